@@ -1,0 +1,40 @@
+# One static library per layer: every .cpp below src/<layer> belongs to it.
+# A layer links only the layers below it.
+function(dravix_layer name)
+  cmake_parse_arguments(L "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  if(sources)
+    add_library(dravix_${name} STATIC ${sources})
+    target_include_directories(dravix_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src"
+                               "${PROJECT_BINARY_DIR}/src")
+    foreach(dep IN LISTS L_DEPENDS)
+      target_link_libraries(dravix_${name} PUBLIC dravix_${dep})
+    endforeach()
+    target_link_libraries(dravix_${name} PUBLIC ${L_LIBS})
+  else()
+    add_library(dravix_${name} INTERFACE)
+    target_include_directories(dravix_${name} INTERFACE "${PROJECT_SOURCE_DIR}/src"
+                               "${PROJECT_BINARY_DIR}/src")
+    foreach(dep IN LISTS L_DEPENDS)
+      target_link_libraries(dravix_${name} INTERFACE dravix_${dep})
+    endforeach()
+    target_link_libraries(dravix_${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()
+
+# One GoogleTest executable per layer, labelled with the layer's name.
+function(dravix_layer_tests name)
+  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPENDS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}_tests
+                       DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS ${name} TIMEOUT 300
+                       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()

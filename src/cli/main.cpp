@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::puts("dravix: the diagnostics front end is not built yet");
+    return 0;
+}
