@@ -1,0 +1,10 @@
+#include "common/ModuleName.h"
+
+namespace Common {
+
+std::string moduleName()
+{
+    return "application.exe";
+}
+
+} // namespace Common
