@@ -1,0 +1,33 @@
+// Trimming, re-casing and decimal reading of standard strings.
+#pragma once
+
+#include <string>
+
+namespace Common
+{
+    // Trimmable: the C locale's white space (blank, tab, LF, VT, FF, CR) or NUL.
+    // Bytes 0x80..0xFF are never trimmable. None of these changes its argument.
+
+    // The text without leading and trailing trimmable characters.
+    std::string Trim(std::string const& text);
+    // The text from its first non-trimmable character on; empty when all are trimmable.
+    std::string TrimLeft(std::string const& text);
+    // The text up to its last non-trimmable character; empty when all are trimmable.
+    std::string TrimRight(std::string const& text);
+    // The text without its leading '0' digits; a text of zeros only gives "".
+    std::string TrimLeadingZeros(std::string const& text);
+
+    // Copies with every character converted as the C locale does (only A-Z / a-z change).
+    std::string LowerCase(std::string const& text);
+    std::string UpperCase(std::string const& text);
+
+    // True for blank, tab, line feed and carriage return only.
+    bool IsWhiteSpace(char c);
+
+    // Decimal text as an unsigned 8/16/32/64-bit value (Conversion::toNumber rules):
+    // leading white space and one sign allowed, no digits gives 0, too large wraps.
+    unsigned char toByte(std::string const& text);
+    unsigned short toWord(std::string const& text);
+    unsigned int toDWord(std::string const& text);
+    unsigned long long toQWord(std::string const& text);
+}
