@@ -1,7 +1,10 @@
-#include <cstdio>
+#include "esx/RemoteReport.h"
+#include "esx/checkEnvVar.h"
 
-int main()
+#include <iostream>
+
+int main(int argc, char** argv)
 {
-    std::puts("dravesx: not built yet");
-    return 0;
+    std::vector<std::string> const args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Esx::runRemoteReport(args, std::cout, checkEnvVar);
 }

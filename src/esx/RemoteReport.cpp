@@ -1,0 +1,90 @@
+#include "esx/RemoteReport.h"
+
+#include "esx/Base64Converter.h"
+#include "esx/EsxcliCommand.h"
+#include "esx/ReportRequest.h"
+#include "esx/UsageText.h"
+
+#include <cstdio>
+
+namespace Esx
+{
+namespace
+{
+void line(std::ostream& out, std::string const& text = {})
+{
+    out << text << std::endl;
+}
+
+void writeLines(std::ostream& out, std::vector<std::string> const& lines)
+{
+    for (auto const& text : lines)
+        line(out, text);
+}
+
+int reportGenerationFailed(std::ostream& out)
+{
+    writeLines(out, {"", "", "A problem occurred when attempting to generate a report.", "",
+                     "DRAVESX requires the use of the VMware vSphere CLI (esxcli) ",
+                     "client application. Make certain that this client has been installed ",
+                     "and is available from this directory. If vSphere CLI has been installed, ",
+                     "check the correctness of the inputted parameters. ", "",
+                     "For additional help, type 'dravesx' with no parameters.", ""});
+    return exitFailed;
+}
+} // namespace
+
+int runRemoteReport(std::vector<std::string> const& args, std::ostream& out,
+                    std::function<bool(char const*)> const& isDefined)
+{
+    ReportRequest const request = classifyArguments(args, isDefined);
+    if (!request.runnable())
+    {
+        writeLines(out, usageText());
+        return exitUsage;
+    }
+
+    line(out);
+    line(out, "DRAVESX: Version " + versionText());
+    line(out);
+    out << "Generating and encoding report... " << std::flush;
+
+    switch (runEsxcli(esxcliCommand(request), temporaryFileName))
+    {
+    case EsxcliResult::Succeeded:
+        break;
+    case EsxcliResult::OutputFileRefused:
+        writeLines(out, {"", "", "A problem occurred when attempting to generate a report.", "",
+                         std::string("The temporary file ") + temporaryFileName +
+                             " could not be created in this directory: ",
+                         "it must not be a link, a special file or a file of another user.", ""});
+        return exitFailed;
+    case EsxcliResult::NotStarted:
+    case EsxcliResult::Failed:
+        return reportGenerationFailed(out);
+    }
+
+    out << "Decoding locally... " << std::flush;
+    // Every report archive is a zip file, and every zip file begins with "PK".
+    switch (Base64Converter().decodeFileToTarget(temporaryFileName, request.fileName, "PK"))
+    {
+    case Base64Converter::DecodeResult::Saved:
+        line(out, request.fileName + " saved.");
+        std::remove(temporaryFileName);
+        return exitSaved;
+    case Base64Converter::DecodeResult::NothingDecoded:
+        writeLines(out, {"", "", "No report was received from the host; " + request.fileName + " was not saved.",
+                         std::string("The answer of esxcli is kept in ") + temporaryFileName + ".", ""});
+        return exitFailed;
+    case Base64Converter::DecodeResult::UnexpectedContent:
+        writeLines(out, {"", "", "The answer of esxcli is not a report archive; " + request.fileName + " was not saved.",
+                         std::string("The answer of esxcli is kept in ") + temporaryFileName + ".", ""});
+        return exitFailed;
+    case Base64Converter::DecodeResult::TargetNotWritten:
+        writeLines(out, {"", "", request.fileName + " could not be written; the report was not saved.",
+                         std::string("The encoded report is kept in ") + temporaryFileName + ".", ""});
+        return exitFailed;
+    }
+    return exitFailed;
+}
+} // namespace Esx
