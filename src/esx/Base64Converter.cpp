@@ -1,8 +1,11 @@
 #include "esx/Base64Converter.h"
 
+#include "common/InputStreamFromFile.h"
+#include "common/OutputStreamToFile.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <memory>
 
 namespace
 {
@@ -21,23 +24,12 @@ std::array<signed char, 256> const& valueTable()
     return table;
 }
 
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// The whole file's bytes; empty when it cannot be opened, positioned or read.
+// The whole file's bytes; empty when it cannot be opened or read.
 std::string readWholeFile(std::string const& name)
 {
-    File file(std::fopen(name.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
-        return {};
-    long const size = std::ftell(file.get());
-    if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return {};
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    Common::InputStreamFromFile file(name.c_str());
+    std::string bytes;
+    file.GetBuffer(bytes);
     return bytes;
 }
 } // namespace
@@ -104,11 +96,17 @@ std::string Base64Converter::base64_encode(unsigned char const* bytes, std::size
     return text;
 }
 
+std::string Base64Converter::encodeStream(Common::InputStream& stream) const
+{
+    std::string bytes;
+    stream.GetBuffer(bytes);
+    return base64_encode(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size());
+}
+
 std::string Base64Converter::encodeFiletoString(std::string const& fileName) const
 {
-    std::string const bytes = readWholeFile(fileName);
-    return base64_encode(reinterpret_cast<unsigned char const*>(bytes.data()),
-                         bytes.size());
+    Common::InputStreamFromFile file(fileName.c_str());
+    return encodeStream(file);
 }
 
 Base64Converter::DecodeResult Base64Converter::decodeFileToTarget(std::string const& source,
@@ -116,17 +114,16 @@ Base64Converter::DecodeResult Base64Converter::decodeFileToTarget(std::string co
                                                                   std::string const& requiredStart) const
 {
     std::string text = readWholeFile(source);
-    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    text.resize(std::min(text.size(), text.find('\0'))); // the text ends at its first NUL
     std::string const bytes = base64_decode(text);
     if (bytes.empty())
         return DecodeResult::NothingDecoded;
     if (!bytes.starts_with(requiredStart))
         return DecodeResult::UnexpectedContent;
 
-    File file(std::fopen(target.c_str(), "wb"));
-    if (!file)
+    Common::OutputStreamToFile file(target.c_str(), false);
+    if (!file.isOpen())
         return DecodeResult::TargetNotWritten;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    written = std::fclose(file.release()) == 0 && written;
-    return written ? DecodeResult::Saved : DecodeResult::TargetNotWritten;
+    file.Accept(bytes.data(), bytes.size()); // writes and flushes
+    return std::ferror(file.handle()) == 0 ? DecodeResult::Saved : DecodeResult::TargetNotWritten;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InputStream.h"
+
 #include <cstddef>
 #include <string>
 
@@ -27,6 +29,9 @@ public:
 
     // Standard Base64 of len bytes, padded with '=' to a multiple of four.
     std::string base64_encode(unsigned char const* bytes, std::size_t len) const;
+
+    // Base64 of the rest of the stream's bytes.
+    std::string encodeStream(Common::InputStream& stream) const;
 
     // Base64 of a whole file's bytes; empty when the file cannot be read.
     std::string encodeFiletoString(std::string const& fileName) const;

@@ -11,18 +11,18 @@ namespace Esx
 {
 namespace
 {
-void line(std::ostream& out, std::string const& text = {})
+void line(Common::OutputStream& out, std::string const& text = {})
 {
-    out << text << std::endl;
+    out << (text + "\n").c_str();
 }
 
-void writeLines(std::ostream& out, std::vector<std::string> const& lines)
+void writeLines(Common::OutputStream& out, std::vector<std::string> const& lines)
 {
     for (auto const& text : lines)
         line(out, text);
 }
 
-int reportGenerationFailed(std::ostream& out)
+int reportGenerationFailed(Common::OutputStream& out)
 {
     writeLines(out, {"", "", "A problem occurred when attempting to generate a report.", "",
                      "DRAVESX requires the use of the VMware vSphere CLI (esxcli) ",
@@ -34,7 +34,7 @@ int reportGenerationFailed(std::ostream& out)
 }
 } // namespace
 
-int runRemoteReport(std::vector<std::string> const& args, std::ostream& out,
+int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& out,
                     std::function<bool(char const*)> const& isDefined)
 {
     ReportRequest const request = classifyArguments(args, isDefined);
@@ -47,7 +47,7 @@ int runRemoteReport(std::vector<std::string> const& args, std::ostream& out,
     line(out);
     line(out, "DRAVESX: Version " + versionText());
     line(out);
-    out << "Generating and encoding report... " << std::flush;
+    out << "Generating and encoding report... ";
 
     switch (runEsxcli(esxcliCommand(request), temporaryFileName))
     {
@@ -64,7 +64,7 @@ int runRemoteReport(std::vector<std::string> const& args, std::ostream& out,
         return reportGenerationFailed(out);
     }
 
-    out << "Decoding locally... " << std::flush;
+    out << "Decoding locally... ";
     // Every report archive is a zip file, and every zip file begins with "PK".
     switch (Base64Converter().decodeFileToTarget(temporaryFileName, request.fileName, "PK"))
     {

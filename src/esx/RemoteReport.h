@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/OutputStream.h"
+
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,8 @@ inline constexpr int exitFailed = 2;  // the report could not be fetched or save
 // One whole run of dravesx on the arguments after the program name: writes
 // the usage text, or fetches the report through esxcli into the temporary
 // file in the working directory and decodes it into the named zip file.
-// Everything is written to out, each line flushed (a standard stream for now;
-// to become the Common console stream). Returns the exit status;
+// Everything is written to out as it happens. Returns the exit status;
 // " saved." is written only for a report that was saved.
-int runRemoteReport(std::vector<std::string> const& args, std::ostream& out,
+int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& out,
                     std::function<bool(char const*)> const& isDefined);
 } // namespace Esx

@@ -1,24 +1,11 @@
 #include "esx/ReportRequest.h"
 
+#include "common/Strings.h"
+
 namespace Esx
 {
 namespace
 {
-// Local stand-in for Common::Trim: white space (C locale) and NUL at both ends.
-std::string trimmed(std::string const& text)
-{
-    auto const trimmable = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\0';
-    };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && trimmable(text[begin]))
-        ++begin;
-    while (end > begin && trimmable(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 bool contains(std::string const& text, char const* part)
 {
     return text.find(part) != std::string::npos;
@@ -59,7 +46,7 @@ ReportRequest classifyArguments(std::vector<std::string> const& args,
     if (request.ssd && request.log)
         request.count = 0;
 
-    request.fileName = trimmed(request.fileName);
+    request.fileName = Common::Trim(request.fileName);
     if (!acceptableName(request.fileName))
         request.fileName.clear();
     return request;

@@ -105,7 +105,7 @@ TEST(Base64Converter, DecodesAFileUpToItsFirstNul)
     EXPECT_EQ(readFile(dir / "out"), "Man");
 }
 
-TEST(Base64Converter, LeavesTheTargetAloneWhenNothingIsSaved)
+TEST(Base64Converter, ReportsWhyNothingWasSaved)
 {
     using Result = Base64Converter::DecodeResult;
     TempDir dir;
@@ -123,6 +123,10 @@ TEST(Base64Converter, LeavesTheTargetAloneWhenNothingIsSaved)
     EXPECT_EQ(readFile(target), "previous report");
 
     EXPECT_EQ(converter.decodeFileToTarget(dir / "text", dir / "no-such-dir/report.zip"), Result::TargetNotWritten);
+    if (std::filesystem::exists("/dev/full")) // opens, but every write fails
+    {
+        EXPECT_EQ(converter.decodeFileToTarget(dir / "text", "/dev/full"), Result::TargetNotWritten);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 } // namespace
