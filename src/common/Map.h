@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <utility>
+
+#include "common/Convertible.h"
+#include "common/Less.h"
+#include "common/Pair.h"
+#include "common/PositionIterator.h"
+
+namespace Common {
+
+// Keys in ascending order, one entry per key. Dereferencing a position gives
+// the entry with `first` (the key, read-only) and `second` (the value);
+// dereferencing the end position gives a default key and value. Positions stay
+// valid until their own entry is erased. The text form is the empty text.
+template <class K, class V, class Compare = less<K>>
+class map : public Convertible {
+    using Entries = std::map<K, V, Compare>;
+
+public:
+    using key_type = K;
+    using mapped_type = V;
+    using value_type = typename Entries::value_type;
+    using size_type = std::size_t;
+    using iterator =
+        Detail::PositionIterator<typename Entries::iterator, value_type, value_type&, value_type*>;
+    using const_iterator = Detail::PositionIterator<typename Entries::const_iterator, value_type,
+                                                    value_type const&, value_type const*>;
+
+    iterator begin() { return wrap(m_entries.begin()); }
+    iterator end() { return wrap(m_entries.end()); }
+    const_iterator begin() const { return wrap(m_entries.cbegin()); }
+    const_iterator end() const { return wrap(m_entries.cend()); }
+
+    size_type size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+
+    // The entry whose key equals key, or the end position.
+    iterator find(K const& key) { return wrap(m_entries.find(key)); }
+    const_iterator find(K const& key) const { return wrap(m_entries.find(key)); }
+
+    // Adds the pair at its sorted place and answers (its entry, true); when
+    // the key is present, replaces that entry's value (the entry keeps its
+    // place and key object) and answers (that entry, false).
+    pair<iterator, bool> insert(pair<K, V> const& entry)
+    {
+        auto [it, added] = m_entries.insert_or_assign(entry.first, entry.second);
+        return pair<iterator, bool>(wrap(it), added);
+    }
+
+    // The value under key; a default value is added first when key is absent.
+    V& operator[](K const& key) { return m_entries[key]; }
+
+    // Removes the entry with key; nothing when absent.
+    void erase(K const& key) { m_entries.erase(key); }
+
+    // Removes the entry at pos and returns the following position; the end
+    // position removes nothing.
+    iterator erase(const_iterator pos)
+    {
+        if (pos.base() == m_entries.cend())
+            return end();
+        return wrap(m_entries.erase(pos.base()));
+    }
+
+    void clear() { m_entries.clear(); }
+
+private:
+    iterator wrap(typename Entries::iterator it) { return iterator(it, m_entries.end(), &m_endSlot); }
+    const_iterator wrap(typename Entries::const_iterator it) const
+    {
+        return const_iterator(it, m_entries.cend(), &m_endSlot);
+    }
+
+    Entries m_entries;
+    Detail::EndSlot<value_type> m_endSlot;
+};
+
+} // namespace Common

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/Map.h"
+#include "common/Set.h"
+#include "common/Vector.h"
+
+namespace {
+
+template <class Container>
+auto keys(Container const& c)
+{
+    std::vector<std::decay_t<decltype(c.begin()->first)>> out;
+    for (auto const& entry : c)
+        out.push_back(entry.first);
+    return out;
+}
+
+TEST(Map, VisitsKeysInAscendingOrder)
+{
+    Common::map<std::string, int> texts;
+    for (char const* k : {"b", "B", "ab", "a", "", "Z", "\xC3"})
+        texts[k] = 1;
+    EXPECT_EQ((std::vector<std::string>{"", "B", "Z", "a", "ab", "b", "\xC3"}), keys(texts));
+
+    Common::map<unsigned long long, int> numbers;
+    for (unsigned long long k : {300ull, 2ull, 0xFFFFFFFFFFFFFFFFull, 10ull})
+        numbers.insert(Common::pair<unsigned long long, int>(k, 0));
+    EXPECT_EQ((std::vector<unsigned long long>{2, 10, 300, 0xFFFFFFFFFFFFFFFFull}), keys(numbers));
+}
+
+TEST(Map, InsertOfPresentKeyReplacesValueAndReportsFalse)
+{
+    Common::map<std::string, std::string> m;
+    auto first = m.insert(Common::pair<std::string, std::string>("k", "one"));
+    EXPECT_TRUE(first.second);
+    m.insert(Common::pair<std::string, std::string>("a", "before"));
+    m.insert(Common::pair<std::string, std::string>("z", "after"));
+
+    auto second = m.insert(Common::pair<std::string, std::string>("k", "two"));
+    EXPECT_FALSE(second.second);
+    EXPECT_TRUE(second.first == first.first); // same entry, same place
+    EXPECT_EQ("two", second.first->second);
+    EXPECT_EQ(3u, m.size());
+    EXPECT_EQ((std::vector<std::string>{"a", "k", "z"}), keys(m));
+}
+
+TEST(Map, IndexAddsDefaultOnlyForAbsentKey)
+{
+    Common::map<unsigned short, std::string> m;
+    m[5] = "five";
+    EXPECT_EQ("", m[3]);
+    EXPECT_EQ(2u, m.size());
+    EXPECT_EQ((std::vector<unsigned short>{3, 5}), keys(m));
+    EXPECT_EQ("five", m[5]);
+    EXPECT_EQ(2u, m.size());
+}
+
+TEST(Map, FindEraseAndReinsert)
+{
+    Common::map<int, int> m;
+    Common::map<int, int> const& readOnly = m;
+    EXPECT_TRUE(readOnly.find(4) == readOnly.end());
+    EXPECT_EQ(0, readOnly.find(4)->second); // end position reads a default value
+    m.insert(Common::pair<int, int>(4, 40));
+    m.insert(Common::pair<int, int>(2, 20));
+    m.insert(Common::pair<int, int>(6, 60));
+    EXPECT_EQ(40, readOnly.find(4)->second);
+
+    m.erase(4);
+    EXPECT_TRUE(m.find(4) == m.end());
+    EXPECT_EQ(2u, m.size());
+    m.erase(99);
+    EXPECT_EQ(2u, m.size());
+    m[4] = 41;
+    EXPECT_EQ((std::vector<int>{2, 4, 6}), keys(m));
+
+    auto next = m.erase(m.find(2));
+    EXPECT_EQ(4, next->first);
+    EXPECT_TRUE(m.erase(m.end()) == m.end());
+    EXPECT_EQ(2u, m.size());
+}
+
+TEST(Map, CopyAssignAndClear)
+{
+    Common::map<std::string, int> m;
+    m["a"] = 1;
+    m["b"] = 2;
+    Common::map<std::string, int> copy(m);
+    copy["a"] = 10;
+    copy.erase("b");
+    EXPECT_EQ(1, m["a"]);
+    EXPECT_EQ(2u, m.size());
+    EXPECT_TRUE(copy.find("b") == copy.end());
+
+    Common::map<std::string, int>& alias = m;
+    m = alias;
+    EXPECT_EQ(2u, m.size());
+
+    auto end = m.end();
+    m.clear();
+    EXPECT_EQ(0u, m.size());
+    EXPECT_TRUE(m.begin() == m.end());
+    EXPECT_TRUE(end == m.end());
+    m = Common::map<std::string, int>();
+    EXPECT_TRUE(m.empty());
+    EXPECT_EQ("", m.toString());
+}
+
+TEST(Set, UniqueElementsInAscendingOrder)
+{
+    Common::set<std::string> s;
+    EXPECT_TRUE(s.insert("b").second);
+    EXPECT_TRUE(s.insert("a").second);
+    auto again = s.insert("b");
+    EXPECT_FALSE(again.second);
+    EXPECT_EQ("b", *again.first);
+    EXPECT_EQ(2u, s.size());
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), std::vector<std::string>(s.begin(), s.end()));
+    EXPECT_TRUE(s.find("A") == s.end());
+    EXPECT_TRUE(s.find("a") == s.begin());
+    EXPECT_EQ("", *s.end());
+}
+
+TEST(Vector, PushBackAndIndexInOrder)
+{
+    Common::vector<std::string> v;
+    v.push_back("zero");
+    v.push_back("one");
+    EXPECT_EQ(2u, v.size());
+    EXPECT_EQ("zero", v[0]);
+    EXPECT_EQ("one", v[1]);
+    EXPECT_EQ((std::vector<std::string>{"zero", "one"}), std::vector<std::string>(v.begin(), v.end()));
+}
+
+TEST(Vector, ElementWrittenAfterAGapIsNeverOverwritten)
+{
+    Common::vector<int> v;
+    v.push_back(10);
+    v.push_back(11);
+    v[5] = 15;
+    EXPECT_EQ(6u, v.size()); // indices 2..4 hold defaults
+    v.push_back(16);
+    v.push_back(17);
+    v.push_back(18);
+    EXPECT_EQ((std::vector<int>{10, 11, 0, 0, 0, 15, 16, 17, 18}), std::vector<int>(v.begin(), v.end()));
+
+    Common::vector<int> const& readOnly = v;
+    EXPECT_EQ(0, readOnly[100]);
+    EXPECT_EQ(9u, v.size());
+}
+
+TEST(Vector, ReferencesSurviveGrowth)
+{
+    Common::vector<std::string> v;
+    v.push_back("first");
+    std::string& first = v[0];
+    for (int i = 0; i < 1000; ++i)
+        v.push_back(std::to_string(i));
+    v[5000] = "far";
+    EXPECT_EQ("first", first);
+}
+
+TEST(Vector, IteratorStopsAtEndAndGrowsOnDereference)
+{
+    Common::vector<int> v;
+    v.push_back(1);
+    auto it = v.end();
+    ++it;
+    EXPECT_TRUE(it == v.end());
+    EXPECT_EQ(0, *it);
+    EXPECT_EQ(2u, v.size());
+
+    Common::VectorIterator<int> unbound;
+    EXPECT_FALSE(unbound == unbound);
+    EXPECT_FALSE(unbound == v.end());
+
+    auto stale = v.begin();
+    v.push_back(3);
+    ++stale;
+    ++stale;
+    EXPECT_EQ(3, *stale);
+}
+
+TEST(Vector, PointersAreNotOwned)
+{
+    int target = 7;
+    {
+        Common::vector<int*> v;
+        v.push_back(&target);
+    }
+    EXPECT_EQ(7, target);
+}
+
+} // namespace
