@@ -1,0 +1,101 @@
+#include "sysmod/DeviceInfo.h"
+
+namespace Core {
+namespace SysMod {
+
+namespace {
+
+const char* const s_fieldLabels[DEVICE_INFO_FIELD_COUNT] = {
+    "PCI Vendor/Device ID   :", "PCI SS Vendor/Device ID:", "PCI Device class       :",
+    "Device Base ID         :", "Device Node            :", "Slot Info              :",
+    "Serial Number          :", "Firmware Version       :", "Option ROM Version     :",
+    "Controller Status      :", "Driver Type            :", "Driver ID              :",
+    "Driver Name            :", "Driver Version         :", "Driver IO BypassSupport:",
+    "PCI Address (DBDF)     :", "Volume OS Name         :", "OS Description         :",
+    "Volume Unique ID       :", "Device Index           :", "Protocol Type          :",
+    "Protocol Address       :", "Bus Type               :", "Device Type            :",
+    "Parent Protocol Address:", "Device Model           :", "Volume In Use          :",
+    "IDE Channel            :",
+};
+
+std::string Field(const std::string& deviceInfo, DeviceInfoField index)
+{
+    DeviceInfoArray fields;
+    toPropertyTable(deviceInfo, fields);
+    return fields[index];
+}
+
+}  // namespace
+
+const char* DeviceInfoFieldLabel(std::size_t index)
+{
+    return index < DEVICE_INFO_FIELD_COUNT ? s_fieldLabels[index] : "";
+}
+
+void toPropertyTable(const std::string& deviceInfo, DeviceInfoArray& fields)
+{
+    for (std::string& field : fields) {
+        field.clear();
+    }
+    const std::string separator(DEVICE_INFO_SEPARATOR);
+    std::size_t position = 0;
+    std::size_t index = 0;
+    for (;;) {
+        const std::size_t found = deviceInfo.find(separator, position);
+        if (found == std::string::npos || index + 1 == DEVICE_INFO_FIELD_COUNT) {
+            fields[index] = deviceInfo.substr(position);
+            return;
+        }
+        fields[index] = deviceInfo.substr(position, found - position);
+        position = found + separator.size();
+        ++index;
+    }
+}
+
+std::string toDeviceInfo(const DeviceInfoArray& fields)
+{
+    std::string joined;
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        if (index != 0) {
+            joined += DEVICE_INFO_SEPARATOR;
+        }
+        joined += fields[index];
+    }
+    return joined;
+}
+
+std::string getDeviceUniqueKey(const std::string& deviceInfo)
+{
+    return Field(deviceInfo, DEVICE_INFO_BASE_ID);
+}
+
+bool isSameDevice(const std::string& first, const std::string& second)
+{
+    DeviceInfoArray a;
+    DeviceInfoArray b;
+    toPropertyTable(first, a);
+    toPropertyTable(second, b);
+    return a[DEVICE_INFO_BASE_ID] == b[DEVICE_INFO_BASE_ID] &&
+           a[DEVICE_INFO_PROTOCOL_ADDRESS] == b[DEVICE_INFO_PROTOCOL_ADDRESS];
+}
+
+std::uint16_t getDeviceType(const std::string& deviceInfo)
+{
+    const std::string type = Field(deviceInfo, DEVICE_INFO_DEVICE_TYPE);
+    if (type == "SEP") {
+        return 6;
+    }
+    if (type == "EXPANDER") {
+        return 5;
+    }
+    if (type == "PHYSICAL_DRIVE") {
+        return 0;
+    }
+    if (type == "TAPE_DRIVE") {
+        return 1;
+    }
+    return 8;
+}
+
+}  // namespace SysMod
+}  // namespace Core

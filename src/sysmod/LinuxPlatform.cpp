@@ -1,0 +1,163 @@
+#include "sysmod/LinuxPlatform.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace Core {
+namespace SysMod {
+
+int LinuxPlatform::Lstat(const std::string& path, struct stat& status)
+{
+    return ::lstat(path.c_str(), &status);
+}
+
+int LinuxPlatform::Stat(const std::string& path, struct stat& status)
+{
+    return ::stat(path.c_str(), &status);
+}
+
+bool LinuxPlatform::RealPath(const std::string& path, std::string& resolved)
+{
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer) == nullptr) {
+        return false;
+    }
+    resolved = buffer;
+    return true;
+}
+
+long LinuxPlatform::ReadLink(const std::string& path, char* buffer, std::size_t size)
+{
+    return ::readlink(path.c_str(), buffer, size);
+}
+
+bool LinuxPlatform::ListDirectory(const std::string& path, std::vector<std::string>& names)
+{
+    names.clear();
+    DIR* directory = ::opendir(path.c_str());
+    if (directory == nullptr) {
+        return false;
+    }
+    // readdir on a stream of our own is thread-safe; errno tells an error
+    // from the end of the listing.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (entry == nullptr) {
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+            continue;
+        }
+        names.emplace_back(entry->d_name);
+    }
+    const int error = errno;
+    ::closedir(directory);
+    errno = error;
+    return true;
+}
+
+std::FILE* LinuxPlatform::OpenStream(const std::string& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+int LinuxPlatform::MakeNode(const std::string& path, mode_t mode, dev_t device)
+{
+    return ::mknod(path.c_str(), mode, device);
+}
+
+int LinuxPlatform::Unlink(const std::string& path)
+{
+    return ::unlink(path.c_str());
+}
+
+int LinuxPlatform::Open(const std::string& path, int flags)
+{
+    return ::open(path.c_str(), flags & ~O_CREAT);
+}
+
+int LinuxPlatform::Close(int descriptor)
+{
+    return ::close(descriptor);
+}
+
+int LinuxPlatform::Ioctl(int descriptor, unsigned long request, void* argument)
+{
+    if (argument == nullptr) {
+        return ::ioctl(descriptor, request);
+    }
+    return ::ioctl(descriptor, request, argument);
+}
+
+long LinuxPlatform::Read(int descriptor, void* buffer, std::size_t size)
+{
+    return ::read(descriptor, buffer, size);
+}
+
+long LinuxPlatform::Write(int descriptor, const void* buffer, std::size_t size)
+{
+    return ::write(descriptor, buffer, size);
+}
+
+off_t LinuxPlatform::Seek(int descriptor, off_t offset, int whence)
+{
+    return ::lseek(descriptor, offset, whence);
+}
+
+int LinuxPlatform::Fstat(int descriptor, struct stat& status)
+{
+    return ::fstat(descriptor, &status);
+}
+
+const void* LinuxPlatform::MapMemory(int descriptor, std::size_t length, off_t offset)
+{
+    void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, descriptor, offset);
+    return address == MAP_FAILED ? nullptr : address;
+}
+
+int LinuxPlatform::UnmapMemory(const void* address, std::size_t length)
+{
+    return ::munmap(const_cast<void*>(address), length);
+}
+
+void* LinuxPlatform::LoadLibrary(const std::string& path)
+{
+    return ::dlopen(path.c_str(), RTLD_NOW);
+}
+
+void* LinuxPlatform::FindSymbol(void* library, const std::string& name)
+{
+    return ::dlsym(library, name.c_str());
+}
+
+int LinuxPlatform::UnloadLibrary(void* library)
+{
+    return ::dlclose(library);
+}
+
+void LinuxPlatform::Sleep(std::uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::uint64_t LinuxPlatform::MonotonicMilliseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+}  // namespace SysMod
+}  // namespace Core

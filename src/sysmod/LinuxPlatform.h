@@ -1,0 +1,42 @@
+#pragma once
+
+// The real platform: each call is the Linux call it names.
+
+#include "sysmod/Platform.h"
+
+namespace Core {
+namespace SysMod {
+
+class LinuxPlatform final : public Platform {
+public:
+    LinuxPlatform() = default;
+
+    int Lstat(const std::string& path, struct stat& status) override;
+    int Stat(const std::string& path, struct stat& status) override;
+    bool RealPath(const std::string& path, std::string& resolved) override;
+    long ReadLink(const std::string& path, char* buffer, std::size_t size) override;
+    bool ListDirectory(const std::string& path, std::vector<std::string>& names) override;
+    std::FILE* OpenStream(const std::string& path, const char* mode) override;
+    int MakeNode(const std::string& path, mode_t mode, dev_t device) override;
+    int Unlink(const std::string& path) override;
+
+    int Open(const std::string& path, int flags) override;
+    int Close(int descriptor) override;
+    int Ioctl(int descriptor, unsigned long request, void* argument) override;
+    long Read(int descriptor, void* buffer, std::size_t size) override;
+    long Write(int descriptor, const void* buffer, std::size_t size) override;
+    off_t Seek(int descriptor, off_t offset, int whence) override;
+    int Fstat(int descriptor, struct stat& status) override;
+    const void* MapMemory(int descriptor, std::size_t length, off_t offset) override;
+    int UnmapMemory(const void* address, std::size_t length) override;
+
+    void* LoadLibrary(const std::string& path) override;
+    void* FindSymbol(void* library, const std::string& name) override;
+    int UnloadLibrary(void* library) override;
+
+    void Sleep(std::uint32_t milliseconds) override;
+    std::uint64_t MonotonicMilliseconds() override;
+};
+
+}  // namespace SysMod
+}  // namespace Core

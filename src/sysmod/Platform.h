@@ -1,0 +1,108 @@
+#pragma once
+
+// The one seam between the program and the operating system. Every read of
+// sysfs, procfs or another system file, every device node opened, every
+// ioctl, every shared library loaded, every read of physical memory, every
+// sleep and every clock reading goes through Platform::Current(). The
+// default is the real Linux implementation; tests install a simulated one
+// for their scope with ScopedPlatform.
+//
+// The calls mirror the POSIX calls they stand for: on failure they return
+// -1 (or null / false) and leave the reason in errno, so the code above can
+// keep the errno it reports.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Core {
+namespace SysMod {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The platform in use: the installed one, else the real Linux platform.
+    static Platform& Current();
+
+    // --- File system -------------------------------------------------------
+    // lstat / stat: 0 and the status filled, or -1 and errno.
+    virtual int Lstat(const std::string& path, struct stat& status) = 0;
+    virtual int Stat(const std::string& path, struct stat& status) = 0;
+    // realpath: true and the absolute, link-free path in `resolved`; false,
+    // errno and `resolved` untouched when the path cannot be resolved.
+    virtual bool RealPath(const std::string& path, std::string& resolved) = 0;
+    // readlink: the number of bytes placed in `buffer` (not NUL-terminated,
+    // cut at `size`), or -1 and errno.
+    virtual long ReadLink(const std::string& path, char* buffer, std::size_t size) = 0;
+    // Lists a directory: true and the entry names in the order the directory
+    // returns them ("." and ".." left out); false and errno when the
+    // directory cannot be opened. `names` is emptied first.
+    virtual bool ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+    // fopen: a C stream the caller closes with fclose, or null and errno.
+    // Also the source of mount tables (getmntent reads any stream).
+    virtual std::FILE* OpenStream(const std::string& path, const char* mode) = 0;
+    // mknod / unlink: 0, or -1 and errno.
+    virtual int MakeNode(const std::string& path, mode_t mode, dev_t device) = 0;
+    virtual int Unlink(const std::string& path) = 0;
+
+    // --- Descriptors: device nodes, system files, /dev/mem -----------------
+    // open: a descriptor >= 0, or -1 and errno. Never creates a file.
+    virtual int Open(const std::string& path, int flags) = 0;
+    virtual int Close(int descriptor) = 0;
+    // ioctl: the call's result (>= 0), or -1 and errno. A null argument
+    // issues the request without a third argument.
+    virtual int Ioctl(int descriptor, unsigned long request, void* argument) = 0;
+    virtual long Read(int descriptor, void* buffer, std::size_t size) = 0;
+    virtual long Write(int descriptor, const void* buffer, std::size_t size) = 0;
+    virtual off_t Seek(int descriptor, off_t offset, int whence) = 0;
+    virtual int Fstat(int descriptor, struct stat& status) = 0;
+    // A read-only shared mapping of `length` bytes at `offset` (a multiple
+    // of the page size), or null and errno. Released with UnmapMemory.
+    virtual const void* MapMemory(int descriptor, std::size_t length, off_t offset) = 0;
+    virtual int UnmapMemory(const void* address, std::size_t length) = 0;
+
+    // --- Shared libraries loaded at run time -------------------------------
+    // dlopen with RTLD_NOW: a handle, or null.
+    virtual void* LoadLibrary(const std::string& path) = 0;
+    // dlsym: the symbol's address, or null.
+    virtual void* FindSymbol(void* library, const std::string& name) = 0;
+    virtual int UnloadLibrary(void* library) = 0;
+
+    // --- Time ---------------------------------------------------------------
+    // Suspends the calling thread for that many milliseconds.
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+    // A monotonic clock in milliseconds from an arbitrary origin.
+    virtual std::uint64_t MonotonicMilliseconds() = 0;
+
+protected:
+    Platform() = default;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+private:
+    friend class ScopedPlatform;
+    // Installs `platform` (null: the real one) and returns the previous one.
+    static Platform* Install(Platform* platform);
+};
+
+// Installs a platform for the lifetime of this object and restores the
+// previous one afterwards. Scopes nest. Meant for tests and tools; the
+// program itself never installs anything.
+class ScopedPlatform {
+public:
+    explicit ScopedPlatform(Platform& platform);
+    ~ScopedPlatform();
+    ScopedPlatform(const ScopedPlatform&) = delete;
+    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+private:
+    Platform* m_previous;
+};
+
+}  // namespace SysMod
+}  // namespace Core

@@ -1,0 +1,124 @@
+#include "sim/Device.h"
+
+#include <cerrno>
+
+namespace Sim {
+
+void Device::FailNext(unsigned count, int error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (unsigned i = 0; i < count; ++i) {
+        m_queued.push_back(Outcome{-error});
+    }
+}
+
+void Device::ReturnNext(int result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queued.push_back(Outcome{result < 0 ? 0 : result});
+}
+
+void Device::FailAlways(int error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failAlways = error;
+}
+
+void Device::FailOpen(int error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failOpen = error;
+}
+
+void Device::ClearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queued.clear();
+    m_failAlways = 0;
+    m_failOpen = 0;
+}
+
+std::vector<IoctlRecord> Device::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t Device::RequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests.size();
+}
+
+std::size_t Device::RequestCount(std::uint32_t request) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::size_t count = 0;
+    for (const IoctlRecord& record : m_requests) {
+        count += record.request == request ? 1 : 0;
+    }
+    return count;
+}
+
+unsigned Device::Opens() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_opens;
+}
+
+unsigned Device::Closes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closes;
+}
+
+int Device::LastOpenFlags() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastOpenFlags;
+}
+
+int Device::HandleOpen(int flags)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failOpen != 0) {
+        return -m_failOpen;
+    }
+    ++m_opens;
+    m_lastOpenFlags = flags;
+    return 0;
+}
+
+void Device::HandleClose()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_closes;
+}
+
+int Device::HandleIoctl(std::uint32_t request, void* argument)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int outcome;
+    if (!m_queued.empty()) {
+        outcome = m_queued.front().result;
+        m_queued.pop_front();
+    } else if (m_failAlways != 0) {
+        outcome = -m_failAlways;
+    } else {
+        outcome = Answer(request, argument);
+    }
+    IoctlRecord record;
+    record.request = request;
+    record.hasArgument = argument != nullptr;
+    record.result = outcome < 0 ? -1 : outcome;
+    record.error = outcome < 0 ? -outcome : 0;
+    m_requests.push_back(record);
+    return outcome;
+}
+
+int Device::Answer(std::uint32_t, void*)
+{
+    return -ENOTTY;
+}
+
+}  // namespace Sim

@@ -1,0 +1,126 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sysmod/DeviceInfo.h"
+
+using namespace Core::SysMod;
+
+namespace {
+
+// Builds a device-info string from field index/value pairs.
+std::string Make(std::initializer_list<std::pair<std::size_t, std::string>> values)
+{
+    DeviceInfoArray fields;
+    for (const auto& value : values) {
+        fields[value.first] = value.second;
+    }
+    return toDeviceInfo(fields);
+}
+
+std::string Repeat(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+TEST(DeviceInfoString, EmptyStringAndEmptyFields)
+{
+    DeviceInfoArray fields;
+    fields.fill("stale");
+    toPropertyTable("", fields);
+    for (const std::string& field : fields) {
+        EXPECT_TRUE(field.empty());
+    }
+    EXPECT_EQ(Repeat("\r\n", 27), toDeviceInfo(fields));
+}
+
+TEST(DeviceInfoString, ShortStringsFillTheFirstFields)
+{
+    DeviceInfoArray fields;
+    fields.fill("stale");
+    toPropertyTable("a\r\nb\r\nc\r\nd\r\ne", fields);
+    EXPECT_EQ("a", fields[0]);
+    EXPECT_EQ("e", fields[4]);
+    for (std::size_t i = 5; i < DEVICE_INFO_FIELD_COUNT; ++i) {
+        EXPECT_TRUE(fields[i].empty()) << i;
+    }
+    // A trailing separator makes one more, empty, field; a lone "\r" or
+    // "\n" is field text.
+    toPropertyTable("a\r\nb\rc\nd\r\n", fields);
+    EXPECT_EQ("b\rc\nd", fields[1]);
+    EXPECT_EQ("", fields[2]);
+}
+
+TEST(DeviceInfoString, SplitOfJoinGivesTheFieldsBack)
+{
+    DeviceInfoArray fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = i % 3 == 0 ? std::string() : "field " + std::to_string(i);
+    }
+    fields[27] = "last";
+    DeviceInfoArray split;
+    toPropertyTable(toDeviceInfo(fields), split);
+    EXPECT_EQ(fields, split);
+}
+
+TEST(DeviceInfoString, MoreSeparatorsThanFieldsStayInTheLastField)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += (i == 0 ? "" : "\r\n") + std::to_string(i);
+    }
+    DeviceInfoArray fields;
+    toPropertyTable(text, fields);
+    EXPECT_EQ("26", fields[26]);
+    EXPECT_EQ("27\r\n28\r\n29\r\n30\r\n31\r\n32\r\n33\r\n34\r\n35\r\n36\r\n37\r\n38\r\n39", fields[27]);
+    EXPECT_EQ(text, toDeviceInfo(fields));
+
+    toPropertyTable(Repeat("\r\n", 200), fields);
+    EXPECT_EQ(Repeat("\r\n", 173), fields[27]);
+}
+
+TEST(DeviceInfoString, FieldLabels)
+{
+    for (std::size_t i = 0; i < DEVICE_INFO_FIELD_COUNT; ++i) {
+        const std::string label = DeviceInfoFieldLabel(i);
+        EXPECT_EQ(24u, label.size()) << i;
+        EXPECT_EQ(':', label.back()) << i;
+    }
+    EXPECT_STREQ("Driver IO BypassSupport:", DeviceInfoFieldLabel(DEVICE_INFO_DRIVER_IO_BYPASS));
+    EXPECT_STREQ("IDE Channel            :", DeviceInfoFieldLabel(27));
+    EXPECT_STREQ("", DeviceInfoFieldLabel(28));
+}
+
+TEST(DeviceInfoReaders, UniqueKeyAndSameDevice)
+{
+    const std::string a = Make({{3, "/sys/devices/pci0000:00/0000:03:00.0"}, {21, "CISS:0000000000004000"}, {19, "1"}});
+    const std::string b = Make({{3, "/sys/devices/pci0000:00/0000:03:00.0"}, {21, "CISS:0000000000004000"}, {19, "2"}});
+    const std::string lower = Make({{3, "/sys/devices/pci0000:00/0000:03:00.0"}, {21, "ciss:0000000000004000"}});
+    const std::string other = Make({{3, "/sys/devices/pci0000:00/0000:04:00.0"}, {21, "CISS:0000000000004000"}});
+    EXPECT_EQ("/sys/devices/pci0000:00/0000:03:00.0", getDeviceUniqueKey(a));
+    EXPECT_TRUE(isSameDevice(a, b));
+    EXPECT_FALSE(isSameDevice(a, lower));
+    EXPECT_FALSE(isSameDevice(a, other));
+    EXPECT_TRUE(isSameDevice("", ""));
+    EXPECT_EQ("", getDeviceUniqueKey("not a device-info string"));
+}
+
+TEST(DeviceInfoReaders, DeviceTypeCode)
+{
+    const struct {
+        const char* word;
+        std::uint16_t code;
+    } cases[] = {
+        {"PHYSICAL_DRIVE", 0}, {"TAPE_DRIVE", 1}, {"EXPANDER", 5}, {"SEP", 6},
+        {"ARRAY_CONTROLLER", 8}, {"sep", 8}, {"", 8},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.code, getDeviceType(Make({{23, c.word}}))) << c.word;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The simulated platform behaves like the real one where the system layer
+// looks: paths, links, nodes, faults, SG_IO, memory, libraries and time.
+
+#include <fcntl.h>
+#include <linux/bsg.h>
+#include <scsi/sg.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "sim/ScsiDevice.h"
+#include "sim/SimulatedPlatform.h"
+#include "sim/SystemTree.h"
+#include "sysmod/OpenDeviceNode.h"
+#include "sysmod/Platform.h"
+#include "sysmod/SendIOCTL.h"
+
+using Core::SysMod::Platform;
+
+namespace {
+
+TEST(SimulatedPlatform, InstallsItselfForItsScope)
+{
+    Platform* real = &Platform::Current();
+    {
+        Sim::SimulatedPlatform sim;
+        EXPECT_EQ(&sim, &Platform::Current());
+        {
+            Sim::SimulatedPlatform inner;
+            EXPECT_EQ(&inner, &Platform::Current());
+        }
+        EXPECT_EQ(&sim, &Platform::Current());
+    }
+    EXPECT_EQ(real, &Platform::Current());
+}
+
+TEST(SimulatedPlatform, SysfsLinksResolveToRealLookingPaths)
+{
+    Sim::SimulatedPlatform sim;
+    Sim::PciFunction function;
+    function.vendor = 0x9005;
+    function.device = 0x028f;
+    function.driver = "smartpqi";
+    const std::string folder = Sim::AddPciFunction(sim.Tree(), function);
+    EXPECT_EQ("/sys/devices/pci0000:00/0000:03:00.0", folder);
+
+    Platform& platform = Platform::Current();
+    struct stat status;
+    ASSERT_EQ(0, platform.Lstat("/sys/bus/pci/devices/0000:03:00.0", status));
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(0, platform.Stat("/sys/bus/pci/devices/0000:03:00.0", status));
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+
+    char target[256];
+    const long length = platform.ReadLink("/sys/bus/pci/devices/0000:03:00.0", target, sizeof target);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ("../../../devices/pci0000:00/0000:03:00.0", std::string(target, static_cast<std::size_t>(length)));
+
+    std::string resolved;
+    ASSERT_TRUE(platform.RealPath("/sys/bus/pci/devices/0000:03:00.0/driver", resolved));
+    EXPECT_EQ("/sys/bus/pci/drivers/smartpqi", resolved);
+    ASSERT_TRUE(platform.RealPath("/sys/bus/pci/devices/0000:03:00.0/../../..", resolved));
+    EXPECT_EQ("/sys", resolved);
+    ASSERT_TRUE(platform.RealPath("/", resolved));
+    EXPECT_EQ("/", resolved);
+    resolved = "untouched";
+    errno = 0;
+    EXPECT_FALSE(platform.RealPath("/sys/bus/pci/devices/0000:09:00.0", resolved));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ("untouched", resolved);
+
+    std::FILE* vendor = platform.OpenStream("/sys/bus/pci/devices/0000:03:00.0/vendor", "rt");
+    ASSERT_NE(nullptr, vendor);
+    char line[16] = {};
+    ASSERT_NE(nullptr, std::fgets(line, sizeof line, vendor));
+    std::fclose(vendor);
+    EXPECT_STREQ("0x9005\n", line);
+
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform.ListDirectory(folder, names));
+    EXPECT_EQ((std::vector<std::string>{"class", "device", "driver", "subsystem_device", "subsystem_vendor", "vendor"}),
+              names);
+}
+
+TEST(SimulatedPlatform, PathFaultsHitOnlyTheChosenOperations)
+{
+    Sim::SimulatedPlatform sim;
+    sim.Tree().AddFile("/proc/devices", "Character devices:\n");
+    sim.FailPath("/proc/devices", EACCES, Sim::PATH_OPEN);
+    Platform& platform = Platform::Current();
+    struct stat status;
+    EXPECT_EQ(0, platform.Lstat("/proc/devices", status));
+    errno = 0;
+    EXPECT_EQ(nullptr, platform.OpenStream("/proc/devices", "r"));
+    EXPECT_EQ(EACCES, errno);
+    EXPECT_EQ(-1, platform.Open("/proc/devices", O_RDONLY));
+    EXPECT_EQ(EACCES, errno);
+
+    sim.Tree().AddDirectory("/sys/class/scsi_host");
+    sim.FailPath("/sys/class/scsi_host", EIO, Sim::PATH_LIST);
+    std::vector<std::string> names{"stale"};
+    EXPECT_FALSE(platform.ListDirectory("/sys/class/scsi_host", names));
+    EXPECT_EQ(EIO, errno);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(SimulatedPlatform, NodesCarryTheirDeviceNumberAndMknodReachesAttachedDevices)
+{
+    Sim::SimulatedPlatform sim;
+    auto adapter = std::make_shared<Sim::Device>();
+    sim.AttachDevice(makedev(250, 0), adapter);
+    Platform& platform = Platform::Current();
+
+    struct stat status;
+    EXPECT_EQ(-1, platform.Lstat("/dev/aac0", status));
+    ASSERT_EQ(0, platform.MakeNode("/dev/aac0", S_IFCHR, makedev(250, 0)));
+    ASSERT_EQ(0, platform.Lstat("/dev/aac0", status));
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_EQ(250u, major(status.st_rdev));
+    EXPECT_EQ(-1, platform.MakeNode("/dev/aac0", S_IFCHR, makedev(250, 0)));
+    EXPECT_EQ(EEXIST, errno);
+
+    {
+        Core::SysMod::OpenDeviceNode node("/dev/aac0", false);
+        EXPECT_TRUE(node.isOpen());
+    }
+    EXPECT_EQ(1u, adapter->Opens());
+
+    EXPECT_EQ(0, platform.Unlink("/dev/aac0"));
+    EXPECT_EQ(-1, platform.Lstat("/dev/aac0", status));
+    ASSERT_EQ(0, platform.MakeNode("/dev/aac0", S_IFCHR, makedev(251, 0)));
+    Core::SysMod::OpenDeviceNode stale("/dev/aac0", false);
+    EXPECT_FALSE(stale.isOpen());
+    EXPECT_EQ(static_cast<std::uint32_t>(ENXIO), stale.errorCode());
+}
+
+TEST(SimulatedPlatform, ScsiDeviceDecodesSgIoVersion3)
+{
+    Sim::SimulatedPlatform sim;
+    auto disk = std::make_shared<Sim::ScsiDevice>();
+    sim.AddDeviceNode("/dev/sg3", disk);
+    // A short INQUIRY answer with CHECK CONDITION and sense data.
+    Sim::ScsiReply reply;
+    reply.status = 0x02;
+    reply.data = {0x00, 0x00, 0x05, 0x02};
+    reply.sense = {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A};
+    disk->QueueReply(reply);
+
+    std::uint8_t cdb[6] = {0x12, 0x00, 0x00, 0x00, 0x24, 0x00};
+    std::uint8_t data[36] = {};
+    std::uint8_t sense[4] = {};
+    sg_io_hdr_t header{};
+    header.interface_id = 'S';
+    header.dxfer_direction = SG_DXFER_FROM_DEV;
+    header.cmd_len = sizeof cdb;
+    header.cmdp = cdb;
+    header.dxfer_len = sizeof data;
+    header.dxferp = data;
+    header.mx_sb_len = sizeof sense;
+    header.sbp = sense;
+    header.timeout = 30001;
+
+    Core::SysMod::OpenDeviceNode node("/dev/sg3", false);
+    std::uint32_t error = 0;
+    ASSERT_TRUE(Core::SysMod::SendIOCTL(node.descriptor(), SG_IO, &header, error, 10));
+    EXPECT_EQ(0x02, header.status);
+    EXPECT_EQ(4, header.sb_len_wr);
+    EXPECT_EQ(32, header.resid);
+    EXPECT_EQ(0x05, data[2]);
+    EXPECT_EQ(0x70, sense[0]);
+    EXPECT_EQ(0x05, sense[2]);
+
+    const auto commands = disk->Commands();
+    ASSERT_EQ(1u, commands.size());
+    EXPECT_FALSE(commands[0].bsg);
+    EXPECT_EQ(std::vector<std::uint8_t>(cdb, cdb + 6), commands[0].cdb);
+    EXPECT_EQ(Sim::DataDirection::FromDevice, commands[0].direction);
+    EXPECT_EQ(36u, commands[0].transferLength);
+    EXPECT_EQ(30001u, commands[0].timeoutMilliseconds);
+
+    header.interface_id = 'Z';
+    EXPECT_FALSE(Core::SysMod::SendIOCTL(node.descriptor(), SG_IO, &header, error, 10));
+    EXPECT_EQ(static_cast<std::uint32_t>(EINVAL), error);
+}
+
+TEST(SimulatedPlatform, ScsiDeviceDecodesSgIoVersion4WithResponder)
+{
+    Sim::SimulatedPlatform sim;
+    auto controller = std::make_shared<Sim::ScsiDevice>();
+    sim.AddDeviceNode("/dev/bsg/2:0:0:0", controller);
+    controller->SetResponder([](const Sim::ScsiCommand& command) {
+        Sim::ScsiReply reply;
+        reply.data.assign(command.dataOut.rbegin(), command.dataOut.rend());
+        return reply;
+    });
+
+    std::uint8_t cdb[10] = {0x27, 0, 0, 0, 0, 0, 0x11, 0, 4, 0};
+    std::uint8_t buffer[4] = {1, 2, 3, 4};
+    sg_io_v4 record{};
+    record.guard = 'Q';
+    record.request_len = sizeof cdb;
+    record.request = reinterpret_cast<std::uintptr_t>(cdb);
+    record.dout_xfer_len = sizeof buffer;
+    record.dout_xferp = reinterpret_cast<std::uintptr_t>(buffer);
+    record.din_xfer_len = sizeof buffer;
+    record.din_xferp = reinterpret_cast<std::uintptr_t>(buffer);
+
+    Core::SysMod::OpenDeviceNode node("/dev/bsg/2:0:0:0", false);
+    ASSERT_TRUE(node.isBSGNode());
+    std::uint32_t error = 0;
+    ASSERT_TRUE(Core::SysMod::SendIOCTL(node.descriptor(), SG_IO, &record, error, 10));
+    EXPECT_EQ(0u, record.device_status);
+    EXPECT_EQ(0, record.din_resid);
+    EXPECT_EQ((std::vector<std::uint8_t>{4, 3, 2, 1}), std::vector<std::uint8_t>(buffer, buffer + 4));
+    const auto commands = controller->Commands();
+    ASSERT_EQ(1u, commands.size());
+    EXPECT_TRUE(commands[0].bsg);
+    EXPECT_EQ(Sim::DataDirection::Both, commands[0].direction);
+    EXPECT_EQ(0x11, commands[0].cdb[6]);
+}
+
+TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)
+{
+    Sim::SimulatedPlatform sim;
+    sim.SetPhysicalMemory(0xF0010, {'$', 'I', 'P', 'L'});
+    Platform& platform = Platform::Current();
+
+    const int memory = platform.Open("/dev/mem", O_RDONLY);
+    ASSERT_GE(memory, 0);
+    char read[4] = {};
+    ASSERT_EQ(0xF0010, platform.Seek(memory, 0xF0010, SEEK_SET));
+    ASSERT_EQ(4, platform.Read(memory, read, 4));
+    EXPECT_EQ(0, std::memcmp(read, "$IPL", 4));
+    const void* mapped = platform.MapMemory(memory, 0x1000, 0xF0000);
+    ASSERT_NE(nullptr, mapped);
+    EXPECT_EQ(0, std::memcmp(static_cast<const char*>(mapped) + 0x10, "$IPL", 4));
+    EXPECT_EQ(0, platform.UnmapMemory(mapped, 0x1000));
+    EXPECT_EQ(0, platform.Close(memory));
+
+    static int marker = 0;
+    sim.AddLibrary("/usr/lib64/libexample.so", {{"entry", &marker}});
+    EXPECT_EQ(nullptr, platform.LoadLibrary("/usr/lib64/libmissing.so"));
+    void* library = platform.LoadLibrary("/usr/lib64/libexample.so");
+    ASSERT_NE(nullptr, library);
+    EXPECT_EQ(&marker, platform.FindSymbol(library, "entry"));
+    EXPECT_EQ(nullptr, platform.FindSymbol(library, "other"));
+    EXPECT_EQ(1u, sim.LibraryLoads("/usr/lib64/libexample.so"));
+
+    const std::uint64_t start = platform.MonotonicMilliseconds();
+    platform.Sleep(2000);
+    platform.Sleep(50);
+    EXPECT_EQ(start + 2050, platform.MonotonicMilliseconds());
+    EXPECT_EQ((std::vector<std::uint32_t>{2000, 50}), sim.Sleeps());
+}
+
+}  // namespace
