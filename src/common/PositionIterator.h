@@ -56,8 +56,10 @@ public:
 
     Ref operator*() const
     {
-        if (m_slot != nullptr && m_it == m_end)
-            return m_slot->get();
+        if constexpr (std::is_default_constructible_v<Value>) {
+            if (m_slot != nullptr && m_it == m_end)
+                return m_slot->get();
+        }
         return *m_it;
     }
     Ptr operator->() const { return std::addressof(**this); }

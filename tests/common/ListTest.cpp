@@ -89,6 +89,17 @@ TEST(List, EndPositionReadsDefaultElement)
     EXPECT_EQ("", pairs.begin()->second);
 }
 
+TEST(List, HoldsElementsWithoutDefaultConstructor)
+{
+    struct Named {
+        explicit Named(std::string n) : name(std::move(n)) {}
+        std::string name;
+    };
+    Common::list<Named> l;
+    l.push_back(Named("x"));
+    EXPECT_EQ("x", l.begin()->name);
+}
+
 TEST(Stack, FirstPushedLeavesFirst)
 {
     Common::stack<unsigned short> s;
