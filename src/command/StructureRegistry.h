@@ -1,0 +1,52 @@
+#pragma once
+// The controller structure registry: for every registered structure its name
+// and declared size, for every member its name, offset, size and type text.
+// Filled once at start-up on the main thread (Interface::CommandMod::
+// InitializeModule); afterwards only read, without locks. Records are only
+// appended; a record's index never changes and its texts stay valid for the
+// life of the process. Names and type texts are kept to their first 63
+// characters. Nothing here reports an error or writes a log.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One registered structure.
+struct StructureRecord {
+    std::string name;
+    std::uint64_t size = 0;                // declared size; 0 until SetStructureSize
+    std::vector<std::uint64_t> members;    // member record indices, registration order
+};
+
+// One registered member.
+struct MemberRecord {
+    std::uint64_t structureIndex = 0;
+    std::string name;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;                // for an array, the whole array
+    std::string type;                      // as stored, without a "VA_" prefix
+};
+
+// Appends a structure record of size 0. A name registered again gets a second
+// record that no lookup finds.
+void AddStructure(char const* name);
+
+// Appends a member record to the first structure of that name; the type text
+// loses a leading "VA_". Does nothing when the structure is not registered.
+void AddStructureMember(char const* structure, char const* member, unsigned long const& offset,
+                        unsigned long const& size, char const* type);
+
+// Sets the declared size of the first structure of that name; does nothing
+// when it is not registered.
+void SetStructureSize(char const* name, unsigned long const& size);
+
+// Number of structure and member records.
+std::uint64_t structureInstanceCount();
+std::uint64_t memberInstanceCount();
+
+// The record at index, or null past the end.
+StructureRecord const* structureInstance(std::uint64_t index);
+MemberRecord const* memberInstance(std::uint64_t index);
+
+// Index of the first structure record of that name; false when none.
+bool findStructure(std::string const& name, std::uint64_t& index);
