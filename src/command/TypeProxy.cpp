@@ -1,6 +1,7 @@
 #include "command/TypeProxy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace TypeProxyDetail {
@@ -15,12 +16,7 @@ int hexValue(char c) {
     return -1;
 }
 
-bool hostIsLittleEndian() {
-    std::uint16_t const probe = 1;
-    unsigned char first = 0;
-    std::memcpy(&first, &probe, 1);
-    return first == 1;
-}
+constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
 }  // namespace
 
 std::string renderNumbers(void const* data, unsigned long size, std::size_t width,
@@ -32,7 +28,7 @@ std::string renderNumbers(void const* data, unsigned long size, std::size_t widt
     text.reserve(count * (2 * width + 3));
     // The element's bytes in memory, least significant first on a
     // little-endian host; walk them so that the requested order comes out.
-    bool const reverse = mostSignificantFirst == hostIsLittleEndian();
+    bool const reverse = mostSignificantFirst == kHostIsLittleEndian;
     auto const* bytes = static_cast<unsigned char const*>(data);
     for (unsigned long i = 0; i < count; ++i) {
         if (i != 0) text += ' ';
@@ -69,7 +65,7 @@ void parseNumbers(void* data, unsigned long size, std::size_t width, std::string
         // Little-endian value bytes, then into host order for this element.
         unsigned char out[8];
         for (std::size_t b = 0; b < width; ++b) out[b] = static_cast<unsigned char>(value >> (8 * b));
-        if (!hostIsLittleEndian()) std::reverse(out, out + width);
+        if (!kHostIsLittleEndian) std::reverse(out, out + width);
         std::memcpy(bytes + element * width, out, width);
     }
 }
