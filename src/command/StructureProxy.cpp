@@ -38,8 +38,8 @@ std::uint64_t StructureProxy::getStructureSize() const {
     return record == nullptr ? 0 : record->size;
 }
 
-std::list<char const*> StructureProxy::memberNameList() const {
-    std::list<char const*> names;
+Common::list<char const*> StructureProxy::memberNameList() const {
+    Common::list<char const*> names;
     StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
     if (record == nullptr) return names;
     for (std::uint64_t index : record->members) names.push_back(memberInstance(index)->name.c_str());

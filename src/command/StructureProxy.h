@@ -5,8 +5,9 @@
 // inside the buffer reads as empty text and is not written.
 
 #include <cstdint>
-#include <list>
 #include <string>
+
+#include "common/List.h"
 
 struct MemberRecord;
 
@@ -25,7 +26,7 @@ public:
 
     // The member names in registration order; the pointers stay valid for the
     // life of the process.
-    std::list<char const*> memberNameList() const;
+    Common::list<char const*> memberNameList() const;
 
     // Describes the first member of that name: type text (with its " []"),
     // or "[unknown]" when the text names neither a type proxy nor a registered

@@ -1,5 +1,7 @@
 #include "command/TypeProxy.h"
 
+#include "common/SafeString.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -82,10 +84,7 @@ void StringTypeProxy::Read(void const* data, unsigned long const& size, std::str
 
 void StringTypeProxy::Write(void* data, unsigned long const& size, std::string const& text) const {
     if (data == nullptr || size == 0) return;
-    unsigned long const length = std::min<unsigned long>(text.size(), size - 1);
-    auto* out = static_cast<char*>(data);
-    std::memcpy(out, text.data(), length);
-    out[length] = '\0';
+    _ZU_strncpy(static_cast<char*>(data), size, text.c_str(), size - 1, __FILE__, __LINE__);
 }
 
 void NullTypeProxy::Read(void const*, unsigned long const&, std::string& text) const { text.clear(); }

@@ -229,7 +229,7 @@ TEST(ControllerStructureCatalogue, SpotChecksOfEachGroup) {
 TEST(ControllerStructureCatalogue, IdentifyControllerMembersBeginInOrder) {
     auto const names = StructureProxy("IDENTIFY_CONTROLLER", nullptr).memberNameList();
     ASSERT_GE(names.size(), 2u);
-    EXPECT_STREQ(names.front(), "bConfiguredLogicalDrives");
+    EXPECT_STREQ(*names.begin(), "bConfiguredLogicalDrives");
     EXPECT_STREQ(*std::next(names.begin()), "dwConfigurationSignature");
 }
 

@@ -249,7 +249,7 @@ TEST(StructureRegistry, LongNamesAndRepeatedNames) {
     StructureProxy const truncated(longName.substr(0, 63).c_str(), nullptr);
     EXPECT_EQ(truncated.getStructureSize(), 3u);
     ASSERT_EQ(truncated.memberNameList().size(), 1u);
-    EXPECT_EQ(std::string(truncated.memberNameList().front()), std::string(63, 'm'));
+    EXPECT_EQ(std::string(*truncated.memberNameList().begin()), std::string(63, 'm'));
     EXPECT_EQ(StructureProxy(longName.c_str(), nullptr).getStructureSize(), 0u);
 
     // A name registered twice: every lookup finds the first record.
