@@ -5,6 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# QEMU, busybox and the reference tools for the real-kernel test bed; without
+# them (no root, say) its test reports itself skipped.
+"$root/tests/realkernel/setup.sh" --packages || [[ $? -eq 77 ]]
 
 build="$root/build-tests"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1

@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""The real-kernel test bed: the emulated storage devices with the identities
+QEMU gives them, one guest boot under a time limit, and the guest's results.
+
+Run by hand to boot once and keep the logs:
+
+    tests/realkernel/bed.py --work /tmp/bed [--program NAME=PATH[:ARGS]]...
+
+leaves console.log (the kernel's console) and results.txt (the guest's
+sections) in the work folder. Exit status 0 when the guest finished its
+script, 77 when the bed cannot run on this machine, 1 otherwise.
+"""
+
+import argparse
+import dataclasses
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+QEMU = os.environ.get("DRAVIX_REALKERNEL_QEMU", "qemu-system-x86_64")
+SKIP = 77
+MIB = 1024 * 1024
+
+# Software emulation only: the machines this runs on offer no usable KVM.
+MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "512M"]
+
+
+@dataclasses.dataclass(frozen=True)
+class Namespace:
+    nsid: int
+    size_mib: int
+
+
+@dataclasses.dataclass(frozen=True)
+class NvmeController:
+    id: str
+    serial: str
+    namespaces: tuple
+    model: str = "QEMU NVMe Ctrl"  # QEMU offers no way to set it
+
+
+@dataclasses.dataclass(frozen=True)
+class AtaDisk:
+    """A SATA disk on the machine's ICH9 AHCI controller."""
+    port: int
+    serial: str
+    model: str
+    size_mib: int
+    wwn: int = 0
+
+
+@dataclasses.dataclass(frozen=True)
+class ScsiDisk:
+    target: int
+    vendor: str
+    product: str
+    serial: str
+    size_mib: int
+    lun: int = 0
+    wwn: int = 0
+
+
+@dataclasses.dataclass(frozen=True)
+class ScsiAdapter:
+    id: str
+    device: str      # QEMU's device model
+    driver: str      # the Linux driver that binds it (its scsi_host proc_name)
+    disks: tuple
+    options: str = ""
+
+
+@dataclasses.dataclass(frozen=True)
+class ScsiDebug:
+    """The kernel's scsi_debug target: one host, one target, a few LUNs."""
+    luns: int
+    vendor: str
+    product: str
+    size_mib: int
+    driver: str = "scsi_debug"
+
+
+NVME = (
+    NvmeController("nvme0", "DRVNVME0001", (Namespace(1, 1024),)),
+    NvmeController("nvme1", "DRVNVME0002", (Namespace(1, 512), Namespace(2, 256))),
+)
+
+# ATA models are 40 characters; SCSI INQUIRY shows their first 16 under the
+# vendor "ATA".
+SATA = (
+    AtaDisk(0, "DRVSATA0001", "DRAVIX SATA DISK A1", 2048, wwn=0x5000c500a0000001),
+    AtaDisk(1, "DRVSATA0002", "DRAVIX SATA DISK B2", 1536),
+)
+
+# Disks on the LSI SAS1068 appear only with a wwn, which becomes their SAS
+# address. The MegaRAID adapter in JBOD mode shows only scsi-id 0.
+SCSI_ADAPTERS = (
+    ScsiAdapter("vscsi", "virtio-scsi-pci", "virtio_scsi", (
+        ScsiDisk(0, "DRAVIX", "VSCSI DISK A", "DRVVS0001", 300),
+        ScsiDisk(1, "DRAVIX", "VSCSI DISK B", "DRVVS0002", 200, lun=1),
+    )),
+    ScsiAdapter("sas", "mptsas1068", "mptsas", (
+        ScsiDisk(0, "DRAVIX", "SAS DISK A", "DRVSAS0001", 400, wwn=0x5000c50000000001),
+    )),
+    ScsiAdapter("mr", "megasas", "megaraid_sas", (
+        ScsiDisk(0, "DRAVIX", "MR DISK A", "DRVMR0001", 500),
+    ), options="use_jbod=on"),
+)
+
+SCSI_DEBUG = ScsiDebug(luns=3, vendor="DRAVIX", product="DEBUG-LUN", size_mib=16)
+
+# Module parameters for the guest. Asynchronous scanning saves seconds per
+# MegaRAID adapter.
+MODULE_ARGS = {
+    "scsi_mod": "scan=async",
+    "scsi_debug": (f"num_tgts=1 max_luns={SCSI_DEBUG.luns} dev_size_mb={SCSI_DEBUG.size_mib}"
+                   f" inq_vendor={SCSI_DEBUG.vendor} inq_product={SCSI_DEBUG.product}"),
+}
+
+
+def scsi_device_count():
+    """SCSI devices the guest should see: every SCSI and SATA disk and LUN."""
+    return len(SATA) + sum(len(a.disks) for a in SCSI_ADAPTERS) + SCSI_DEBUG.luns
+
+
+def nvme_namespace_count():
+    return sum(len(c.namespaces) for c in NVME)
+
+
+def drive(node, size_mib):
+    # A block backend that reads zeros and needs no file.
+    return ["-drive", f"if=none,id={node},driver=null-co,size={size_mib}M,read-zeroes=on"]
+
+
+def device_arguments():
+    args = []
+    for c in NVME:
+        args += ["-device", f"nvme,id={c.id},serial={c.serial}"]
+        for ns in c.namespaces:
+            node = f"{c.id}n{ns.nsid}"
+            args += drive(node, ns.size_mib)
+            args += ["-device", f"nvme-ns,bus={c.id},drive={node},nsid={ns.nsid}"]
+    for d in SATA:
+        node = f"sata{d.port}"
+        args += drive(node, d.size_mib)
+        dev = f"ide-hd,bus=ide.{d.port},drive={node},serial={d.serial},model={d.model}"
+        if d.wwn:
+            dev += f",wwn={d.wwn:#x}"
+        args += ["-device", dev]
+    for a in SCSI_ADAPTERS:
+        args += ["-device", f"{a.device},id={a.id}" + (f",{a.options}" if a.options else "")]
+        for d in a.disks:
+            node = f"{a.id}t{d.target}l{d.lun}"
+            args += drive(node, d.size_mib)
+            dev = (f"scsi-hd,bus={a.id}.0,drive={node},scsi-id={d.target},lun={d.lun},"
+                   f"vendor={d.vendor},product={d.product},serial={d.serial}")
+            if d.wwn:
+                dev += f",wwn={d.wwn:#x}"
+            args += ["-device", dev]
+    return args
+
+
+def guest_config(settle_seconds):
+    lines = [f"SETTLE_SECONDS={settle_seconds}",
+             f"EXPECT_SG={scsi_device_count()}",
+             f"EXPECT_SD={scsi_device_count()}",
+             f"EXPECT_NVME_NS={nvme_namespace_count()}"]
+    for module, value in MODULE_ARGS.items():
+        lines.append(f"MODULE_ARGS_{module}='{value}'")
+    return "\n".join(lines) + "\n"
+
+
+def qemu_can_run():
+    """None when QEMU starts a TCG machine here, else the reason it cannot."""
+    if shutil.which(QEMU) is None:
+        return f"{QEMU} is not installed"
+    quit_now = '{"execute":"qmp_capabilities"}\n{"execute":"quit"}\n'
+    try:
+        p = subprocess.run([QEMU, *MACHINE, "-nodefaults", "-no-user-config", "-display", "none",
+                            "-S", "-qmp", "stdio"], input=quit_now, capture_output=True,
+                           text=True, timeout=60)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return f"{QEMU} could not start: {e}"
+    if p.returncode != 0:
+        return f"{QEMU} could not start (exit status {p.returncode}): {p.stderr.strip()}"
+    return None
+
+
+class Skip(Exception):
+    pass
+
+
+class BootFailed(Exception):
+    pass
+
+
+def setup(*args):
+    """Runs setup.sh; raises Skip or BootFailed when it does not succeed."""
+    p = subprocess.run([os.path.join(HERE, "setup.sh"), *args], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, text=True)
+    if p.returncode == SKIP:
+        raise Skip(p.stdout.strip())
+    if p.returncode != 0:
+        raise BootFailed(f"setup.sh failed ({p.returncode}):\n{p.stdout}")
+
+
+def prepare(work, programs, settle_seconds=60):
+    """Builds the kernel cache and this boot's initramfs in work."""
+    os.makedirs(work, exist_ok=True)
+    config = os.path.join(work, "config.sh")
+    with open(config, "w") as f:
+        f.write(guest_config(settle_seconds))
+    args = ["--out", work, "--config", config]
+    for p in programs:
+        args += ["--program", p]
+    setup(*args)
+
+
+def boot(work, time_limit):
+    """Boots the guest once; returns the guest's results text.
+    Raises BootFailed when the guest does not finish its script in time."""
+    console = os.path.join(work, "console.log")
+    results = os.path.join(work, "results.txt")
+    if os.path.exists(results):
+        os.remove(results)
+    cmd = [QEMU, *MACHINE, "-nographic", "-nic", "none", "-no-reboot", "-no-user-config",
+           "-kernel", os.path.join(work, "vmlinux"),
+           "-initrd", os.path.join(work, "initramfs.cpio"),
+           "-append", "console=ttyS0 loglevel=4 panic=-1",
+           "-serial", "mon:stdio", "-serial", f"file:{results}",
+           *device_arguments()]
+    start = time.monotonic()
+    with open(console, "wb") as log:
+        try:
+            p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                               timeout=time_limit)
+            status = f"QEMU exited with {p.returncode}"
+        except subprocess.TimeoutExpired:
+            status = f"time limit of {time_limit} s reached, guest killed"
+    elapsed = time.monotonic() - start
+    text = ""
+    if os.path.exists(results):
+        with open(results, "rb") as f:
+            text = f.read().decode("utf-8", "replace").replace("\r", "")
+    if "@@@ DONE" not in text:
+        with open(console, "rb") as f:
+            tail = f.read().decode("utf-8", "replace").replace("\r", "")[-3000:]
+        raise BootFailed(f"the guest did not finish its script ({status} after {elapsed:.1f} s)\n"
+                         f"--- console tail ---\n{tail}")
+    return text
+
+
+SECTION = re.compile(r"^@@@ BEGIN ([^\n]*)\n(.*?)^@@@ END \1 rc=(\d+)\b[^\n]*$", re.S | re.M)
+
+
+def sections(text):
+    """{name: (output, exit status)} for every section in the results."""
+    return {m.group(1): (m.group(2), int(m.group(3))) for m in SECTION.finditer(text)}
+
+
+def run(work, programs, time_limit=150):
+    """Prepares and boots; returns the sections. Raises Skip or BootFailed."""
+    setup("--packages")
+    reason = qemu_can_run()
+    if reason:
+        raise Skip(reason)
+    prepare(work, programs)
+    return sections(boot(work, time_limit))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--work", required=True, help="folder for the initramfs and the logs")
+    ap.add_argument("--program", action="append", default=[], help="NAME=PATH[:ARGS] to run in the guest")
+    ap.add_argument("--time-limit", type=int, default=150)
+    a = ap.parse_args()
+    try:
+        found = run(a.work, a.program, a.time_limit)
+    except Skip as e:
+        print(f"realkernel: SKIPPED: {e}")
+        return SKIP
+    except BootFailed as e:
+        print(f"realkernel: {e}")
+        return 1
+    for name, (_, rc) in found.items():
+        print(f"{name}: rc={rc}")
+    print(f"results in {os.path.join(a.work, 'results.txt')}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""The bed's host-side checks against a recorded guest run (sample-results.txt,
+from the stock kernel): the recording passes, and each way the guest's view
+can differ from what QEMU was given makes the check that should catch it fail."""
+
+import io
+import os
+import re
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bed  # noqa: E402
+import test_devices  # noqa: E402
+
+PROGRAMS = ["realkernel_probe=/unused"]
+
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample-results.txt")) as f:
+    SAMPLE = f.read()
+
+
+def failures(text, programs=PROGRAMS):
+    check = test_devices.Checks(out=io.StringIO())
+    test_devices.check_all(check, bed.sections(text), programs)
+    return check.failed
+
+
+def nvme_list_without_namespace_2(text):
+    # Drops the whole JSON object of /dev/nvme1n2 from the nvme list section.
+    return re.sub(r'\{\s*"NameSpace":2,.*?\},\s*', "", text, count=1, flags=re.S)
+
+
+# (what differs, old text, new text or function, the check that must fail)
+TAMPERED = [
+    ("a SATA serial", "Unit serial number: DRVSATA0001", "Unit serial number: DRVSATA0009",
+     "SATA disk DRVSATA0001: one SCSI device with serial DRVSATA0001"),
+    ("the ATA model behind SAT", "Device Model:     DRAVIX SATA DISK A1", "Device Model:     DRAVIX SATA DISK",
+     "SATA disk DRVSATA0001: ATA IDENTIFY model (smartctl)"),
+    ("a SCSI product", "Product identification: SAS DISK A", "Product identification: SAS DISK Z",
+     "mptsas1068 disk DRVSAS0001: INQUIRY product"),
+    ("the SAS address", "sas:0x5000c50000000001", "sas:0x5000c50000000002",
+     "mptsas1068 disk DRVSAS0001: lsscsi shows SAS address 0x5000c50000000001"),
+    ("a capacity", "block sda sectors=614400", "block sda sectors=614399",
+     "virtio-scsi-pci disk DRVVS0001: capacity"),
+    ("a host's driver", "proc_name=megaraid_sas", "proc_name=megaraid",
+     "megasas disk DRVMR0001: driver"),
+    ("the scsi_debug host", "proc_name=scsi_debug", "proc_name=other", "scsi_debug: LUN count"),
+    ("an NVMe namespace", nvme_list_without_namespace_2, None,
+     "NVMe controller DRVNVME0002: namespaces and sizes (nvme list)"),
+    ("an NVMe serial", '"sn":"DRVNVME0001', '"sn":"DRVNVME0003',
+     "NVMe controller DRVNVME0001: Identify Controller serial and model (nvme id-ctrl)"),
+    ("devices that never appeared", "@@@ END settle rc=0", "@@@ END settle rc=1",
+     "guest: every expected device appeared"),
+    ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
+     "program realkernel_probe: ran in the guest and exited 0"),
+]
+
+
+class ChecksTest(unittest.TestCase):
+    def test_recorded_run_passes(self):
+        self.assertEqual(failures(SAMPLE), [])
+
+    def test_each_difference_fails_its_check(self):
+        for what, old, new, check in TAMPERED:
+            with self.subTest(what):
+                if callable(old):
+                    text = old(SAMPLE)
+                else:
+                    self.assertIn(old, SAMPLE)
+                    text = SAMPLE.replace(old, new, 1)
+                self.assertNotEqual(text, SAMPLE)
+                self.assertIn(check, failures(text))
+
+    def test_program_that_never_ran_fails(self):
+        self.assertIn("program missing: ran in the guest and exited 0",
+                      failures(SAMPLE, PROGRAMS + ["missing=/unused"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
