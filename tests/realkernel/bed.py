@@ -263,12 +263,19 @@ def sections(text):
 
 def run(work, programs, time_limit=150):
     """Prepares and boots; returns the sections. Raises Skip or BootFailed."""
+    t0 = time.monotonic()
     setup("--packages")
     reason = qemu_can_run()
     if reason:
         raise Skip(reason)
     prepare(work, programs)
-    return sections(boot(work, time_limit))
+    t1 = time.monotonic()
+    text = boot(work, time_limit)
+    t2 = time.monotonic()
+    guest = re.search(r"^@@@ DONE uptime (\S+)", text, re.M)
+    print(f"realkernel: set-up {t1 - t0:.1f} s, boot to power-off {t2 - t1:.1f} s "
+          f"(guest uptime {guest.group(1) if guest else '?'} s)")
+    return sections(text)
 
 
 def main():
