@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "ZipTestSupport.h"
+#include "common/Compression.h"
 #include "common/Conversion.h"
 #include "common/Strings.h"
 #include "common/istring.h"
@@ -93,5 +95,90 @@ TEST(ConversionFuzz, CaseInsensitiveSearchMatchesLowerCasedSearch)
             ASSERT_EQ(text.rfind(needle, start), lower(hay).rfind(lower(needle), start));
         }
         ASSERT_EQ(text == Common::istring(hay.c_str(), hay.size()).c_str(), hay.find('\0') == std::string::npos);
+    }
+}
+
+namespace
+{
+    namespace Zip = Common::Compression;
+
+    std::string validArchive()
+    {
+        Zip::_ZipInMemoryFile image;
+        void* zip = Zip::ZipOpen(image);
+        long const time = 1700000000;
+        std::string members[] = {std::string(3000, 'a'), "short", std::string()};
+        char const* names[] = {"a.txt", "dir/b.txt", "empty"};
+        for (int i = 0; i < 3; ++i)
+        {
+            Zip::ZipWrite(zip, names[i], &time,
+                          Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(members[i].data()), members[i].size()});
+        }
+        Zip::ZipClose(zip);
+        std::string bytes;
+        image.assign(bytes);
+        return bytes;
+    }
+
+    // Reads every member the way report validation does: size first, then a
+    // buffer of exactly that size.
+    void readAll(std::string const& bytes)
+    {
+        Zip::_ZipInMemoryFile image;
+        ASSERT_TRUE(loadImage(image, bytes));
+        void* unzip = Zip::UnZipOpen(image);
+        if (unzip == nullptr)
+            return;
+        for (char const* name : {"a.txt", "dir/b.txt", "empty", "absent"})
+        {
+            unsigned long size = 0;
+            if (!Zip::UnZipTell(unzip, name, &size))
+                continue;
+            // Never more than deflate could produce from the archive's bytes.
+            ASSERT_LE(size, 1032ull * bytes.size() + 1032);
+            std::string buffer(size, '\0');
+            Zip::UnZipRead(unzip, name, Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(buffer.data()), size});
+        }
+        Zip::UnZipClose(unzip);
+    }
+}
+
+TEST(ZipFuzz, DamagedAndRandomArchivesAreReadSafely)
+{
+    std::string const valid = validArchive();
+    ASSERT_GT(valid.size(), 100u);
+    readAll(valid);
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string bytes = valid;
+        switch (round % 4)
+        {
+        case 0:   // a few damaged bytes anywhere
+        case 1:
+            for (int n = 1 + byte(rng) % 8; n > 0; --n)
+                bytes[rng() % bytes.size()] = static_cast<char>(byte(rng));
+            break;
+        case 2:   // damage near the end, where the directory is
+            for (int n = 1 + byte(rng) % 4; n > 0; --n)
+                bytes[bytes.size() - 1 - rng() % 120] = static_cast<char>(byte(rng));
+            break;
+        default:   // cut short, or pure noise behind a valid end record
+            if (rng() % 2)
+                bytes.resize(rng() % bytes.size());
+            else
+            {
+                std::string noise(rng() % 400, '\0');
+                for (char& c : noise)
+                    c = static_cast<char>(byte(rng));
+                bytes = noise + valid.substr(valid.size() - 22);
+            }
+            break;
+        }
+        SCOPED_TRACE(round);
+        readAll(bytes);
+        if (HasFatalFailure())
+            return;
     }
 }

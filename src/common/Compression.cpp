@@ -1,0 +1,298 @@
+#include "common/Compression.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+namespace Common::Compression
+{
+    namespace
+    {
+        struct ZipHandle
+        {
+            zipFile zip = nullptr;
+            _ZipInMemoryFile* image = nullptr;   // null for an archive on disk
+            std::string path;
+            bool failed = false;
+        };
+
+        struct UnZipHandle
+        {
+            unzFile unzip = nullptr;
+            unsigned long long archiveSize = 0;
+        };
+
+        // Deflate never expands data more than about 1032 to 1.
+        constexpr unsigned long long MaxDeflateRatio = 1032;
+
+        // The size of a file on disk, 0 when it cannot be measured.
+        unsigned long long fileSize(char const* path)
+        {
+            std::FILE* file = std::fopen(path, "rb");
+            if (file == nullptr)
+                return 0;
+            long long size = 0;
+            if (fseeko(file, 0, SEEK_END) == 0)
+                size = ftello(file);
+            std::fclose(file);
+            return size > 0 ? static_cast<unsigned long long>(size) : 0;
+        }
+
+        // The broken-down local time of the value, clamped to what a zip
+        // date can hold (1980-01-01 00:00:00 to 2107-12-31 23:59:59); all
+        // zero when the conversion fails.
+        tm_zip zipDate(std::time_t value)
+        {
+            tm_zip date{};
+            std::tm local{};
+            if (localtime_r(&value, &local) == nullptr)
+                return date;
+            if (local.tm_year < 80)
+            {
+                date.tm_mday = 1;
+                date.tm_year = 80;
+                return date;
+            }
+            if (local.tm_year > 207)
+            {
+                date.tm_sec = 59;
+                date.tm_min = 59;
+                date.tm_hour = 23;
+                date.tm_mday = 31;
+                date.tm_mon = 11;
+                date.tm_year = 207;
+                return date;
+            }
+            date.tm_sec = static_cast<uInt>(local.tm_sec > 59 ? 59 : local.tm_sec);
+            date.tm_min = static_cast<uInt>(local.tm_min);
+            date.tm_hour = static_cast<uInt>(local.tm_hour);
+            date.tm_mday = static_cast<uInt>(local.tm_mday);
+            date.tm_mon = static_cast<uInt>(local.tm_mon);
+            date.tm_year = static_cast<uInt>(local.tm_year);
+            return date;
+        }
+
+        // The library keeps (and never frees) a member's directory entry when
+        // writing the member's local header fails, so a header that cannot fit
+        // in the image is refused before the library is asked.
+        bool localHeaderFits(ZipHandle const& handle, std::size_t nameLength)
+        {
+            if (handle.image == nullptr)
+                return true;
+            long long position = handle.image->position();
+            unsigned long long const header = 30 + nameLength;
+            return position >= 0 && static_cast<unsigned long long>(position) <= handle.image->sizeLimit() &&
+                   header <= handle.image->sizeLimit() - static_cast<unsigned long long>(position);
+        }
+
+        bool locate(UnZipHandle* handle, char const* name)
+        {
+            return handle != nullptr && name != nullptr && unzLocateFile(handle->unzip, name, 1) == UNZ_OK;
+        }
+
+        // The current member's stated sizes are ones its archive can hold.
+        bool plausible(UnZipHandle const& handle, unz_file_info const& info)
+        {
+            if (info.compressed_size > handle.archiveSize)
+                return false;
+            if (info.compression_method == 0)
+                return info.uncompressed_size == info.compressed_size;
+            if (info.compression_method == Z_DEFLATED)
+                return info.uncompressed_size <= info.compressed_size * MaxDeflateRatio + MaxDeflateRatio;
+            return false;
+        }
+    }
+
+    void* ZipOpen(_ZipInMemoryFile& image)
+    {
+        zipFile zip = zipOpen2("", APPEND_STATUS_CREATE, nullptr, image);
+        if (zip == nullptr)
+            return nullptr;
+        auto* handle = new ZipHandle;
+        handle->zip = zip;
+        handle->image = &image;
+        return handle;
+    }
+
+    void* ZipOpen(char const* path)
+    {
+        if (path == nullptr)
+            return nullptr;
+        zipFile zip = zipOpen(path, APPEND_STATUS_CREATE);
+        if (zip == nullptr)
+            return nullptr;
+        auto* handle = new ZipHandle;
+        handle->zip = zip;
+        handle->path = path;
+        return handle;
+    }
+
+    bool ZipWrite(void* opaque, char const* name, long const* time, _ZipDataStream const& data)
+    {
+        auto* handle = static_cast<ZipHandle*>(opaque);
+        if (handle == nullptr)
+            return false;
+        bool ok = !handle->failed && name != nullptr && std::strlen(name) <= 0xFFFF &&
+                  (data.data != nullptr || data.length == 0) && data.length <= 0xFFFFFFFFull &&
+                  localHeaderFits(*handle, std::strlen(name));
+        if (ok)
+        {
+            zip_fileinfo info{};
+            info.tmz_date = zipDate(time != nullptr ? static_cast<std::time_t>(*time) : std::time(nullptr));
+            ok = zipOpenNewFileInZip(handle->zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_DEFAULT_COMPRESSION) == ZIP_OK;
+            if (ok)
+            {
+                unsigned long long done = 0;
+                while (ok && done < data.length)
+                {
+                    unsigned long long left = data.length - done;
+                    unsigned int piece = left > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(left);
+                    ok = zipWriteInFileInZip(handle->zip, data.data + done, piece) == ZIP_OK;
+                    done += piece;
+                }
+                if (zipCloseFileInZip(handle->zip) != ZIP_OK)
+                    ok = false;
+            }
+        }
+        if (!ok)
+            handle->failed = true;
+        return ok;
+    }
+
+    bool ZipClose(void* opaque)
+    {
+        auto* handle = static_cast<ZipHandle*>(opaque);
+        if (handle == nullptr)
+            return false;
+        bool ok = zipClose(handle->zip, nullptr) == ZIP_OK && !handle->failed;
+        if (!ok)
+        {
+            if (handle->image != nullptr)
+                handle->image->discard();
+            else
+                std::remove(handle->path.c_str());
+        }
+        delete handle;
+        return ok;
+    }
+
+    void* UnZipOpen(char const* path)
+    {
+        if (path == nullptr)
+            return nullptr;
+        unzFile unzip = unzOpen(path);
+        if (unzip == nullptr)
+            return nullptr;
+        auto* handle = new UnZipHandle;
+        handle->unzip = unzip;
+        handle->archiveSize = fileSize(path);
+        return handle;
+    }
+
+    void* UnZipOpen(_ZipInMemoryFile& image)
+    {
+        unzFile unzip = unzOpen2("", image);
+        if (unzip == nullptr)
+            return nullptr;
+        auto* handle = new UnZipHandle;
+        handle->unzip = unzip;
+        handle->archiveSize = image.size();
+        return handle;
+    }
+
+    bool UnZipTell(void* opaque, char const* name, unsigned long* size)
+    {
+        auto* handle = static_cast<UnZipHandle*>(opaque);
+        if (!locate(handle, name))
+            return false;
+        unz_file_info info{};
+        if (unzGetCurrentFileInfo(handle->unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            !plausible(*handle, info))
+            return false;
+        if (size != nullptr)
+            *size = info.uncompressed_size;
+        return true;
+    }
+
+    bool UnZipRead(void* opaque, char const* name, _ZipDataStream const& buffer)
+    {
+        auto* handle = static_cast<UnZipHandle*>(opaque);
+        if (!locate(handle, name) || (buffer.data == nullptr && buffer.length > 0))
+            return false;
+        if (unzOpenCurrentFile(handle->unzip) != UNZ_OK)
+            return false;
+        bool ok = true;
+        unsigned long long done = 0;
+        while (ok && done < buffer.length)
+        {
+            unsigned long long left = buffer.length - done;
+            unsigned int piece = left > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(left);
+            int read = unzReadCurrentFile(handle->unzip, buffer.data + done, piece);
+            if (read < 0)
+                ok = false;
+            else if (read == 0)
+                break;
+            else
+                done += static_cast<unsigned long long>(read);
+        }
+        if (unzCloseCurrentFile(handle->unzip) != UNZ_OK)
+            ok = false;
+        return ok;
+    }
+
+    void UnZipClose(void* opaque)
+    {
+        auto* handle = static_cast<UnZipHandle*>(opaque);
+        if (handle == nullptr)
+            return;
+        unzClose(handle->unzip);
+        delete handle;
+    }
+
+    unsigned int GenerateChecksum(unsigned char* data, unsigned int length)
+    {
+        if (data == nullptr)
+            return static_cast<unsigned int>(adler32(0L, Z_NULL, 0));
+        return static_cast<unsigned int>(adler32(adler32(0L, Z_NULL, 0), data, length));
+    }
+
+    unsigned int GenerateChecksum(char const* path)
+    {
+        if (path == nullptr)
+            return 0;
+        std::FILE* file = std::fopen(path, "rb");
+        if (file == nullptr)
+            return 0;
+        long long size = 0;
+        if (fseeko(file, 0, SEEK_END) == 0)
+            size = ftello(file);
+        if (size <= 0 || fseeko(file, 0, SEEK_SET) != 0)
+        {
+            std::fclose(file);
+            return 0;
+        }
+        // Read in pieces: the same checksum, without holding the whole file.
+        uLong checksum = adler32(0L, Z_NULL, 0);
+        unsigned long long left = static_cast<unsigned long long>(size);
+        unsigned long long total = 0;
+        std::unique_ptr<unsigned char[]> piece(new unsigned char[65536]);
+        while (left > 0)
+        {
+            std::size_t want = left > 65536 ? 65536 : static_cast<std::size_t>(left);
+            std::size_t got = std::fread(piece.get(), 1, want, file);
+            if (got == 0)
+                break;
+            checksum = adler32(checksum, piece.get(), static_cast<uInt>(got));
+            total += got;
+            left -= got;
+        }
+        std::fclose(file);
+        return total == 0 ? 0 : static_cast<unsigned int>(checksum);
+    }
+}

@@ -1,0 +1,58 @@
+// Zip archives over minizip (written into memory or a file, read for
+// validation), Adler-32 checksums and whole-stream zlib compression.
+// Zip and unzip handles are opaque; a null handle means an open failed, and
+// every function accepts a null handle quietly.
+#pragma once
+
+#include <string>
+
+#include "common/ZipInMemoryFile.h"
+
+namespace Common::Compression
+{
+    // Starts a new, empty archive on the image (its content is replaced by an
+    // empty 4096-byte buffer). Returns the zip handle, null on failure.
+    void* ZipOpen(_ZipInMemoryFile& image);
+    // Creates an archive file at path. Returns the zip handle, null on failure.
+    void* ZipOpen(char const* path);
+
+    // Adds one member: the data deflated at zlib's default level, dated with
+    // the local time of *time (the current time when time is null), at the
+    // zip format's two-second resolution, clamped to the format's 1980..2107.
+    // Returns false when the handle is null or any step failed; a failure
+    // also makes the whole archive fail at ZipClose.
+    bool ZipWrite(void* handle, char const* name, long const* time, _ZipDataStream const& data);
+
+    // Finishes the archive (writes the central directory) and frees the
+    // handle. Returns true only when every member and the directory were
+    // written; otherwise the archive is dropped (an image is emptied, a file
+    // removed), never left as a silently smaller archive. Null: false.
+    bool ZipClose(void* handle);
+
+    // Opens an archive for reading; null when it cannot be opened or is not
+    // an archive.
+    void* UnZipOpen(char const* path);
+    void* UnZipOpen(_ZipInMemoryFile& image);
+
+    // Finds the member by its exact name (case-sensitive) and stores its
+    // uncompressed size. False (size untouched) when the handle is null, the
+    // name is absent, or the member's stated sizes are impossible for the
+    // archive (so that a caller never allocates more for a member than the
+    // archive's real bytes can produce).
+    bool UnZipTell(void* handle, char const* name, unsigned long* size);
+
+    // Finds the member by its exact name and reads at most buffer.length of
+    // its uncompressed bytes into buffer.data. An absent member leaves the
+    // buffer unchanged. True when the member was found and read without a
+    // library error (a checksum mismatch of a wholly read member is an error).
+    bool UnZipRead(void* handle, char const* name, _ZipDataStream const& buffer);
+
+    // Closes the archive and frees the handle; null is ignored.
+    void UnZipClose(void* handle);
+
+    // Adler-32 of the bytes (zlib adler32 from its initial value 1).
+    unsigned int GenerateChecksum(unsigned char* data, unsigned int length);
+    // Adler-32 of a whole file; 0 when it cannot be opened, is empty or
+    // yields no bytes.
+    unsigned int GenerateChecksum(char const* path);
+}
