@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "common/InputStream.h"
+#include "common/List.h"
+#include "common/OutputStream.h"
+#include "common/SharedPtr.h"
 #include "common/ZipInMemoryFile.h"
 
 namespace Common::Compression
@@ -47,6 +51,12 @@ namespace Common::Compression
     // library error (a checksum mismatch of a wholly read member is an error).
     bool UnZipRead(void* handle, char const* name, _ZipDataStream const& buffer);
 
+    // Empties names, then appends every member's name in archive order.
+    // Returns the library's status of its last step: UNZ_END_OF_LIST_OF_FILE
+    // (-100) after a complete listing, otherwise the error that stopped it
+    // (UNZ_PARAMERROR, -102, for a null handle).
+    int UnZipListFiles(void* handle, Common::list<std::string>& names);
+
     // Closes the archive and frees the handle; null is ignored.
     void UnZipClose(void* handle);
 
@@ -55,4 +65,13 @@ namespace Common::Compression
     // Adler-32 of a whole file; 0 when it cannot be opened, is empty or
     // yields no bytes.
     unsigned int GenerateChecksum(char const* path);
+
+    // Compresses all of in (zlib format, default level) into out. True when
+    // the stream was completed; on a failure nothing further is written.
+    bool deflate(Common::shared_ptr<Common::InputStream> in, Common::shared_ptr<Common::OutputStream> out);
+    // Decompresses all of in (zlib format) into out. Data that does not end
+    // as one zlib stream, or expands past InflateLimit bytes, fails and
+    // writes nothing.
+    bool inflate(Common::shared_ptr<Common::InputStream> in, Common::shared_ptr<Common::OutputStream> out);
+    constexpr unsigned long InflateLimit = 8ul * 1024 * 1024;
 }

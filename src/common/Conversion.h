@@ -5,9 +5,13 @@
 // process's locale is.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <type_traits>
+
+#include "common/SharedPtr.h"
 
 namespace Conversion
 {
@@ -87,6 +91,18 @@ namespace Conversion
     // The value as unsigned decimal ("%u").
     std::string toString(unsigned char const& value);
     std::string toString(unsigned int const& value);
+
+    // A debugging identity of a shared pointer: "%llx:%lx" of the held
+    // object's address and its current reference count.
+    template <class T>
+    std::string toString(Common::shared_ptr<T> const& pointer)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%llx:%lx",
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer.get())),
+                      static_cast<unsigned long>(pointer.use_count()));
+        return text;
+    }
 
     // The bytes of the value, most significant first, each as two upper-case
     // hexadecimal digits: 2 x sizeof(T) digits, no prefix.

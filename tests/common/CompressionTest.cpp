@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <unzip.h>
 #include <zlib.h>
 
 #include "TempDir.h"
 #include "ZipTestSupport.h"
 #include "common/Compression.h"
 #include "common/Conversion.h"
+#include "common/InputStreamFromBuffer.h"
 #include "common/OutputStreamToBuffer.h"
 
 namespace Zip = Common::Compression;
@@ -190,6 +192,10 @@ TEST(ZipArchive, MembersReadBackByExactNameWithTheirChecksums)
 
     void* unzip = Zip::UnZipOpen(image);
     ASSERT_NE(unzip, nullptr);
+    Common::list<std::string> names;
+    names.push_back("stale");
+    EXPECT_EQ(Zip::UnZipListFiles(unzip, names), UNZ_END_OF_LIST_OF_FILE);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"a.txt", "big.txt"}));
     unsigned long size = 0;
     ASSERT_TRUE(Zip::UnZipTell(unzip, "big.txt", &size));
     EXPECT_EQ(size, 20000u);
@@ -224,6 +230,8 @@ TEST(ZipArchive, MembersReadBackByExactNameWithTheirChecksums)
     EXPECT_FALSE(Zip::ZipClose(nullptr));
     Zip::UnZipClose(nullptr);
     EXPECT_EQ(size, 77u);
+    EXPECT_EQ(Zip::UnZipListFiles(nullptr, names), UNZ_PARAMERROR);
+    EXPECT_TRUE(names.empty());
 }
 
 TEST(ZipArchive, AnyFailedWriteFailsTheWholeArchive)
@@ -320,4 +328,67 @@ TEST(Checksum, Adler32OfBuffersAndFiles)
     EXPECT_EQ(Zip::GenerateChecksum(dir.file("empty.txt").c_str()), 0u);
     EXPECT_EQ(Zip::GenerateChecksum(dir.file("absent.txt").c_str()), 0u);
     EXPECT_EQ(Zip::GenerateChecksum(static_cast<char const*>(nullptr)), 0u);
+}
+
+TEST(ZipArchive, ListsMembersInWrittenOrderWithLongNamesCut)
+{
+    std::string longName(1500, 'n');
+    _ZipInMemoryFile image;
+    ASSERT_TRUE(writeArchive(image, {{"z", "1", &fixedTime}, {longName, "2", &fixedTime}, {"a", "3", &fixedTime}}));
+    void* unzip = Zip::UnZipOpen(image);
+    ASSERT_NE(unzip, nullptr);
+    Common::list<std::string> names;
+    EXPECT_EQ(Zip::UnZipListFiles(unzip, names), UNZ_END_OF_LIST_OF_FILE);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()),
+              (std::vector<std::string>{"z", longName.substr(0, 1024), "a"}));
+    Zip::UnZipClose(unzip);
+}
+
+TEST(ZlibStream, DeflateThenInflateGivesTheTextBack)
+{
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(70000), std::size_t(300000)})
+    {
+        SCOPED_TRACE(size);
+        std::string text = randomText(size, 8);
+        Common::shared_ptr<Common::OutputStreamToBuffer> packed(new Common::OutputStreamToBuffer);
+        ASSERT_TRUE(Zip::deflate(Common::shared_ptr<Common::InputStream>(new Common::InputStreamFromBuffer(text)),
+                                 Common::shared_ptr<Common::OutputStream>(packed)));
+        std::string compressed = packed->buffer();
+        EXPECT_EQ(static_cast<unsigned char>(compressed[0]), 0x78);   // zlib header
+        Common::shared_ptr<Common::OutputStreamToBuffer> unpacked(new Common::OutputStreamToBuffer);
+        ASSERT_TRUE(Zip::inflate(Common::shared_ptr<Common::InputStream>(new Common::InputStreamFromBuffer(compressed)),
+                                 Common::shared_ptr<Common::OutputStream>(unpacked)));
+        EXPECT_EQ(unpacked->buffer(), text);
+    }
+}
+
+TEST(ZlibStream, InflateRefusesDamagedAndOversizedData)
+{
+    auto inflateText = [](std::string const& data, std::string& result) {
+        Common::shared_ptr<Common::OutputStreamToBuffer> out(new Common::OutputStreamToBuffer);
+        bool ok = Zip::inflate(Common::shared_ptr<Common::InputStream>(new Common::InputStreamFromBuffer(data)),
+                               Common::shared_ptr<Common::OutputStream>(out));
+        result = out->buffer();
+        return ok;
+    };
+    auto compress = [](std::string const& text) {
+        uLongf size = compressBound(text.size());
+        std::string packed(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<Bytef const*>(text.data()),
+                  text.size(), Z_DEFAULT_COMPRESSION);
+        packed.resize(size);
+        return packed;
+    };
+    std::string result;
+    EXPECT_TRUE(inflateText(compress(std::string(Zip::InflateLimit, 'e')), result));
+    EXPECT_EQ(result.size(), Zip::InflateLimit);
+    EXPECT_FALSE(inflateText(compress(std::string(9 * 1024 * 1024, 'e')), result));
+    EXPECT_EQ(result, "");
+    std::string packed = compress("some text that is long enough to damage");
+    EXPECT_FALSE(inflateText(packed.substr(0, packed.size() - 6), result));
+    EXPECT_FALSE(inflateText("not zlib data", result));
+    EXPECT_FALSE(inflateText("", result));
+    EXPECT_EQ(result, "");
+    EXPECT_FALSE(Zip::inflate(Common::shared_ptr<Common::InputStream>(), Common::shared_ptr<Common::OutputStream>()));
+    EXPECT_FALSE(Zip::deflate(Common::shared_ptr<Common::InputStream>(), Common::shared_ptr<Common::OutputStream>()));
 }

@@ -9,6 +9,8 @@
 #include "ZipTestSupport.h"
 #include "common/Compression.h"
 #include "common/Conversion.h"
+#include "common/InputStreamFromBuffer.h"
+#include "common/OutputStreamToBuffer.h"
 #include "common/Strings.h"
 #include "common/istring.h"
 
@@ -129,8 +131,18 @@ namespace
         void* unzip = Zip::UnZipOpen(image);
         if (unzip == nullptr)
             return;
-        for (char const* name : {"a.txt", "dir/b.txt", "empty", "absent"})
+        Common::list<std::string> listed;
+        int status = Zip::UnZipListFiles(unzip, listed);
+        ASSERT_LE(listed.size(), bytes.size() / 46);   // one directory entry is at least 46 bytes
+        if (status == -100)
         {
+            ASSERT_GE(listed.size(), 1u);
+        }
+        listed.push_back("a.txt");
+        listed.push_back("absent");
+        for (std::string const& listedName : listed)
+        {
+            char const* name = listedName.c_str();
             unsigned long size = 0;
             if (!Zip::UnZipTell(unzip, name, &size))
                 continue;
@@ -180,5 +192,40 @@ TEST(ZipFuzz, DamagedAndRandomArchivesAreReadSafely)
         readAll(bytes);
         if (HasFatalFailure())
             return;
+    }
+}
+
+TEST(ZipFuzz, InflateOfRandomAndDamagedStreamsStaysWithinItsCap)
+{
+    std::string text(50000, 'r');
+    Common::shared_ptr<Common::OutputStreamToBuffer> packed(new Common::OutputStreamToBuffer);
+    ASSERT_TRUE(Zip::deflate(Common::shared_ptr<Common::InputStream>(new Common::InputStreamFromBuffer(text)),
+                             Common::shared_ptr<Common::OutputStream>(packed)));
+    std::string const valid = packed->buffer();
+    std::mt19937 rng(99);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string data = valid;
+        if (round % 3 == 0)
+        {
+            data.assign(rng() % 300, '\0');
+            for (char& c : data)
+                c = static_cast<char>(rng());
+            if (!data.empty())
+                data[0] = 0x78;
+        }
+        else
+        {
+            for (int n = 1 + rng() % 4; n > 0; --n)
+                data[rng() % data.size()] = static_cast<char>(rng());
+        }
+        Common::shared_ptr<Common::OutputStreamToBuffer> out(new Common::OutputStreamToBuffer);
+        bool ok = Zip::inflate(Common::shared_ptr<Common::InputStream>(new Common::InputStreamFromBuffer(data)),
+                               Common::shared_ptr<Common::OutputStream>(out));
+        ASSERT_LE(out->size(), Zip::InflateLimit);
+        if (!ok)
+        {
+            ASSERT_EQ(out->size(), 0u);
+        }
     }
 }
