@@ -8,7 +8,8 @@ Run by hand to boot once and keep the logs:
 
 leaves console.log (the kernel's console) and results.txt (the guest's
 sections) in the work folder. Exit status 0 when the guest finished its
-script, 77 when the bed cannot run on this machine, 1 otherwise.
+script, 77 when the bed cannot run on this machine, 1 otherwise. With --shell
+the guest stays up with a shell on the terminal once its script has run.
 """
 
 import argparse
@@ -219,6 +220,18 @@ def prepare(work, programs, settle_seconds=60):
     setup(*args)
 
 
+def qemu_command(work, shell=False):
+    # With bed_shell=1 the guest opens a shell on the console after its script
+    # instead of powering off.
+    append = "console=ttyS0 loglevel=4 panic=-1" + (" bed_shell=1" if shell else "")
+    return [QEMU, *MACHINE, "-nographic", "-nic", "none", "-no-reboot", "-no-user-config",
+            "-kernel", os.path.join(work, "vmlinux"),
+            "-initrd", os.path.join(work, "initramfs.cpio"),
+            "-append", append,
+            "-serial", "mon:stdio", "-serial", f"file:{os.path.join(work, 'results.txt')}",
+            *device_arguments()]
+
+
 def boot(work, time_limit):
     """Boots the guest once; returns the guest's results text.
     Raises BootFailed when the guest does not finish its script in time."""
@@ -226,12 +239,7 @@ def boot(work, time_limit):
     results = os.path.join(work, "results.txt")
     if os.path.exists(results):
         os.remove(results)
-    cmd = [QEMU, *MACHINE, "-nographic", "-nic", "none", "-no-reboot", "-no-user-config",
-           "-kernel", os.path.join(work, "vmlinux"),
-           "-initrd", os.path.join(work, "initramfs.cpio"),
-           "-append", "console=ttyS0 loglevel=4 panic=-1",
-           "-serial", "mon:stdio", "-serial", f"file:{results}",
-           *device_arguments()]
+    cmd = qemu_command(work)
     start = time.monotonic()
     with open(console, "wb") as log:
         try:
@@ -248,7 +256,10 @@ def boot(work, time_limit):
     if "@@@ DONE" not in text:
         with open(console, "rb") as f:
             tail = f.read().decode("utf-8", "replace").replace("\r", "")[-3000:]
+        unfinished = [m for m in re.findall(r"^@@@ BEGIN (.*)$", text, re.M)
+                      if not re.search(rf"^@@@ END {re.escape(m)} rc=", text, re.M)]
         raise BootFailed(f"the guest did not finish its script ({status} after {elapsed:.1f} s)\n"
+                         f"unfinished sections: {unfinished or 'none'}\n"
                          f"--- console tail ---\n{tail}")
     return text
 
@@ -283,7 +294,17 @@ def main():
     ap.add_argument("--work", required=True, help="folder for the initramfs and the logs")
     ap.add_argument("--program", action="append", default=[], help="NAME=PATH[:ARGS] to run in the guest")
     ap.add_argument("--time-limit", type=int, default=150)
+    ap.add_argument("--shell", action="store_true",
+                    help="stay in the guest: a shell on this terminal after the script (Ctrl-A X quits)")
     a = ap.parse_args()
+    if a.shell:
+        try:
+            setup("--packages")
+            prepare(a.work, a.program)
+        except (Skip, BootFailed) as e:
+            print(f"realkernel: {e}")
+            return 1
+        return subprocess.run(qemu_command(a.work, shell=True)).returncode
     try:
         found = run(a.work, a.program, a.time_limit)
     except Skip as e:
