@@ -91,15 +91,19 @@ prepare_kernel() {
   fi
 
   note "preparing $pkg in $kdir"
-  rm -rf "$kdir" "$cache"/linux-image-*.deb.part
+  rm -rf "$kdir" "$cache/download"
   mkdir -p "$kdir"
   local deb
   deb=$(ls "$cache"/"${pkg}"_*.deb 2>/dev/null | head -n 1 || true)
   if [[ -z "$deb" ]]; then
     # Older kernels' packages are no longer needed once a new one is wanted.
+    # The package enters the cache only once it is whole.
     rm -f "$cache"/linux-image-*.deb
-    (cd "$cache" && apt-get download "$pkg" >/dev/null 2>&1) \
-      || { rm -rf "$kdir"; skip "apt-get download $pkg failed"; }
+    mkdir -p "$cache/download"
+    (cd "$cache/download" && apt-get download "$pkg" >/dev/null 2>&1) \
+      || { rm -rf "$kdir" "$cache/download"; skip "apt-get download $pkg failed"; }
+    mv "$cache"/download/*.deb "$cache/"
+    rm -rf "$cache/download"
     deb=$(ls "$cache"/"${pkg}"_*.deb | head -n 1)
   fi
   for old in "$cache"/linux-image-*/; do
@@ -108,7 +112,11 @@ prepare_kernel() {
 
   local tree=$kdir/tree
   mkdir -p "$tree"
-  dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tree" ./boot ./lib/modules
+  if ! dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tree" ./boot ./lib/modules; then
+    rm -rf "$kdir" "$deb"
+    echo "realkernel: $deb could not be unpacked; removed it" >&2
+    return 1
+  fi
   local kver
   kver=$(ls "$tree/lib/modules")
   depmod -b "$tree" "$kver"
@@ -117,7 +125,8 @@ prepare_kernel() {
   # payload inside the bzImage and unpack the first one that yields an ELF file.
   extract_vmlinux "$tree/boot/vmlinuz-$kver" "$kdir/vmlinux"
 
-  # Modules in load order, each once, copied flat.
+  # Modules in load order, each once, copied flat and uncompressed (busybox's
+  # insmod loads plain files).
   mkdir -p "$kdir/modules"
   : >"$kdir/modules.load"
   local m line path name
@@ -125,9 +134,16 @@ prepare_kernel() {
     while read -r line; do
       [[ "$line" == insmod\ * ]] || continue
       path=$(awk '{print $2}' <<<"$line")
-      name=$(basename "$path" .ko)
+      name=${path##*/}
+      name=${name%%.ko*}
       grep -qxF "$name" "$kdir/modules.load" && continue
-      cp "$path" "$kdir/modules/$name.ko"
+      case $path in
+        *.ko) cp "$path" "$kdir/modules/$name.ko" ;;
+        *.ko.xz) xz -dc "$path" >"$kdir/modules/$name.ko" ;;
+        *.ko.zst) zstd -qdc "$path" >"$kdir/modules/$name.ko" ;;
+        *.ko.gz) gzip -dc "$path" >"$kdir/modules/$name.ko" ;;
+        *) echo "realkernel: unknown module file $path" >&2; return 1 ;;
+      esac
       echo "$name" >>"$kdir/modules.load"
     done < <(modprobe -d "$tree" -S "$kver" --show-depends "$m")
   done
