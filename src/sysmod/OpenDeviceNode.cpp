@@ -2,39 +2,14 @@
 
 #include <fcntl.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "common/Conversion.h"
 #include "sysmod/Platform.h"
 
 namespace Core {
 namespace SysMod {
-
-namespace {
-
-// Decimal text as the foundation library reads it: leading blanks, one
-// optional sign, digits up to the first other character, wrapping.
-std::int32_t DecimalNumber(const std::string& text)
-{
-    std::size_t position = 0;
-    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position]))) {
-        ++position;
-    }
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    std::uint32_t value = 0;
-    while (position < text.size() && std::isdigit(static_cast<unsigned char>(text[position]))) {
-        value = value * 10u + static_cast<std::uint32_t>(text[position] - '0');
-        ++position;
-    }
-    return static_cast<std::int32_t>(negative ? 0u - value : value);
-}
-
-}  // namespace
 
 OpenDeviceNode::OpenDeviceNode(const std::string& path, bool readOnly)
 {
@@ -59,7 +34,7 @@ void OpenDeviceNode::Open(std::string path, int flags)
 {
     const std::size_t marker = path.find(CSMI_DEVICE_ID_MARKER);
     if (marker != std::string::npos) {
-        m_CSMIDeviceID = DecimalNumber(path.substr(marker + std::strlen(CSMI_DEVICE_ID_MARKER)));
+        m_CSMIDeviceID = Conversion::toNumber<std::int32_t>(path.substr(marker + std::strlen(CSMI_DEVICE_ID_MARKER)));
         path.resize(marker);
     }
     m_bsgNode = path.find("/dev/bsg") != std::string::npos;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,95 @@ TEST(DeviceInfoReaders, DeviceTypeCode)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.code, getDeviceType(Make({{23, c.word}}))) << c.word;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceAddress, ProtocolAddressReaders)
+{
+    const struct {
+        const char* address;
+        const char* sas;
+        std::uint8_t phy;
+    } cases[] = {
+        {"CSMI:7:5000C50012345678", "5000C50012345678", 7},
+        {"CSMI:7", "", 0},
+        {"CSMI::500605B000000001", "500605B000000001", 0},
+        {"CSMI:300:01", "01", 44},  // the phy wraps to 8 bits
+        {"CSMI:2:", "", 2},
+        {"CISS:0000000000004000", "0000000000004000", 0},
+        {"CISS:", "", 0},
+        {"BMIC:5", "", 0},
+        {"SCSI:0:3:0", "", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string info = Make({{21, c.address}, {24, c.address}});
+        EXPECT_EQ(c.sas, getSasAddress(info)) << c.address;
+        EXPECT_EQ(c.phy, getPhyIdentifier(info)) << c.address;
+        EXPECT_EQ(c.phy, getParentPhyIdentifier(info)) << c.address;
+        // The parent reader knows only the CSMI scheme.
+        const bool csmi = std::string(c.address).rfind("CSMI:", 0) == 0;
+        EXPECT_EQ(csmi ? c.sas : "", getParentSasAddress(info)) << c.address;
+    }
+}
+
+TEST(DeviceAddress, SasAddressBytes)
+{
+    std::uint8_t bytes[8];
+    std::fill(std::begin(bytes), std::end(bytes), 0xEE);
+    getSasAddress(Make({{21, "CSMI:7:5000C50012345678"}}), bytes);
+    EXPECT_EQ((std::vector<std::uint8_t>{0x50, 0x00, 0xC5, 0x00, 0x12, 0x34, 0x56, 0x78}),
+              std::vector<std::uint8_t>(bytes, bytes + 8));
+
+    // A shorter address fills fewer bytes; the rest stay as they were.
+    std::fill(std::begin(bytes), std::end(bytes), 0xEE);
+    getSasAddress(Make({{21, "CISS:0102"}}), bytes);
+    EXPECT_EQ((std::vector<std::uint8_t>{0x01, 0x02, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}),
+              std::vector<std::uint8_t>(bytes, bytes + 8));
+
+    // Never more than 8 bytes, whatever the text holds.
+    std::uint8_t guarded[9];
+    std::fill(std::begin(guarded), std::end(guarded), 0xEE);
+    getSasAddress(Make({{21, "CISS:0102030405060708090A0B"}}), guarded);
+    EXPECT_EQ(0x08, guarded[7]);
+    EXPECT_EQ(0xEE, guarded[8]);
+
+    getSasAddress(Make({{21, "CSMI:7:5000C50012345678"}}), nullptr);
+}
+
+TEST(DeviceAddress, BusIndexOfCissAddresses)
+{
+    const struct {
+        const char* address;
+        const char* type;
+        std::uint16_t bus;
+    } cases[] = {
+        {"CISS:0102030405060708", "LOCAL_LOGICAL_DEVICE", 0x03},
+        {"CISS:0102030405060708", "EXTERNAL_LOGICAL_DEVICE", 0x03},
+        {"CISS:0102030405060708", "PHYSICAL_DRIVE", 0x04},
+        {"CISS:000000C400000000", "EXPANDER", 0x04},  // the two high bits are cleared
+        {"CISS:01", "PHYSICAL_DRIVE", 0},  // missing bytes read as 0
+        {"CISS:", "PHYSICAL_DRIVE", 0},
+        {"CSMI:1:0102030405060708", "LOCAL_LOGICAL_DEVICE", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.bus, getDeviceBusIndex(Make({{21, c.address}, {23, c.type}}))) << c.address << " " << c.type;
+    }
+}
+
+TEST(DeviceAddress, DeviceIndex)
+{
+    const struct {
+        const char* text;
+        std::uint16_t index;
+    } cases[] = {{"12", 12}, {"", 0}, {" 7x", 7}, {"70000", 4464}, {"abc", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.index, getDeviceIndex(Make({{19, c.text}}))) << c.text;
     }
 }
 
