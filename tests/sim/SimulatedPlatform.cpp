@@ -207,7 +207,13 @@ int SimulatedPlatform::Lstat(const std::string& path, struct stat& status)
     if (::lstat(m_tree.HostPath(path).c_str(), &status) != 0) {
         return -1;
     }
-    if (S_ISREG(status.st_mode)) {
+    if (S_ISLNK(status.st_mode)) {
+        // sysfs reports its links with size 0.
+        std::string folder;
+        if (Resolve(ParentOf(path), folder) && (folder == "/sys" || folder.rfind("/sys/", 0) == 0)) {
+            status.st_size = 0;
+        }
+    } else if (S_ISREG(status.st_mode)) {
         // The last component is not followed: find the node by its folder.
         std::string folder;
         if (Resolve(ParentOf(path), folder)) {

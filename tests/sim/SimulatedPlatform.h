@@ -6,7 +6,9 @@
 // code; destroying it restores the platform that was installed before.
 //
 // - Files: every path is looked up below the fake tree's temporary folder;
-//   paths handed back (realpath) are the real-looking absolute ones.
+//   paths handed back (realpath) are the real-looking absolute ones. Links
+//   below /sys report size 0, as sysfs links do. Directories list in name
+//   order, so tests do not depend on the host's order.
 // - Device nodes: AddDeviceNode makes a character node whose device number
 //   leads to a simulated Device, as the kernel does; opening it yields a
 //   descriptor of its own, and ioctls on it reach the device. A node made

@@ -1,0 +1,298 @@
+#include "sysmod/FMItem.h"
+
+#include <fnmatch.h>
+#include <libgen.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "sysmod/Platform.h"
+
+using Core::SysMod::Platform;
+
+namespace {
+
+constexpr std::size_t LINE_PIECE = 80;  // 79 characters and the NUL
+constexpr std::size_t LINK_BUFFER_STEP = 256;
+
+std::vector<char> Copy(const std::string& text)
+{
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    return copy;
+}
+
+bool Matches(const std::string& pattern, const std::string& name)
+{
+    return ::fnmatch(pattern.c_str(), name.c_str(), FNM_PATHNAME) == 0;
+}
+
+}  // namespace
+
+// --- FMItem ------------------------------------------------------------------
+
+FMItem::FMItem(const std::string& path) : m_path(path) {}
+
+bool FMItem::UpdateStatInfo(bool force)
+{
+    if (!m_statusValid || force) {
+        errno = 0;
+        if (Platform::Current().Lstat(m_path, m_status) != 0) {
+            m_statusValid = false;
+            m_lastError = errno;
+        } else {
+            m_statusValid = true;
+            m_lastError = 0;
+        }
+    }
+    return m_statusValid;
+}
+
+bool FMItem::Refresh()
+{
+    return UpdateStatInfo(true);
+}
+
+std::string FMItem::canonicalName() const
+{
+    std::string resolved;
+    if (!Platform::Current().RealPath(m_path, resolved)) {
+        return std::string();
+    }
+    return resolved;
+}
+
+FMItem& FMItem::Canonicalize()
+{
+    if (UpdateStatInfo(false)) {
+        m_path = canonicalName();
+        UpdateStatInfo(true);
+    }
+    return *this;
+}
+
+std::string FMItem::dirName(const std::string& path)
+{
+    std::vector<char> copy = Copy(path);
+    return ::dirname(copy.data());
+}
+
+std::string FMItem::baseName(const std::string& path)
+{
+    std::vector<char> copy = Copy(path);
+    return ::basename(copy.data());
+}
+
+std::string FMItem::canonicalBaseName() const
+{
+    return baseName(canonicalName());
+}
+
+unsigned FMItem::canonicalDirDepth() const
+{
+    std::string name = canonicalName();
+    unsigned depth = 0;
+    while (name != "/" && name != ".") {
+        name = dirName(name);
+        ++depth;
+    }
+    return depth;
+}
+
+std::string FMItem::canonicalDirName(unsigned count) const
+{
+    if (count == 0) {
+        return canonicalBaseName();
+    }
+    if (count > canonicalDirDepth()) {
+        return "/";
+    }
+    std::string name = canonicalName();
+    for (unsigned step = 0; step < count; ++step) {
+        name = dirName(name);
+    }
+    return name;
+}
+
+bool FMItem::hasType(mode_t type)
+{
+    return UpdateStatInfo(false) && (m_status.st_mode & S_IFMT) == type;
+}
+
+bool FMItem::isDirectory()
+{
+    return hasType(S_IFDIR);
+}
+
+bool FMItem::isRegularFile()
+{
+    return hasType(S_IFREG);
+}
+
+bool FMItem::isSymLink()
+{
+    return hasType(S_IFLNK);
+}
+
+// --- FMDirectory -------------------------------------------------------------
+
+std::uint32_t FMDirectory::GetChildren(Common::list<FMItem>& children)
+{
+    children.clear();
+    if (!isDirectory()) {
+        return 0;
+    }
+    const std::string prefix = canonicalName();
+    std::vector<std::string> names;
+    errno = 0;
+    if (!Platform::Current().ListDirectory(path(), names)) {
+        setLastError(errno);
+        return 0;
+    }
+    std::uint32_t count = 0;
+    for (const std::string& name : names) {
+        if (name == "." || name == "..") {
+            continue;
+        }
+        children.push_back(FMItem(prefix + "/" + name));
+        ++count;
+    }
+    return count;
+}
+
+std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursive)
+{
+    Common::list<FMItem> children;
+    GetChildren(children);
+    for (const FMItem& child : children) {
+        const std::string name = child.baseName();
+        if (Matches(pattern, name)) {
+            return path() + "/" + name;
+        }
+    }
+    if (recursive) {
+        for (FMItem& child : children) {
+            if (child.isDirectory()) {
+                const std::string found = FMDirectory(child.path()).FindFirstChild(pattern, true);
+                if (!found.empty()) {
+                    return found;
+                }
+            }
+        }
+    }
+    return std::string();
+}
+
+std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list<FMItem>& found, bool recursive,
+                                        bool firstOnly)
+{
+    Common::list<FMItem> children;
+    GetChildren(children);
+    std::uint32_t count = 0;
+    for (FMItem& child : children) {
+        if (Matches(pattern, child.baseName())) {
+            found.push_back(FMItem(child.path()));
+            ++count;
+            if (firstOnly) {
+                break;
+            }
+        } else if (recursive && child.isDirectory()) {
+            count += FMDirectory(child.path()).FindChildren(pattern, found, true, firstOnly);
+        }
+    }
+    return count;
+}
+
+// --- FMRegularFile -------------------------------------------------------------
+
+FMRegularFile::~FMRegularFile()
+{
+    FindClose();
+}
+
+std::string FMRegularFile::ReadLine()
+{
+    if (!isRegularFile()) {
+        return std::string();
+    }
+    std::FILE* file = Platform::Current().OpenStream(path(), "r");
+    if (file == nullptr) {
+        return std::string();
+    }
+    char line[LINE_PIECE] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    return read ? std::string(line) : std::string();
+}
+
+std::string FMRegularFile::ReadLineToFirstWhitespace()
+{
+    if (!isRegularFile()) {
+        return std::string();
+    }
+    std::FILE* file = Platform::Current().OpenStream(path(), "r");
+    if (file == nullptr) {
+        return std::string();
+    }
+    char word[LINE_PIECE] = {};
+    const bool read = std::fscanf(file, "%79s", word) == 1;
+    std::fclose(file);
+    return read ? std::string(word) : std::string();
+}
+
+bool FMRegularFile::FindOpen()
+{
+    if (!isRegularFile()) {
+        return false;
+    }
+    FindClose();
+    m_stream = Platform::Current().OpenStream(path(), "rt");
+    return true;
+}
+
+bool FMRegularFile::FindLine(const std::string& prefix, std::string& line, std::uint64_t offset)
+{
+    if (m_stream == nullptr) {
+        return false;
+    }
+    if (offset != UINT64_MAX) {
+        std::fseek(m_stream, static_cast<long>(offset), SEEK_SET);
+    }
+    char piece[LINE_PIECE];
+    while (std::fgets(piece, sizeof piece, m_stream) != nullptr) {
+        if (!prefix.empty() && std::string(piece).compare(0, prefix.size(), prefix) == 0) {
+            line = piece;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FMRegularFile::FindClose()
+{
+    if (m_stream != nullptr) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+}
+
+// --- FMSymLink -------------------------------------------------------------------
+
+std::string FMSymLink::ReadLink()
+{
+    if (!isSymLink()) {
+        return std::string();
+    }
+    std::size_t size = status().st_size > 0 ? static_cast<std::size_t>(status().st_size) : LINK_BUFFER_STEP;
+    for (;;) {
+        std::vector<char> buffer(size);
+        const long length = Platform::Current().ReadLink(path(), buffer.data(), size);
+        if (length < 0) {
+            return std::string();
+        }
+        if (static_cast<std::size_t>(length) < size) {
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
+        }
+        size += LINK_BUFFER_STEP;
+    }
+}
