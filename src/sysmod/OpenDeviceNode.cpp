@@ -6,10 +6,18 @@
 #include <cstring>
 
 #include "common/Conversion.h"
+#include "common/DebugLogger.h"
 #include "sysmod/Platform.h"
 
 namespace Core {
 namespace SysMod {
+
+namespace {
+
+// Reaches every stream that logs discovery, commands or CSMI messages.
+constexpr int LEVEL_NODE_OPEN_FAILURE = 0x11F0;
+
+}  // namespace
 
 OpenDeviceNode::OpenDeviceNode(const std::string& path, bool readOnly)
 {
@@ -44,6 +52,8 @@ void OpenDeviceNode::Open(std::string path, int flags)
     if (descriptor < 0) {
         m_descriptor = -1;
         m_errorCode = static_cast<std::uint32_t>(errno);
+        Common::DebugLogger::Log(LEVEL_NODE_OPEN_FAILURE, "Error opening node (%s). Code: 0x%08X", path.c_str(),
+                                 m_errorCode);
         return;
     }
     m_descriptor = descriptor;

@@ -3,7 +3,8 @@
 // A device node open for the duration of one operation. The constructor
 // opens it, the destructor closes it; it is never copied. Every handler
 // refuses to send through a node that is not open and reports its error
-// code instead.
+// code instead. A failed open is logged at level 11F0h with the path and
+// the errno.
 
 #include <cstdint>
 #include <string>

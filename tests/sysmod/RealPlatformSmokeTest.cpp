@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sysmod/FMItem.h"
 #include "sysmod/Platform.h"
 
 using Core::SysMod::Platform;
@@ -47,6 +48,38 @@ TEST(RealPlatformSmoke, ReadsThisMachinesSysfsAndProcfs)
     const std::uint64_t before = platform.MonotonicMilliseconds();
     platform.Sleep(1);
     EXPECT_GE(platform.MonotonicMilliseconds(), before + 1);
+}
+
+// The walker over the same folders, as discovery would use it.
+TEST(RealPlatformSmoke, WalkerReadsThisMachinesSysfs)
+{
+    Common::list<FMItem> functions;
+    FMDirectory("/sys/bus/pci/devices").GetChildren(functions);
+    for (FMItem& entry : functions) {
+        const std::string key = entry.canonicalName();
+        FMRegularFile(key + "/vendor").ReadLine();
+        FMRegularFile(key + "/class").ReadLineToFirstWhitespace();
+        FMSymLink(key + "/driver").ReadLink();
+        Common::list<FMItem> hosts;
+        FMDirectory(key).FindChildren("host*", hosts, false, true);
+        EXPECT_LE(entry.canonicalDirName(1).size(), key.size());
+    }
+    Common::list<FMItem> hosts;
+    FMDirectory("/sys/class/scsi_host").GetChildren(hosts);
+    for (const FMItem& host : hosts) {
+        FMRegularFile(host.path() + "/proc_name").ReadLine();
+    }
+    FMRegularFile devices("/proc/devices");
+    if (devices.FindOpen()) {
+        std::string line;
+        devices.FindLine("aac", line, 0);
+        devices.FindClose();
+    }
+    Common::list<FMItem> blocks;
+    FMDirectory("/sys/block").FindChildren("*", blocks, false, false);
+    for (const FMItem& block : blocks) {
+        FMItem(block.path()).canonicalDirDepth();
+    }
 }
 
 }  // namespace
