@@ -89,6 +89,7 @@ namespace
 
     long const fixedTime = 1700000001;   // an odd second
     long const before1980 = 86400 * 365;
+    long const after2107 = 7258118400;   // in the year 2200
 }
 
 TEST(ZipArchive, ExternalReadersAcceptTheArchiveAsWritten)
@@ -101,6 +102,7 @@ TEST(ZipArchive, ExternalReadersAcceptTheArchiveAsWritten)
         {"empty.txt", "", &fixedTime},
         {"logs/serial_log_slot_3.bin", binary, &before1980},
         {"now.txt", "written now", nullptr},
+        {"future.txt", "f", &after2107},
         {"Report.HTML", randomText(70000, 2), &fixedTime},
     };
     _ZipInMemoryFile image;
@@ -152,6 +154,10 @@ TEST(ZipArchive, ExternalReadersAcceptTheArchiveAsWritten)
         else if (m.time == &before1980)
         {
             EXPECT_EQ(line.substr(line.find('|', line.find('|') + 1)), "|1980|1|1|0|0|0|512|" + fields[9]);
+        }
+        else if (m.time == &after2107)
+        {
+            EXPECT_EQ(line.substr(line.find('|', line.find('|') + 1)), "|2107|12|31|23|59|58|1|" + fields[9]);
         }
         else
         {
