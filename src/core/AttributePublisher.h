@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/AttributeSubscriber.h"
+
+namespace Core {
+
+// Base of every class that produces attributes; holds the publishing function.
+class AttributePublisher {
+public:
+    virtual ~AttributePublisher() = default;
+
+    // Delivers the attribute to the subscriber's Receive. With allowEmpty false
+    // (the usual call) an attribute whose value text is empty is dropped, so an
+    // older entry of that name keeps its value; with allowEmpty true it is
+    // delivered like any other.
+    static void Publish(AttributeSubscriber& subscriber, Attribute const& attribute,
+                        bool allowEmpty = false);
+};
+
+} // namespace Core

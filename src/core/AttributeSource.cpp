@@ -1,0 +1,106 @@
+#include "core/AttributeSource.h"
+
+#include <typeinfo>
+
+#include "common/List.h"
+
+namespace Core {
+
+void AttributeSource::Receive(Attribute const& attribute)
+{
+    attributes[attribute.first] = attribute.second;
+}
+
+void AttributeSource::Receive(AttributeSource const& other)
+{
+    if (&other == this) {
+        return;
+    }
+    for (auto it = other.beginAttribute(); it != other.endAttribute(); ++it) {
+        AttributeSubscriber& self = *this;
+        self.Receive(Attribute(it->first, it->second));
+    }
+}
+
+void AttributeSource::Clear(std::string const& name)
+{
+    attributes.erase(name);
+}
+
+void AttributeSource::Clear()
+{
+    attributes.clear();
+}
+
+AttributeSource::AttributeIterator AttributeSource::beginAttribute() const
+{
+    return attributes.begin();
+}
+
+AttributeSource::AttributeIterator AttributeSource::endAttribute() const
+{
+    return attributes.end();
+}
+
+bool AttributeSource::hasAttribute(std::string const& name) const
+{
+    return attributes.find(name) != attributes.end();
+}
+
+std::string AttributeSource::getValueFor(std::string const& name) const
+{
+    auto it = attributes.find(name);
+    return it == attributes.end() ? std::string() : it->second.value.toString();
+}
+
+AttributeValue AttributeSource::getPublicValueFor(std::string const& name) const
+{
+    auto it = attributes.find(name);
+    return it == attributes.end() ? AttributeValue() : it->second;
+}
+
+bool AttributeSource::hasAttributeAndIs(std::string const& name, std::string const& text) const
+{
+    auto it = attributes.find(name);
+    return it != attributes.end() && it->second.value.toString() == text;
+}
+
+bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char const* suffix) const
+{
+    auto it = attributes.find(name);
+    if (it == attributes.end()) {
+        return false;
+    }
+    std::string const text = it->second.value.toString();
+    std::string::size_type const cut = name.size() + 1;
+    return text.size() >= cut && text.compare(cut, std::string::npos, suffix) == 0;
+}
+
+bool AttributeSource::hasAttributeAndIsTrue(std::string const& name) const
+{
+    return hasAttributeAndEndsWith(name, "_TRUE");
+}
+
+bool AttributeSource::hasAttributeAndIsFalse(std::string const& name) const
+{
+    return hasAttributeAndEndsWith(name, "_FALSE");
+}
+
+bool AttributeSource::hasAttributeAndHasValue(std::string const& name, std::string const& text) const
+{
+    auto it = attributes.find(name);
+    if (it == attributes.end() || it->second.value.type() != typeid(Common::list<AttributeValue>)) {
+        return false;
+    }
+    Common::list<AttributeValue> const values = it->second.getAs<Common::list<AttributeValue>>();
+    for (auto element = values.begin(); element != values.end(); ++element) {
+        if (element->value.type() == typeid(std::string) &&
+            element->value.getAs<std::string>() == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Core
+

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "common/Map.h"
+#include "core/AttributeSubscriber.h"
+
+namespace Core {
+
+// A set of named attributes, at most one per name, kept in ascending byte order
+// of the names. Devices, operation results, capability nodes and filter answers
+// are attribute sources. Not synchronised: its owner's lock guards it.
+class AttributeSource : public AttributeSubscriber {
+public:
+    using AttributeMap = Common::map<std::string, AttributeValue>;
+    using AttributeIterator = AttributeMap::const_iterator;
+
+    AttributeSource() = default;
+    AttributeSource(AttributeSource const&) = default;
+    AttributeSource& operator=(AttributeSource const&) = default;
+    ~AttributeSource() override = default;
+
+    // Stores a copy of the attribute; an entry of the same name is replaced in
+    // place. Empty values are stored like any other.
+    void Receive(Attribute const& attribute) override;
+
+    // Merges another store: each of its entries, in order, goes through
+    // Receive (replacing same names); entries only this store has stay.
+    void Receive(AttributeSource const& other);
+
+    // Removes the entry of that name; nothing when it is absent.
+    void Clear(std::string const& name) override;
+
+    // Removes every entry.
+    void Clear();
+
+    // The entries in ascending name order; each is a (name, value) pair.
+    AttributeIterator beginAttribute() const;
+    AttributeIterator endAttribute() const;
+
+    // True when an entry of that name exists.
+    bool hasAttribute(std::string const& name) const;
+
+    // The value text of the entry; "" when absent (ask hasAttribute to tell an
+    // absent entry from an empty text).
+    std::string getValueFor(std::string const& name) const;
+
+    // A copy of the entry's value with its kind; a value holding the empty
+    // text when absent.
+    AttributeValue getPublicValueFor(std::string const& name) const;
+
+    // The entry exists and its value text equals text exactly.
+    bool hasAttributeAndIs(std::string const& name, std::string const& text) const;
+
+    // Flag tests for a name "ATTR_NAME_<stem>" whose values are
+    // "ATTR_VALUE_<stem>_TRUE" / "_FALSE": true when the entry exists and what
+    // follows its first (name length + 1) characters is exactly "_TRUE"
+    // (respectively "_FALSE"). Absent or too short values give false.
+    bool hasAttributeAndIsTrue(std::string const& name) const;
+    bool hasAttributeAndIsFalse(std::string const& name) const;
+
+    // The entry holds a list of values of which one element is a standard
+    // string equal to text.
+    bool hasAttributeAndHasValue(std::string const& name, std::string const& text) const;
+
+private:
+    bool hasAttributeAndEndsWith(std::string const& name, char const* suffix) const;
+
+    AttributeMap attributes;
+};
+
+} // namespace Core

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "core/AttributeValue.h"
+
+namespace Core {
+
+// Receiver of attributes: a store or anything that records (name, value) pairs.
+class AttributeSubscriber {
+public:
+    virtual ~AttributeSubscriber() = default;
+
+    // Records one attribute (replacing an older value of the same name).
+    virtual void Receive(Attribute const& attribute) = 0;
+
+    // Forgets the attribute of that name; nothing when it is absent.
+    virtual void Clear(std::string const& name) = 0;
+};
+
+} // namespace Core

@@ -1,0 +1,32 @@
+#include "core/AttributeValue.h"
+
+namespace Core {
+
+AttributeValue::AttributeValue() : value(std::string()) {}
+
+AttributeValue::AttributeValue(char const* text)
+{
+    if (text != nullptr) {
+        value = std::string(text);
+    }
+}
+
+AttributeValue::AttributeValue(char* text) : AttributeValue(static_cast<char const*>(text)) {}
+
+AttributeValue& AttributeValue::operator=(char const* text)
+{
+    value = AttributeValue(text).value;
+    return *this;
+}
+
+AttributeValue& AttributeValue::operator=(char* text)
+{
+    return *this = static_cast<char const*>(text);
+}
+
+bool AttributeValue::operator==(AttributeValue const& other) const
+{
+    return value == other.value;
+}
+
+} // namespace Core

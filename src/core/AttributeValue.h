@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+#include "common/Any.h"
+#include "common/Convertible.h"
+#include "common/Pair.h"
+
+namespace Core {
+
+class AttributeValue;
+
+// A type the value may hold as given: anything but character texts (copied into a
+// standard string) and attribute values themselves (copied as such).
+template <class T>
+concept HeldKind = !std::is_array_v<T> && !std::is_same_v<T, char const*> &&
+                   !std::is_same_v<T, char*> && !std::is_base_of_v<AttributeValue, T>;
+
+// One attribute value: a held value of one of the attribute kinds (texts,
+// numbers, nested maps and pairs, lists of values or results, attribute trees).
+// Its own toString is the empty text of its Convertible base; the text of the
+// value is value.toString(). Readers take the typed content with getAs<T>(),
+// which never converts between types.
+class AttributeValue : public Common::Convertible {
+public:
+    // The held value, open to readers.
+    Common::Any value;
+
+    // Holds the empty text.
+    AttributeValue();
+
+    // Texts given as character pointers are copied into a standard string, so
+    // a value never refers to a caller's buffer; a null pointer holds nothing.
+    AttributeValue(char const* text);
+    AttributeValue(char* text);
+
+    // Holds a copy of any other value (containers deeply, attribute trees shared).
+    template <class T>
+        requires(HeldKind<T>)
+    AttributeValue(T const& held) : value(held)
+    {
+    }
+
+    AttributeValue(AttributeValue const&) = default;
+    AttributeValue& operator=(AttributeValue const&) = default;
+    ~AttributeValue() override = default;
+
+    AttributeValue& operator=(char const* text);
+    AttributeValue& operator=(char* text);
+
+    template <class T>
+        requires(HeldKind<T>)
+    AttributeValue& operator=(T const& held)
+    {
+        value = held;
+        return *this;
+    }
+
+    // The held content when exactly T is held, otherwise a value-initialised T.
+    template <class T>
+    T getAs() const
+    {
+        return value.getAs<T>();
+    }
+
+    // Equal when the held values are equal (same kind, equal content).
+    bool operator==(AttributeValue const& other) const;
+};
+
+// One named attribute: (name, value).
+using Attribute = Common::pair<std::string, AttributeValue>;
+
+} // namespace Core

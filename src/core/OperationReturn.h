@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "common/Convertible.h"
+#include "core/AttributePublisher.h"
+#include "core/AttributeSource.h"
+
+namespace Core {
+
+// The outcome of an operation, a visit or a command: an attribute set whose
+// ATTR_NAME_STATUS says whether the work succeeded, next to any details the
+// work reports. Its own toString is the empty text.
+class OperationReturn : public AttributePublisher, public AttributeSource, public Common::Convertible {
+public:
+    // ATTR_NAME_STATUS = ATTR_VALUE_STATUS_SUCCESS.
+    OperationReturn();
+
+    // ATTR_NAME_STATUS = status, stored as given (an empty text included).
+    explicit OperationReturn(std::string const& status);
+
+    OperationReturn(OperationReturn const&) = default;
+    OperationReturn& operator=(OperationReturn const&) = default;
+    ~OperationReturn() override = default;
+
+    // True exactly when ATTR_NAME_STATUS is ATTR_VALUE_STATUS_SUCCESS; a result
+    // without a status is false.
+    explicit operator bool() const;
+
+    // Results compare by success alone: any two successes are equal, any two
+    // failures are equal.
+    bool operator==(OperationReturn const& other) const;
+};
+
+} // namespace Core
