@@ -65,16 +65,17 @@ kernel_package() {
 # Fetches and unpacks the kernel package unless the cache already holds it with
 # the same module list. Sets kdir to the prepared folder.
 prepare_kernel() {
-  mkdir -p "$cache"
-  exec 9>"$cache/.lock"
-  flock 9
-
   local pkg
   pkg=$(kernel_package)
   if [[ -z "$pkg" && $(id -u) -eq 0 ]]; then
     apt-get update -qq >/dev/null 2>&1 || true
     pkg=$(kernel_package)
   fi
+
+  # One writer at a time; released once the shared files are ready.
+  mkdir -p "$cache"
+  exec 9>"$cache/.lock"
+  flock 9
   if [[ -z "$pkg" ]]; then
     # No package index: fall back to the newest kernel already prepared.
     kdir=$(ls -d "$cache"/linux-image-*/ 2>/dev/null | sort -V | tail -n 1)
@@ -218,6 +219,7 @@ base_initramfs() {
 build_initramfs() {
   local out=$1 config=$2; shift 2
   base_initramfs
+  flock -u 9
   local root
   root=$(mktemp -d)
   trap 'rm -rf "$root"' RETURN

@@ -52,6 +52,8 @@ TAMPERED = [
      "NVMe controller DRVNVME0001: Identify Controller serial and model (nvme id-ctrl)"),
     ("devices that never appeared", "@@@ END settle rc=0", "@@@ END settle rc=1",
      "guest: every expected device appeared"),
+    ("a SCSI host the probe missed", "host 9 scsi_debug\n", "",
+     "program realkernel_probe: SCSI hosts and drivers as sysfs shows them"),
     ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
      "program realkernel_probe: ran in the guest and exited 0"),
 ]

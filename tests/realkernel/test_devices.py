@@ -18,9 +18,20 @@ import sys
 sys.dont_write_bytecode = True  # keep the source folder clean
 import bed  # noqa: E402
 
+
+def check_probe(output, inv, check):
+    """realkernel_probe lists the SCSI hosts through the seam: the same hosts
+    and drivers the guest's shell read from sysfs, and every driver expected."""
+    listed = {int(h): name for h, name in re.findall(r"^host (\d+) (\S+)$", output, re.M)}
+    check.equal("program realkernel_probe: SCSI hosts and drivers as sysfs shows them", listed, inv.hosts)
+    want = {"ahci", bed.SCSI_DEBUG.driver} | {a.driver for a in bed.SCSI_ADAPTERS}
+    check(want <= set(listed.values()), "program realkernel_probe: every expected driver listed",
+          f"missing {sorted(want - set(listed.values()))}")
+
+
 # Checks for the output of a project program, by program name:
-# function(output, sections, check). Programs without one only have to exit 0.
-PROGRAM_CHECKS = {}
+# function(output, inventory, check). Programs without one only have to exit 0.
+PROGRAM_CHECKS = {"realkernel_probe": check_probe}
 
 
 class Checks:
@@ -192,7 +203,7 @@ def check_guest(check, inv, programs):
         out, rc = found.get(f"program {name}", ("", None))
         if check(rc == 0, f"program {name}: ran in the guest and exited 0", f"exit status {rc}\n{out}"):
             if name in PROGRAM_CHECKS:
-                PROGRAM_CHECKS[name](out, found, check)
+                PROGRAM_CHECKS[name](out, inv, check)
 
 
 def check_all(check, found, programs):
