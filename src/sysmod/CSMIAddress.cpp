@@ -1,0 +1,37 @@
+#include "sysmod/CSMIAddress.h"
+
+#include "common/Conversion.h"
+
+namespace Core {
+namespace SysMod {
+
+std::size_t DecodeHexBytes(const std::string& text, std::uint8_t* bytes, std::size_t count)
+{
+    std::size_t index = 0;
+    for (; bytes != nullptr && index < count && 2 * index < text.size(); ++index) {
+        bytes[index] = Conversion::hexStringToByte(text.substr(2 * index, 2));
+    }
+    return index;
+}
+
+bool DecodeCSMIAddress(const std::string& text, CSMIAddress& address, bool& phyPresent)
+{
+    phyPresent = false;
+    if (text.compare(0, 4, "CSMI") != 0) {
+        return false;
+    }
+    const std::string rest = text.size() > 5 ? text.substr(5) : std::string();
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    CSMIAddress decoded;
+    decoded.phyIdentifier = Conversion::toNumber<std::uint8_t>(rest.substr(0, colon));
+    DecodeHexBytes(rest.substr(colon + 1), decoded.sasAddress, sizeof decoded.sasAddress);
+    phyPresent = colon != 0;
+    address = decoded;
+    return true;
+}
+
+}  // namespace SysMod
+}  // namespace Core

@@ -1,0 +1,109 @@
+#include "sysmod/CommandEntryPoints.h"
+
+#include "sysmod/DeviceInfo.h"
+#include "sysmod/IoctlRequests.h"
+#include "sysmod/OpenDeviceNode.h"
+#include "sysmod/SCSICommandHandler.h"
+#include "sysmod/SendCommandEx.h"
+#include "sysmod/SendIOCTL.h"
+
+namespace Interface {
+namespace SysMod {
+namespace Command {
+
+using Core::SysMod::DeviceInfoArray;
+using Core::SysMod::OpenDeviceNode;
+
+namespace {
+
+// Splits the string, opens its node read/write for the call and runs `send`
+// with the node and the fields.
+template <class Send>
+bool WithNode(const std::string& deviceInfo, Send send)
+{
+    DeviceInfoArray fields;
+    Core::SysMod::toPropertyTable(deviceInfo, fields);
+    const OpenDeviceNode node(fields, false);
+    return send(node, fields);
+}
+
+}  // namespace
+
+bool SendSCSICommand(const std::string& deviceInfo, SCSIRequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        return Core::SysMod::SendSCSICommandEx(node, fields, request);
+    });
+}
+
+bool SendBMICCommand(const std::string& deviceInfo, BMICRequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        return Core::SysMod::SendBMICCommandEx(node, fields, request);
+    });
+}
+
+bool SendSMPCommand(const std::string& deviceInfo, SMPRequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        return Core::SysMod::SendSMPCommandEx(node, fields, request);
+    });
+}
+
+bool SendATACommand(const std::string& deviceInfo, ATARequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        return Core::SysMod::SendATACommandEx(node, fields, request);
+    });
+}
+
+bool SendNVMECommand(const std::string& deviceInfo, NVMERequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        return Core::SysMod::SendNVMECommandEx(node, fields, request);
+    });
+}
+
+bool SendCSMICommand(const std::string& deviceInfo, CSMIRequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        return Core::SysMod::SendCSMICommandEx(node, fields, request);
+    });
+}
+
+bool SendLogicalIOCommand(const std::string& deviceInfo, LogicalIORequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        return Core::SysMod::SendLogicalIOCommandEx(node, fields, request);
+    });
+}
+
+bool SendControllerResetCommand(const std::string& deviceInfo, ControllerResetRequest& request)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray&) {
+        std::uint32_t error = 0;
+        return node.isOpen() &&
+               Core::SysMod::SendIOCTL(node.descriptor(), Core::SysMod::REQUEST_FSACTL_RESET_IOP, &request, error, 10);
+    });
+}
+
+bool SendRegNewDiskMessage(const std::string& deviceInfo)
+{
+    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+        Core::SysMod::SCSICommandHandler handler;
+        return handler.SendRegNewDisk(node, Core::SysMod::ProtocolType(fields));
+    });
+}
+
+bool CanSendSMPCommand(const std::string& deviceInfo)
+{
+    DeviceInfoArray fields;
+    Core::SysMod::toPropertyTable(deviceInfo, fields);
+    const std::uint16_t protocolType = Core::SysMod::ProtocolType(fields);
+    return fields[Core::SysMod::DEVICE_INFO_DEVICE_TYPE] == "EXPANDER" &&
+           (protocolType == 1 || protocolType == 2 || protocolType == 4 || protocolType == 8);
+}
+
+}  // namespace Command
+}  // namespace SysMod
+}  // namespace Interface

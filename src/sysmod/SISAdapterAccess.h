@@ -1,0 +1,34 @@
+#pragma once
+
+// Access to adapters of the aacraid family through the driver's control
+// node "/dev/aac<n>" and its private requests.
+
+#include <cstdint>
+
+#include "sysmod/AACRecords.h"
+#include "sysmod/CommandRequests.h"
+#include "sysmod/OpenDeviceNode.h"
+
+namespace Core {
+namespace SysMod {
+
+// Sends one FIB (FSACTL_SENDFIB, at most 10 calls); the answer is in `fib`.
+// True when the ioctl succeeded; `error` holds SendIOCTL's error value.
+bool SendFIB2(const OpenDeviceNode& node, AACFib2* fib, std::uint32_t& error);
+
+// Sends one CDB (at most 16 bytes) to bus/target/LUN as a raw SRB
+// (FSACTL_SEND_RAW_SRB). Data is required unless the transfer type is None.
+// True when the driver answered: `transferred`, `scsiStatus` and
+// `srbStatus` are then filled and, when a sense buffer is given, at most
+// min(`senseCapacity`, 30) returned sense bytes copied and counted in
+// `senseLength`. False, with nothing sent, for a longer CDB, missing data or
+// a node that is not open; false after a failed ioctl (logged).
+bool SendARCSCSIPassthrough(const OpenDeviceNode& node, std::uint8_t bus, std::uint8_t target, std::uint8_t lun,
+                            std::uint32_t cdbLength, const std::uint8_t* cdb, std::uint32_t& transferred,
+                            std::uint8_t* data, std::uint32_t dataLength,
+                            Interface::SysMod::Command::EnTransferType transferType, std::uint32_t& senseLength,
+                            std::uint8_t* sense, std::uint32_t senseCapacity, std::uint8_t& scsiStatus,
+                            std::uint8_t& srbStatus);
+
+}  // namespace SysMod
+}  // namespace Core

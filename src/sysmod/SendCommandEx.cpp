@@ -1,0 +1,189 @@
+#include "sysmod/SendCommandEx.h"
+
+#include "common/Conversion.h"
+#include "common/DebugLogger.h"
+#include "sysmod/ATACommandHandler.h"
+#include "sysmod/BMICCommandDescriptorBlock.h"
+#include "sysmod/BoundedCopy.h"
+#include "sysmod/CSMIAddress.h"
+#include "sysmod/CSMICommandHandler.h"
+#include "sysmod/LogicalIOCommandHandler.h"
+#include "sysmod/NVMECommandHandler.h"
+#include "sysmod/SCSICommandHandler.h"
+
+namespace Core {
+namespace SysMod {
+
+using Common::DebugLogger;
+using namespace Interface::SysMod::Command;
+
+namespace {
+
+constexpr int LOG_SCSI = 0x20;
+constexpr int LOG_NVME = 0x100;
+constexpr std::uint8_t CHECK_CONDITION = 0x02;
+constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The ATA PASS-THROUGH road for devices behind a controller or a CSMI
+// adapter: the ATA registers come back as sense data.
+bool SendATAOverSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request)
+{
+    std::uint8_t cdb[ATACommandHandler::CDB_LENGTH];
+    ATACommandHandler::ConvertToSCSIRequest(request, cdb, sizeof cdb);
+    std::uint8_t sense[ATACommandHandler::SENSE_LENGTH] = {};
+    SCSIRequest scsi;
+    scsi.transferType = request.transferType;
+    scsi.timeout = request.timeout;
+    scsi.cdb = cdb;
+    scsi.cdbLength = ATACommandHandler::CDB_LENGTH;
+    scsi.data = request.data;
+    scsi.dataLength = request.dataLength;
+    scsi.sense = sense;
+    scsi.senseLength = sizeof sense;
+    const bool delivered = SendSCSICommandEx(node, fields, scsi);
+    request.scsiStatus = scsi.scsiStatus;
+    request.lowLevelStatus = scsi.lowLevelStatus;
+    // The CDB asks for a CHECK CONDITION in every case: any other status
+    // (GOOD included) means the registers did not come back.
+    const bool succeeded = delivered && scsi.scsiStatus == CHECK_CONDITION &&
+                           ATACommandHandler::CheckSenseData(sense, sizeof sense);
+    BoundedCopy(request.sense, request.senseLength, sense, sizeof sense);
+    ATACommandHandler::DecodeResultRegisters(sense, sizeof sense, request);
+    return succeeded;
+}
+
+}  // namespace
+
+const char* ProtocolTypeName(std::uint16_t protocolType)
+{
+    static const char* const names[] = {"CISS", "CISS_PQI", "SIS", "CSMI", "CSMI_PQI", "SCSI", "Unknown", "ESXnKVSD",
+                                        "ESXnPQI"};
+    return protocolType < sizeof names / sizeof names[0] ? names[protocolType] : "Unknown";
+}
+
+std::uint16_t ProtocolType(const DeviceInfoArray& fields)
+{
+    return Conversion::toNumber<std::uint16_t>(fields[DEVICE_INFO_PROTOCOL_TYPE]);
+}
+
+bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SCSIRequest& request)
+{
+    const std::uint16_t protocolType = ProtocolType(fields);
+    const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
+    const std::string& parentAddress = fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS];
+    DebugLogger::Log(LOG_SCSI, "Protocol (%s) Address: %s", ProtocolTypeName(protocolType), address.c_str());
+    if (parentAddress != address) {
+        DebugLogger::Log(LOG_SCSI, "Parent Protocol Address: %s", parentAddress.c_str());
+    }
+    request.commandStatus = 0;
+    SCSICommandHandler handler;
+    const bool result = handler.SendSCSICommand(
+        node, protocolType, address, parentAddress, fields[DEVICE_INFO_DEVICE_TYPE], request.transferType,
+        request.cdb, request.cdbLength, request.data, request.dataLength, request.timeout, request.sense,
+        request.senseLength, request.scsiStatus);
+    request.lowLevelStatus = handler.lowLevelStatus();
+    return result;
+}
+
+bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, BMICRequest& request)
+{
+    const std::uint16_t protocolType = ProtocolType(fields);
+    const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
+    std::uint8_t cdb[BMIC_CDB_LENGTH];
+    BuildBMICCDB(request, cdb);
+    SCSICommandHandler handler;
+    const bool result = handler.SendSCSICommand(node, protocolType, address, address, "ARRAY_CONTROLLER",
+                                                request.transferType, cdb, BMIC_CDB_LENGTH, request.data,
+                                                request.dataLength, request.timeout, request.sense,
+                                                request.senseLength, request.scsiStatus, &request.commandStatus);
+    if (protocolType != 0) {
+        request.commandStatus = 0;
+    }
+    request.lowLevelStatus = handler.lowLevelStatus();
+    return result;
+}
+
+bool SendSMPCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SMPRequest& request)
+{
+    SCSICommandHandler handler;
+    const bool result = handler.SendSMPCommand(node, ProtocolType(fields), fields[DEVICE_INFO_PROTOCOL_ADDRESS],
+                                               fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS],
+                                               fields[DEVICE_INFO_DEVICE_TYPE], request);
+    request.lowLevelStatus = handler.lowLevelStatus();
+    return result;
+}
+
+bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request)
+{
+    const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
+    const std::string& busType = fields[DEVICE_INFO_BUS_TYPE];
+    if (!address.empty()) {
+        if (StartsWith(address, "CISS") || StartsWith(address, "CSMI")) {
+            return SendATAOverSCSI(node, fields, request);
+        }
+        return false;
+    }
+    if (busType == "SCSI" || busType == "SCSIPT") {
+        std::uint8_t cdb[ATACommandHandler::CDB_LENGTH];
+        ATACommandHandler::ConvertToSCSIRequest(request, cdb, sizeof cdb);
+        SCSICommandHandler handler;
+        const bool result = handler.SendSCSICommand(
+            node, PROTOCOL_TYPE_SCSI, address, fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS],
+            fields[DEVICE_INFO_DEVICE_TYPE], request.transferType, cdb, ATACommandHandler::CDB_LENGTH, request.data,
+            request.dataLength, request.timeout, request.sense, request.senseLength, request.scsiStatus);
+        request.lowLevelStatus = handler.lowLevelStatus();
+        return result;
+    }
+    ATACommandHandler handler;
+    const bool result =
+        handler.SendATACommand(node, request.transferType, request.previousRegisters, request.currentRegisters,
+                               request.data, request.dataLength, request.timeout, request.sense, request.senseLength);
+    request.scsiStatus = 0;
+    request.lowLevelStatus = handler.lowLevelStatus();
+    return result;
+}
+
+bool SendNVMECommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, NVMERequest& request)
+{
+    NVMECommandHandler handler;
+    const bool result = handler.SendNVMECommand(node, request.transferType, request.adminCommand, request.data,
+                                                request.dataLength, request.timeout, request.nvmeStatus);
+    request.lowLevelStatus = handler.lowLevelStatus();
+    if (!result) {
+        DebugLogger::Log(LOG_NVME,
+                         "SendNVMECommandEx failed for SPID_Driver_ID \"%s\" version \"%s\", device file \"%s\", "
+                         "slot \"%s\"",
+                         fields[DEVICE_INFO_DRIVER_ID].c_str(), fields[DEVICE_INFO_DRIVER_VERSION].c_str(),
+                         fields[DEVICE_INFO_NODE].c_str(), fields[DEVICE_INFO_SLOT].c_str());
+    }
+    return result;
+}
+
+bool SendCSMICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, CSMIRequest& request)
+{
+    CSMIAddress address;
+    bool phyPresent = false;
+    if (!DecodeCSMIAddress(fields[DEVICE_INFO_PROTOCOL_ADDRESS], address, phyPresent)) {
+        return false;
+    }
+    CSMICommandHandler handler;
+    return handler.SendPauseBackgroundActivityCommand(node, address, request.pause);
+}
+
+bool SendLogicalIOCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, LogicalIORequest& request)
+{
+    LogicalIOCommandHandler handler;
+    const bool result = handler.SendLogicalIOCommand(
+        node, ProtocolType(fields), fields[DEVICE_INFO_PROTOCOL_ADDRESS], fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS],
+        request.transferType, request.logicalBlockAddress, request.data, request.dataLength, request.blockSize);
+    request.lowLevelStatus = handler.lowLevelStatus();
+    return result;
+}
+
+}  // namespace SysMod
+}  // namespace Core
