@@ -1,0 +1,155 @@
+#include "sim/BmicController.h"
+
+#include <algorithm>
+
+#include "sim/Bytes.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t SSP_LUN = 40;
+constexpr std::size_t SSP_CDB_LENGTH = 48;
+constexpr std::size_t SSP_CDB = 52;
+constexpr std::size_t SSP_FLAGS = 68;
+constexpr std::size_t SSP_DATA_LENGTH = 96;
+constexpr std::size_t SSP_DATA_PRESENT = 104;
+constexpr std::size_t SSP_STATUS = 105;
+constexpr std::size_t SSP_SENSE_LENGTH = 106;
+constexpr std::size_t SSP_SENSE = 108;
+constexpr std::size_t SSP_DATA_BYTES = 364;
+constexpr std::size_t SSP_DATA = 368;
+constexpr std::size_t SMP_REQUEST_LENGTH = 47;
+constexpr std::size_t SMP_REQUEST = 48;
+constexpr std::size_t SMP_RESPONSE_FRAME = 1072;
+constexpr std::size_t SMP_RESPONSE = 1076;
+constexpr std::size_t SMP_FRAME_BYTES = 1016;
+constexpr std::size_t SMP_PAYLOAD_SIZE = 2092;
+
+std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t count)
+{
+    std::uint64_t value = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        value = (value << 8) | bytes[offset + index];
+    }
+    return value;
+}
+
+DataDirection FromFlags(std::uint32_t flags)
+{
+    switch (flags) {
+    case 1:
+        return DataDirection::FromDevice;
+    case 2:
+        return DataDirection::ToDevice;
+    case 3:
+        return DataDirection::Both;
+    default:
+        return DataDirection::None;
+    }
+}
+
+}  // namespace
+
+void BmicController::SetReadData(std::uint8_t opcode, std::vector<std::uint8_t> data)
+{
+    m_readData[opcode] = std::move(data);
+}
+
+std::vector<BmicCommand> BmicController::BmicCommands() const
+{
+    return m_bmic;
+}
+
+std::vector<TunnelledCommand> BmicController::Tunnelled() const
+{
+    return m_tunnelled;
+}
+
+ScsiReply BmicController::Answer(const ScsiCommand& command)
+{
+    const std::vector<std::uint8_t>& cdb = command.cdb;
+    if (cdb.size() == 16 && cdb[0] == 0x27 && cdb[6] == 0x68) {
+        return AnswerTunnel(command);
+    }
+    if (cdb.size() != 10 || (cdb[0] != 0x26 && cdb[0] != 0x27)) {
+        return ScsiTarget::Answer(command);
+    }
+    BmicCommand bmic;
+    bmic.cdb = cdb;
+    bmic.opcode = cdb[6];
+    bmic.driveIndex = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+    bmic.parameter = static_cast<std::uint32_t>(BigEndian(cdb, 2, 4));
+    bmic.transferLength = static_cast<std::uint16_t>(BigEndian(cdb, 7, 2));
+    bmic.dataOut = command.dataOut;
+    m_bmic.push_back(bmic);
+
+    ScsiReply reply;
+    if (cdb[0] == 0x26) {
+        const auto found = m_readData.find(bmic.opcode);
+        reply.data = found != m_readData.end() ? found->second : cdb;
+        reply.data.resize(command.transferLength, 0);
+    }
+    return reply;
+}
+
+ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
+{
+    std::vector<std::uint8_t> payload = command.dataOut;
+    const std::size_t declared = static_cast<std::size_t>(BigEndian(command.cdb, 7, 2));
+    if (payload.size() < declared || payload.size() < SSP_DATA || command.direction != DataDirection::Both) {
+        return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+    }
+    TunnelledCommand record;
+    record.payload = payload;
+    record.controlCode = static_cast<std::uint32_t>(BigEndian(command.cdb, 2, 4));
+    ScsiReply reply;
+
+    if (record.controlCode == 23 && payload.size() >= SMP_PAYLOAD_SIZE) {
+        // SMP: echo the request frame.
+        const std::uint8_t length = payload[SMP_REQUEST_LENGTH];
+        payload[SMP_RESPONSE_FRAME] = 0x41;
+        payload[SMP_RESPONSE_FRAME + 1] = payload[45];  // function
+        payload[SMP_RESPONSE_FRAME + 2] = 0;            // function result: accepted
+        payload[SMP_RESPONSE_FRAME + 3] = length;
+        std::copy_n(payload.begin() + SMP_REQUEST, SMP_FRAME_BYTES, payload.begin() + SMP_RESPONSE);
+        m_tunnelled.push_back(record);
+        reply.data = std::move(payload);
+        return reply;
+    }
+    if (record.controlCode != 24) {
+        return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+    }
+
+    std::copy_n(payload.begin() + SSP_LUN, record.lun.size(), record.lun.begin());
+    const std::size_t cdbLength = std::min<std::size_t>(payload[SSP_CDB_LENGTH], 16);
+    const auto dataLength = static_cast<std::uint32_t>(GetLE(payload.data(), SSP_DATA_LENGTH, 4));
+    const DataDirection direction = FromFlags(static_cast<std::uint32_t>(GetLE(payload.data(), SSP_FLAGS, 4)));
+    if (SSP_DATA + dataLength > payload.size()) {
+        return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+    }
+    record.command = MakeCommand(payload.data() + SSP_CDB, cdbLength, direction, dataLength, payload.data() + SSP_DATA);
+    m_tunnelled.push_back(record);
+
+    const std::shared_ptr<ScsiTarget> target = m_targets.Find(record.lun);
+    if (!target) {
+        return CheckCondition(FixedSense(0x05, 0x25, 0x00));  // logical unit not supported
+    }
+    const ScsiReply answer = target->Execute(record.command);
+    payload[SSP_STATUS] = answer.status;
+    if (!answer.sense.empty()) {
+        const std::size_t senseLength = std::min<std::size_t>(answer.sense.size(), 256);
+        payload[SSP_DATA_PRESENT] = 2;
+        PutBE(payload.data(), SSP_SENSE_LENGTH, senseLength, 2);
+        std::copy_n(answer.sense.begin(), senseLength, payload.begin() + SSP_SENSE);
+    }
+    if (direction == DataDirection::FromDevice || direction == DataDirection::Both) {
+        const std::size_t count = std::min<std::size_t>(answer.data.size(), dataLength);
+        std::copy_n(answer.data.begin(), count, payload.begin() + SSP_DATA);
+        PutLE(payload.data(), SSP_DATA_BYTES, count, 4);
+    }
+    reply.data = std::move(payload);
+    return reply;
+}
+
+}  // namespace Sim

@@ -1,0 +1,61 @@
+#pragma once
+
+// A simulated controller as a SCSI target: it answers the 10-byte
+// controller (BMIC) commands 26h (read) and 27h (write), and the 16-byte
+// controller command 68h that tunnels a SCSI (SSP) or SMP request to a
+// device behind it inside a pass-through payload. Reads answer the data set
+// for their opcode, else echo the CDB (the CDB bytes, then zeros); writes
+// are recorded. Tunnelled SSP requests go to the target registered for
+// their LUN (an unknown LUN refuses the carrying command with CHECK
+// CONDITION); SMP requests are echoed (response bytes = request bytes).
+//
+// Any transport can carry it: SG_IO on a bsg node (Attach), the RAID
+// driver's pass-through at LUN 0, an aacraid raw SRB to the adapter.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "sim/ScsiTarget.h"
+
+namespace Sim {
+
+struct BmicCommand {
+    std::vector<std::uint8_t> cdb;
+    std::uint8_t opcode = 0;
+    std::uint16_t driveIndex = 0;
+    std::uint32_t parameter = 0;
+    std::uint16_t transferLength = 0;
+    std::vector<std::uint8_t> dataOut;
+};
+
+struct TunnelledCommand {
+    std::vector<std::uint8_t> payload;  // as the controller received it
+    std::uint32_t controlCode = 0;      // 24 SSP, 23 SMP
+    Lun lun{};                          // SSP: the target's address
+    ScsiCommand command;                // SSP: the command given to the target
+};
+
+class BmicController : public ScsiTarget {
+public:
+    TargetMap& Targets() { return m_targets; }
+    // The data a read of `opcode` answers (cut or zero-padded to the
+    // requested length).
+    void SetReadData(std::uint8_t opcode, std::vector<std::uint8_t> data);
+
+    std::vector<BmicCommand> BmicCommands() const;
+    std::vector<TunnelledCommand> Tunnelled() const;
+
+protected:
+    ScsiReply Answer(const ScsiCommand& command) override;
+
+private:
+    ScsiReply AnswerTunnel(const ScsiCommand& command);
+
+    TargetMap m_targets;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> m_readData;
+    std::vector<BmicCommand> m_bmic;
+    std::vector<TunnelledCommand> m_tunnelled;
+};
+
+}  // namespace Sim

@@ -1,0 +1,79 @@
+#include "sim/NvmeDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "sim/Bytes.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint32_t ADMIN_COMMAND = 0xC0484E41u;
+constexpr std::uint8_t OPCODE_IDENTIFY = 0x06;
+constexpr std::size_t IDENTIFY_SIZE = 4096;
+constexpr int STATUS_INVALID_OPCODE = 0x01;
+constexpr int STATUS_INVALID_NAMESPACE = 0x0B;
+
+void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, const std::string& text, std::size_t width)
+{
+    for (std::size_t index = 0; index < width; ++index) {
+        bytes[offset + index] = static_cast<std::uint8_t>(index < text.size() ? text[index] : ' ');
+    }
+}
+
+}  // namespace
+
+NvmeDevice::NvmeDevice(std::string serial, std::string model) : m_serial(std::move(serial)), m_model(std::move(model))
+{
+}
+
+int NvmeDevice::Answer(std::uint32_t request, void* argument)
+{
+    if (request != ADMIN_COMMAND) {
+        return -ENOTTY;
+    }
+    auto* command = static_cast<std::uint8_t*>(argument);
+    if (command == nullptr) {
+        return -EFAULT;
+    }
+    m_commands.emplace_back(command, command + 72);
+    const std::uint8_t opcode = command[0];
+    const auto namespaceId = static_cast<std::uint32_t>(GetLE(command, 4, 4));
+    std::uint8_t* data = UserPointer(GetLE(command, 24, 8));
+    const auto dataLength = static_cast<std::uint32_t>(GetLE(command, 36, 4));
+    const auto cdw10 = static_cast<std::uint32_t>(GetLE(command, 40, 4));
+    if (opcode != OPCODE_IDENTIFY) {
+        return STATUS_INVALID_OPCODE;
+    }
+    if (data == nullptr || dataLength < IDENTIFY_SIZE) {
+        return -EINVAL;
+    }
+    std::vector<std::uint8_t> page(IDENTIFY_SIZE, 0);
+    switch (cdw10 & 0xFF) {
+    case 1:  // controller
+        PutLE(page.data(), 0, 0x1D0F, 2);
+        PutText(page, 4, m_serial, 20);
+        PutText(page, 24, m_model, 40);
+        PutText(page, 64, "1.0", 8);
+        PutLE(page.data(), 516, m_namespaces.size(), 4);
+        break;
+    case 0: {  // namespace
+        const auto found = m_namespaces.find(namespaceId);
+        if (found == m_namespaces.end()) {
+            return STATUS_INVALID_NAMESPACE;
+        }
+        PutLE(page.data(), 0, found->second, 8);
+        PutLE(page.data(), 8, found->second, 8);
+        PutLE(page.data(), 16, found->second, 8);
+        page[130] = 9;  // LBA format 0: 512-byte blocks
+        break;
+    }
+    default:
+        return -EINVAL;
+    }
+    std::copy(page.begin(), page.end(), data);
+    return 0;
+}
+
+}  // namespace Sim

@@ -1,0 +1,110 @@
+#pragma once
+
+// Simulated SCSI targets: what stands behind a transport. Every simulated
+// transport (SG_IO on sg/bsg nodes, the RAID driver's pass-through records,
+// the controller's 68h tunnel, CSMI SSP pass-through, aacraid raw SRBs)
+// decodes its request into a ScsiCommand and hands it to a target, which
+// answers with a ScsiReply (status, data, sense). A target records what it
+// received and answers queued replies first, so a test can inject a CHECK
+// CONDITION, a short transfer or any other answer.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/ScsiDevice.h"
+
+namespace Sim {
+
+constexpr std::uint8_t SCSI_STATUS_GOOD = 0x00;
+constexpr std::uint8_t SCSI_STATUS_CHECK_CONDITION = 0x02;
+constexpr std::uint8_t SCSI_STATUS_BUSY = 0x08;
+
+// Sense data in fixed (70h) or descriptor (72h) format.
+std::vector<std::uint8_t> FixedSense(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq);
+std::vector<std::uint8_t> DescriptorSense(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq);
+// A CHECK CONDITION reply carrying `sense`.
+ScsiReply CheckCondition(std::vector<std::uint8_t> sense);
+
+class ScsiTarget {
+public:
+    ScsiTarget() = default;
+    virtual ~ScsiTarget() = default;
+    ScsiTarget(const ScsiTarget&) = delete;
+    ScsiTarget& operator=(const ScsiTarget&) = delete;
+
+    // Records the command and answers it: a queued reply first, else Answer.
+    ScsiReply Execute(const ScsiCommand& command);
+    void QueueReply(ScsiReply reply);
+    std::vector<ScsiCommand> Commands() const;
+
+protected:
+    // The target's own answer. The default: CHECK CONDITION, ILLEGAL
+    // REQUEST, invalid command operation code.
+    virtual ScsiReply Answer(const ScsiCommand& command);
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<ScsiReply> m_replies;
+    std::vector<ScsiCommand> m_commands;
+};
+
+// A disk of 512-byte blocks: INQUIRY (standard data with its vendor and
+// product), TEST UNIT READY, READ (10/16) and WRITE (10/16) on a sparse
+// block store (unwritten blocks read as zeros), READ CAPACITY (10).
+// Anything else, or a block beyond the end, ends in CHECK CONDITION.
+class ScsiDisk : public ScsiTarget {
+public:
+    explicit ScsiDisk(std::string vendor = "SIMVEND", std::string product = "SIM DISK",
+                      std::uint64_t blocks = 0x100000);
+
+    // The bytes of one block as stored.
+    std::vector<std::uint8_t> Block(std::uint64_t lba) const;
+
+protected:
+    ScsiReply Answer(const ScsiCommand& command) override;
+
+private:
+    ScsiReply Transfer(const ScsiCommand& command, bool write, std::uint64_t lba, std::uint32_t count);
+
+    std::string m_vendor;
+    std::string m_product;
+    std::uint64_t m_blocks;
+    std::map<std::uint64_t, std::vector<std::uint8_t>> m_store;
+};
+
+// Makes `device` answer every SG_IO through `target`.
+void Attach(ScsiDevice& device, std::shared_ptr<ScsiTarget> target);
+
+}  // namespace Sim
+
+namespace Sim {
+
+// An 8-byte CISS logical unit address, or a SAS address, as a map key.
+using Lun = std::array<std::uint8_t, 8>;
+
+// Targets by address.
+class TargetMap {
+public:
+    void Add(const Lun& address, std::shared_ptr<ScsiTarget> target) { m_targets[address] = std::move(target); }
+    // The target at `address`, null when there is none.
+    std::shared_ptr<ScsiTarget> Find(const Lun& address) const
+    {
+        const auto found = m_targets.find(address);
+        return found == m_targets.end() ? nullptr : found->second;
+    }
+
+private:
+    std::map<Lun, std::shared_ptr<ScsiTarget>> m_targets;
+};
+
+// The command a transport hands to a target, from the fields it decoded.
+ScsiCommand MakeCommand(const std::uint8_t* cdb, std::size_t cdbLength, DataDirection direction,
+                        std::uint32_t transferLength, const std::uint8_t* data);
+
+}  // namespace Sim
