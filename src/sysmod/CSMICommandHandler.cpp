@@ -14,6 +14,7 @@
 #include "common/DebugLogger.h"
 #include "sysmod/BoundedCopy.h"
 #include "sysmod/CISSPassthruRecords.h"
+#include "sysmod/CommandTrace.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/SendIOCTL.h"
 
@@ -247,6 +248,24 @@ bool CSMICommandHandler::SendCSMISSPPassthruCommand(const OpenDeviceNode& node, 
                                                     std::uint32_t& dataLength, std::uint8_t* sense,
                                                     std::uint32_t senseCapacity, std::uint8_t& scsiStatus)
 {
+    const bool trace = CheckCommandLogActive();
+    if (trace) {
+        BeginLogPTCSMICommand(route.phyIdentifier, route.sasAddress, transferType, cdb, cdbLength, dataLength,
+                              senseCapacity);
+    }
+    const bool result = SendSSP(node, transferType, route, cdb, cdbLength, data, dataLength, sense, senseCapacity,
+                                scsiStatus);
+    if (trace) {
+        EndLogPTCSMICommand(result, cdb, cdbLength, dataLength, scsiStatus, static_cast<std::int32_t>(m_lastError));
+    }
+    return result;
+}
+
+bool CSMICommandHandler::SendSSP(const OpenDeviceNode& node, EnTransferType transferType, const CSMIAddress& route,
+                                 const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint8_t* data,
+                                 std::uint32_t& dataLength, std::uint8_t* sense, std::uint32_t senseCapacity,
+                                 std::uint8_t& scsiStatus)
+{
     bool result = false;
     if (!node.isOpen()) {
         m_lastError = node.errorCode();
@@ -321,6 +340,10 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
         return false;
     }
     m_lastError = 0;
+    const bool trace = CheckCommandLogActive();
+    if (trace) {
+        BeginLogPTSCSICommand(transferType, cdb, cdbLength, dataLength, senseCapacity);
+    }
     bool result = false;
     if (cdb == nullptr || cdbLength == 0 || (dataLength != 0 && data == nullptr)) {
         m_lastError = EINVAL;
@@ -360,6 +383,9 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
             }
             BoundedCopy(sense, senseCapacity, recordSense, CISS_SENSE_BYTES);
         }
+    }
+    if (trace) {
+        EndLogPTSCSICommand(result, cdb, cdbLength, dataLength, static_cast<std::int32_t>(m_lastError));
     }
     return result;
 }

@@ -97,6 +97,9 @@ public:
     const std::uint8_t* requestArea() const { return m_requestArea.data(); }
 
 private:
+    bool SendSSP(const OpenDeviceNode& node, EnTransferType transferType, const CSMIAddress& route,
+                 const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint8_t* data, std::uint32_t& dataLength,
+                 std::uint8_t* sense, std::uint32_t senseCapacity, std::uint8_t& scsiStatus);
     bool SendInPlace(const OpenDeviceNode& node, std::uint32_t controlCode, std::uint32_t bufferSize);
     bool SendCISSOverBSG(const OpenDeviceNode& node, EnTransferType transferType, const std::uint8_t* cdb,
                          std::uint32_t cdbLength, std::uint32_t timeout, std::uint8_t* data, std::uint32_t dataLength,

@@ -7,6 +7,7 @@
 #include "sysmod/BoundedCopy.h"
 #include "sysmod/CSMIAddress.h"
 #include "sysmod/CSMICommandHandler.h"
+#include "sysmod/CommandTrace.h"
 #include "sysmod/LogicalIOCommandHandler.h"
 #include "sysmod/NVMECommandHandler.h"
 #include "sysmod/SCSICommandHandler.h"
@@ -73,6 +74,10 @@ std::uint16_t ProtocolType(const DeviceInfoArray& fields)
 
 bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SCSIRequest& request)
 {
+    const bool trace = CheckCommandLogActive();
+    if (trace) {
+        BeginLogSCSICommand(&request);
+    }
     const std::uint16_t protocolType = ProtocolType(fields);
     const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
     const std::string& parentAddress = fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS];
@@ -87,11 +92,18 @@ bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
         request.cdb, request.cdbLength, request.data, request.dataLength, request.timeout, request.sense,
         request.senseLength, request.scsiStatus);
     request.lowLevelStatus = handler.lowLevelStatus();
+    if (trace) {
+        EndLogSCSICommand(result, &request);
+    }
     return result;
 }
 
 bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, BMICRequest& request)
 {
+    const bool trace = CheckCommandLogActive();
+    if (trace) {
+        BeginLogBMICCommand(&request);
+    }
     const std::uint16_t protocolType = ProtocolType(fields);
     const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
     std::uint8_t cdb[BMIC_CDB_LENGTH];
@@ -105,6 +117,9 @@ bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
         request.commandStatus = 0;
     }
     request.lowLevelStatus = handler.lowLevelStatus();
+    if (trace) {
+        EndLogBMICCommand(result, &request, static_cast<std::int32_t>(request.lowLevelStatus));
+    }
     return result;
 }
 

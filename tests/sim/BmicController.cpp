@@ -72,7 +72,7 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     if (cdb.size() == 16 && cdb[0] == 0x27 && cdb[6] == 0x68) {
         return AnswerTunnel(command);
     }
-    if (cdb.size() != 10 || (cdb[0] != 0x26 && cdb[0] != 0x27)) {
+    if ((cdb.size() != 10 && cdb.size() != 16) || (cdb[0] != 0x26 && cdb[0] != 0x27)) {
         return ScsiTarget::Answer(command);
     }
     BmicCommand bmic;

@@ -1,8 +1,9 @@
 #pragma once
 
-// A simulated controller as a SCSI target: it answers the 10-byte
-// controller (BMIC) commands 26h (read) and 27h (write), and the 16-byte
-// controller command 68h that tunnels a SCSI (SSP) or SMP request to a
+// A simulated controller as a SCSI target: it answers the controller
+// (BMIC) commands 26h (read) and 27h (write), 10 bytes long or in the
+// 16-byte logical-drive read/write form, and the 16-byte controller command
+// 68h that tunnels a SCSI (SSP) or SMP request to a
 // device behind it inside a pass-through payload. Reads answer the data set
 // for their opcode, else echo the CDB (the CDB bytes, then zeros); writes
 // are recorded. Tunnelled SSP requests go to the target registered for
@@ -20,6 +21,7 @@
 
 namespace Sim {
 
+// Fields as the 10-byte form places them.
 struct BmicCommand {
     std::vector<std::uint8_t> cdb;
     std::uint8_t opcode = 0;
