@@ -14,9 +14,9 @@ std::size_t DecodeHexBytes(const std::string& text, std::uint8_t* bytes, std::si
     return index;
 }
 
-bool DecodeCSMIAddress(const std::string& text, CSMIAddress& address, bool& phyPresent)
+bool DecodeCSMIAddress(const std::string& text, CSMIAddress& address, bool& complete)
 {
-    phyPresent = false;
+    complete = false;
     if (text.compare(0, 4, "CSMI") != 0) {
         return false;
     }
@@ -28,7 +28,7 @@ bool DecodeCSMIAddress(const std::string& text, CSMIAddress& address, bool& phyP
     CSMIAddress decoded;
     decoded.phyIdentifier = Conversion::toNumber<std::uint8_t>(rest.substr(0, colon));
     DecodeHexBytes(rest.substr(colon + 1), decoded.sasAddress, sizeof decoded.sasAddress);
-    phyPresent = colon != 0;
+    complete = colon != 0 && colon + 1 < rest.size();
     address = decoded;
     return true;
 }

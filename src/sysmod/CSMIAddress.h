@@ -17,8 +17,9 @@ struct CSMIAddress {
 // the first ':' after "CSMI:" (8 bits) and up to 8 bytes from the
 // hexadecimal text after it (bytes without digits stay 0). False, and
 // `address` untouched, when the text does not begin with "CSMI" or has no
-// ':' after "CSMI:". `phyPresent` tells whether the phy text was not empty.
-bool DecodeCSMIAddress(const std::string& text, CSMIAddress& address, bool& phyPresent);
+// ':' after "CSMI:". `complete` tells whether neither the phy text nor the
+// address text was empty.
+bool DecodeCSMIAddress(const std::string& text, CSMIAddress& address, bool& complete);
 
 // Up to `count` bytes from hexadecimal text, two characters per byte, byte 0
 // first; bytes beyond the text are left untouched. Returns how many were set.

@@ -86,8 +86,8 @@ struct SCSICommandHandler::Route {
             DecodeBTLFromAddress(address, bus, target, btlLun);
             btl = true;
         } else if (StartsWith(address, "CSMI")) {
-            bool phyPresent = false;
-            csmi = DecodeCSMIAddress(address, csmiAddress, phyPresent) && phyPresent;
+            bool complete = false;
+            csmi = DecodeCSMIAddress(address, csmiAddress, complete) && complete;
         }
         if (StartsWith(parentAddress, "SCSI")) {
             DecodeBTLFromAddress(parentAddress, parentBus, parentTarget, parentLun);

@@ -182,8 +182,8 @@ bool SendNVMECommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
 bool SendCSMICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, CSMIRequest& request)
 {
     CSMIAddress address;
-    bool phyPresent = false;
-    if (!DecodeCSMIAddress(fields[DEVICE_INFO_PROTOCOL_ADDRESS], address, phyPresent)) {
+    bool complete = false;
+    if (!DecodeCSMIAddress(fields[DEVICE_INFO_PROTOCOL_ADDRESS], address, complete)) {
         return false;
     }
     CSMICommandHandler handler;
