@@ -35,7 +35,8 @@ void BeginLogPTSCSICommand(Interface::SysMod::Command::EnTransferType transferTy
 void EndLogPTSCSICommand(bool result, const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint32_t dataLength,
                          std::int32_t lowLevelStatus);
 
-// "CSMIPT(<CDB>) Address:<phy>,<SAS address>,Dir:<dir>,DBS:<dec>,SBS:<dec>"
+// "CSMIPT(<CDB>) Address:<phy>,<SAS address>,Dir:<dir>,DBS:<dec>,SBS:<dec>";
+// `sasAddress` holds 8 bytes (null prints none).
 void BeginLogPTCSMICommand(std::uint8_t phy, const std::uint8_t* sasAddress,
                            Interface::SysMod::Command::EnTransferType transferType, const std::uint8_t* cdb,
                            std::uint32_t cdbLength, std::uint32_t dataLength, std::uint32_t senseLength);

@@ -182,6 +182,29 @@ bool SimulatedPlatform::Resolve(const std::string& path, std::string& resolved) 
     return true;
 }
 
+bool SimulatedPlatform::Locate(const std::string& path, std::string& host) const
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const std::string base = BaseOf(path);
+    if (base.empty() || base == "." || base == "..") {
+        std::string resolved;
+        if (!Resolve(path, resolved)) {
+            return false;
+        }
+        host = m_tree.HostPath(resolved);
+        return true;
+    }
+    std::string folder;
+    if (!Resolve(ParentOf(path), folder)) {
+        return false;
+    }
+    host = m_tree.HostPath(Join(folder, base));
+    return true;
+}
+
 void SimulatedPlatform::PatchNode(const std::string& fakePath, struct stat& status) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -201,10 +224,8 @@ int SimulatedPlatform::Lstat(const std::string& path, struct stat& status)
         errno = ENOENT;
         return -1;
     }
-    if (Injected(path, PATH_STATUS)) {
-        return -1;
-    }
-    if (::lstat(m_tree.HostPath(path).c_str(), &status) != 0) {
+    std::string host;
+    if (Injected(path, PATH_STATUS) || !Locate(path, host) || ::lstat(host.c_str(), &status) != 0) {
         return -1;
     }
     if (S_ISLNK(status.st_mode)) {
@@ -229,10 +250,8 @@ int SimulatedPlatform::Stat(const std::string& path, struct stat& status)
         errno = ENOENT;
         return -1;
     }
-    if (Injected(path, PATH_STATUS)) {
-        return -1;
-    }
-    if (::stat(m_tree.HostPath(path).c_str(), &status) != 0) {
+    std::string host;
+    if (Injected(path, PATH_STATUS) || !Locate(path, host) || ::stat(host.c_str(), &status) != 0) {
         return -1;
     }
     std::string resolved;
@@ -256,10 +275,11 @@ long SimulatedPlatform::ReadLink(const std::string& path, char* buffer, std::siz
         errno = ENOENT;
         return -1;
     }
-    if (Injected(path, PATH_READLINK)) {
+    std::string host;
+    if (Injected(path, PATH_READLINK) || !Locate(path, host)) {
         return -1;
     }
-    return ::readlink(m_tree.HostPath(path).c_str(), buffer, size);
+    return ::readlink(host.c_str(), buffer, size);
 }
 
 bool SimulatedPlatform::ListDirectory(const std::string& path, std::vector<std::string>& names)
@@ -269,10 +289,11 @@ bool SimulatedPlatform::ListDirectory(const std::string& path, std::vector<std::
         errno = ENOENT;
         return false;
     }
-    if (Injected(path, PATH_LIST)) {
+    std::string host;
+    if (Injected(path, PATH_LIST) || !Locate(path, host)) {
         return false;
     }
-    DIR* directory = ::opendir(m_tree.HostPath(path).c_str());
+    DIR* directory = ::opendir(host.c_str());
     if (directory == nullptr) {
         return false;
     }
@@ -294,10 +315,11 @@ std::FILE* SimulatedPlatform::OpenStream(const std::string& path, const char* mo
         errno = ENOENT;
         return nullptr;
     }
-    if (Injected(path, PATH_OPEN)) {
+    std::string host;
+    if (Injected(path, PATH_OPEN) || !Locate(path, host)) {
         return nullptr;
     }
-    return std::fopen(m_tree.HostPath(path).c_str(), mode);
+    return std::fopen(host.c_str(), mode);
 }
 
 int SimulatedPlatform::MakeNode(const std::string& path, mode_t mode, dev_t device)
@@ -323,8 +345,8 @@ int SimulatedPlatform::MakeNode(const std::string& path, mode_t mode, dev_t devi
 int SimulatedPlatform::Unlink(const std::string& path)
 {
     struct stat status;
-    if (path.empty() || ::lstat(m_tree.HostPath(path).c_str(), &status) != 0) {
-        errno = ENOENT;
+    std::string host;
+    if (!Locate(path, host) || ::lstat(host.c_str(), &status) != 0) {
         return -1;
     }
     if (S_ISDIR(status.st_mode)) {
@@ -336,7 +358,7 @@ int SimulatedPlatform::Unlink(const std::string& path)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_nodes.erase(Join(folder, BaseOf(path)));
     }
-    return ::unlink(m_tree.HostPath(path).c_str());
+    return ::unlink(host.c_str());
 }
 
 // --- Descriptors -------------------------------------------------------------
@@ -371,7 +393,8 @@ int SimulatedPlatform::Open(const std::string& path, int flags)
             }
         }
         if (!isNode) {
-            descriptor = ::open(m_tree.HostPath(path).c_str(), flags & ~O_CREAT);
+            std::string host;
+            descriptor = Locate(path, host) ? ::open(host.c_str(), flags & ~O_CREAT) : -1;
             error = descriptor < 0 ? errno : 0;
         } else if (!device) {
             error = ENXIO;

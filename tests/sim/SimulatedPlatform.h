@@ -129,8 +129,12 @@ private:
 
     // Fails with the injected errno when `path` has one for `operation`.
     bool Injected(const std::string& path, unsigned operation) const;
-    // The fake path that `path` resolves to, following every link.
+    // The fake path that `path` resolves to, following every link; fails
+    // with ENOENT when it would leave the tree.
     bool Resolve(const std::string& path, std::string& resolved) const;
+    // Where `path` lives on the host: its folder resolved inside the tree,
+    // its last component kept (so lstat still sees a link as a link).
+    bool Locate(const std::string& path, std::string& host) const;
     void PatchNode(const std::string& fakePath, struct stat& status) const;
 
     FileTree m_tree;

@@ -87,6 +87,25 @@ TEST(SimulatedPlatform, SysfsLinksResolveToRealLookingPaths)
               names);
 }
 
+TEST(SimulatedPlatform, NoPathLeavesTheTree)
+{
+    Sim::SimulatedPlatform sim;
+    sim.Tree().AddSymlink("/t/link", "/t");
+    Platform& platform = Platform::Current();
+    struct stat status;
+    for (const char* path : {"/../../../../etc/passwd", "/t/link/../../../etc/passwd", "/../..", "/.."}) {
+        errno = 0;
+        EXPECT_EQ(-1, platform.Lstat(path, status)) << path;
+        EXPECT_EQ(ENOENT, errno) << path;
+        EXPECT_EQ(nullptr, platform.OpenStream(path, "r")) << path;
+        EXPECT_EQ(-1, platform.Open(path, O_RDONLY)) << path;
+    }
+    ASSERT_EQ(0, platform.Lstat("/t/link", status));
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(0, platform.Lstat("/t/link/", status));  // a trailing slash follows the link
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+}
+
 TEST(SimulatedPlatform, PathFaultsHitOnlyTheChosenOperations)
 {
     Sim::SimulatedPlatform sim;
