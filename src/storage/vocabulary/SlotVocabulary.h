@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Attribute names and values of server expansion slots.
+namespace Interface::StorageMod::Slot {
+
+DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_SLOT)
+
+} // namespace Interface::StorageMod::Slot
