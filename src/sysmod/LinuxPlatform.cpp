@@ -65,7 +65,7 @@ bool LinuxPlatform::ListDirectory(const std::string& path, std::vector<std::stri
     const int error = errno;
     ::closedir(directory);
     errno = error;
-    return true;
+    return error == 0;
 }
 
 std::FILE* LinuxPlatform::OpenStream(const std::string& path, const char* mode)

@@ -41,7 +41,8 @@ public:
     virtual long ReadLink(const std::string& path, char* buffer, std::size_t size) = 0;
     // Lists a directory: true and the entry names in the order the directory
     // returns them ("." and ".." left out); false and errno when the
-    // directory cannot be opened. `names` is emptied first.
+    // directory cannot be opened, or when reading it fails partway (`names`
+    // then holds what was read before the failure). `names` is emptied first.
     virtual bool ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
     // fopen: a C stream the caller closes with fclose, or null and errno.
     // Also the source of mount tables (getmntent reads any stream).
