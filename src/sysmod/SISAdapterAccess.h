@@ -4,13 +4,32 @@
 // node "/dev/aac<n>" and its private requests.
 
 #include <cstdint>
+#include <string>
 
 #include "sysmod/AACRecords.h"
 #include "sysmod/CommandRequests.h"
+#include "sysmod/DeviceInfo.h"
+#include "sysmod/FMItem.h"
 #include "sysmod/OpenDeviceNode.h"
 
 namespace Core {
 namespace SysMod {
+
+// Works out the control node of the adapter whose PCI function directory
+// is `directory` ("/dev/aac" and the count of lower-numbered aacraid SCSI
+// hosts) and makes it when it is missing or has another major number than
+// "/proc/devices" gives the driver. True, with the path in `nodeName`, when
+// a character node with that name exists afterwards; false (logged) when
+// the adapter has no SCSI host, the driver's major number is unknown or the
+// node cannot be made. `nodeName` is set once the host is known.
+bool GetAACNodeName(FMDirectory& directory, std::string& nodeName);
+
+// Asks the adapter whose control node is field 4 of `fields` for its
+// command address (the virtual device of the supplementary adapter
+// information, else its virtual enclosure processor) and writes it to
+// fields 21 and 24, then the driver revision to field 13. True when an
+// address was found; the fields are left untouched when a FIB fails.
+bool GetSISAdapterInfo(DeviceInfoArray& fields);
 
 // Sends one FIB (FSACTL_SENDFIB, at most 10 calls); the answer is in `fib`.
 // True when the ioctl succeeded; `error` holds SendIOCTL's error value.

@@ -63,6 +63,9 @@ int AacDevice::Answer(std::uint32_t request, void* argument)
     case SEND_RAW_SRB:
         return AnswerSrb(buffer);
     case REV_CHECK:
+        if (m_revisionError != 0) {
+            return -m_revisionError;
+        }
         std::memcpy(buffer, m_revision, sizeof m_revision);
         return 0;
     case RESET_IOP:

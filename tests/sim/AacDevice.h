@@ -33,6 +33,8 @@ public:
     void SetAdapterOptions(std::uint32_t options) { m_options = options; }
     void SetVirtualDevice(std::uint16_t bus, std::uint16_t target, std::uint16_t lun);
     void SetRevision(std::uint8_t major, std::uint8_t minor, std::uint8_t dash, std::uint32_t build);
+    // The revision check fails with `error` (0: answers again).
+    void FailRevisionCheck(int error) { m_revisionError = error; }
     // The SRB status answered with the next requests (then 1, success).
     void SetSrbStatus(std::uint8_t status) { m_srbStatus = status; }
 
@@ -51,6 +53,7 @@ private:
     std::uint16_t m_virtual[3] = {};
     std::uint8_t m_revision[12] = {};
     std::uint8_t m_srbStatus = 1;
+    int m_revisionError = 0;
     std::vector<SrbRecord> m_srbs;
     std::vector<std::uint16_t> m_fibCommands;
     std::vector<std::uint8_t> m_resets;

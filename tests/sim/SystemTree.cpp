@@ -62,6 +62,7 @@ std::string AddScsiDevice(FileTree& tree, const std::string& host, const ScsiUni
     tree.AddFile(folder + "/vendor", unit.vendor + "\n");
     tree.AddFile(folder + "/model", unit.model + "\n");
     tree.AddDirectory(folder + "/scsi_device/" + address);
+    tree.AddSymlink(folder + "/scsi_device/" + address + "/device", folder);
     if (!unit.genericName.empty()) {
         tree.AddDirectory(folder + "/scsi_generic/" + unit.genericName);
         tree.AddSymlink("/sys/class/scsi_generic/" + unit.genericName, folder + "/scsi_generic/" + unit.genericName);

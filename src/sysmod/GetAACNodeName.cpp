@@ -1,0 +1,95 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/Conversion.h"
+#include "common/DebugLogger.h"
+#include "common/Strings.h"
+#include "sysmod/Platform.h"
+#include "sysmod/SISAdapterAccess.h"
+
+namespace Core {
+namespace SysMod {
+
+using Common::DebugLogger;
+
+namespace {
+
+constexpr int LOG_DISCOVERY = 8;
+constexpr int LINE_PIECE = 80;  // lines are read in pieces of at most 79 characters
+
+// The major number "/proc/devices" gives the aacraid driver: the number at
+// the start of the first line that mentions "aac". False when there is none.
+bool AACMajorNumber(unsigned& major)
+{
+    std::FILE* devices = Platform::Current().OpenStream("/proc/devices", "r");
+    if (devices == nullptr) {
+        return false;
+    }
+    bool found = false;
+    char line[LINE_PIECE];
+    while (!found && std::fgets(line, sizeof line, devices) != nullptr) {
+        if (std::strstr(line, "aac") != nullptr) {
+            major = Conversion::toNumber<unsigned>(line);
+            found = true;
+        }
+    }
+    std::fclose(devices);
+    return found;
+}
+
+bool IsCharacterNode(const std::string& path, struct stat& status)
+{
+    return Platform::Current().Lstat(path, status) == 0 && S_ISCHR(status.st_mode);
+}
+
+}  // namespace
+
+bool GetAACNodeName(FMDirectory& directory, std::string& nodeName)
+{
+    const std::string host = directory.FindFirstChild("host*", false);
+    if (host.empty()) {
+        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName SCSI hostXX file not found under base dir: %s",
+                         directory.path().c_str());
+        return false;
+    }
+    const std::string hostName = FMItem::baseName(host);
+    const auto hostNumber = Conversion::toNumber<unsigned>(hostName.size() > 4 ? hostName.substr(4) : "");
+    unsigned minor = 0;
+    for (unsigned index = 0; index < hostNumber; ++index) {
+        FMRegularFile procName("/sys/class/scsi_host/host" + std::to_string(index) + "/proc_name");
+        if (procName.isRegularFile() && Common::Trim(procName.ReadLine()) == "aacraid") {
+            ++minor;
+        }
+    }
+    nodeName = "/dev/aac" + std::to_string(minor);
+
+    unsigned major = 0;
+    if (!AACMajorNumber(major)) {
+        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName device major number not found for aac driver");
+        return false;
+    }
+
+    struct stat status {};
+    const bool present = IsCharacterNode(nodeName, status);
+    if (!present || ::major(status.st_rdev) != major) {
+        if (present) {
+            Platform::Current().Unlink(nodeName);
+        }
+        Platform::Current().MakeNode(nodeName, S_IFCHR, ::makedev(major, minor));
+        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName Created Node:%s, Major/Minor:%d/%d, Result: %s",
+                         nodeName.c_str(), static_cast<int>(major), static_cast<int>(minor),
+                         IsCharacterNode(nodeName, status) ? "succeeded" : "failed");
+    }
+    if (!IsCharacterNode(nodeName, status)) {
+        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName Bad Node:%s, Major/Minor:%d/%d, cannot be used",
+                         nodeName.c_str(), static_cast<int>(major), static_cast<int>(minor));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace SysMod
+}  // namespace Core
