@@ -41,8 +41,9 @@ public:
 
     // Sends `buffer` (of `bufferSize` bytes, beginning with the CSMI header
     // the caller zeroed) with `controlCode`; fills controller number, length
-    // and time-out. True when the ioctl succeeded; `returnCode` receives the
-    // header's return code then and is untouched otherwise.
+    // and time-out. True when the ioctl succeeded. `returnCode` receives the
+    // header's return code after the call (what the caller left there when
+    // the driver did not answer); it is untouched when nothing was sent.
     bool SendCSMICommand(const OpenDeviceNode& node, std::uint32_t controlCode, void* buffer,
                          std::uint32_t bufferSize, std::uint32_t& returnCode);
 

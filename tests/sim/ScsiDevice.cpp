@@ -97,6 +97,7 @@ int ScsiDevice::AnswerVersion3(void* argument)
     }
     ScsiCommand command;
     command.cdb.assign(header.cmdp, header.cmdp + header.cmd_len);
+    command.sgDirection = header.dxfer_direction;
     switch (header.dxfer_direction) {
     case SG_DXFER_TO_DEV:
         command.direction = DataDirection::ToDevice;

@@ -24,6 +24,7 @@ enum class DataDirection { None, ToDevice, FromDevice, Both };
 
 struct ScsiCommand {
     bool bsg = false;  // arrived as a version 4 record
+    int sgDirection = 0;  // version 3: dxfer_direction as sent
     std::vector<std::uint8_t> cdb;
     DataDirection direction = DataDirection::None;
     std::uint32_t transferLength = 0;  // bytes of data the host offered

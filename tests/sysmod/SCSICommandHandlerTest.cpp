@@ -349,6 +349,22 @@ TEST_F(SCSICommandHandlerTest, SCSIGenericRoad)
     }
 }
 
+TEST_F(SCSICommandHandlerTest, SGDirections)
+{
+    const std::string disk = CommandTest::DeviceInfo({"/dev/sg1", 5, "", "", "DUMB_HBA"});
+    const std::uint8_t write10[10] = {0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // no blocks: any direction is answered
+    for (const auto& [transferType, direction] :
+         {std::pair{TRANSFER_TYPE_IN, -3}, std::pair{TRANSFER_TYPE_OUT, -2}, std::pair{TRANSFER_TYPE_IN_OUT, -4},
+          std::pair{TRANSFER_TYPE_NONE, -1}, std::pair{static_cast<EnTransferType>(3), -1}}) {
+        SCSIRequest request = Inquiry();
+        request.transferType = transferType;
+        request.cdb = const_cast<std::uint8_t*>(write10);
+        request.cdbLength = sizeof write10;
+        EXPECT_TRUE(SendSCSICommand(disk, request));
+        EXPECT_EQ(direction, sg->Commands().back().sgDirection) << transferType;
+    }
+}
+
 TEST_F(SCSICommandHandlerTest, NodeThatDoesNotOpen)
 {
     SCSIRequest request = Inquiry();
