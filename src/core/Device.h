@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/List.h"
+#include "common/ProcessMutex.h"
 #include "common/RecursiveProcessMutex.h"
 #include "common/Set.h"
 #include "common/SharedPtr.h"
@@ -17,6 +18,8 @@
 namespace Core {
 
 class DeviceOperation;
+class DeviceEventSubscriber;
+class OperationContext;
 
 // A node of the device tree: a device's named attributes, its associations,
 // the operations available on it and the reasons why others are not.
@@ -143,6 +146,74 @@ public:
     // True when both devices are guarded by the same mutex (one tree).
     bool sharesLockWith(Device const& other) const;
 
+    // --- Operations, unavailable-operation reasons and re-enumeration ---
+
+    // The limits of a re-enumeration (core/ReenumeratePredicate.h).
+    class ReenumeratePredicate;
+
+    using OperationPtr = Common::shared_ptr<DeviceOperation>;
+    using OperationIterator = OperationList::const_iterator;
+    using ReasonPtr = Common::shared_ptr<AttributeSource>;
+    using ReasonIterator = ReasonList::const_iterator;
+    using ResultList = Common::list<OperationReturn>;
+
+    // The operations available on this device, in the order re-enumeration
+    // admitted them, and one attribute set per refused operation
+    // (ATTR_NAME_UNAVAILABLE_REASON, the comment when given and
+    // ATTR_NAME_OPERATION_NAME). The begin and lookup calls first register the
+    // write operations when that is pending. Lookups answer the first entry
+    // of exactly that name, empty / false when none.
+    virtual ReasonIterator beginUnavailableOperationReason() const;
+    virtual ReasonIterator endUnavailableOperationReason() const;
+    virtual bool hasUnavailableOperationReason(std::string const& name) const;
+    virtual ReasonPtr getUnavailableOperationReason(std::string const& name) const;
+    virtual OperationIterator beginOperation() const;
+    virtual OperationIterator endOperation() const;
+    virtual bool hasOperation(std::string const& name) const;
+    virtual OperationPtr getOperation(std::string const& name) const;
+
+    // Runs one operation on this device under the tree's lock and clears the
+    // calling thread's arguments of the operation afterwards. The result
+    // carries ATTR_NAME_UNIQUE_ID and ATTR_NAME_OPERATION_NAME; a device
+    // marked deleted runs nothing and answers ATTR_VALUE_STATUS_DEVICE_DELETED;
+    // an empty operation handle answers ATTR_VALUE_STATUS_FAILURE.
+    virtual OperationReturn perform(OperationPtr operation);
+
+    // Brings this device (and, as the predicate allows, its subtree) up to
+    // date: associations dropped, read and discover operations run top-down
+    // with stale children removed, association operations run, reads run
+    // bottom-up, write operations registered. Returns one result per
+    // operation performed, in order, then a summary result. Re-enumerations
+    // run one at a time in the process. A re-enumeration started from inside
+    // another on the same thread, or on a device that is neither a root nor
+    // held by its parent, runs nothing and answers a single failure result.
+    virtual ResultList Reenumerate(ReenumeratePredicate const& predicate);
+    virtual ResultList DoReenumerate(ReenumeratePredicate const& predicate);
+    // Re-enumerates this device alone, without discovery.
+    virtual ResultList Refresh();
+    // Re-enumerates this device running nothing: its children are removed.
+    virtual ResultList Reset();
+    // Rebuilds the operation and reason lists from the class's registry
+    // without running anything, then registers the write operations anew.
+    virtual void RefreshOperations();
+    // Registers the write operations (every one its filter admits).
+    void RefreshWriteOperations();
+    // Tells the before-re-enumeration subscribers about this device.
+    void OnBeforeReenumerate();
+
+    // Attaches a subscriber to the before-re-enumeration event; only the type
+    // ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE is known (true).
+    static bool AddDeviceEventSubscriber(std::string const& eventType,
+                                         Common::shared_ptr<DeviceEventSubscriber> subscriber);
+
+    // Attaches the permitted operation `operationName` to the list of the
+    // class `typeName`, once (core/DeviceOperationRegistration.cpp). Pairs
+    // never permitted, unknown classes and unknown names change nothing.
+    static void RegisterOperation(std::string const& typeName, std::string const& operationName);
+
+    // Serialises re-enumerations in the process; taken before a tree's lock.
+    static Common::shared_ptr<Common::Synchronization::ProcessMutex> const reenumMutex;
+
     // The identity text: what toString returns and ATTR_NAME_UNIQUE_ID holds.
     // No lock (callers use toString).
     virtual std::string toStringImpl() const = 0;
@@ -166,6 +237,19 @@ protected:
 
     // Clears the device's link to its parent.
     static void detachFromParent(Device& device);
+
+    // The passes of a re-enumeration, called on a device of the tree with the
+    // device to work on (the lock taken is the tree's).
+    void DeleteAssociationsFor(DevicePtr device, ReenumeratePredicate const& predicate, ResultList& results);
+    void ReenumerateChildrenFor(DevicePtr device, ReenumeratePredicate const& predicate,
+                                Common::shared_ptr<OperationContext> context, ResultList& results);
+    void CreateAssociationsFor(DevicePtr device, ReenumeratePredicate const& predicate, ResultList& results);
+    void BottomUpReenumerateFor(DevicePtr device, ReenumeratePredicate const& predicate,
+                                Common::shared_ptr<OperationContext> context, ResultList& results);
+    void RegisterWriteOperationsFor(DevicePtr device, ReenumeratePredicate const& predicate, ResultList& results);
+    // The per-device steps of the association and write-registration passes.
+    void CreateAssociations(ResultList& results, ReenumeratePredicate const& predicate);
+    void RegisterWriteOperations(ResultList& results, ReenumeratePredicate const& predicate);
 
     Common::shared_ptr<Mutex> mutex;
     bool shareParentMutex;

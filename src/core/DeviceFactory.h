@@ -12,8 +12,8 @@ public:
     virtual ~DeviceFactory() = default;
 
     // The one root of the process (a Schema::ModRoot, "MR:0" unless other roots
-    // were built before), created on the first call; every call returns a
-    // handle to the same root.
+    // were built before), created and refreshed on the first call; every call
+    // returns a handle to the same root.
     virtual Common::shared_ptr<Device> pRoot() const;
 };
 

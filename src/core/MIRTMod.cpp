@@ -1,5 +1,7 @@
 #include "core/MIRTMod.h"
 
+#include "core/EventSourceMIRTModTreeDelta.h"
+#include "core/EventSourceRegistry.h"
 #include "core/MIRTModRevision.h"
 
 namespace mirtmodversion {
@@ -35,6 +37,8 @@ void InitializeModule(bool const& enableDebugXMLFile, bool const& enableProfilin
     sModuleInitialized = true;
     m_enableDebugXMLFile = enableDebugXMLFile;
     m_enableProfiling = enableProfiling;
+    RegisterEventSource(EventSourceTreeDelta::EVENT_SOURCE_MIRTMOD_TREE_DELTA,
+                        Common::shared_ptr<EventSourceCreatorBase>(new EventSourceCreator<EventSourceMIRTModTreeDelta>()));
 }
 
 } // namespace Interface::MIRTMod

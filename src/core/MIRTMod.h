@@ -22,8 +22,9 @@ char const* SCMRevision();
 bool debugXMLFileEnabled();
 bool profilingEnabled();
 
-// Starts the module once per process: the first call stores the two switches,
-// later calls change nothing (not even the switches). Call it on the main
+// Starts the module once per process: the first call stores the two switches
+// and registers the tree-delta event source; later calls change nothing (not
+// even the switches). Call it on the main
 // thread before other threads exist.
 void InitializeModule(bool const& enableDebugXMLFile, bool const& enableProfiling);
 

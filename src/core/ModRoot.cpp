@@ -27,7 +27,8 @@ ModRoot::ModRoot()
 }
 
 ModRoot::ModRoot(ModRoot const& other)
-    : CloneableInherit(other), std::enable_shared_from_this<ModRoot>(), m_identity(other.m_identity)
+    : CloneableInherit(other), DeviceOperationRegistry<ModRoot>(), std::enable_shared_from_this<ModRoot>(),
+      m_identity(other.m_identity)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
+#include "core/DeviceOperationRegistry.h"
 #include "core/VisitorModRoot.h"
 
 namespace Schema {
@@ -19,6 +20,7 @@ namespace Schema {
 // `new` only: the first handle taken becomes the root's first owner, and the
 // root goes when its last handle does.
 class ModRoot : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ModRoot>,
+                public DeviceOperationRegistry<ModRoot>,
                 public std::enable_shared_from_this<ModRoot> {
 public:
     ModRoot();

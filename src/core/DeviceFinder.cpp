@@ -1,0 +1,146 @@
+#include "core/DeviceFinder.h"
+
+#include <vector>
+
+#include "core/Device.h"
+
+namespace Core {
+
+namespace {
+
+// Copies of the children's handles, so a search never holds a position of a
+// list that a filter could change.
+std::vector<DeviceFinder::DevicePtr> childrenOf(Device const& device)
+{
+    std::vector<DeviceFinder::DevicePtr> children;
+    for (auto it = device.beginChild(); it != device.endChild(); ++it) {
+        children.push_back(*it);
+    }
+    return children;
+}
+
+} // namespace
+
+DeviceFinder::DeviceFinder(DevicePtr root_) : root(root_) {}
+
+void DeviceFinder::AddAttribute(Common::pair<std::string, AttributeValue> const& attribute)
+{
+    attributes[attribute.first] = attribute.second;
+}
+
+void DeviceFinder::AddOperation(std::string const& name)
+{
+    operationNames.push_back(name);
+}
+
+void DeviceFinder::AddAssociation(std::string const& name)
+{
+    associationNames.push_back(name);
+}
+
+void DeviceFinder::AddFilter(Common::shared_ptr<Filter> filter)
+{
+    filters.push_back(filter);
+}
+
+void DeviceFinder::find(DeviceList& found, EnDirection direction)
+{
+    recursiveFind(root, found, direction);
+}
+
+DeviceFinder::DevicePtr DeviceFinder::find(EnDirection direction)
+{
+    return find(root, direction);
+}
+
+DeviceFinder::DevicePtr DeviceFinder::find(DevicePtr start, EnDirection direction)
+{
+    if (!start || !start->isValid()) {
+        return DevicePtr();
+    }
+    if (isMatchFound(start)) {
+        return start;
+    }
+    if (direction == UP) {
+        return start->hasParent() ? find(start->pParent(), UP) : DevicePtr();
+    }
+    if (direction == DOWN) {
+        for (DevicePtr const& child : childrenOf(*start)) {
+            DevicePtr const match = find(child, DOWN);
+            if (match) {
+                return match;
+            }
+        }
+    }
+    return DevicePtr();
+}
+
+bool DeviceFinder::isMatchFound(DevicePtr device) const
+{
+    if (!device) {
+        return false;
+    }
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        if (!device->hasAttribute(it->first) || device->getValueFor(it->first) != it->second.value.toString()) {
+            return false;
+        }
+    }
+    for (auto it = operationNames.begin(); it != operationNames.end(); ++it) {
+        if (!device->hasOperation(*it)) {
+            return false;
+        }
+    }
+    for (auto it = filters.begin(); it != filters.end(); ++it) {
+        if (!*it || !(*it)->applyImpl(device).isAllowed()) {
+            return false;
+        }
+    }
+    for (auto it = associationNames.begin(); it != associationNames.end(); ++it) {
+        if (!device->hasAssociation(*it)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction)
+{
+    if (!device || !device->isValid()) {
+        return;
+    }
+    if (isMatchFound(device)) {
+        found.push_back(device);
+    }
+    if (direction == UP) {
+        if (device->hasParent()) {
+            recursiveFind(device->pParent(), found, UP);
+        }
+    } else if (direction == DOWN) {
+        for (DevicePtr const& child : childrenOf(*device)) {
+            recursiveFind(child, found, DOWN);
+        }
+    }
+}
+
+DeletedDeviceFinder::DeletedDeviceFinder(DevicePtr root_) : DeviceFinder(root_) {}
+
+void DeletedDeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction)
+{
+    if (!device) {
+        return;
+    }
+    if (isMatchFound(device)) {
+        found.push_back(device);
+    }
+    if (direction == UP) {
+        if (device->hasParent()) {
+            recursiveFind(device->pParent(), found, UP);
+        }
+    } else if (direction == DOWN) {
+        for (DevicePtr const& child : childrenOf(*device)) {
+            recursiveFind(child, found, DOWN);
+        }
+    }
+}
+
+} // namespace Core

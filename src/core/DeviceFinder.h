@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "common/List.h"
+#include "common/Map.h"
+#include "common/SharedPtr.h"
+#include "core/AttributeValue.h"
+#include "core/Filter.h"
+
+namespace Core {
+
+class Device;
+
+// A search of the device tree from a start device, up through the parents or
+// down through the subtree (pre-order, children in stored order). A device
+// matches when every criterion holds: each attribute criterion (the device
+// has the attribute and its value text equals the criterion's value text),
+// each operation the device offers, each filter allows it, each association
+// it holds. Devices marked deleted are neither tested nor searched through.
+// Short-lived: build, fill, ask, drop. Not synchronised.
+class DeviceFinder {
+public:
+    using DevicePtr = Common::shared_ptr<Device>;
+    using DeviceList = Common::list<DevicePtr>;
+
+    enum EnDirection {
+        UP = 1,   // the start device, then its parent and so on to the root
+        DOWN = 2, // the start device, then its whole subtree, depth first
+    };
+
+    explicit DeviceFinder(DevicePtr root);
+    virtual ~DeviceFinder() = default;
+
+    // Adds a criterion; one of the same name has its value replaced.
+    void AddAttribute(Common::pair<std::string, AttributeValue> const& attribute);
+    void AddOperation(std::string const& name);
+    void AddAssociation(std::string const& name);
+    void AddFilter(Common::shared_ptr<Filter> filter);
+
+    // Appends every match from the root, in visiting order; the list is not
+    // cleared first. A direction other than UP or DOWN examines the root alone.
+    void find(DeviceList& found, EnDirection direction);
+    // The first match from the root; empty when none.
+    DevicePtr find(EnDirection direction);
+    // The first match from `start`; empty when none (also for a deleted start).
+    DevicePtr find(DevicePtr start, EnDirection direction);
+
+    bool isMatchFound(DevicePtr device) const;
+
+    // The list search from `device`.
+    virtual void recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction);
+
+protected:
+    DevicePtr root;
+
+private:
+    Common::map<std::string, AttributeValue> attributes;
+    Common::list<std::string> operationNames;
+    Common::list<std::string> associationNames;
+    Common::list<Common::shared_ptr<Filter>> filters;
+};
+
+// A finder whose list search also tests and walks through devices marked
+// deleted (to find devices that vanished). Its first-match search skips them
+// like the base's.
+class DeletedDeviceFinder : public DeviceFinder {
+public:
+    explicit DeletedDeviceFinder(DevicePtr root);
+
+    void recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction) override;
+};
+
+} // namespace Core

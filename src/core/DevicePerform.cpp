@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <string>
+
+#include "common/DebugLogger.h"
+#include "common/ScopedMutexLock.h"
+#include "common/Timer.h"
+#include "core/Device.h"
+#include "core/DeviceOperation.h"
+#include "core/MIRTMod.h"
+
+namespace Core {
+
+namespace {
+
+namespace Names = Interface::MIRTMod;
+
+using Lock = Common::Synchronization::ScopedMutexLock<Device::Mutex>;
+
+} // namespace
+
+OperationReturn Device::perform(OperationPtr operation)
+{
+    Lock lock(*mutex);
+    Common::Synchronization::Timer const timer;
+
+    if (!operation) {
+        OperationReturn refused(Names::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
+        Publish(refused, Attribute(Names::OperationReturn::ATTR_NAME_UNIQUE_ID, AttributeValue(toString())));
+        return refused;
+    }
+
+    std::string const operationName = operation->name();
+    OperationReturn result(Names::OperationReturn::ATTR_VALUE_STATUS_DEVICE_DELETED);
+    if (!deleted) {
+        Common::DebugLogger::LogCommand("%s %s", "Performing Operation: ", operationName.c_str());
+        result = static_cast<VisitorDevice&>(*operation).visit(*this);
+    }
+    operation->ClearArgumentList();
+
+    Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_UNIQUE_ID, AttributeValue(toString())));
+    Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_OPERATION_NAME, AttributeValue(operationName)));
+    bool const profiling = Names::profilingEnabled();
+    if (profiling) {
+        char text[153];
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(timer.elapsedSeconds()));
+        Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_PERFORM_TIME, AttributeValue(text)));
+    }
+
+    if ((!result || profiling) && Common::DebugLogger::QueryIsLoggable()) {
+        for (auto it = result.beginAttribute(); it != result.endAttribute(); ++it) {
+            std::string const line = it->first + " = " + it->second.value.toString();
+            Common::DebugLogger::LogMessage(1, line.c_str(), true, true);
+        }
+        Common::DebugLogger::LogCommand("%s", "");
+    }
+    return result;
+}
+
+} // namespace Core

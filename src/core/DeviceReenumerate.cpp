@@ -1,0 +1,445 @@
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "common/DebugLogger.h"
+#include "common/ModuleName.h"
+#include "common/OutputStreamToFile.h"
+#include "common/ScopedMutexLock.h"
+#include "common/Timer.h"
+#include "core/Device.h"
+#include "core/DeviceEventPublisher.h"
+#include "core/DeviceFactory.h"
+#include "core/DeviceOperation.h"
+#include "core/MIRTMod.h"
+#include "core/OperationContext.h"
+#include "core/OperationRegistry.h"
+#include "core/ReenumeratePredicate.h"
+#include "core/VisitorDebugXML.h"
+
+namespace Core {
+
+namespace {
+
+namespace Names = Interface::MIRTMod;
+
+using Lock = Common::Synchronization::ScopedMutexLock<Device::Mutex>;
+using GlobalLock = Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex>;
+
+int const LOG_REENUMERATE = 4;
+int const LOG_WRITE_REGISTRATION = 0x1004;
+
+// The context every operation holds when it is not running in a pass.
+Common::shared_ptr<OperationContext> const& DefaultOperationContext()
+{
+    static Common::shared_ptr<OperationContext> const context(
+        new OperationContext(OperationContext::REENUMERATE_CONTEXT_TOP_DOWN));
+    return context;
+}
+
+DeviceEventPublisher& OnBeforeReenumerateEventPublisher()
+{
+    static DeviceEventPublisher publisher;
+    return publisher;
+}
+
+// The thread that holds Device::reenumMutex; no thread while it is free.
+std::atomic<std::thread::id> reenumHolder{};
+
+// A copy of the operations registered for the device's class, in order (a
+// device that is not a registry has none).
+std::vector<Device::OperationPtr> registeredOperations(Device const& device)
+{
+    std::vector<Device::OperationPtr> operations;
+    auto const* registry = dynamic_cast<OperationRegistry const*>(&device);
+    if (registry != nullptr) {
+        for (auto it = registry->beginRegisteredOperation(); it != registry->endRegisteredOperation(); ++it) {
+            if (*it) {
+                operations.push_back(*it);
+            }
+        }
+    }
+    return operations;
+}
+
+std::vector<Device::DevicePtr> childrenOf(Device const& device)
+{
+    std::vector<Device::DevicePtr> children;
+    for (auto it = device.beginChild(); it != device.endChild(); ++it) {
+        children.push_back(*it);
+    }
+    return children;
+}
+
+FilterReturn applyFilter(DeviceOperation const& operation, Device::DevicePtr const& device)
+{
+    Common::shared_ptr<Filter> const filter = operation.pFilter();
+    return filter ? filter->applyImpl(device) : FilterReturn();
+}
+
+bool runsInTopDownPass(DeviceOperation const& operation)
+{
+    return (operation.typeModifier() &
+            (DeviceOperation::TYPE_MODIFIER_TOP_DOWN | DeviceOperation::TYPE_MODIFIER_TOP_DOWN_ALSO)) != 0;
+}
+
+bool hasModifier(DeviceOperation const& operation, DeviceOperation::EnTypeModifier bit)
+{
+    return (operation.typeModifier() & bit) != 0;
+}
+
+void publishElapsed(OperationReturn& result, Common::Synchronization::Timer const& timer)
+{
+    char text[153];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(timer.elapsedSeconds()));
+    AttributePublisher::Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_PERFORM_TIME, AttributeValue(text)));
+}
+
+// The one result of a re-enumeration that was refused.
+Device::ResultList refusedReenumeration(Device const& device, char const* why)
+{
+    Common::DebugLogger::Log(LOG_REENUMERATE, "Reenumerate refused for %s: %s", device.toString().c_str(), why);
+    OperationReturn result(Names::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
+    AttributePublisher::Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_UNIQUE_ID, AttributeValue(device.toString())));
+    AttributePublisher::Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_OPERATION_NAME,
+                                                  AttributeValue(Names::Device::OPERATION_DEVICE_INTERFACE)));
+    Device::ResultList results;
+    results.push_back(result);
+    return results;
+}
+
+// Refresh: this device alone, no discovery.
+class RefreshPredicate : public Device::ReenumeratePredicate {
+public:
+    bool canPerformDiscoverFor(Device::DevicePtr, std::string const&) const override { return false; }
+    bool canReenumerateChildrenFor(Device::DevicePtr, bool) const override { return false; }
+    bool canRemoveStaleChildrenFor(Device::DevicePtr) const override { return false; }
+};
+
+// Reset: run nothing, register no write operation.
+class ResetPredicate : public Device::ReenumeratePredicate {
+public:
+    bool canPerformAssociateFor(Device::DevicePtr, std::string const&) const override { return false; }
+    bool canPerformDiscoverFor(Device::DevicePtr, std::string const&) const override { return false; }
+    bool canPerformReadFor(Device::DevicePtr, std::string const&) const override { return false; }
+    bool canRegisterWriteOperationsFor(Device::DevicePtr, std::string const&) const override { return false; }
+};
+
+} // namespace
+
+Common::shared_ptr<Common::Synchronization::ProcessMutex> const Device::reenumMutex(
+    new Common::Synchronization::ProcessMutex());
+
+Device::ResultList Device::Reenumerate(ReenumeratePredicate const& predicate)
+{
+    // The global lock does not nest: a re-enumeration started from inside one
+    // (by an operation, a predicate hook or a subscriber) would wait for
+    // itself forever.
+    if (reenumHolder.load() == std::this_thread::get_id()) {
+        return refusedReenumeration(*this, "a re-enumeration is already running on this thread");
+    }
+    GlobalLock global(*reenumMutex);
+    reenumHolder.store(std::this_thread::get_id());
+    struct HolderMark {
+        ~HolderMark() { reenumHolder.store(std::thread::id()); }
+    } const holderMark;
+    Lock lock(*mutex);
+    OnBeforeReenumerate();
+    return DoReenumerate(predicate);
+}
+
+Device::ResultList Device::DoReenumerate(ReenumeratePredicate const& predicate)
+{
+    Lock lock(*mutex);
+    DevicePtr const self = getDevicePtr();
+    if (!self) {
+        return refusedReenumeration(*this, "the device is neither a root nor held by its parent");
+    }
+
+    Common::DebugLogger::Log(LOG_REENUMERATE, "Reenumerate Start: %u.%u.%u.%u", Names::VersionMajor() & 0xffu,
+                             Names::VersionMinor() & 0xffu, Names::VersionBuild() & 0xffu,
+                             Names::VersionInternal() & 0xffu);
+    Common::Synchronization::Timer const timer;
+    ResultList results;
+
+    Common::shared_ptr<OperationContext> const context(
+        new OperationContext(OperationContext::REENUMERATE_CONTEXT_TOP_DOWN));
+    context->addContextItem(OperationContext::ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID,
+                            getPublicValueFor(Names::Device::ATTR_NAME_UNIQUE_ID).value.toString());
+
+    DeleteAssociationsFor(self, predicate, results);
+
+    Common::DebugLogger::Log(LOG_REENUMERATE, "Top-Down Reenumerate");
+    ReenumerateChildrenFor(self, predicate, context, results);
+
+    Common::DebugLogger::Log(LOG_REENUMERATE, "CreateAssociations");
+    CreateAssociationsFor(self, predicate, results);
+
+    Common::DebugLogger::Log(LOG_REENUMERATE, "Bottom-Up Reenumerate");
+    context->SetReenumerateContext(OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP);
+    BottomUpReenumerateFor(self, predicate, context, results);
+
+    Common::DebugLogger::Log(LOG_REENUMERATE, "RegisterWriteOperations");
+    RegisterWriteOperationsFor(self, predicate, results);
+
+    if (Names::debugXMLFileEnabled()) {
+        std::string const path = Common::moduleName() + ".xml";
+        Common::shared_ptr<Common::OutputStream> const file(new Common::OutputStreamToFile(path.c_str(), false));
+        VisitorDebugXML visitor(file);
+        DevicePtr const root = DeviceFactory().pRoot();
+        if (root) {
+            visitor.visit(*root);
+        }
+    }
+
+    OperationReturn summary(Names::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    Publish(summary, Attribute(Names::OperationReturn::ATTR_NAME_UNIQUE_ID, AttributeValue(toString())));
+    Publish(summary, Attribute(Names::OperationReturn::ATTR_NAME_OPERATION_NAME,
+                               AttributeValue(Names::Device::OPERATION_DEVICE_INTERFACE)));
+    if (Names::profilingEnabled()) {
+        publishElapsed(summary, timer);
+    }
+    results.push_back(summary);
+    Common::DebugLogger::Log(LOG_REENUMERATE, "Reenumerate Complete");
+    return results;
+}
+
+Device::ResultList Device::Refresh()
+{
+    return Reenumerate(RefreshPredicate());
+}
+
+Device::ResultList Device::Reset()
+{
+    return Reenumerate(ResetPredicate());
+}
+
+void Device::DeleteAssociationsFor(DevicePtr device, ReenumeratePredicate const& predicate, ResultList& results)
+{
+    Lock lock(*device->mutex);
+    device->DeleteAssociations(results, false);
+    if (predicate.canReenumerateChildrenFor(device, false)) {
+        for (DevicePtr const& child : childrenOf(*device)) {
+            DeleteAssociationsFor(child, predicate, results);
+        }
+    }
+}
+
+void Device::ReenumerateChildrenFor(DevicePtr device, ReenumeratePredicate const& predicate,
+                                    Common::shared_ptr<OperationContext> context, ResultList& results)
+{
+    Lock lock(*device->mutex);
+    Common::DebugLogger::Log(LOG_REENUMERATE, "Processing device: %s", device->toString().c_str());
+
+    device->operations.clear();
+    device->ClearUnavailableOperationReasons();
+
+    if (predicate.canRemoveStaleChildrenFor(device)) {
+        for (auto it = device->beginChild(); it != device->endChild(); ++it) {
+            if ((*it)->isDeletable()) {
+                (*it)->deleted = true;
+            }
+        }
+    }
+
+    for (OperationPtr const& operation : registeredOperations(*device)) {
+        int const type = operation->eType();
+        if (type != DeviceOperation::OPERATION_TYPE_READ && type != DeviceOperation::OPERATION_TYPE_DISCOVER) {
+            continue;
+        }
+        FilterReturn answer = applyFilter(*operation, device);
+        if (!answer.isAllowed()) {
+            Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME,
+                                      AttributeValue(operation->name())));
+            device->unavailableReasons.push_back(ReasonPtr(new AttributeSource(answer)));
+            continue;
+        }
+        if (runsInTopDownPass(*operation)) {
+            bool const admitted = type == DeviceOperation::OPERATION_TYPE_READ
+                                      ? predicate.canPerformReadFor(device, operation->name())
+                                      : predicate.canPerformDiscoverFor(device, operation->name());
+            if (admitted) {
+                operation->SetOperationContext(context);
+                results.push_back(device->perform(operation));
+            }
+        }
+        operation->SetOperationContext(DefaultOperationContext());
+        device->operations.push_back(operation);
+    }
+
+    // Children that no discovery reported again are stale.
+    for (auto it = device->beginChild(); it != device->endChild();) {
+        DevicePtr const child = *it;
+        if (child->deleted) {
+            it = device->clear(child);
+        } else {
+            ++it;
+        }
+    }
+
+    if (predicate.canReenumerateChildrenFor(device, true)) {
+        for (DevicePtr const& child : childrenOf(*device)) {
+            ReenumerateChildrenFor(child, predicate, context, results);
+        }
+    }
+}
+
+void Device::CreateAssociationsFor(DevicePtr device, ReenumeratePredicate const& predicate, ResultList& results)
+{
+    Lock lock(*device->mutex);
+    device->CreateAssociations(results, predicate);
+    if (predicate.canReenumerateChildrenFor(device, true)) {
+        for (DevicePtr const& child : childrenOf(*device)) {
+            CreateAssociationsFor(child, predicate, results);
+        }
+    }
+}
+
+void Device::CreateAssociations(ResultList& results, ReenumeratePredicate const& predicate)
+{
+    Lock lock(*mutex);
+    DevicePtr const self = getDevicePtr();
+    for (OperationPtr const& operation : registeredOperations(*this)) {
+        if (operation->eType() != DeviceOperation::OPERATION_TYPE_ASSOCIATION ||
+            !hasModifier(*operation, DeviceOperation::TYPE_MODIFIER_ASSOCIATE)) {
+            continue;
+        }
+        if (!predicate.canPerformAssociateFor(self, operation->name())) {
+            continue;
+        }
+        FilterReturn answer = applyFilter(*operation, self);
+        if (answer.isAllowed()) {
+            results.push_back(perform(operation));
+        } else {
+            Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME,
+                                      AttributeValue(operation->name())));
+            unavailableReasons.push_back(ReasonPtr(new AttributeSource(answer)));
+        }
+    }
+}
+
+void Device::BottomUpReenumerateFor(DevicePtr device, ReenumeratePredicate const& predicate,
+                                    Common::shared_ptr<OperationContext> context, ResultList& results)
+{
+    Lock lock(*device->mutex);
+    if (predicate.canReenumerateChildrenFor(device, true)) {
+        for (DevicePtr const& child : childrenOf(*device)) {
+            BottomUpReenumerateFor(child, predicate, context, results);
+        }
+    }
+    for (OperationPtr const& operation : registeredOperations(*device)) {
+        if (operation->eType() != DeviceOperation::OPERATION_TYPE_READ) {
+            continue;
+        }
+        if (!applyFilter(*operation, device).isAllowed()) {
+            continue;
+        }
+        if (hasModifier(*operation, DeviceOperation::TYPE_MODIFIER_BOTTOM_UP) &&
+            predicate.canPerformReadFor(device, operation->name())) {
+            operation->SetOperationContext(context);
+            results.push_back(device->perform(operation));
+        }
+        operation->SetOperationContext(DefaultOperationContext());
+    }
+}
+
+void Device::RegisterWriteOperationsFor(DevicePtr device, ReenumeratePredicate const& predicate, ResultList& results)
+{
+    Lock lock(*device->mutex);
+    device->writeOperationsPending = true;
+    if (!predicate.deferWriteOperationRegistration()) {
+        device->RegisterWriteOperations(results, predicate);
+    }
+    if (predicate.canReenumerateChildrenFor(device, true)) {
+        for (DevicePtr const& child : childrenOf(*device)) {
+            RegisterWriteOperationsFor(child, predicate, results);
+        }
+    }
+}
+
+void Device::RegisterWriteOperations(ResultList&, ReenumeratePredicate const& predicate)
+{
+    Lock lock(*mutex);
+    if (!writeOperationsPending) {
+        return;
+    }
+    // Cleared first: a filter that asks this device for its operations must
+    // not start the registration again.
+    writeOperationsPending = false;
+    DevicePtr const self = getDevicePtr();
+    std::string const id = getValueFor(Names::Device::ATTR_NAME_UNIQUE_ID);
+    for (OperationPtr const& operation : registeredOperations(*this)) {
+        if (operation->eType() != DeviceOperation::OPERATION_TYPE_WRITE) {
+            continue;
+        }
+        std::string const name = operation->name();
+        if (!predicate.canRegisterWriteOperationsFor(self, name)) {
+            continue;
+        }
+        Common::DebugLogger::Log(LOG_WRITE_REGISTRATION, "Applying operation filter %s for device %s", name.c_str(),
+                                 id.c_str());
+        FilterReturn answer = applyFilter(*operation, self);
+        if (answer.isAllowed()) {
+            Common::DebugLogger::Log(LOG_WRITE_REGISTRATION, "Operation %s allowed for device %s", name.c_str(),
+                                     id.c_str());
+            operation->ClearArgumentList();
+            operation->SetOperationContext(DefaultOperationContext());
+            operations.push_back(operation);
+        } else {
+            Common::DebugLogger::Log(LOG_WRITE_REGISTRATION, "Operation %s NOT allowed for device %s", name.c_str(),
+                                     id.c_str());
+            Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME, AttributeValue(name)));
+            unavailableReasons.push_back(ReasonPtr(new AttributeSource(answer)));
+        }
+    }
+}
+
+void Device::RefreshWriteOperations()
+{
+    Lock lock(*mutex);
+    ReenumeratePredicate const everything;
+    ResultList ignored;
+    RegisterWriteOperations(ignored, everything);
+}
+
+void Device::RefreshOperations()
+{
+    Lock lock(*mutex);
+    if (!writeOperationsPending) {
+        OperationList kept;
+        ReasonList keptReasons;
+        for (OperationPtr const& operation : registeredOperations(*this)) {
+            int const type = operation->eType();
+            if (type != DeviceOperation::OPERATION_TYPE_READ && type != DeviceOperation::OPERATION_TYPE_DISCOVER) {
+                continue;
+            }
+            std::string const name = operation->name();
+            if (hasOperation(name)) {
+                kept.push_back(operation);
+            } else if (hasUnavailableOperationReason(name)) {
+                keptReasons.push_back(getUnavailableOperationReason(name));
+            }
+        }
+        operations = kept;
+        unavailableReasons = keptReasons;
+        writeOperationsPending = true;
+    }
+    RefreshWriteOperations();
+}
+
+void Device::OnBeforeReenumerate()
+{
+    OnBeforeReenumerateEventPublisher().Notify(getDevicePtr());
+}
+
+bool Device::AddDeviceEventSubscriber(std::string const& eventType, Common::shared_ptr<DeviceEventSubscriber> subscriber)
+{
+    if (eventType != Names::Event::ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE) {
+        return false;
+    }
+    OnBeforeReenumerateEventPublisher().Attach(subscriber);
+    return true;
+}
+
+} // namespace Core

@@ -1,0 +1,135 @@
+#include "core/EventDelta.h"
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "core/Device.h"
+#include "core/MIRTModVocabulary.h"
+
+namespace {
+
+namespace Event = Interface::MIRTMod::Event;
+
+using Core::Attribute;
+using Core::AttributeValue;
+
+// The local time as "YYYY:MM:DD:hh:mm:ss".
+std::string timeStamp()
+{
+    std::time_t const now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        local = std::tm{};
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d:%02d:%02d:%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::vector<EventDelta::DevicePtr> childrenOf(EventDelta::DevicePtr const& device)
+{
+    std::vector<EventDelta::DevicePtr> children;
+    if (device) {
+        for (auto it = device->beginChild(); it != device->endChild(); ++it) {
+            children.push_back(*it);
+        }
+    }
+    return children;
+}
+
+} // namespace
+
+void EventDelta::GenerateEventDeltas(SubscriberPtr subscriber, DevicePtr oldDevice, DevicePtr newDevice)
+{
+    if (!oldDevice && !newDevice) {
+        return;
+    }
+    if (oldDevice && newDevice) {
+        if (oldDevice->operator==(*newDevice)) {
+            GenerateChangeEventDeltas(subscriber, oldDevice, newDevice);
+        }
+    } else {
+        GenerateNewOrDeleteEventDeltas(subscriber, oldDevice, newDevice);
+    }
+
+    std::vector<DevicePtr> unpaired = childrenOf(newDevice);
+    for (DevicePtr const& oldChild : childrenOf(oldDevice)) {
+        DevicePtr match;
+        for (auto it = unpaired.begin(); it != unpaired.end(); ++it) {
+            if (oldChild->operator==(**it)) {
+                match = *it;
+                unpaired.erase(it);
+                break;
+            }
+        }
+        GenerateEventDeltas(subscriber, oldChild, match);
+    }
+    for (DevicePtr const& newChild : unpaired) {
+        GenerateEventDeltas(subscriber, DevicePtr(), newChild);
+    }
+}
+
+void EventDelta::GenerateChangeEventDeltas(SubscriberPtr subscriber, DevicePtr oldDevice, DevicePtr newDevice)
+{
+    if (!oldDevice || !newDevice) {
+        return;
+    }
+    std::map<std::string, AttributeValue> remaining;
+    for (auto it = newDevice->beginAttribute(); it != newDevice->endAttribute(); ++it) {
+        remaining.emplace(it->first, it->second);
+    }
+    for (auto it = oldDevice->beginAttribute(); it != oldDevice->endAttribute(); ++it) {
+        auto const found = remaining.find(it->first);
+        if (found == remaining.end()) {
+            CreateEventDelta(subscriber, oldDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_CHANGED_DEVICE, it->first,
+                             it->second, AttributeValue(""));
+            continue;
+        }
+        if (!(it->second == found->second)) {
+            CreateEventDelta(subscriber, oldDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_CHANGED_DEVICE, it->first,
+                             it->second, found->second);
+        }
+        remaining.erase(found);
+    }
+    for (auto const& [name, value] : remaining) {
+        CreateEventDelta(subscriber, newDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_CHANGED_DEVICE, name,
+                         AttributeValue(""), value);
+    }
+}
+
+void EventDelta::GenerateNewOrDeleteEventDeltas(SubscriberPtr subscriber, DevicePtr oldDevice, DevicePtr newDevice)
+{
+    if (oldDevice && !newDevice) {
+        CreateEventDelta(subscriber, oldDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE, "",
+                         AttributeValue(""), AttributeValue(""));
+    } else if (!oldDevice && newDevice) {
+        CreateEventDelta(subscriber, newDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_NEW_DEVICE, "", AttributeValue(""),
+                         AttributeValue(""));
+    }
+}
+
+void EventDelta::CreateEventDelta(SubscriberPtr subscriber, DevicePtr device, std::string const& qualifier,
+                                  std::string const& attributeName, AttributeValue const& oldValue,
+                                  AttributeValue const& newValue)
+{
+    if (!subscriber || !device) {
+        return;
+    }
+    Core::AttributeSource record;
+    if (attributeName.empty()) {
+        for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
+            Publish(record, Attribute(it->first, it->second));
+        }
+    }
+    Publish(record, Attribute(Event::ATTR_NAME_EVENT_TIME_STAMP, AttributeValue(timeStamp())));
+    Publish(record, Attribute(Event::ATTR_NAME_TYPE, AttributeValue(device->getValueFor(Event::ATTR_NAME_TYPE))));
+    Publish(record, Attribute(Event::ATTR_NAME_EVENT_QUALIFIER, AttributeValue(qualifier)));
+    Publish(record, Attribute(Event::ATTR_NAME_UNIQUE_ID, AttributeValue(device->getValueFor(Event::ATTR_NAME_UNIQUE_ID))));
+    Publish(record, Attribute(Event::ATTR_NAME_ATTR_NAME, AttributeValue(attributeName)));
+    Publish(record, Attribute(Event::ATTR_NAME_OLD_VALUE, oldValue));
+    Publish(record, Attribute(Event::ATTR_NAME_NEW_VALUE, newValue));
+    subscriber->ReceiveEvent(record);
+}

@@ -1,0 +1,189 @@
+#include "core/VisitorDebugXML.h"
+
+#include <vector>
+
+#include "core/Device.h"
+#include "core/DeviceOperation.h"
+#include "core/MIRTModVocabulary.h"
+
+namespace {
+
+namespace Names = Interface::MIRTMod;
+
+// Length of the well-formed UTF-8 sequence starting at text[i]; 0 when the
+// bytes there are not one.
+std::size_t utf8Length(std::string const& text, std::size_t i)
+{
+    auto const byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    unsigned char const lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) {
+            low = 0xA0;
+        } else if (lead == 0xED) {
+            high = 0x9F; // no surrogates
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) {
+            low = 0x90;
+        } else if (lead == 0xF4) {
+            high = 0x8F;
+        }
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    if (byte(i + 1) < low || byte(i + 1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+std::string quoted(std::string const& name, std::string const& value)
+{
+    return VisitorDebugXML::elementName(name, "Attribute") + "=\"" + VisitorDebugXML::escape(value) + "\"";
+}
+
+} // namespace
+
+VisitorDebugXML::VisitorDebugXML(Common::shared_ptr<Common::OutputStream> stream) : m_stream(stream) {}
+
+std::string VisitorDebugXML::escape(std::string const& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char const c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            std::size_t const length = utf8Length(text, i);
+            if (length == 0) {
+                out += '?';
+                ++i;
+            } else {
+                out.append(text, i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        case '\t': out += "&#9;"; break;
+        default: out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c); break;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string VisitorDebugXML::elementName(std::string const& text, char const* fallback)
+{
+    if (text.empty()) {
+        return fallback;
+    }
+    auto const isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::string name;
+    for (char const c : text) {
+        bool const valid = isLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == ':' || c == '-';
+        name += valid ? c : '_';
+    }
+    if (!isLetter(name[0]) && name[0] != '_' && name[0] != ':') {
+        name.insert(name.begin(), '_');
+    }
+    return name;
+}
+
+void VisitorDebugXML::write(std::string const& text)
+{
+    if (m_stream) {
+        m_stream->Accept(text.data(), text.size());
+    }
+}
+
+Core::OperationReturn VisitorDebugXML::visit(Core::Device& device)
+{
+    std::string const type = elementName(device.getValueFor(Names::Device::ATTR_NAME_TYPE), "Device");
+    write("<" + type + ">\n");
+
+    for (auto it = device.beginAttribute(); it != device.endAttribute(); ++it) {
+        write("<Attribute " + quoted(it->first, it->second.value.toString()) + " />\n");
+    }
+
+    std::vector<Core::Device::OperationPtr> operations;
+    for (auto it = device.beginOperation(); it != device.endOperation(); ++it) {
+        operations.push_back(*it);
+    }
+    Core::Device::DevicePtr const self = device.getDevicePtr();
+    for (Core::Device::OperationPtr const& operation : operations) {
+        Common::shared_ptr<Core::Capability> const capability = operation->getCapabilityPtr(self);
+        write("<Operation Name=\"" + escape(operation->name()) + "\">");
+        if (capability && capability->size() > 0) {
+            visit(*capability);
+        }
+        write("</Operation>\n");
+    }
+
+    std::vector<Core::Device::ReasonPtr> reasons;
+    for (auto it = device.beginUnavailableOperationReason(); it != device.endUnavailableOperationReason(); ++it) {
+        reasons.push_back(*it);
+    }
+    for (Core::Device::ReasonPtr const& reason : reasons) {
+        std::string line = "<UnavailableOperation ";
+        for (auto it = reason->beginAttribute(); it != reason->endAttribute(); ++it) {
+            line += " " + quoted(it->first, it->second.value.toString());
+        }
+        write(line + "/>\n");
+    }
+
+    for (auto it = device.beginAssociation(); it != device.endAssociation(); ++it) {
+        std::string text = "<Association name=\"" + escape((*it)->name()) + "\">";
+        for (auto d = (*it)->beginDevice(); d != (*it)->endDevice(); ++d) {
+            text += "<device ATTR_NAME_UNIQUE_ID=\"" + escape((*d)->getValueFor(Names::Device::ATTR_NAME_UNIQUE_ID)) +
+                    "\" />\n";
+        }
+        write(text + "</Association>\n");
+    }
+
+    std::vector<Core::Device::DevicePtr> children;
+    for (auto it = device.beginChild(); it != device.endChild(); ++it) {
+        children.push_back(*it);
+    }
+    for (Core::Device::DevicePtr const& child : children) {
+        visit(*child);
+    }
+
+    write("</" + type + ">\n");
+    return Core::OperationReturn(Names::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+}
+
+void VisitorDebugXML::visit(Core::Capability const& capability)
+{
+    std::string const type = elementName(capability.type(), "Capability");
+    std::string line = "<" + type;
+    for (auto it = capability.beginAttribute(); it != capability.endAttribute(); ++it) {
+        line += " " + quoted(it->first, it->second.value.toString());
+    }
+    write(line + ">\n");
+    for (auto it = capability.beginChild(); it != capability.endChild(); ++it) {
+        visit(**it);
+    }
+    write("</" + type + ">\n");
+}
