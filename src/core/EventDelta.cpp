@@ -1,10 +1,9 @@
 #include "core/EventDelta.h"
 
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <vector>
 
+#include "common/Time.h"
 #include "core/Device.h"
 #include "core/MIRTModVocabulary.h"
 
@@ -14,20 +13,6 @@ namespace Event = Interface::MIRTMod::Event;
 
 using Core::Attribute;
 using Core::AttributeValue;
-
-// The local time as "YYYY:MM:DD:hh:mm:ss".
-std::string timeStamp()
-{
-    std::time_t const now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) {
-        local = std::tm{};
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d:%02d:%02d:%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
-}
 
 std::vector<EventDelta::DevicePtr> childrenOf(EventDelta::DevicePtr const& device)
 {
@@ -124,7 +109,7 @@ void EventDelta::CreateEventDelta(SubscriberPtr subscriber, DevicePtr device, st
             Publish(record, Attribute(it->first, it->second));
         }
     }
-    Publish(record, Attribute(Event::ATTR_NAME_EVENT_TIME_STAMP, AttributeValue(timeStamp())));
+    Publish(record, Attribute(Event::ATTR_NAME_EVENT_TIME_STAMP, AttributeValue(Common::time().toString())));
     Publish(record, Attribute(Event::ATTR_NAME_TYPE, AttributeValue(device->getValueFor(Event::ATTR_NAME_TYPE))));
     Publish(record, Attribute(Event::ATTR_NAME_EVENT_QUALIFIER, AttributeValue(qualifier)));
     Publish(record, Attribute(Event::ATTR_NAME_UNIQUE_ID, AttributeValue(device->getValueFor(Event::ATTR_NAME_UNIQUE_ID))));

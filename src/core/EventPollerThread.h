@@ -29,11 +29,11 @@ public:
 
     // The shortest wait between two cycles, whatever interval is set, so a
     // poller never re-reads its tree back to back.
-    static std::uint32_t const MINIMUM_POLL_INTERVAL = 1000;
+    static constexpr std::uint32_t MINIMUM_POLL_INTERVAL = 1000;
     // The interval a source holds before any registration has set it.
-    static std::uint32_t const UNSET_POLL_INTERVAL = 300001;
+    static constexpr std::uint32_t UNSET_POLL_INTERVAL = 300001;
     // The step of the wait, so a cleared running flag is seen within it.
-    static unsigned int const WAIT_STEP = 500;
+    static constexpr unsigned int WAIT_STEP = 500;
 
     // `pollInterval` belongs to the source and must outlive the thread.
     EventPollerThread(EventSourceManager::RunningFlag running, std::atomic<std::uint32_t> const* pollInterval,
