@@ -330,9 +330,19 @@ TEST_F(Reenumeration, NestedReenumerationIsRefusedInsteadOfDeadlocking)
     };
     attach<Controller>(reentrant);
 
-    auto outcome = std::async(std::launch::async, [this] { return root->Reenumerate(Core::Device::ReenumeratePredicate()); });
-    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "re-enumeration hung";
-    outcome.get();
+    // On its own thread, so a hang fails the test instead of blocking it
+    // (a hung thread is left behind, detached).
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread worker([this, &finished] {
+        root->Reenumerate(Core::Device::ReenumeratePredicate());
+        finished.set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        worker.detach();
+        FAIL() << "the nested re-enumeration hung";
+    }
+    worker.join();
 
     ASSERT_EQ(nested.size(), 1u);
     EXPECT_EQ(nested.begin()->getValueFor(Result::ATTR_NAME_STATUS), Result::ATTR_VALUE_STATUS_FAILURE);
