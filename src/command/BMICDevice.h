@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+class BmicCommand;
+
+// Anything that takes controller (BMIC) commands: a controller's own sender,
+// or the forwarding sender of a device below a controller.
+class BMICDevice {
+public:
+    // The largest numbers of logical and of physical drives the controller
+    // behind the device addresses; commands and drive maps choose their
+    // layouts from them.
+    virtual std::uint16_t maxLogicalUnits() const = 0;
+    virtual std::uint16_t maxPhysicalUnits() const = 0;
+    // One send of the command's request to the controller that owns the
+    // device. True when the command reached the controller and the sender's
+    // success rule holds; the details stay in the command's request.
+    virtual bool sendBMICCommand(BmicCommand& command) const = 0;
+    // The controller's memory of the read size to offer for an opcode: 0
+    // for an opcode never recorded.
+    virtual std::uint32_t readSizeFromCacheFor(std::uint8_t const& opcode) = 0;
+    virtual void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) = 0;
+    virtual ~BMICDevice() = default;
+};
