@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+
+#include "command/SenseControllerCommand.h"
+
+// Reads whose sub-command N travels in the CDB parameter; every send stores N
+// again, so a user cannot change it. C is the SenseControllerCommand of T.
+
+// Controller encryption, opcode 1Eh, sub-page N.
+template <class C, class T, unsigned N>
+class SenseEncryptionClass : public C {
+public:
+    SenseEncryptionClass() = default;
+    ~SenseEncryptionClass() override = default;
+
+    bool sendCommand(BMICDevice& device) override
+    {
+        this->m_cdbParameter = N;
+        return C::sendCommand(device);
+    }
+};
+
+// Managed self-encrypting drives, opcode E8h, sub-command N.
+template <class C, class T, unsigned N>
+class SenseManagedSEDClass : public C {
+public:
+    SenseManagedSEDClass() = default;
+    ~SenseManagedSEDClass() override = default;
+
+    bool sendCommand(BMICDevice& device) override
+    {
+        this->m_cdbParameter = N;
+        return C::sendCommand(device);
+    }
+};
+
+// Online firmware activation reads, opcode D4h: 1 validate, 3 initiate status.
+template <class C, class T, unsigned N>
+class SenseOFAClass : public C {
+public:
+    SenseOFAClass() = default;
+    ~SenseOFAClass() override = default;
+
+    bool sendCommand(BMICDevice& device) override
+    {
+        this->m_cdbParameter = N;
+        return C::sendCommand(device);
+    }
+};
+
+// Backplane discovery protocol, opcode 83h, selector N (0, 1 or 3).
+template <class C, class T, unsigned N>
+class SenseBPDiscoveryProtocolClass : public C {
+public:
+    SenseBPDiscoveryProtocolClass() = default;
+    ~SenseBPDiscoveryProtocolClass() override = default;
+
+    bool sendCommand(BMICDevice& device) override
+    {
+        this->m_cdbParameter = N;
+        return C::sendCommand(device);
+    }
+};
+
+// The foreign-key identifier read (E8h, sub-command 3) of one drive: the key
+// index goes into the request's drive index (CDB byte 1 its low byte), whose
+// high byte is then the command's drive index high byte (CDB byte 9).
+class SenseManagedSEDForeignKeyIdentifier
+    : public SenseManagedSEDClass<SenseControllerCommand<SenseManagedSEDForeignKeyIdentifierTrait>,
+                                  SenseManagedSEDForeignKeyIdentifierTrait, 3> {
+public:
+    explicit SenseManagedSEDForeignKeyIdentifier(std::uint16_t keyIndex = 0) : m_keyIndex(keyIndex) {}
+    ~SenseManagedSEDForeignKeyIdentifier() override = default;
+
+    std::uint16_t KeyIndex() const { return m_keyIndex; }
+    void SetKeyIndex(std::uint16_t value) { m_keyIndex = value; }
+
+    bool sendCommand(BMICDevice& device) override
+    {
+        m_request.driveIndex = m_keyIndex;
+        return SenseManagedSEDClass::sendCommand(device);
+    }
+
+private:
+    std::uint16_t m_keyIndex;
+};
