@@ -1,0 +1,107 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/Conversion.h"
+#include "common/Strings.h"
+#include "sysmod/FMItem.h"
+#include "sysmod/Platform.h"
+#include "sysmod/StorageAdapterDiscovery.h"
+
+namespace Interface {
+namespace SysMod {
+namespace Discovery {
+
+namespace {
+
+// Where distributions put the PCI ID database, in the order tried. The
+// first two may be links to the third (Debian's own place).
+constexpr const char* DATABASE_PATHS[] = {"/usr/share/hwdata/pci.ids", "/usr/share/pci.ids",
+                                          "/usr/share/misc/pci.ids"};
+
+// The database as a regular file, links followed; empty when there is none.
+std::string DatabasePath()
+{
+    for (const char* path : DATABASE_PATHS) {
+        const std::string resolved = FMItem(path).canonicalName();
+        if (!resolved.empty() && FMItem(resolved).isRegularFile()) {
+            return resolved;
+        }
+    }
+    return std::string();
+}
+
+bool IsHexDigits(const std::string& text)
+{
+    for (const char c : text) {
+        if (Conversion::hexDigitValue(c) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads whole lines (without their line end); false at the end of the file.
+bool NextLine(std::FILE* stream, std::string& line)
+{
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    const ssize_t length = ::getline(&buffer, &capacity, stream);
+    if (length >= 0) {
+        line.assign(buffer, static_cast<std::size_t>(length));
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+    }
+    std::free(buffer);
+    return length >= 0;
+}
+
+}  // namespace
+
+std::string GetDeviceDescription(const std::string& idText)
+{
+    if (idText.size() != 8 || !IsHexDigits(idText)) {
+        return std::string();
+    }
+    const std::string path = DatabasePath();
+    if (path.empty()) {
+        return std::string();
+    }
+    std::FILE* stream = Core::SysMod::Platform::Current().OpenStream(path, "r");
+    if (stream == nullptr) {
+        return std::string();
+    }
+    const std::string vendorPrefix = idText.substr(0, 4);
+    const std::string devicePrefix = "\t" + idText.substr(4, 4);
+    std::string description;
+    std::string vendorName;
+    bool inVendor = false;
+    std::string line;
+    while (NextLine(stream, line)) {
+        if (!inVendor) {
+            if (line.compare(0, 4, vendorPrefix) == 0) {
+                vendorName = Common::Trim(line.substr(5 < line.size() ? 5 : line.size()));
+                inVendor = true;
+            }
+            continue;
+        }
+        if (line.compare(0, devicePrefix.size(), devicePrefix) == 0) {
+            description = Common::Trim(line.substr(6 < line.size() ? 6 : line.size()));
+            break;
+        }
+        // A vendor's device and subsystem lines begin with a tab; the next
+        // line of another kind (a later vendor, a class) ends its devices.
+        if (!line.empty() && line[0] != '\t' && line[0] != '#') {
+            break;
+        }
+    }
+    std::fclose(stream);
+    if (inVendor && description.empty()) {
+        description = "Adapter: " + vendorName;
+    }
+    return description;
+}
+
+}  // namespace Discovery
+}  // namespace SysMod
+}  // namespace Interface

@@ -1,0 +1,131 @@
+#include <cstdio>
+#include <cstring>
+
+#include "common/DebugLogger.h"
+#include "common/Strings.h"
+#include "sysmod/FMItem.h"
+#include "sysmod/IoctlRequests.h"
+#include "sysmod/OpenDeviceNode.h"
+#include "sysmod/SCSICommandHandler.h"
+#include "sysmod/SISAdapterAccess.h"
+#include "sysmod/SendIOCTL.h"
+#include "sysmod/StorageAdapterDiscovery.h"
+
+namespace Interface {
+namespace SysMod {
+namespace Discovery {
+
+using namespace Core::SysMod;
+
+namespace {
+
+constexpr int LOG_DISCOVERY = 8;
+constexpr std::uint64_t MAX_CALLS = 10;
+constexpr std::uint32_t SERIAL_PAGE_SIZE = 96;
+constexpr std::uint32_t SERIAL_PAGE_HEADER = 4;
+
+// The driver's answer to the PCI information request.
+struct DriverPciInfo {
+    std::uint8_t bus;
+    std::uint8_t deviceFunction;  // device in bits 7..3, function in bits 2..0
+    std::uint16_t domain;
+    std::uint32_t boardID;
+};
+static_assert(sizeof(DriverPciInfo) == 8);
+
+std::string DriverVersion(std::uint32_t word, bool pqiLayout)
+{
+    unsigned major = word >> 16;
+    unsigned minor = (word >> 8) & 0xFFu;
+    unsigned build = word & 0xFFu;
+    if (pqiLayout) {
+        major = word >> 28;
+        minor = (word >> 24) & 0xFu;
+        build = (word >> 16) & 0xFFu;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%u.%u.%u", major, minor, build);
+    return text;
+}
+
+void ReadDriverInformation(const OpenDeviceNode& node, DeviceInfoArray& fields)
+{
+    std::uint32_t error = 0;
+    std::uint32_t version = 0;
+    if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETDRIVVER, &version, error, MAX_CALLS)) {
+        fields[DEVICE_INFO_DRIVER_VERSION] = DriverVersion(version, fields[DEVICE_INFO_DRIVER_NAME] == "smartpqi");
+    }
+    DriverPciInfo pci{};
+    if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETPCIINFO, &pci, error, MAX_CALLS)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04X%02X%02X%02X", pci.domain, pci.bus, pci.deviceFunction >> 3,
+                      pci.deviceFunction & 0x07u);
+        fields[DEVICE_INFO_PCI_ADDRESS] = text;
+    }
+}
+
+// Unit serial number from VPD page 80h; the page is never read past the buffer.
+void ReadSerialNumber(const OpenDeviceNode& node, DeviceInfoArray& fields)
+{
+    std::uint8_t cdb[6] = {0x12, 0x01, 0x80, 0x00, SERIAL_PAGE_SIZE, 0x00};
+    std::uint8_t page[SERIAL_PAGE_SIZE] = {};
+    std::uint32_t dataLength = sizeof page;
+    std::uint32_t senseLength = 0;
+    std::uint8_t status = 0;
+    SCSICommandHandler handler;
+    if (!handler.SendSCSICommand(node, 5, "", "", "ARRAY_CONTROLLER", Command::TRANSFER_TYPE_IN, cdb, sizeof cdb,
+                                 page, dataLength, 1, nullptr, senseLength, status)) {
+        Common::DebugLogger::Log(LOG_DISCOVERY, "SCSI Inquiry command failed. Code: %d. BaseID: %s. Node: %s",
+                                 static_cast<int>(handler.lowLevelStatus()), fields[DEVICE_INFO_BASE_ID].c_str(),
+                                 fields[DEVICE_INFO_NODE].c_str());
+        return;
+    }
+    const std::size_t length = page[3];
+    if (length > SERIAL_PAGE_HEADER) {
+        const std::size_t kept = std::min<std::size_t>(length, SERIAL_PAGE_SIZE - SERIAL_PAGE_HEADER);
+        fields[DEVICE_INFO_SERIAL_NUMBER] =
+            Common::Trim(std::string(reinterpret_cast<const char*>(page + SERIAL_PAGE_HEADER), kept));
+    }
+}
+
+}  // namespace
+
+bool ProcessCandidateVelaArray(DeviceInfoArray& fields, Common::list<std::string>& raidControllers,
+                               EnStorageAdapterType mode)
+{
+    fields[DEVICE_INFO_CONTROLLER_STATUS] = "OK";
+    bool result = false;
+    if (mode == STORAGE_ADAPTER_AACRAID) {
+        FMDirectory directory(fields[DEVICE_INFO_BASE_ID]);
+        std::string node;
+        if (GetAACNodeName(directory, node)) {
+            fields[DEVICE_INFO_NODE] = node;
+            result = GetSISAdapterInfo(fields);
+        }
+    } else if (mode == STORAGE_ADAPTER_RAID || mode == STORAGE_ADAPTER_PQI) {
+        const OpenDeviceNode node(fields, false);
+        if (!node.isOpen()) {
+            Common::DebugLogger::Log(LOG_DISCOVERY, "Unable to open node for VelaArray. BaseID: %s. Node: %s",
+                                     fields[DEVICE_INFO_BASE_ID].c_str(), fields[DEVICE_INFO_NODE].c_str());
+        } else {
+            if (!node.isBSGNode()) {
+                ReadDriverInformation(node, fields);
+            }
+            ReadSerialNumber(node, fields);
+            result = true;
+        }
+    }
+    if (!result) {
+        return false;
+    }
+    fields[DEVICE_INFO_SLOT] = "UNKNOWN";
+    Common::DebugLogger::Log(LOG_DISCOVERY, "Discovered Vela RAID/HBA controller. BaseID: %s. Node: %s. Driver ID: %s",
+                             fields[DEVICE_INFO_BASE_ID].c_str(), fields[DEVICE_INFO_NODE].c_str(),
+                             fields[DEVICE_INFO_DRIVER_ID].c_str());
+    raidControllers.push_back(toDeviceInfo(fields));
+    return true;
+}
+
+}  // namespace Discovery
+}  // namespace SysMod
+}  // namespace Interface
