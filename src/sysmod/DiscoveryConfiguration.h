@@ -15,7 +15,7 @@ constexpr char MAKER_PCI_VENDOR_ID[] = "D7A1";
 // The PCI subsystem id (maker vendor id, then the model's subsystem device
 // id; eight upper-case hexadecimal digits) of the one controller model whose
 // external volume identifiers arrive with each 32-bit word byte-swapped.
-constexpr char WORD_SWAPPED_EXTERNAL_VOLUME_SUBSYSTEM_ID[] = "D7A10E5A";
+constexpr char WORD_SWAPPED_EXTERNAL_VOLUME_SUBSYSTEM_ID[] = "D7A10E7C";
 
 }  // namespace Discovery
 }  // namespace SysMod
