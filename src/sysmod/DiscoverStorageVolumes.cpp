@@ -1,0 +1,273 @@
+#include <mntent.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/Conversion.h"
+#include "common/Strings.h"
+#include "sysmod/DeviceInfo.h"
+#include "sysmod/FMItem.h"
+#include "sysmod/IoctlRequests.h"
+#include "sysmod/OpenDeviceNode.h"
+#include "sysmod/Platform.h"
+#include "sysmod/SCSICommandHandler.h"
+#include "sysmod/SendIOCTL.h"
+#include "sysmod/StorageVolumeDiscovery.h"
+
+namespace Interface {
+namespace SysMod {
+namespace Discovery {
+
+using namespace Core::SysMod;
+
+Common::map<std::string, std::string> s_PartitionMountMap;
+
+namespace {
+
+constexpr std::uint64_t MAX_CALLS = 10;
+constexpr std::uint32_t PAGE_SIZE = 96;
+constexpr std::size_t PAGE_HEADER = 4;
+constexpr std::size_t IDENTIFY_SIZE = 512;
+constexpr char ZERO_UNIQUE_ID[] = "00000000000000000000000000000000";
+
+// The RAID driver's volume information record.
+struct LunInfo {
+    std::uint32_t lunID;
+    std::int32_t openCount;
+    std::int32_t partitions;
+};
+static_assert(sizeof(LunInfo) == 12);
+
+void ReadMountTable(const char* path, bool swapOnly)
+{
+    std::FILE* stream = Platform::Current().OpenStream(path, "r");
+    if (stream == nullptr) {
+        return;
+    }
+    struct mntent entry;
+    char buffer[4096];
+    while (::getmntent_r(stream, &entry, buffer, sizeof buffer) != nullptr) {
+        const std::string name = entry.mnt_fsname != nullptr ? entry.mnt_fsname : "";
+        const std::string directory = Common::Trim(entry.mnt_dir != nullptr ? entry.mnt_dir : "");
+        if (swapOnly && directory != "swap") {
+            continue;
+        }
+        const auto found = s_PartitionMountMap.find(name);
+        if (found == s_PartitionMountMap.end()) {
+            s_PartitionMountMap[name] = directory;
+        } else {
+            found->second += "," + directory;
+        }
+    }
+    std::fclose(stream);
+}
+
+std::string FirstLine(const std::string& path)
+{
+    return Common::Trim(FMRegularFile(path).ReadLine());
+}
+
+// The size and removable tests on the entries of `directory`.
+bool Keep(const std::string& directory, bool aacraid)
+{
+    bool keep = true;
+    FMRegularFile size(directory + "/size");
+    if (size.isRegularFile() && Common::Trim(size.ReadLine()) == "0") {
+        keep = false;
+    }
+    FMRegularFile removable(directory + "/removable");
+    if (removable.isRegularFile() && !aacraid) {
+        keep = keep && Common::Trim(removable.ReadLine()) != "1";
+    }
+    return keep;
+}
+
+// True when `path` is `folder` or lies below it.
+bool Below(const std::string& path, const std::string& folder)
+{
+    if (folder.empty() || path.compare(0, folder.size(), folder) != 0) {
+        return false;
+    }
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
+}
+
+// One INQUIRY for a vital product data page into `page` (zeroed first).
+bool Inquiry(const OpenDeviceNode& node, std::uint8_t code, std::uint8_t (&page)[PAGE_SIZE])
+{
+    std::memset(page, 0, sizeof page);
+    std::uint8_t cdb[6] = {0x12, 0x01, code, 0x00, PAGE_SIZE, 0x00};
+    std::uint32_t dataLength = sizeof page;
+    std::uint32_t senseLength = 0;
+    std::uint8_t status = 0;
+    SCSICommandHandler handler;
+    return handler.SendSCSICommand(node, 5, "", "", "STORAGE_VOLUME", Command::TRANSFER_TYPE_IN, cdb, sizeof cdb, page,
+                                   dataLength, 1, nullptr, senseLength, status);
+}
+
+std::size_t PageLength(const std::uint8_t (&page)[PAGE_SIZE])
+{
+    return std::min<std::size_t>(page[3], PAGE_SIZE - PAGE_HEADER);
+}
+
+// Serial number and unique identifier from the vital product data; true
+// when the volume answered the list of pages. `identified` tells that
+// field 18 is filled.
+bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, bool& identified)
+{
+    std::uint8_t page[PAGE_SIZE];
+    if (!Inquiry(node, 0x00, page)) {
+        return false;
+    }
+    bool serialPage = false;
+    bool identifierPage = false;
+    for (std::size_t i = 0; i < PageLength(page); ++i) {
+        serialPage = serialPage || page[PAGE_HEADER + i] == 0x80;
+        identifierPage = identifierPage || page[PAGE_HEADER + i] == 0x83;
+    }
+    if (serialPage && Inquiry(node, 0x80, page) && page[3] > PAGE_HEADER) {
+        fields[DEVICE_INFO_SERIAL_NUMBER] =
+            Common::Trim(std::string(reinterpret_cast<const char*>(page + PAGE_HEADER), PageLength(page)));
+    }
+    if (!fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty()) {
+        identified = true;
+        return true;
+    }
+    if (identifierPage && Inquiry(node, 0x83, page) && page[3] > 7 && page[4] == 0x01 && page[5] == 0x03 &&
+        page[6] == 0x00 && page[7] == 16) {
+        fields[DEVICE_INFO_VOLUME_UNIQUE_ID] = Conversion::arrayToString(page + 8, 16, "");
+    }
+    identified = !fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty();
+    return true;
+}
+
+// Serial number and world-wide name from the ATA identify data: true when
+// the device answered.
+bool ReadIdentify(const OpenDeviceNode& node, DeviceInfoArray& fields)
+{
+    std::uint8_t identify[IDENTIFY_SIZE] = {};
+    std::uint32_t error = 0;
+    if (!SendIOCTL(node.descriptor(), REQUEST_HDIO_GET_IDENTITY, identify, error, MAX_CALLS)) {
+        return false;
+    }
+    if (fields[DEVICE_INFO_SERIAL_NUMBER].empty()) {
+        fields[DEVICE_INFO_SERIAL_NUMBER] = Common::Trim(std::string(reinterpret_cast<const char*>(identify + 20), 20));
+    }
+    if (fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty()) {
+        // Words 108 to 111, each word high byte first.
+        const std::uint8_t name[8] = {identify[217], identify[216], identify[219], identify[218],
+                                      identify[221], identify[220], identify[223], identify[222]};
+        const std::string text = Conversion::arrayToString(name, sizeof name, "");
+        if (text != "0000000000000000") {
+            fields[DEVICE_INFO_VOLUME_UNIQUE_ID] = text;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes)
+{
+    s_PartitionMountMap.clear();
+    ReadMountTable("/etc/mtab", false);
+    ReadMountTable("/etc/fstab", true);
+
+    DeviceInfoArray adapter;
+    toPropertyTable(adapterInfo, adapter);
+    const std::string& driver = adapter[DEVICE_INFO_DRIVER_ID];
+    const std::string& adapterType = adapter[DEVICE_INFO_DEVICE_TYPE];
+    const bool aacraid = driver == "aacraid";
+    const std::string pattern = driver == "tlrix" ? "tlrix*" : driver == "nvme" ? "nvme*" : "*";
+    Common::list<FMItem> entries;
+    if (FMDirectory("/sys/block").FindChildren(pattern, entries, false, false) == 0) {
+        return 0;
+    }
+
+    int count = 0;
+    for (FMItem& entry : entries) {
+        std::string resolved = entry.canonicalName();
+        bool keep = true;
+        bool oldLayout = false;
+        if (entry.isSymLink()) {
+            keep = Keep(resolved, aacraid);
+        } else if (entry.isDirectory()) {
+            keep = Keep(entry.path(), aacraid);
+            const std::string device = FMDirectory(entry.path()).FindFirstChild("device", false);
+            if (!device.empty()) {
+                resolved = FMItem(device).canonicalName();
+                oldLayout = true;
+            }
+        }
+        if (!keep || !Below(resolved, adapter[DEVICE_INFO_BASE_ID])) {
+            continue;
+        }
+
+        DeviceInfoArray fields;
+        fields[DEVICE_INFO_BASE_ID] = resolved;
+        fields[DEVICE_INFO_DRIVER_ID] = driver;
+        fields[DEVICE_INFO_VOLUME_IN_USE] = "UNKNOWN";
+        std::string name = entry.baseName();
+        const std::size_t bang = name.find('!');
+        if (bang != std::string::npos) {
+            name[bang] = '/';
+        }
+        fields[DEVICE_INFO_NODE] = "/dev/" + name;
+        fields[DEVICE_INFO_VOLUME_OS_NAME] = fields[DEVICE_INFO_NODE];
+
+        const std::string deviceFolder = oldLayout ? resolved : FMItem(resolved + "/device").canonicalName();
+        if (deviceFolder.empty() || !FMItem(deviceFolder).isDirectory()) {
+            continue;
+        }
+        fields[DEVICE_INFO_VOLUME_UNIQUE_ID] = FirstLine(deviceFolder + "/unique_id");
+        if (fields[DEVICE_INFO_VOLUME_UNIQUE_ID] == ZERO_UNIQUE_ID && aacraid) {
+            fields[DEVICE_INFO_VOLUME_UNIQUE_ID].clear();
+        }
+        const std::string vendor = Common::Trim(FMRegularFile(deviceFolder + "/vendor").ReadLineToFirstWhitespace());
+        const std::string model = Common::Trim(FMRegularFile(deviceFolder + "/model").ReadLineToFirstWhitespace());
+        if (!vendor.empty() && !model.empty()) {
+            fields[DEVICE_INFO_DEVICE_MODEL] = vendor + std::string(vendor.size() < 8 ? 8 - vendor.size() : 0, ' ') + model;
+        } else {
+            fields[DEVICE_INFO_DEVICE_MODEL] = fields[DEVICE_INFO_NODE];
+        }
+
+        bool scsi = false;
+        bool ata = false;
+        const OpenDeviceNode node(fields, true);
+        if (node.isOpen() && driver != "nvme") {
+            if (adapterType == "ARRAY_CONTROLLER" && driver == "tlrix" && !node.isBSGNode()) {
+                LunInfo information{};
+                std::uint32_t error = 0;
+                if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETLUNINFO, &information, error, MAX_CALLS)) {
+                    fields[DEVICE_INFO_VOLUME_IN_USE] = information.openCount > 1 ? "YES" : "NO";
+                }
+            }
+            bool identified = false;
+            scsi = ReadVitalProductData(node, fields, identified);
+            if (!identified) {
+                const std::string& pciClass = adapter[DEVICE_INFO_PCI_DEVICE_CLASS];
+                const std::string subclass = pciClass.size() >= 4 ? pciClass.substr(2, 2) : std::string();
+                if (subclass == "01" || subclass == "05" || subclass == "06") {
+                    ata = ReadIdentify(node, fields);
+                }
+            }
+        }
+
+        if (adapterType == "ARRAY_CONTROLLER") {
+            fields[DEVICE_INFO_BUS_TYPE] = "RAID";
+        } else if (adapterType == "CSMI_HBA") {
+            fields[DEVICE_INFO_BUS_TYPE] = "SCSI";
+        } else if (driver == "nvme") {
+            fields[DEVICE_INFO_PROTOCOL_TYPE] = "5";
+            fields[DEVICE_INFO_BUS_TYPE] = "NVME";
+        } else {
+            fields[DEVICE_INFO_BUS_TYPE] = scsi ? "SCSIPT" : ata ? "ATA" : "OTHER";
+        }
+        volumes.push_back(toDeviceInfo(fields));
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace Discovery
+}  // namespace SysMod
+}  // namespace Interface
