@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "common/DebugLogger.h"
 #include "common/Strings.h"
@@ -32,7 +33,7 @@ constexpr char CSMI_CONTROL_NODE[] = "/dev/mpt2ctl";
 constexpr int CSMI_LAST_DEVICE_NUMBER = 255;
 constexpr std::size_t CSMI_PAYLOAD_OFFSET = 20;  // after the ioctl header
 
-void FillWhiteList()
+void InsertWhiteListRows()
 {
     if (!StorageAdapterDriverWhiteList.empty()) {
         return;
@@ -47,6 +48,14 @@ void FillWhiteList()
     StorageAdapterDriverWhiteList["nvme"] = STORAGE_ADAPTER_NVME;
     StorageAdapterDriverWhiteList["aacraid"] = STORAGE_ADAPTER_AACRAID;
     StorageAdapterDriverWhiteList["mpt2sas"] = STORAGE_ADAPTER_CSMI;
+}
+
+// The allow-list is filled once per process, also when two discoveries
+// start together.
+void FillWhiteList()
+{
+    static std::once_flag filled;
+    std::call_once(filled, InsertWhiteListRows);
 }
 
 std::uint16_t LE16(const std::uint8_t* bytes)

@@ -5,8 +5,8 @@
 // adapter is described by a device-info string and sorted into one of four
 // lists. Discovery only reads sysfs and asks the drivers (version, PCI
 // information, INQUIRY, CSMI configuration); the one thing it may create is
-// an aacraid control node that is missing or wrong. Calls run one at a time
-// (the driver allow-list is filled by the first call, unlocked).
+// an aacraid control node that is missing or wrong. Calls run one at a time;
+// the driver allow-list is filled once, by the first call.
 
 #include <cstdint>
 #include <string>
