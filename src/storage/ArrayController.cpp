@@ -6,6 +6,7 @@
 #include "common/Conversion.h"
 #include "common/lcngordr.h"
 #include "core/MIRTModVocabulary.h"
+#include "storage/DeviceFinders.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
@@ -186,6 +187,42 @@ bool ArrayController::IsOFARunning(DevicePtr controller)
     std::string const status = controller->getValueFor(AC::ATTR_NAME_OFA_STATUS);
     return std::none_of(std::begin(notRunning), std::end(notRunning),
                         [&status](char const* state) { return status == state; });
+}
+
+std::string ArrayController::CreateArrayDriveString(DevicePtr drive)
+{
+    if (!drive) {
+        return std::string();
+    }
+    auto contains = [](std::string const& text, char const* part) { return text.find(part) != std::string::npos; };
+
+    std::string const interface = drive->getValueFor("ATTR_NAME_INTERFACE");
+    std::string key = "ATTR_VALUE_ARRAY_DRIVE_";
+    if (contains(interface, "NVME")) {
+        key += "NVME";
+    } else if (contains(interface, "SAS")) {
+        key += "SAS";
+    } else if (contains(interface, "SATA")) {
+        key += "SATA";
+    }
+    key += contains(interface, "SSD") ? "_SSD" : "_HDD";
+
+    DevicePtr const controller = arrayControllerFinder(drive);
+    if (controller && controller->hasAttributeAndIsTrue(AC::ATTR_NAME_CONTROLLER_MANAGED_SED_ENABLED)) {
+        if (drive->hasAttributeAndIsTrue("ATTR_NAME_DRIVE_MANAGED_SED_IS_OPAL")) {
+            key += "_OPAL_SED";
+        } else if (drive->hasAttributeAndIsTrue("ATTR_NAME_DRIVE_MANAGED_SED_IS_ENTERPRISE")) {
+            key += "_ENTERPRISE_SED";
+        }
+    }
+    if (drive->getValueFor("ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT") ==
+        "ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_DM") {
+        key += "_SMR_DM";
+    }
+    if (contains(drive->getValueFor("ATTR_NAME_BLOCK_SIZE"), "4096")) {
+        key += "_4K";
+    }
+    return key;
 }
 
 std::string ArrayController::toStringImpl() const

@@ -8,6 +8,7 @@
 #include "common/CopyPtr.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
+#include "core/DeviceOperationRegistry.h"
 #include "storage/Visitor.h"
 
 namespace Schema {
@@ -22,7 +23,8 @@ using VisitorArrayController = Visitor<ArrayController>;
 // decoders that many operations share (static members that only read
 // attributes or the buffers given).
 class ArrayController
-    : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ArrayController> {
+    : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ArrayController>,
+      public DeviceOperationRegistry<ArrayController> {
 public:
     using DevicePtr = Common::shared_ptr<Core::Device>;
 
@@ -105,6 +107,13 @@ public:
     // ATTR_NAME_OFA_STATUS is present and not one of the not-running states
     // (initiate-delaying counts as not running, initiate-pending as running).
     static bool IsOFARunning(DevicePtr controller);
+
+    // The drive-kind key of a physical drive below a controller:
+    // "ATTR_VALUE_ARRAY_DRIVE_" + bus (NVME, SAS, SATA or nothing) + "_SSD" or
+    // "_HDD" + "_OPAL_SED" or "_ENTERPRISE_SED" (only when the drive's
+    // controller manages self-encrypting drives) + "_SMR_DM" + "_4K", each
+    // part from the drive's attributes. The empty text for an empty pointer.
+    static std::string CreateArrayDriveString(DevicePtr drive);
 
     // Value decoders: each maps a raw controller code to its attribute value
     // text; a code outside its table gives the table's default.

@@ -5,6 +5,7 @@
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
+#include "core/DeviceOperationRegistry.h"
 #include "storage/Visitor.h"
 
 namespace Schema {
@@ -16,7 +17,8 @@ using VisitorFailedArrayController = Visitor<FailedArrayController>;
 // stands under the root in its place, identity "FAC:<unique id>", with its
 // reason published as its status by discovery. It sends no commands.
 class FailedArrayController
-    : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, FailedArrayController> {
+    : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, FailedArrayController>,
+      public DeviceOperationRegistry<FailedArrayController> {
 public:
     // Publishes ATTR_NAME_TYPE = ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER.
     explicit FailedArrayController(std::string const& uniqueId);

@@ -5,6 +5,7 @@
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
+#include "core/DeviceOperationRegistry.h"
 #include "storage/Visitor.h"
 
 namespace Schema {
@@ -13,7 +14,8 @@ class Slot;
 using VisitorSlot = Visitor<Slot>;
 
 // An expansion slot of a server, identity "Slot:<slot id>" whatever its
-class Slot : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Slot> {
+class Slot : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Slot>,
+      public DeviceOperationRegistry<Slot> {
 public:
     // Publishes ATTR_NAME_TYPE = ATTR_VALUE_TYPE_SLOT.
     explicit Slot(std::string slotId);

@@ -11,10 +11,13 @@
 #include "storage/FailedArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "TypedDevice.h"
 
 namespace {
 
 using Schema::ArrayController;
+using StorageTest::put;
+using StorageTest::typed;
 using DevicePtr = Common::shared_ptr<Core::Device>;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
@@ -23,11 +26,6 @@ namespace MIRT = Interface::MIRTMod;
 Common::shared_ptr<ArrayController> controller(std::string const& uniqueId = "17")
 {
     return Common::shared_ptr<ArrayController>(new ArrayController("handle", false, 64, 256, uniqueId));
-}
-
-void put(DevicePtr const& device, std::string const& name, std::string const& value)
-{
-    device->Receive(Core::Attribute(name, Core::AttributeValue(value)));
 }
 
 template <class T>
@@ -359,14 +357,6 @@ TEST(ArrayControllerDevice, CloneCopiesEveryField)
     EXPECT_EQ(clone->getTransformationMemorySize(), 12u);
 }
 
-DevicePtr typed(char const* type, std::string const& name)
-{
-    // A plain controller-less child that carries only a type and a name.
-    DevicePtr device(new Schema::FailedArrayController(name));
-    put(device, MIRT::Device::ATTR_NAME_TYPE, type);
-    return device;
-}
-
 TEST(ArrayControllerDevice, ArraysStayAfterEveryOtherChild)
 {
     auto c = controller();
@@ -380,7 +370,7 @@ TEST(ArrayControllerDevice, ArraysStayAfterEveryOtherChild)
     for (auto it = c->beginChild(); it != c->endChild(); ++it) {
         order.push_back((*it)->toString());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"FAC:P", "FAC:S", "FAC:X", "FAC:A", "FAC:B"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"P", "S", "X", "A", "B"}));
     EXPECT_FALSE(Schema::isLogical(DevicePtr()));
 }
 
@@ -503,6 +493,64 @@ TEST(ArrayControllerDevice, ControllerFamilyTests)
     EXPECT_TRUE(c->supportsAllRAIDRPI());
     put(c, AC::ATTR_NAME_ALL_RAID_RPI_SUPPORTED, AC::ATTR_VALUE_ALL_RAID_RPI_SUPPORTED_FALSE);
     EXPECT_FALSE(c->supportsAllRAIDRPI());
+}
+
+TEST(ArrayControllerDevice, DriveKindKey)
+{
+    struct Case {
+        char const* interface;
+        bool managedSED;      // the controller manages self-encrypting drives
+        char const* sedKind;  // "OPAL", "ENTERPRISE", "BOTH" or ""
+        char const* smr;
+        char const* blockSize;
+        char const* key;
+    };
+    Case const cases[] = {
+        {"ATTR_VALUE_INTERFACE_SAS_SSD", false, "", "", "512", "ATTR_VALUE_ARRAY_DRIVE_SAS_SSD"},
+        {"ATTR_VALUE_INTERFACE_SAS", false, "", "", "512", "ATTR_VALUE_ARRAY_DRIVE_SAS_HDD"},
+        {"ATTR_VALUE_INTERFACE_SATA_SSD", true, "OPAL", "", "4096", "ATTR_VALUE_ARRAY_DRIVE_SATA_SSD_OPAL_SED_4K"},
+        {"ATTR_VALUE_INTERFACE_NVME_SAS_SSD", false, "", "", "", "ATTR_VALUE_ARRAY_DRIVE_NVME_SSD"},
+        {"ATTR_VALUE_INTERFACE_PARALLEL_SCSI", false, "", "", "", "ATTR_VALUE_ARRAY_DRIVE__HDD"},
+        {"SSD", false, "", "", "", "ATTR_VALUE_ARRAY_DRIVE__SSD"},
+        {"", false, "", "", "", "ATTR_VALUE_ARRAY_DRIVE__HDD"},
+        {"SAS", true, "ENTERPRISE", "", "", "ATTR_VALUE_ARRAY_DRIVE_SAS_HDD_ENTERPRISE_SED"},
+        {"SAS", true, "BOTH", "", "", "ATTR_VALUE_ARRAY_DRIVE_SAS_HDD_OPAL_SED"},
+        {"SAS", false, "OPAL", "", "", "ATTR_VALUE_ARRAY_DRIVE_SAS_HDD"},
+        {"SAS", true, "", "", "", "ATTR_VALUE_ARRAY_DRIVE_SAS_HDD"},
+        {"SATA", false, "", "ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_DM", "4096",
+         "ATTR_VALUE_ARRAY_DRIVE_SATA_HDD_SMR_DM_4K"},
+        {"SATA", false, "", "ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_HA", "", "ATTR_VALUE_ARRAY_DRIVE_SATA_HDD"},
+    };
+    for (Case const& item : cases) {
+        DevicePtr root = (new Schema::ModRoot())->getDevicePtr();
+        auto c = controller();
+        put(c, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_ENABLED,
+            item.managedSED ? AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_ENABLED_TRUE
+                            : AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_ENABLED_FALSE);
+        DevicePtr cage = typed("ATTR_VALUE_TYPE_DRIVE_CAGE", "cage");
+        DevicePtr drive = typed("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "drive");
+        ASSERT_TRUE(root->receive(c));
+        ASSERT_TRUE(c->receive(cage));
+        ASSERT_TRUE(cage->receive(drive));
+        put(drive, "ATTR_NAME_INTERFACE", item.interface);
+        std::string const sed = item.sedKind;
+        if (sed == "OPAL" || sed == "BOTH") {
+            put(drive, "ATTR_NAME_DRIVE_MANAGED_SED_IS_OPAL", "ATTR_VALUE_DRIVE_MANAGED_SED_IS_OPAL_TRUE");
+        }
+        if (sed == "ENTERPRISE" || sed == "BOTH") {
+            put(drive, "ATTR_NAME_DRIVE_MANAGED_SED_IS_ENTERPRISE", "ATTR_VALUE_DRIVE_MANAGED_SED_IS_ENTERPRISE_TRUE");
+        }
+        put(drive, "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT", item.smr);
+        put(drive, "ATTR_NAME_BLOCK_SIZE", item.blockSize);
+        EXPECT_EQ(ArrayController::CreateArrayDriveString(drive), item.key) << item.interface << " " << sed;
+    }
+
+    // Without a controller above it a drive has no encryption part.
+    DevicePtr loose = typed("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "loose");
+    put(loose, "ATTR_NAME_INTERFACE", "SAS");
+    put(loose, "ATTR_NAME_DRIVE_MANAGED_SED_IS_OPAL", "ATTR_VALUE_DRIVE_MANAGED_SED_IS_OPAL_TRUE");
+    EXPECT_EQ(ArrayController::CreateArrayDriveString(loose), "ATTR_VALUE_ARRAY_DRIVE_SAS_HDD");
+    EXPECT_EQ(ArrayController::CreateArrayDriveString(DevicePtr()), "");
 }
 
 TEST(ArrayControllerDevice, StatusNotOkReplacesStatusAndState)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/MIRTModVocabulary.h"
+#include "core/OperationRegistry.h"
 #include "core/ModRoot.h"
 #include "storage/ArrayController.h"
 #include "storage/FailedArrayController.h"
@@ -58,6 +59,8 @@ TEST(SchemaDevices, TypesAndVisitorDispatch)
     Core::VisitorDevice nothing;
     for (Case const& item : cases) {
         EXPECT_EQ(item.device->getValueFor(MIRT::Device::ATTR_NAME_TYPE), item.type);
+        // The core finds a device's registered operations through its class registry.
+        EXPECT_NE(dynamic_cast<Core::OperationRegistry*>(item.device.get()), nullptr);
         EXPECT_EQ(item.device->performImpl(everything).getValueFor("VISITED"), item.visited) << item.type;
         EXPECT_EQ(item.device->performImpl(nothing).getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS),
                   MIRT::OperationReturn::ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE)

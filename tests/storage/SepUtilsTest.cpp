@@ -4,11 +4,11 @@
 
 #include "core/ModRoot.h"
 #include "storage/ArrayController.h"
-#include "storage/Phy.h"
 #include "storage/SepUtils.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"
+#include "TypedDevice.h"
 
 namespace {
 
@@ -16,16 +16,13 @@ using DevicePtr = Common::shared_ptr<Core::Device>;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace SEP = Interface::StorageMod::SEP;
 
-void put(DevicePtr const& device, std::string const& name, std::string const& value)
-{
-    device->Receive(Core::Attribute(name, Core::AttributeValue(value)));
-}
+using StorageTest::put;
 
 // A device with the given product id (none for nullptr), standing for a
 // backplane processor, expander or enclosure.
 DevicePtr product(char const* id, unsigned short number = 0)
 {
-    DevicePtr device(new Schema::Phy(number));
+    DevicePtr device = StorageTest::typed("ATTR_VALUE_TYPE_SEP", "S" + std::to_string(number));
     if (id != nullptr) {
         put(device, SEP::ATTR_NAME_PRODUCT_ID, id);
     }

@@ -1,0 +1,74 @@
+#include "storage/DeviceFinders.h"
+
+#include <initializer_list>
+
+#include "core/DeviceFinder.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/LogicalDriveVocabulary.h"
+
+namespace {
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+namespace LD = Interface::StorageMod::LogicalDrive;
+
+void requireType(Core::DeviceFinder& finder, char const* type)
+{
+    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+}
+
+// The first type, in priority order, found upward from the device.
+DevicePtr findUpward(DevicePtr const& device, std::initializer_list<char const*> types)
+{
+    Core::DeviceFinder finder(device);
+    for (char const* type : types) {
+        requireType(finder, type);
+        if (DevicePtr found = finder.find(Core::DeviceFinder::UP)) {
+            return found;
+        }
+    }
+    return DevicePtr();
+}
+
+} // namespace
+
+DevicePtr storageSystemFinder(DevicePtr device)
+{
+    return findUpward(device, {Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                               Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA,
+                               Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER});
+}
+
+DevicePtr arrayControllerFinder(DevicePtr device)
+{
+    return findUpward(device, {Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                               Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER});
+}
+
+Common::list<DevicePtr> logicalDriveFinder(DevicePtr device)
+{
+    Common::list<DevicePtr> drives;
+    Core::DeviceFinder finder(device);
+    requireType(finder, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+    finder.find(drives, Core::DeviceFinder::DOWN);
+    return drives;
+}
+
+DevicePtr mirrorPeerLogicalDriveFinder(DevicePtr logicalDrive)
+{
+    if (!logicalDrive || !logicalDrive->hasAttribute(LD::ATTR_NAME_SIGNATURE) ||
+        !logicalDrive->hasAttribute(LD::ATTR_NAME_SIGNATURE_OTHER)) {
+        return DevicePtr();
+    }
+    std::string const peerSignature = logicalDrive->getValueFor(LD::ATTR_NAME_SIGNATURE_OTHER);
+    DevicePtr const storageSystem = storageSystemFinder(logicalDrive->pParent());
+    if (!storageSystem) {
+        return DevicePtr();
+    }
+    Core::DeviceFinder finder(storageSystem);
+    requireType(finder, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+    finder.AddAttribute(Core::Attribute(LD::ATTR_NAME_SIGNATURE, Core::AttributeValue(peerSignature)));
+    return finder.find(Core::DeviceFinder::DOWN);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/List.h"
+#include "common/SharedPtr.h"
+#include "core/Device.h"
+
+// Owner searches shared by identities, filters and operations. Each works on
+// type attributes only (a device is an array controller because its
+// ATTR_NAME_TYPE says so) and through the core's device search: the start
+// device is tested first, devices marked deleted are neither matched nor
+// passed through. Nothing found is an empty pointer or an empty list; an
+// empty or deleted start device finds nothing. No lock of their own: each
+// device access takes that device's (tree) lock.
+
+// The storage system at or above the device: an array controller anywhere on
+// the parent chain, else a host bus adapter, else a failed array controller.
+Common::shared_ptr<Core::Device> storageSystemFinder(Common::shared_ptr<Core::Device> device);
+
+// The array controller at or above the device, else the failed array
+// controller; never a host bus adapter.
+Common::shared_ptr<Core::Device> arrayControllerFinder(Common::shared_ptr<Core::Device> device);
+
+// Every logical drive at or below the device, in pre-order with children in
+// stored order.
+Common::list<Common::shared_ptr<Core::Device>> logicalDriveFinder(Common::shared_ptr<Core::Device> device);
+
+// The first logical drive, in walk order below the drive's storage system,
+// whose ATTR_NAME_SIGNATURE text equals the drive's ATTR_NAME_SIGNATURE_OTHER
+// (it may be the drive itself). Empty when the drive lacks either signature
+// or has no storage system above it.
+Common::shared_ptr<Core::Device> mirrorPeerLogicalDriveFinder(Common::shared_ptr<Core::Device> logicalDrive);
