@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "command/ControllerStructures.h"
+#include "common/CloneableInherit.h"
+#include "common/CopyPtr.h"
+#include "common/SharedPtr.h"
+#include "core/DeviceComposite.h"
+#include "core/DeviceOperationRegistry.h"
+#include "core/OperationReturn.h"
+#include "storage/Visitor.h"
+
+class BMICDevice;
+
+namespace Schema {
+
+class LogicalDrive;
+using VisitorLogicalDrive = Visitor<LogicalDrive>;
+
+// One logical drive (volume) configured on a RAID controller; a child of its
+// array, identity "<storage system's identity>,LD:<number>". Everything it
+// knows is held as attributes. Besides the device it carries the value
+// decoders of the controller's logical drive structures, the RAID geometry
+// rules, the split-mirror sibling test, and the deletion and boot-block
+// preparation services (static members).
+class LogicalDrive
+    : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, LogicalDrive>,
+      public DeviceOperationRegistry<LogicalDrive> {
+public:
+    using DevicePtr = Common::shared_ptr<Core::Device>;
+
+    // Blocks reachable with 32 (63) sectors per track, 255 heads and 65535
+    // cylinders; the largest cylinder count; the largest 32-bit block count.
+    static constexpr std::uint64_t MAX_BOOT_BOUNDARY_32 = 534765600ULL;
+    static constexpr std::uint64_t MAX_BOOT_BOUNDARY_63 = 1052819775ULL;
+    static constexpr std::uint16_t MAX_CYLINDERS = 0xFFFF;
+    static constexpr std::uint64_t MAX_LOGICAL_DRIVE_BOUNDARY = 0xFFFFFFFFULL;
+
+    // The drive `number`, addressed by the operating system's device record
+    // `deviceInfo`. Publishes ATTR_NAME_TYPE, then ATTR_NAME_DRIVE_NUMBER as
+    // unsigned decimal text. Sends nothing.
+    LogicalDrive(unsigned short const& number, std::string const& deviceInfo);
+    LogicalDrive(LogicalDrive const& other) = default;
+    ~LogicalDrive() override = default;
+
+    // The device record the drive was made with.
+    std::string const& deviceInfo() const { return m_deviceInfo; }
+
+    // ATTR_NAME_DRIVE_NUMBER (respectively ATTR_NAME_BLOCK_SIZE) read as a
+    // decimal 16-bit number; 0 when absent or not numeric.
+    unsigned short logicalDriveNumber() const;
+    unsigned short logicalDriveBlockSize() const;
+
+    // The first device of the drive's ASSOCIATION_STORAGE_VOLUME_DEVICE
+    // association has ATTR_NAME_VOLUME_IN_USE true; false without one.
+    bool isLogicalDriveInUse() const;
+
+    // The drive's status is usable: false for a null drive and for the
+    // failed, not-configured, wrong-drive-replaced, not-yet-available,
+    // improperly-connected, ejected, erase-in-progress and RPI-in-progress
+    // states; true for any other text, an absent status included.
+    static bool IsStatusOK(LogicalDrive const* drive);
+
+    // The status is one of the self-encrypting-drive lock or qualification
+    // states.
+    bool hasBadSEDStatus() const;
+
+    // Appends the state to the ATTR_NAME_STATE list (a list value is started
+    // when the attribute is absent or holds anything but a list); no
+    // duplicate test.
+    void AddState(std::string const& state);
+
+    // Where user data starts on each physical drive and how many blocks each
+    // contributes, from the configuration; the 64-bit fields replace a 32-bit
+    // field holding FFFFFFFFh when the controller above `device` supports
+    // physical drives beyond 2 TiB.
+    static void ReadDataOffsetAndBlocksPerDrive(Core::Device& device,
+                                                Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config,
+                                                std::uint64_t& dataOffset, std::uint64_t& blocksPerDrive);
+
+    // Value decoders: each maps a raw controller code to its attribute value
+    // text; a code outside its table gives the table's default (never an
+    // error).
+    static std::string dataDistributionMode(unsigned char const& code);
+    static std::string expandFailureReason(unsigned char const& code);
+    static std::string transformationCapabilityStatus(unsigned char const& code);
+    // From bUnitStatus; an OK unit whose bUnitFlags has bit 7 set is erasing.
+    static std::string volumeStatus(Common::copy_ptr<_LOGICAL_DRIVE_STATUS> const& status);
+    // The RAID level text from the low byte of the fault tolerance mode, the
+    // data distribution mode and the drives consumed; "" when undecodable.
+    static std::string faultTolerance(unsigned char const& mode, unsigned char const& distribution,
+                                      unsigned short const& consumed);
+
+    // Geometry rules. Levels are the RAID value texts; any other text is an
+    // unknown level. Arithmetic on counts is unsigned 16-bit (wrapping).
+
+    // Whether `count` drives in `groups` parity groups make a valid drive of
+    // the level; writes the data-drive count to `dataDrives` as the level's
+    // rule says (for some levels even when invalid, for some only when valid,
+    // for unknown levels and RAID 1E never).
+    static bool isDriveCountValidFor(std::string const& raidLevel, unsigned short count, unsigned short groups,
+                                     unsigned short& dataDrives);
+    // The data-drive count of isDriveCountValidFor, 0 when none is written.
+    static unsigned short CalcTransformationStripeMultiplier(unsigned short count, std::string raidLevel,
+                                                             unsigned short groups);
+    // The drives one full stripe spans.
+    static unsigned int CalcFullStripeMultiplier(unsigned short count, std::string raidLevel, unsigned short groups);
+    // The data drives of a full stripe (signed: RAID 5 without drives is -1).
+    static std::int64_t CalcUserFullStripeMultiplier(unsigned short count, std::string raidLevel,
+                                                     unsigned short groups);
+    // The same after filling the defaults from the drive: a count of 0 from
+    // the parent array's data drives, an empty level from ATTR_NAME_RAID, a
+    // group count of FFFFh from ATTR_NAME_PARITY_GROUP_COUNT (0 when absent).
+    unsigned short GetTransformationStripeMultiplier(unsigned short count, std::string raidLevel,
+                                                     unsigned short groups) const;
+    unsigned int GetFullStripeMultiplier(unsigned short count, std::string raidLevel, unsigned short groups) const;
+    std::int64_t GetUserFullStripeMultiplier(unsigned short count, std::string raidLevel,
+                                             unsigned short groups) const;
+
+    // The larger of the controller's RAID 4/5 and RAID 6 stripe sizes (held as
+    // 16-bit numbers), 512 when neither is set. The second argument is unused.
+    static unsigned short maxStripeAlignment(DevicePtr device, unsigned short unused);
+
+    // The controller's transformation memory holds the stripes of the new
+    // layout (and, for a new stripe size, the least common multiple of the
+    // old and new full stripes). False when that multiple does not fit in 64
+    // bits.
+    bool EnoughMemoryToTransform(unsigned short count, std::string const& raidLevel, unsigned short groups,
+                                 std::uint64_t newStripeSizeKB) const;
+
+    // The usable size of `rawSize` blocks: divided, rounded to the unit,
+    // multiplied, rounded down to whole cylinders below the boot boundary of
+    // 32 or 63 sectors per track, then capped at 32 bits unless
+    // `noLimit` is set and, with `bootLimit`, at the boot boundary (when
+    // `capAtBoot`) or else at the largest cylinder count. 0 when the divisor,
+    // the unit or the sectors per track is 0.
+    static void MaxUserSize(bool const& noLimit, bool const& bootLimit, bool const& unused, std::uint64_t const& rawSize,
+                            unsigned char const& sectorsPerTrack, unsigned short const& roundingUnit,
+                            unsigned short const& divisor, unsigned short const& multiplier, std::uint64_t& result,
+                            unsigned short unusedWord, bool const& capAtBoot);
+
+    // Fills heads, sectors, cylinders, landing zone, precompensation (FFFFh)
+    // and drive control (8 from 9 heads on) and makes the 16 bytes sum to 0.
+    static void SetDriveParameterTable(_DRIVE_PARAM_TABLE& table, unsigned char heads, unsigned char sectorsPerTrack,
+                                       unsigned short cylinders);
+
+    // A volume signature from the local time and the low 6 bits of `seed`;
+    // 0 when the local time is unknown.
+    static std::uint32_t GenerateSignature(unsigned short seed);
+    // Year, month, day, hour and minute of the local time packed in 32 bits;
+    // 0 when the local time is unknown.
+    static void GenerateBackupTimestamp(std::uint32_t& timestamp);
+
+    // Whether `other` is the other half of a split mirror with this drive,
+    // from attributes alone (signatures cross-linked, compatible levels and
+    // sizes, the same layout and, when the controller encrypts, the same
+    // encryption state). Never true for the same drive number.
+    bool isSplitMirrorSibling(DevicePtr controller, LogicalDrive const& other) const;
+
+    // "<storage system's identity>,LD:<number>"; the number alone without a
+    // storage system above the parent.
+    std::string toStringImpl() const override;
+
+    // Decided on attributes alone: the other device's type is the logical
+    // drive's and its number text equals this one's.
+    bool operator==(Core::Device const& other) const override;
+
+    Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
+
+private:
+    std::string m_deviceInfo;
+};
+
+} // namespace Schema

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Attribute names and values of the mirror groups of a logical drive.
+namespace Interface::StorageMod::MirrorGroup {
+
+DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_MIRROR_GROUP)
+DRAVIX_NAMED_TEXT(ATTR_NAME_MIRROR_GROUP_NUMBER)
+
+} // namespace Interface::StorageMod::MirrorGroup

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Attribute names and values of the parity groups of a logical drive.
+namespace Interface::StorageMod::ParityGroup {
+
+DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_PARITY_GROUP)
+DRAVIX_NAMED_TEXT(ATTR_NAME_PARITY_GROUP_NUMBER)
+
+} // namespace Interface::StorageMod::ParityGroup

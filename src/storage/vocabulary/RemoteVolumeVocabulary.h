@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Attribute names and values of remote volumes (volumes of an external controller).
+namespace Interface::StorageMod::RemoteVolume {
+
+DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_REMOTE_VOLUME)
+DRAVIX_NAMED_TEXT(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)
+DRAVIX_NAMED_TEXT(ATTR_NAME_VOLUME_NUMBER)
+
+} // namespace Interface::StorageMod::RemoteVolume

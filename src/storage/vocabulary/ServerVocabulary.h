@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Attribute names and values of the host server.
+namespace Interface::StorageMod::Server {
+
+DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_SERVER)
+
+} // namespace Interface::StorageMod::Server
