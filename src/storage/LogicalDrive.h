@@ -13,6 +13,7 @@
 #include "storage/Visitor.h"
 
 class BMICDevice;
+class LogicalIODevice;
 
 namespace Schema {
 
@@ -158,6 +159,44 @@ public:
     // sizes, the same layout and, when the controller encrypts, the same
     // encryption state). Never true for the same drive number.
     bool isSplitMirrorSibling(DevicePtr controller, LogicalDrive const& other) const;
+
+    // Configuration stamping (the configuration is changed in place and
+    // written by the caller).
+
+    // Fills the scratch-pad version fields: GUI version 0.0, GUI options 8,
+    // and the configuration-module major version of the newest feature the
+    // drive or its controller uses (from 20 for drive write cache policy
+    // support down to 4 for none).
+    static void Stamp(DevicePtr controller, BMICDevice& device, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config);
+
+    // Whether the drive needs physical drives beyond the 32-bit block range:
+    // its data offset or the blocks each physical drive holds exceed
+    // FFFFFFFFh. False for a configuration without data drives or stripe.
+    static bool isGreaterThan2TiBPDDriveRequired(BMICDevice& device,
+                                                 Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
+
+    // Stores the data offset: in dwDataOffset when it fits below FFFFFFFFh,
+    // else as FFFFFFFFh with the full offset in qwExtendedOffsetToData when
+    // the controller above `device` supports drives beyond 2 TiB. An offset
+    // that fits neither form leaves the configuration untouched: false.
+    static bool SetDataOffset(Core::Device& device, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config,
+                              std::uint64_t const& offset);
+
+    // Boot-block preparation of a new drive, through the controller's block
+    // read (no retries) and write of drive `number`, for the configuration's
+    // block size of 512 or 4096 bytes (any other size: nothing is sent).
+    // Each acts only on a valid master boot record in block 0. False when a
+    // read or write failed; true when the work was done or there was none.
+
+    // Zeroes block 0.
+    static bool ZeroMBR(BMICDevice& device, unsigned short number,
+                        Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
+    // Gives a record without disk signature (bytes 440-443 all 0) the
+    // configuration's dwSignature, most significant byte first. With
+    // `wholeBuffer` the commands carry the buffer's length as their transfer
+    // length instead of one block.
+    static bool SetMBRSignatureIfZero(BMICDevice& device, unsigned short number, bool wholeBuffer,
+                                      Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
 
     // "<storage system's identity>,LD:<number>"; the number alone without a
     // storage system above the parent.

@@ -1,0 +1,102 @@
+#include "storage/BootRecord.h"
+
+#include <cstring>
+
+#include <zlib.h>
+
+namespace Schema::BootRecord {
+
+namespace {
+
+constexpr std::uint32_t PARTITION_TABLE_OFFSET = 446;
+constexpr std::uint32_t PARTITION_ENTRY_SIZE = 16;
+constexpr std::uint32_t MBR_SIZE = 512;
+constexpr char GPT_SIGNATURE[] = "EFI PART";
+
+std::uint32_t little32(unsigned char const* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+std::uint64_t little64(unsigned char const* bytes)
+{
+    return std::uint64_t(little32(bytes)) | std::uint64_t(little32(bytes + 4)) << 32;
+}
+
+} // namespace
+
+bool isSupportedBlockSize(std::uint64_t blockSize)
+{
+    return blockSize == 512 || blockSize == 4096;
+}
+
+bool isMBR(unsigned char const* block, std::uint64_t blockSize, bool invalidated)
+{
+    if (block == nullptr || blockSize < MBR_SIZE) {
+        return false;
+    }
+    unsigned char const first = invalidated ? 0xDE : 0x55;
+    unsigned char const second = invalidated ? 0xAD : 0xAA;
+    if (block[BOOT_SIGNATURE_OFFSET] != first || block[BOOT_SIGNATURE_OFFSET + 1] != second) {
+        return false;
+    }
+    for (std::uint32_t entry = 0; entry < 4; ++entry) {
+        unsigned char const status = block[PARTITION_TABLE_OFFSET + entry * PARTITION_ENTRY_SIZE];
+        if (status != 0x00 && status != 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void setBootSignature(unsigned char* block, bool valid)
+{
+    block[BOOT_SIGNATURE_OFFSET] = valid ? 0x55 : 0xDE;
+    block[BOOT_SIGNATURE_OFFSET + 1] = valid ? 0xAA : 0xAD;
+}
+
+bool readGPTHeader(unsigned char const* block, std::uint64_t blockSize, std::uint64_t lba, std::uint64_t totalBlocks,
+                   GPTHeader& header)
+{
+    if (block == nullptr || blockSize < GPT_HEADER_MIN_SIZE ||
+        std::memcmp(block, GPT_SIGNATURE, sizeof GPT_SIGNATURE - 1) != 0) {
+        return false;
+    }
+    std::uint32_t const headerSize = little32(block + 12);
+    if (headerSize < GPT_HEADER_MIN_SIZE || headerSize > blockSize) {
+        return false;
+    }
+    unsigned char copy[4096];
+    if (headerSize > sizeof copy) {
+        return false;
+    }
+    std::memcpy(copy, block, headerSize);
+    std::memset(copy + 16, 0, 4);
+    if (crc32(0L, copy, headerSize) != little32(block + 16)) {
+        return false;
+    }
+    GPTHeader found;
+    found.myLBA = little64(block + 24);
+    found.alternateLBA = little64(block + 32);
+    if (found.myLBA != lba || found.alternateLBA == 0 || found.alternateLBA == lba) {
+        return false;
+    }
+    if (totalBlocks != 0 && (found.myLBA >= totalBlocks || found.alternateLBA >= totalBlocks)) {
+        return false;
+    }
+    // The primary header lies in block 1 and names a backup above it; a
+    // backup names block 1.
+    if (lba == 1 ? found.alternateLBA <= 1 : found.alternateLBA != 1) {
+        return false;
+    }
+    header = found;
+    return true;
+}
+
+void invalidateGPTHeader(unsigned char* block)
+{
+    std::memcpy(block, "DEADDEAD", 8);
+}
+
+} // namespace Schema::BootRecord
