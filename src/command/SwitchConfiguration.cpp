@@ -1,0 +1,41 @@
+#include "command/SwitchConfiguration.h"
+
+#include "command/BigEndianFields.h"
+#include "command/TestUnitReady.h"
+#include "sysmod/Platform.h"
+
+using namespace Interface::SysMod::Command;
+
+bool ReadSwitchConfiguration::sendCommand(SCSIDevice& device)
+{
+    std::uint8_t cdb[10] = {0x3C, 0x01, 0x01};
+    BigEndianFields::Put24(cdb + 6, sizeof m_page);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&m_page);
+    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, bytes, sizeof m_page))
+        return false;
+    BigEndianFields::ToHostOrder<std::uint16_t>(bytes + 2);
+    BigEndianFields::ToHostOrder<std::uint16_t>(bytes + 16);
+    return true;
+}
+
+bool WriteSwitchConfiguration::sendCommand(SCSIDevice& device)
+{
+    // The page in device order, made from the caller's copy at each send.
+    SWITCH_CONFIGURATION_PAGE page = m_page;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&page);
+    BigEndianFields::ToBigEndian<std::uint16_t>(bytes + 2);
+    BigEndianFields::ToBigEndian<std::uint16_t>(bytes + 16);
+    std::uint8_t cdb[10] = {0x3B, 0x01, 0x01};
+    BigEndianFields::Put24(cdb + 6, sizeof page);
+    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_OUT, bytes, sizeof page))
+        return false;
+    auto& platform = Core::SysMod::Platform::Current();
+    for (unsigned attempt = 1; attempt <= READY_ATTEMPTS; ++attempt) {
+        TestUnitReady ready;
+        if (ready(device))
+            break;
+        if (attempt < READY_ATTEMPTS)
+            platform.Sleep(PAUSE_MILLISECONDS);
+    }
+    return true;
+}
