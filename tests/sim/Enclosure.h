@@ -1,0 +1,61 @@
+#pragma once
+
+// An enclosure processor (SEP) as a SCSI target: standard INQUIRY (device
+// type 0Dh), TEST UNIT READY, RECEIVE DIAGNOSTIC RESULTS of the SES pages
+// set, READ BUFFER of the vendor buffers set, WRITE BUFFER (each piece
+// recorded and the image assembled) and the vendor settings read (26h) and
+// written (27h) with controller-layout CDBs. What is asked for and not set
+// ends in CHECK CONDITION, ILLEGAL REQUEST.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/FirmwareImage.h"
+#include "sim/ScsiTarget.h"
+
+namespace Sim {
+
+class Enclosure : public ScsiTarget {
+public:
+    explicit Enclosure(std::string product = "SIM SEP") : m_product(std::move(product)) {}
+
+    // A diagnostic page whole (header included).
+    void SetDiagnosticPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_pages[page] = std::move(bytes); }
+    void SetReadBuffer(std::uint8_t mode, std::uint8_t bufferId, std::vector<std::uint8_t> bytes)
+    {
+        m_readBuffers[{mode, bufferId}] = std::move(bytes);
+    }
+    // What the vendor setting read (26h) with this opcode (CDB byte 6)
+    // answers.
+    void SetSetting(std::uint8_t opcode, std::vector<std::uint8_t> bytes) { m_settings[opcode] = std::move(bytes); }
+
+    const FirmwareImage& WriteBuffer() const { return m_writeBuffer; }
+
+protected:
+    ScsiReply Answer(const ScsiCommand& command) override;
+
+private:
+    std::string m_product;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> m_pages;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>> m_readBuffers;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> m_settings;
+    FirmwareImage m_writeBuffer;
+};
+
+// A tape drive: standard INQUIRY (device type 01h), TEST UNIT READY and
+// WRITE BUFFER (each piece recorded and the image assembled).
+class TapeDrive : public ScsiTarget {
+public:
+    const FirmwareImage& WriteBuffer() const { return m_writeBuffer; }
+
+protected:
+    ScsiReply Answer(const ScsiCommand& command) override;
+
+private:
+    FirmwareImage m_writeBuffer;
+};
+
+}  // namespace Sim

@@ -1,0 +1,160 @@
+#include "sim/SasDrive.h"
+
+#include <algorithm>
+
+#include "sim/Bytes.h"
+
+namespace Sim {
+
+namespace {
+
+std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t count)
+{
+    std::uint64_t value = 0;
+    for (std::size_t index = 0; index < count && offset + index < bytes.size(); ++index) {
+        value = (value << 8) | bytes[index + offset];
+    }
+    return value;
+}
+
+constexpr std::uint8_t ATA_STATUS_GOOD = 0x50;
+constexpr std::uint8_t ATA_IDENTIFY = 0xEC;
+constexpr std::uint8_t ATA_DOWNLOAD_MICROCODE = 0x92;
+
+// CHECK CONDITION with descriptor sense (RECOVERED ERROR, ATA PASS-THROUGH
+// INFORMATION AVAILABLE) and the ATA status return descriptor.
+ScsiReply AtaReturn(const AtaRegisters& registers)
+{
+    std::vector<std::uint8_t> sense(22, 0);
+    sense[0] = 0x72;
+    sense[1] = 0x01;
+    sense[3] = 0x1D;
+    sense[7] = 14;
+    sense[8] = 0x09;
+    sense[9] = 0x0C;
+    sense[10] = 0x01;  // EXTEND
+    std::copy(registers.begin(), registers.end(), sense.begin() + 11);
+    return CheckCondition(std::move(sense));
+}
+
+}  // namespace
+
+ScsiReply DataReply(std::vector<std::uint8_t> data, std::size_t allocation)
+{
+    ScsiReply reply;
+    data.resize(std::min(data.size(), allocation));
+    reply.data = std::move(data);
+    return reply;
+}
+
+ScsiReply InvalidField()
+{
+    return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+}
+
+SasDrive::SasDrive(std::string vendor, std::string product, std::uint64_t blocks)
+    : ScsiDisk(std::move(vendor), std::move(product), blocks), m_blockCount(blocks)
+{
+}
+
+ScsiReply SasDrive::Answer(const ScsiCommand& command)
+{
+    const std::vector<std::uint8_t>& cdb = command.cdb;
+    switch (cdb.empty() ? 0xFF : cdb[0]) {
+    case 0x03:  // REQUEST SENSE: no sense
+        return DataReply(FixedSense(0, 0, 0), cdb.size() > 4 ? cdb[4] : 0);
+    case 0x12:
+        return AnswerInquiry(command);
+    case 0x9E: {  // READ CAPACITY (16)
+        std::vector<std::uint8_t> data(32, 0);
+        PutBE(data.data(), 0, m_blockCount - 1, 8);
+        PutBE(data.data(), 8, 512, 4);
+        return DataReply(std::move(data), BigEndian(cdb, 10, 4));
+    }
+    case 0x5A:  // MODE SENSE (10)
+        if (m_modeData.empty()) {
+            return InvalidField();
+        }
+        return DataReply(m_modeData, BigEndian(cdb, 7, 2));
+    case 0x4D: {  // LOG SENSE
+        const auto found = m_logPages.find(cdb[2] & 0x3F);
+        if (found == m_logPages.end()) {
+            return InvalidField();
+        }
+        return DataReply(found->second, BigEndian(cdb, 7, 2));
+    }
+    case 0x3C: {  // READ BUFFER
+        const auto found = m_readBuffers.find({cdb[1], cdb[2]});
+        if (found == m_readBuffers.end()) {
+            return InvalidField();
+        }
+        return DataReply(found->second, BigEndian(cdb, 6, 3));
+    }
+    case 0x3B:  // WRITE BUFFER
+        m_writeBuffer.Write(cdb[1], cdb[2], static_cast<std::uint32_t>(BigEndian(cdb, 3, 3)), command.dataOut);
+        return {};
+    case 0x85:
+        return AnswerAta(command);
+    default:
+        return ScsiDisk::Answer(command);
+    }
+}
+
+ScsiReply SasDrive::AnswerInquiry(const ScsiCommand& command)
+{
+    const std::vector<std::uint8_t>& cdb = command.cdb;
+    if ((cdb[1] & 0x01) == 0) {
+        return ScsiDisk::Answer(command);
+    }
+    const std::size_t allocation = BigEndian(cdb, 3, 2);
+    if (cdb[2] == 0x00) {
+        std::vector<std::uint8_t> page = {0x00, 0x00, 0x00, 0x00, 0x00};
+        for (const auto& [code, bytes] : m_vpd) {
+            page.push_back(code);
+        }
+        page[3] = static_cast<std::uint8_t>(page.size() - 4);
+        return DataReply(std::move(page), allocation);
+    }
+    const auto found = m_vpd.find(cdb[2]);
+    if (found == m_vpd.end()) {
+        return InvalidField();
+    }
+    return DataReply(found->second, allocation);
+}
+
+ScsiReply SasDrive::AnswerAta(const ScsiCommand& command)
+{
+    const std::vector<std::uint8_t>& cdb = command.cdb;
+    if (cdb.size() != 16) {
+        return InvalidField();
+    }
+    const std::uint8_t ataCommand = cdb[14];
+    AtaRegisters good{};
+    good[10] = ATA_STATUS_GOOD;
+    if (ataCommand == ATA_DOWNLOAD_MICROCODE) {
+        const std::uint32_t blockOffset = cdb[10] | (cdb[12] << 8);
+        m_microcode.Write(cdb[4], 0, blockOffset * 512, command.dataOut);
+        ScsiReply reply;
+        if ((cdb[2] & 0x20) != 0) {  // CK_COND
+            reply = AtaReturn(good);
+        }
+        return reply;
+    }
+    std::vector<std::uint8_t> data;
+    AtaRegisters registers{};
+    if (ataCommand == ATA_IDENTIFY && !m_identify.empty()) {
+        registers = good;
+        data = m_identify;
+    } else if (const auto found = m_ata.find(ataCommand); found != m_ata.end()) {
+        registers = found->second.first;
+        data = found->second.second;
+    } else {
+        registers[0] = 0x04;   // ABRT
+        registers[10] = 0x51;  // DRDY, ERR
+    }
+    ScsiReply reply = AtaReturn(registers);
+    reply.data = DataReply(std::move(data), command.transferLength).data;
+    return reply;
+}
+
+}  // namespace Sim

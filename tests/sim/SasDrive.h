@@ -1,0 +1,81 @@
+#pragma once
+
+// A drive that answers what the device command objects send, on top of the
+// disk's INQUIRY, READ/WRITE and READ CAPACITY (10): vital product data
+// pages (00h built from the pages set), READ CAPACITY (16), MODE SENSE
+// (10), LOG SENSE, REQUEST SENSE, READ BUFFER and WRITE BUFFER, and ATA
+// PASS-THROUGH (16) as a SATA drive behind a translating layer does: the
+// ATA registers come back in descriptor-format sense (ATA status return
+// descriptor) with CHECK CONDITION. Pages and answers are set by the test;
+// what is asked for and not set ends in CHECK CONDITION, ILLEGAL REQUEST.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/FirmwareImage.h"
+#include "sim/ScsiTarget.h"
+
+namespace Sim {
+
+// The eleven ATA result registers: error, count 15:8, 7:0, LBA low 15:8,
+// 7:0, LBA mid 15:8, 7:0, LBA high 15:8, 7:0, device, status.
+using AtaRegisters = std::array<std::uint8_t, 11>;
+
+class SasDrive : public ScsiDisk {
+public:
+    explicit SasDrive(std::string vendor = "SIMVEND", std::string product = "SIM SAS DRIVE",
+                      std::uint64_t blocks = 0x100000);
+
+    // A VPD page whole (header included).
+    void SetVpdPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_vpd[page] = std::move(bytes); }
+    // The whole mode parameter data MODE SENSE (10) answers.
+    void SetModeData(std::vector<std::uint8_t> bytes) { m_modeData = std::move(bytes); }
+    // A log page by page code (bits 5-0 of CDB byte 2), whatever the page
+    // control.
+    void SetLogPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_logPages[page] = std::move(bytes); }
+    // A buffer READ BUFFER answers for this mode and buffer ID.
+    void SetReadBuffer(std::uint8_t mode, std::uint8_t bufferId, std::vector<std::uint8_t> bytes)
+    {
+        m_readBuffers[{mode, bufferId}] = std::move(bytes);
+    }
+    // The registers and data an ATA command answers with; a command not set
+    // is aborted (error ABRT, status ERR). IDENTIFY DEVICE answers the
+    // identify data set, DOWNLOAD MICROCODE is recorded and answered good.
+    void SetAtaAnswer(std::uint8_t command, AtaRegisters registers, std::vector<std::uint8_t> data = {})
+    {
+        m_ata[command] = {registers, std::move(data)};
+    }
+    void SetIdentifyData(std::vector<std::uint8_t> data) { m_identify = std::move(data); }
+
+    // WRITE BUFFER pieces and DOWNLOAD MICROCODE pieces (the subcommand as
+    // mode, offsets and lengths in bytes).
+    const FirmwareImage& WriteBuffer() const { return m_writeBuffer; }
+    const FirmwareImage& Microcode() const { return m_microcode; }
+
+protected:
+    ScsiReply Answer(const ScsiCommand& command) override;
+
+private:
+    ScsiReply AnswerInquiry(const ScsiCommand& command);
+    ScsiReply AnswerAta(const ScsiCommand& command);
+
+    std::map<std::uint8_t, std::vector<std::uint8_t>> m_vpd;
+    std::vector<std::uint8_t> m_modeData;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> m_logPages;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>> m_readBuffers;
+    std::map<std::uint8_t, std::pair<AtaRegisters, std::vector<std::uint8_t>>> m_ata;
+    std::vector<std::uint8_t> m_identify;
+    std::uint64_t m_blockCount;
+    FirmwareImage m_writeBuffer;
+    FirmwareImage m_microcode;
+};
+
+// The reply data cut to an allocation length.
+ScsiReply DataReply(std::vector<std::uint8_t> data, std::size_t allocation);
+// CHECK CONDITION, ILLEGAL REQUEST, INVALID FIELD IN CDB.
+ScsiReply InvalidField();
+
+}  // namespace Sim
