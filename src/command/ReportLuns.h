@@ -3,8 +3,9 @@
 // The CISS REPORT LOGICAL LUNS (C2h) and REPORT PHYSICAL LUNS (C3h) lists
 // of a controller, read in two passes: the 8-byte header first, then the
 // whole list. A header whose format byte differs from the one asked for is
-// a failure; a failed second pass is not (the list is then left as it
-// was). The lists are not emptied before a send: a second run appends.
+// a failure. sendCommand does not fail on a failed second pass (the list is
+// then left as it was), though operator() reports the device's answer to
+// it. The lists are not emptied before a send: a second run appends.
 // A list length beyond MAX_LIST_BYTES is rejected.
 
 #include <array>

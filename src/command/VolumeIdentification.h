@@ -16,9 +16,9 @@ static_assert(sizeof(_VolumeIdentifier) == 24);
 
 // Reads a logical volume's identifier from its Device Identification page
 // (83h): an NAA type 6 designator of 16 bytes fills record bytes 0-15, a
-// vendor-specific designator of 4 bytes fills bytes 16-19. True when record
-// bytes 0-15 are not all zero, whatever the read did (a record that already
-// held an identifier stays true after a failed read).
+// vendor-specific designator of 4 bytes fills bytes 16-19. sendCommand is
+// true when record bytes 0-15 are not all zero, whatever the read did;
+// operator() still reports a failed read as a failure.
 class VolumeIdentification : public ScsiCommand {
 public:
     explicit VolumeIdentification(_VolumeIdentifier& identifier) : m_identifier(identifier) {}

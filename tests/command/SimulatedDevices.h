@@ -7,6 +7,7 @@
 // drive behind the RAID driver's node and an NVMe controller behind its
 // node, all on the simulated platform.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,30 @@ struct SgTarget {
 
     Sim::SimulatedPlatform sim;
     std::shared_ptr<TargetType> target;
+    std::shared_ptr<Sim::ScsiDevice> node = std::make_shared<Sim::ScsiDevice>();
+    SimulatedDevice device{DeviceInfo({"/dev/sg1", 5, "", "", "DUMB_HBA"})};
+};
+
+// A node "/dev/sg1" answered by a function, for answers no target keeps.
+struct SgResponder {
+    using Responder = std::function<Sim::ScsiReply(const Sim::ScsiCommand&)>;
+
+    explicit SgResponder(Responder responder)
+    {
+        node->SetResponder(std::move(responder));
+        sim.AddDeviceNode("/dev/sg1", node);
+    }
+
+    std::vector<std::string> Cdbs() const
+    {
+        std::vector<std::string> cdbs;
+        for (const Sim::ScsiCommand& command : node->Commands()) {
+            cdbs.push_back(Hex(command.cdb));
+        }
+        return cdbs;
+    }
+
+    Sim::SimulatedPlatform sim;
     std::shared_ptr<Sim::ScsiDevice> node = std::make_shared<Sim::ScsiDevice>();
     SimulatedDevice device{DeviceInfo({"/dev/sg1", 5, "", "", "DUMB_HBA"})};
 };
