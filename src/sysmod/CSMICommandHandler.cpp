@@ -13,6 +13,7 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/BoundedCopy.h"
+#include "sysmod/BsgRecord.h"
 #include "sysmod/CISSPassthruRecords.h"
 #include "sysmod/CommandTrace.h"
 #include "sysmod/IoctlRequests.h"
@@ -396,20 +397,7 @@ bool CSMICommandHandler::SendCISSOverBSG(const OpenDeviceNode& node, EnTransferT
                                          std::uint32_t senseCapacity, std::uint8_t& scsiStatus,
                                          std::uint16_t& commandStatus)
 {
-    sg_io_v4 record{};
-    record.guard = 'Q';
-    record.request_len = cdbLength;
-    record.request = Address(cdb);
-    record.max_response_len = sense == nullptr ? 0 : senseCapacity;
-    record.response = Address(sense);
-    if (transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT) {
-        record.din_xfer_len = dataLength;
-        record.din_xferp = Address(data);
-    }
-    if (transferType == TRANSFER_TYPE_OUT || transferType == TRANSFER_TYPE_IN_OUT) {
-        record.dout_xfer_len = dataLength;
-        record.dout_xferp = Address(data);
-    }
+    sg_io_v4 record = MakeBsgRecord(transferType, cdb, cdbLength, data, dataLength, sense, senseCapacity);
     const std::uint64_t milliseconds = std::uint64_t{timeout} * 1000u + 1u;
     record.timeout = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
         milliseconds, BSG_MIN_TIMEOUT_MILLISECONDS, std::numeric_limits<std::uint32_t>::max()));

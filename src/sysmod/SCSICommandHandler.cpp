@@ -12,6 +12,7 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/BoundedCopy.h"
+#include "sysmod/BsgRecord.h"
 #include "sysmod/CSMIAddress.h"
 #include "sysmod/CSMICommandHandler.h"
 #include "sysmod/IoctlRequests.h"
@@ -36,11 +37,6 @@ constexpr std::uint32_t SMP_TIMEOUT_SECONDS = 30;
 // Driver byte of an SG_IO answer: anything but DRIVER_SENSE (08h) in the
 // low bits means the command did not complete.
 constexpr unsigned DRIVER_STATUS_ERROR_MASK = 0x07;
-
-std::uint64_t Address(const void* pointer)
-{
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
-}
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -335,20 +331,7 @@ bool SCSICommandHandler::SendBSG(const OpenDeviceNode& node, EnTransferType tran
                                  std::uint32_t timeout, std::uint8_t* sense, std::uint32_t senseLength,
                                  std::uint8_t& scsiStatus)
 {
-    sg_io_v4 record{};
-    record.guard = 'Q';
-    record.request_len = cdbLength;
-    record.request = Address(cdb);
-    record.max_response_len = sense == nullptr ? 0 : senseLength;
-    record.response = Address(sense);
-    if (transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT) {
-        record.din_xfer_len = dataLength;
-        record.din_xferp = Address(data);
-    }
-    if (transferType == TRANSFER_TYPE_OUT || transferType == TRANSFER_TYPE_IN_OUT) {
-        record.dout_xfer_len = dataLength;
-        record.dout_xferp = Address(data);
-    }
+    sg_io_v4 record = MakeBsgRecord(transferType, cdb, cdbLength, data, dataLength, sense, senseLength);
     record.timeout = TimeoutMilliseconds(timeout);
 
     std::uint32_t error = 0;
