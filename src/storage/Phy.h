@@ -16,7 +16,7 @@ using VisitorPhy = Visitor<Phy>;
 // One phy of an expander, drive or backplane processor: identity "<parent's
 // identity>,PY:<number>".
 class Phy : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Phy>,
-      public DeviceOperationRegistry<Phy> {
+            public DeviceOperationRegistry<Phy> {
 public:
     // Publishes ATTR_NAME_TYPE = ATTR_VALUE_TYPE_PHY and ATTR_NAME_PHY_NUMBER =
     // the number, held as an unsigned 16-bit number.

@@ -14,8 +14,9 @@ class Slot;
 using VisitorSlot = Visitor<Slot>;
 
 // An expansion slot of a server, identity "Slot:<slot id>" whatever its
+// parent.
 class Slot : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Slot>,
-      public DeviceOperationRegistry<Slot> {
+             public DeviceOperationRegistry<Slot> {
 public:
     // Publishes ATTR_NAME_TYPE = ATTR_VALUE_TYPE_SLOT.
     explicit Slot(std::string slotId);
