@@ -1,0 +1,173 @@
+#pragma once
+
+// The command cache: between the device senders and the system layer's
+// entry points, it answers a repeated controller (BMIC) or SCSI read of a
+// device from memory and keeps the adapter, volume, logical-device and
+// physical-device lists that the device iterators ask for. Every other kind
+// of request passes through unchanged.
+//
+// A device is known to the cache by the unique key of its handle (the
+// Device Base ID field of its device-info string), so the drives and logical
+// drives behind a RAID controller share the controller's state. States come
+// into being only when adapter discovery runs with the cache on; without a
+// state, or with the switch off, every request goes to the system layer.
+//
+// What the cache stores never changes an answer: only reads that completed
+// with command status 0 and SCSI status 0 are kept (so a CHECK CONDITION,
+// such as a unit attention the controller command retries, always reaches
+// the device again), the copy is bounded by the bytes the system layer
+// reports as transferred, and a SCSI answer is keyed by the device's whole
+// handle with its CDB (two devices never share an entry).
+//
+// The state is process-wide and unlocked: commands and discovery run on one
+// thread at a time.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/List.h"
+#include "common/Map.h"
+#include "sysmod/CommandRequests.h"
+
+// A stored controller read.
+struct _BMIC_READ_CACHE {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> sense;
+    std::uint32_t transferLengthOverride = 0;
+    std::uint8_t scsiStatus = 0;
+    std::uint16_t commandStatus = 0;
+};
+
+// A stored SCSI read.
+struct _SCSI_READ_CACHE {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> sense;
+    std::uint8_t scsiStatus = 0;
+    std::uint16_t commandStatus = 0;
+};
+
+// The key of a stored SCSI read: 25 bytes (tag 53h, the target's SAS
+// address, the CDB zero-padded to 16 bytes with its allocation length
+// zeroed, so reads of one page with different lengths meet), followed by the
+// handle of the device it was sent to, which the SAS address alone does not
+// identify (logical drives and directly attached devices have none).
+struct _SCSI_KEY {
+    static constexpr std::size_t SIZE = 25;
+    static constexpr std::uint8_t TAG = 0x53;
+
+    std::array<std::uint8_t, SIZE> bytes{};
+    std::string device;
+
+    // Bytewise over the 25 bytes, then the handle.
+    bool operator<(const _SCSI_KEY& other) const;
+    bool operator==(const _SCSI_KEY& other) const;
+};
+
+// The key of a SCSI request sent to `handle`.
+_SCSI_KEY MAKE_SCSI_KEY(const std::string& handle, const Interface::SysMod::Command::SCSIRequest& request);
+
+// The key of a controller request: opcode in bits 0-7, CDB parameter in bits
+// 8-39, drive index in bits 40-55.
+constexpr std::uint64_t MAKE_BMIC_KEY(const Interface::SysMod::Command::BMICRequest& request)
+{
+    return std::uint64_t{request.opcode} | (std::uint64_t{request.cdbParameter} << 8) |
+           (std::uint64_t{request.driveIndex} << 40);
+}
+
+// The logical drives of a controller as discovery returned them.
+struct LogicalDeviceListCache {
+    bool filled = false;
+    Common::list<std::string> devices;
+    Common::map<std::uint16_t, std::string> devicesByNumber;
+};
+
+// Everything the cache holds for one device unique key. Copies are deep.
+struct _CACHE_STATE {
+    bool enabled = false;
+    Common::map<std::uint64_t, _BMIC_READ_CACHE> bmicReadCache;
+    Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiReadCache;
+    bool physicalDevicesFilled = false;
+    Common::map<std::uint16_t, Common::list<std::string>> physicalDevices;
+    LogicalDeviceListCache logicalDevices;
+    bool storageVolumesFilled = false;
+    Common::list<std::string> storageVolumes;
+};
+
+// The storage adapter lists of the module root, in the order adapter
+// discovery fills them.
+struct AdapterListCache {
+    bool filled = false;
+    Common::list<std::string> raidControllers;
+    Common::list<std::string> csmiAdapters;
+    Common::list<std::string> nvmeDevices;
+    Common::list<std::string> otherAdapters;
+};
+
+// --- Request funnels ---------------------------------------------------------
+// Each returns the system layer's result, or true for a read answered from
+// memory. A system-layer failure reaches the caller unchanged and is never
+// stored.
+
+// Controller requests. With the switch on and an enabled state: a request
+// other than a read empties the device's caches first; a passThrough read
+// is sent and not stored; any other read is answered from a stored read of
+// the same key (data at least as long, sense exactly as long, same
+// transfer-length override), else sent and, unless noCache, stored when it
+// completed with command status 0 and SCSI status 0. An answer from memory
+// reports low-level status 0; when the stored data is longer than asked for,
+// SCSI status 0, command status 3 (overrun) and zeroed sense.
+bool ProcessBMICCommand(const std::string& handle, Interface::SysMod::Command::BMICRequest& request,
+                        bool passThrough, bool noCache);
+// SCSI requests: the same rules under the SCSI key (no transfer-length
+// override).
+bool ProcessSCSICommand(const std::string& handle, Interface::SysMod::Command::SCSIRequest& request,
+                        bool passThrough, bool noCache);
+// Never cached: the entry point's result.
+bool ProcessSMPCommand(const std::string& handle, Interface::SysMod::Command::SMPRequest& request);
+bool ProcessLogicalIOCommand(const std::string& handle, Interface::SysMod::Command::LogicalIORequest& request);
+bool ProcessNVMECommand(const std::string& handle, Interface::SysMod::Command::NVMERequest& request);
+bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::CSMIRequest& request);
+// The flags are not used: ATA requests are never cached.
+bool ProcessATACommand(const std::string& handle, Interface::SysMod::Command::ATARequest& request,
+                       bool passThrough, bool noCache);
+bool ProcessRegNewDisk(const std::string& handle);
+
+// --- Control and queries -----------------------------------------------------
+
+// Changing the switch drops every device state (and all it stored); a call
+// with false also clears the default flag. The adapter lists stay.
+void SetCommandCacheState(bool on);
+bool GetCommandCacheState();
+// The enabled flag given to device states created from now on.
+void SetDefaultCacheFlag(bool enabled);
+bool GetDefaultCacheFlag();
+// Creates an empty state with the default flag for the handle's unique key
+// when it has none.
+void InsertCacheState(const std::string& handle);
+// True when the handle's unique key has a state.
+bool IsValidDeviceHandle(const std::string& handle);
+// The state's enabled flag; false without a state.
+bool GetCacheStateForDevice(const std::string& handle);
+// Changes an existing state's flag; switching it off empties the state's
+// caches. Nothing without a state.
+void SetCacheStateForDevice(const std::string& handle, bool enabled);
+// Stores the flag, emptying the caches first when it is false.
+void SetCacheStateFor(const std::string& handle, bool enabled);
+// Empties an existing, enabled state's caches.
+void ClearCacheContentsForDevice(const std::string& handle);
+// Empties an existing state's read caches and lists; the flag stays.
+void EmptyCacheFor(const std::string& handle);
+// True when an existing state holds a stored read (the lists do not count).
+bool GetCacheHasContentsForDevice(const std::string& handle);
+// Empties the adapter lists and marks them not filled.
+void ClearModRootCache();
+
+// --- For the list funnels ----------------------------------------------------
+
+// The handle's state when the switch is on and the state is enabled; null
+// otherwise.
+_CACHE_STATE* EnabledCacheStateFor(const std::string& handle);
+// The adapter lists of the module root.
+AdapterListCache& ModRootCacheState();
