@@ -1,0 +1,39 @@
+#include "command/ConcreteBMICDevice.h"
+
+#include <cstdio>
+
+#include "command/BmicCommand.h"
+#include "command/CommandCache.h"
+#include "command/SenderProfiling.h"
+
+namespace {
+constexpr int LOG_CONTROLLER_COMMANDS = 0x10;
+}
+
+ConcreteBMICDevice::ConcreteBMICDevice(std::string handle, std::uint16_t maxLogicalUnits,
+                                       std::uint16_t maxPhysicalUnits)
+    : m_handle(std::move(handle)), m_maxLogicalUnits(maxLogicalUnits), m_maxPhysicalUnits(maxPhysicalUnits)
+{
+}
+
+bool ConcreteBMICDevice::sendBMICCommand(BmicCommand& command) const
+{
+    const Common::Synchronization::Timer timer;
+    Interface::SysMod::Command::BMICRequest& request = command.Request();
+    const bool result =
+        ProcessBMICCommand(m_handle, request, command.PassThrough(), command.NoCache()) && request.scsiStatus == 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "BMIC Opcode 0x%02X", static_cast<unsigned>(request.opcode));
+    LogSenderTime(LOG_CONTROLLER_COMMANDS, timer, name);
+    return result;
+}
+
+std::uint32_t ConcreteBMICDevice::readSizeFromCacheFor(std::uint8_t const& opcode)
+{
+    return m_readSizes[opcode];
+}
+
+void ConcreteBMICDevice::WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size)
+{
+    m_readSizes[opcode] = size;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// Device classes shaped like the schema's, carrying the senders as their
+// mixins, for the sender and command execution tests: a controller sends
+// its own controller commands, the devices below it forward theirs.
+
+#include <string>
+
+#include "command/BMICForwardDevice.h"
+#include "command/ConcreteBMICDevice.h"
+#include "common/CloneableInherit.h"
+#include "common/SharedPtr.h"
+#include "core/DeviceComposite.h"
+
+namespace CommandTest {
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+
+template <class Derived>
+class TestDevice : public Common::CloneableInherit<Core::DeviceComposite, DevicePtr, Derived> {
+public:
+    explicit TestDevice(std::string name) : m_name(std::move(name)) {}
+    std::string toStringImpl() const override { return m_name; }
+    Core::OperationReturn performImpl(Core::VisitorDevice&) override { return Core::OperationReturn(); }
+
+private:
+    std::string m_name;
+};
+
+// A controller: its own controller-command sender on its handle.
+class FakeController : public TestDevice<FakeController>, public ConcreteBMICDevice {
+public:
+    FakeController(const std::string& handle, std::uint16_t maxLogicalUnits, std::uint16_t maxPhysicalUnits)
+        : TestDevice("AC"), ConcreteBMICDevice(handle, maxLogicalUnits, maxPhysicalUnits)
+    {
+    }
+};
+
+// An array, a logical drive: they forward their controller commands.
+class FakeArray : public TestDevice<FakeArray>, public BMICForwardDevice {
+public:
+    FakeArray() : TestDevice("AR") {}
+};
+
+class FakeLogicalDrive : public TestDevice<FakeLogicalDrive>, public BMICForwardDevice {
+public:
+    FakeLogicalDrive() : TestDevice("LD") {}
+};
+
+// A device below a controller that takes no controller commands itself.
+class FakeCage : public TestDevice<FakeCage> {
+public:
+    FakeCage() : TestDevice("DC") {}
+};
+
+// Makes `child` a child of `parent`; returns the child.
+template <class Child>
+Common::shared_ptr<Child> Attach(Core::Device& parent, Child* child)
+{
+    Common::shared_ptr<Child> held(child);
+    parent.receive(DevicePtr(held));
+    return held;
+}
+
+}  // namespace CommandTest

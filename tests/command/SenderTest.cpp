@@ -1,0 +1,150 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CommandCacheFixture.h"
+#include "SenderDevices.h"
+#include "command/BmicCommand.h"
+#include "command/CommandMod.h"
+#include "sim/LogCapture.h"
+
+using namespace Interface::SysMod::Command;
+
+namespace {
+
+// A controller read of `length` bytes into a buffer of its own.
+class ControllerRead : public BmicCommand {
+public:
+    ControllerRead(std::uint8_t opcode, std::uint32_t length) : data(length, 0)
+    {
+        m_request.transferType = TRANSFER_TYPE_IN;
+        m_request.opcode = opcode;
+        m_request.data = data.data();
+        m_request.dataLength = length;
+    }
+    std::vector<std::uint8_t> data;
+};
+
+// The profiling switch on for a test's scope.
+struct Profiling {
+    explicit Profiling(bool on) : previous(Interface::CommandMod::m_enableProfiling)
+    {
+        Interface::CommandMod::m_enableProfiling = on;
+    }
+    ~Profiling() { Interface::CommandMod::m_enableProfiling = previous; }
+    bool previous;
+};
+
+class ControllerSenderTest : public CommandTest::CacheFixture {
+protected:
+    ControllerSenderTest()
+    {
+        root = CommandTest::DevicePtr(new CommandTest::FakeCage());
+        controllerDevice = CommandTest::Attach(*root, new CommandTest::FakeController(controllerHandle, 64, 256));
+        array = CommandTest::Attach(*controllerDevice, new CommandTest::FakeArray());
+        logicalDrive = CommandTest::Attach(*array, new CommandTest::FakeLogicalDrive());
+    }
+
+    std::size_t ControllerCommands() const { return controller->Commands().size(); }
+
+    CommandTest::DevicePtr root;
+    Common::shared_ptr<CommandTest::FakeController> controllerDevice;
+    Common::shared_ptr<CommandTest::FakeArray> array;
+    Common::shared_ptr<CommandTest::FakeLogicalDrive> logicalDrive;
+};
+
+TEST_F(ControllerSenderTest, ForwardedCommandsUseTheControllersSenderAndState)
+{
+    controller->SetReadData(0x11, std::vector<std::uint8_t>(64, 0x3C));
+    ControllerRead fromLogicalDrive(0x11, 64);
+    EXPECT_TRUE(fromLogicalDrive(*logicalDrive));
+    EXPECT_EQ(std::vector<std::uint8_t>(64, 0x3C), fromLogicalDrive.data);
+    ASSERT_EQ(1u, controller->BmicCommands().size());
+    EXPECT_EQ(0x11, controller->BmicCommands()[0].opcode);
+
+    // The array shares the controller's cache state: answered from memory.
+    EnableCacheFor(controllerHandle);
+    ControllerRead first(0x11, 64);
+    ControllerRead fromArray(0x11, 64);
+    EXPECT_TRUE(first(*logicalDrive));
+    EXPECT_TRUE(fromArray(*array));
+    EXPECT_EQ(2u, ControllerCommands());
+
+    // Unit counts and read sizes are the controller's, whoever asks.
+    EXPECT_EQ(64, logicalDrive->maxLogicalUnits());
+    EXPECT_EQ(256, array->maxPhysicalUnits());
+    EXPECT_EQ(0u, logicalDrive->readSizeFromCacheFor(0x11));
+    logicalDrive->WriteSizeToCacheFor(0x11, 96);
+    EXPECT_EQ(96u, controllerDevice->readSizeFromCacheFor(0x11));
+    EXPECT_EQ(96u, array->readSizeFromCacheFor(0x11));
+    controllerDevice->WriteSizeToCacheFor(0x11, 128);
+    EXPECT_EQ(128u, logicalDrive->readSizeFromCacheFor(0x11));
+}
+
+TEST_F(ControllerSenderTest, NothingIsForwardedWithoutAControllerAbove)
+{
+    CommandTest::FakeLogicalDrive detached;
+    auto cage = CommandTest::Attach(*controllerDevice, new CommandTest::FakeCage());
+    auto belowCage = CommandTest::Attach(*cage, new CommandTest::FakeLogicalDrive());
+    BMICForwardDevice outsideAnyDevice;
+    for (BMICDevice* sender : std::vector<BMICDevice*>{&detached, belowCage.get(), &outsideAnyDevice}) {
+        ControllerRead read(0x11, 64);
+        read.Request().scsiStatus = 0x77;
+        EXPECT_FALSE(sender->sendBMICCommand(read));
+        EXPECT_EQ(0x77, read.Request().scsiStatus);
+        EXPECT_EQ(0, sender->maxLogicalUnits());
+        EXPECT_EQ(0, sender->maxPhysicalUnits());
+        sender->WriteSizeToCacheFor(0x11, 96);
+        EXPECT_EQ(0u, sender->readSizeFromCacheFor(0x11));
+    }
+    EXPECT_EQ(0u, ControllerCommands());
+    EXPECT_EQ(0u, controllerDevice->readSizeFromCacheFor(0x11));
+
+    // A device removed from its tree stops forwarding.
+    array->clear(CommandTest::DevicePtr(logicalDrive));
+    ControllerRead read(0x11, 64);
+    EXPECT_FALSE(logicalDrive->sendBMICCommand(read));
+    EXPECT_EQ(0u, ControllerCommands());
+}
+
+TEST_F(ControllerSenderTest, DeliveredCommandWithCheckConditionIsAFailedSend)
+{
+    controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x05, 0x24, 0x00)));
+    ControllerRead read(0x11, 64);
+    std::uint8_t sense[32] = {};
+    read.Request().sense = sense;
+    read.Request().senseLength = sizeof sense;
+    EXPECT_FALSE(controllerDevice->sendBMICCommand(read));
+    EXPECT_EQ(2, read.Request().scsiStatus);
+    EXPECT_EQ(0u, read.Request().lowLevelStatus);
+    EXPECT_EQ(0x05, sense[2]);
+    EXPECT_EQ(0x24, sense[12]);
+}
+
+TEST_F(ControllerSenderTest, TimingLineOnlyWithProfiling)
+{
+    for (bool on : {false, true}) {
+        Profiling profiling(on);
+        Sim::LogCapture log(0x10);
+        ControllerRead read(0x2A, 16);
+        EXPECT_TRUE(controllerDevice->sendBMICCommand(read));
+        const std::vector<std::string> lines = log.Lines();
+        std::vector<std::string> timing;
+        for (const std::string& line : lines) {
+            if (line.rfind("BMIC Opcode", 0) == 0) {
+                timing.push_back(line);
+            }
+        }
+        if (!on) {
+            EXPECT_TRUE(timing.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, timing.size());
+        EXPECT_EQ(0u, timing[0].find("BMIC Opcode 0x2A took "));
+        EXPECT_NE(std::string::npos, timing[0].find("."));
+        EXPECT_EQ(timing[0].size() - 8, timing[0].rfind(" seconds"));
+    }
+}
+
+}  // namespace
