@@ -10,6 +10,7 @@
 #include "storage/ParityGroup.h"
 #include "storage/RemoteVolume.h"
 #include "storage/Server.h"
+#include "storage/StorageVolume.h"
 #include "storage/vocabulary/DiskExtentVocabulary.h"
 #include "storage/vocabulary/MirrorGroupVocabulary.h"
 #include "storage/vocabulary/ParityGroupVocabulary.h"
@@ -27,12 +28,14 @@ namespace MIRT = Interface::MIRTMod;
 class Everything : public Core::VisitorDevice,
                    public Schema::VisitorDiskExtent,
                    public Schema::VisitorServer,
+                   public Schema::VisitorStorageVolume,
                    public Schema::VisitorParityGroup,
                    public Schema::VisitorMirrorGroup {
 public:
     using Core::VisitorDevice::visit;
     Core::OperationReturn visit(Schema::DiskExtent&) override { return answer("DE"); }
     Core::OperationReturn visit(Schema::Server&) override { return answer("SERVER"); }
+    Core::OperationReturn visit(Schema::StorageVolume&) override { return answer("SV"); }
     Core::OperationReturn visit(Schema::ParityGroup&) override { return answer("PG"); }
     Core::OperationReturn visit(Schema::MirrorGroup&) override { return answer("MG"); }
 
@@ -64,6 +67,7 @@ TEST(LogicalSchemaDevices, TypesAndVisitorDispatch)
     Case const cases[] = {
         {DevicePtr(new Schema::DiskExtent(1, 0, 0, "", "", false)), "ATTR_VALUE_TYPE_DISK_EXTENT", "DE"},
         {DevicePtr(new Schema::Server()), "ATTR_VALUE_TYPE_SERVER", "SERVER"},
+        {DevicePtr(new Schema::StorageVolume("info", "id", "", "", "")), "ATTR_VALUE_TYPE_STORAGE_VOLUME", "SV"},
         {DevicePtr(new Schema::RemoteVolume()), "ATTR_VALUE_TYPE_REMOTE_VOLUME", nullptr},
         {DevicePtr(new Schema::ParityGroup(1, {})), "ATTR_VALUE_TYPE_PARITY_GROUP", "PG"},
         {DevicePtr(new Schema::MirrorGroup(1, {})), "ATTR_VALUE_TYPE_MIRROR_GROUP", "MG"},
@@ -128,6 +132,43 @@ TEST(DiskExtent, IdentityFromTheVolumeAboveAndEqualityByNumber)
     // Without its number an extent is equal to nothing, itself included.
     extent->Clear(std::string(DE::ATTR_NAME_DISK_EXTENT_NUMBER));
     EXPECT_FALSE(extent->operator==(*extent));
+}
+
+TEST(StorageVolume, AttributesAndSubstituteIdentities)
+{
+    namespace SV = Interface::StorageMod::StorageVolume;
+    DevicePtr const root = newRoot();
+    DevicePtr const controller = addController(root, "5");
+
+    DevicePtr const named(new Schema::StorageVolume("info", "600508B1", "LOGICAL VOLUME", " PDNLH0BRH9 ", "/dev/sda"));
+    controller->receive(named);
+    EXPECT_EQ("AC:5,SV:600508B1", named->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID));
+    EXPECT_EQ("LOGICAL VOLUME", named->getValueFor(SV::ATTR_NAME_VOLUME_MODEL));
+    EXPECT_EQ(" PDNLH0BRH9 ", named->getValueFor(SV::ATTR_NAME_VOLUME_SERIAL_NUMBER));
+    EXPECT_EQ("/dev/sda", named->getValueFor(SV::ATTR_NAME_DRIVE_ACCESS_NAME));
+
+    // Without a unique id: the trimmed serial number, else the CRC-32 of the
+    // device record; the published identifier stays empty.
+    DevicePtr const serial(new Schema::StorageVolume("info", "", "", " PDNLH0BRH9 ", "/dev/sdb"));
+    controller->receive(serial);
+    EXPECT_EQ("AC:5,SV:VSN_PDNLH0BRH9", serial->toString());
+    EXPECT_EQ("", serial->getValueFor(SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
+    EXPECT_TRUE(serial->hasAttribute(SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
+    Schema::StorageVolume const checked("123456789", "", "", "", "/dev/sdc");
+    EXPECT_EQ("CHK_3421780262", checked.uniqueId());
+    EXPECT_EQ(checked.uniqueId(), Schema::StorageVolume("123456789", "", "", "", "").uniqueId());
+    EXPECT_NE(checked.uniqueId(), Schema::StorageVolume("123456780", "", "", "", "").uniqueId());
+}
+
+TEST(StorageVolume, EqualityByIdAndTrimmedAccessName)
+{
+    Schema::StorageVolume const volume("a", "ID", "", "", "/dev/sda");
+    EXPECT_TRUE(volume.operator==(Schema::StorageVolume("b", "ID", "m", "s", " /dev/sda\t")));
+    EXPECT_FALSE(volume.operator==(Schema::StorageVolume("a", "ID", "", "", "/dev/sdb")));
+    EXPECT_FALSE(volume.operator==(Schema::StorageVolume("a", "ID2", "", "", "/dev/sda")));
+    EXPECT_FALSE(volume.operator==(Schema::Server()));
+    // Substitutes compare like given ids.
+    EXPECT_TRUE(Schema::StorageVolume("a", "", "", "S1", "x").operator==(Schema::StorageVolume("b", "", "", "S1 ", "x")));
 }
 
 TEST(ServerAndRemoteVolume, Identities)
