@@ -1,8 +1,14 @@
 #include "storage/BootRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include <vector>
+
 #include <zlib.h>
+
+#include "command/LogicalIOCommand.h"
+#include "common/DebugLogger.h"
 
 namespace Schema::BootRecord {
 
@@ -97,6 +103,98 @@ bool readGPTHeader(unsigned char const* block, std::uint64_t blockSize, std::uin
 void invalidateGPTHeader(unsigned char* block)
 {
     std::memcpy(block, "DEADDEAD", 8);
+}
+
+namespace {
+
+using Block = std::vector<unsigned char>;
+
+bool transfer(LogicalIODevice& disk, bool write, Block& block, std::uint64_t lba)
+{
+    LogicalIOCommand command(write, block.data(), static_cast<unsigned int>(block.size()),
+                             static_cast<unsigned short>(block.size()), lba);
+    if (!command(disk)) {
+        Common::DebugLogger::Log(1, "Logical drive block %llu could not be %s", static_cast<unsigned long long>(lba),
+                                 write ? "written" : "read");
+        return false;
+    }
+    return true;
+}
+
+bool readBlock(LogicalIODevice& disk, std::uint64_t blockSize, std::uint64_t lba, Block& block)
+{
+    block.assign(blockSize, 0);
+    return transfer(disk, false, block, lba);
+}
+
+bool writeBlock(LogicalIODevice& disk, std::uint64_t lba, Block& block)
+{
+    return transfer(disk, true, block, lba);
+}
+
+// Block 0 when it holds a (valid or invalidated) master boot record.
+bool readMBR(LogicalIODevice& disk, std::uint64_t blockSize, bool invalidated, Block& block)
+{
+    return isSupportedBlockSize(blockSize) && readBlock(disk, blockSize, 0, block) &&
+           isMBR(block.data(), blockSize, invalidated);
+}
+
+} // namespace
+
+bool invalidateMBR(LogicalIODevice& disk, std::uint64_t blockSize)
+{
+    Block block;
+    if (!readMBR(disk, blockSize, false, block)) {
+        return true;
+    }
+    setBootSignature(block.data(), false);
+    return writeBlock(disk, 0, block);
+}
+
+bool restoreMBR(LogicalIODevice& disk, std::uint64_t blockSize)
+{
+    Block block;
+    if (!readMBR(disk, blockSize, true, block)) {
+        return true;
+    }
+    setBootSignature(block.data(), true);
+    return writeBlock(disk, 0, block);
+}
+
+bool hasMBR(LogicalIODevice& disk, std::uint64_t blockSize)
+{
+    Block block;
+    return readMBR(disk, blockSize, false, block);
+}
+
+bool invalidateGPT(LogicalIODevice& disk, std::uint64_t blockSize, std::uint64_t totalBlocks, bool zero)
+{
+    Block primary;
+    GPTHeader header;
+    if (!isSupportedBlockSize(blockSize) || !readBlock(disk, blockSize, 1, primary) ||
+        !readGPTHeader(primary.data(), blockSize, 1, totalBlocks, header)) {
+        return true;
+    }
+    // Both headers are proved before either is changed: the backup block
+    // is written only when it holds the header the primary names.
+    Block backup;
+    GPTHeader backupHeader;
+    bool const hasBackup = readBlock(disk, blockSize, header.alternateLBA, backup) &&
+                           readGPTHeader(backup.data(), blockSize, header.alternateLBA, totalBlocks, backupHeader);
+    auto const clear = [zero](Block& block) {
+        if (zero) {
+            std::fill(block.begin(), block.end(), 0);
+        } else {
+            invalidateGPTHeader(block.data());
+        }
+    };
+    clear(primary);
+    bool written = writeBlock(disk, 1, primary);
+    if (hasBackup) {
+        clear(backup);
+        written = writeBlock(disk, header.alternateLBA, backup) && written;
+    }
+    return written;
 }
 
 } // namespace Schema::BootRecord

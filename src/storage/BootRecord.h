@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class LogicalIODevice;
+
 // The boot records of a logical drive as the operating system sees them: the
 // master boot record in block 0 and the GUID partition table headers in
 // block 1 and in the block the primary header names as its backup. These
@@ -47,5 +49,26 @@ bool readGPTHeader(unsigned char const* block, std::uint64_t blockSize, std::uin
 
 // Overwrites the 8 signature bytes with "DEADDEAD"; the rest stays.
 void invalidateGPTHeader(unsigned char* block);
+
+// Block I/O on a drive as the operating system sees it, through its
+// logical-I/O sender, in blocks of `blockSize` bytes (512 or 4096; any other
+// size: nothing is read or written). A block that cannot be read is left
+// alone (noted in the debug log); a block that does not hold what the
+// function acts on is left alone. Each returns false only when a write
+// failed.
+
+// Block 0 holding a master boot record: its boot signature becomes DEh ADh.
+bool invalidateMBR(LogicalIODevice& disk, std::uint64_t blockSize);
+// Block 0 holding an invalidated master boot record: back to 55h AAh.
+bool restoreMBR(LogicalIODevice& disk, std::uint64_t blockSize);
+// Block 0 could be read and holds a master boot record.
+bool hasMBR(LogicalIODevice& disk, std::uint64_t blockSize);
+
+// Block 1 holding a valid primary GUID partition table header (on a drive of
+// `totalBlocks` blocks, 0 when unknown): the header's signature becomes
+// "DEADDEAD", and so does that of the backup header it names when that
+// block holds the valid backup header. With `zero`, the headers' blocks are
+// zeroed instead.
+bool invalidateGPT(LogicalIODevice& disk, std::uint64_t blockSize, std::uint64_t totalBlocks, bool zero = false);
 
 } // namespace Schema::BootRecord
