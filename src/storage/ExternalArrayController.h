@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "common/CloneableInherit.h"
+#include "common/SharedPtr.h"
+#include "core/DeviceComposite.h"
+#include "core/DeviceOperationRegistry.h"
+#include "storage/Visitor.h"
+
+namespace Schema {
+
+class ExternalArrayController;
+using VisitorExternalArrayController = Visitor<ExternalArrayController>;
+
+// The controller of an external storage system that a local array controller
+// sees on its fabric; a child of that controller. Type
+// ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER.
+class ExternalArrayController
+    : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ExternalArrayController>,
+      public DeviceOperationRegistry<ExternalArrayController> {
+public:
+    // Keeps the device-info string as the device's handle and publishes
+    // ATTR_NAME_TYPE, then ATTR_NAME_DEVICE_NUMBER (the BMIC index in
+    // decimal).
+    explicit ExternalArrayController(std::string const& deviceInfo);
+    ExternalArrayController(ExternalArrayController const& other) = default;
+    ~ExternalArrayController() override = default;
+
+    // The device-info string given to the constructor.
+    std::string const& handle() const { return m_deviceInfo; }
+
+    // The Device Index field of the device-info string, cut to 16 bits; 0
+    // when it is empty or no number.
+    unsigned short bmicIndex() const;
+
+    // The storage system's identity, ",EAC:", the BMIC index and, with no
+    // separator, the text of ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX, or
+    // "noRemoteBoxIndex" while that attribute is absent. Without a storage
+    // system above it, the part from ",EAC:" on.
+    std::string toStringImpl() const override;
+
+    // Another ExternalArrayController on the same device: equal Device Base ID and Protocol
+    // Address fields.
+    bool operator==(Core::Device const& other) const override;
+
+    // VisitorExternalArrayController::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
+    Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
+
+private:
+    std::string m_deviceInfo;
+};
+
+} // namespace Schema
