@@ -78,7 +78,10 @@ bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
     if (trace) {
         BeginLogSCSICommand(&request);
     }
-    const std::uint16_t protocolType = ProtocolType(fields);
+    // Read as 0 an empty Protocol Type would take the CISS road, which no
+    // volume can answer.
+    const std::uint16_t protocolType =
+        fields[DEVICE_INFO_PROTOCOL_TYPE].empty() ? PROTOCOL_TYPE_SCSI : ProtocolType(fields);
     const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
     const std::string& parentAddress = fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS];
     DebugLogger::Log(LOG_SCSI, "Protocol (%s) Address: %s", ProtocolTypeName(protocolType), address.c_str());

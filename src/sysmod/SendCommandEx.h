@@ -23,6 +23,9 @@ const char* ProtocolTypeName(std::uint16_t protocolType);
 // Field 20 read as an unsigned 16-bit number (0 when empty).
 std::uint16_t ProtocolType(const DeviceInfoArray& fields);
 
+// A device without a Protocol Type (an operating-system volume, a SCSI host
+// without a PCI function) is an operating-system node reached directly: it
+// takes the SCSI generic road, as Protocol Type 5 does.
 bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
                        Interface::SysMod::Command::SCSIRequest& request);
 // Sends the 10-byte controller CDB to the controller at field 21; the

@@ -9,6 +9,7 @@
 #include "sim/DiscoveryTargets.h"
 #include "sim/SimulatedPlatform.h"
 #include "sim/SystemTree.h"
+#include "sysmod/CommandEntryPoints.h"
 #include "sysmod/StorageExtents.h"
 #include "sysmod/StorageVolumeDiscovery.h"
 #include "DiscoveryTestSupport.h"
@@ -172,6 +173,37 @@ TEST_F(StorageVolumeDiscoveryTest, AtaIdentityBehindASataAdapter)
     const std::size_t before = sdb->RequestCount(0x030D);
     DiscoverStorageVolumes(Adapter(FUNCTION, "simx", "DUMB_HBA", "0104"), volumes);
     EXPECT_EQ(sdb->RequestCount(0x030D), before);
+}
+
+// A volume carries no Protocol Type; commands sent through its own string
+// must still reach its node (the readers of the drives behind plain host bus
+// adapters and CSMI adapters send theirs that way).
+TEST_F(StorageVolumeDiscoveryTest, CommandsReachAVolumeThroughItsOwnString)
+{
+    AddDisk(FUNCTION, 0, "sda", 1000);
+    Sim::VpdData data;
+    data.serial = "VOLSERIAL1";
+    auto node = AddNode("/dev/sda", data);
+    for (const char* adapterType : {"DUMB_HBA", "CSMI_HBA"}) {
+        SCOPED_TRACE(adapterType);
+        Common::list<std::string> volumes;
+        ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", adapterType), volumes), 1);
+        EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_PROTOCOL_TYPE), "");
+
+        std::uint8_t cdb[6] = {0x12, 0x01, 0x80, 0x00, 0x60, 0x00};
+        std::uint8_t answer[96] = {};
+        Interface::SysMod::Command::SCSIRequest request;
+        request.timeout = 5;
+        request.cdb = cdb;
+        request.cdbLength = sizeof cdb;
+        request.data = answer;
+        request.dataLength = sizeof answer;
+        const std::size_t before = node->Commands().size();
+        ASSERT_TRUE(Interface::SysMod::Command::SendSCSICommand(*volumes.begin(), request));
+        EXPECT_EQ(request.scsiStatus, 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer + 4), answer[3]), "VOLSERIAL1");
+        EXPECT_EQ(node->Commands().size(), before + 1);
+    }
 }
 
 TEST_F(StorageVolumeDiscoveryTest, NvmeVolumesAreNotAsked)
