@@ -113,6 +113,13 @@ SCSI_ADAPTERS = (
 
 SCSI_DEBUG = ScsiDebug(luns=3, vendor="DRAVIX", product="DEBUG-LUN", size_mib=16)
 
+# The guest writes this partition table ((start sector, sectors) of each
+# entry) to one scsi_debug LUN and lists, in /etc/fstab, the first partition
+# and the whole of another LUN as swap: what extent discovery should find.
+PARTITION_LUN = 2
+PARTITIONS = ((2048, 8192), (12288, 4096))
+SWAP_LUN = 1
+
 # Module parameters for the guest. Asynchronous scanning saves seconds per
 # MegaRAID adapter.
 MODULE_ARGS = {
@@ -168,7 +175,10 @@ def guest_config(settle_seconds):
     lines = [f"SETTLE_SECONDS={settle_seconds}",
              f"EXPECT_SG={scsi_device_count()}",
              f"EXPECT_SD={scsi_device_count()}",
-             f"EXPECT_NVME_NS={nvme_namespace_count()}"]
+             f"EXPECT_NVME_NS={nvme_namespace_count()}",
+             f"PARTITION_LUN={PARTITION_LUN}",
+             f"PARTITIONS='{' '.join(f'{start}:{sectors}' for start, sectors in PARTITIONS)}'",
+             f"SWAP_LUN={SWAP_LUN}"]
     for module, value in MODULE_ARGS.items():
         lines.append(f"MODULE_ARGS_{module}='{value}'")
     return "\n".join(lines) + "\n"

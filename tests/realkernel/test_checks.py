@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bed  # noqa: E402
 import test_devices  # noqa: E402
 
-PROGRAMS = ["realkernel_probe=/unused"]
+PROGRAMS = ["realkernel_probe=/unused", "realkernel_discovery=/unused", "realkernel_commands=/unused"]
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample-results.txt")) as f:
     SAMPLE = f.read()
@@ -41,7 +41,7 @@ TAMPERED = [
      "mptsas1068 disk DRVSAS0001: INQUIRY product"),
     ("the SAS address", "sas:0x5000c50000000001", "sas:0x5000c50000000002",
      "mptsas1068 disk DRVSAS0001: lsscsi shows SAS address 0x5000c50000000001"),
-    ("a capacity", "block sda sectors=614400", "block sda sectors=614399",
+    ("a capacity", "block sdb sectors=614400", "block sdb sectors=614399",
      "virtio-scsi-pci disk DRVVS0001: capacity"),
     ("a host's driver", "proc_name=megaraid_sas", "proc_name=megaraid",
      "megasas disk DRVMR0001: driver"),
@@ -56,6 +56,30 @@ TAMPERED = [
      "program realkernel_probe: SCSI hosts and drivers as sysfs shows them"),
     ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
      "program realkernel_probe: ran in the guest and exited 0"),
+    # What the project's discovery found.
+    ("a PCI id decoded wrong", "  00 PCI Vendor/Device ID   : 80862922", "  00 PCI Vendor/Device ID   : 80862923",
+     "program realkernel_discovery: PCI adapter 0000:00:1f.2 (ahci) as sysfs shows it"),
+    ("a SCSI host discovery missed", "  16 Volume OS Name         : host9", "  16 Volume OS Name         : host19",
+     "program realkernel_discovery: SCSI hosts listed as generic adapters"),
+    ("the MegaRAID adapter taken for a RAID controller", "adapter other 4", "adapter raid 4",
+     "program realkernel_discovery: no RAID or CSMI adapter"),
+    ("a volume's serial number", "  06 Serial Number          : DRVVS0001", "  06 Serial Number          : DRVVS0009",
+     "program realkernel_discovery: virtio-scsi-pci disk DRVVS0001: volume /dev/sdb fields"),
+    ("an extent's offset", "extent number=1 offset=1048576", "extent number=1 offset=1048064",
+     "program realkernel_discovery: extents of the partitioned disk (its swap partition only)"),
+    # What the project's commands brought back.
+    ("a command refused on the bsg road", '"node":"/dev/bsg/1:0:0:0","via":"bsg","command":"inquiry","ok":true',
+     '"node":"/dev/bsg/1:0:0:0","via":"bsg","command":"inquiry","ok":false',
+     "program realkernel_commands: SATA disk DRVSATA0001 through bsg /dev/bsg/1:0:0:0: every command GOOD"),
+    ("a capacity decoded wrong", '"lastBlock":614399', '"lastBlock":614398',
+     "program realkernel_commands: virtio-scsi-pci disk DRVVS0001 through its volume: INQUIRY, serial and "
+     "capacities as sg_inq and sysfs show them"),
+    ("an ATA model decoded wrong", '"model":"DRAVIX SATA DISK A1', '"model":"DRAVIX SATA DISK A9',
+     "program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/sdc as QEMU and smartctl give it"),
+    ("an NVMe namespace the project missed", '"nsids":[1,2]', '"nsids":[1]',
+     "program realkernel_commands: NVMe controller DRVNVME0002: active namespaces"),
+    ("an NVMe temperature decoded wrong", '"temperature":323,"availableSpare"', '"temperature":300,"availableSpare"',
+     "program realkernel_commands: NVMe controller DRVNVME0002: health log as nvme smart-log reads it"),
 ]
 
 

@@ -17,6 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 import bed  # noqa: E402
+import program_checks  # noqa: E402
 
 
 def check_probe(output, inv, check):
@@ -31,7 +32,7 @@ def check_probe(output, inv, check):
 
 # Checks for the output of a project program, by program name:
 # function(output, inventory, check). Programs without one only have to exit 0.
-PROGRAM_CHECKS = {"realkernel_probe": check_probe}
+PROGRAM_CHECKS = {"realkernel_probe": check_probe, **program_checks.PROGRAM_CHECKS}
 
 
 class Checks:

@@ -1,0 +1,369 @@
+// Runs inside the test guest: sends the command layer's identification
+// commands to every volume and NVMe controller that discovery finds, through
+// the command cache's request funnels and the system layer's entry points,
+// and prints what came back, decoded, one JSON object per line:
+//   - SCSI volumes, addressed by the volume's own device-info string and by
+//     handles naming its sg and its bsg node: standard INQUIRY, the VPD
+//     pages 00h, 80h and 83h, READ CAPACITY (10) and (16);
+//   - SATA volumes: IDENTIFY DEVICE through ATA PASS-THROUGH;
+//   - NVMe controllers: Identify Controller, the active namespace list,
+//     Identify Namespace for each, and the SMART / health log page.
+// Every line carries "ok" (the command's result), the statuses and the
+// low-level status.
+//
+// Exits 0 when every command was attempted (failures are reported, not
+// fatal: the host-side checks judge them).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GuestSupport.h"
+#include "command/ATADevice.h"
+#include "command/ATAIdentify.h"
+#include "command/CommandCache.h"
+#include "command/NVMEDevice.h"
+#include "command/NVMEGetLogPage.h"
+#include "command/NVMEIdentify.h"
+#include "command/NVMEStructures.h"
+#include "command/ReadCapacity.h"
+#include "command/SCSIDevice.h"
+#include "command/SMPCommand.h"
+#include "command/ScsiInquiry.h"
+#include "command/VPDPage83.h"
+#include "sysmod/CommandEntryPoints.h"
+#include "sysmod/StorageVolumeDiscovery.h"
+
+using Core::SysMod::DeviceInfoArray;
+using Guest::JsonLine;
+
+namespace {
+
+constexpr unsigned TIMEOUT_SECONDS = 10;
+
+// A device sender over one handle, with the concrete senders' success
+// rules: SCSI when the request was delivered with SCSI status 0; ATA, NVMe
+// and SMP the funnel's result.
+class Sender : public SCSIDevice, public ATADevice, public NVMEDevice {
+public:
+    explicit Sender(std::string handle) : m_handle(std::move(handle)) {}
+
+    bool sendSCSICommand(ScsiCommand& command) const override
+    {
+        return ProcessSCSICommand(m_handle, command.Request(), command.PassThrough(), command.NoCache()) &&
+               command.Request().scsiStatus == 0;
+    }
+    std::uint32_t bufferSizeLimit() const override { return 0; }
+    bool rescanScsiBus() const override { return ProcessRegNewDisk(m_handle); }
+    bool CanSendSMPCommand() const override { return Interface::SysMod::Command::CanSendSMPCommand(m_handle); }
+    bool sendSMPCommand(SMPCommand& command) const override { return ProcessSMPCommand(m_handle, command.Request()); }
+    bool sendControllerResetCommand(std::uint8_t resetType) const override
+    {
+        Interface::SysMod::Command::ControllerResetRequest request;
+        request.resetType = resetType;
+        return Interface::SysMod::Command::SendControllerResetCommand(m_handle, request);
+    }
+    bool sendATACommand(ATACommand& command) const override
+    {
+        return ProcessATACommand(m_handle, command.Request(), command.PassThrough(), command.NoCache());
+    }
+    bool sendNVMECommand(NVMECommand& command) const override
+    {
+        return ProcessNVMECommand(m_handle, command.Request());
+    }
+
+private:
+    std::string m_handle;
+};
+
+// One way of addressing a SCSI device: the node and a name for the road.
+struct Target {
+    std::string node;
+    const char* via;  // "volume", "sg" or "bsg"
+    std::string deviceInfo;
+};
+
+JsonLine Line(const Target& target, const char* command, bool ok, const SCSIStatus& status)
+{
+    JsonLine line;
+    line.Text("node", target.node)
+        .Text("via", target.via)
+        .Text("command", command)
+        .Bool("ok", ok)
+        .Number("status", status.bScsiStatus())
+        .Number("lowLevelStatus", static_cast<std::uint32_t>(status.i32LowLevelStatus()));
+    if (status.bScsiStatus() != 0) {
+        line.Number("senseKey", status.bSenseKey()).Number("asc", status.bASC()).Number("ascq", status.bASCQ());
+    }
+    return line;
+}
+
+template <class Command>
+bool Run(Command& command, Sender& sender)
+{
+    command.SetTimeout(TIMEOUT_SECONDS);
+    return command(sender);
+}
+
+void Inquiry(const Target& target, Sender& sender)
+{
+    _StandardInquiry data{};
+    ReportStandardInquiry inquiry(data);
+    const bool ok = Run(inquiry, sender);
+    JsonLine line = Line(target, "inquiry", ok, inquiry);
+    if (ok) {
+        line.Number("peripheralType", data.bPeripheral & 0x1f)
+            .Text("vendor", std::string(data.sVendorID, sizeof data.sVendorID))
+            .Text("product", std::string(data.sProductID, sizeof data.sProductID))
+            .Text("revision", std::string(data.sProductRevisionLevel, sizeof data.sProductRevisionLevel));
+    }
+    line.Print();
+}
+
+void VpdPages(const Target& target, Sender& sender)
+{
+    std::uint8_t list[255] = {};
+    SCSIReadVPDPage supported(list, sizeof list, 0x00);
+    bool ok = Run(supported, sender);
+    JsonLine line = Line(target, "vpd-00", ok, supported);
+    if (ok) {
+        std::vector<unsigned> pages;
+        for (std::size_t i = 0; i < list[3] && 4 + i < sizeof list; ++i) {
+            pages.push_back(list[4 + i]);
+        }
+        line.Numbers("pages", pages);
+    }
+    line.Print();
+
+    _VPD_PAGE_80 page80{};
+    VPDPage80 serial(page80);
+    ok = Run(serial, sender);
+    line = Line(target, "vpd-80", ok, serial);
+    if (ok) {
+        line.Text("serial",
+                  std::string(page80.sSerialNumber, std::min<std::size_t>(page80.bPageLength, sizeof page80.sSerialNumber)));
+    }
+    line.Print();
+
+    // Every designator: "type:codeset:hex".
+    VPDPage83 identification;
+    ok = Run(identification, sender);
+    line = Line(target, "vpd-83", ok, identification);
+    if (ok) {
+        std::string designators;
+        for (const DEVICE_IDENTIFICATION& d : identification) {
+            designators += (designators.empty() ? "" : " ") + std::to_string(d.identifierType) + ":" +
+                           std::to_string(d.codeSet) + ":" +
+                           Guest::Hex(reinterpret_cast<const std::uint8_t*>(d.identifier.data()), d.identifier.size());
+        }
+        line.Text("designators", designators);
+    }
+    line.Print();
+}
+
+void ReadCapacity(const Target& target, Sender& sender)
+{
+    READ_CAPACITY_10 data10{};
+    SCSIReadCapacity10 capacity10(0, data10);
+    bool ok = Run(capacity10, sender);
+    JsonLine line = Line(target, "read-capacity-10", ok, capacity10);
+    if (ok) {
+        line.Number("lastBlock", data10.dwReturnedLogicalBlockAddress).Number("blockLength", data10.dwBlockLength);
+    }
+    line.Print();
+
+    READ_CAPACITY_16 data16{};
+    SCSIReadCapacity16 capacity16(0, data16);
+    ok = Run(capacity16, sender);
+    line = Line(target, "read-capacity-16", ok, capacity16);
+    if (ok) {
+        line.Number("lastBlock", data16.qwReturnedLogicalBlockAddress).Number("blockLength", data16.dwBlockLength);
+    }
+    line.Print();
+}
+
+void AtaIdentify(const Target& target, Sender& sender)
+{
+    ATAIdentify identify;
+    const bool ok = Run(identify, sender);
+    JsonLine line;
+    line.Text("node", target.node)
+        .Text("via", target.via)
+        .Text("command", "ata-identify")
+        .Bool("ok", ok)
+        .Number("status", identify.Request().scsiStatus)
+        .Number("lowLevelStatus", static_cast<std::uint32_t>(identify.i32LowLevelStatus()))
+        .Text("registers", identify.ResultRegisters());
+    if (ok) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(identify.result().get());
+        std::uint64_t sectors;
+        std::memcpy(&sectors, data + 200, sizeof sectors);
+        line.Text("serial", Guest::Ascii(data + 20, 20))
+            .Text("firmware", Guest::Ascii(data + 46, 8))
+            .Text("model", Guest::Ascii(data + 54, 40))
+            .Text("wwn", Guest::Hex(data + 216, 8))
+            .Number("sectors48", sectors);
+    }
+    line.Print();
+}
+
+// The sg and bsg nodes of the SCSI device a volume belongs to: the volume's
+// sysfs path ends in <h:c:t:l>/block/<name>.
+std::vector<Target> NodesOf(const DeviceInfoArray& volume)
+{
+    std::vector<Target> targets;
+    const std::string& base = volume[Core::SysMod::DEVICE_INFO_BASE_ID];
+    const std::size_t block = base.rfind("/block/");
+    if (block == std::string::npos) {
+        return targets;
+    }
+    const std::string device = base.substr(0, block);
+    auto handle = [&](const std::string& node) {
+        DeviceInfoArray fields = volume;
+        fields[Core::SysMod::DEVICE_INFO_NODE] = node;
+        fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = "5";
+        return Core::SysMod::toDeviceInfo(fields);
+    };
+    for (const std::string& sg : Guest::ListDirectory(device + "/scsi_generic")) {
+        targets.push_back({"/dev/" + sg, "sg", handle("/dev/" + sg)});
+    }
+    for (const std::string& bsg : Guest::ListDirectory(device + "/bsg")) {
+        targets.push_back({"/dev/bsg/" + bsg, "bsg", handle("/dev/bsg/" + bsg)});
+    }
+    return targets;
+}
+
+void ScsiVolume(const DeviceInfoArray& volume, const std::string& deviceInfo)
+{
+    std::vector<Target> targets = {{volume[Core::SysMod::DEVICE_INFO_NODE], "volume", deviceInfo}};
+    for (Target& target : NodesOf(volume)) {
+        targets.push_back(std::move(target));
+    }
+    // SATA disks behind the kernel's SCSI-to-ATA translation.
+    const bool ata = volume[Core::SysMod::DEVICE_INFO_DEVICE_MODEL].compare(0, 8, "ATA     ") == 0;
+    for (const Target& target : targets) {
+        Sender sender(target.deviceInfo);
+        Inquiry(target, sender);
+        VpdPages(target, sender);
+        ReadCapacity(target, sender);
+        if (ata) {
+            AtaIdentify(target, sender);
+        }
+    }
+}
+
+// Identify with any namespace and CNS value.
+class Identify : public NVMEIdentify {
+public:
+    Identify(std::uint32_t namespaceId, std::uint8_t cns) : NVMEIdentify(namespaceId, cns) {}
+};
+
+using HealthLog = NVMEGetLogPage<_NVM_GET_LOG_PAGE_SMART_HEALTH_INFORMATION_LOG_ENTRY, 0x02>;
+
+JsonLine NvmeLine(const std::string& node, const char* command, bool ok, const NVMECommand& sent)
+{
+    JsonLine line;
+    line.Text("node", node)
+        .Text("via", "nvme")
+        .Text("command", command)
+        .Bool("ok", ok)
+        .Number("nvmeStatus", sent.wCommandStatus())
+        .Number("lowLevelStatus", static_cast<std::uint32_t>(sent.i32LowLevelStatus()));
+    return line;
+}
+
+void NvmeController(const std::string& deviceInfo)
+{
+    const std::string node = Guest::Fields(deviceInfo)[Core::SysMod::DEVICE_INFO_NODE];
+    Sender sender(deviceInfo);
+
+    NVMEIdentifyController controller;
+    bool ok = Run(controller, sender);
+    JsonLine line = NvmeLine(node, "identify-controller", ok, controller);
+    if (ok) {
+        const auto* d = reinterpret_cast<const std::uint8_t*>(controller.result().get());
+        line.Number("vendor", Guest::LittleEndian(d, 2))
+            .Number("subsystemVendor", Guest::LittleEndian(d + 2, 2))
+            .Text("serial", Guest::Ascii(d + 4, 20))
+            .Text("model", Guest::Ascii(d + 24, 40))
+            .Text("firmware", Guest::Ascii(d + 64, 8))
+            .Number("namespaces", Guest::LittleEndian(d + 516, 4));
+    }
+    line.Print();
+
+    Identify list(0, 2);  // the active namespace list
+    ok = Run(list, sender);
+    line = NvmeLine(node, "active-namespaces", ok, list);
+    std::vector<unsigned> active;
+    if (ok) {
+        const auto* d = reinterpret_cast<const std::uint8_t*>(list.result().get());
+        for (std::size_t at = 0; at + 4 <= NVMEIdentify::DATA_BYTES; at += 4) {
+            const auto nsid = static_cast<unsigned>(Guest::LittleEndian(d + at, 4));
+            if (nsid == 0) {
+                break;
+            }
+            active.push_back(nsid);
+        }
+        line.Numbers("nsids", active);
+    }
+    line.Print();
+
+    for (const unsigned nsid : active) {
+        Identify ns(nsid, 0);
+        ok = Run(ns, sender);
+        line = NvmeLine(node, "identify-namespace", ok, ns);
+        line.Number("nsid", nsid);
+        if (ok) {
+            const auto* d = reinterpret_cast<const std::uint8_t*>(ns.result().get());
+            const unsigned format = d[26] & 0x0f;
+            line.Number("size", Guest::LittleEndian(d, 8))
+                .Number("capacity", Guest::LittleEndian(d + 8, 8))
+                .Number("utilization", Guest::LittleEndian(d + 16, 8))
+                .Number("blockLength", 1ull << d[128 + 4 * format + 2]);
+        }
+        line.Print();
+    }
+
+    HealthLog health;
+    ok = Run(health, sender);
+    line = NvmeLine(node, "health-log", ok, health);
+    if (ok) {
+        const auto& h = *health.result().get();
+        line.Number("criticalWarning", h.bCriticalWarning)
+            .Number("temperature", h.wCompositeTemperature)
+            .Number("availableSpare", h.bAvailableSpare)
+            .Number("spareThreshold", h.bAvailableSpareThreshold)
+            .Number("percentageUsed", h.bPercentageUsed)
+            .Number("powerOnHours", Guest::LittleEndian(h.bPowerOnHours, 8));
+    }
+    line.Print();
+}
+
+}  // namespace
+
+int main()
+{
+    const Guest::Adapters adapters = Guest::DiscoverAdapters();
+    for (const std::string& controller : adapters.nvme) {
+        NvmeController(controller);
+    }
+    // A block device belongs to its PCI function's adapter and to its SCSI
+    // host's: each volume is sent to once.
+    std::set<std::string> done;
+    for (const auto& [list, adapter] : adapters.All()) {
+        Common::list<std::string> volumes;
+        Interface::SysMod::Discovery::DiscoverStorageVolumes(adapter, volumes);
+        for (const std::string& volume : volumes) {
+            const DeviceInfoArray fields = Guest::Fields(volume);
+            if (fields[Core::SysMod::DEVICE_INFO_BUS_TYPE] == "NVME" ||
+                !done.insert(fields[Core::SysMod::DEVICE_INFO_NODE]).second) {
+                continue;
+            }
+            ScsiVolume(fields, volume);
+        }
+    }
+    return 0;
+}

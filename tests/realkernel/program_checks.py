@@ -1,0 +1,344 @@
+"""Checks of what the project's guest programs found and decoded, against
+what QEMU was given (bed.py's tables) and what the guest's kernel and
+reference tools (sysfs, sg_inq, smartctl, nvme-cli) reported in the same
+boot. Each function takes (output, inventory, check); test_devices.py calls
+them by program name."""
+
+import json
+import re
+
+import bed
+
+FIELD_LINE = re.compile(r"^  (\d\d) .{23}: (.*)$")
+PCI_LINE = re.compile(r"^pci (\S+) class=0x(\S+) vendor=0x(\S+) device=0x(\S+) subsystem_vendor=0x(\S+) "
+                      r"subsystem_device=0x(\S+) driver=(\S*)$", re.M)
+PARTITION_LINE = re.compile(r"^partition (\S+) start=(\d+) sectors=(\d+)$", re.M)
+
+# Device-info field positions used here.
+BASE, NODE, SERIAL, DRIVER_ID, DRIVER_NAME, PCI_ADDRESS, OS_NAME = 3, 4, 6, 11, 12, 15, 16
+UNIQUE_ID, PROTOCOL, BUS, DEVICE_TYPE, MODEL = 18, 20, 22, 23, 25
+
+
+class Record:
+    """One device-info block of the discovery output and the lines below it."""
+
+    def __init__(self, kind, words):
+        self.kind = kind
+        self.words = words
+        self.fields = {}
+        self.info = {}
+        self.extents = []
+
+    def __getitem__(self, index):
+        return self.fields.get(index, "")
+
+
+def parse_discovery(output):
+    """(adapter records in output order, {adapter number: (physical, logical)},
+    volume records), each volume with .adapter set to its adapter number."""
+    adapters, counts, volumes = [], {}, []
+    current = None
+    for line in output.splitlines():
+        if line.startswith("  "):
+            m = FIELD_LINE.match(line)
+            if current is None:
+                pass
+            elif m:
+                current.fields[int(m.group(1))] = m.group(2)
+            elif line.startswith("  information "):
+                current.info = dict(kv.split("=", 1) for kv in line.split()[1:])
+            elif line.startswith("  extent "):
+                current.extents.append(dict(re.findall(r"(\w+)=(\S*)", line)))
+            continue
+        words = line.split()
+        current = None
+        if not words:
+            continue
+        if words[0] in ("adapter", "volume", "physical-device"):
+            current = Record(words[0], words[1:])
+            if words[0] == "adapter":
+                adapters.append(current)
+            elif words[0] == "volume":
+                current.adapter = int(words[1])
+                volumes.append(current)
+        elif words[0] in ("physical", "logical"):
+            k = int(words[1])
+            count = int(words[2].split("=")[1])
+            physical, logical = counts.get(k, (None, None))
+            counts[k] = (count, logical) if words[0] == "physical" else (physical, count)
+    return adapters, counts, volumes
+
+
+def pci_functions(inv):
+    """{function name: (class, vendor, device, subsystem vendor, subsystem device, driver)}
+    of the storage PCI functions sysfs listed."""
+    sysfs = inv.output("sysfs")
+    return {m[0]: m[1:] for m in PCI_LINE.findall(sysfs)}
+
+
+def dbdf(function):
+    # 0000:00:1f.2 -> 0000001F02
+    return (function[0:4] + function[5:7] + function[8:10] + "0" + function[11]).upper()
+
+
+def first_word(text):
+    words = text.split()
+    return words[0] if words else ""
+
+
+def check_adapters(check, inv, adapters, counts):
+    functions = {name: f for name, f in pci_functions(inv).items() if f[5]}
+    check(bool(functions), "program realkernel_discovery: sysfs lists storage PCI functions", inv.output("sysfs"))
+
+    # Every storage function with a driver, described as sysfs shows it.
+    by_function = {a[BASE].rsplit("/", 1)[-1]: a for a in adapters if a[0] != "0000"}
+    check.equal("program realkernel_discovery: one adapter per storage PCI function with a driver",
+                sorted(by_function), sorted(functions))
+    for name, (pci_class, vendor, device, sub_vendor, sub_device, driver) in sorted(functions.items()):
+        a = by_function.get(name)
+        if a is None:
+            continue
+        nvme = driver == "nvme"
+        check.equal(f"program realkernel_discovery: PCI adapter {name} ({driver}) as sysfs shows it",
+                    (a.words[0], a[0], a[1], a[2], a[DRIVER_ID], a[DRIVER_NAME], a[PCI_ADDRESS], a[PROTOCOL],
+                     a[DEVICE_TYPE]),
+                    ("nvme" if nvme else "other", (vendor + device).upper(), (sub_vendor + sub_device).upper(),
+                     pci_class, driver, driver, dbdf(name), "5", "NVME_DEVICE" if nvme else "DUMB_HBA"))
+
+    # The NVMe adapters' nodes are the controllers the kernel made.
+    nodes = sorted(a[NODE] for a in adapters if a.words[0] == "nvme")
+    check.equal("program realkernel_discovery: NVMe adapter nodes", nodes, sorted(f"/dev/{c}" for c in inv.nvme))
+
+    # SCSI hosts of drivers outside the allow-list (all here but ahci) are
+    # listed once more on their own.
+    hosts = sorted((a[OS_NAME], a[DRIVER_ID], a[BASE].endswith("/" + a[OS_NAME]), a[DEVICE_TYPE], a[BUS])
+                   for a in adapters if a[0] == "0000")
+    want = sorted((f"host{n}", name, True, "DUMB_HBA", "OTHER") for n, name in inv.hosts.items() if name != "ahci")
+    check.equal("program realkernel_discovery: SCSI hosts listed as generic adapters", hosts, want)
+
+    # No adapter here is driven as a RAID controller or through CSMI: the
+    # MegaRAID adapter (and the LSI HBA, whose driver is not mpt2sas) are
+    # generic adapters with nothing found behind them by the RAID roads.
+    check.equal("program realkernel_discovery: no RAID or CSMI adapter",
+                sorted(a.words[0] for a in adapters if a.words[0] in ("raid", "csmi")), [])
+    megaraid = [(a.words[0], a[DEVICE_TYPE], counts.get(int(a.words[1]))) for a in adapters
+                if a[DRIVER_ID] == "megaraid_sas"]
+    check.equal("program realkernel_discovery: the MegaRAID adapter is a generic adapter, nothing behind it "
+                "by the RAID roads", megaraid, [("other", "DUMB_HBA", (0, 0))] * 2)
+    check.equal("program realkernel_discovery: physical and logical discovery find nothing behind generic adapters",
+                sorted(set(counts.values())), [(0, 0)])
+
+
+def check_volumes(check, inv, adapters, volumes):
+    by_node = {}
+    for v in volumes:
+        by_node.setdefault(v[NODE], []).append(v)
+        a = adapters[v.adapter]
+        check(v[BASE].startswith(a[BASE] + "/"),
+              f"program realkernel_discovery: volume {v[NODE]} lies below its adapter {a[BASE]}", v[BASE])
+    check.equal("program realkernel_discovery: a volume for every disk and namespace sysfs shows",
+                sorted(by_node), sorted(f"/dev/{b}" for b in inv.bytes))
+    listed = set(re.findall(r"\s(/dev/(?:sd[a-z]+|nvme\d+n\d+))\s", inv.output("lsscsi")))
+    check.equal("program realkernel_discovery: a volume for every disk and namespace lsscsi lists",
+                sorted(by_node), sorted(listed))
+
+    def volume(what, node, want):
+        found = by_node.get(node, [])
+        if not check(bool(found), f"{what}: found as volume {node}"):
+            return
+        # The same block device seen from its PCI function and from its
+        # SCSI host is described alike but for the driver, each adapter's.
+        check.equal(f"{what}: volume {node} described alike by every adapter",
+                    len({tuple(sorted((k, x) for k, x in v.fields.items() if k != DRIVER_ID)) for v in found}), 1)
+        check.equal(f"{what}: volume {node} carries its adapter's driver",
+                    [v[DRIVER_ID] for v in found], [adapters[v.adapter][DRIVER_ID] for v in found])
+        v = found[0]
+        got = {k: v[k] for k in want if k != "size"}
+        if "size" in want:
+            got["size"] = (int(v.info.get("size", -1)) * 512, v.info.get("logical"), v.info.get("valid"))
+        check.equal(f"{what}: volume {node} fields", got, want)
+
+    def scsi_want(d, serial, unique=""):
+        # Field 25 holds the first words of the kernel's vendor and model.
+        vendor = first_word(d["sysfs_vendor"])
+        return {SERIAL: serial, BUS: "SCSIPT", PROTOCOL: "", UNIQUE_ID: unique,
+                MODEL: vendor.ljust(8) + first_word(d["sysfs_model"]),
+                "size": (inv.bytes.get(d["block"]), "512", "0x3f")}
+
+    for disk in bed.SATA:
+        for d in inv.by_serial(disk.serial):
+            volume(f"program realkernel_discovery: SATA disk {disk.serial}", f"/dev/{d['block']}",
+                   scsi_want(d, disk.serial, f"{disk.wwn:016X}" if disk.wwn else ""))
+    for adapter in bed.SCSI_ADAPTERS:
+        for disk in adapter.disks:
+            for d in inv.by_serial(disk.serial):
+                volume(f"program realkernel_discovery: {adapter.device} disk {disk.serial}", f"/dev/{d['block']}",
+                       scsi_want(d, disk.serial))
+    for d in inv.scsi:
+        if d["driver"] == bed.SCSI_DEBUG.driver:
+            volume(f"program realkernel_discovery: scsi_debug LUN {d['hctl']}", f"/dev/{d['block']}",
+                   scsi_want(d, d["serial"]))
+    for name, (serial, _, _) in inv.nvme.items():
+        ctrl = next((c for c in bed.NVME if c.serial == serial), None)
+        for ns in ctrl.namespaces if ctrl else ():
+            volume(f"program realkernel_discovery: NVMe {serial} namespace {ns.nsid}", f"/dev/{name}n{ns.nsid}",
+                   {BUS: "NVME", PROTOCOL: "5", MODEL: f"/dev/{name}n{ns.nsid}",
+                    "size": (ns.size_mib * bed.MIB, "512", "0x3f")})
+
+    check_extents(check, inv, by_node)
+
+
+def check_extents(check, inv, by_node):
+    prepared = dict(re.findall(r"(\w+)=(\S+)", inv.output("extents")))
+    disk, whole = prepared.get("partitioned"), prepared.get("swap")
+    if not check(disk and whole, "guest: partition table and swap entries written", inv.output("extents")):
+        return
+    table = [(f"{disk}{i + 1}", start, sectors) for i, (start, sectors) in enumerate(bed.PARTITIONS)]
+    check.equal("guest: the kernel read the partition table",
+                sorted((n, int(s), int(c)) for n, s, c in PARTITION_LINE.findall(inv.output("sysfs"))), table)
+
+    def extents(node):
+        found = by_node.get(node, [])
+        return [(int(e["number"]), int(e["offset"]), int(e["size"]), e["name"], e["mount"])
+                for e in (found[0].extents if found else [])]
+
+    start, sectors = bed.PARTITIONS[0]
+    check.equal("program realkernel_discovery: extents of the partitioned disk (its swap partition only)",
+                extents(f"/dev/{disk}"), [(1, start * 512, sectors * 512, f"/dev/{disk}1", "swap")])
+    check.equal("program realkernel_discovery: extents of the disk used whole as swap",
+                extents(f"/dev/{whole}"), [(0, 0, inv.bytes.get(whole), f"/dev/{whole}", "swap")])
+    others = sorted(n for n in by_node if n not in (f"/dev/{disk}", f"/dev/{whole}") and extents(n))
+    check.equal("program realkernel_discovery: no extents on volumes neither mounted nor swap", others, [])
+
+
+def check_discovery(output, inv, check):
+    """realkernel_discovery: adapters, the devices behind them, volumes and
+    extents, as the kernel and QEMU's identities say they should be."""
+    adapters, counts, volumes = parse_discovery(output)
+    m = re.search(r"^adapters count=(\d+) raid=(\d+) csmi=(\d+) nvme=(\d+) other=(\d+)$", output, re.M)
+    if not check(m is not None and len(adapters) == sum(map(int, m.groups()[1:])),
+                 "program realkernel_discovery: adapter lists printed whole", output[:2000]):
+        return
+    check_adapters(check, inv, adapters, counts)
+    check_volumes(check, inv, adapters, volumes)
+
+
+# --- realkernel_commands ------------------------------------------------------
+
+def text(value):
+    """An identification text as the system reads it: cut at its first zero
+    byte, without its trailing blanks."""
+    return value.split("\x00", 1)[0].rstrip()
+
+
+def parse_commands(output):
+    """{(node, command): result} from the JSON lines; Identify Namespace is
+    "identify-namespace <nsid>"."""
+    results = {}
+    for line in output.splitlines():
+        if line.startswith("{"):
+            r = json.loads(line)
+            command = r["command"] + (f" {r['nsid']}" if "nsid" in r else "")
+            results[(r["node"], command)] = r
+    return results
+
+
+def capacity(r):
+    return (r["lastBlock"] + 1) * r["blockLength"] if "lastBlock" in r else None
+
+
+SCSI_COMMANDS = ("inquiry", "vpd-00", "vpd-80", "vpd-83", "read-capacity-10", "read-capacity-16")
+
+
+def check_scsi_disk(check, inv, results, what, d, wwn=0):
+    roads = (("its volume", f"/dev/{d['block']}"), ("sg", f"/dev/{d['sg']}"), ("bsg", f"/dev/bsg/{d['hctl']}"))
+    for road, node in roads:
+        got = [results.get((node, c), {}) for c in SCSI_COMMANDS]
+        failed = [c for c, r in zip(SCSI_COMMANDS, got) if not (r.get("ok") and r.get("status") == 0)]
+        if not check(not failed, f"program realkernel_commands: {what} through {road} {node}: every command GOOD",
+                     f"failed: {[results.get((node, c)) for c in failed]}"):
+            continue
+        inquiry, pages, serial, ident, cap10, cap16 = got
+        check.equal(f"program realkernel_commands: {what} through {road}: INQUIRY, serial and capacities "
+                    "as sg_inq and sysfs show them",
+                    (text(inquiry["vendor"]), text(inquiry["product"]), serial["serial"].strip(),
+                     0x80 in pages["pages"] and 0x83 in pages["pages"], capacity(cap10), capacity(cap16)),
+                    (d["vendor"], d["product"], d["serial"], True, inv.bytes.get(d["block"]),
+                     inv.bytes.get(d["block"])))
+        if wwn:
+            check(f"3:1:{wwn:016x}" in ident["designators"].split(),
+                  f"program realkernel_commands: {what} through {road}: the world wide name {wwn:#x} in page 83h",
+                  ident["designators"])
+
+
+def check_commands(output, inv, check):
+    """realkernel_commands: the project's own command roads to every disk
+    and NVMe controller answer what the reference tools and QEMU say."""
+    results = parse_commands(output)
+    for disk in bed.SATA:
+        for d in inv.by_serial(disk.serial):
+            what = f"SATA disk {disk.serial}"
+            check_scsi_disk(check, inv, results, what, d, disk.wwn)
+            smart = inv.output(f"smartctl {d['block']}")
+            firmware = re.search(r"^Firmware Version:\s*(.*?)\s*$", smart, re.M)
+            for node in (f"/dev/{d['block']}", f"/dev/{d['sg']}", f"/dev/bsg/{d['hctl']}"):
+                r = results.get((node, "ata-identify"), {})
+                if check(r.get("ok"), f"program realkernel_commands: {what}: ATA IDENTIFY through {node}", str(r)):
+                    check.equal(f"program realkernel_commands: {what}: ATA IDENTIFY through {node} "
+                                "as QEMU and smartctl give it",
+                                (r["serial"].strip(), r["model"].strip(), r["firmware"].strip(), r["wwn"],
+                                 r["sectors48"] * 512),
+                                (disk.serial, disk.model, firmware.group(1) if firmware else None,
+                                 f"{disk.wwn:016x}", disk.size_mib * bed.MIB))
+    for adapter in bed.SCSI_ADAPTERS:
+        for disk in adapter.disks:
+            for d in inv.by_serial(disk.serial):
+                check_scsi_disk(check, inv, results, f"{adapter.device} disk {disk.serial}", d, disk.wwn)
+    for d in inv.scsi:
+        if d["driver"] == bed.SCSI_DEBUG.driver:
+            check_scsi_disk(check, inv, results, f"scsi_debug LUN {d['hctl']}", d)
+
+    for name, (serial, _, _) in sorted(inv.nvme.items()):
+        ctrl = next((c for c in bed.NVME if c.serial == serial), None)
+        if ctrl is None:
+            continue
+        check_nvme(check, inv, results, ctrl, name)
+
+
+def tool_json(inv, section):
+    try:
+        return json.loads(inv.output(section))
+    except ValueError:
+        return {}
+
+
+def check_nvme(check, inv, results, ctrl, name):
+    node = f"/dev/{name}"
+    what = f"program realkernel_commands: NVMe controller {ctrl.serial}"
+    got = {c: results.get((node, c), {}) for c in ("identify-controller", "active-namespaces", "health-log")}
+    failed = [c for c, r in got.items() if not r.get("ok")]
+    if not check(not failed, f"{what}: Identify, namespace list and health log succeed", str(failed)):
+        return
+    ident = tool_json(inv, f"nvme-id-ctrl {name}")
+    r = got["identify-controller"]
+    check.equal(f"{what}: Identify Controller as QEMU and nvme id-ctrl give it",
+                (r["serial"].strip(), r["model"].strip(), r["firmware"].strip(), r["namespaces"], r["vendor"]),
+                (ctrl.serial, ctrl.model, ident.get("fr", "").strip(), ident.get("nn"), ident.get("vid")))
+    check.equal(f"{what}: active namespaces", got["active-namespaces"]["nsids"],
+                [ns.nsid for ns in ctrl.namespaces])
+    for ns in ctrl.namespaces:
+        r = results.get((node, f"identify-namespace {ns.nsid}"), {})
+        id_ns = tool_json(inv, f"nvme-id-ns {name}n{ns.nsid}")
+        check.equal(f"{what}: Identify Namespace {ns.nsid} as QEMU and nvme id-ns give it",
+                    (r.get("ok"), r.get("size"), r.get("size", 0) * r.get("blockLength", 0)),
+                    (True, id_ns.get("nsze"), ns.size_mib * bed.MIB))
+    health = got["health-log"]
+    smart = tool_json(inv, f"nvme-smart-log {name}")
+    check.equal(f"{what}: health log as nvme smart-log reads it",
+                (health["criticalWarning"], health["temperature"], health["availableSpare"],
+                 health["spareThreshold"], health["percentageUsed"]),
+                (smart.get("critical_warning"), smart.get("temperature"), smart.get("avail_spare"),
+                 smart.get("spare_thresh"), smart.get("percent_used")))
+
+
+PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_commands": check_commands}
