@@ -265,10 +265,27 @@ def check_scsi_disk(check, inv, results, what, d, wwn=0):
                      0x80 in pages["pages"] and 0x83 in pages["pages"], capacity(cap10), capacity(cap16)),
                     (d["vendor"], d["product"], d["serial"], True, inv.bytes.get(d["block"]),
                      inv.bytes.get(d["block"])))
+        if road == "sg":
+            check_log_sense(check, inv, results, what, d)
         if wwn:
             check(f"3:1:{wwn:016x}" in ident["designators"].split(),
                   f"program realkernel_commands: {what} through {road}: the world wide name {wwn:#x} in page 83h",
                   ident["designators"])
+
+
+def check_log_sense(check, inv, results, what, d):
+    """LOG SENSE through the sg node: the pages sg_logs lists, or the same
+    refusal (sg_logs exits 9 for an invalid operation code, 5 for another
+    illegal request)."""
+    r = results.get((f"/dev/{d['sg']}", "log-sense"), {})
+    tool, rc = inv.found.get(f"sg_logs {d['sg']}", ("", None))
+    if rc == 0:
+        got = (r.get("ok"), r.get("pages"))
+        want = (True, [int(p, 16) for p in re.findall(r"^\s+0x([0-9a-f]{2})\s", tool, re.M)])
+    else:
+        got = (r.get("ok"), r.get("senseKey"), r.get("asc") == 0x20)
+        want = (False, 5 if rc in (5, 9) else None, rc == 9)
+    check.equal(f"program realkernel_commands: {what}: LOG SENSE as sg_logs saw it (exit status {rc})", got, want)
 
 
 def check_commands(output, inv, check):
@@ -332,6 +349,17 @@ def check_nvme(check, inv, results, ctrl, name):
         check.equal(f"{what}: Identify Namespace {ns.nsid} as QEMU and nvme id-ns give it",
                     (r.get("ok"), r.get("size"), r.get("size", 0) * r.get("blockLength", 0)),
                     (True, id_ns.get("nsze"), ns.size_mib * bed.MIB))
+    # The refusal of a log page QEMU does not have, as nvme-cli reports it:
+    # the ioctl's status without DNR and More; a generic status stays the
+    # low-level status, a command-specific or media one is the NVMe status.
+    refused = results.get((node, "log-page-c0"), {})
+    m = re.search(r"\(0x([0-9a-fA-F]+)\)", inv.output(f"nvme-get-log-c0 {name}"))
+    if check(m is not None, f"{what}: nvme get-log reports the status of the refused log page",
+             inv.output(f"nvme-get-log-c0 {name}")):
+        low = int(m.group(1), 16) & 0x3ff
+        want = (False, low, 0) if low >> 8 in (1, 2) else (False, 0, low)
+        check.equal(f"{what}: the refused log page's status as nvme get-log reports it",
+                    (refused.get("ok"), refused.get("nvmeStatus"), refused.get("lowLevelStatus")), want)
     health = got["health-log"]
     smart = tool_json(inv, f"nvme-smart-log {name}")
     check.equal(f"{what}: health log as nvme smart-log reads it",

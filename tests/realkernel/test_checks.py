@@ -41,7 +41,7 @@ TAMPERED = [
      "mptsas1068 disk DRVSAS0001: INQUIRY product"),
     ("the SAS address", "sas:0x5000c50000000001", "sas:0x5000c50000000002",
      "mptsas1068 disk DRVSAS0001: lsscsi shows SAS address 0x5000c50000000001"),
-    ("a capacity", "block sdb sectors=614400", "block sdb sectors=614399",
+    ("a capacity", "block sda sectors=614400", "block sda sectors=614399",
      "virtio-scsi-pci disk DRVVS0001: capacity"),
     ("a host's driver", "proc_name=megaraid_sas", "proc_name=megaraid",
      "megasas disk DRVMR0001: driver"),
@@ -64,7 +64,7 @@ TAMPERED = [
     ("the MegaRAID adapter taken for a RAID controller", "adapter other 4", "adapter raid 4",
      "program realkernel_discovery: no RAID or CSMI adapter"),
     ("a volume's serial number", "  06 Serial Number          : DRVVS0001", "  06 Serial Number          : DRVVS0009",
-     "program realkernel_discovery: virtio-scsi-pci disk DRVVS0001: volume /dev/sdb fields"),
+     "program realkernel_discovery: virtio-scsi-pci disk DRVVS0001: volume /dev/sda fields"),
     ("an extent's offset", "extent number=1 offset=1048576", "extent number=1 offset=1048064",
      "program realkernel_discovery: extents of the partitioned disk (its swap partition only)"),
     # What the project's commands brought back.
@@ -75,9 +75,16 @@ TAMPERED = [
      "program realkernel_commands: virtio-scsi-pci disk DRVVS0001 through its volume: INQUIRY, serial and "
      "capacities as sg_inq and sysfs show them"),
     ("an ATA model decoded wrong", '"model":"DRAVIX SATA DISK A1', '"model":"DRAVIX SATA DISK A9',
-     "program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/sdc as QEMU and smartctl give it"),
+     "program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/sdb as QEMU and smartctl give it"),
     ("an NVMe namespace the project missed", '"nsids":[1,2]', '"nsids":[1]',
      "program realkernel_commands: NVMe controller DRVNVME0002: active namespaces"),
+    ("a log page list decoded wrong", '"command":"log-sense","ok":true,"status":0,"lowLevelStatus":0,"pages":[0,13,47]',
+     '"command":"log-sense","ok":true,"status":0,"lowLevelStatus":0,"pages":[0,13]',
+     "program realkernel_commands: scsi_debug LUN 9:0:0:0: LOG SENSE as sg_logs saw it (exit status 0)"),
+    ("an NVMe refusal with the DNR bit kept", '"command":"log-page-c0","ok":false,"nvmeStatus":0,"lowLevelStatus":2}',
+     '"command":"log-page-c0","ok":false,"nvmeStatus":0,"lowLevelStatus":16386}',
+     "program realkernel_commands: NVMe controller DRVNVME0002: the refused log page's status as nvme get-log "
+     "reports it"),
     ("an NVMe temperature decoded wrong", '"temperature":323,"availableSpare"', '"temperature":300,"availableSpare"',
      "program realkernel_commands: NVMe controller DRVNVME0002: health log as nvme smart-log reads it"),
 ]

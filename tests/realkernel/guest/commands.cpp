@@ -7,7 +7,10 @@
 //     pages 00h, 80h and 83h, READ CAPACITY (10) and (16);
 //   - SATA volumes: IDENTIFY DEVICE through ATA PASS-THROUGH;
 //   - NVMe controllers: Identify Controller, the active namespace list,
-//     Identify Namespace for each, and the SMART / health log page.
+//     Identify Namespace for each, the SMART / health log page, and a log
+//     page the controller refuses;
+//   - through each sg node: LOG SENSE of the supported pages, which some
+//     targets refuse.
 // Every line carries "ok" (the command's result), the statuses and the
 // low-level status.
 //
@@ -185,6 +188,35 @@ void ReadCapacity(const Target& target, Sender& sender)
     line.Print();
 }
 
+// LOG SENSE of the supported log pages (cumulative values), as sg_logs
+// asks for it: no command object of the project sends it yet. QEMU's own
+// disks refuse it; scsi_debug answers.
+class LogSense : public ScsiCommand {
+public:
+    bool sendCommand(SCSIDevice& device) override
+    {
+        std::uint8_t cdb[10] = {0x4d, 0, 0x40, 0, 0, 0, 0, 0, sizeof answer, 0};
+        return SendCdb(device, cdb, sizeof cdb, Interface::SysMod::Command::TRANSFER_TYPE_IN, answer, sizeof answer);
+    }
+    std::uint8_t answer[255] = {};
+};
+
+void SupportedLogPages(const Target& target, Sender& sender)
+{
+    LogSense logSense;
+    const bool ok = Run(logSense, sender);
+    JsonLine line = Line(target, "log-sense", ok, logSense);
+    if (ok) {
+        std::vector<unsigned> pages;
+        const std::size_t length = std::min<std::size_t>(Guest::BigEndian(&logSense.answer[2], 2), 251);
+        for (std::size_t i = 0; i < length; ++i) {
+            pages.push_back(logSense.answer[4 + i]);
+        }
+        line.Numbers("pages", pages);
+    }
+    line.Print();
+}
+
 void AtaIdentify(const Target& target, Sender& sender)
 {
     ATAIdentify identify;
@@ -251,6 +283,9 @@ void ScsiVolume(const DeviceInfoArray& volume, const std::string& deviceInfo)
         ReadCapacity(target, sender);
         if (ata) {
             AtaIdentify(target, sender);
+        }
+        if (std::string(target.via) == "sg") {
+            SupportedLogPages(target, sender);
         }
     }
 }
@@ -326,6 +361,12 @@ void NvmeController(const std::string& deviceInfo)
         }
         line.Print();
     }
+
+    // A log page QEMU does not have: the refusal and its status as the
+    // driver returns it.
+    NVMEGetLogPage<_NVM_GET_LOG_PAGE_SMART_HEALTH_INFORMATION_LOG_ENTRY, 0xc0> vendorLog;
+    ok = Run(vendorLog, sender);
+    NvmeLine(node, "log-page-c0", ok, vendorLog).Print();
 
     HealthLog health;
     ok = Run(health, sender);
