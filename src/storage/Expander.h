@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -14,8 +15,10 @@ class Expander;
 using VisitorExpander = Visitor<Expander>;
 
 // A SAS expander below an array controller or a storage enclosure, a SCSI
-// target and SMP target of its own. Type ATTR_VALUE_TYPE_EXPANDER.
+// target and SMP target of its own. Type ATTR_VALUE_TYPE_EXPANDER. Its
+// controller commands go up the tree to the controller's sender.
 class Expander : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Expander>,
+                 public BMICForwardDevice,
                  public DeviceOperationRegistry<Expander> {
 public:
     // Keeps the device-info string as the device's handle and publishes

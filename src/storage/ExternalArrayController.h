@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -15,9 +16,11 @@ using VisitorExternalArrayController = Visitor<ExternalArrayController>;
 
 // The controller of an external storage system that a local array controller
 // sees on its fabric; a child of that controller. Type
-// ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER.
+// ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER. Its controller commands go to the
+// local controller's sender.
 class ExternalArrayController
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ExternalArrayController>,
+      public BMICForwardDevice,
       public DeviceOperationRegistry<ExternalArrayController> {
 public:
     // Keeps the device-info string as the device's handle and publishes

@@ -1,5 +1,6 @@
 #include "command/BmicCommandCatalogue.h"
 #include "command/PhysicalDriveCommand.h"
+#include "command/SCSIStatus.h"
 #include "storage/PhysicalDrive.h"
 
 namespace Schema {
@@ -10,7 +11,13 @@ Core::OperationReturn PhysicalDrive::identifyPhysicalDrive(DevicePtr, BMICDevice
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(driveNumber);
     Core::OperationReturn result;
     if (!command(sender)) {
-        result = Core::OperationReturn(command.statusDescription());
+        // A send that failed without any status to describe it (no path to a
+        // controller) still fails.
+        std::string status = command.statusDescription();
+        if (status == SCSIStatus::DEFAULT_SUCCESS) {
+            status = SCSIStatus::DEFAULT_COMMUNICATION_ERROR;
+        }
+        result = Core::OperationReturn(status);
     }
     data = command.buffer();
     return result;

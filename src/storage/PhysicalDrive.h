@@ -3,14 +3,13 @@
 #include <string>
 
 #include "command/ControllerStructures.h"
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/CopyPtr.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
 #include "core/DeviceOperationRegistry.h"
 #include "storage/Visitor.h"
-
-class BMICDevice;
 
 namespace Schema {
 
@@ -20,10 +19,12 @@ using VisitorPhysicalDrive = Visitor<PhysicalDrive>;
 // A SAS, SATA or NVMe drive behind a RAID controller, a child of the
 // controller or of one of its drive cages, addressed by its 16-bit drive
 // number (the controller's physical device index). Type
-// ATTR_VALUE_TYPE_PHYSICAL_DRIVE. Also home of the identify-data read that
+// ATTR_VALUE_TYPE_PHYSICAL_DRIVE; its controller commands go up the tree to
+// the controller's sender. Also home of the identify-data read that
 // serves every device index and of the decoders of that data.
 class PhysicalDrive
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, PhysicalDrive>,
+      public BMICForwardDevice,
       public DeviceOperationRegistry<PhysicalDrive> {
 public:
     using IdentifyData = Common::copy_ptr<_PHYSICAL_DRIVE_STATUS>;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -14,8 +15,10 @@ class SEP;
 using VisitorSEP = Visitor<SEP>;
 
 // A backplane's enclosure processor (SEP), a SCSI target of its own below an
-// array controller or a storage enclosure. Type ATTR_VALUE_TYPE_SEP.
+// array controller or a storage enclosure. Type ATTR_VALUE_TYPE_SEP. Its
+// controller commands go up the tree to the controller's sender.
 class SEP : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, SEP>,
+            public BMICForwardDevice,
             public DeviceOperationRegistry<SEP> {
 public:
     // Keeps the device-info string as the device's handle, the flag and the

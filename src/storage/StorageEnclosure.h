@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/List.h"
 #include "common/Pair.h"
@@ -18,8 +19,11 @@ using VisitorStorageEnclosure = Visitor<StorageEnclosure>;
 // A drive enclosure (a box of bays with its backplane) below an array
 // controller or a host bus adapter. Type ATTR_VALUE_TYPE_STORAGE_ENCLOSURE.
 // Its key is the unique identifier its creator passes, made printable.
+// Controller commands given to it go up the tree to the controller's sender;
+// below a host bus adapter they find none and fail unsent.
 class StorageEnclosure
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, StorageEnclosure>,
+      public BMICForwardDevice,
       public DeviceOperationRegistry<StorageEnclosure> {
 public:
     // (first, second): the controller addresses the enclosure's bus

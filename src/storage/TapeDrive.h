@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -15,8 +16,10 @@ using VisitorTapeDrive = Visitor<TapeDrive>;
 
 // A SCSI tape drive behind a RAID controller, a child of the controller or of
 // one of its drive cages. Type ATTR_VALUE_TYPE_TAPE_DRIVE; its key is the
-// controller's device number for it.
+// controller's device number for it. Controller commands given to it go up
+// the tree to the controller's sender.
 class TapeDrive : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, TapeDrive>,
+                  public BMICForwardDevice,
                   public DeviceOperationRegistry<TapeDrive> {
 public:
     // Keeps the device-info string as the device's handle and publishes

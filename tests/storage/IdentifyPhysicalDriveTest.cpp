@@ -2,43 +2,46 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
-#include "command/BMICDevice.h"
-#include "command/BmicCommand.h"
+#include "command/BMICForwardDevice.h"
+#include "command/ConcreteBMICDevice.h"
+#include "common/CloneableInherit.h"
+#include "core/DeviceComposite.h"
+#include "core/ModRoot.h"
 #include "core/MIRTModVocabulary.h"
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedPlatform.h"
 #include "storage/PhysicalDrive.h"
-#include "sysmod/CommandEntryPoints.h"
 #include "sysmod/CommandTestSupport.h"
 
 namespace {
 
 using Schema::PhysicalDrive;
+using DevicePtr = Common::shared_ptr<Core::Device>;
 namespace MIRT = Interface::MIRTMod;
 
-// A controller's own sender on a device node: every command goes to the
-// node, read sizes are remembered per opcode.
-class NodeSender : public BMICDevice {
+// A controller that sends its own controller commands, and a drive cage that
+// forwards them, standing for the storage module's classes.
+class SimulatedController : public Common::CloneableInherit<Core::DeviceComposite, DevicePtr, SimulatedController>,
+                            public ConcreteBMICDevice {
 public:
-    explicit NodeSender(std::string handle) : m_handle(std::move(handle)) {}
-    std::uint16_t maxLogicalUnits() const override { return 64; }
-    std::uint16_t maxPhysicalUnits() const override { return 1024; }
-    bool sendBMICCommand(BmicCommand& command) const override
+    explicit SimulatedController(std::string const& handle) : ConcreteBMICDevice(handle, 64, 1024)
     {
-        auto& request = command.Request();
-        return Interface::SysMod::Command::SendBMICCommand(m_handle, request) && request.scsiStatus == 0;
+        Receive(
+            Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue("ATTR_VALUE_TYPE_ARRAY_CONTROLLER")));
     }
-    std::uint32_t readSizeFromCacheFor(std::uint8_t const& opcode) override { return m_sizes[opcode]; }
-    void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) override { m_sizes[opcode] = size; }
+    std::string toStringImpl() const override { return "AC:sim"; }
+    Core::OperationReturn performImpl(Core::VisitorDevice&) override { return Core::OperationReturn(); }
+};
 
-private:
-    std::string m_handle;
-    std::map<std::uint8_t, std::uint32_t> m_sizes;
+class ForwardingCage : public Common::CloneableInherit<Core::DeviceComposite, DevicePtr, ForwardingCage>,
+                       public BMICForwardDevice {
+public:
+    std::string toStringImpl() const override { return "AC:sim,DC:0:1:1I"; }
+    Core::OperationReturn performImpl(Core::VisitorDevice&) override { return Core::OperationReturn(); }
 };
 
 // A controller behind the RAID driver's node.
@@ -55,7 +58,7 @@ protected:
     Sim::SimulatedPlatform sim;
     std::shared_ptr<Sim::BmicController> controller = std::make_shared<Sim::BmicController>();
     std::shared_ptr<Sim::RaidDriverDevice> driver = std::make_shared<Sim::RaidDriverDevice>();
-    NodeSender sender{handle};
+    ConcreteBMICDevice sender{handle, 64, 1024};
 };
 
 TEST_F(IdentifyPhysicalDrive, AddressesTheDriveIndexInBytesTwoAndNine)
@@ -109,14 +112,41 @@ TEST_F(IdentifyPhysicalDrive, AFailureIsReportedAndStillLeavesACommandSizedBuffe
     EXPECT_EQ(driver->Records().size(), 1u) << "sent once, not retried";
 
     // No controller behind the node at all.
-    NodeSender nowhere(
-        CommandTest::DeviceInfo({"/dev/tlrix/c9d0", 0, "CISS:0000000000000000", "", "ARRAY_CONTROLLER"}));
+    ConcreteBMICDevice nowhere(
+        CommandTest::DeviceInfo({"/dev/tlrix/c9d0", 0, "CISS:0000000000000000", "", "ARRAY_CONTROLLER"}), 64, 1024);
     data = stale();
     result = PhysicalDrive::identifyPhysicalDrive({}, nowhere, 2, data);
     EXPECT_FALSE(static_cast<bool>(result));
     EXPECT_EQ(data.byteSize(), 3072u);
     std::vector<std::uint8_t> const zeros(3072, 0);
     EXPECT_EQ(std::memcmp(data.get(), zeros.data(), zeros.size()), 0) << "nothing was read";
+}
+
+TEST_F(IdentifyPhysicalDrive, ADriveSendsThroughItsCageToTheController)
+{
+    DevicePtr root = (new Schema::ModRoot())->getDevicePtr();
+    DevicePtr controllerDevice(new SimulatedController(handle));
+    root->receive(controllerDevice);
+    DevicePtr cage(new ForwardingCage());
+    controllerDevice->receive(cage);
+    auto* drive = new PhysicalDrive("", 300, PhysicalDrive::DRIVE_TYPE_DATA);
+    DevicePtr driveDevice(drive);
+    cage->receive(driveDevice);
+
+    PhysicalDrive::IdentifyData data;
+    EXPECT_TRUE(static_cast<bool>(PhysicalDrive::identifyPhysicalDrive(driveDevice, *drive, 300, data)));
+    ASSERT_EQ(controller->BmicCommands().size(), 1u);
+    EXPECT_EQ(CommandTest::Hex(controller->BmicCommands().back().cdb), "26 00 2C 00 00 00 15 0C 00 01");
+    EXPECT_EQ(dynamic_cast<BMICDevice&>(*controllerDevice).readSizeFromCacheFor(0x15), 3072u)
+        << "the read size is the controller's";
+
+    // A drive outside any tree has no controller to send to.
+    PhysicalDrive orphan("", 300, PhysicalDrive::DRIVE_TYPE_DATA);
+    std::size_t const sent = controller->BmicCommands().size();
+    Core::OperationReturn const result = PhysicalDrive::identifyPhysicalDrive({}, orphan, 300, data);
+    EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), "ATTR_VALUE_STATUS_COMMUNICATION_ERROR");
+    EXPECT_EQ(controller->BmicCommands().size(), sent);
+    EXPECT_EQ(data.byteSize(), 3072u);
 }
 
 } // namespace
