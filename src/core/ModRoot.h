@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "common/List.h"
+
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -49,8 +51,53 @@ public:
     // ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
 
+    // The operation dump: re-enumerates the whole tree (results discarded),
+    // then lists, after a date and version header, every server, array
+    // controller and host bus adapter (in that order, each as the downward
+    // search finds it) with every device below it: readable attributes, the
+    // operations offered with their argument descriptions (values of password
+    // arguments masked), the operations refused with their reasons, and the
+    // associations. Returns the text; nothing fails (missing attributes read
+    // as empty texts). The listing itself is made under the tree's lock.
+    std::string DumpOperations();
+
+    // The text followed by one server section per device.
+    std::string DumpServer(Common::list<DevicePtr>& servers, std::string text);
+    // The text followed by one controller section per device.
+    std::string DumpListItems(Common::list<DevicePtr>& controllers, std::string text);
+    // The block of one device and, recursively, of everything below it; name
+    // and slot are the section's, kind the word that introduces children.
+    std::string PrintAttributes(DevicePtr device, std::string const& name, std::string const& slot,
+                                std::string kind);
+    // The supported and unsupported operations of the device under `header`;
+    // empty for a device with neither.
+    std::string DumpOperationsAvailAndNot(DevicePtr device, std::string& header);
+
 private:
     std::string m_identity;
 };
+
+// Text helpers of the operation dump.
+
+// Replaces every occurrence of `find` in `text` by `replacement`, left to
+// right; inserted text is not searched again. An empty `find` does nothing.
+void NSPReplace(std::string& text, std::string const& find, std::string const& replacement);
+
+// Escapes & < > " ' / % | for HTML, in place (the ampersand first).
+void EscapeHTML(std::string& text);
+
+// An identifier as words: "_" becomes a blank, the first character upper
+// case, each word's first letter kept and the rest lower case; the text ends
+// at the first character that is not printable.
+std::string readableText(std::string const& text);
+
+// The operation name without "OPERATION_", as words.
+void TranslateOperation(std::string const& operation, std::string& readable);
+
+// The attribute name without "ATTR_NAME_", as words; the value HTML-escaped,
+// and, when it carries the name's own value prefix ("ATTR_NAME_X" ->
+// "ATTR_VALUE_X_"), without it and as words.
+void TranslateAttribute(std::string const& name, std::string const& value, std::string& readableName,
+                        std::string& readableValue);
 
 } // namespace Schema

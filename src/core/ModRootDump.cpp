@@ -1,0 +1,332 @@
+// The operation dump of the root: a plain-text listing of the controllers
+// and host bus adapters of the tree, for support engineers.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "common/ScopedMutexLock.h"
+#include "common/Time.h"
+#include "core/Capability.h"
+#include "core/DeviceFinder.h"
+#include "core/DeviceOperation.h"
+#include "core/FilterReturn.h"
+#include "core/MIRTMod.h"
+#include "core/ModRoot.h"
+#include "core/ReenumeratePredicate.h"
+
+namespace Schema {
+
+namespace {
+
+namespace MIRT = Interface::MIRTMod;
+
+// Attributes the dump reads of servers, controllers and adapters.
+char const ATTR_NAME_PRODUCT_NAME[] = "ATTR_NAME_PRODUCT_NAME";
+char const ATTR_NAME_MARKETING_NAME[] = "ATTR_NAME_MARKETING_NAME";
+char const ATTR_NAME_SLOT[] = "ATTR_NAME_SLOT";
+char const ATTR_VALUE_TYPE_SERVER[] = "ATTR_VALUE_TYPE_SERVER";
+char const ATTR_VALUE_TYPE_ARRAY_CONTROLLER[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+char const ATTR_VALUE_TYPE_HBA[] = "ATTR_VALUE_TYPE_HBA";
+
+// Shown in place of the values of password arguments.
+char const MASKED_VALUE[] = "********";
+
+// The local time as the C library's ctime writes it, 24 characters and a
+// line feed ("Wed Dec 16 10:11:34 2026\n"), from a reentrant conversion.
+std::string ctimeText(Common::time const& now)
+{
+    static char const* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static char const* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm const& local = now.localTime();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", days[((local.tm_wday % 7) + 7) % 7],
+                  months[((local.tm_mon % 12) + 12) % 12], local.tm_mday, local.tm_hour, local.tm_min,
+                  local.tm_sec, local.tm_year + 1900);
+    return text;
+}
+
+std::string versionText()
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u-%s %s", MIRT::VersionMajor() & 0xFFu, MIRT::VersionMinor() & 0xFFu,
+                  MIRT::VersionBuild() & 0xFFu, MIRT::VersionInternal() & 0xFFu, MIRT::SCMRevision(),
+                  MIRT::BuildDate());
+    return text;
+}
+
+Common::list<Core::Device::DevicePtr> devicesOfType(Core::Device::DevicePtr const& root, char const* type)
+{
+    Common::list<Core::Device::DevicePtr> found;
+    Core::DeviceFinder finder(root);
+    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+    finder.find(found, Core::DeviceFinder::DOWN);
+    return found;
+}
+
+// Makes every instance of a password argument below `node` show
+// MASKED_VALUE instead of its value.
+void maskPasswords(Core::Capability& node)
+{
+    namespace Caps = MIRT::Capability;
+    bool const password = node.type() == Caps::ATTR_NAME_CAPABILITY_CLASS &&
+                          node.getValueFor(Caps::ATTR_NAME_INSTANCE_TYPE) == Caps::ATTR_VALUE_INSTANCE_TYPE_PASSWORD;
+    std::string const argument = node.getValueFor(Caps::ATTR_NAME_ATTRIBUTE_NAME);
+    for (auto it = node.beginChild(); it != node.endChild(); ++it) {
+        Core::Capability& child = **it;
+        if (password && child.type() == Caps::ATTR_NAME_CAPABILITY_INSTANCE) {
+            for (char const* name : {argument.c_str(), Caps::ATTR_NAME_CAPABILITY_INSTANCE}) {
+                if (child.hasAttribute(name)) {
+                    child.Receive(Core::Attribute(name, Core::AttributeValue(MASKED_VALUE)));
+                }
+            }
+        }
+        maskPasswords(child);
+    }
+}
+
+std::string capabilityText(Common::shared_ptr<Core::Capability> const& capability)
+{
+    if (!capability) {
+        return std::string();
+    }
+    Common::shared_ptr<Core::Capability> const copy = capability->clone();
+    maskPasswords(*copy);
+    return copy->getCapsTree(3);
+}
+
+// The readable form of one attribute value; a list value is each element's
+// readable form, joined with ", ".
+std::string readableValue(std::string const& name, Core::AttributeValue const& value)
+{
+    std::string readableName;
+    std::string text;
+    if (value.value.type() == typeid(Common::list<Core::AttributeValue>)) {
+        Common::list<Core::AttributeValue> const elements = value.getAs<Common::list<Core::AttributeValue>>();
+        bool first = true;
+        for (auto it = elements.begin(); it != elements.end(); ++it) {
+            std::string element;
+            TranslateAttribute(name, it->value.toString(), readableName, element);
+            text += first ? element : ", " + element;
+            first = false;
+        }
+        return text;
+    }
+    TranslateAttribute(name, value.value.toString(), readableName, text);
+    return text;
+}
+
+} // namespace
+
+void NSPReplace(std::string& text, std::string const& find, std::string const& replacement)
+{
+    if (find.empty()) {
+        return;
+    }
+    std::string::size_type position = text.find(find, 0);
+    while (position != std::string::npos) {
+        text.replace(position, find.size(), replacement);
+        position = text.find(find, position + replacement.size());
+    }
+}
+
+void EscapeHTML(std::string& text)
+{
+    NSPReplace(text, "&", "&amp;");
+    NSPReplace(text, "<", "&lt;");
+    NSPReplace(text, ">", "&gt;");
+    NSPReplace(text, "\"", "&quot;");
+    NSPReplace(text, "'", "&#x27;");
+    NSPReplace(text, "/", "&#x2F;");
+    NSPReplace(text, "%", "&#x25;");
+    NSPReplace(text, "|", "&#x7C;");
+}
+
+std::string readableText(std::string const& text)
+{
+    std::string copy = text;
+    std::replace(copy.begin(), copy.end(), '_', ' ');
+    if (copy.empty()) {
+        return std::string();
+    }
+    std::string result(1, static_cast<char>(std::toupper(static_cast<unsigned char>(copy[0]))));
+    for (std::string::size_type i = 1; i < copy.size(); ++i) {
+        unsigned char const c = static_cast<unsigned char>(copy[i]);
+        if (!std::isprint(c)) {
+            break;
+        }
+        result += copy[i - 1] == ' ' ? static_cast<char>(c) : static_cast<char>(std::tolower(c));
+    }
+    return result;
+}
+
+void TranslateOperation(std::string const& operation, std::string& readable)
+{
+    std::string name = operation;
+    NSPReplace(name, "OPERATION_", "");
+    readable = readableText(name);
+}
+
+void TranslateAttribute(std::string const& name, std::string const& value, std::string& readableName,
+                        std::string& readableValue)
+{
+    std::string escaped = value;
+    EscapeHTML(escaped);
+
+    std::string bareName = name;
+    NSPReplace(bareName, "ATTR_NAME_", "");
+    readableName = readableText(bareName);
+
+    std::string prefix = name + "_";
+    NSPReplace(prefix, "ATTR_NAME_", "ATTR_VALUE_");
+    if (escaped.find(prefix) != std::string::npos) {
+        NSPReplace(escaped, prefix, "");
+        readableValue = readableText(escaped);
+    } else {
+        readableValue = escaped;
+    }
+}
+
+std::string ModRoot::DumpOperations()
+{
+    DevicePtr const self = getDevicePtr();
+    if (self) {
+        self->Reenumerate(Core::Device::ReenumeratePredicate());
+    }
+    Common::Synchronization::ScopedMutexLock<Mutex> lock(*mutex);
+
+    std::string text = "Date captured: " + ctimeText(Common::time()) + "\n";
+    text += "MIRTAPI Version: " + versionText() + "\n" + "\n\n";
+    if (!self) {
+        return text;
+    }
+    Common::list<DevicePtr> servers = devicesOfType(self, ATTR_VALUE_TYPE_SERVER);
+    text = DumpServer(servers, text);
+    Common::list<DevicePtr> controllers = devicesOfType(self, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    text = DumpListItems(controllers, text);
+    Common::list<DevicePtr> adapters = devicesOfType(self, ATTR_VALUE_TYPE_HBA);
+    text = DumpListItems(adapters, text);
+    return text;
+}
+
+std::string ModRoot::DumpServer(Common::list<DevicePtr>& servers, std::string text)
+{
+    for (auto it = servers.begin(); it != servers.end(); ++it) {
+        std::string const product = (*it)->getValueFor(ATTR_NAME_PRODUCT_NAME);
+        text += "Server:    " + product + " \n" + std::string(64, '=') + "\n\n";
+        text += "Server Attributes\n" + std::string(21, '-') + "\n";
+        text += PrintAttributes(*it, product, std::string(), "Server");
+        text += "\n\n";
+    }
+    return text;
+}
+
+std::string ModRoot::DumpListItems(Common::list<DevicePtr>& controllers, std::string text)
+{
+    for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+        std::string const marketingName = (*it)->getValueFor(ATTR_NAME_MARKETING_NAME);
+        std::string const slot = (*it)->getValueFor(ATTR_NAME_SLOT);
+        std::string header = "Controller:    " + marketingName + "\tSlot:" + slot;
+        text += "\n" + std::string(80, '=') + "\n";
+        text += header + "\n\n";
+        text += "Controller Attributes\n" + std::string(47, '-') + "\n";
+        text += PrintAttributes(*it, marketingName, slot, "Controller");
+        text += DumpOperationsAvailAndNot(*it, header);
+    }
+    return text;
+}
+
+std::string ModRoot::PrintAttributes(DevicePtr device, std::string const& name, std::string const& slot,
+                                     std::string kind)
+{
+    std::string text;
+    if (!device) {
+        return text;
+    }
+    if (device->beginAttribute() != device->endAttribute()) {
+        for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
+            std::string readableName;
+            std::string ignored;
+            TranslateAttribute(it->first, std::string(), readableName, ignored);
+            text += "\t" + readableName + " : " + readableValue(it->first, it->second) + "\n";
+        }
+        text += "\n";
+        std::string header = name + " " + slot + " " + kind + " Device: ";
+        text += DumpOperationsAvailAndNot(device, header);
+        text += "\n";
+        if (device->beginAssociation() != device->endAssociation()) {
+            text += "\tDevice Associations\n\t" + std::string(38, '-') + "\n";
+            for (auto a = device->beginAssociation(); a != device->endAssociation(); ++a) {
+                std::string association = (*a)->name();
+                NSPReplace(association, "ASSOCIATION_", "");
+                text += "\t\t" + readableText(association) + "\n";
+                for (auto d = (*a)->beginDevice(); d != (*a)->endDevice(); ++d) {
+                    text += "\t\t\t" + (*d)->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID) + "\n";
+                }
+            }
+            text += "\n";
+        }
+    }
+    text += "\n";
+    for (auto it = device->beginChild(); it != device->endChild(); ++it) {
+        text += kind + ": " + name + " Slot " + slot + "\tDevice: " + (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE) +
+                " \n" + std::string(64, '=') + "\n\n";
+        text += PrintAttributes(*it, name, slot, "Controller");
+    }
+    text += "\n";
+    return text;
+}
+
+std::string ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& header)
+{
+    std::string text;
+    if (!device) {
+        return text;
+    }
+    std::string const type = device->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
+    if (device->beginOperation() != device->endOperation()) {
+        text += "\n\t" + header + type + " Supported Operations\n\t" + std::string(50, '-') + "\n";
+        std::vector<std::string> names;
+        for (auto it = device->beginOperation(); it != device->endOperation(); ++it) {
+            names.push_back((*it)->name());
+        }
+        std::sort(names.begin(), names.end());
+        for (std::string const& operationName : names) {
+            std::string readable;
+            TranslateOperation(operationName, readable);
+            text += "\t\t" + readable + "\n";
+            Core::Device::OperationPtr const operation = device->getOperation(operationName);
+            std::string const capabilities = operation ? capabilityText(operation->getCapabilityPtr(device)) : "";
+            if (!capabilities.empty()) {
+                text += "\t\t" + std::string(63, '.') + "\n" + capabilities + "\n";
+            }
+        }
+        text += "\n";
+    }
+    if (device->beginUnavailableOperationReason() != device->endUnavailableOperationReason()) {
+        text += "\tUnsupported Operations\n\t" + std::string(50, '-') + "\n";
+        for (auto it = device->beginUnavailableOperationReason(); it != device->endUnavailableOperationReason();
+             ++it) {
+            namespace Reason = MIRT::UnavailableOperationReason;
+            std::string operation;
+            TranslateOperation((*it)->getValueFor(Reason::ATTR_NAME_OPERATION_NAME), operation);
+            std::string ignored;
+            std::string reason;
+            TranslateAttribute(Reason::ATTR_NAME_UNAVAILABLE_REASON,
+                               (*it)->getValueFor(Reason::ATTR_NAME_UNAVAILABLE_REASON), ignored, reason);
+            text += "\t\t" + operation + " :\t" + reason + "\n";
+            std::string const comment = (*it)->getValueFor(Core::FilterReturn::ATTR_NAME_UNAVAILABLE_REASON_COMMENT);
+            if (!comment.empty()) {
+                text += "\t\t\tComment: " + comment + "\n";
+            }
+        }
+        text += "\n\n";
+    }
+    return text;
+}
+
+} // namespace Schema

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Operation names and arguments of the storage module's configuration
+// operations on the root device. Every constant's text equals its own name.
+namespace Interface::StorageMod::ModRoot {
+
+DRAVIX_NAMED_TEXT(OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY)
+DRAVIX_NAMED_TEXT(OPERATION_WRITE_SET_CAPABILITY_MASK)
+DRAVIX_NAMED_TEXT(OPERATION_WRITE_CACHE_SETTINGS)
+
+// Sense of the allowed-controller list: allow-list or deny-list.
+DRAVIX_NAMED_TEXT(ATTR_NAME_MASK_TYPE)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_MASK_TYPE_ENABLED)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_MASK_TYPE_DISABLED)
+
+// The process-wide command cache and the caching flag new devices get.
+DRAVIX_NAMED_TEXT(ATTR_NAME_COMMAND_CACHE)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_COMMAND_CACHE_ENABLED)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_COMMAND_CACHE_DISABLED)
+DRAVIX_NAMED_TEXT(ATTR_NAME_DEVICE_CACHE_DEFAULT)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_DEVICE_CACHE_DEFAULT_DISABLED)
+
+} // namespace Interface::StorageMod::ModRoot

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Why the storage module's filters refuse an operation on a device (the
+// value of ATTR_NAME_UNAVAILABLE_REASON). Every constant's text equals its
+// own name.
+namespace Interface::StorageMod::UnavailableOperationReason {
+
+DRAVIX_NAMED_TEXT(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_UNAVAILABLE_REASON_EXTENDED_DRIVEMAP_NOT_SUPPORTED)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_UNAVAILABLE_REASON_COMMAND_CACHE_DISABLED)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_UNAVAILABLE_REASON_DEVICE_NOT_YET_CACHED)
+
+} // namespace Interface::StorageMod::UnavailableOperationReason
