@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "common/CloneableInherit.h"
@@ -155,15 +155,25 @@ protected:
         Drive::sm_operations.clear();
     }
 
-    // The dump without its date line, after checking that line's form.
+    // The dump without its date line, after checking that line's form:
+    // "Date captured: " and the C library's ctime text ("Wed Dec 16 10:11:34 2026\n").
     std::string dumpAfterDate()
     {
         std::string const text = rootObject->DumpOperations();
-        static std::regex const dateLine("Date captured: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] "
-                                         "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
-        std::smatch match;
-        EXPECT_TRUE(std::regex_search(text, match, dateLine, std::regex_constants::match_continuous)) << text;
-        return match.empty() ? text : text.substr(match.length());
+        std::string const lead = "Date captured: ";
+        std::string const form = "Aaa Aaa ## ##:##:## ####\n";
+        bool matches = text.compare(0, lead.size(), lead) == 0 && text.size() >= lead.size() + form.size();
+        for (std::size_t i = 0; matches && i < form.size(); ++i) {
+            char const c = text[lead.size() + i];
+            switch (form[i]) {
+            case 'A':
+            case 'a': matches = std::isalpha(static_cast<unsigned char>(c)) != 0; break;
+            case '#': matches = std::isdigit(static_cast<unsigned char>(c)) != 0 || (i == 8 && c == ' '); break;
+            default: matches = c == form[i];
+            }
+        }
+        EXPECT_TRUE(matches) << text;
+        return matches ? text.substr(lead.size() + form.size()) : text;
     }
 
     Common::shared_ptr<Controller> addController(std::string const& identity, std::string const& marketingName,
@@ -301,13 +311,13 @@ TEST_F(OperationDump, PasswordValuesAreMasked)
 {
     auto controller = addController("AC:1", "M", "S");
     auto login = operation("OPERATION_WRITE_LOGIN", Core::DeviceOperation::OPERATION_TYPE_WRITE);
-    login->describe = [](Core::Capability& root) {
+    login->describe = [](Core::Capability& tree) {
         Common::shared_ptr<Core::Capability> argument(new CapabilityClass(
             Core::AttributeValue("ATTR_NAME_PASSWORD"), Core::AttributeValue(Caps::ATTR_VALUE_INSTANCE_TYPE_PASSWORD),
             Core::AttributeValue(Caps::ATTR_VALUE_CARDINALITY_SINGLE),
             Core::AttributeValue(Caps::ATTR_VALUE_ACTION_ABSOLUTE),
             Core::AttributeValue(Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
-        root.Subscribe(argument);
+        tree.Subscribe(argument);
         argument->Subscribe(Common::shared_ptr<Core::Capability>(
             new CapabilityInstance(Core::AttributeValue("hunter2"), true, true)));
     };
