@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/SharedPtr.h"
+#include "core/Filter.h"
+
+// Refuses an operation while the array controller that owns the device runs
+// an online firmware activation. Operations build it inside their own
+// filters and take over its answer.
+class FilterOFAStatus : public Core::Filter {
+public:
+    // 0: an activation that is only pending initiation lets the operation
+    // through; 1: it refuses it too.
+    explicit FilterOFAStatus(int refuseWhenPending) : m_refuseWhenPending(refuseWhenPending) {}
+
+    // Allowed (no attributes) when no array controller is at or above the
+    // device, when no activation runs, or when it is only pending and pending
+    // is let through. Otherwise refused with
+    // "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE" and a comment.
+    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override;
+
+private:
+    int m_refuseWhenPending;
+};
