@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FirmwarePieces.h"
 #include "SimulatedDevices.h"
 #include "command/EnclosureDiagnosticPages.h"
 #include "command/EnclosureVendorBuffers.h"
@@ -314,22 +315,6 @@ std::vector<std::uint8_t> Image(std::size_t size)
         image[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
     }
     return image;
-}
-
-struct Piece {
-    std::uint8_t mode;
-    std::uint32_t offset;
-    std::uint32_t length;
-    bool operator==(const Piece&) const = default;
-};
-
-std::vector<Piece> Pieces(const Sim::FirmwareImage& image)
-{
-    std::vector<Piece> pieces;
-    for (const Sim::FirmwarePiece& piece : image.Pieces()) {
-        pieces.push_back({piece.mode, piece.offset, piece.length});
-    }
-    return pieces;
 }
 
 TEST(FlashSESFirmwareTest, RawChunksWithOffsetsAndPauses)

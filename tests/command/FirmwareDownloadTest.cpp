@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FirmwarePieces.h"
 #include "SimulatedDevices.h"
 #include "command/FlashATAPhysicalDriveFirmware.h"
 #include "command/FlashPhysicalDriveFirmware.h"
@@ -27,22 +28,6 @@ std::vector<std::uint8_t> Image(std::size_t size)
         image[i] = static_cast<std::uint8_t>(i * 7 + i / 512);
     }
     return image;
-}
-
-struct Piece {
-    std::uint8_t mode;
-    std::uint32_t offset;
-    std::uint32_t length;
-    bool operator==(const Piece&) const = default;
-};
-
-std::vector<Piece> Pieces(const Sim::FirmwareImage& image)
-{
-    std::vector<Piece> pieces;
-    for (const Sim::FirmwarePiece& piece : image.Pieces()) {
-        pieces.push_back({piece.mode, piece.offset, piece.length});
-    }
-    return pieces;
 }
 
 TEST(SCSIWriteBufferTest, CdbCarriesModeBufferOffsetAndLength)
