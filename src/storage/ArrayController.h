@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command/ConcreteBMICDevice.h"
 #include "command/ControllerStructures.h"
 #include "common/CloneableInherit.h"
 #include "common/CopyPtr.h"
@@ -24,6 +25,7 @@ using VisitorArrayController = Visitor<ArrayController>;
 // attributes or the buffers given).
 class ArrayController
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ArrayController>,
+      public ConcreteBMICDevice,
       public DeviceOperationRegistry<ArrayController> {
 public:
     using DevicePtr = Common::shared_ptr<Core::Device>;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/PhysicalDriveMap.h"
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -16,8 +17,9 @@ using VisitorDriveCage = Visitor<DriveCage>;
 
 // One drive cage of a storage enclosure, addressed by a SCSI bus and target
 // and named by its port: identity "<storage system's identity>,DC:<bus>:
-// <target>:<port>".
+// <target>:<port>". Its controller commands go to its parent.
 class DriveCage : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, DriveCage>,
+                  public BMICForwardDevice,
                   public DeviceOperationRegistry<DriveCage> {
 public:
     // Keeps a copy of the installed-drive map. Publishes ATTR_NAME_TYPE =

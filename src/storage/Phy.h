@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -14,8 +15,9 @@ class Phy;
 using VisitorPhy = Visitor<Phy>;
 
 // One phy of an expander, drive or backplane processor: identity "<parent's
-// identity>,PY:<number>".
+// identity>,PY:<number>". Its controller commands go to its parent.
 class Phy : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Phy>,
+            public BMICForwardDevice,
             public DeviceOperationRegistry<Phy> {
 public:
     // Publishes ATTR_NAME_TYPE = ATTR_VALUE_TYPE_PHY and ATTR_NAME_PHY_NUMBER =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -14,8 +15,10 @@ class Port;
 using VisitorPort = Visitor<Port>;
 
 // One connector of an array controller: identity "<controller's
-// identity>,Port:<number>", or "xxx" while it has no parent.
+// identity>,Port:<number>", or "xxx" while it has no parent. Its controller
+// commands go to its parent.
 class Port : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Port>,
+             public BMICForwardDevice,
              public DeviceOperationRegistry<Port> {
 public:
     // ATTR_NAME_PORT_MODE and ATTR_NAME_PENDING_PORT_MODE values by mode code

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -14,8 +15,10 @@ class Sensor;
 using VisitorSensor = Visitor<Sensor>;
 
 // One temperature sensor of an array controller: identity "<controller's
-// identity>,Sensor:<number>", or "xxx" while it has no parent.
+// identity>,Sensor:<number>", or "xxx" while it has no parent. Its controller
+// commands go to its parent.
 class Sensor : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Sensor>,
+               public BMICForwardDevice,
                public DeviceOperationRegistry<Sensor> {
 public:
     // The name (discovery passes the controller's device handle) is not kept.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -14,8 +15,9 @@ class Slot;
 using VisitorSlot = Visitor<Slot>;
 
 // An expansion slot of a server, identity "Slot:<slot id>" whatever its
-// parent.
+// parent. Its controller commands go to its parent.
 class Slot : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Slot>,
+             public BMICForwardDevice,
              public DeviceOperationRegistry<Slot> {
 public:
     // Publishes ATTR_NAME_TYPE = ATTR_VALUE_TYPE_SLOT.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -15,8 +16,9 @@ using VisitorTasks = Visitor<Tasks>;
 
 // A background task of an array controller (the surface scan is the one
 // modelled): identity "<controller's identity>,Task:<name>", or "xxx" while
-// it has no parent.
+// it has no parent. Its controller commands go to its parent.
 class Tasks : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Tasks>,
+              public BMICForwardDevice,
               public DeviceOperationRegistry<Tasks> {
 public:
     // The controller's device-info text is not used; the name is copied.

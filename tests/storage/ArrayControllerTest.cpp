@@ -355,6 +355,9 @@ TEST(ArrayControllerDevice, CloneCopiesEveryField)
     EXPECT_EQ(clone->toString(), "AC:9");
     expectFlags(*clone, {true, true, true, false, true, true, true}, "clone");
     EXPECT_EQ(clone->getTransformationMemorySize(), 12u);
+    EXPECT_EQ(clone->maxLogicalUnits(), 64);
+    EXPECT_EQ(clone->maxPhysicalUnits(), 256);
+    EXPECT_EQ(clone->ConcreteBMICDevice::handle(), "handle");
 }
 
 TEST(ArrayControllerDevice, ArraysStayAfterEveryOtherChild)

@@ -6,9 +6,13 @@
 #include "core/OperationRegistry.h"
 #include "core/ModRoot.h"
 #include "storage/ArrayController.h"
+#include "storage/DriveCage.h"
 #include "storage/FailedArrayController.h"
 #include "storage/Phy.h"
+#include "storage/Port.h"
+#include "storage/Sensor.h"
 #include "storage/Slot.h"
+#include "storage/Tasks.h"
 
 namespace {
 
@@ -120,10 +124,39 @@ TEST(SchemaDevices, SlotIdentityIgnoresTheParent)
     EXPECT_FALSE(*a == Schema::Slot("PCI 4"));
 }
 
+TEST(SchemaDevices, ControllerCommandsOfChildrenGoToTheController)
+{
+    DevicePtr root = newRoot();
+    auto controller = Common::shared_ptr<Schema::ArrayController>(
+        new Schema::ArrayController("controller handle", false, 64, 1024, "1"));
+    ASSERT_TRUE(root->receive(controller));
+    EXPECT_EQ(controller->maxLogicalUnits(), 64);
+    EXPECT_EQ(controller->maxPhysicalUnits(), 1024);
+    EXPECT_EQ(controller->ConcreteBMICDevice::handle(), "controller handle");
+
+    DevicePtr const children[] = {DevicePtr(new Schema::Sensor("h", 0)), DevicePtr(new Schema::Tasks("h", "T")),
+                                  DevicePtr(new Schema::Port("h", 1)), DevicePtr(new Schema::Phy(2)),
+                                  DevicePtr(new Schema::Slot("3")),
+                                  DevicePtr(new Schema::DriveCage(0, 1, "1I", PhysicalDriveMap()))};
+    for (DevicePtr const& child : children) {
+        auto* sender = dynamic_cast<BMICDevice*>(child.get());
+        ASSERT_NE(sender, nullptr) << child->toString();
+        EXPECT_EQ(sender->maxPhysicalUnits(), 0) << "no parent yet";
+        ASSERT_TRUE(controller->receive(child));
+        EXPECT_EQ(sender->maxLogicalUnits(), 64) << child->toString();
+        EXPECT_EQ(sender->maxPhysicalUnits(), 1024) << child->toString();
+    }
+    // Two levels down, through a phy of a drive cage.
+    DevicePtr phy(new Schema::Phy(0));
+    ASSERT_TRUE(children[5]->receive(phy));
+    EXPECT_EQ(dynamic_cast<BMICDevice&>(*phy).maxPhysicalUnits(), 1024);
+}
+
 TEST(SchemaDevices, ClonesKeepTheirFields)
 {
     DevicePtr const originals[] = {DevicePtr(new Schema::FailedArrayController("5")), DevicePtr(new Schema::Phy(7)),
-                                   DevicePtr(new Schema::Slot("9"))};
+                                   DevicePtr(new Schema::Slot("9")), DevicePtr(new Schema::Sensor("h", 4)),
+                                   DevicePtr(new Schema::Tasks("h", "SurfaceScan")), DevicePtr(new Schema::Port("h", 2))};
     for (DevicePtr const& original : originals) {
         DevicePtr copy = original->clone();
         ASSERT_TRUE(copy);
