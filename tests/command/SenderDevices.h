@@ -7,7 +7,12 @@
 #include <string>
 
 #include "command/BMICForwardDevice.h"
+#include "command/ConcreteATADevice.h"
 #include "command/ConcreteBMICDevice.h"
+#include "command/ConcreteCSMIDevice.h"
+#include "command/ConcreteLogicalIODevice.h"
+#include "command/ConcreteNVMEDevice.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -27,30 +32,65 @@ private:
     std::string m_name;
 };
 
-// A controller: its own controller-command sender on its handle.
-class FakeController : public TestDevice<FakeController>, public ConcreteBMICDevice {
+// A controller: its own controller-command sender and SCSI path on its
+// handle.
+class FakeController : public TestDevice<FakeController>, public ConcreteBMICDevice, public ConcreteSCSIDevice {
 public:
     FakeController(const std::string& handle, std::uint16_t maxLogicalUnits, std::uint16_t maxPhysicalUnits)
-        : TestDevice("AC"), ConcreteBMICDevice(handle, maxLogicalUnits, maxPhysicalUnits)
+        : TestDevice("AC"), ConcreteBMICDevice(handle, maxLogicalUnits, maxPhysicalUnits), ConcreteSCSIDevice(handle)
     {
     }
 };
 
-// An array, a logical drive: they forward their controller commands.
+// Devices below a controller, with the senders the schema gives them.
 class FakeArray : public TestDevice<FakeArray>, public BMICForwardDevice {
 public:
     FakeArray() : TestDevice("AR") {}
 };
 
-class FakeLogicalDrive : public TestDevice<FakeLogicalDrive>, public BMICForwardDevice {
+class FakeDriveCage : public TestDevice<FakeDriveCage>, public BMICForwardDevice {
 public:
-    FakeLogicalDrive() : TestDevice("LD") {}
+    FakeDriveCage() : TestDevice("DC") {}
+};
+
+class FakeLogicalDrive : public TestDevice<FakeLogicalDrive>,
+                         public BMICForwardDevice,
+                         public ConcreteSCSIDevice,
+                         public ConcreteLogicalIODevice {
+public:
+    explicit FakeLogicalDrive(const std::string& handle = "")
+        : TestDevice("LD"), ConcreteSCSIDevice(handle), ConcreteLogicalIODevice(handle)
+    {
+    }
+};
+
+class FakePhysicalDrive : public TestDevice<FakePhysicalDrive>,
+                          public BMICForwardDevice,
+                          public ConcreteSCSIDevice,
+                          public ConcreteATADevice {
+public:
+    explicit FakePhysicalDrive(const std::string& handle)
+        : TestDevice("PD"), ConcreteSCSIDevice(handle), ConcreteATADevice(handle)
+    {
+    }
+};
+
+class FakeSEP : public TestDevice<FakeSEP>, public BMICForwardDevice, public ConcreteSCSIDevice, public ConcreteCSMIDevice {
+public:
+    explicit FakeSEP(const std::string& handle) : TestDevice("SEP"), ConcreteSCSIDevice(handle), ConcreteCSMIDevice(handle)
+    {
+    }
+};
+
+class FakeTapeDrive : public TestDevice<FakeTapeDrive>, public BMICForwardDevice, public ConcreteSCSIDevice {
+public:
+    explicit FakeTapeDrive(const std::string& handle) : TestDevice("TD"), ConcreteSCSIDevice(handle) {}
 };
 
 // A device below a controller that takes no controller commands itself.
 class FakeCage : public TestDevice<FakeCage> {
 public:
-    FakeCage() : TestDevice("DC") {}
+    FakeCage() : TestDevice("CG") {}
 };
 
 // Makes `child` a child of `parent`; returns the child.

@@ -7,6 +7,10 @@
 #include "SenderDevices.h"
 #include "command/BmicCommand.h"
 #include "command/CommandMod.h"
+#include "command/LogicalIOCommand.h"
+#include "command/NVMEIdentify.h"
+#include "command/ScsiInquiry.h"
+#include "sim/NvmeController.h"
 #include "sim/LogCapture.h"
 
 using namespace Interface::SysMod::Command;
@@ -35,6 +39,18 @@ struct Profiling {
     ~Profiling() { Interface::CommandMod::m_enableProfiling = previous; }
     bool previous;
 };
+
+// The lines of `lines` that start with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.rfind(prefix, 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
 
 class ControllerSenderTest : public CommandTest::CacheFixture {
 protected:
@@ -129,13 +145,7 @@ TEST_F(ControllerSenderTest, TimingLineOnlyWithProfiling)
         Sim::LogCapture log(0x10);
         ControllerRead read(0x2A, 16);
         EXPECT_TRUE(controllerDevice->sendBMICCommand(read));
-        const std::vector<std::string> lines = log.Lines();
-        std::vector<std::string> timing;
-        for (const std::string& line : lines) {
-            if (line.rfind("BMIC Opcode", 0) == 0) {
-                timing.push_back(line);
-            }
-        }
+        const std::vector<std::string> timing = LinesStartingWith(log.Lines(), "BMIC Opcode");
         if (!on) {
             EXPECT_TRUE(timing.empty());
             continue;
@@ -145,6 +155,69 @@ TEST_F(ControllerSenderTest, TimingLineOnlyWithProfiling)
         EXPECT_NE(std::string::npos, timing[0].find("."));
         EXPECT_EQ(timing[0].size() - 8, timing[0].rfind(" seconds"));
     }
+}
+
+using DeviceSenderTest = CommandTest::CacheFixture;
+
+TEST_F(DeviceSenderTest, ScsiSenderSendsThroughTheCacheAndFailsOnAnyScsiStatus)
+{
+    EnableCacheFor(firstDiskHandle);
+    ConcreteSCSIDevice disk(firstDiskHandle);
+    std::uint8_t buffer[96] = {};
+    SCSIIdentify first(buffer, sizeof buffer);
+    SCSIIdentify second(buffer, sizeof buffer);
+    EXPECT_TRUE(first(disk));
+    EXPECT_TRUE(second(disk));
+    EXPECT_EQ(1u, firstDisk->Commands().size());
+    EXPECT_EQ("FIRST   ", std::string(buffer + 16, buffer + 24));
+
+    // Sent to the other disk by its handle; a CHECK CONDITION is a failed
+    // send whose status and sense stay in the request.
+    disk.UpdateHandle(secondDiskHandle);
+    secondDisk->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x05, 0x24, 0x00)));
+    SCSIIdentify refused(buffer, sizeof buffer);
+    std::uint8_t sense[32] = {};
+    refused.Request().sense = sense;
+    refused.Request().senseLength = sizeof sense;
+    EXPECT_FALSE(refused(disk));
+    EXPECT_EQ(2, refused.bScsiStatus());
+    EXPECT_EQ(0x24, refused.bASC());
+    EXPECT_EQ(1u, secondDisk->Commands().size());
+}
+
+TEST_F(DeviceSenderTest, UncachedSendersReachTheirNodesEveryTime)
+{
+    auto nvme = std::make_shared<Sim::NvmeController>();
+    sim.AddDeviceNode("/dev/nvme0", nvme);
+    const std::string nvmeHandle = CommandTest::DeviceInfoWithBase("/sys/devices/pci0000:00/0000:05:00.0",
+                                                                   {"/dev/nvme0", 5, "", "", "NVME"});
+    auto volume = std::make_shared<Sim::ScsiDisk>();
+    driver->Targets().Add({0x03, 0x00, 0x00, 0x40, 0, 0, 0, 0}, volume);
+    const std::string logicalDriveHandle = CommandTest::DeviceInfo(
+        {"/dev/tlrix/c0d0", 0, "CISS:0300004000000000", "CISS:0000000000000000", "LOCAL_LOGICAL_DRIVE"});
+    EnableCacheFor(nvmeHandle);
+    EnableCacheFor(logicalDriveHandle);
+    ConcreteNVMEDevice nvmeSender(nvmeHandle);
+    ConcreteLogicalIODevice diskSender(logicalDriveHandle);
+    Profiling profiling(true);
+    Sim::LogCapture log(1);
+    for (int round = 0; round < 2; ++round) {
+        NVMEIdentifyController identify;
+        EXPECT_TRUE(identify(nvmeSender));
+        std::uint8_t block[512] = {};
+        LogicalIOCommand read(false, block, sizeof block, 512, 3);
+        EXPECT_TRUE(read(diskSender));
+    }
+    EXPECT_EQ(2u, nvme->AdminCommands().size());
+    EXPECT_EQ(2u, volume->Commands().size());
+    EXPECT_EQ(2u, LinesStartingWith(log.Lines(), "NVME Command took ").size());
+    EXPECT_EQ(2u, LinesStartingWith(log.Lines(), "Logical IO Command took ").size());
+
+    // A failed NVMe command is the entry point's failure.
+    nvme->QueueStatus(0x0110);
+    NVMEIdentifyController refused;
+    EXPECT_FALSE(refused(nvmeSender));
+    EXPECT_EQ(0x0110, refused.wCommandStatus());
 }
 
 }  // namespace
