@@ -1,6 +1,6 @@
 // Runs inside the test guest: sends the command layer's identification
 // commands to every volume and NVMe controller that discovery finds, through
-// the command cache's request funnels and the system layer's entry points,
+// the device senders, the command cache and the system layer's entry points,
 // and prints what came back, decoded, one JSON object per line:
 //   - SCSI volumes, addressed by the volume's own device-info string and by
 //     handles naming its sg and its bsg node: standard INQUIRY, the VPD
@@ -25,19 +25,16 @@
 #include <vector>
 
 #include "GuestSupport.h"
-#include "command/ATADevice.h"
 #include "command/ATAIdentify.h"
-#include "command/CommandCache.h"
-#include "command/NVMEDevice.h"
+#include "command/ConcreteATADevice.h"
+#include "command/ConcreteNVMEDevice.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "command/NVMEGetLogPage.h"
 #include "command/NVMEIdentify.h"
 #include "command/NVMEStructures.h"
 #include "command/ReadCapacity.h"
-#include "command/SCSIDevice.h"
-#include "command/SMPCommand.h"
 #include "command/ScsiInquiry.h"
 #include "command/VPDPage83.h"
-#include "sysmod/CommandEntryPoints.h"
 #include "sysmod/StorageVolumeDiscovery.h"
 
 using Core::SysMod::DeviceInfoArray;
@@ -47,39 +44,13 @@ namespace {
 
 constexpr unsigned TIMEOUT_SECONDS = 10;
 
-// A device sender over one handle, with the concrete senders' success
-// rules: SCSI when the request was delivered with SCSI status 0; ATA, NVMe
-// and SMP the funnel's result.
-class Sender : public SCSIDevice, public ATADevice, public NVMEDevice {
-public:
-    explicit Sender(std::string handle) : m_handle(std::move(handle)) {}
-
-    bool sendSCSICommand(ScsiCommand& command) const override
-    {
-        return ProcessSCSICommand(m_handle, command.Request(), command.PassThrough(), command.NoCache()) &&
-               command.Request().scsiStatus == 0;
-    }
-    std::uint32_t bufferSizeLimit() const override { return 0; }
-    bool rescanScsiBus() const override { return ProcessRegNewDisk(m_handle); }
-    bool CanSendSMPCommand() const override { return Interface::SysMod::Command::CanSendSMPCommand(m_handle); }
-    bool sendSMPCommand(SMPCommand& command) const override { return ProcessSMPCommand(m_handle, command.Request()); }
-    bool sendControllerResetCommand(std::uint8_t resetType) const override
-    {
-        Interface::SysMod::Command::ControllerResetRequest request;
-        request.resetType = resetType;
-        return Interface::SysMod::Command::SendControllerResetCommand(m_handle, request);
-    }
-    bool sendATACommand(ATACommand& command) const override
-    {
-        return ProcessATACommand(m_handle, command.Request(), command.PassThrough(), command.NoCache());
-    }
-    bool sendNVMECommand(NVMECommand& command) const override
-    {
-        return ProcessNVMECommand(m_handle, command.Request());
-    }
-
-private:
-    std::string m_handle;
+// The three senders of one handle, as a drive found through a volume
+// carries them.
+struct Sender {
+    explicit Sender(const std::string& handle) : scsi(handle), ata(handle), nvme(handle) {}
+    ConcreteSCSIDevice scsi;
+    ConcreteATADevice ata;
+    ConcreteNVMEDevice nvme;
 };
 
 // One way of addressing a SCSI device: the node and a name for the road.
@@ -104,18 +75,18 @@ JsonLine Line(const Target& target, const char* command, bool ok, const SCSIStat
     return line;
 }
 
-template <class Command>
-bool Run(Command& command, Sender& sender)
+template <class Command, class Device>
+bool Run(Command& command, Device& device)
 {
     command.SetTimeout(TIMEOUT_SECONDS);
-    return command(sender);
+    return command(device);
 }
 
 void Inquiry(const Target& target, Sender& sender)
 {
     _StandardInquiry data{};
     ReportStandardInquiry inquiry(data);
-    const bool ok = Run(inquiry, sender);
+    const bool ok = Run(inquiry, sender.scsi);
     JsonLine line = Line(target, "inquiry", ok, inquiry);
     if (ok) {
         line.Number("peripheralType", data.bPeripheral & 0x1f)
@@ -130,7 +101,7 @@ void VpdPages(const Target& target, Sender& sender)
 {
     std::uint8_t list[255] = {};
     SCSIReadVPDPage supported(list, sizeof list, 0x00);
-    bool ok = Run(supported, sender);
+    bool ok = Run(supported, sender.scsi);
     JsonLine line = Line(target, "vpd-00", ok, supported);
     if (ok) {
         std::vector<unsigned> pages;
@@ -143,7 +114,7 @@ void VpdPages(const Target& target, Sender& sender)
 
     _VPD_PAGE_80 page80{};
     VPDPage80 serial(page80);
-    ok = Run(serial, sender);
+    ok = Run(serial, sender.scsi);
     line = Line(target, "vpd-80", ok, serial);
     if (ok) {
         line.Text("serial",
@@ -153,7 +124,7 @@ void VpdPages(const Target& target, Sender& sender)
 
     // Every designator: "type:codeset:hex".
     VPDPage83 identification;
-    ok = Run(identification, sender);
+    ok = Run(identification, sender.scsi);
     line = Line(target, "vpd-83", ok, identification);
     if (ok) {
         std::string designators;
@@ -171,7 +142,7 @@ void ReadCapacity(const Target& target, Sender& sender)
 {
     READ_CAPACITY_10 data10{};
     SCSIReadCapacity10 capacity10(0, data10);
-    bool ok = Run(capacity10, sender);
+    bool ok = Run(capacity10, sender.scsi);
     JsonLine line = Line(target, "read-capacity-10", ok, capacity10);
     if (ok) {
         line.Number("lastBlock", data10.dwReturnedLogicalBlockAddress).Number("blockLength", data10.dwBlockLength);
@@ -180,7 +151,7 @@ void ReadCapacity(const Target& target, Sender& sender)
 
     READ_CAPACITY_16 data16{};
     SCSIReadCapacity16 capacity16(0, data16);
-    ok = Run(capacity16, sender);
+    ok = Run(capacity16, sender.scsi);
     line = Line(target, "read-capacity-16", ok, capacity16);
     if (ok) {
         line.Number("lastBlock", data16.qwReturnedLogicalBlockAddress).Number("blockLength", data16.dwBlockLength);
@@ -204,7 +175,7 @@ public:
 void SupportedLogPages(const Target& target, Sender& sender)
 {
     LogSense logSense;
-    const bool ok = Run(logSense, sender);
+    const bool ok = Run(logSense, sender.scsi);
     JsonLine line = Line(target, "log-sense", ok, logSense);
     if (ok) {
         std::vector<unsigned> pages;
@@ -220,7 +191,7 @@ void SupportedLogPages(const Target& target, Sender& sender)
 void AtaIdentify(const Target& target, Sender& sender)
 {
     ATAIdentify identify;
-    const bool ok = Run(identify, sender);
+    const bool ok = Run(identify, sender.ata);
     JsonLine line;
     line.Text("node", target.node)
         .Text("via", target.via)
@@ -316,7 +287,7 @@ void NvmeController(const std::string& deviceInfo)
     Sender sender(deviceInfo);
 
     NVMEIdentifyController controller;
-    bool ok = Run(controller, sender);
+    bool ok = Run(controller, sender.nvme);
     JsonLine line = NvmeLine(node, "identify-controller", ok, controller);
     if (ok) {
         const auto* d = reinterpret_cast<const std::uint8_t*>(controller.result().get());
@@ -330,7 +301,7 @@ void NvmeController(const std::string& deviceInfo)
     line.Print();
 
     Identify list(0, 2);  // the active namespace list
-    ok = Run(list, sender);
+    ok = Run(list, sender.nvme);
     line = NvmeLine(node, "active-namespaces", ok, list);
     std::vector<unsigned> active;
     if (ok) {
@@ -348,7 +319,7 @@ void NvmeController(const std::string& deviceInfo)
 
     for (const unsigned nsid : active) {
         Identify ns(nsid, 0);
-        ok = Run(ns, sender);
+        ok = Run(ns, sender.nvme);
         line = NvmeLine(node, "identify-namespace", ok, ns);
         line.Number("nsid", nsid);
         if (ok) {
@@ -365,11 +336,11 @@ void NvmeController(const std::string& deviceInfo)
     // A log page QEMU does not have: the refusal and its status as the
     // driver returns it.
     NVMEGetLogPage<_NVM_GET_LOG_PAGE_SMART_HEALTH_INFORMATION_LOG_ENTRY, 0xc0> vendorLog;
-    ok = Run(vendorLog, sender);
+    ok = Run(vendorLog, sender.nvme);
     NvmeLine(node, "log-page-c0", ok, vendorLog).Print();
 
     HealthLog health;
-    ok = Run(health, sender);
+    ok = Run(health, sender.nvme);
     line = NvmeLine(node, "health-log", ok, health);
     if (ok) {
         const auto& h = *health.result().get();
