@@ -35,7 +35,8 @@ std::string valueOf(Common::shared_ptr<Core::Device> const& device, char const* 
 ArrayController::ArrayController(std::string const& deviceHandle, [[maybe_unused]] bool const& flag,
                                  unsigned short const& maxLogicalUnits, unsigned short const& maxPhysicalUnits,
                                  std::string const& uniqueId)
-    : ConcreteBMICDevice(deviceHandle, maxLogicalUnits, maxPhysicalUnits), m_uniqueId(uniqueId)
+    : ConcreteBMICDevice(deviceHandle, maxLogicalUnits, maxPhysicalUnits), ConcreteSCSIDevice(deviceHandle),
+      m_uniqueId(uniqueId)
 {
     Receive(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
                             Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/ConcreteBMICDevice.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "command/ControllerStructures.h"
 #include "common/CloneableInherit.h"
 #include "common/CopyPtr.h"
@@ -26,6 +27,7 @@ using VisitorArrayController = Visitor<ArrayController>;
 class ArrayController
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ArrayController>,
       public ConcreteBMICDevice,
+      public ConcreteSCSIDevice,
       public DeviceOperationRegistry<ArrayController> {
 public:
     using DevicePtr = Common::shared_ptr<Core::Device>;
@@ -37,8 +39,9 @@ public:
         NBWC_UNLESS_ENABLED = 2,   // 100 when write caching without battery is on, else the backed share
     };
 
-    // A controller addressed by the device node in `deviceHandle`, with its
-    // unit limits and the unique id discovery derives from the adapter. The
+    // A controller addressed by the device node in `deviceHandle` (both its
+    // controller-command and its SCSI sender hold it), with its unit limits
+    // and the unique id discovery derives from the adapter. The
     // flag is accepted and not used. Publishes ATTR_NAME_TYPE only; the flags
     // take their defaults (RAID 5/6 allowed and RAID mode set, the rest
     // clear, no transformation memory).

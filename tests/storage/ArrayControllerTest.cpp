@@ -358,6 +358,7 @@ TEST(ArrayControllerDevice, CloneCopiesEveryField)
     EXPECT_EQ(clone->maxLogicalUnits(), 64);
     EXPECT_EQ(clone->maxPhysicalUnits(), 256);
     EXPECT_EQ(clone->ConcreteBMICDevice::handle(), "handle");
+    EXPECT_EQ(clone->ConcreteSCSIDevice::handle(), "handle");
 }
 
 TEST(ArrayControllerDevice, ArraysStayAfterEveryOtherChild)

@@ -133,6 +133,7 @@ TEST(SchemaDevices, ControllerCommandsOfChildrenGoToTheController)
     EXPECT_EQ(controller->maxLogicalUnits(), 64);
     EXPECT_EQ(controller->maxPhysicalUnits(), 1024);
     EXPECT_EQ(controller->ConcreteBMICDevice::handle(), "controller handle");
+    EXPECT_EQ(controller->ConcreteSCSIDevice::handle(), "controller handle");
 
     DevicePtr const children[] = {DevicePtr(new Schema::Sensor("h", 0)), DevicePtr(new Schema::Tasks("h", "T")),
                                   DevicePtr(new Schema::Port("h", 1)), DevicePtr(new Schema::Phy(2)),
