@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptedDevices.h"
@@ -294,8 +295,16 @@ TEST_F(TreePoller, OnePollerServesEverySubscriberOfARoot)
     world.set({{7, "ok"}});
     clock->advance(2000);
     ASSERT_TRUE(clock->waitForSleeps(4));
-    EXPECT_EQ(first->take(), (std::vector<std::string>{"NEW C:7"}));
-    std::vector<std::string> const seen = second->take();
+    // A poller may go back to sleep a moment before its subscribers have
+    // their events: collect them with a bounded wait.
+    std::vector<std::string> firstSeen;
+    std::vector<std::string> seen;
+    for (int i = 0; i < 500 && (firstSeen.size() < 1 || seen.size() < 2); ++i) {
+        for (std::string const& event : first->take()) firstSeen.push_back(event);
+        for (std::string const& event : second->take()) seen.push_back(event);
+        if (firstSeen.size() < 1 || seen.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(firstSeen, (std::vector<std::string>{"NEW C:7"}));
     EXPECT_EQ(seen.size(), 2u) << "both roots report the controller to the second subscriber";
 
     // The first subscriber leaves; the poller stays for the second.
