@@ -10,7 +10,7 @@ namespace Schema {
 namespace MIRT = Interface::MIRTMod;
 namespace ExpanderNames = Interface::StorageMod::Expander;
 
-Expander::Expander(std::string const& deviceInfo) : m_deviceInfo(deviceInfo)
+Expander::Expander(std::string const& deviceInfo) : ConcreteSCSIDevice(deviceInfo)
 {
     AttributeSource::Receive(
         Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(ExpanderNames::ATTR_VALUE_TYPE_EXPANDER)));
@@ -20,7 +20,7 @@ Expander::Expander(std::string const& deviceInfo) : m_deviceInfo(deviceInfo)
 
 unsigned short Expander::bmicIndex() const
 {
-    return Core::SysMod::getDeviceIndex(m_deviceInfo);
+    return Core::SysMod::getDeviceIndex(handle());
 }
 
 std::string Expander::toStringImpl() const
@@ -31,7 +31,7 @@ std::string Expander::toStringImpl() const
 bool Expander::operator==(Core::Device const& other) const
 {
     Expander const* expander = dynamic_cast<Expander const*>(&other);
-    return expander != nullptr && Core::SysMod::isSameDevice(m_deviceInfo, expander->m_deviceInfo);
+    return expander != nullptr && Core::SysMod::isSameDevice(handle(), expander->handle());
 }
 
 Core::OperationReturn Expander::performImpl(Core::VisitorDevice& visitor)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/BMICForwardDevice.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -19,17 +20,15 @@ using VisitorExpander = Visitor<Expander>;
 // controller commands go up the tree to the controller's sender.
 class Expander : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Expander>,
                  public BMICForwardDevice,
+                 public ConcreteSCSIDevice,
                  public DeviceOperationRegistry<Expander> {
 public:
-    // Keeps the device-info string as the device's handle and publishes
+    // Binds its senders to the device-info string (their handle) and publishes
     // ATTR_NAME_TYPE, then ATTR_NAME_DEVICE_NUMBER (the BMIC index in
     // decimal).
     explicit Expander(std::string const& deviceInfo);
     Expander(Expander const& other) = default;
     ~Expander() override = default;
-
-    // The device-info string given to the constructor.
-    std::string const& handle() const { return m_deviceInfo; }
 
     // The Device Index field of the device-info string, cut to 16 bits; 0
     // when it is empty or no number.
@@ -46,9 +45,6 @@ public:
 
     // VisitorExpander::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
-
-private:
-    std::string m_deviceInfo;
 };
 
 } // namespace Schema

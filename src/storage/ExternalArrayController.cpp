@@ -10,7 +10,7 @@ namespace Schema {
 namespace MIRT = Interface::MIRTMod;
 namespace EAC = Interface::StorageMod::ExternalArrayController;
 
-ExternalArrayController::ExternalArrayController(std::string const& deviceInfo) : m_deviceInfo(deviceInfo)
+ExternalArrayController::ExternalArrayController(std::string const& deviceInfo) : ConcreteSCSIDevice(deviceInfo)
 {
     AttributeSource::Receive(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE,
                                              Core::AttributeValue(EAC::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER)));
@@ -20,7 +20,7 @@ ExternalArrayController::ExternalArrayController(std::string const& deviceInfo) 
 
 unsigned short ExternalArrayController::bmicIndex() const
 {
-    return Core::SysMod::getDeviceIndex(m_deviceInfo);
+    return Core::SysMod::getDeviceIndex(handle());
 }
 
 std::string ExternalArrayController::toStringImpl() const
@@ -34,7 +34,7 @@ std::string ExternalArrayController::toStringImpl() const
 bool ExternalArrayController::operator==(Core::Device const& other) const
 {
     ExternalArrayController const* controller = dynamic_cast<ExternalArrayController const*>(&other);
-    return controller != nullptr && Core::SysMod::isSameDevice(m_deviceInfo, controller->m_deviceInfo);
+    return controller != nullptr && Core::SysMod::isSameDevice(handle(), controller->handle());
 }
 
 Core::OperationReturn ExternalArrayController::performImpl(Core::VisitorDevice& visitor)

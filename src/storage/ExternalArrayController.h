@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/BMICForwardDevice.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -21,17 +22,15 @@ using VisitorExternalArrayController = Visitor<ExternalArrayController>;
 class ExternalArrayController
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, ExternalArrayController>,
       public BMICForwardDevice,
+      public ConcreteSCSIDevice,
       public DeviceOperationRegistry<ExternalArrayController> {
 public:
-    // Keeps the device-info string as the device's handle and publishes
+    // Binds its senders to the device-info string (their handle) and publishes
     // ATTR_NAME_TYPE, then ATTR_NAME_DEVICE_NUMBER (the BMIC index in
     // decimal).
     explicit ExternalArrayController(std::string const& deviceInfo);
     ExternalArrayController(ExternalArrayController const& other) = default;
     ~ExternalArrayController() override = default;
-
-    // The device-info string given to the constructor.
-    std::string const& handle() const { return m_deviceInfo; }
 
     // The Device Index field of the device-info string, cut to 16 bits; 0
     // when it is empty or no number.
@@ -49,9 +48,6 @@ public:
 
     // VisitorExternalArrayController::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
-
-private:
-    std::string m_deviceInfo;
 };
 
 } // namespace Schema

@@ -10,7 +10,7 @@ namespace Schema {
 namespace MIRT = Interface::MIRTMod;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 
-HostBusAdapter::HostBusAdapter(std::string const& deviceInfo) : m_deviceInfo(deviceInfo)
+HostBusAdapter::HostBusAdapter(std::string const& deviceInfo) : ConcreteSCSIDevice(deviceInfo)
 {
     AttributeSource::Receive(
         Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(HBA::ATTR_VALUE_TYPE_HBA)));

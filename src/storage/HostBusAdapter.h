@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/ConcreteSCSIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -19,17 +20,15 @@ using VisitorHostBusAdapter = Visitor<HostBusAdapter>;
 // enclosures, processors, expanders and volumes below it begin with its own.
 class HostBusAdapter
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, HostBusAdapter>,
+      public ConcreteSCSIDevice,
       public DeviceOperationRegistry<HostBusAdapter> {
 public:
-    // Keeps the device-info string as the device's handle and publishes
+    // Binds its senders to the device-info string (their handle) and publishes
     // ATTR_NAME_TYPE only; host-side discovery publishes the attributes the
     // identity is built from.
     explicit HostBusAdapter(std::string const& deviceInfo);
     HostBusAdapter(HostBusAdapter const& other) = default;
     ~HostBusAdapter() override = default;
-
-    // The device-info string given to the constructor.
-    std::string const& handle() const { return m_deviceInfo; }
 
     // "HBA:" and a key from the attributes present now, the first branch that
     // applies deciding:
@@ -50,9 +49,6 @@ public:
 
     // VisitorHostBusAdapter::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
-
-private:
-    std::string m_deviceInfo;
 };
 
 } // namespace Schema

@@ -39,7 +39,10 @@ std::uint32_t keyChecksum(std::string const& text)
 } // namespace
 
 NonVelaArrayPhysicalDrive::NonVelaArrayPhysicalDrive(std::string const& deviceInfo, std::string const& nvmeDeviceInfo)
-    : m_deviceInfo(deviceInfo), m_nvmeDeviceInfo(nvmeDeviceInfo)
+    : ConcreteSCSIDevice(deviceInfo),
+      ConcreteATADevice(deviceInfo),
+      ConcreteCSMIDevice(deviceInfo),
+      ConcreteNVMEDevice(nvmeDeviceInfo)
 {
     AttributeSource::Receive(Core::Attribute(
         MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(NonVAPD::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE)));

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "command/ConcreteSCSIDevice.h"
+#include "command/ConcreteATADevice.h"
+#include "command/ConcreteCSMIDevice.h"
+#include "command/ConcreteNVMEDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -21,6 +25,10 @@ using VisitorNonVelaArrayPhysicalDrive = Visitor<NonVelaArrayPhysicalDrive>;
 class NonVelaArrayPhysicalDrive
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>,
                                       NonVelaArrayPhysicalDrive>,
+      public ConcreteSCSIDevice,
+      public ConcreteATADevice,
+      public ConcreteCSMIDevice,
+      public ConcreteNVMEDevice,
       public DeviceOperationRegistry<NonVelaArrayPhysicalDrive> {
 public:
     // `deviceInfo` is the drive's own device-info string; `nvmeDeviceInfo`
@@ -33,10 +41,6 @@ public:
     ~NonVelaArrayPhysicalDrive() override = default;
 
     std::string UniqueID() const { return m_uniqueId; }
-
-    // The device-info strings given to the constructor.
-    std::string const& handle() const { return m_deviceInfo; }
-    std::string const& nvmeHandle() const { return m_nvmeDeviceInfo; }
 
     // The unique identifier.
     std::string toStringImpl() const override;
@@ -53,8 +57,6 @@ public:
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
 
 private:
-    std::string m_deviceInfo;
-    std::string m_nvmeDeviceInfo;
     std::string m_uniqueId;
 };
 

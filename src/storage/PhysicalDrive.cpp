@@ -30,7 +30,7 @@ char const* driveTypeText(PhysicalDrive::EnDriveType type)
 } // namespace
 
 PhysicalDrive::PhysicalDrive(std::string const& deviceInfo, unsigned short driveNumber, EnDriveType driveType)
-    : m_deviceInfo(deviceInfo), m_driveNumber(driveNumber), m_driveType(driveType)
+    : ConcreteSCSIDevice(deviceInfo), ConcreteATADevice(deviceInfo), m_driveNumber(driveNumber), m_driveType(driveType)
 {
     AttributeSource::Receive(
         Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));

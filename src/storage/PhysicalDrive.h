@@ -4,6 +4,8 @@
 
 #include "command/ControllerStructures.h"
 #include "command/BMICForwardDevice.h"
+#include "command/ConcreteSCSIDevice.h"
+#include "command/ConcreteATADevice.h"
 #include "common/CloneableInherit.h"
 #include "common/CopyPtr.h"
 #include "common/SharedPtr.h"
@@ -25,6 +27,8 @@ using VisitorPhysicalDrive = Visitor<PhysicalDrive>;
 class PhysicalDrive
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, PhysicalDrive>,
       public BMICForwardDevice,
+      public ConcreteSCSIDevice,
+      public ConcreteATADevice,
       public DeviceOperationRegistry<PhysicalDrive> {
 public:
     using IdentifyData = Common::copy_ptr<_PHYSICAL_DRIVE_STATUS>;
@@ -42,7 +46,7 @@ public:
         DRIVE_TYPE_UNSUPPORTED_FOR_RAID = 7,
     };
 
-    // Keeps the device-info string as the device's handle and publishes
+    // Binds its senders to the device-info string (their handle) and publishes
     // ATTR_NAME_TYPE, ATTR_NAME_DEVICE_NUMBER (the number in decimal) and, for
     // a drive type from 0 to 7, ATTR_NAME_DRIVE_TYPE.
     PhysicalDrive(std::string const& deviceInfo, unsigned short driveNumber, EnDriveType driveType);
@@ -51,9 +55,6 @@ public:
 
     unsigned short physicalDriveNumber() const { return m_driveNumber; }
     EnDriveType driveType() const { return m_driveType; }
-
-    // The device-info string given to the constructor.
-    std::string const& handle() const { return m_deviceInfo; }
 
     // The storage system's identity, ",PD:" and the text of the drive's own
     // ATTR_NAME_DEVICE_NUMBER attribute; without a storage system above it,
@@ -104,7 +105,6 @@ public:
     static std::string lastFailureReason(unsigned char code);
 
 private:
-    std::string m_deviceInfo;
     unsigned short m_driveNumber;
     EnDriveType m_driveType;
 };

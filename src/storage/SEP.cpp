@@ -42,7 +42,7 @@ bool hasProductWithRevision(Core::Device const& sep, std::initializer_list<char 
 } // namespace
 
 SEP::SEP(std::string const& deviceInfo, bool useName, std::string const& name)
-    : m_deviceInfo(deviceInfo), m_useName(useName), m_name(name)
+    : ConcreteSCSIDevice(deviceInfo), ConcreteCSMIDevice(deviceInfo), m_useName(useName), m_name(name)
 {
     AttributeSource::Receive(
         Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(SEPNames::ATTR_VALUE_TYPE_SEP)));
@@ -52,7 +52,7 @@ SEP::SEP(std::string const& deviceInfo, bool useName, std::string const& name)
 
 unsigned short SEP::bmicIndex() const
 {
-    return Core::SysMod::getDeviceIndex(m_deviceInfo);
+    return Core::SysMod::getDeviceIndex(ConcreteSCSIDevice::handle());
 }
 
 std::string SEP::toStringImpl() const
@@ -63,7 +63,8 @@ std::string SEP::toStringImpl() const
 bool SEP::operator==(Core::Device const& other) const
 {
     SEP const* sep = dynamic_cast<SEP const*>(&other);
-    return sep != nullptr && Core::SysMod::isSameDevice(m_deviceInfo, sep->m_deviceInfo);
+    return sep != nullptr &&
+           Core::SysMod::isSameDevice(ConcreteSCSIDevice::handle(), sep->ConcreteSCSIDevice::handle());
 }
 
 Core::OperationReturn SEP::performImpl(Core::VisitorDevice& visitor)

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "command/BMICForwardDevice.h"
+#include "command/ConcreteSCSIDevice.h"
+#include "command/ConcreteCSMIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -19,18 +21,17 @@ using VisitorSEP = Visitor<SEP>;
 // controller commands go up the tree to the controller's sender.
 class SEP : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, SEP>,
             public BMICForwardDevice,
+            public ConcreteSCSIDevice,
+            public ConcreteCSMIDevice,
             public DeviceOperationRegistry<SEP> {
 public:
-    // Keeps the device-info string as the device's handle, the flag and the
+    // Binds its senders to the device-info string (their handle), the flag and the
     // name; publishes ATTR_NAME_TYPE, then ATTR_NAME_DEVICE_NUMBER (the BMIC
     // index in decimal). With useName the identity ends in `name` (host-side
     // discovery passes the SAS address), otherwise in the BMIC index.
     SEP(std::string const& deviceInfo, bool useName, std::string const& name);
     SEP(SEP const& other) = default;
     ~SEP() override = default;
-
-    // The device-info string given to the constructor.
-    std::string const& handle() const { return m_deviceInfo; }
 
     // The Device Index field of the device-info string, cut to 16 bits; 0
     // when it is empty or no number.
@@ -62,7 +63,6 @@ public:
     bool SupportSEPZoning() const;
 
 private:
-    std::string m_deviceInfo;
     bool m_useName;
     std::string m_name;
 };

@@ -10,7 +10,7 @@ namespace MIRT = Interface::MIRTMod;
 namespace Tape = Interface::StorageMod::TapeDrive;
 
 TapeDrive::TapeDrive(std::string const& deviceInfo, unsigned short tapeDriveNumber)
-    : m_deviceInfo(deviceInfo), m_tapeDriveNumber(tapeDriveNumber)
+    : ConcreteSCSIDevice(deviceInfo), m_tapeDriveNumber(tapeDriveNumber)
 {
     AttributeSource::Receive(
         Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(Tape::ATTR_VALUE_TYPE_TAPE_DRIVE)));

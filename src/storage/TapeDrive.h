@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/BMICForwardDevice.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -20,18 +21,16 @@ using VisitorTapeDrive = Visitor<TapeDrive>;
 // the tree to the controller's sender.
 class TapeDrive : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, TapeDrive>,
                   public BMICForwardDevice,
+                  public ConcreteSCSIDevice,
                   public DeviceOperationRegistry<TapeDrive> {
 public:
-    // Keeps the device-info string as the device's handle and publishes
+    // Binds its senders to the device-info string (their handle) and publishes
     // ATTR_NAME_TYPE, then ATTR_NAME_DEVICE_NUMBER (the number in decimal).
     TapeDrive(std::string const& deviceInfo, unsigned short tapeDriveNumber);
     TapeDrive(TapeDrive const& other) = default;
     ~TapeDrive() override = default;
 
     unsigned short tapeDriveNumber() const { return m_tapeDriveNumber; }
-
-    // The device-info string given to the constructor.
-    std::string const& handle() const { return m_deviceInfo; }
 
     // The storage system's identity, ",TD:" and the number; without a storage
     // system above it, ",TD:" and the number alone.
@@ -44,7 +43,6 @@ public:
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
 
 private:
-    std::string m_deviceInfo;
     unsigned short m_tapeDriveNumber;
 };
 

@@ -167,6 +167,34 @@ TEST(SchemaRediscovery, ConstructorsPublishTypeAndIdentityAttributesOnly)
     }
 }
 
+TEST(SchemaRediscovery, SendersAreBoundToTheDeviceInfoGiven)
+{
+    std::string const own = deviceInfo("disk", "1", "SAS:1");
+    std::string const listed = deviceInfo("nvme", "", "");
+    Schema::NonVelaArrayPhysicalDrive drive(own, listed);
+    EXPECT_EQ(drive.ConcreteSCSIDevice::handle(), own);
+    EXPECT_EQ(drive.ConcreteATADevice::Handle(), own);
+    EXPECT_EQ(drive.CSMIHandle(), own);
+    EXPECT_EQ(drive.ConcreteNVMEDevice::Handle(), listed) << "NVMe commands go to the second string";
+
+    Schema::SEP sep(own, true, "name");
+    EXPECT_EQ(sep.ConcreteSCSIDevice::handle(), own);
+    EXPECT_EQ(sep.CSMIHandle(), own);
+
+    // A clone keeps its handles.
+    Schema::PhysicalDrive physical(own, 1, Schema::PhysicalDrive::DRIVE_TYPE_DATA);
+    DevicePtr copy = physical.cloneImpl();
+    auto const* copied = dynamic_cast<Schema::PhysicalDrive const*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->ConcreteSCSIDevice::handle(), own);
+    EXPECT_EQ(copied->ConcreteATADevice::Handle(), own);
+    for (DevicePtr const& device :
+         {DevicePtr(new Schema::TapeDrive(own, 1)), DevicePtr(new Schema::Expander(own)),
+          DevicePtr(new Schema::ExternalArrayController(own)), DevicePtr(new Schema::HostBusAdapter(own))}) {
+        EXPECT_EQ(dynamic_cast<ConcreteSCSIDevice&>(*device->cloneImpl()).handle(), own) << device->toString();
+    }
+}
+
 TEST(SchemaRediscovery, PhysicalDrivePublishesItsDriveType)
 {
     std::vector<char const*> const expected = {
