@@ -30,6 +30,8 @@
 #include "common/List.h"
 #include "common/Map.h"
 #include "sysmod/CommandRequests.h"
+#include "sysmod/PhysicalDeviceDiscovery.h"
+#include "sysmod/StorageAdapterDiscovery.h"
 
 // A stored controller read.
 struct _BMIC_READ_CACHE {
@@ -133,6 +135,35 @@ bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::C
 bool ProcessATACommand(const std::string& handle, Interface::SysMod::Command::ATARequest& request,
                        bool passThrough, bool noCache);
 bool ProcessRegNewDisk(const std::string& handle);
+
+// --- Discovery funnels -------------------------------------------------------
+// Each fills the caller's outputs, replacing their contents. While the
+// switch is on (for the device lists: and the handle's state is enabled),
+// the first call runs discovery into the cache and later calls copy the
+// cached lists, whatever discovery returned; otherwise discovery fills the
+// outputs directly.
+
+// The adapter lists belong to the module root: once filled they are
+// returned whatever predicate later calls pass, and the first filling
+// creates a state for every RAID controller.
+void ProcessStorageAdapterIterator(Common::list<std::string>& raidControllers,
+                                   Common::list<std::string>& csmiAdapters,
+                                   Common::list<std::string>& nvmeDevices,
+                                   Common::list<std::string>& otherAdapters,
+                                   Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate& predicate);
+void ProcessStorageVolumeIterator(const std::string& handle, Common::list<std::string>& volumes);
+void ProcessLogicalDeviceIterator(const std::string& handle, Common::list<std::string>& devices,
+                                  Common::map<std::uint16_t, std::string>& devicesByNumber);
+void ProcessPhysicalDeviceIterator(const std::string& handle,
+                                   Common::map<std::uint16_t, Common::list<std::string>>& devices);
+// Never cached. Asks discovery for logical drive `number` when the map does
+// not hold it yet; discovery adds it when it exists.
+void ProcessMaskedLogicalDevice(const std::string& handle, std::uint16_t number,
+                                Common::map<std::uint16_t, std::string>& devicesByNumber);
+// Never cached: appends the handle of device `index` when discovery finds it.
+void ProcessMaskedPhysicalDevice(const std::string& handle, std::uint16_t index,
+                                 Interface::SysMod::Discovery::EnPhysicalDeviceType deviceType,
+                                 Common::list<std::string>& devices);
 
 // --- Control and queries -----------------------------------------------------
 

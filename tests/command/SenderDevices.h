@@ -27,6 +27,8 @@ public:
     explicit TestDevice(std::string name) : m_name(std::move(name)) {}
     std::string toStringImpl() const override { return m_name; }
     Core::OperationReturn performImpl(Core::VisitorDevice&) override { return Core::OperationReturn(); }
+    // Every test device is a device of its own (siblings are never merged).
+    bool operator==(Core::Device const& other) const override { return this == &other; }
 
 private:
     std::string m_name;

@@ -1,0 +1,53 @@
+#include "command/DeviceCommandReturn.h"
+
+#include <cstring>
+
+#include "common/SafeCLib.h"
+#include "core/AttributePublisher.h"
+#include "core/MIRTModVocabulary.h"
+
+namespace {
+
+using namespace Interface::MIRTMod::OperationReturn;
+
+// Room for every value of 32 bits and less, sign included.
+constexpr std::size_t NUMBER_TEXT_SIZE = 21;
+
+char const* const DETAIL_NAMES[] = {
+    ATTR_NAME_LOW_LEVEL_STATUS, ATTR_NAME_SCSI_COMMAND_STATUS, ATTR_NAME_SCSI_STATUS,        ATTR_NAME_SCSI_SENSE_KEY,
+    ATTR_NAME_SCSI_ASC,         ATTR_NAME_SCSI_ASCQ,           ATTR_NAME_NVME_COMMAND_STATUS,
+};
+
+void Publish(Core::OperationReturn& result, char const* name, Core::AttributeValue const& value)
+{
+    Core::AttributePublisher::Publish(result, Core::Attribute(name, value), false);
+}
+
+}  // namespace
+
+void DeviceCommandReturn::PublishSigned(Core::OperationReturn& result, Detail detail, std::int32_t value)
+{
+    char text[NUMBER_TEXT_SIZE] = {};
+    sprintf_s(text, sizeof text, "%d", static_cast<int>(value));
+    Publish(result, DETAIL_NAMES[detail], std::string(text));
+}
+
+void DeviceCommandReturn::PublishUnsigned(Core::OperationReturn& result, Detail detail, std::uint32_t value)
+{
+    char text[NUMBER_TEXT_SIZE] = {};
+    sprintf_s(text, sizeof text, "%u", static_cast<unsigned>(value));
+    Publish(result, DETAIL_NAMES[detail], std::string(text));
+}
+
+bool DeviceCommandReturn::PublishStatus(Core::OperationReturn& result, bool hasDescription, char const* description)
+{
+    char const* status = hasDescription && description != nullptr ? description : ATTR_VALUE_STATUS_FAILURE;
+    Publish(result, ATTR_NAME_STATUS, status);
+    return std::strcmp(status, ATTR_VALUE_STATUS_SUCCESS) == 0;
+}
+
+void DeviceCommandReturn::ArgumentProblem(char const* status, char const* argumentName, Core::OperationReturn& result)
+{
+    Publish(result, ATTR_NAME_STATUS, status);
+    Publish(result, ATTR_NAME_ARGUMENT_NAME, argumentName);
+}

@@ -1,0 +1,20 @@
+#include "command/LogicalDeviceIterator.h"
+
+#include "command/CommandCache.h"
+#include "command/ConcreteSCSIDevice.h"
+
+LogicalDeviceIterator::LogicalDeviceIterator(const ConcreteSCSIDevice& controller)
+    : controllerHandle(controller.handle())
+{
+    ProcessLogicalDeviceIterator(controllerHandle, logicalDevices, logicalDevicesByNumber);
+}
+
+LogicalDeviceIterator::DeviceMap::iterator LogicalDeviceIterator::findInternal(std::uint16_t number)
+{
+    const auto found = logicalDevicesByNumber.find(number);
+    if (found != logicalDevicesByNumber.end()) {
+        return found;
+    }
+    ProcessMaskedLogicalDevice(controllerHandle, number, logicalDevicesByNumber);
+    return logicalDevicesByNumber.find(number);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/List.h"
+#include "common/Map.h"
+
+class ConcreteSCSIDevice;
+
+// The logical devices of one controller as handles: those of external
+// controllers in a list, the controller's own logical drives by number.
+// Filled by the constructor through the command cache; a number the first
+// discovery did not return is looked up on demand.
+class LogicalDeviceIterator {
+public:
+    using DeviceMap = Common::map<std::uint16_t, std::string>;
+
+    explicit LogicalDeviceIterator(const ConcreteSCSIDevice& controller);
+
+    // The entry of logical drive `number`; when the map lacks it, discovery
+    // is asked for that one drive first. logicalDevicesByNumber.end() when
+    // the drive does not exist.
+    DeviceMap::iterator findInternal(std::uint16_t number);
+
+    Common::list<std::string> logicalDevices;
+    DeviceMap logicalDevicesByNumber;
+    std::string controllerHandle;
+};

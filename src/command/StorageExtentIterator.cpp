@@ -1,0 +1,6 @@
+#include "command/StorageExtentIterator.h"
+
+StorageExtentIterator::StorageExtentIterator(std::string volumeHandle)
+{
+    Interface::SysMod::Discovery::DiscoverStorageExtents(volumeHandle, m_extents);
+}
