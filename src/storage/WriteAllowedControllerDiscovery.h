@@ -42,7 +42,9 @@ struct SupplementaryModelRow {
 // (ATTR_NAME_MASK_TYPE: allow-list or deny-list) and the list of controller
 // model names (ATTR_NAME_CONTROLLER_NAME arguments) that isControllerEnabled
 // consults. Discovery asks the static lookups to name a controller from its
-// PCI ids and to judge its node and driver.
+// PCI ids and to judge its node and driver; the command layer's storage
+// adapter filter receives the same answers through AllowedControllerQuestions,
+// installed before main whenever this class is part of the program.
 //
 // Every static member may be called from any thread: the settings and the
 // model maps are guarded by locks of this class.

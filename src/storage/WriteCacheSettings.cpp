@@ -2,6 +2,7 @@
 
 #include "command/CommandCache.h"
 #include "command/ConcreteBMICDevice.h"
+#include "command/DeviceCommandReturn.h"
 #include "core/Device.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
@@ -24,8 +25,7 @@ namespace Result = Interface::MIRTMod::OperationReturn;
 
 void argumentMissing(Core::OperationReturn& result, char const* argument)
 {
-    result.Receive(Core::Attribute(Result::ATTR_NAME_STATUS, Core::AttributeValue(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING)));
-    result.Receive(Core::Attribute(Result::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(argument)));
+    DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, argument, result);
 }
 
 // The device-info text through which a controller is commanded; empty for a

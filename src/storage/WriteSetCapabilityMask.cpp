@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "command/DeviceCommandReturn.h"
 #include "core/Filter.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/ConfigurationCapability.h"
@@ -77,9 +78,7 @@ Core::OperationReturn WriteSetCapabilityMask::visit(Schema::ModRoot&)
     for (auto it = beginArgument(); it != endArgument(); ++it) {
         Switch const* entry = it->first == ACTION_VALUE ? findSwitch(it->second.first) : nullptr;
         if (entry == nullptr) {
-            result.Receive(Core::Attribute(Result::ATTR_NAME_STATUS,
-                                           Core::AttributeValue(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID)));
-            result.Receive(Core::Attribute(Result::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue("")));
+            DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "", result);
             return result;
         }
         std::string const value = it->second.second.value.toString();

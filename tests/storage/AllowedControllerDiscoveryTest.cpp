@@ -4,10 +4,15 @@
 #include <vector>
 
 #include "ConfigurationTestSupport.h"
+#include "command/StorageAdapterIterator.h"
+#include "common/List.h"
+#include "sim/SimulatedPlatform.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
+#include "sysmod/DeviceInfo.h"
+#include "sysmod/StorageAdapterDiscovery.h"
 
 namespace {
 
@@ -168,6 +173,57 @@ TEST_F(AllowedControllers, CapabilityTreeMarksTheListedSupplementaryModels)
     Common::shared_ptr<Core::Capability> const other = operation.getCapabilityPtr(root);
     EXPECT_TRUE(other->findClassWithThisInstanceValue(Root::ATTR_NAME_MASK_TYPE, DISABLED, false)
                     ->hasAttributeAndIsTrue(Caps::ATTR_NAME_CURRENT_VALUE));
+}
+
+} // namespace
+
+namespace {
+
+namespace Discovery = Interface::SysMod::Discovery;
+
+// The command layer's adapter filter asks the real model data and list.
+TEST_F(AllowedControllers, AdapterFilterAsksTheModelData)
+{
+    {
+        // The driver allow-list is filled by the first adapter discovery.
+        Sim::SimulatedPlatform empty;
+        Common::list<std::string> raid, csmi, nvme, other;
+        Discovery::StorageAdapterDiscoveryPredicate accept;
+        Discovery::DiscoverStorageAdapters(raid, csmi, nvme, other, accept);
+    }
+    struct Case {
+        char const* what;
+        char const* ids;
+        char const* subsystem;
+        char const* driver;
+        char const* node;
+        Discovery::EnStorageAdapterType mode;
+    };
+    Case const cases[] = {
+        {"table model", "D7A10A02", "D7A11101", "kvsd", "/dev/sg0", Discovery::STORAGE_ADAPTER_RAID},
+        {"supplementary model", "D7A10999", "D7A10E10", "kvsd", "/dev/sg0", Discovery::STORAGE_ADAPTER_RAID},
+        {"bsg node", "D7A10A02", "D7A11101", "kvsd", "/dev/bsg/2:0:0:0", Discovery::STORAGE_ADAPTER_RAID_BSG_ONLY},
+        {"GRUNVEL model under aacraid", "D7A10B10", "D7A11301", "aacraid", "", Discovery::STORAGE_ADAPTER_PQI_SIS_DRIVER},
+        {"unknown model", "D7A17777", "D7A17777", "kvsd", "/dev/sg0", Discovery::STORAGE_ADAPTER_GENERIC},
+    };
+    auto modeOf = [](Case const& c) {
+        Core::SysMod::DeviceInfoArray fields;
+        fields[Core::SysMod::DEVICE_INFO_PCI_VENDOR_DEVICE_ID] = c.ids;
+        fields[Core::SysMod::DEVICE_INFO_PCI_SUBSYSTEM_ID] = c.subsystem;
+        fields[Core::SysMod::DEVICE_INFO_DRIVER_ID] = c.driver;
+        fields[Core::SysMod::DEVICE_INFO_NODE] = c.node;
+        Discovery::EnStorageAdapterType mode = Discovery::STORAGE_ADAPTER_NVME;
+        StorageAdapterIterator::IteratorDiscoveryPredicate predicate;
+        EXPECT_TRUE(predicate.CanDiscoverStorageAdapter(fields, mode)) << c.what;
+        return mode;
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(modeOf(c), c.mode) << c.what;
+    }
+    // A model the allowed-controller list leaves out is a generic adapter.
+    perform(ENABLED, {AC::ATTR_VALUE_CONTROLLER_NAME_TIRNAK});
+    EXPECT_EQ(modeOf(cases[0]), Discovery::STORAGE_ADAPTER_GENERIC);
+    EXPECT_EQ(modeOf(cases[1]), Discovery::STORAGE_ADAPTER_RAID);
 }
 
 } // namespace

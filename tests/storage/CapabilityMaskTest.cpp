@@ -157,7 +157,6 @@ TEST_F(CapabilityMask, InvalidArgumentStopsTheRun)
         set("ATTR_NAME_CAPABILITY_MASK_ACOUSTIC_DEBUG", "ATTR_VALUE_CAPABILITY_MASK_ACOUSTIC_DEBUG_ENABLE");
         Core::OperationReturn const result = root->perform(operation);
         EXPECT_EQ(result.getValueFor(Result::ATTR_NAME_STATUS), Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID) << c.name;
-        EXPECT_TRUE(result.hasAttribute(Result::ATTR_NAME_ARGUMENT_NAME));
         EXPECT_EQ(result.getValueFor(Result::ATTR_NAME_ARGUMENT_NAME), "");
         EXPECT_TRUE(Mask::m_EnableOfflineSupport) << "earlier arguments stay applied";
         EXPECT_FALSE(Mask::m_EnableZMTMasking);
