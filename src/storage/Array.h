@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command/BMICForwardDevice.h"
 #include "command/LogicalDriveMap.h"
 #include "command/PhysicalDriveMap.h"
 #include "common/CloneableInherit.h"
@@ -21,11 +22,13 @@ using VisitorArray = Visitor<Array>;
 // One RAID array of an array controller: the physical drives over which a
 // group of logical drives is laid out. A child of the controller and the
 // parent of its logical drives; identity "<storage system's identity>,A:<n>".
+// Controller commands addressed to it go to the controller.
 // It keeps its own copies of the drive bitmaps discovery built and the
 // details of its logical drives. The class also carries the controller's
 // drive-type mixing decoder, the cache ratio reset and the SSD caching
 // limits (static members).
 class Array : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Array>,
+              public BMICForwardDevice,
               public DeviceOperationRegistry<Array> {
 public:
     using DevicePtr = Common::shared_ptr<Core::Device>;

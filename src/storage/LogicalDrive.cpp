@@ -17,7 +17,8 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
 
-LogicalDrive::LogicalDrive(unsigned short const& number, std::string const& deviceInfo) : m_deviceInfo(deviceInfo)
+LogicalDrive::LogicalDrive(unsigned short const& number, std::string const& deviceInfo)
+    : ConcreteSCSIDevice(deviceInfo), ConcreteLogicalIODevice(deviceInfo)
 {
     Receive(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
     Receive(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(number))));

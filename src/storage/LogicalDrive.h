@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "command/BMICForwardDevice.h"
+#include "command/ConcreteLogicalIODevice.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "command/ControllerStructures.h"
 #include "common/CloneableInherit.h"
 #include "common/CopyPtr.h"
@@ -12,8 +15,6 @@
 #include "core/OperationReturn.h"
 #include "storage/Visitor.h"
 
-class BMICDevice;
-class LogicalIODevice;
 
 namespace Schema {
 
@@ -22,12 +23,17 @@ using VisitorLogicalDrive = Visitor<LogicalDrive>;
 
 // One logical drive (volume) configured on a RAID controller; a child of its
 // array, identity "<storage system's identity>,LD:<number>". Everything it
-// knows is held as attributes. Besides the device it carries the value
+// knows is held as attributes. Controller commands addressed to it go to its
+// parent and on to the controller; SCSI commands and block reads and writes
+// go to the operating system's device named in its device record. Besides the device it carries the value
 // decoders of the controller's logical drive structures, the RAID geometry
 // rules, the split-mirror sibling test, and the deletion and boot-block
 // preparation services (static members).
 class LogicalDrive
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, LogicalDrive>,
+      public BMICForwardDevice,
+      public ConcreteSCSIDevice,
+      public ConcreteLogicalIODevice,
       public DeviceOperationRegistry<LogicalDrive> {
 public:
     using DevicePtr = Common::shared_ptr<Core::Device>;
@@ -47,7 +53,7 @@ public:
     ~LogicalDrive() override = default;
 
     // The device record the drive was made with.
-    std::string const& deviceInfo() const { return m_deviceInfo; }
+    std::string deviceInfo() const { return ConcreteSCSIDevice::handle(); }
 
     // ATTR_NAME_DRIVE_NUMBER (respectively ATTR_NAME_BLOCK_SIZE) read as a
     // decimal 16-bit number; 0 when absent or not numeric.
@@ -198,6 +204,50 @@ public:
     static bool SetMBRSignatureIfZero(BMICDevice& device, unsigned short number, bool wholeBuffer,
                                       Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
 
+    // Zeroes the GUID partition table headers (block 1 and the backup it
+    // names) of drive `number` at or below `device`, through the drive's
+    // logical-I/O sender, when block 1 holds a valid header. The
+    // configuration is not used. False only when a write failed.
+    static bool ZeroGPT(DevicePtr device, unsigned short number, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
+
+    // Deletion. Destructive; nothing in the program calls it.
+
+    // Whether the operating system may be asked to rescan a bus; installed
+    // by the bus-rescan setting. Without one, rescans are allowed.
+    using BusScanRule = bool (*)();
+    static void UseBusScanRule(BusScanRule allowed);
+
+    // Deletes every logical drive at or below `start` (an array controller,
+    // an array, a cache array or a logical drive): drives of a cache array
+    // first, SSD caching undone, boot records of usable drives invalidated,
+    // boot-volume settings naming a deleted drive cleared, then each drive,
+    // highest data offset first; finally, when allowed, a rescan of the
+    // controller's bus (not after a refusal). Any failed step fails the
+    // whole deletion, which then deletes nothing more: the result carries
+    // the failing command's status and details, or ATTR_VALUE_STATUS_FAILURE
+    // with ATTR_NAME_OPERATION_FAILURE_REASON when the deletion was refused
+    // (no array controller above `start`; cached drives whose cache drives
+    // are not the last ones of the cache array, refused before anything is
+    // sent). `device` is passed on to nested deletions and otherwise unused.
+    // With `cachingRemoved` the drives' caching is taken as already undone.
+    static Core::OperationReturn deleteLuns(Core::Device& start, BMICDevice& device, bool caching,
+                                            bool cachingRemoved);
+
+    // Deletes the drive from the controller's configuration: its
+    // configuration written back with no assigned physical drives. The
+    // result is the failing command's when the read or the write failed.
+    static Core::OperationReturn bmicDelete(LogicalDrive& drive);
+
+    // The drive's boot records through its logical-I/O sender, for its block
+    // size of 512 or 4096 bytes, only on a valid record (see BootRecord):
+    // invalidate the master boot record's boot signature, restore it, test
+    // it, invalidate the GUID partition table headers. False only when a
+    // write failed (HasMBR: whether a valid record was read).
+    static bool DeleteMBR(LogicalDrive& drive);
+    static bool RestoreMBR(LogicalDrive& drive);
+    static bool HasMBR(LogicalDrive& drive);
+    static bool DeleteGPT(LogicalDrive& drive);
+
     // "<storage system's identity>,LD:<number>"; the number alone without a
     // storage system above the parent.
     std::string toStringImpl() const override;
@@ -207,9 +257,12 @@ public:
     bool operator==(Core::Device const& other) const override;
 
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
-
-private:
-    std::string m_deviceInfo;
 };
+
+// Undoes the SSD caching of a drive with the controller's cache-destroy
+// command (action 2 with `caching`, else 3): for a primary drive the cache of
+// its cache drive, for a cache drive its own. True when the drive is a
+// primary drive. A failed command leaves its status in `result`.
+bool DeleteCaching(LogicalDrive& drive, bool caching, Core::OperationReturn& result);
 
 } // namespace Schema

@@ -7,6 +7,7 @@
 
 #include "command/BMICDevice.h"
 #include "command/LogicalDriveCommand.h"
+#include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"

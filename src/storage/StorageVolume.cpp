@@ -13,7 +13,7 @@ namespace SV = Interface::StorageMod::StorageVolume;
 
 StorageVolume::StorageVolume(std::string const& deviceInfo, std::string const& uniqueId, std::string const& model,
                              std::string const& serialNumber, std::string const& driveAccessName)
-    : m_deviceInfo(deviceInfo),
+    : ConcreteSCSIDevice(deviceInfo),
       m_uniqueId(uniqueId),
       m_model(model),
       m_serialNumber(serialNumber),
@@ -29,8 +29,8 @@ StorageVolume::StorageVolume(std::string const& deviceInfo, std::string const& u
         if (!m_serialNumber.empty()) {
             m_uniqueId = "VSN_" + Common::Trim(m_serialNumber);
         } else {
-            uLong const checksum = crc32(0L, reinterpret_cast<Bytef const*>(m_deviceInfo.data()),
-                                         static_cast<uInt>(m_deviceInfo.size()));
+            uLong const checksum = crc32(0L, reinterpret_cast<Bytef const*>(deviceInfo.data()),
+                                         static_cast<uInt>(deviceInfo.size()));
             m_uniqueId = "CHK_" + std::to_string(static_cast<unsigned int>(checksum));
         }
     }

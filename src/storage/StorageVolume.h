@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command/ConcreteSCSIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
@@ -16,9 +17,11 @@ using VisitorStorageVolume = Visitor<StorageVolume>;
 // A block device of the operating system (a logical drive of a controller,
 // or a drive behind a host bus adapter, as the system presents it); a child
 // of its controller or adapter, the parent of its disk extents. Identity
-// "<storage system's identity>,SV:<unique id>".
+// "<storage system's identity>,SV:<unique id>". SCSI commands go to the
+// operating system's device named in its device record.
 class StorageVolume
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, StorageVolume>,
+      public ConcreteSCSIDevice,
       public DeviceOperationRegistry<StorageVolume> {
 public:
     // The volume addressed by the system's device record `deviceInfo`, with
@@ -32,7 +35,7 @@ public:
     StorageVolume(StorageVolume const& other) = default;
     ~StorageVolume() override = default;
 
-    std::string const& deviceInfo() const { return m_deviceInfo; }
+    std::string deviceInfo() const { return handle(); }
     // The unique id, or its substitute.
     std::string const& uniqueId() const { return m_uniqueId; }
 
@@ -45,7 +48,6 @@ public:
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
 
 private:
-    std::string m_deviceInfo;
     std::string m_uniqueId;
     std::string m_model;
     std::string m_serialNumber;
