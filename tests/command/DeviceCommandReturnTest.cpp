@@ -138,6 +138,7 @@ TEST_F(DeviceCommandReturnTest, ControllerCommandOutcomes)
         bool result;
     } const cases[] = {
         {"success", {}, {}, ATTR_VALUE_STATUS_SUCCESS, true},
+        {"underrun counts as success", {true, 0, 2, 0, {}}, {}, ATTR_VALUE_STATUS_SUCCESS, true},
         {"overrun counts as success", {true, 0, 3, 0, {}}, {}, ATTR_VALUE_STATUS_SUCCESS, true},
         {"low-level status", {false, 5, 0, 0, {}}, {{ATTR_NAME_LOW_LEVEL_STATUS, "5"}},
          "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", false},
