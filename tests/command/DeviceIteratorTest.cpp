@@ -400,6 +400,36 @@ TEST_F(SystemIterationTest, IteratorsListTheSystemAndCommandsReachWhatTheyList)
               result.getValueFor(Interface::MIRTMod::OperationReturn::ATTR_NAME_STATUS));
 }
 
+// Devices the first listing did not return are asked of discovery one by
+// one and found by their number afterwards; what was listed is not asked
+// again.
+TEST_F(SystemIterationTest, LookupsAskDiscoveryOnlyForWhatTheListingLacks)
+{
+    const Enumeration seen = Enumerate();
+    ConcreteSCSIDevice controllerPath(seen.raid[0]);
+    PhysicalDeviceIterator physical(controllerPath);
+    EXPECT_EQ(0u, physical.size(1));
+    EXPECT_TRUE(physical.begin(1) == physical.end(1));
+    EXPECT_EQ("", physical.find(9));
+    const std::string masked = physical.GetDeviceInfo(controllerPath, 9, 0);
+    EXPECT_EQ("9", Field(masked, Core::SysMod::DEVICE_INFO_DEVICE_INDEX));
+    EXPECT_EQ(masked, physical.find(9));
+    // The combined list and the index were rebuilt with the new drive.
+    EXPECT_EQ(seen.drives[0], physical.find(3));
+    EXPECT_EQ(std::vector<std::string>({seen.drives[0], masked, seen.seps[0]}),
+              std::vector<std::string>(physical.begin(), physical.end()));
+
+    LogicalDeviceIterator logical(controllerPath);
+    const std::size_t listsBefore = ControllerRequests(0xC2);
+    EXPECT_NE(logical.logicalDevicesByNumber.end(), logical.findInternal(1));
+    EXPECT_EQ(1u, logical.logicalDevicesByNumber.size());
+    const auto added = logical.findInternal(4);
+    ASSERT_NE(logical.logicalDevicesByNumber.end(), added);
+    EXPECT_EQ("BMIC:4", Field(added->second, Core::SysMod::DEVICE_INFO_PROTOCOL_ADDRESS));
+    EXPECT_EQ(2u, logical.logicalDevicesByNumber.size());
+    EXPECT_EQ(listsBefore, ControllerRequests(0xC2));
+}
+
 // The same enumeration twice, with the cache off and on: what the cache
 // saves, and that a unit attention is still retried at the controller.
 TEST_F(SystemIterationTest, CacheAnswersRepeatedReadsButNotTransientConditions)
