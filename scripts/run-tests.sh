@@ -20,4 +20,8 @@ cmake --build "$build"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+status=0
+ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
+# ctest shows a skipped test without its reason: the real-kernel bed's.
+grep -h "^realkernel: SKIPPED" Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+exit $status

@@ -6,6 +6,7 @@ them by program name."""
 
 import json
 import re
+import shlex
 
 import bed
 
@@ -15,7 +16,7 @@ PCI_LINE = re.compile(r"^pci (\S+) class=0x(\S+) vendor=0x(\S+) device=0x(\S+) s
 PARTITION_LINE = re.compile(r"^partition (\S+) start=(\d+) sectors=(\d+)$", re.M)
 
 # Device-info field positions used here.
-BASE, NODE, SERIAL, DRIVER_ID, DRIVER_NAME, PCI_ADDRESS, OS_NAME = 3, 4, 6, 11, 12, 15, 16
+BASE, NODE, SERIAL, DRIVER_ID, DRIVER_NAME, PCI_ADDRESS, OS_NAME, OS_DESCRIPTION = 3, 4, 6, 11, 12, 15, 16, 17
 UNIQUE_ID, PROTOCOL, BUS, DEVICE_TYPE, MODEL = 18, 20, 22, 23, 25
 
 
@@ -76,6 +77,21 @@ def pci_functions(inv):
     return {m[0]: m[1:] for m in PCI_LINE.findall(sysfs)}
 
 
+def lspci_names(inv):
+    """{function name: device name} as lspci -mm names them from the PCI ID
+    database in the guest."""
+    names = {}
+    for line in inv.output("lspci").splitlines():
+        try:
+            words = shlex.split(line)
+        except ValueError:
+            continue
+        # slot, class, vendor, device; options such as -r02 come after.
+        if len(words) >= 4:
+            names[words[0]] = words[3]
+    return names
+
+
 def dbdf(function):
     # 0000:00:1f.2 -> 0000001F02
     return (function[0:4] + function[5:7] + function[8:10] + "0" + function[11]).upper()
@@ -94,6 +110,7 @@ def check_adapters(check, inv, adapters, counts):
     by_function = {a[BASE].rsplit("/", 1)[-1]: a for a in adapters if a[0] != "0000"}
     check.equal("program realkernel_discovery: one adapter per storage PCI function with a driver",
                 sorted(by_function), sorted(functions))
+    names = lspci_names(inv)
     for name, (pci_class, vendor, device, sub_vendor, sub_device, driver) in sorted(functions.items()):
         a = by_function.get(name)
         if a is None:
@@ -104,6 +121,10 @@ def check_adapters(check, inv, adapters, counts):
                      a[DEVICE_TYPE]),
                     ("nvme" if nvme else "other", (vendor + device).upper(), (sub_vendor + sub_device).upper(),
                      pci_class, driver, driver, dbdf(name), "5", "NVME_DEVICE" if nvme else "DUMB_HBA"))
+        # Every emulated storage function is in the database: its name, not
+        # the vendor-only "Adapter: ..." form.
+        check.equal(f"program realkernel_discovery: PCI adapter {name} ({driver}) described as lspci names it",
+                    a[OS_DESCRIPTION], names.get(name))
 
     # The NVMe adapters' nodes are the controllers the kernel made.
     nodes = sorted(a[NODE] for a in adapters if a.words[0] == "nvme")
@@ -111,9 +132,10 @@ def check_adapters(check, inv, adapters, counts):
 
     # SCSI hosts of drivers outside the allow-list (all here but ahci) are
     # listed once more on their own.
-    hosts = sorted((a[OS_NAME], a[DRIVER_ID], a[BASE].endswith("/" + a[OS_NAME]), a[DEVICE_TYPE], a[BUS])
-                   for a in adapters if a[0] == "0000")
-    want = sorted((f"host{n}", name, True, "DUMB_HBA", "OTHER") for n, name in inv.hosts.items() if name != "ahci")
+    hosts = sorted((a[OS_NAME], a[DRIVER_ID], a[OS_DESCRIPTION], a[BASE].endswith("/" + a[OS_NAME]), a[DEVICE_TYPE],
+                    a[BUS]) for a in adapters if a[0] == "0000")
+    want = sorted((f"host{n}", name, name, True, "DUMB_HBA", "OTHER") for n, name in inv.hosts.items()
+                  if name != "ahci")
     check.equal("program realkernel_discovery: SCSI hosts listed as generic adapters", hosts, want)
 
     # No adapter here is driven as a RAID controller or through CSMI: the
@@ -125,6 +147,12 @@ def check_adapters(check, inv, adapters, counts):
                 if a[DRIVER_ID] == "megaraid_sas"]
     check.equal("program realkernel_discovery: the MegaRAID adapter is a generic adapter, nothing behind it "
                 "by the RAID roads", megaraid, [("other", "DUMB_HBA", (0, 0))] * 2)
+    # Host bus adapter discovery takes an unknown adapter's marketing name
+    # from its description, and drive discovery refuses adapters whose
+    # marketing name holds "MEGARAID": both of its entries must carry it.
+    check.equal("program realkernel_discovery: the MegaRAID adapter's descriptions name it MegaRAID",
+                [("MEGARAID" in a[OS_DESCRIPTION].upper()) for a in adapters if a[DRIVER_ID] == "megaraid_sas"],
+                [True, True])
     check.equal("program realkernel_discovery: physical and logical discovery find nothing behind generic adapters",
                 sorted(set(counts.values())), [(0, 0)])
 
@@ -221,6 +249,32 @@ def check_discovery(output, inv, check):
         return
     check_adapters(check, inv, adapters, counts)
     check_volumes(check, inv, adapters, volumes)
+
+
+# --- realkernel_iterators ----------------------------------------------------
+
+def check_iterators(output, inv, check):
+    """realkernel_iterators: the command layer's iterators, through the
+    command cache, give what discovery gave straight from the system layer
+    in the same boot (realkernel_discovery's output, itself checked against
+    the kernel)."""
+    what = "program realkernel_iterators"
+    adapters, counts, volumes = parse_discovery(output)
+    direct = inv.output("program realkernel_discovery")
+    if not check(bool(direct), f"{what}: realkernel_discovery ran in the same boot"):
+        return
+    want_adapters, want_counts, want_volumes = parse_discovery(direct)
+    check.equal(f"{what}: the four adapter lists as discovery gave them",
+                [(a.words, a.fields) for a in adapters], [(a.words, a.fields) for a in want_adapters])
+    check.equal(f"{what}: physical and logical devices of every adapter as discovery gave them", counts, want_counts)
+    check.equal(f"{what}: volumes of every adapter and their extents as discovery gave them",
+                [(v.adapter, v.fields, v.extents) for v in volumes],
+                [(v.adapter, v.fields, v.extents) for v in want_volumes])
+    masked = re.findall(r"^masked (\d+) logical0=(\d) physical0=(\d)$", output, re.M)
+    check.equal(f"{what}: asking each adapter for physical device 0 finds none",
+                [(int(k), p) for k, _, p in masked], [(k, "0") for k in range(len(adapters))])
+    check(re.search(r"^cached adapters same=1$", output, re.M) is not None,
+          f"{what}: a second adapter iterator gives the same lists from the command cache")
 
 
 # --- realkernel_commands ------------------------------------------------------
@@ -369,4 +423,5 @@ def check_nvme(check, inv, results, ctrl, name):
                  smart.get("spare_thresh"), smart.get("percent_used")))
 
 
-PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_commands": check_commands}
+PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_iterators": check_iterators,
+                  "realkernel_commands": check_commands}

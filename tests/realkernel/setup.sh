@@ -19,15 +19,18 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-tool_packages=(sg3-utils nvme-cli lsscsi smartmontools)
-packages=(qemu-system-x86 busybox-static cpio kmod xz-utils "${tool_packages[@]}")
+tool_packages=(sg3-utils nvme-cli lsscsi smartmontools pciutils)
+# The PCI ID database: the guest's programs and lspci name adapters from it.
+data_packages=(pci.ids)
+data_files=(/usr/share/misc/pci.ids)
+packages=(qemu-system-x86 busybox-static cpio kmod xz-utils "${tool_packages[@]}" "${data_packages[@]}")
 
 # Drivers the guest loads; their dependencies come from the kernel's own tables.
 modules=(virtio_pci virtio_scsi nvme ahci mptsas megaraid_sas scsi_debug
          sd_mod sr_mod sg)
 
 # Reference tools copied into the guest.
-tools=(lsscsi sg_inq sg_vpd sg_readcap sg_logs sg_sat_identify nvme smartctl)
+tools=(lsscsi sg_inq sg_vpd sg_readcap sg_logs sg_sat_identify nvme smartctl lspci)
 
 if [[ $(id -u) -eq 0 ]]; then
   cache=${DRAVIX_REALKERNEL_CACHE:-/var/cache/dravix-realkernel}
@@ -189,11 +192,12 @@ pack() {
 }
 
 # The part of the initramfs every boot shares, kept in the cache beside the
-# kernel: busybox, the modules and the reference tools with their libraries.
+# kernel: busybox, the modules, the reference tools with their libraries and
+# the data files.
 base_initramfs() {
   local stamp
-  stamp="$(cat "$kdir/ready") tools: ${tools[*]} $(dpkg-query -W -f='${Package}=${Version} ' \
-           busybox-static libc6 "${tool_packages[@]}" 2>/dev/null)"
+  stamp="$(cat "$kdir/ready") tools: ${tools[*]} data: ${data_files[*]} $(dpkg-query -W -f='${Package}=${Version} ' \
+           busybox-static libc6 "${tool_packages[@]}" "${data_packages[@]}" 2>/dev/null)"
   if [[ -f "$kdir/base.cpio" && "$(cat "$kdir/base.stamp" 2>/dev/null)" == "$stamp" ]]; then
     return 0
   fi
@@ -206,6 +210,9 @@ base_initramfs() {
   local t
   for t in "${tools[@]}"; do
     copy_with_libraries "$root" "$(command -v "$t")" "/usr/bin/$t"
+  done
+  for t in "${data_files[@]}"; do
+    install -D -m 0644 "$t" "$root$t"
   done
   (cd "$root" && find . | LC_ALL=C sort) >"$kdir/base.files"
   pack "$root" "$kdir/base.cpio"

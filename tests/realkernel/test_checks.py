@@ -14,7 +14,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bed  # noqa: E402
 import test_devices  # noqa: E402
 
-PROGRAMS = ["realkernel_probe=/unused", "realkernel_discovery=/unused", "realkernel_commands=/unused"]
+PROGRAMS = ["realkernel_probe=/unused", "realkernel_discovery=/unused", "realkernel_iterators=/unused",
+            "realkernel_commands=/unused"]
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample-results.txt")) as f:
     SAMPLE = f.read()
@@ -30,6 +31,17 @@ def nvme_list_without_namespace_2(text):
     # Drops the whole JSON object of /dev/nvme1n2 from the nvme list section.
     return re.sub(r'\{\s*"NameSpace":2,.*?\},\s*', "", text, count=1, flags=re.S)
 
+
+def in_section(name, old, new):
+    """A change of the first `old` inside the section `name` only."""
+    def change(text):
+        begin = text.index(f"@@@ BEGIN {name}\n")
+        end = text.index(f"@@@ END {name} ", begin)
+        return text[:begin] + text[begin:end].replace(old, new, 1) + text[end:]
+    return change
+
+
+ITERATORS = "program realkernel_iterators"
 
 # (what differs, old text, new text or function, the check that must fail)
 TAMPERED = [
@@ -67,6 +79,22 @@ TAMPERED = [
      "program realkernel_discovery: virtio-scsi-pci disk DRVVS0001: volume /dev/sda fields"),
     ("an extent's offset", "extent number=1 offset=1048576", "extent number=1 offset=1048064",
      "program realkernel_discovery: extents of the partitioned disk (its swap partition only)"),
+    ("no PCI ID database in the guest", "  17 OS Description         : Virtio SCSI\n", "",
+     "program realkernel_discovery: PCI adapter 0000:00:04.0 (virtio-pci) described as lspci names it"),
+    ("the MegaRAID adapter without its name", "  17 OS Description         : MegaRAID SAS 1078\n", "",
+     "program realkernel_discovery: the MegaRAID adapter's descriptions name it MegaRAID"),
+    # What the command layer's iterators found.
+    ("an adapter the iterator describes otherwise",
+     in_section(ITERATORS, "  16 Volume OS Name         : host9", "  16 Volume OS Name         : host19"), None,
+     "program realkernel_iterators: the four adapter lists as discovery gave them"),
+    ("an extent the iterator reports otherwise",
+     in_section(ITERATORS, "extent number=1 offset=1048576", "extent number=1 offset=1048064"), None,
+     "program realkernel_iterators: volumes of every adapter and their extents as discovery gave them"),
+    ("a physical device found behind a generic adapter",
+     in_section(ITERATORS, "masked 4 logical0=1 physical0=0", "masked 4 logical0=1 physical0=1"), None,
+     "program realkernel_iterators: asking each adapter for physical device 0 finds none"),
+    ("a cached adapter list unlike the first", "cached adapters same=1", "cached adapters same=0",
+     "program realkernel_iterators: a second adapter iterator gives the same lists from the command cache"),
     # What the project's commands brought back.
     ("a command refused on the bsg road", '"node":"/dev/bsg/1:0:0:0","via":"bsg","command":"inquiry","ok":true',
      '"node":"/dev/bsg/1:0:0:0","via":"bsg","command":"inquiry","ok":false',
@@ -75,12 +103,12 @@ TAMPERED = [
      "program realkernel_commands: virtio-scsi-pci disk DRVVS0001 through its volume: INQUIRY, serial and "
      "capacities as sg_inq and sysfs show them"),
     ("an ATA model decoded wrong", '"model":"DRAVIX SATA DISK A1', '"model":"DRAVIX SATA DISK A9',
-     "program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/sdb as QEMU and smartctl give it"),
+     "program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/sdc as QEMU and smartctl give it"),
     ("an NVMe namespace the project missed", '"nsids":[1,2]', '"nsids":[1]',
      "program realkernel_commands: NVMe controller DRVNVME0002: active namespaces"),
     ("a log page list decoded wrong", '"command":"log-sense","ok":true,"status":0,"lowLevelStatus":0,"pages":[0,13,47]',
      '"command":"log-sense","ok":true,"status":0,"lowLevelStatus":0,"pages":[0,13]',
-     "program realkernel_commands: scsi_debug LUN 9:0:0:0: LOG SENSE as sg_logs saw it (exit status 0)"),
+     "program realkernel_commands: scsi_debug LUN 9:0:0:2: LOG SENSE as sg_logs saw it (exit status 0)"),
     ("an NVMe refusal with the DNR bit kept", '"command":"log-page-c0","ok":false,"nvmeStatus":0,"lowLevelStatus":2}',
      '"command":"log-page-c0","ok":false,"nvmeStatus":0,"lowLevelStatus":16386}',
      "program realkernel_commands: NVMe controller DRVNVME0002: the refused log page's status as nvme get-log "

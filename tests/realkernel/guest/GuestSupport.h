@@ -10,11 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "command/StorageAdapterIterator.h"
 #include "common/List.h"
-#include "sim/FakeAllowedControllers.h"
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/Platform.h"
 #include "sysmod/StorageAdapterDiscovery.h"
+#include "sysmod/StorageExtents.h"
 
 namespace Guest {
 
@@ -40,12 +41,12 @@ struct Adapters {
     }
 };
 
-// Adapter discovery with the storage adapter iterator's rules and no
-// controller model known: the RAID drivers' adapters are generic ones.
+// Adapter discovery straight through the system layer, with the command
+// layer's adapter filter and the controller model answers in effect.
 inline Adapters DiscoverAdapters()
 {
     Adapters found;
-    Sim::FakeAllowedControllers predicate;
+    StorageAdapterIterator::IteratorDiscoveryPredicate predicate;
     found.count = Interface::SysMod::Discovery::DiscoverStorageAdapters(found.raid, found.csmi, found.nvme,
                                                                         found.other, predicate);
     return found;
@@ -68,6 +69,30 @@ inline void PrintDeviceInfo(const std::string& heading, const std::string& devic
         if (!fields[i].empty()) {
             std::printf("  %02zu %s %s\n", i, Core::SysMod::DeviceInfoFieldLabel(i), fields[i].c_str());
         }
+    }
+}
+
+// The four lists as "adapters ..." and one block per adapter, "adapter
+// <list> <k>", numbered across the lists.
+inline void PrintAdapters(const Adapters& adapters)
+{
+    std::printf("adapters count=%d raid=%zu csmi=%zu nvme=%zu other=%zu\n", adapters.count, adapters.raid.size(),
+                adapters.csmi.size(), adapters.nvme.size(), adapters.other.size());
+    const auto all = adapters.All();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        PrintDeviceInfo(std::string("adapter ") + all[k].first + " " + std::to_string(k), all[k].second);
+    }
+}
+
+// A volume's extents: "  extents count=<n>", then one line each.
+template <class Iterator>
+void PrintExtents(int count, Iterator begin, Iterator end)
+{
+    std::printf("  extents count=%d\n", count);
+    for (; begin != end; ++begin) {
+        std::printf("  extent number=%u offset=%llu size=%llu type=%s name=%s mount=%s\n", begin->extentNumber,
+                    static_cast<unsigned long long>(begin->offset), static_cast<unsigned long long>(begin->size),
+                    begin->partitionType.c_str(), begin->name.c_str(), begin->mountPoint.c_str());
     }
 }
 

@@ -39,12 +39,7 @@ void PrintVolume(std::size_t adapter, const std::string& volume)
 
     Common::list<StorageExtentInfo> extents;
     const int count = DiscoverStorageExtents(volume, extents);
-    std::printf("  extents count=%d\n", count);
-    for (const StorageExtentInfo& extent : extents) {
-        std::printf("  extent number=%u offset=%llu size=%llu type=%s name=%s mount=%s\n", extent.extentNumber,
-                    static_cast<unsigned long long>(extent.offset), static_cast<unsigned long long>(extent.size),
-                    extent.partitionType.c_str(), extent.name.c_str(), extent.mountPoint.c_str());
-    }
+    Guest::PrintExtents(count, extents.begin(), extents.end());
 }
 
 }  // namespace
@@ -52,14 +47,9 @@ void PrintVolume(std::size_t adapter, const std::string& volume)
 int main()
 {
     const Guest::Adapters adapters = Guest::DiscoverAdapters();
-    std::printf("adapters count=%d raid=%zu csmi=%zu nvme=%zu other=%zu\n", adapters.count, adapters.raid.size(),
-                adapters.csmi.size(), adapters.nvme.size(), adapters.other.size());
+    Guest::PrintAdapters(adapters);
 
     const auto all = adapters.All();
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        Guest::PrintDeviceInfo(std::string("adapter ") + all[k].first + " " + std::to_string(k), all[k].second);
-    }
-
     for (std::size_t k = 0; k < all.size(); ++k) {
         const std::string& adapter = all[k].second;
 
