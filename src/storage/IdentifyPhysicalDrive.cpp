@@ -1,6 +1,6 @@
 #include "command/BmicCommandCatalogue.h"
+#include "command/DeviceCommandReturn.h"
 #include "command/PhysicalDriveCommand.h"
-#include "command/SCSIStatus.h"
 #include "storage/PhysicalDrive.h"
 
 namespace Schema {
@@ -9,16 +9,11 @@ Core::OperationReturn PhysicalDrive::identifyPhysicalDrive(DevicePtr, BMICDevice
                                                            IdentifyData& data)
 {
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(driveNumber);
+    // Starts as a success so that the command is always sent; a failed send
+    // (one that reached no controller included) publishes its status and
+    // details.
     Core::OperationReturn result;
-    if (!command(sender)) {
-        // A send that failed without any status to describe it (no path to a
-        // controller) still fails.
-        std::string status = command.statusDescription();
-        if (status == SCSIStatus::DEFAULT_SUCCESS) {
-            status = SCSIStatus::DEFAULT_COMMUNICATION_ERROR;
-        }
-        result = Core::OperationReturn(status);
-    }
+    DeviceCommandReturn::executeCommand(command, sender, result);
     data = command.buffer();
     return result;
 }

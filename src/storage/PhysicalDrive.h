@@ -76,7 +76,9 @@ public:
     // (a controller's sender or the forwarding sender of any device below
     // it); `device` is the tree device the caller asks for and takes no part.
     // Success is ATTR_NAME_STATUS = ATTR_VALUE_STATUS_SUCCESS; a failure
-    // carries the command's status and its details. Either way `data` is
+    // carries the command's status and its details (the low-level status, or
+    // the command status, SCSI status, sense key, ASC and ASCQ; a send that
+    // reached no controller is a communication error). Either way `data` is
     // replaced by the command's buffer (3072 bytes, or the controller's larger
     // remembered read size), zero-filled where nothing was read: read it only
     // after a success.

@@ -14,7 +14,14 @@
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedPlatform.h"
+#include "storage/ArrayController.h"
+#include "storage/DriveCage.h"
+#include "storage/Expander.h"
+#include "storage/ExternalArrayController.h"
 #include "storage/PhysicalDrive.h"
+#include "storage/SEP.h"
+#include "storage/StorageEnclosure.h"
+#include "storage/TapeDrive.h"
 #include "sysmod/CommandTestSupport.h"
 
 namespace {
@@ -97,19 +104,38 @@ TEST_F(IdentifyPhysicalDrive, ALargerRememberedReadSizeEnlargesTheBuffer)
     EXPECT_EQ(data.byteSize(), 4096u);
 }
 
-TEST_F(IdentifyPhysicalDrive, AFailureIsReportedAndStillLeavesACommandSizedBuffer)
+TEST_F(IdentifyPhysicalDrive, AFailureIsReportedWithItsDetailsAndStillLeavesACommandSizedBuffer)
 {
+    namespace Return = MIRT::OperationReturn;
     // The caller's buffer before the call: something else entirely.
     auto const stale = [] { return PhysicalDrive::IdentifyData::copyOf("stale", 5); };
+    std::vector<std::uint8_t> const zeros(3072, 0);
 
-    // The controller refuses the command (medium error, not retried).
+    // The controller refuses the command (medium error, not retried): the
+    // SCSI details travel with the result.
     controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x03, 0x11, 0x00)));
     PhysicalDrive::IdentifyData data = stale();
     Core::OperationReturn result = PhysicalDrive::identifyPhysicalDrive({}, sender, 2, data);
     EXPECT_FALSE(static_cast<bool>(result));
-    EXPECT_NE(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), "");
+    EXPECT_NE(result.getValueFor(Return::ATTR_NAME_STATUS), "");
+    EXPECT_EQ(result.getValueFor(Return::ATTR_NAME_SCSI_STATUS), "2");
+    EXPECT_EQ(result.getValueFor(Return::ATTR_NAME_SCSI_SENSE_KEY), "3");
+    EXPECT_EQ(result.getValueFor(Return::ATTR_NAME_SCSI_ASC), "17");
+    EXPECT_EQ(result.getValueFor(Return::ATTR_NAME_SCSI_ASCQ), "0");
+    EXPECT_FALSE(result.hasAttribute(Return::ATTR_NAME_LOW_LEVEL_STATUS));
     EXPECT_EQ(data.byteSize(), 3072u);
     EXPECT_EQ(driver->Records().size(), 1u) << "sent once, not retried";
+
+    // The driver refuses the request itself: the low-level status instead.
+    driver->FailAlways(EIO);
+    data = stale();
+    result = PhysicalDrive::identifyPhysicalDrive({}, sender, 2, data);
+    EXPECT_FALSE(static_cast<bool>(result));
+    EXPECT_NE(result.getValueFor(Return::ATTR_NAME_LOW_LEVEL_STATUS), "");
+    EXPECT_NE(result.getValueFor(Return::ATTR_NAME_LOW_LEVEL_STATUS), "0");
+    EXPECT_FALSE(result.hasAttribute(Return::ATTR_NAME_SCSI_SENSE_KEY));
+    EXPECT_EQ(data.byteSize(), 3072u);
+    EXPECT_EQ(std::memcmp(data.get(), zeros.data(), zeros.size()), 0) << "nothing was read";
 
     // No controller behind the node at all.
     ConcreteBMICDevice nowhere(
@@ -118,7 +144,6 @@ TEST_F(IdentifyPhysicalDrive, AFailureIsReportedAndStillLeavesACommandSizedBuffe
     result = PhysicalDrive::identifyPhysicalDrive({}, nowhere, 2, data);
     EXPECT_FALSE(static_cast<bool>(result));
     EXPECT_EQ(data.byteSize(), 3072u);
-    std::vector<std::uint8_t> const zeros(3072, 0);
     EXPECT_EQ(std::memcmp(data.get(), zeros.data(), zeros.size()), 0) << "nothing was read";
 }
 
@@ -147,6 +172,45 @@ TEST_F(IdentifyPhysicalDrive, ADriveSendsThroughItsCageToTheController)
     EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), "ATTR_VALUE_STATUS_COMMUNICATION_ERROR");
     EXPECT_EQ(controller->BmicCommands().size(), sent);
     EXPECT_EQ(data.byteSize(), 3072u);
+}
+
+TEST_F(IdentifyPhysicalDrive, EveryDeviceBelowTheControllerReadsThroughIt)
+{
+    DevicePtr root = (new Schema::ModRoot())->getDevicePtr();
+    DevicePtr controllerDevice(new Schema::ArrayController(handle, false, 64, 1024, "sim"));
+    root->receive(controllerDevice);
+    DevicePtr cage(new Schema::DriveCage(0, 1, "1I", PhysicalDriveMap()));
+    controllerDevice->receive(cage);
+    DevicePtr enclosure(new Schema::StorageEnclosure(1, "SN", "ENC"));
+    controllerDevice->receive(enclosure);
+
+    std::string const info = CommandTest::DeviceInfo({"/dev/sg3", 0, "SAS:1", "", "SEP"});
+    struct Case {
+        DevicePtr parent;
+        DevicePtr device;
+    };
+    std::vector<Case> const cases = {
+        {controllerDevice, controllerDevice},
+        {cage, DevicePtr(new PhysicalDrive(info, 300, PhysicalDrive::DRIVE_TYPE_DATA))},
+        {cage, DevicePtr(new Schema::TapeDrive(info, 7))},
+        {enclosure, enclosure},
+        {enclosure, DevicePtr(new Schema::SEP(info, false, ""))},
+        {enclosure, DevicePtr(new Schema::Expander(info))},
+        {controllerDevice, DevicePtr(new Schema::ExternalArrayController(info))},
+    };
+    for (Case const& c : cases) {
+        if (c.device != c.parent) {
+            c.parent->receive(c.device);
+        }
+        std::size_t const before = controller->BmicCommands().size();
+        PhysicalDrive::IdentifyData data;
+        Core::OperationReturn const result =
+            PhysicalDrive::identifyPhysicalDrive(c.device, dynamic_cast<BMICDevice&>(*c.device), 300, data);
+        EXPECT_TRUE(static_cast<bool>(result)) << c.device->toString();
+        ASSERT_EQ(controller->BmicCommands().size(), before + 1) << c.device->toString();
+        EXPECT_EQ(CommandTest::Hex(controller->BmicCommands().back().cdb), "26 00 2C 00 00 00 15 0C 00 01");
+        EXPECT_EQ(data.byteSize(), 3072u);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "SchemaTestDevices.h"
+#include "storage/SepUtils.h"
+#include "storage/vocabulary/ProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/ZoningProductIds.h"
 
@@ -66,6 +68,15 @@ TEST(SEP, BmicIndexIsReadFromTheDeviceInfoEachTime)
     EXPECT_EQ(Schema::SEP(deviceInfo("sep", "", ""), false, "").bmicIndex(), 0);
     EXPECT_EQ(Schema::Expander(deviceInfo("exp", "70000", "")).bmicIndex(), 70000 - 65536);
     EXPECT_EQ(Schema::ExternalArrayController(deviceInfo("ext", " 9x", "")).bmicIndex(), 9);
+}
+
+TEST(SEP, ZoningGristanIdsAreMembersOfTheGristanFamily)
+{
+    for (char const* id : {QV_PRODUCT_ID_GRISTAN15, QV_PRODUCT_ID_GRISTAN25, QV_PRODUCT_ID_GRISTAN30}) {
+        DevicePtr sep(new Schema::SEP(deviceInfo("sep", "1", ""), false, ""));
+        sep->Receive(Core::Attribute(SEPNames::ATTR_NAME_PRODUCT_ID, Core::AttributeValue(id)));
+        EXPECT_EQ(SepUtils::getProductId(sep), PRODUCT_ID_GRISTAN) << id;
+    }
 }
 
 } // namespace
