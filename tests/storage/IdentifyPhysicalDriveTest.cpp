@@ -18,6 +18,7 @@
 #include "storage/DriveCage.h"
 #include "storage/Expander.h"
 #include "storage/ExternalArrayController.h"
+#include "storage/HostBusAdapter.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/SEP.h"
 #include "storage/StorageEnclosure.h"
@@ -172,6 +173,17 @@ TEST_F(IdentifyPhysicalDrive, ADriveSendsThroughItsCageToTheController)
     EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), "ATTR_VALUE_STATUS_COMMUNICATION_ERROR");
     EXPECT_EQ(controller->BmicCommands().size(), sent);
     EXPECT_EQ(data.byteSize(), 3072u);
+
+    // Nor has an enclosure below a host bus adapter, which takes no
+    // controller commands.
+    DevicePtr adapter(new Schema::HostBusAdapter(handle));
+    root->receive(adapter);
+    auto* enclosure = new Schema::StorageEnclosure(1, "SN", "ENC");
+    adapter->receive(DevicePtr(enclosure));
+    EXPECT_EQ(PhysicalDrive::identifyPhysicalDrive({}, *enclosure, 300, data)
+                  .getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS),
+              "ATTR_VALUE_STATUS_COMMUNICATION_ERROR");
+    EXPECT_EQ(controller->BmicCommands().size(), sent);
 }
 
 TEST_F(IdentifyPhysicalDrive, EveryDeviceBelowTheControllerReadsThroughIt)
