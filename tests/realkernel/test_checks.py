@@ -32,6 +32,23 @@ def nvme_list_without_namespace_2(text):
     return re.sub(r'\{\s*"NameSpace":2,.*?\},\s*', "", text, count=1, flags=re.S)
 
 
+# Device names vary from boot to boot: those of the recording.
+SAMPLE_INVENTORY = test_devices.Inventory(bed.sections(SAMPLE))
+
+
+def disk(serial, key="block"):
+    return SAMPLE_INVENTORY.by_serial(serial)[0][key]
+
+
+DEBUG_HOST = next(n for n, name in SAMPLE_INVENTORY.hosts.items() if name == "scsi_debug")
+
+
+def first_log_sense_lun():
+    """The SCSI address of the first LUN whose LOG SENSE the recording shows answered."""
+    sg = re.search(r'"node":"/dev/(sg\d+)","via":"sg","command":"log-sense","ok":true', SAMPLE).group(1)
+    return next(d["hctl"] for d in SAMPLE_INVENTORY.scsi if d["sg"] == sg)
+
+
 def in_section(name, old, new):
     """A change of the first `old` inside the section `name` only."""
     def change(text):
@@ -53,7 +70,7 @@ TAMPERED = [
      "mptsas1068 disk DRVSAS0001: INQUIRY product"),
     ("the SAS address", "sas:0x5000c50000000001", "sas:0x5000c50000000002",
      "mptsas1068 disk DRVSAS0001: lsscsi shows SAS address 0x5000c50000000001"),
-    ("a capacity", "block sda sectors=614400", "block sda sectors=614399",
+    ("a capacity", f"block {disk('DRVVS0001')} sectors=614400", f"block {disk('DRVVS0001')} sectors=614399",
      "virtio-scsi-pci disk DRVVS0001: capacity"),
     ("a host's driver", "proc_name=megaraid_sas", "proc_name=megaraid",
      "megasas disk DRVMR0001: driver"),
@@ -64,19 +81,24 @@ TAMPERED = [
      "NVMe controller DRVNVME0001: Identify Controller serial and model (nvme id-ctrl)"),
     ("devices that never appeared", "@@@ END settle rc=0", "@@@ END settle rc=1",
      "guest: every expected device appeared"),
-    ("a SCSI host the probe missed", "host 9 scsi_debug\n", "",
+    ("a SCSI host the probe missed", f"host {DEBUG_HOST} scsi_debug\n", "",
      "program realkernel_probe: SCSI hosts and drivers as sysfs shows them"),
+    ("a driver's warning while a program ran", "<12>[   27.393867] bed: programs done",
+     "<4>[   25.000000] sd 0:0:0:0: [sda] tag#0 FAILED Result: hostbyte=DID_ERROR\n"
+     "<12>[   27.393867] bed: programs done",
+     "program realkernel_commands: the kernel logged no warning or error while it ran"),
     ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
      "program realkernel_probe: ran in the guest and exited 0"),
     # What the project's discovery found.
     ("a PCI id decoded wrong", "  00 PCI Vendor/Device ID   : 80862922", "  00 PCI Vendor/Device ID   : 80862923",
      "program realkernel_discovery: PCI adapter 0000:00:1f.2 (ahci) as sysfs shows it"),
-    ("a SCSI host discovery missed", "  16 Volume OS Name         : host9", "  16 Volume OS Name         : host19",
+    ("a SCSI host discovery missed",
+     f"  16 Volume OS Name         : host{DEBUG_HOST}", "  16 Volume OS Name         : host99",
      "program realkernel_discovery: SCSI hosts listed as generic adapters"),
     ("the MegaRAID adapter taken for a RAID controller", "adapter other 4", "adapter raid 4",
      "program realkernel_discovery: no RAID or CSMI adapter"),
     ("a volume's serial number", "  06 Serial Number          : DRVVS0001", "  06 Serial Number          : DRVVS0009",
-     "program realkernel_discovery: virtio-scsi-pci disk DRVVS0001: volume /dev/sda fields"),
+     f"program realkernel_discovery: virtio-scsi-pci disk DRVVS0001: volume /dev/{disk('DRVVS0001')} fields"),
     ("an extent's offset", "extent number=1 offset=1048576", "extent number=1 offset=1048064",
      "program realkernel_discovery: extents of the partitioned disk (its swap partition only)"),
     ("no PCI ID database in the guest", "  17 OS Description         : Virtio SCSI\n", "",
@@ -85,7 +107,8 @@ TAMPERED = [
      "program realkernel_discovery: the MegaRAID adapter's descriptions name it MegaRAID"),
     # What the command layer's iterators found.
     ("an adapter the iterator describes otherwise",
-     in_section(ITERATORS, "  16 Volume OS Name         : host9", "  16 Volume OS Name         : host19"), None,
+     in_section(ITERATORS, f"  16 Volume OS Name         : host{DEBUG_HOST}", "  16 Volume OS Name         : host99"),
+     None,
      "program realkernel_iterators: the four adapter lists as discovery gave them"),
     ("an extent the iterator reports otherwise",
      in_section(ITERATORS, "extent number=1 offset=1048576", "extent number=1 offset=1048064"), None,
@@ -96,19 +119,23 @@ TAMPERED = [
     ("a cached adapter list unlike the first", "cached adapters same=1", "cached adapters same=0",
      "program realkernel_iterators: a second adapter iterator gives the same lists from the command cache"),
     # What the project's commands brought back.
-    ("a command refused on the bsg road", '"node":"/dev/bsg/1:0:0:0","via":"bsg","command":"inquiry","ok":true',
-     '"node":"/dev/bsg/1:0:0:0","via":"bsg","command":"inquiry","ok":false',
-     "program realkernel_commands: SATA disk DRVSATA0001 through bsg /dev/bsg/1:0:0:0: every command GOOD"),
+    ("a command refused on the bsg road",
+     f'"node":"/dev/bsg/{disk("DRVSATA0001", "hctl")}","via":"bsg","command":"inquiry","ok":true',
+     f'"node":"/dev/bsg/{disk("DRVSATA0001", "hctl")}","via":"bsg","command":"inquiry","ok":false',
+     f"program realkernel_commands: SATA disk DRVSATA0001 through bsg /dev/bsg/{disk('DRVSATA0001', 'hctl')}: "
+     "every command GOOD"),
     ("a capacity decoded wrong", '"lastBlock":614399', '"lastBlock":614398',
      "program realkernel_commands: virtio-scsi-pci disk DRVVS0001 through its volume: INQUIRY, serial and "
      "capacities as sg_inq and sysfs show them"),
     ("an ATA model decoded wrong", '"model":"DRAVIX SATA DISK A1', '"model":"DRAVIX SATA DISK A9',
-     "program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/sdc as QEMU and smartctl give it"),
+     f"program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/{disk('DRVSATA0001')} "
+     "as QEMU and smartctl give it"),
     ("an NVMe namespace the project missed", '"nsids":[1,2]', '"nsids":[1]',
      "program realkernel_commands: NVMe controller DRVNVME0002: active namespaces"),
     ("a log page list decoded wrong", '"command":"log-sense","ok":true,"status":0,"lowLevelStatus":0,"pages":[0,13,47]',
      '"command":"log-sense","ok":true,"status":0,"lowLevelStatus":0,"pages":[0,13]',
-     "program realkernel_commands: scsi_debug LUN 9:0:0:2: LOG SENSE as sg_logs saw it (exit status 0)"),
+     f"program realkernel_commands: scsi_debug LUN {first_log_sense_lun()}: LOG SENSE as sg_logs saw it "
+     "(exit status 0)"),
     ("an NVMe refusal with the DNR bit kept", '"command":"log-page-c0","ok":false,"nvmeStatus":0,"lowLevelStatus":2}',
      '"command":"log-page-c0","ok":false,"nvmeStatus":0,"lowLevelStatus":16386}',
      "program realkernel_commands: NVMe controller DRVNVME0002: the refused log page's status as nvme get-log "

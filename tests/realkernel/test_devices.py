@@ -190,6 +190,26 @@ def check_nvme(check, inv):
                         inv.bytes.get(f"{name}n{ns.nsid}"), ns.size_mib * bed.MIB)
 
 
+KMSG_LINE = re.compile(r"^<(\d+)>\[\s*[\d.]+\] (.*)$", re.M)
+
+
+def kernel_warnings(inv):
+    """{program: [message]}: the kernel's own messages of warning level or
+    worse that came while each program ran (the guest marks the log before
+    each one)."""
+    found, program = {}, None
+    for priority, message in KMSG_LINE.findall(inv.output("kernel-log")):
+        marker = re.match(r"bed: program (\S+)$", message)
+        if marker:
+            program = marker.group(1)
+            found[program] = []
+        elif message == "bed: programs done":
+            program = None
+        elif program and int(priority) < 8 and int(priority) & 7 <= 4:
+            found[program].append(message)
+    return found
+
+
 def check_guest(check, inv, programs):
     found = inv.found
     settle = found.get("settle", ("", 1))
@@ -199,10 +219,13 @@ def check_guest(check, inv, programs):
     check.equal("guest: SCSI device count", len(inv.scsi), bed.scsi_device_count())
     for name in ("lsscsi", "lsscsi-transport", "nvme-list"):
         check.equal(f"guest: {name} exit status", found.get(name, ("", None))[1], 0)
+    warnings = kernel_warnings(inv)
     for spec in programs:
         name = spec.split("=", 1)[0]
         out, rc = found.get(f"program {name}", ("", None))
         if check(rc == 0, f"program {name}: ran in the guest and exited 0", f"exit status {rc}\n{out}"):
+            check(warnings.get(name) == [], f"program {name}: the kernel logged no warning or error while it ran",
+                  f"{warnings.get(name, 'no kernel log of the run')}")
             if name in PROGRAM_CHECKS:
                 PROGRAM_CHECKS[name](out, inv, check)
 
