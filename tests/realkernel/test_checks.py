@@ -60,7 +60,8 @@ def in_section(name, old, new):
 
 ITERATORS = "program realkernel_iterators"
 
-# (what differs, old text, new text or function, the check that must fail)
+# (what differs, old text, new text or function, the check that must fail;
+# None: a difference that must pass)
 TAMPERED = [
     ("a SATA serial", "Unit serial number: DRVSATA0001", "Unit serial number: DRVSATA0009",
      "SATA disk DRVSATA0001: one SCSI device with serial DRVSATA0001"),
@@ -87,6 +88,8 @@ TAMPERED = [
      "<4>[   25.000000] sd 0:0:0:0: [sda] tag#0 FAILED Result: hostbyte=DID_ERROR\n"
      "<12>[   27.393867] bed: programs done",
      "program realkernel_commands: the kernel logged no warning or error while it ran"),
+    ("the emulator's timing complaint taken for a program's fault", "<12>[   27.393867] bed: programs done",
+     "<4>[   25.000000] hrtimer: interrupt took 15203930 ns\n<12>[   27.393867] bed: programs done", None),
     ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
      "program realkernel_probe: ran in the guest and exited 0"),
     # What the project's discovery found.
@@ -158,7 +161,10 @@ class ChecksTest(unittest.TestCase):
                     self.assertIn(old, SAMPLE)
                     text = SAMPLE.replace(old, new, 1)
                 self.assertNotEqual(text, SAMPLE)
-                self.assertIn(check, failures(text))
+                if check is None:
+                    self.assertEqual(failures(text), [])
+                else:
+                    self.assertIn(check, failures(text))
 
     def test_program_that_never_ran_fails(self):
         self.assertIn("program missing: ran in the guest and exited 0",

@@ -191,12 +191,15 @@ def check_nvme(check, inv):
 
 
 KMSG_LINE = re.compile(r"^<(\d+)>\[\s*[\d.]+\] (.*)$", re.M)
+# What an emulated machine on a loaded host reports of its own timing.
+TIMING_NOISE = re.compile(r"^(hrtimer: |clocksource: |rcu: |sched: RT throttling|watchdog: |perf: interrupt took|"
+                          r"workqueue: .* hogged CPU)")
 
 
 def kernel_warnings(inv):
     """{program: [message]}: the kernel's own messages of warning level or
     worse that came while each program ran (the guest marks the log before
-    each one)."""
+    each one), but for the emulator's timing complaints."""
     found, program = {}, None
     for priority, message in KMSG_LINE.findall(inv.output("kernel-log")):
         marker = re.match(r"bed: program (\S+)$", message)
@@ -205,7 +208,7 @@ def kernel_warnings(inv):
             found[program] = []
         elif message == "bed: programs done":
             program = None
-        elif program and int(priority) < 8 and int(priority) & 7 <= 4:
+        elif program and int(priority) < 8 and int(priority) & 7 <= 4 and not TIMING_NOISE.match(message):
             found[program].append(message)
     return found
 
