@@ -3,7 +3,6 @@
 #include <mutex>
 #include <string>
 
-#include "command/AllowedControllerQuestions.h"
 #include "command/DeviceCommandReturn.h"
 #include "common/CompoundList.h"
 #include "core/MIRTModVocabulary.h"
@@ -31,37 +30,6 @@ AllowedControllers& settings()
     static AllowedControllers instance;
     return instance;
 }
-
-// The answers that the command layer's storage adapter filter asks for: the
-// model data and the allowed-controller list of this class. Installed before
-// main by static initialisation, so every program that carries the
-// allowed-controller operation filters adapters with them.
-class ControllerModelAnswers : public AllowedControllerQuestions {
-public:
-    ControllerModelAnswers() { Install(this); }
-    ~ControllerModelAnswers() override { Install(nullptr); }
-
-    std::string controllerIDTostring(std::string const& subsystemID,
-                                     std::string const& vendorDeviceID) const override
-    {
-        return WriteAllowedControllerDiscovery::controllerIDTostring(subsystemID, vendorDeviceID);
-    }
-    bool isControllerEnabled(std::string const& model) const override
-    {
-        return WriteAllowedControllerDiscovery::isControllerEnabled(model);
-    }
-    bool isControllerDriverMismatch(std::string const& model,
-                                    Interface::SysMod::Discovery::EnStorageAdapterType const& mode) const override
-    {
-        return WriteAllowedControllerDiscovery::isControllerDriverMismatch(model, mode);
-    }
-    bool isControllerNodeDisallowedBSG(std::string const& model, std::string const& node) const override
-    {
-        return WriteAllowedControllerDiscovery::isControllerNodeDisallowedBSG(model, node);
-    }
-};
-
-ControllerModelAnswers const s_controllerModelAnswers;
 
 } // namespace
 

@@ -44,7 +44,7 @@ struct SupplementaryModelRow {
 // consults. Discovery asks the static lookups to name a controller from its
 // PCI ids and to judge its node and driver; the command layer's storage
 // adapter filter receives the same answers through AllowedControllerQuestions,
-// installed before main whenever this class is part of the program.
+// installed before main in every program that links the storage layer.
 //
 // Every static member may be called from any thread: the settings and the
 // model maps are guarded by locks of this class.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -325,6 +327,28 @@ TEST_F(OperationDump, PasswordValuesAreMasked)
     std::string const text = dumpAfterDate();
     EXPECT_EQ(text.find("hunter2"), std::string::npos);
     EXPECT_NE(text.find("Instance:\t ******** (default)\n"), std::string::npos) << text;
+}
+
+// The date line carries exactly what the C library's ctime writes for the
+// moment of the call (day of month padded with a blank, no carriage return).
+TEST_F(OperationDump, DateLineIsTheCtimeText)
+{
+    auto ctimeOf = [](std::time_t seconds) {
+        char text[32] = {};
+        return std::string(ctime_r(&seconds, text) != nullptr ? text : "");
+    };
+    for (std::string const zone : {"UTC0", "XYZ-9"}) {
+        setenv("TZ", zone.c_str(), 1);
+        tzset();
+        std::time_t const before = std::time(nullptr);
+        std::string const text = rootObject->DumpOperations();
+        std::time_t const after = std::time(nullptr);
+        std::string const line = text.substr(0, text.find('\n') + 1);
+        bool const matches = line == "Date captured: " + ctimeOf(before) || line == "Date captured: " + ctimeOf(after);
+        EXPECT_TRUE(matches) << zone << ": " << line;
+    }
+    unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(OperationDump, EachCallListsTheTreeAsItIsThen)
