@@ -53,9 +53,11 @@ bool EventPollerThread::detached() const
 
 void EventPollerThread::waitOneInterval()
 {
-    std::uint32_t const interval = std::max(pollInterval->load(), MINIMUM_POLL_INTERVAL);
+    // The interval is read on every wake: a subscriber that registers with a
+    // shorter interval shortens the wait already under way.
     std::uint64_t const start = clock->milliseconds();
-    while (running->load() && clock->milliseconds() - start < interval) {
+    while (running->load() &&
+           clock->milliseconds() - start < std::max(pollInterval->load(), MINIMUM_POLL_INTERVAL)) {
         clock->sleep(WAIT_STEP);
     }
 }

@@ -316,6 +316,28 @@ TEST_F(TreePoller, OnePollerServesEverySubscriberOfARoot)
     // The destructor stops the pollers still running.
 }
 
+TEST_F(TreePoller, ShorterIntervalShortensTheWaitUnderWay)
+{
+    EventSourceMIRTModTreeDelta source(clock);
+    auto first = recorder();
+    auto second = recorder();
+    Core::EventBroker::SourceSettings slow = interval("5000");
+    Core::EventBroker::SourceSettings fast = interval("2000");
+    source.RegisterForEvents(slow, root, first, Core::EventBroker::FilterPredicatePtr());
+    ASSERT_TRUE(clock->waitForSleeps(1)); // waiting out the 5000 ms interval
+    source.RegisterForEvents(fast, root, second, Core::EventBroker::FilterPredicatePtr());
+
+    world.set({{3, "ok"}});
+    advance(2000);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 500 && seen.empty(); ++i) {
+        for (std::string const& event : second->take()) seen.push_back(event);
+        if (seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"NEW C:3"}));
+    clock->release();
+}
+
 // A device event source that records what the brokers do with it.
 class RecordingSource : public Core::DeviceEventSource {
 public:
