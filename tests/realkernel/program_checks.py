@@ -374,6 +374,22 @@ def check_commands(output, inv, check):
         if ctrl is None:
             continue
         check_nvme(check, inv, results, ctrl, name)
+    check_adapter_commands(check, inv, results)
+
+
+def check_adapter_commands(check, inv, results):
+    """No node reaches a generic adapter itself (the disks behind it have
+    their own): a command addressed to one, the MegaRAID adapter's two
+    entries included, is refused."""
+    adapters, _, _ = parse_discovery(inv.output("program realkernel_discovery"))
+    generic = {f"adapter {a[BASE]}": a[DRIVER_ID] for a in adapters if a.words[0] == "other"}
+    got = sorted((node, r.get("ok")) for (node, command), r in results.items()
+                 if r.get("via") == "adapter" and command == "inquiry")
+    check.equal("program realkernel_commands: INQUIRY addressed to each generic adapter itself is refused",
+                got, sorted((node, False) for node in generic))
+    check.equal("program realkernel_commands: INQUIRY addressed to the MegaRAID adapter itself is refused",
+                [results.get((node, "inquiry"), {}).get("ok") for node, driver in generic.items()
+                 if driver == "megaraid_sas"], [False, False])
 
 
 def tool_json(inv, section):

@@ -58,6 +58,12 @@ def in_section(name, old, new):
     return change
 
 
+def kernel_message(line):
+    """A kernel message logged while the last guest program ran."""
+    return lambda text: re.sub(r"^(<\d+>\[[ \d.]+\] bed: programs done)$", lambda m: f"{line}\n{m.group(1)}",
+                               text, count=1, flags=re.M)
+
+
 ITERATORS = "program realkernel_iterators"
 
 # (what differs, old text, new text or function, the check that must fail;
@@ -84,12 +90,11 @@ TAMPERED = [
      "guest: every expected device appeared"),
     ("a SCSI host the probe missed", f"host {DEBUG_HOST} scsi_debug\n", "",
      "program realkernel_probe: SCSI hosts and drivers as sysfs shows them"),
-    ("a driver's warning while a program ran", "<12>[   27.393867] bed: programs done",
-     "<4>[   25.000000] sd 0:0:0:0: [sda] tag#0 FAILED Result: hostbyte=DID_ERROR\n"
-     "<12>[   27.393867] bed: programs done",
+    ("a driver's warning while a program ran",
+     kernel_message("<4>[   25.000000] sd 0:0:0:0: [sda] tag#0 FAILED Result: hostbyte=DID_ERROR"), None,
      "program realkernel_commands: the kernel logged no warning or error while it ran"),
-    ("the emulator's timing complaint taken for a program's fault", "<12>[   27.393867] bed: programs done",
-     "<4>[   25.000000] hrtimer: interrupt took 15203930 ns\n<12>[   27.393867] bed: programs done", None),
+    ("the emulator's timing complaint taken for a program's fault",
+     kernel_message("<4>[   25.000000] hrtimer: interrupt took 15203930 ns"), None, None),
     ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
      "program realkernel_probe: ran in the guest and exited 0"),
     # What the project's discovery found.
@@ -133,6 +138,10 @@ TAMPERED = [
     ("an ATA model decoded wrong", '"model":"DRAVIX SATA DISK A1', '"model":"DRAVIX SATA DISK A9',
      f"program realkernel_commands: SATA disk DRVSATA0001: ATA IDENTIFY through /dev/{disk('DRVSATA0001')} "
      "as QEMU and smartctl give it"),
+    ("a command reaching the MegaRAID adapter itself",
+     '"node":"adapter /sys/devices/pci0000:00/0000:00:06.0","via":"adapter","command":"inquiry","ok":false',
+     '"node":"adapter /sys/devices/pci0000:00/0000:00:06.0","via":"adapter","command":"inquiry","ok":true',
+     "program realkernel_commands: INQUIRY addressed to the MegaRAID adapter itself is refused"),
     ("an NVMe namespace the project missed", '"nsids":[1,2]', '"nsids":[1]',
      "program realkernel_commands: NVMe controller DRVNVME0002: active namespaces"),
     ("a log page list decoded wrong", '"command":"log-sense","ok":true,"status":0,"lowLevelStatus":0,"pages":[0,13,47]',

@@ -10,7 +10,9 @@
 //     Identify Namespace for each, the SMART / health log page, and a log
 //     page the controller refuses;
 //   - through each sg node: LOG SENSE of the supported pages, which some
-//     targets refuse.
+//     targets refuse;
+//   - the generic adapters themselves (node "adapter <sysfs path>"):
+//     standard INQUIRY.
 // Every line carries "ok" (the command's result), the statuses and the
 // low-level status.
 //
@@ -56,7 +58,7 @@ struct Sender {
 // One way of addressing a SCSI device: the node and a name for the road.
 struct Target {
     std::string node;
-    const char* via;  // "volume", "sg" or "bsg"
+    const char* via;  // "volume", "sg", "bsg" or "adapter"
     std::string deviceInfo;
 };
 
@@ -376,6 +378,14 @@ int main()
             }
             ScsiVolume(fields, volume);
         }
+    }
+    // The generic adapters themselves: no node reaches them, so a command
+    // addressed to one must be refused, not sent elsewhere.
+    for (const std::string& adapter : adapters.other) {
+        const DeviceInfoArray fields = Guest::Fields(adapter);
+        const Target target{"adapter " + fields[Core::SysMod::DEVICE_INFO_BASE_ID], "adapter", adapter};
+        Sender sender(adapter);
+        Inquiry(target, sender);
     }
     return 0;
 }
