@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Boots the real-kernel guest once and checks that the kernel's drivers and
 the reference tools in the guest show every emulated device with the identity
-QEMU gave it, and that every project program run in the guest succeeded.
+QEMU gave it, and that every project program run in the guest succeeded
+without making the kernel log a warning.
 
     test_devices.py --work DIR [--program NAME=PATH[:ARGS]]...
 
