@@ -16,6 +16,7 @@
 #include "command/NVMEIdentify.h"
 #include "command/ScsiInquiry.h"
 #include "core/MIRTModVocabulary.h"
+#include "sim/ScsiTarget.h"
 #include "sim/SimulatedPlatform.h"
 
 using namespace Interface::MIRTMod::OperationReturn;
@@ -96,16 +97,7 @@ public:
     mutable unsigned sends = 0;
 };
 
-std::vector<std::uint8_t> Sense(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq)
-{
-    std::vector<std::uint8_t> sense(18, 0);
-    sense[0] = 0x70;
-    sense[2] = key;
-    sense[7] = 10;
-    sense[12] = asc;
-    sense[13] = ascq;
-    return sense;
-}
+constexpr auto Sense = &Sim::FixedSense;
 
 // The descriptions the flash and storage modules add at their start-up.
 class DeviceCommandReturnTest : public ::testing::Test {

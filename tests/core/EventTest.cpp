@@ -66,6 +66,19 @@ Common::shared_ptr<RecordingSubscriber> recorder()
     return Common::shared_ptr<RecordingSubscriber>(new RecordingSubscriber());
 }
 
+// A poller may go back to sleep a moment before its subscribers have their
+// events: collects what `subscriber` receives until it has `count` events or
+// five seconds have passed.
+std::vector<std::string> collect(RecordingSubscriber& subscriber, std::size_t count)
+{
+    std::vector<std::string> seen;
+    for (int i = 0; i < 500 && seen.size() < count; ++i) {
+        for (std::string const& event : subscriber.take()) seen.push_back(event);
+        if (seen.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return seen;
+}
+
 Common::shared_ptr<Controller> controllerWith(unsigned int number, std::map<std::string, AttributeValue> const& attributes)
 {
     auto c = controller(number);
@@ -295,17 +308,8 @@ TEST_F(TreePoller, OnePollerServesEverySubscriberOfARoot)
     world.set({{7, "ok"}});
     clock->advance(2000);
     ASSERT_TRUE(clock->waitForSleeps(4));
-    // A poller may go back to sleep a moment before its subscribers have
-    // their events: collect them with a bounded wait.
-    std::vector<std::string> firstSeen;
-    std::vector<std::string> seen;
-    for (int i = 0; i < 500 && (firstSeen.size() < 1 || seen.size() < 2); ++i) {
-        for (std::string const& event : first->take()) firstSeen.push_back(event);
-        for (std::string const& event : second->take()) seen.push_back(event);
-        if (firstSeen.size() < 1 || seen.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(firstSeen, (std::vector<std::string>{"NEW C:7"}));
-    EXPECT_EQ(seen.size(), 2u) << "both roots report the controller to the second subscriber";
+    EXPECT_EQ(collect(*first, 1), (std::vector<std::string>{"NEW C:7"}));
+    EXPECT_EQ(collect(*second, 2).size(), 2u) << "both roots report the controller to the second subscriber";
 
     // The first subscriber leaves; the poller stays for the second.
     source.UnregisterForEvents(root, first);
@@ -329,12 +333,7 @@ TEST_F(TreePoller, ShorterIntervalShortensTheWaitUnderWay)
 
     world.set({{3, "ok"}});
     advance(2000);
-    std::vector<std::string> seen;
-    for (int i = 0; i < 500 && seen.empty(); ++i) {
-        for (std::string const& event : second->take()) seen.push_back(event);
-        if (seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{"NEW C:3"}));
+    EXPECT_EQ(collect(*second, 1), (std::vector<std::string>{"NEW C:3"}));
     clock->release();
 }
 
