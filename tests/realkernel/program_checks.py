@@ -213,6 +213,15 @@ def check_volumes(check, inv, adapters, volumes):
                    {BUS: "NVME", PROTOCOL: "5", MODEL: f"/dev/{name}n{ns.nsid}",
                     "size": (ns.size_mib * bed.MIB, "512", "0x3f")})
 
+    # The geometry the kernel reports (busybox fdisk asks it for heads and
+    # sectors per track, and divides the size by them for the cylinders).
+    geometry = {node: (c, h, s) for node, c, h, s in re.findall(
+        r"^Disk (/dev/\S+): .*\n(\d+) cylinders, (\d+) heads, (\d+) sectors/track$", inv.output("fdisk"), re.M)}
+    check.equal("program realkernel_discovery: every volume's geometry as fdisk reports it",
+                {node: tuple(found[0].info.get(k) for k in ("cylinders", "heads", "sectors"))
+                 for node, found in by_node.items()},
+                {node: geometry.get(node) for node in by_node})
+
     check_extents(check, inv, by_node)
 
 
