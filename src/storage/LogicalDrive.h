@@ -218,18 +218,19 @@ public:
     static void UseBusScanRule(BusScanRule allowed);
 
     // Deletes every logical drive at or below `start` (an array controller,
-    // an array, a cache array or a logical drive): drives of a cache array
-    // first, SSD caching undone, boot records of usable drives invalidated,
+    // an array, a cache array or a logical drive): the drives of a cache
+    // array first, then those of every other array; SSD caching undone (not
+    // with `cachingRemoved`), boot records of usable drives invalidated,
     // boot-volume settings naming a deleted drive cleared, then each drive,
     // highest data offset first; finally, when allowed, a rescan of the
-    // controller's bus (not after a refusal). Any failed step fails the
-    // whole deletion, which then deletes nothing more: the result carries
-    // the failing command's status and details, or ATTR_VALUE_STATUS_FAILURE
-    // with ATTR_NAME_OPERATION_FAILURE_REASON when the deletion was refused
-    // (no array controller above `start`; cached drives whose cache drives
-    // are not the last ones of the cache array, refused before anything is
-    // sent). `device` is passed on to nested deletions and otherwise unused.
-    // With `cachingRemoved` the drives' caching is taken as already undone.
+    // controller's bus. Every step is checked: the first that fails ends the
+    // whole deletion, which deletes nothing more and returns that failure
+    // (the failing command's status and details, or ATTR_VALUE_STATUS_FAILURE
+    // with ATTR_NAME_OPERATION_FAILURE_REASON). Refused before anything is
+    // sent, and without a rescan: no array controller at or above `start`;
+    // primary drives of SSD caching that are not served one to one by the
+    // last drives of the cache array. A rescan that fails turns a success
+    // into a failure. `device` is only passed on to nested deletions.
     static Core::OperationReturn deleteLuns(Core::Device& start, BMICDevice& device, bool caching,
                                             bool cachingRemoved);
 
@@ -260,9 +261,11 @@ public:
 };
 
 // Undoes the SSD caching of a drive with the controller's cache-destroy
-// command (action 2 with `caching`, else 3): for a primary drive the cache of
-// its cache drive, for a cache drive its own. True when the drive is a
-// primary drive. A failed command leaves its status in `result`.
+// command (action 2 with `caching`, else 3), sent through the drive: for a
+// primary drive the cache of its cache drive, for a cache drive its own;
+// nothing for any other drive. True when the drive is a primary drive. Sends
+// nothing when `result` already reports a failure; a failed command leaves
+// its status and details in `result`.
 bool DeleteCaching(LogicalDrive& drive, bool caching, Core::OperationReturn& result);
 
 } // namespace Schema
