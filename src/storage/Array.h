@@ -119,7 +119,9 @@ public:
     static unsigned int VavEdozaLinesByAlgorithm(CachingAlgorithm algorithm);
     // The largest cacheable data volume in 512-byte blocks for a cache line
     // of `cacheLineSizeKB` (64, 128 or 256; any other size gives 0), from the
-    // table as it stands. The device is not used.
+    // table as it stands: blocks per line shifted by the maximum data volume
+    // bits, the largest 64-bit count when that does not fit, and for 64 bits
+    // or more the line's blocks times 2^56 - 1. The device is not used.
     static std::uint64_t MaxDataVolumePossibleBlocks(DevicePtr device, CachingAlgorithm algorithm,
                                                      std::uint64_t cacheLineSizeKB);
     // The same for the controller at or above the device, with its own

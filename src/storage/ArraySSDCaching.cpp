@@ -63,7 +63,10 @@ void readRecords(Core::Device const& controller, Array::CachingInfo (&records)[4
 }
 
 // Blocks per cache line times 2 to the power of the maximum data volume bits,
-// in 64 bits. 64 bits or more stand for the whole 56-bit block range.
+// in 64 bits. 64 bits or more stand for the whole 56-bit block range (the
+// product taken modulo 2^64, as controllers report it); a product that does
+// not fit in 64 bits for fewer bits is the largest 64-bit count, never the
+// wrapped remainder.
 std::uint64_t largestDataVolume(std::uint64_t blocksPerLine, std::uint8_t maxDataVolumeBits)
 {
     if (maxDataVolumeBits == 0) {
@@ -71,6 +74,9 @@ std::uint64_t largestDataVolume(std::uint64_t blocksPerLine, std::uint8_t maxDat
     }
     if (maxDataVolumeBits >= 64) {
         return blocksPerLine * ((std::uint64_t(1) << 56) - 1);
+    }
+    if (blocksPerLine > (~std::uint64_t(0) >> maxDataVolumeBits)) {
+        return ~std::uint64_t(0);
     }
     return blocksPerLine << maxDataVolumeBits;
 }

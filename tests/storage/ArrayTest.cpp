@@ -203,7 +203,10 @@ TEST(ArraySSDCaching, LargestDataVolume)
         {64, 64, 9223372036854775680ULL},
         {64, 128, 18446744073709551360ULL},
         {64, 256, 18446744073709551104ULL},
-        {63, 64, 0},             // 128 << 63 leaves nothing in 64 bits
+        {56, 64, 128ULL << 56},
+        {57, 64, ~0ULL},          // 128 << 57 does not fit: the largest count, not 0
+        {54, 256, 512ULL << 54},
+        {55, 256, ~0ULL},
         {65, 64, 9223372036854775680ULL}, // above 64: as for 64
         {200, 128, 18446744073709551360ULL},
     };
