@@ -39,15 +39,11 @@ public:
         requires std::derived_from<Command, SCSIStatus>
     static bool executeCommand(Command& command, Device& device, Core::OperationReturn& result)
     {
-        if (!result) {
+        Sent const sent = Send(command, device, result);
+        if (sent == Sent::NOTHING_TO_PUBLISH) {
             return true;
         }
-        if (command(device)) {
-            return true;
-        }
-        if (command.i32LowLevelStatus() != 0) {
-            PublishSigned(result, LOW_LEVEL_STATUS, command.i32LowLevelStatus());
-        } else {
+        if (sent == Sent::DEVICE_FAILED) {
             PublishUnsigned(result, COMMAND_STATUS, command.wCommandStatus());
             PublishUnsigned(result, SCSI_STATUS, command.bScsiStatus());
             PublishUnsigned(result, SENSE_KEY, command.bSenseKey());
@@ -68,15 +64,11 @@ public:
     template <class Device>
     static bool executeCommand(NVMECommand& command, Device& device, Core::OperationReturn& result)
     {
-        if (!result) {
+        Sent const sent = Send(command, device, result);
+        if (sent == Sent::NOTHING_TO_PUBLISH) {
             return true;
         }
-        if (command(device)) {
-            return true;
-        }
-        if (command.i32LowLevelStatus() != 0) {
-            PublishSigned(result, LOW_LEVEL_STATUS, command.i32LowLevelStatus());
-        } else {
+        if (sent == Sent::DEVICE_FAILED) {
             PublishUnsigned(result, COMMAND_STATUS, command.wCommandStatus());
             PublishUnsigned(result, NVME_STATUS, command.wProtocolStatus());
         }
@@ -90,6 +82,24 @@ public:
 
 private:
     enum Detail { LOW_LEVEL_STATUS, COMMAND_STATUS, SCSI_STATUS, SENSE_KEY, ASC, ASCQ, NVME_STATUS };
+    enum class Sent { NOTHING_TO_PUBLISH, LOW_LEVEL_PUBLISHED, DEVICE_FAILED };
+
+    // Sends `command` unless `result` already reports a failure. After a
+    // failed send, publishes the low-level status when it is not 0; the
+    // caller publishes the device's own status otherwise.
+    template <class Command, class Device>
+    static Sent Send(Command& command, Device& device, Core::OperationReturn& result)
+    {
+        if (!result || command(device)) {
+            return Sent::NOTHING_TO_PUBLISH;
+        }
+        if (command.i32LowLevelStatus() != 0) {
+            PublishSigned(result, LOW_LEVEL_STATUS, command.i32LowLevelStatus());
+            return Sent::LOW_LEVEL_PUBLISHED;
+        }
+        return Sent::DEVICE_FAILED;
+    }
+
 
     static void PublishSigned(Core::OperationReturn& result, Detail detail, std::int32_t value);
     static void PublishUnsigned(Core::OperationReturn& result, Detail detail, std::uint32_t value);

@@ -267,15 +267,13 @@ protected:
                             std::uint16_t subsystemVendor, std::uint16_t subsystemDevice, const std::string& driver,
                             std::uint32_t classCode)
     {
-        Sim::PciFunction function;
-        function.address = address;
-        function.vendor = vendor;
-        function.device = device;
-        function.subsystemVendor = subsystemVendor;
-        function.subsystemDevice = subsystemDevice;
-        function.driver = driver;
-        function.classCode = classCode;
-        return Sim::AddPciFunction(sim.Tree(), function);
+        return Sim::AddPciFunction(sim.Tree(), {.address = address,
+                                                .vendor = vendor,
+                                                .device = device,
+                                                .subsystemVendor = subsystemVendor,
+                                                .subsystemDevice = subsystemDevice,
+                                                .classCode = classCode,
+                                                .driver = driver});
     }
 
     // The requests of each kind that reached the RAID controller.
