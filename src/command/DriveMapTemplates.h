@@ -10,7 +10,9 @@
 // Template3 (structure, L, Ls, B, Bs, E, Es), with A, B, L byte positions,
 // As, Bs, Ls region sizes, E the position of the member holding the extended
 // region's position and Es its width. A region that does not lie inside the
-// structure's buffer gives empty contents (regionInBuffer() false).
+// structure's buffer gives empty contents (regionInBuffer() false). Each name
+// is DriveRegionTemplate with its shape: those whose layout the controller
+// chooses are built from (structure, device), the others from the structure.
 
 #include "command/BMICDevice.h"
 #include "command/DriveRegionTemplate.h"
@@ -62,240 +64,103 @@ inline constexpr Shape kLogicalDriveDWordQWordArray2{
 
 // A bit per physical drive, extended region only.
 template <class P, unsigned long E, unsigned long Es>
-class PhysicalDriveDriveMapTemplate1
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap1, 0, 0, 0, 0, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap1, 0, 0, 0, 0, E, Es>;
-
-public:
-    PhysicalDriveDriveMapTemplate1(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveDriveMapTemplate1 = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap1, 0, 0, 0, 0, E, Es>;
 
 // A bit per physical drive: a 128-drive region and the extended region.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class PhysicalDriveDriveMapTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap2, 0, 0, A, As, E, Es>;
-
-public:
-    PhysicalDriveDriveMapTemplate2(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveDriveMapTemplate2 = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap2, 0, 0, A, As, E, Es>;
 
 // A bit per physical drive: legacy 32-drive, big 128-drive and extended regions.
 template <class P, unsigned long L, unsigned long Ls, unsigned long B, unsigned long Bs, unsigned long E,
           unsigned long Es>
-class PhysicalDriveDriveMapTemplate3
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap3, L, Ls, B, Bs, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap3, L, Ls, B, Bs, E, Es>;
-
-public:
-    PhysicalDriveDriveMapTemplate3(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveDriveMapTemplate3 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDriveMap3, L, Ls, B, Bs, E, Es>;
 
 // A bit per logical drive: a 32-drive map read as one number, and the
 // extended region.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class LogicalDriveDriveMapTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveDriveMap2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveDriveMap2, 0, 0, A, As, E, Es>;
-
-public:
-    explicit LogicalDriveDriveMapTemplate2(P const& structure) : Base(structure, 0) {}
-};
+using LogicalDriveDriveMapTemplate2 = DriveRegionTemplate<P, DriveRegion::kLogicalDriveDriveMap2, 0, 0, A, As, E, Es>;
 
 // A byte per physical drive, extended region only.
 template <class P, unsigned long E, unsigned long Es>
-class PhysicalDriveByteArrayTemplate1
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteArray1, 0, 0, 0, 0, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteArray1, 0, 0, 0, 0, E, Es>;
-
-public:
-    PhysicalDriveByteArrayTemplate1(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveByteArrayTemplate1 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteArray1, 0, 0, 0, 0, E, Es>;
 
 // A byte per physical drive: a primary array holding as many drives as the
 // controller has (at most As), and the extended region.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class PhysicalDriveByteArrayTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteArray2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteArray2, 0, 0, A, As, E, Es>;
-
-public:
-    PhysicalDriveByteArrayTemplate2(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveByteArrayTemplate2 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteArray2, 0, 0, A, As, E, Es>;
 
 // Bytes per physical drive in the legacy and big regions, words in the
 // extended region.
 template <class P, unsigned long L, unsigned long Ls, unsigned long B, unsigned long Bs, unsigned long E,
           unsigned long Es>
-class PhysicalDriveByteByteWordArrayTemplate3
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteByteWordArray3, L, Ls, B, Bs, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteByteWordArray3, L, Ls, B, Bs, E, Es>;
-
-public:
-    PhysicalDriveByteByteWordArrayTemplate3(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveByteByteWordArrayTemplate3 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveByteByteWordArray3, L, Ls, B, Bs, E, Es>;
 
 // A word per physical drive, extended region only.
 template <class P, unsigned long E, unsigned long Es>
-class PhysicalDriveWordArrayTemplate1
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray1, 0, 0, 0, 0, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray1, 0, 0, 0, 0, E, Es>;
-
-public:
-    explicit PhysicalDriveWordArrayTemplate1(P const& structure) : Base(structure, 0) {}
-};
+using PhysicalDriveWordArrayTemplate1 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray1, 0, 0, 0, 0, E, Es>;
 
 // A word per physical drive: primary and extended regions.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class PhysicalDriveWordArrayTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray2, 0, 0, A, As, E, Es>;
-
-public:
-    PhysicalDriveWordArrayTemplate2(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveWordArrayTemplate2 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray2, 0, 0, A, As, E, Es>;
 
 // A word per physical drive: legacy, big and extended regions.
 template <class P, unsigned long L, unsigned long Ls, unsigned long B, unsigned long Bs, unsigned long E,
           unsigned long Es>
-class PhysicalDriveWordArrayTemplate3
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray3, L, Ls, B, Bs, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray3, L, Ls, B, Bs, E, Es>;
-
-public:
-    PhysicalDriveWordArrayTemplate3(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxPhysicalUnits())
-    {
-    }
-};
+using PhysicalDriveWordArrayTemplate3 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveWordArray3, L, Ls, B, Bs, E, Es>;
 
 // A double word per physical drive, extended region only.
 template <class P, unsigned long E, unsigned long Es>
-class PhysicalDriveDWordArrayTemplate1
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDWordArray1, 0, 0, 0, 0, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDWordArray1, 0, 0, 0, 0, E, Es>;
-
-public:
-    explicit PhysicalDriveDWordArrayTemplate1(P const& structure) : Base(structure, 0) {}
-};
+using PhysicalDriveDWordArrayTemplate1 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDWordArray1, 0, 0, 0, 0, E, Es>;
 
 // Double words per physical drive in the legacy and big regions, quad words
 // in the extended region.
 template <class P, unsigned long L, unsigned long Ls, unsigned long B, unsigned long Bs, unsigned long E,
           unsigned long Es>
-class PhysicalDriveDWordDWordQWordArrayTemplate3
-    : public DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDWordDWordQWordArray3, L, Ls, B, Bs, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDWordDWordQWordArray3, L, Ls, B, Bs, E, Es>;
-
-public:
-    explicit PhysicalDriveDWordDWordQWordArrayTemplate3(P const& structure) : Base(structure, 0) {}
-};
+using PhysicalDriveDWordDWordQWordArrayTemplate3 =
+    DriveRegionTemplate<P, DriveRegion::kPhysicalDriveDWordDWordQWordArray3, L, Ls, B, Bs, E, Es>;
 
 // A byte per logical drive, always read from the extended region: built
 // only for structures that have it.
 template <class P, unsigned long E, unsigned long Es>
-class LogicalDriveByteArrayTemplate1
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteArray1, 0, 0, 0, 0, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteArray1, 0, 0, 0, 0, E, Es>;
-
-public:
-    LogicalDriveByteArrayTemplate1(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxLogicalUnits())
-    {
-    }
-};
+using LogicalDriveByteArrayTemplate1 = DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteArray1, 0, 0, 0, 0, E, Es>;
 
 // A byte per logical drive: a 32-drive primary region and the extended region.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class LogicalDriveByteArrayTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteArray2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteArray2, 0, 0, A, As, E, Es>;
-
-public:
-    LogicalDriveByteArrayTemplate2(P const& structure, BMICDevice const& device)
-        : Base(structure, device.maxLogicalUnits())
-    {
-    }
-};
+using LogicalDriveByteArrayTemplate2 = DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteArray2, 0, 0, A, As, E, Es>;
 
 // Bytes per logical drive in the primary region, words in the extended region.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class LogicalDriveByteWordArrayTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteWordArray2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteWordArray2, 0, 0, A, As, E, Es>;
-
-public:
-    explicit LogicalDriveByteWordArrayTemplate2(P const& structure) : Base(structure, 0) {}
-};
+using LogicalDriveByteWordArrayTemplate2 =
+    DriveRegionTemplate<P, DriveRegion::kLogicalDriveByteWordArray2, 0, 0, A, As, E, Es>;
 
 // A word per logical drive, extended region only.
 template <class P, unsigned long E, unsigned long Es>
-class LogicalDriveWordArrayTemplate1
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveWordArray1, 0, 0, 0, 0, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveWordArray1, 0, 0, 0, 0, E, Es>;
-
-public:
-    explicit LogicalDriveWordArrayTemplate1(P const& structure) : Base(structure, 0) {}
-};
+using LogicalDriveWordArrayTemplate1 = DriveRegionTemplate<P, DriveRegion::kLogicalDriveWordArray1, 0, 0, 0, 0, E, Es>;
 
 // A word per logical drive: primary and extended regions.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class LogicalDriveWordArrayTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveWordArray2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveWordArray2, 0, 0, A, As, E, Es>;
-
-public:
-    explicit LogicalDriveWordArrayTemplate2(P const& structure) : Base(structure, 0) {}
-};
+using LogicalDriveWordArrayTemplate2 = DriveRegionTemplate<P, DriveRegion::kLogicalDriveWordArray2, 0, 0, A, As, E, Es>;
 
 // A double word per logical drive, extended region only.
 template <class P, unsigned long E, unsigned long Es>
-class LogicalDriveDWordArrayTemplate1
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordArray1, 0, 0, 0, 0, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordArray1, 0, 0, 0, 0, E, Es>;
-
-public:
-    explicit LogicalDriveDWordArrayTemplate1(P const& structure) : Base(structure, 0) {}
-};
+using LogicalDriveDWordArrayTemplate1 =
+    DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordArray1, 0, 0, 0, 0, E, Es>;
 
 // A double word per logical drive: primary and extended regions.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class LogicalDriveDWordArrayTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordArray2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordArray2, 0, 0, A, As, E, Es>;
-
-public:
-    explicit LogicalDriveDWordArrayTemplate2(P const& structure) : Base(structure, 0) {}
-};
+using LogicalDriveDWordArrayTemplate2 =
+    DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordArray2, 0, 0, A, As, E, Es>;
 
 // Double words per logical drive in the primary region, quad words in the
 // extended region.
 template <class P, unsigned long A, unsigned long As, unsigned long E, unsigned long Es>
-class LogicalDriveDWordQWordArrayTemplate2
-    : public DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordQWordArray2, 0, 0, A, As, E, Es> {
-    using Base = DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordQWordArray2, 0, 0, A, As, E, Es>;
-
-public:
-    explicit LogicalDriveDWordQWordArrayTemplate2(P const& structure) : Base(structure, 0) {}
-};
+using LogicalDriveDWordQWordArrayTemplate2 =
+    DriveRegionTemplate<P, DriveRegion::kLogicalDriveDWordQWordArray2, 0, 0, A, As, E, Es>;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "command/BMICDevice.h"
 #include "command/DriveMapTemplateBase.h"
 
 // How a per-drive item of a controller structure is laid out, and how it is
@@ -125,6 +126,21 @@ public:
         if (!extended)
             return this->StoreAt(bytes, size, this->m_regionOffset);
         return false;
+    }
+
+    // Layouts chosen by the controller (and the always-extended one) take its
+    // physical or logical unit count.
+    DriveRegionTemplate(P const& structure, BMICDevice const& device)
+        requires(S.layout != DriveRegion::Layout::Structure)
+        : DriveRegionTemplate(structure, S.units == DriveRegion::Units::Physical ? device.maxPhysicalUnits()
+                                                                                 : device.maxLogicalUnits())
+    {
+    }
+    // Layouts chosen by the structure need nothing else.
+    explicit DriveRegionTemplate(P const& structure)
+        requires(S.layout == DriveRegion::Layout::Structure)
+        : DriveRegionTemplate(structure, std::uint64_t{0})
+    {
     }
 
 protected:
