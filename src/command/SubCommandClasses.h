@@ -6,62 +6,34 @@
 
 // Reads whose sub-command N travels in the CDB parameter; every send stores N
 // again, so a user cannot change it. C is the SenseControllerCommand of T.
+template <class C, class T, unsigned N>
+class SubCommandClass : public C {
+public:
+    SubCommandClass() = default;
+    ~SubCommandClass() override = default;
+
+    bool sendCommand(BMICDevice& device) override
+    {
+        this->m_cdbParameter = N;
+        return C::sendCommand(device);
+    }
+};
 
 // Controller encryption, opcode 1Eh, sub-page N.
 template <class C, class T, unsigned N>
-class SenseEncryptionClass : public C {
-public:
-    SenseEncryptionClass() = default;
-    ~SenseEncryptionClass() override = default;
-
-    bool sendCommand(BMICDevice& device) override
-    {
-        this->m_cdbParameter = N;
-        return C::sendCommand(device);
-    }
-};
+using SenseEncryptionClass = SubCommandClass<C, T, N>;
 
 // Managed self-encrypting drives, opcode E8h, sub-command N.
 template <class C, class T, unsigned N>
-class SenseManagedSEDClass : public C {
-public:
-    SenseManagedSEDClass() = default;
-    ~SenseManagedSEDClass() override = default;
-
-    bool sendCommand(BMICDevice& device) override
-    {
-        this->m_cdbParameter = N;
-        return C::sendCommand(device);
-    }
-};
+using SenseManagedSEDClass = SubCommandClass<C, T, N>;
 
 // Online firmware activation reads, opcode D4h: 1 validate, 3 initiate status.
 template <class C, class T, unsigned N>
-class SenseOFAClass : public C {
-public:
-    SenseOFAClass() = default;
-    ~SenseOFAClass() override = default;
-
-    bool sendCommand(BMICDevice& device) override
-    {
-        this->m_cdbParameter = N;
-        return C::sendCommand(device);
-    }
-};
+using SenseOFAClass = SubCommandClass<C, T, N>;
 
 // Backplane discovery protocol, opcode 83h, selector N (0, 1 or 3).
 template <class C, class T, unsigned N>
-class SenseBPDiscoveryProtocolClass : public C {
-public:
-    SenseBPDiscoveryProtocolClass() = default;
-    ~SenseBPDiscoveryProtocolClass() override = default;
-
-    bool sendCommand(BMICDevice& device) override
-    {
-        this->m_cdbParameter = N;
-        return C::sendCommand(device);
-    }
-};
+using SenseBPDiscoveryProtocolClass = SubCommandClass<C, T, N>;
 
 // The foreign-key identifier read (E8h, sub-command 3) of one drive: the key
 // index goes into the request's drive index (CDB byte 1 its low byte), whose
@@ -79,7 +51,7 @@ public:
     bool sendCommand(BMICDevice& device) override
     {
         m_request.driveIndex = m_keyIndex;
-        return SenseManagedSEDClass::sendCommand(device);
+        return SubCommandClass::sendCommand(device);
     }
 
 private:
