@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "command/PMSRecordLayout.h"
 #include "command/SenseControllerCommand.h"
 
 // A performance-monitoring sample (opcode A8h). The controller's unit counts
@@ -26,21 +27,16 @@ public:
     std::uint32_t SampleFlags() const { return m_sampleFlags; }
     std::uint32_t VolumeCount() const { return m_volumeCount; }
     std::uint32_t PhysicalCount() const { return m_physicalCount; }
-    std::uint32_t VolumeDataOffset() const { return m_volumeDataOffset; }
-    std::uint32_t PhysicalDataOffset() const { return m_physicalDataOffset; }
-    std::uint32_t VolumeEntrySize() const { return m_volumeEntrySize; }
-    std::uint32_t PhysicalEntrySize() const { return m_physicalEntrySize; }
-    std::uint32_t VolumeFieldsLength() const { return m_volumeFieldsLength; }
-    std::uint32_t PhysicalFieldsLength() const { return m_physicalFieldsLength; }
+    std::uint32_t VolumeDataOffset() const { return m_layout.volumeDataOffset; }
+    std::uint32_t PhysicalDataOffset() const { return m_layout.physicalDataOffset; }
+    std::uint32_t VolumeEntrySize() const { return m_layout.volumeEntrySize; }
+    std::uint32_t PhysicalEntrySize() const { return m_layout.physicalEntrySize; }
+    std::uint32_t VolumeFieldsLength() const { return m_layout.volumeFieldsLength; }
+    std::uint32_t PhysicalFieldsLength() const { return m_layout.physicalFieldsLength; }
 
 private:
     std::uint32_t m_sampleFlags;
     std::uint32_t m_volumeCount = 0;
     std::uint32_t m_physicalCount = 0;
-    std::uint32_t m_volumeDataOffset = 88;
-    std::uint32_t m_physicalDataOffset = 0;
-    std::uint32_t m_volumeEntrySize = 64;
-    std::uint32_t m_physicalEntrySize = 52;
-    std::uint32_t m_volumeFieldsLength = 32;
-    std::uint32_t m_physicalFieldsLength = 0;
+    PMSRecordLayout m_layout;
 };
