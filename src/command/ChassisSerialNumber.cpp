@@ -20,13 +20,7 @@ bool WriteChassisSerialNumber::sendCommand(SCSIDevice& device)
         return false;
     auto& platform = Core::SysMod::Platform::Current();
     platform.Sleep(PAUSE_MILLISECONDS);
-    for (unsigned attempt = 1; attempt <= READY_ATTEMPTS; ++attempt) {
-        TestUnitReady ready;
-        if (ready(device))
-            break;
-        if (attempt < READY_ATTEMPTS)
-            platform.Sleep(PAUSE_MILLISECONDS);
-    }
+    WaitUntilUnitReady(device, READY_ATTEMPTS, PAUSE_MILLISECONDS);
     platform.Sleep(PAUSE_MILLISECONDS);
     return true;
 }

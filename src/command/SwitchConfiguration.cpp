@@ -2,7 +2,6 @@
 
 #include "command/BigEndianFields.h"
 #include "command/TestUnitReady.h"
-#include "sysmod/Platform.h"
 
 using namespace Interface::SysMod::Command;
 
@@ -29,13 +28,6 @@ bool WriteSwitchConfiguration::sendCommand(SCSIDevice& device)
     BigEndianFields::Put24(cdb + 6, sizeof page);
     if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_OUT, bytes, sizeof page))
         return false;
-    auto& platform = Core::SysMod::Platform::Current();
-    for (unsigned attempt = 1; attempt <= READY_ATTEMPTS; ++attempt) {
-        TestUnitReady ready;
-        if (ready(device))
-            break;
-        if (attempt < READY_ATTEMPTS)
-            platform.Sleep(PAUSE_MILLISECONDS);
-    }
+    WaitUntilUnitReady(device, READY_ATTEMPTS, PAUSE_MILLISECONDS);
     return true;
 }
