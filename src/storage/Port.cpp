@@ -1,7 +1,7 @@
 #include "storage/Port.h"
 
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "storage/StorageSystemIdentity.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
 namespace Schema {
@@ -31,12 +31,7 @@ Port::Port([[maybe_unused]] std::string const& deviceInfo, unsigned short number
 
 std::string Port::toStringImpl() const
 {
-    DevicePtr const above = pParent();
-    if (!above) {
-        return "xxx";
-    }
-    DevicePtr const controller = arrayControllerFinder(above);
-    return (controller ? controller->toString() : std::string()) + ",Port:" + std::to_string(m_number);
+    return controllerChildIdentity(*this, ",Port:" + std::to_string(m_number));
 }
 
 bool Port::operator==(Core::Device const& other) const

@@ -1,7 +1,7 @@
 #include "storage/Sensor.h"
 
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "storage/StorageSystemIdentity.h"
 #include "storage/vocabulary/SensorVocabulary.h"
 
 namespace Schema {
@@ -14,12 +14,7 @@ Sensor::Sensor([[maybe_unused]] std::string const& name, unsigned short number) 
 
 std::string Sensor::toStringImpl() const
 {
-    DevicePtr const above = pParent();
-    if (!above) {
-        return "xxx";
-    }
-    DevicePtr const controller = arrayControllerFinder(above);
-    return (controller ? controller->toString() : std::string()) + ",Sensor:" + std::to_string(m_number);
+    return controllerChildIdentity(*this, ",Sensor:" + std::to_string(m_number));
 }
 
 bool Sensor::operator==(Core::Device const& other) const

@@ -14,4 +14,14 @@ std::string storageSystemIdentity(Core::Device const& device)
     return storageSystem ? storageSystem->toString() : std::string();
 }
 
+std::string controllerChildIdentity(Core::Device const& device, std::string const& suffix)
+{
+    Core::Device::DevicePtr const parent = device.pParent();
+    if (!parent) {
+        return "xxx";
+    }
+    Core::Device::DevicePtr const controller = arrayControllerFinder(parent);
+    return (controller ? controller->toString() : std::string()) + suffix;
+}
+
 } // namespace Schema

@@ -13,4 +13,10 @@ namespace Schema {
 // text when the device has no parent or no storage system lies above it.
 std::string storageSystemIdentity(Core::Device const& device);
 
+// The identity of a device that belongs to an array controller (a port, a
+// sensor, a task): "xxx" while the device has no parent, else the toString of
+// the array controller (or failed array controller) at or above its parent,
+// or the empty text when there is none, followed by `suffix`.
+std::string controllerChildIdentity(Core::Device const& device, std::string const& suffix);
+
 } // namespace Schema

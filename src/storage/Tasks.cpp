@@ -1,7 +1,7 @@
 #include "storage/Tasks.h"
 
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "storage/StorageSystemIdentity.h"
 #include "storage/vocabulary/TasksVocabulary.h"
 
 namespace Schema {
@@ -14,12 +14,7 @@ Tasks::Tasks([[maybe_unused]] std::string const& deviceInfo, std::string const& 
 
 std::string Tasks::toStringImpl() const
 {
-    DevicePtr const above = pParent();
-    if (!above) {
-        return "xxx";
-    }
-    DevicePtr const controller = arrayControllerFinder(above);
-    return (controller ? controller->toString() : std::string()) + ",Task:" + m_name;
+    return controllerChildIdentity(*this, ",Task:" + m_name);
 }
 
 bool Tasks::operator==(Core::Device const& other) const
