@@ -1,7 +1,7 @@
 #include "storage/DriveCage.h"
 
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "storage/StorageSystemIdentity.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 
 namespace Schema {
@@ -18,9 +18,8 @@ DriveCage::DriveCage(unsigned char bus, unsigned char target, std::string const&
 
 std::string DriveCage::toStringImpl() const
 {
-    DevicePtr const storageSystem = storageSystemFinder(pParent());
-    return (storageSystem ? storageSystem->toString() : std::string()) + ",DC:" + std::to_string(m_bus) + ":" +
-           std::to_string(m_target) + ":" + m_port;
+    return storageSystemIdentity(*this) + ",DC:" + std::to_string(m_bus) + ":" + std::to_string(m_target) + ":" +
+           m_port;
 }
 
 bool DriveCage::operator==(Core::Device const& other) const
