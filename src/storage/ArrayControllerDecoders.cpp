@@ -23,35 +23,33 @@ std::string lookUp(char const* const (&table)[N], unsigned int code, char const*
 constexpr unsigned char lowestRapidMedium = 64; // '@': at or below, rapid low
 constexpr unsigned char highestNormal = 117;    // 'u': above, high
 
+// The low, medium or high text of a background task's delay and priority:
+// medium without a delay, low at priority 0, high above highestNormal.
+std::string normalPriority(unsigned short delay, unsigned char priority, char const* low, char const* medium,
+                           char const* high)
+{
+    if (delay == 0) {
+        return medium;
+    }
+    if (priority == 0) {
+        return low;
+    }
+    return priority > highestNormal ? high : medium;
+}
+
 } // namespace
 
 std::string ArrayController::expandPriority(unsigned short const& delay, unsigned char const& priority)
 {
-    if (delay == 0) {
-        return AC::ATTR_VALUE_EXPAND_PRIORITY_MEDIUM;
-    }
-    if (priority == 0) {
-        return AC::ATTR_VALUE_EXPAND_PRIORITY_LOW;
-    }
-    if (priority > highestNormal) {
-        return AC::ATTR_VALUE_EXPAND_PRIORITY_HIGH;
-    }
-    return AC::ATTR_VALUE_EXPAND_PRIORITY_MEDIUM;
+    return normalPriority(delay, priority, AC::ATTR_VALUE_EXPAND_PRIORITY_LOW, AC::ATTR_VALUE_EXPAND_PRIORITY_MEDIUM,
+                          AC::ATTR_VALUE_EXPAND_PRIORITY_HIGH);
 }
 
 std::string ArrayController::rebuildPriority(bool rapid, unsigned short const& delay, unsigned char const& priority)
 {
     if (!rapid) {
-        if (delay == 0) {
-            return AC::ATTR_VALUE_REBUILD_PRIORITY_MEDIUM;
-        }
-        if (priority == 0) {
-            return AC::ATTR_VALUE_REBUILD_PRIORITY_LOW;
-        }
-        if (priority > highestNormal) {
-            return AC::ATTR_VALUE_REBUILD_PRIORITY_HIGH;
-        }
-        return AC::ATTR_VALUE_REBUILD_PRIORITY_MEDIUM;
+        return normalPriority(delay, priority, AC::ATTR_VALUE_REBUILD_PRIORITY_LOW,
+                              AC::ATTR_VALUE_REBUILD_PRIORITY_MEDIUM, AC::ATTR_VALUE_REBUILD_PRIORITY_HIGH);
     }
     if (delay == 0) {
         return AC::ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH;
