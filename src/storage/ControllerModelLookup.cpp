@@ -62,6 +62,17 @@ void fill(ModelMaps& m)
     m.nameToFamily[Names::ATTR_VALUE_CONTROLLER_NAME_GENERIC] = Names::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;
 }
 
+// The first row of `table` with that model name, or null.
+ControllerModelRow const* rowNamed(ControllerModelRow const* table, std::string const& name)
+{
+    for (ControllerModelRow const* row = table; row->pciVendorId != 0; ++row) {
+        if (name == row->controllerName) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ControllerModelRow const* WriteAllowedControllerDiscovery::modelTable()
@@ -109,16 +120,12 @@ bool WriteAllowedControllerDiscovery::searchStaticTableForName(std::string const
 
 bool WriteAllowedControllerDiscovery::searchStaticTableForFamily(std::string const& name, std::string& family)
 {
-    if (name.empty()) {
+    ControllerModelRow const* const row = name.empty() ? nullptr : rowNamed(modelTable(), name);
+    if (row == nullptr) {
         return false;
     }
-    for (ControllerModelRow const* row = modelTable(); row->pciVendorId != 0; ++row) {
-        if (name == row->controllerName) {
-            family = row->firmwareFamily;
-            return true;
-        }
-    }
-    return false;
+    family = row->firmwareFamily;
+    return true;
 }
 
 std::string WriteAllowedControllerDiscovery::controllerNameToOEMIDString(std::string const& name)
@@ -126,10 +133,8 @@ std::string WriteAllowedControllerDiscovery::controllerNameToOEMIDString(std::st
     // Fill the maps first, so that the answer does not depend on whether a
     // family lookup ran before.
     controllerIDTostring(std::string(), std::string());
-    for (ControllerModelRow const* row = modelTable(); row->pciVendorId != 0; ++row) {
-        if (name == row->controllerName) {
-            return row->oemId;
-        }
+    if (ControllerModelRow const* const row = rowNamed(modelTable(), name)) {
+        return row->oemId;
     }
     ModelMaps& m = maps();
     std::lock_guard<std::recursive_mutex> lock(m.mutex);
