@@ -3,23 +3,14 @@
 #include <cstdint>
 
 #include "command/SenseControllerCommand.h"
+#include "command/SubCommandClasses.h"
 
 // The three 256-byte reads of opcode 80h, told apart by the parameter that
 // every send stores: I2C information (10000h), MCTP information (20000h) and
 // the out-of-band messaging interface (60000h). They share one read size
 // record per controller.
 template <class Trait, std::uint32_t Parameter>
-class SenseControllerInterfaceInfo : public SenseControllerCommand<Trait> {
-public:
-    SenseControllerInterfaceInfo() = default;
-    ~SenseControllerInterfaceInfo() override = default;
-
-    bool sendCommand(BMICDevice& device) override
-    {
-        this->m_cdbParameter = Parameter;
-        return ControllerCommand<Trait>::sendCommand(device);
-    }
-};
+using SenseControllerInterfaceInfo = SubCommandClass<SenseControllerCommand<Trait>, Trait, Parameter>;
 
 class SenseI2CInfo : public SenseControllerInterfaceInfo<SenseI2CInfoTrait, 0x10000> {};
 class SenseMCTPInfo : public SenseControllerInterfaceInfo<SenseMCTPInfoTrait, 0x20000> {};
