@@ -10,6 +10,4 @@ class GetManufacturingData : public SenseControllerCommand<ManufacturingDataTrai
 public:
     explicit GetManufacturingData(std::uint8_t driveIndexHighByte) : SenseControllerCommand(1, driveIndexHighByte) {}
     ~GetManufacturingData() override = default;
-
-    bool sendCommand(BMICDevice& device) override { return ControllerCommand::sendCommand(device); }
 };
