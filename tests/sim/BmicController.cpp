@@ -26,15 +26,6 @@ constexpr std::size_t SMP_RESPONSE = 1076;
 constexpr std::size_t SMP_FRAME_BYTES = 1016;
 constexpr std::size_t SMP_PAYLOAD_SIZE = 2092;
 
-std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t count)
-{
-    std::uint64_t value = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-        value = (value << 8) | bytes[offset + index];
-    }
-    return value;
-}
-
 DataDirection FromFlags(std::uint32_t flags)
 {
     switch (flags) {
@@ -79,8 +70,8 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     bmic.cdb = cdb;
     bmic.opcode = cdb[6];
     bmic.driveIndex = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
-    bmic.parameter = static_cast<std::uint32_t>(BigEndian(cdb, 2, 4));
-    bmic.transferLength = static_cast<std::uint16_t>(BigEndian(cdb, 7, 2));
+    bmic.parameter = static_cast<std::uint32_t>(GetBE(cdb, 2, 4));
+    bmic.transferLength = static_cast<std::uint16_t>(GetBE(cdb, 7, 2));
     bmic.dataOut = command.dataOut;
     m_bmic.push_back(bmic);
 
@@ -96,13 +87,13 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
 ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
 {
     std::vector<std::uint8_t> payload = command.dataOut;
-    const std::size_t declared = static_cast<std::size_t>(BigEndian(command.cdb, 7, 2));
+    const std::size_t declared = static_cast<std::size_t>(GetBE(command.cdb, 7, 2));
     if (payload.size() < declared || payload.size() < SSP_DATA || command.direction != DataDirection::Both) {
-        return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+        return InvalidField();
     }
     TunnelledCommand record;
     record.payload = payload;
-    record.controlCode = static_cast<std::uint32_t>(BigEndian(command.cdb, 2, 4));
+    record.controlCode = static_cast<std::uint32_t>(GetBE(command.cdb, 2, 4));
     ScsiReply reply;
 
     if (record.controlCode == 23 && payload.size() >= SMP_PAYLOAD_SIZE) {
@@ -118,7 +109,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
         return reply;
     }
     if (record.controlCode != 24) {
-        return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+        return InvalidField();
     }
 
     std::copy_n(payload.begin() + SSP_LUN, record.lun.size(), record.lun.begin());
@@ -126,7 +117,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
     const auto dataLength = static_cast<std::uint32_t>(GetLE(payload.data(), SSP_DATA_LENGTH, 4));
     const DataDirection direction = FromFlags(static_cast<std::uint32_t>(GetLE(payload.data(), SSP_FLAGS, 4)));
     if (SSP_DATA + dataLength > payload.size()) {
-        return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+        return InvalidField();
     }
     record.command = MakeCommand(payload.data() + SSP_CDB, cdbLength, direction, dataLength, payload.data() + SSP_DATA);
     m_tunnelled.push_back(record);

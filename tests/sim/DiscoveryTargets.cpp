@@ -24,47 +24,18 @@ constexpr std::size_t SMP_REQUEST = 36;
 constexpr std::size_t SMP_RESPONSE_BYTES = 1060;
 constexpr std::size_t SMP_RESPONSE = 1064;
 
-ScsiReply Data(std::vector<std::uint8_t> bytes, std::uint32_t allocation)
-{
-    if (bytes.size() > allocation) {
-        bytes.resize(allocation);
-    }
-    ScsiReply reply;
-    reply.data = std::move(bytes);
-    return reply;
-}
-
-void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, const std::string& text, std::size_t width)
-{
-    for (std::size_t i = 0; i < width; ++i) {
-        bytes[offset + i] = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
-    }
-}
-
-ScsiReply IllegalRequest()
-{
-    return CheckCondition(FixedSense(0x05, 0x24, 0x00));
-}
-
 }  // namespace
 
 ScsiReply AnswerInquiry(const VpdData& data, const ScsiCommand& command)
 {
     const std::vector<std::uint8_t>& cdb = command.cdb;
     if (cdb.size() < 6 || cdb[0] != 0x12) {
-        return IllegalRequest();
+        return InvalidField();
     }
-    const std::uint32_t allocation = static_cast<std::uint32_t>(cdb[3] << 8 | cdb[4]);
+    const std::size_t allocation = GetBE(cdb, 3, 2);
     if ((cdb[1] & 0x01) == 0) {
-        std::vector<std::uint8_t> standard(36, 0);
-        standard[0] = data.peripheralType;
-        standard[2] = 5;
-        standard[3] = 2;
-        standard[4] = 31;
-        PutText(standard, 8, data.vendor, 8);
-        PutText(standard, 16, data.product, 16);
-        PutText(standard, 32, "0001", 4);
-        return Data(standard, allocation);
+        return DataReply(StandardInquiryData(data.peripheralType, 0x05, data.vendor, data.product, "0001", 36),
+                         allocation);
     }
     std::vector<std::uint8_t> page = {data.peripheralType, cdb[2], 0, 0};
     switch (cdb[2]) {
@@ -79,22 +50,22 @@ ScsiReply AnswerInquiry(const VpdData& data, const ScsiCommand& command)
         break;
     case 0x80:
         if (data.serial.empty()) {
-            return IllegalRequest();
+            return InvalidField();
         }
         page.insert(page.end(), data.serial.begin(), data.serial.end());
         break;
     case 0x83:
         if (data.naa.empty()) {
-            return IllegalRequest();
+            return InvalidField();
         }
         page.insert(page.end(), {0x01, 0x03, 0x00, static_cast<std::uint8_t>(data.naa.size())});
         page.insert(page.end(), data.naa.begin(), data.naa.end());
         break;
     default:
-        return IllegalRequest();
+        return InvalidField();
     }
     page[3] = static_cast<std::uint8_t>(std::min<std::size_t>(page.size() - 4, 255));
-    return Data(page, allocation);
+    return DataReply(std::move(page), allocation);
 }
 
 ScsiReply VpdTarget::Answer(const ScsiCommand& command)
@@ -105,7 +76,7 @@ ScsiReply VpdTarget::Answer(const ScsiCommand& command)
 ScsiReply CissController::Answer(const ScsiCommand& command)
 {
     if (command.cdb.empty()) {
-        return IllegalRequest();
+        return InvalidField();
     }
     switch (command.cdb[0]) {
     case 0x12:
@@ -123,16 +94,14 @@ ScsiReply CissController::Answer(const ScsiCommand& command)
 ScsiReply CissController::AnswerList(const ScsiCommand& command, const std::vector<LunEntry>& entries)
 {
     if (command.cdb.size() < 12) {
-        return IllegalRequest();
+        return InvalidField();
     }
-    const auto allocation = static_cast<std::uint32_t>(command.cdb[6] << 24 | command.cdb[7] << 16 |
-                                                       command.cdb[8] << 8 | command.cdb[9]);
     std::vector<std::uint8_t> list(8, 0);
     PutBE(list.data(), 0, m_lengthSet ? m_reportedLength : 24 * entries.size(), 4);
     for (const LunEntry& entry : entries) {
         list.insert(list.end(), entry.begin(), entry.end());
     }
-    return Data(list, allocation);
+    return DataReply(std::move(list), GetBE(command.cdb, 6, 4));
 }
 
 RaidAdapterNode::RaidAdapterNode(std::shared_ptr<ScsiTarget> controller) : m_driver(std::make_shared<RaidDriverDevice>())

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "sim/FirmwareImage.h"
 #include "sim/ScsiTarget.h"
 
 namespace Sim {
@@ -40,7 +39,7 @@ protected:
 private:
     std::string m_product;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_pages;
-    std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>> m_readBuffers;
+    ReadBuffers m_readBuffers;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_settings;
     FirmwareImage m_writeBuffer;
 };

@@ -15,13 +15,6 @@ constexpr std::size_t IDENTIFY_SIZE = 4096;
 constexpr int STATUS_INVALID_OPCODE = 0x01;
 constexpr int STATUS_INVALID_NAMESPACE = 0x0B;
 
-void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, const std::string& text, std::size_t width)
-{
-    for (std::size_t index = 0; index < width; ++index) {
-        bytes[offset + index] = static_cast<std::uint8_t>(index < text.size() ? text[index] : ' ');
-    }
-}
-
 }  // namespace
 
 NvmeDevice::NvmeDevice(std::string serial, std::string model) : m_serial(std::move(serial)), m_model(std::move(model))

@@ -8,15 +8,6 @@ namespace Sim {
 
 namespace {
 
-std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t count)
-{
-    std::uint64_t value = 0;
-    for (std::size_t index = 0; index < count && offset + index < bytes.size(); ++index) {
-        value = (value << 8) | bytes[index + offset];
-    }
-    return value;
-}
-
 constexpr std::uint8_t ATA_STATUS_GOOD = 0x50;
 constexpr std::uint8_t ATA_IDENTIFY = 0xEC;
 constexpr std::uint8_t ATA_DOWNLOAD_MICROCODE = 0x92;
@@ -39,21 +30,8 @@ ScsiReply AtaReturn(const AtaRegisters& registers)
 
 }  // namespace
 
-ScsiReply DataReply(std::vector<std::uint8_t> data, std::size_t allocation)
-{
-    ScsiReply reply;
-    data.resize(std::min(data.size(), allocation));
-    reply.data = std::move(data);
-    return reply;
-}
-
-ScsiReply InvalidField()
-{
-    return CheckCondition(FixedSense(0x05, 0x24, 0x00));
-}
-
 SasDrive::SasDrive(std::string vendor, std::string product, std::uint64_t blocks)
-    : ScsiDisk(std::move(vendor), std::move(product), blocks), m_blockCount(blocks)
+    : ScsiDisk(std::move(vendor), std::move(product), blocks)
 {
 }
 
@@ -67,32 +45,26 @@ ScsiReply SasDrive::Answer(const ScsiCommand& command)
         return AnswerInquiry(command);
     case 0x9E: {  // READ CAPACITY (16)
         std::vector<std::uint8_t> data(32, 0);
-        PutBE(data.data(), 0, m_blockCount - 1, 8);
+        PutBE(data.data(), 0, Blocks() - 1, 8);
         PutBE(data.data(), 8, 512, 4);
-        return DataReply(std::move(data), BigEndian(cdb, 10, 4));
+        return DataReply(std::move(data), GetBE(cdb, 10, 4));
     }
     case 0x5A:  // MODE SENSE (10)
         if (m_modeData.empty()) {
             return InvalidField();
         }
-        return DataReply(m_modeData, BigEndian(cdb, 7, 2));
+        return DataReply(m_modeData, GetBE(cdb, 7, 2));
     case 0x4D: {  // LOG SENSE
         const auto found = m_logPages.find(cdb[2] & 0x3F);
         if (found == m_logPages.end()) {
             return InvalidField();
         }
-        return DataReply(found->second, BigEndian(cdb, 7, 2));
+        return DataReply(found->second, GetBE(cdb, 7, 2));
     }
-    case 0x3C: {  // READ BUFFER
-        const auto found = m_readBuffers.find({cdb[1], cdb[2]});
-        if (found == m_readBuffers.end()) {
-            return InvalidField();
-        }
-        return DataReply(found->second, BigEndian(cdb, 6, 3));
-    }
-    case 0x3B:  // WRITE BUFFER
-        m_writeBuffer.Write(cdb[1], cdb[2], static_cast<std::uint32_t>(BigEndian(cdb, 3, 3)), command.dataOut);
-        return {};
+    case 0x3C:
+        return AnswerReadBuffer(m_readBuffers, command);
+    case 0x3B:
+        return AnswerWriteBuffer(m_writeBuffer, command);
     case 0x85:
         return AnswerAta(command);
     default:
@@ -106,7 +78,7 @@ ScsiReply SasDrive::AnswerInquiry(const ScsiCommand& command)
     if ((cdb[1] & 0x01) == 0) {
         return ScsiDisk::Answer(command);
     }
-    const std::size_t allocation = BigEndian(cdb, 3, 2);
+    const std::size_t allocation = GetBE(cdb, 3, 2);
     if (cdb[2] == 0x00) {
         std::vector<std::uint8_t> page = {0x00, 0x00, 0x00, 0x00, 0x00};
         for (const auto& [code, bytes] : m_vpd) {

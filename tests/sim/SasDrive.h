@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/FirmwareImage.h"
 #include "sim/ScsiTarget.h"
 
 namespace Sim {
@@ -65,17 +64,11 @@ private:
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_vpd;
     std::vector<std::uint8_t> m_modeData;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_logPages;
-    std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>> m_readBuffers;
+    ReadBuffers m_readBuffers;
     std::map<std::uint8_t, std::pair<AtaRegisters, std::vector<std::uint8_t>>> m_ata;
     std::vector<std::uint8_t> m_identify;
-    std::uint64_t m_blockCount;
     FirmwareImage m_writeBuffer;
     FirmwareImage m_microcode;
 };
-
-// The reply data cut to an allocation length.
-ScsiReply DataReply(std::vector<std::uint8_t> data, std::size_t allocation);
-// CHECK CONDITION, ILLEGAL REQUEST, INVALID FIELD IN CDB.
-ScsiReply InvalidField();
 
 }  // namespace Sim

@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
+#include "sim/Bytes.h"
+
 namespace Sim {
 
 namespace {
 
 constexpr std::uint32_t BLOCK_SIZE = 512;
-
-std::uint64_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t count)
-{
-    std::uint64_t value = 0;
-    for (std::size_t index = 0; index < count && offset + index < bytes.size(); ++index) {
-        value = (value << 8) | bytes[offset + index];
-    }
-    return value;
-}
-
-void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, const std::string& text, std::size_t width)
-{
-    for (std::size_t index = 0; index < width; ++index) {
-        bytes[offset + index] = static_cast<std::uint8_t>(index < text.size() ? text[index] : ' ');
-    }
-}
 
 }  // namespace
 
@@ -48,6 +34,56 @@ ScsiReply CheckCondition(std::vector<std::uint8_t> sense)
     reply.status = SCSI_STATUS_CHECK_CONDITION;
     reply.sense = std::move(sense);
     return reply;
+}
+
+ScsiReply InvalidField()
+{
+    return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+}
+
+ScsiReply DataReply(std::vector<std::uint8_t> data, std::size_t allocation)
+{
+    ScsiReply reply;
+    data.resize(std::min(data.size(), allocation));
+    reply.data = std::move(data);
+    return reply;
+}
+
+std::vector<std::uint8_t> StandardInquiryData(std::uint8_t deviceType, std::uint8_t version, const std::string& vendor,
+                                              const std::string& product, const std::string& revision,
+                                              std::size_t length)
+{
+    std::vector<std::uint8_t> data(length, 0);
+    data[0] = deviceType;
+    data[2] = version;
+    data[3] = 0x02;
+    data[4] = static_cast<std::uint8_t>(length - 5);
+    PutText(data, 8, vendor, 8);
+    PutText(data, 16, product, 16);
+    if (!revision.empty()) {
+        PutText(data, 32, revision, 4);
+    }
+    return data;
+}
+
+ScsiReply AnswerReadBuffer(const ReadBuffers& buffers, const ScsiCommand& command)
+{
+    const std::vector<std::uint8_t>& cdb = command.cdb;
+    const auto found = cdb.size() < 3 ? buffers.end() : buffers.find({cdb[1], cdb[2]});
+    if (found == buffers.end()) {
+        return InvalidField();
+    }
+    return DataReply(found->second, GetBE(cdb, 6, 3));
+}
+
+ScsiReply AnswerWriteBuffer(FirmwareImage& image, const ScsiCommand& command)
+{
+    const std::vector<std::uint8_t>& cdb = command.cdb;
+    if (cdb.size() < 3) {
+        return InvalidField();
+    }
+    image.Write(cdb[1], cdb[2], static_cast<std::uint32_t>(GetBE(cdb, 3, 3)), command.dataOut);
+    return {};
 }
 
 ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
@@ -99,39 +135,25 @@ ScsiReply ScsiDisk::Answer(const ScsiCommand& command)
     switch (cdb.empty() ? 0xFF : cdb[0]) {
     case 0x00:  // TEST UNIT READY
         return reply;
-    case 0x12: {  // INQUIRY, standard data
+    case 0x12:  // INQUIRY, standard data
         if (cdb.size() >= 2 && (cdb[1] & 0x01) != 0) {
-            return CheckCondition(FixedSense(0x05, 0x24, 0x00));
+            return InvalidField();
         }
-        std::vector<std::uint8_t> data(96, 0);
-        data[2] = 0x06;
-        data[3] = 0x02;
-        data[4] = static_cast<std::uint8_t>(data.size() - 5);
-        PutText(data, 8, m_vendor, 8);
-        PutText(data, 16, m_product, 16);
-        PutText(data, 32, "0001", 4);
-        const std::size_t allocation = static_cast<std::size_t>(BigEndian(cdb, 3, 2));
-        data.resize(std::min(data.size(), allocation));
-        reply.data = std::move(data);
-        return reply;
-    }
+        return DataReply(StandardInquiryData(0x00, 0x06, m_vendor, m_product, "0001", 96), GetBE(cdb, 3, 2));
     case 0x25: {  // READ CAPACITY (10)
         std::vector<std::uint8_t> data(8, 0);
-        const std::uint64_t last = m_blocks - 1;
-        for (int index = 0; index < 4; ++index) {
-            data[index] = static_cast<std::uint8_t>(last >> (24 - 8 * index));
-        }
-        data[6] = BLOCK_SIZE >> 8;
+        PutBE(data.data(), 0, m_blocks - 1, 4);
+        PutBE(data.data(), 4, BLOCK_SIZE, 4);
         reply.data = std::move(data);
         return reply;
     }
     case 0x28:
     case 0x2A:
-        return Transfer(command, cdb[0] == 0x2A, BigEndian(cdb, 2, 4), static_cast<std::uint32_t>(BigEndian(cdb, 7, 2)));
+        return Transfer(command, cdb[0] == 0x2A, GetBE(cdb, 2, 4), static_cast<std::uint32_t>(GetBE(cdb, 7, 2)));
     case 0x88:
     case 0x8A:
-        return Transfer(command, cdb[0] == 0x8A, BigEndian(cdb, 2, 8),
-                        static_cast<std::uint32_t>(BigEndian(cdb, 10, 4)));
+        return Transfer(command, cdb[0] == 0x8A, GetBE(cdb, 2, 8),
+                        static_cast<std::uint32_t>(GetBE(cdb, 10, 4)));
     default:
         return ScsiTarget::Answer(command);
     }

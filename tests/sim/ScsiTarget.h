@@ -15,8 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sim/FirmwareImage.h"
 #include "sim/ScsiDevice.h"
 
 namespace Sim {
@@ -30,6 +32,26 @@ std::vector<std::uint8_t> FixedSense(std::uint8_t key, std::uint8_t asc, std::ui
 std::vector<std::uint8_t> DescriptorSense(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq);
 // A CHECK CONDITION reply carrying `sense`.
 ScsiReply CheckCondition(std::vector<std::uint8_t> sense);
+// CHECK CONDITION, ILLEGAL REQUEST, INVALID FIELD IN CDB.
+ScsiReply InvalidField();
+// The reply data cut to an allocation length.
+ScsiReply DataReply(std::vector<std::uint8_t> data, std::size_t allocation);
+
+// Standard INQUIRY data of `length` bytes (36 or more): the peripheral
+// device type, the version, vendor, product and (when not empty) revision
+// padded with spaces.
+std::vector<std::uint8_t> StandardInquiryData(std::uint8_t deviceType, std::uint8_t version, const std::string& vendor,
+                                              const std::string& product, const std::string& revision,
+                                              std::size_t length);
+
+// Buffers READ BUFFER answers, by mode and buffer ID.
+using ReadBuffers = std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>>;
+// READ BUFFER (3Ch): the buffer set for the CDB's mode and buffer ID, cut to
+// the allocation length; none set: InvalidField.
+ScsiReply AnswerReadBuffer(const ReadBuffers& buffers, const ScsiCommand& command);
+// WRITE BUFFER (3Bh): the piece recorded in `image` at the CDB's mode,
+// buffer ID and offset; answered good.
+ScsiReply AnswerWriteBuffer(FirmwareImage& image, const ScsiCommand& command);
 
 class ScsiTarget {
 public:
@@ -68,6 +90,7 @@ public:
 
 protected:
     ScsiReply Answer(const ScsiCommand& command) override;
+    std::uint64_t Blocks() const { return m_blocks; }
 
 private:
     ScsiReply Transfer(const ScsiCommand& command, bool write, std::uint64_t lba, std::uint32_t count);
