@@ -184,12 +184,13 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
         return 0;
     }
     FMDirectory directory(function.directory);
-    GetDeviceNodeName(directory, function.driver, fields);
+    // Field 4 is filled for the predicate; the search depends on the sysfs
+    // tree alone, so its answer also serves as the node flag below.
+    const bool nodeFound = GetDeviceNodeName(directory, function.driver, fields);
     EnStorageAdapterType mode = STORAGE_ADAPTER_GENERIC;
     if (!predicate.CanDiscoverStorageAdapter(fields, mode)) {
         return 0;
     }
-    const bool nodeFound = GetDeviceNodeName(directory, function.driver, fields);
     const std::string functionName = FMItem::baseName(function.directory);
 
     switch (mode) {
