@@ -38,11 +38,6 @@ constexpr std::uint32_t SMP_TIMEOUT_SECONDS = 30;
 // low bits means the command did not complete.
 constexpr unsigned DRIVER_STATUS_ERROR_MASK = 0x07;
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 std::uint32_t TimeoutMilliseconds(std::uint32_t seconds)
 {
     return static_cast<std::uint32_t>(
@@ -67,25 +62,25 @@ struct SCSICommandHandler::Route {
 
     Route(const std::string& address, const std::string& parentAddress, const std::string& deviceType)
     {
-        if (StartsWith(address, "CISS")) {
+        if (address.starts_with("CISS")) {
             const std::string& source = deviceType == "EXPANDER" ? parentAddress : address;
             DecodeHexBytes(source.size() > 5 ? source.substr(5) : std::string(), lun, sizeof lun);
             ciss = true;
             lunNonZero = std::any_of(std::begin(lun), std::end(lun), [](std::uint8_t byte) { return byte != 0; });
-        } else if (StartsWith(address, "BMIC")) {
+        } else if (address.starts_with("BMIC")) {
             const auto number = Conversion::toNumber<std::uint32_t>(address.size() > 5 ? address.substr(5) : "");
             lun[0] = static_cast<std::uint8_t>(number);
             lun[1] = static_cast<std::uint8_t>(number >> 8);
             lun[3] = 0x40;
             ciss = true;
-        } else if (StartsWith(address, "SCSI")) {
+        } else if (address.starts_with("SCSI")) {
             DecodeBTLFromAddress(address, bus, target, btlLun);
             btl = true;
-        } else if (StartsWith(address, "CSMI")) {
+        } else if (address.starts_with("CSMI")) {
             bool complete = false;
             csmi = DecodeCSMIAddress(address, csmiAddress, complete) && complete;
         }
-        if (StartsWith(parentAddress, "SCSI")) {
+        if (parentAddress.starts_with("SCSI")) {
             DecodeBTLFromAddress(parentAddress, parentBus, parentTarget, parentLun);
         }
     }
@@ -371,7 +366,7 @@ bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_
     if (protocolType != 1 && protocolType != 2 && protocolType != 8) {
         return false;
     }
-    if (protocolType != 2 && !StartsWith(address, "CISS")) {
+    if (protocolType != 2 && !address.starts_with("CISS")) {
         return false;
     }
 

@@ -25,11 +25,6 @@ constexpr int LOG_NVME = 0x100;
 constexpr std::uint8_t CHECK_CONDITION = 0x02;
 constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
 // The ATA PASS-THROUGH road for devices behind a controller or a CSMI
 // adapter: the ATA registers come back as sense data.
 bool SendATAOverSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request)
@@ -141,7 +136,7 @@ bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
     const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
     const std::string& busType = fields[DEVICE_INFO_BUS_TYPE];
     if (!address.empty()) {
-        if (StartsWith(address, "CISS") || StartsWith(address, "CSMI")) {
+        if (address.starts_with("CISS") || address.starts_with("CSMI")) {
             return SendATAOverSCSI(node, fields, request);
         }
         return false;
