@@ -2,7 +2,9 @@
 
 #include <linux/bsg.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "sysmod/CommandRequests.h"
 
@@ -14,5 +16,13 @@ namespace Core::SysMod {
 sg_io_v4 MakeBsgRecord(Interface::SysMod::Command::EnTransferType transferType, const std::uint8_t* cdb, std::uint32_t cdbLength,
                        std::uint8_t* data, std::uint32_t dataLength, std::uint8_t* sense,
                        std::uint32_t senseCapacity);
+
+// The SG_IO time-out for `seconds`: their milliseconds plus one, at most the
+// largest 32-bit count.
+inline std::uint32_t SGIOTimeoutMilliseconds(std::uint32_t seconds)
+{
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{seconds} * 1000u + 1u, std::numeric_limits<std::uint32_t>::max()));
+}
 
 }  // namespace Core::SysMod

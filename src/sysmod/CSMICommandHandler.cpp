@@ -398,9 +398,7 @@ bool CSMICommandHandler::SendCISSOverBSG(const OpenDeviceNode& node, EnTransferT
                                          std::uint16_t& commandStatus)
 {
     sg_io_v4 record = MakeBsgRecord(transferType, cdb, cdbLength, data, dataLength, sense, senseCapacity);
-    const std::uint64_t milliseconds = std::uint64_t{timeout} * 1000u + 1u;
-    record.timeout = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
-        milliseconds, BSG_MIN_TIMEOUT_MILLISECONDS, std::numeric_limits<std::uint32_t>::max()));
+    record.timeout = std::max(SGIOTimeoutMilliseconds(timeout), BSG_MIN_TIMEOUT_MILLISECONDS);
 
     std::uint32_t error = 0;
     const bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);

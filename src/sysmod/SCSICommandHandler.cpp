@@ -38,12 +38,6 @@ constexpr std::uint32_t SMP_TIMEOUT_SECONDS = 30;
 // low bits means the command did not complete.
 constexpr unsigned DRIVER_STATUS_ERROR_MASK = 0x07;
 
-std::uint32_t TimeoutMilliseconds(std::uint32_t seconds)
-{
-    return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::uint64_t{seconds} * 1000u + 1u, std::numeric_limits<std::uint32_t>::max()));
-}
-
 }  // namespace
 
 struct SCSICommandHandler::Route {
@@ -302,7 +296,7 @@ bool SCSICommandHandler::SendSG(const OpenDeviceNode& node, EnTransferType trans
     }
     header.cmdp = const_cast<unsigned char*>(cdb);
     header.sbp = sense;
-    header.timeout = TimeoutMilliseconds(timeout);
+    header.timeout = SGIOTimeoutMilliseconds(timeout);
 
     std::uint32_t error = 0;
     bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &header, error, MAX_CALLS);
@@ -327,7 +321,7 @@ bool SCSICommandHandler::SendBSG(const OpenDeviceNode& node, EnTransferType tran
                                  std::uint8_t& scsiStatus)
 {
     sg_io_v4 record = MakeBsgRecord(transferType, cdb, cdbLength, data, dataLength, sense, senseLength);
-    record.timeout = TimeoutMilliseconds(timeout);
+    record.timeout = SGIOTimeoutMilliseconds(timeout);
 
     std::uint32_t error = 0;
     bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);
