@@ -10,9 +10,9 @@
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/Platform.h"
-#include "sysmod/SCSICommandHandler.h"
 #include "sysmod/SendIOCTL.h"
 #include "sysmod/StorageVolumeDiscovery.h"
+#include "sysmod/VitalProductData.h"
 
 namespace Interface {
 namespace SysMod {
@@ -25,8 +25,6 @@ Common::map<std::string, std::string> s_PartitionMountMap;
 namespace {
 
 constexpr std::uint64_t MAX_CALLS = 10;
-constexpr std::uint32_t PAGE_SIZE = 96;
-constexpr std::size_t PAGE_HEADER = 4;
 constexpr std::size_t IDENTIFY_SIZE = 512;
 constexpr char ZERO_UNIQUE_ID[] = "00000000000000000000000000000000";
 
@@ -91,49 +89,30 @@ bool Below(const std::string& path, const std::string& folder)
     return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
 }
 
-// One INQUIRY for a vital product data page into `page` (zeroed first).
-bool Inquiry(const OpenDeviceNode& node, std::uint8_t code, std::uint8_t (&page)[PAGE_SIZE])
-{
-    std::memset(page, 0, sizeof page);
-    std::uint8_t cdb[6] = {0x12, 0x01, code, 0x00, PAGE_SIZE, 0x00};
-    std::uint32_t dataLength = sizeof page;
-    std::uint32_t senseLength = 0;
-    std::uint8_t status = 0;
-    SCSICommandHandler handler;
-    return handler.SendSCSICommand(node, 5, "", "", "STORAGE_VOLUME", Command::TRANSFER_TYPE_IN, cdb, sizeof cdb, page,
-                                   dataLength, 1, nullptr, senseLength, status);
-}
-
-std::size_t PageLength(const std::uint8_t (&page)[PAGE_SIZE])
-{
-    return std::min<std::size_t>(page[3], PAGE_SIZE - PAGE_HEADER);
-}
-
 // Serial number and unique identifier from the vital product data; true
 // when the volume answered the list of pages. `identified` tells that
 // field 18 is filled.
 bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, bool& identified)
 {
-    std::uint8_t page[PAGE_SIZE];
-    if (!Inquiry(node, 0x00, page)) {
+    VitalProductDataPage page;
+    if (!InquiryVitalProductData(node, 0x00, page)) {
         return false;
     }
     bool serialPage = false;
     bool identifierPage = false;
-    for (std::size_t i = 0; i < PageLength(page); ++i) {
-        serialPage = serialPage || page[PAGE_HEADER + i] == 0x80;
-        identifierPage = identifierPage || page[PAGE_HEADER + i] == 0x83;
+    for (std::size_t i = 0; i < VitalProductDataLength(page); ++i) {
+        serialPage = serialPage || page[VPD_PAGE_HEADER + i] == 0x80;
+        identifierPage = identifierPage || page[VPD_PAGE_HEADER + i] == 0x83;
     }
-    if (serialPage && Inquiry(node, 0x80, page) && page[3] > PAGE_HEADER) {
-        fields[DEVICE_INFO_SERIAL_NUMBER] =
-            Common::Trim(std::string(reinterpret_cast<const char*>(page + PAGE_HEADER), PageLength(page)));
+    if (serialPage && InquiryVitalProductData(node, 0x80, page)) {
+        UnitSerialNumber(page, fields[DEVICE_INFO_SERIAL_NUMBER]);
     }
     if (!fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty()) {
         identified = true;
         return true;
     }
-    if (identifierPage && Inquiry(node, 0x83, page) && page[3] > 7 && page[4] == 0x01 && page[5] == 0x03 &&
-        page[6] == 0x00 && page[7] == 16) {
+    if (identifierPage && InquiryVitalProductData(node, 0x83, page) && page[3] > 7 && page[4] == 0x01 &&
+        page[5] == 0x03 && page[6] == 0x00 && page[7] == 16) {
         fields[DEVICE_INFO_VOLUME_UNIQUE_ID] = Conversion::arrayToString(page + 8, 16, "");
     }
     identified = !fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty();

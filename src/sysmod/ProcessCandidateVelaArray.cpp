@@ -2,14 +2,13 @@
 #include <cstring>
 
 #include "common/DebugLogger.h"
-#include "common/Strings.h"
 #include "sysmod/FMItem.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/OpenDeviceNode.h"
-#include "sysmod/SCSICommandHandler.h"
 #include "sysmod/SISAdapterAccess.h"
 #include "sysmod/SendIOCTL.h"
 #include "sysmod/StorageAdapterDiscovery.h"
+#include "sysmod/VitalProductData.h"
 
 namespace Interface {
 namespace SysMod {
@@ -21,8 +20,6 @@ namespace {
 
 constexpr int LOG_DISCOVERY = 8;
 constexpr std::uint64_t MAX_CALLS = 10;
-constexpr std::uint32_t SERIAL_PAGE_SIZE = 96;
-constexpr std::uint32_t SERIAL_PAGE_HEADER = 4;
 
 // The driver's answer to the PCI information request.
 struct DriverPciInfo {
@@ -67,25 +64,15 @@ void ReadDriverInformation(const OpenDeviceNode& node, DeviceInfoArray& fields)
 // Unit serial number from VPD page 80h; the page is never read past the buffer.
 void ReadSerialNumber(const OpenDeviceNode& node, DeviceInfoArray& fields)
 {
-    std::uint8_t cdb[6] = {0x12, 0x01, 0x80, 0x00, SERIAL_PAGE_SIZE, 0x00};
-    std::uint8_t page[SERIAL_PAGE_SIZE] = {};
-    std::uint32_t dataLength = sizeof page;
-    std::uint32_t senseLength = 0;
-    std::uint8_t status = 0;
-    SCSICommandHandler handler;
-    if (!handler.SendSCSICommand(node, 5, "", "", "ARRAY_CONTROLLER", Command::TRANSFER_TYPE_IN, cdb, sizeof cdb,
-                                 page, dataLength, 1, nullptr, senseLength, status)) {
+    VitalProductDataPage page;
+    std::uint32_t lowLevelStatus = 0;
+    if (!InquiryVitalProductData(node, 0x80, page, &lowLevelStatus)) {
         Common::DebugLogger::Log(LOG_DISCOVERY, "SCSI Inquiry command failed. Code: %d. BaseID: %s. Node: %s",
-                                 static_cast<int>(handler.lowLevelStatus()), fields[DEVICE_INFO_BASE_ID].c_str(),
+                                 static_cast<int>(lowLevelStatus), fields[DEVICE_INFO_BASE_ID].c_str(),
                                  fields[DEVICE_INFO_NODE].c_str());
         return;
     }
-    const std::size_t length = page[3];
-    if (length > SERIAL_PAGE_HEADER) {
-        const std::size_t kept = std::min<std::size_t>(length, SERIAL_PAGE_SIZE - SERIAL_PAGE_HEADER);
-        fields[DEVICE_INFO_SERIAL_NUMBER] =
-            Common::Trim(std::string(reinterpret_cast<const char*>(page + SERIAL_PAGE_HEADER), kept));
-    }
+    UnitSerialNumber(page, fields[DEVICE_INFO_SERIAL_NUMBER]);
 }
 
 }  // namespace
