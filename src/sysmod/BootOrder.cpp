@@ -1,5 +1,6 @@
 #include "sysmod/BootOrder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -154,15 +155,7 @@ void BootOrder::FixupBootRecords(std::int32_t position)
     if (position < 0 || position >= ORDER_SIZE) {
         return;
     }
-    std::uint8_t order[ORDER_SIZE];
-    order[0] = m_WTJIPLTable[position];
-    std::int32_t next = 1;
-    for (std::int32_t old = 0; old < ORDER_SIZE; ++old) {
-        if (old != position) {
-            order[next++] = m_WTJIPLTable[old];
-        }
-    }
-    std::memcpy(m_WTJIPLTable, order, sizeof order);
+    std::rotate(m_WTJIPLTable, m_WTJIPLTable + position, m_WTJIPLTable + position + 1);
 }
 
 }  // namespace SysMod

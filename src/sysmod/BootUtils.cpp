@@ -1,5 +1,6 @@
 #include "sysmod/BootUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -155,23 +156,12 @@ void BootUtils::FixupBootRecords(std::int32_t position)
     if (position < 0 || position >= RECORD_COUNT) {
         return;
     }
-    std::uint8_t table[TABLE_SIZE];
-    std::memcpy(table, Record(position), RECORD_SIZE);
-    std::int32_t next = 1;
-    for (std::int32_t old = 0; old < RECORD_COUNT; ++old) {
-        if (old != position) {
-            std::memcpy(table + next * RECORD_SIZE, Record(old), RECORD_SIZE);
-            ++next;
-        }
-    }
     static const std::uint8_t keepSecond[4] = {0x0E, 0x11, 0xFF, 0xFF};
-    if (std::memcmp(Record(1), keepSecond, sizeof keepSecond) == 0) {
-        std::uint8_t swap[RECORD_SIZE];
-        std::memcpy(swap, table + RECORD_SIZE, RECORD_SIZE);
-        std::memcpy(table + RECORD_SIZE, table + 2 * RECORD_SIZE, RECORD_SIZE);
-        std::memcpy(table + 2 * RECORD_SIZE, swap, RECORD_SIZE);
+    const bool swapNext = std::memcmp(Record(1), keepSecond, sizeof keepSecond) == 0;  // the old second record
+    std::rotate(Record(0), Record(position), Record(position + 1));
+    if (swapNext) {
+        std::swap_ranges(Record(1), Record(2), Record(2));
     }
-    std::memcpy(m_records, table, TABLE_SIZE);
 }
 
 void BootUtils::DebugPrint(const char*) {}
