@@ -103,6 +103,15 @@ bool AddressesByLUN(const std::string& protocolType)
     return type == 1 || type == 4 || type == 8;
 }
 
+// What the handler writes into every request's header: the controller
+// number of the node, the buffer size and the time-out.
+void StampHeader(CSMIIoctlHeader& header, const OpenDeviceNode& node, std::uint32_t bufferSize)
+{
+    header.controllerNumber = CSMIControllerNumber(node);
+    header.length = bufferSize;
+    header.timeout = CSMI_TIMEOUT_SECONDS;
+}
+
 }  // namespace
 
 std::uint32_t CSMIControllerNumber(const OpenDeviceNode& node)
@@ -128,9 +137,7 @@ bool CSMICommandHandler::SendCSMICommand(const OpenDeviceNode& node, std::uint32
     }
     CSMIIoctlHeader header;
     std::memcpy(&header, buffer, sizeof header);
-    header.controllerNumber = CSMIControllerNumber(node);
-    header.length = bufferSize;
-    header.timeout = CSMI_TIMEOUT_SECONDS;
+    StampHeader(header, node, bufferSize);
     std::memcpy(buffer, &header, sizeof header);
 
     std::uint32_t error = 0;
@@ -151,9 +158,7 @@ bool CSMICommandHandler::SendInPlace(const OpenDeviceNode& node, std::uint32_t c
     }
     m_lastError = 0;
     CSMIIoctlHeader header{};
-    header.controllerNumber = CSMIControllerNumber(node);
-    header.length = bufferSize;
-    header.timeout = CSMI_TIMEOUT_SECONDS;
+    StampHeader(header, node, bufferSize);
     std::memcpy(m_requestArea.data(), &header, sizeof header);
     std::uint32_t error = 0;
     const bool sent = SendIOCTL(node.descriptor(), controlCode, m_requestArea.data(), error, MAX_CALLS);
@@ -181,9 +186,7 @@ bool CSMICommandHandler::SendSAControllerConfigCommand(const OpenDeviceNode& nod
     m_requestArea.fill(0);
     if (node.isOpen()) {
         CSMIIoctlHeader header{};
-        header.controllerNumber = CSMIControllerNumber(node);
-        header.length = CSMI_SA_CNTLR_CONFIG_BUFFER_SIZE;
-        header.timeout = CSMI_TIMEOUT_SECONDS;
+        StampHeader(header, node, CSMI_SA_CNTLR_CONFIG_BUFFER_SIZE);
         std::memcpy(m_requestArea.data(), &header, sizeof header);
     }
     return false;
