@@ -36,20 +36,6 @@ bool VariablePath(const efi_var* variable, std::string& path)
     return path.size() < PATH_BUFFER_SIZE;
 }
 
-// Reads exactly `size` bytes unless the file ends or fails first.
-bool ReadFully(Core::SysMod::Platform& platform, int descriptor, std::uint8_t* buffer, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const long got = platform.Read(descriptor, buffer + done, size - done);
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 bool IsRaidConfigName(const char* name)
 {
     return name != nullptr && std::strcmp(name, RAID_CONFIG_LEGACY_NAME) == 0;
@@ -154,12 +140,12 @@ EFI_STATUS System::readEFIVar(efi_var* variable)
     struct stat fileStatus;
     std::uint32_t attributes = 0;
     if (platform.Fstat(descriptor, fileStatus) == 0 && fileStatus.st_size >= 4 &&
-        ReadFully(platform, descriptor, reinterpret_cast<std::uint8_t*>(&attributes), sizeof attributes)) {
+        platform.ReadFully(descriptor, &attributes, sizeof attributes)) {
         const auto dataSize = static_cast<std::uint64_t>(fileStatus.st_size) - 4;
         // The data must fit the caller's buffer; nothing is copied otherwise.
         if (dataSize <= variable->dataLength && (dataSize == 0 || variable->data != nullptr)) {
             std::vector<std::uint8_t> data(static_cast<std::size_t>(dataSize));
-            if (ReadFully(platform, descriptor, data.data(), data.size())) {
+            if (platform.ReadFully(descriptor, data.data(), data.size())) {
                 if (!data.empty()) {
                     _ZU_memcpy(variable->data, variable->dataLength, data.data(), data.size(), __FILE__, __LINE__);
                 }

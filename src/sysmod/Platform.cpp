@@ -25,6 +25,20 @@ Platform& Platform::Current()
     return installed != nullptr ? *installed : RealPlatform();
 }
 
+bool Platform::ReadFully(int descriptor, void* buffer, std::size_t size)
+{
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const long got = Read(descriptor, bytes + done, size - done);
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 Platform* Platform::Install(Platform* platform)
 {
     return s_installed.exchange(platform, std::memory_order_acq_rel);

@@ -59,6 +59,9 @@ public:
     // issues the request without a third argument.
     virtual int Ioctl(int descriptor, unsigned long request, void* argument) = 0;
     virtual long Read(int descriptor, void* buffer, std::size_t size) = 0;
+    // Reads until `size` bytes are in `buffer`: false when the file ends or
+    // a read fails first (errno from that read).
+    bool ReadFully(int descriptor, void* buffer, std::size_t size);
     virtual long Write(int descriptor, const void* buffer, std::size_t size) = 0;
     virtual off_t Seek(int descriptor, off_t offset, int whence) = 0;
     virtual int Fstat(int descriptor, struct stat& status) = 0;

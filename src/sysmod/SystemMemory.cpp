@@ -23,15 +23,7 @@ bool ReadAt(Platform& platform, int descriptor, std::uint64_t address, std::uint
     if (platform.Seek(descriptor, static_cast<off_t>(address), SEEK_SET) != static_cast<off_t>(address)) {
         return false;
     }
-    std::uint64_t done = 0;
-    while (done < size) {
-        const long got = platform.Read(descriptor, buffer + done, static_cast<std::size_t>(size - done));
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::uint64_t>(got);
-    }
-    return true;
+    return platform.ReadFully(descriptor, buffer, static_cast<std::size_t>(size));
 }
 
 bool ReadMapped(Platform& platform, int descriptor, std::uint64_t address, std::uint8_t* buffer, std::uint64_t size)
