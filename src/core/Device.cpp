@@ -1,7 +1,5 @@
 #include "core/Device.h"
 
-#include <vector>
-
 #include "common/ScopedMutexLock.h"
 #include "core/MIRTModVocabulary.h"
 
@@ -81,14 +79,19 @@ void Device::Accept(VisitorDevice& visitor)
     Lock lock(*mutex);
     // Walk a snapshot, so a visit that changes the child list cannot
     // invalidate the walk.
-    DeviceList children;
+    for (DevicePtr const& child : childSnapshot()) {
+        child->Accept(visitor);
+    }
+    visitor.visit(*this);
+}
+
+std::vector<Device::DevicePtr> Device::childSnapshot() const
+{
+    std::vector<DevicePtr> children;
     for (ChildIterator it = beginChild(); it != endChild(); ++it) {
         children.push_back(*it);
     }
-    for (auto it = children.begin(); it != children.end(); ++it) {
-        (*it)->Accept(visitor);
-    }
-    visitor.visit(*this);
+    return children;
 }
 
 bool Device::hasChild(DevicePtr device) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/List.h"
 #include "common/ProcessMutex.h"
@@ -66,6 +67,11 @@ public:
     // positions are the same). No lock: the caller holds the tree's lock.
     virtual ChildIterator beginChild() const;
     virtual ChildIterator endChild() const;
+
+    // Copies of the direct children's handles in stored order, for walks
+    // that may change the child list. No lock: the caller holds the tree's
+    // lock.
+    std::vector<DevicePtr> childSnapshot() const;
 
     // Post-order walk: each child's Accept in order, then visitor.visit(*this)
     // (its result is discarded).

@@ -1,25 +1,8 @@
 #include "core/DeviceFinder.h"
 
-#include <vector>
-
 #include "core/Device.h"
 
 namespace Core {
-
-namespace {
-
-// Copies of the children's handles, so a search never holds a position of a
-// list that a filter could change.
-std::vector<DeviceFinder::DevicePtr> childrenOf(Device const& device)
-{
-    std::vector<DeviceFinder::DevicePtr> children;
-    for (auto it = device.beginChild(); it != device.endChild(); ++it) {
-        children.push_back(*it);
-    }
-    return children;
-}
-
-} // namespace
 
 DeviceFinder::DeviceFinder(DevicePtr root_) : root(root_) {}
 
@@ -65,7 +48,7 @@ DeviceFinder::DevicePtr DeviceFinder::find(DevicePtr start, EnDirection directio
         return start->hasParent() ? find(start->pParent(), UP) : DevicePtr();
     }
     if (direction == DOWN) {
-        for (DevicePtr const& child : childrenOf(*start)) {
+        for (DevicePtr const& child : start->childSnapshot()) {
             DevicePtr const match = find(child, DOWN);
             if (match) {
                 return match;
@@ -116,7 +99,7 @@ void DeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnDirectio
             recursiveFind(device->pParent(), found, UP);
         }
     } else if (direction == DOWN) {
-        for (DevicePtr const& child : childrenOf(*device)) {
+        for (DevicePtr const& child : device->childSnapshot()) {
             recursiveFind(child, found, DOWN);
         }
     }
@@ -137,7 +120,7 @@ void DeletedDeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnD
             recursiveFind(device->pParent(), found, UP);
         }
     } else if (direction == DOWN) {
-        for (DevicePtr const& child : childrenOf(*device)) {
+        for (DevicePtr const& child : device->childSnapshot()) {
             recursiveFind(child, found, DOWN);
         }
     }

@@ -63,15 +63,6 @@ std::vector<Device::OperationPtr> registeredOperations(Device const& device)
     return operations;
 }
 
-std::vector<Device::DevicePtr> childrenOf(Device const& device)
-{
-    std::vector<Device::DevicePtr> children;
-    for (auto it = device.beginChild(); it != device.endChild(); ++it) {
-        children.push_back(*it);
-    }
-    return children;
-}
-
 FilterReturn applyFilter(DeviceOperation const& operation, Device::DevicePtr const& device)
 {
     Common::shared_ptr<Filter> const filter = operation.pFilter();
@@ -220,7 +211,7 @@ void Device::DeleteAssociationsFor(DevicePtr device, ReenumeratePredicate const&
     Lock lock(*device->mutex);
     device->DeleteAssociations(results, false);
     if (predicate.canReenumerateChildrenFor(device, false)) {
-        for (DevicePtr const& child : childrenOf(*device)) {
+        for (DevicePtr const& child : device->childSnapshot()) {
             DeleteAssociationsFor(child, predicate, results);
         }
     }
@@ -279,7 +270,7 @@ void Device::ReenumerateChildrenFor(DevicePtr device, ReenumeratePredicate const
     }
 
     if (predicate.canReenumerateChildrenFor(device, true)) {
-        for (DevicePtr const& child : childrenOf(*device)) {
+        for (DevicePtr const& child : device->childSnapshot()) {
             ReenumerateChildrenFor(child, predicate, context, results);
         }
     }
@@ -290,7 +281,7 @@ void Device::CreateAssociationsFor(DevicePtr device, ReenumeratePredicate const&
     Lock lock(*device->mutex);
     device->CreateAssociations(results, predicate);
     if (predicate.canReenumerateChildrenFor(device, true)) {
-        for (DevicePtr const& child : childrenOf(*device)) {
+        for (DevicePtr const& child : device->childSnapshot()) {
             CreateAssociationsFor(child, predicate, results);
         }
     }
@@ -324,7 +315,7 @@ void Device::BottomUpReenumerateFor(DevicePtr device, ReenumeratePredicate const
 {
     Lock lock(*device->mutex);
     if (predicate.canReenumerateChildrenFor(device, true)) {
-        for (DevicePtr const& child : childrenOf(*device)) {
+        for (DevicePtr const& child : device->childSnapshot()) {
             BottomUpReenumerateFor(child, predicate, context, results);
         }
     }
@@ -352,7 +343,7 @@ void Device::RegisterWriteOperationsFor(DevicePtr device, ReenumeratePredicate c
         device->RegisterWriteOperations(results, predicate);
     }
     if (predicate.canReenumerateChildrenFor(device, true)) {
-        for (DevicePtr const& child : childrenOf(*device)) {
+        for (DevicePtr const& child : device->childSnapshot()) {
             RegisterWriteOperationsFor(child, predicate, results);
         }
     }

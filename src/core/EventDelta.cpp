@@ -16,13 +16,7 @@ using Core::AttributeValue;
 
 std::vector<EventDelta::DevicePtr> childrenOf(EventDelta::DevicePtr const& device)
 {
-    std::vector<EventDelta::DevicePtr> children;
-    if (device) {
-        for (auto it = device->beginChild(); it != device->endChild(); ++it) {
-            children.push_back(*it);
-        }
-    }
-    return children;
+    return device ? device->childSnapshot() : std::vector<EventDelta::DevicePtr>();
 }
 
 } // namespace

@@ -162,11 +162,7 @@ Core::OperationReturn VisitorDebugXML::visit(Core::Device& device)
         write(text + "</Association>\n");
     }
 
-    std::vector<Core::Device::DevicePtr> children;
-    for (auto it = device.beginChild(); it != device.endChild(); ++it) {
-        children.push_back(*it);
-    }
-    for (Core::Device::DevicePtr const& child : children) {
+    for (Core::Device::DevicePtr const& child : device.childSnapshot()) {
         visit(*child);
     }
 
