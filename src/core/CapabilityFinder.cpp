@@ -19,8 +19,7 @@ bool CapabilityFinder::isMatchFound(Ptr node) const
         return false;
     }
     for (auto it = criteria.begin(); it != criteria.end(); ++it) {
-        if (!node->hasAttribute(it->first) ||
-            node->getValueFor(it->first) != it->second.value.toString()) {
+        if (!node->hasAttributeAndIs(it->first, it->second.value.toString())) {
             return false;
         }
     }

@@ -64,7 +64,7 @@ bool DeviceFinder::isMatchFound(DevicePtr device) const
         return false;
     }
     for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-        if (!device->hasAttribute(it->first) || device->getValueFor(it->first) != it->second.value.toString()) {
+        if (!device->hasAttributeAndIs(it->first, it->second.value.toString())) {
             return false;
         }
     }
@@ -88,9 +88,13 @@ bool DeviceFinder::isMatchFound(DevicePtr device) const
 
 void DeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction)
 {
-    if (!device || !device->isValid()) {
-        return;
+    if (device && device->isValid()) {
+        collect(device, found, direction);
     }
+}
+
+void DeviceFinder::collect(DevicePtr device, DeviceList& found, EnDirection direction)
+{
     if (isMatchFound(device)) {
         found.push_back(device);
     }
@@ -109,20 +113,8 @@ DeletedDeviceFinder::DeletedDeviceFinder(DevicePtr root_) : DeviceFinder(root_) 
 
 void DeletedDeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction)
 {
-    if (!device) {
-        return;
-    }
-    if (isMatchFound(device)) {
-        found.push_back(device);
-    }
-    if (direction == UP) {
-        if (device->hasParent()) {
-            recursiveFind(device->pParent(), found, UP);
-        }
-    } else if (direction == DOWN) {
-        for (DevicePtr const& child : device->childSnapshot()) {
-            recursiveFind(child, found, DOWN);
-        }
+    if (device) {
+        collect(device, found, direction);
     }
 }
 

@@ -52,6 +52,9 @@ public:
     virtual void recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction);
 
 protected:
+    // Tests `device` (not empty) and goes on through recursiveFind.
+    void collect(DevicePtr device, DeviceList& found, EnDirection direction);
+
     DevicePtr root;
 
 private:
