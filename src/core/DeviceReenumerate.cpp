@@ -69,6 +69,14 @@ FilterReturn applyFilter(DeviceOperation const& operation, Device::DevicePtr con
     return filter ? filter->applyImpl(device) : FilterReturn();
 }
 
+// Keeps a filter's refusal as the reason why `operationName` is unavailable.
+void recordRefusal(Device::ReasonList& reasons, FilterReturn& answer, std::string const& operationName)
+{
+    AttributePublisher::Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME,
+                                                  AttributeValue(operationName)));
+    reasons.push_back(Device::ReasonPtr(new AttributeSource(answer)));
+}
+
 bool runsInTopDownPass(DeviceOperation const& operation)
 {
     return (operation.typeModifier() &
@@ -241,9 +249,7 @@ void Device::ReenumerateChildrenFor(DevicePtr device, ReenumeratePredicate const
         }
         FilterReturn answer = applyFilter(*operation, device);
         if (!answer.isAllowed()) {
-            Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME,
-                                      AttributeValue(operation->name())));
-            device->unavailableReasons.push_back(ReasonPtr(new AttributeSource(answer)));
+            recordRefusal(device->unavailableReasons, answer, operation->name());
             continue;
         }
         if (runsInTopDownPass(*operation)) {
@@ -303,9 +309,7 @@ void Device::CreateAssociations(ResultList& results, ReenumeratePredicate const&
         if (answer.isAllowed()) {
             results.push_back(perform(operation));
         } else {
-            Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME,
-                                      AttributeValue(operation->name())));
-            unavailableReasons.push_back(ReasonPtr(new AttributeSource(answer)));
+            recordRefusal(unavailableReasons, answer, operation->name());
         }
     }
 }
@@ -380,8 +384,7 @@ void Device::RegisterWriteOperations(ResultList&, ReenumeratePredicate const& pr
         } else {
             Common::DebugLogger::Log(LOG_WRITE_REGISTRATION, "Operation %s NOT allowed for device %s", name.c_str(),
                                      id.c_str());
-            Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME, AttributeValue(name)));
-            unavailableReasons.push_back(ReasonPtr(new AttributeSource(answer)));
+            recordRefusal(unavailableReasons, answer, name);
         }
     }
 }
