@@ -135,10 +135,7 @@ Capability::Ptr Capability::findClassWithThisInstanceValue(std::string const& na
         std::printf("Caps:\n%s\n\n", getCapsTree(0).c_str());
     }
     Ptr const capabilityClass = findChildCapabilityClass(name, false);
-    if (capabilityClass && capabilityClass->hasInstanceAttribute(value)) {
-        return capabilityClass->findInstanceAttribute(value);
-    }
-    return Ptr();
+    return capabilityClass ? capabilityClass->findInstanceAttribute(value) : Ptr();
 }
 
 Capability::Ptr Capability::clone() const
