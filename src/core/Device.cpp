@@ -197,7 +197,7 @@ Device::ChildIterator Device::clear(DevicePtr device)
     }
     Lock childLock(*device->mutex);
     unlinkRemovedSubtree(*device);
-    ClearChildrenFor(device);
+    detachDescendants(*device);
     device->parent = nullptr;
     return removeChildImpl(device);
 }
@@ -355,6 +355,18 @@ void Device::dropAttributesNotIn(Device const& discovered)
         if (*it != uniqueIdName && !discovered.hasAttribute(*it)) {
             Clear(*it);
         }
+    }
+}
+
+void Device::detachDescendants(Device& device)
+{
+    for (ChildIterator it = device.beginChild(); it != device.endChild();) {
+        DevicePtr const child = *it;
+        Lock childLock(*child->mutex);
+        child->deleted = true;
+        detachDescendants(*child);
+        child->parent = nullptr;
+        it = device.removeChildImpl(child);
     }
 }
 

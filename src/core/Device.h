@@ -272,7 +272,11 @@ private:
 
     void rememberDiscoveredAttributes(Device const& discovered);
     void dropAttributesNotIn(Device const& discovered);
+    // Drops every link to and from the subtree of `removed` in this tree.
     void unlinkRemovedSubtree(Device& removed);
+    // Marks the descendants of `device` deleted and detaches them, depth
+    // first; their links are already gone (unlinkRemovedSubtree).
+    static void detachDescendants(Device& device);
 };
 
 } // namespace Core
