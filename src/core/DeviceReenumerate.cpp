@@ -424,7 +424,11 @@ void Device::RefreshOperations()
 
 void Device::OnBeforeReenumerate()
 {
-    OnBeforeReenumerateEventPublisher().Notify(getDevicePtr());
+    // A device no tree holds is refused right after this; it announces
+    // nothing (subscribers would receive an empty handle).
+    if (DevicePtr const self = getDevicePtr()) {
+        OnBeforeReenumerateEventPublisher().Notify(self);
+    }
 }
 
 bool Device::AddDeviceEventSubscriber(std::string const& eventType, Common::shared_ptr<DeviceEventSubscriber> subscriber)

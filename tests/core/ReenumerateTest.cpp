@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ScriptedDevices.h"
+#include "core/DeviceEventPublisher.h"
 #include "core/FilterReturn.h"
 
 namespace {
@@ -354,10 +356,31 @@ TEST_F(Reenumeration, NestedReenumerationIsRefusedInsteadOfDeadlocking)
 
 TEST_F(Reenumeration, StartingDeviceMustBeHeldByItsTree)
 {
+    // Counts the before-re-enumeration notices and the empty handles among
+    // them (the subscriber stays attached for the rest of the process).
+    class Counter : public Core::DeviceEventSubscriber {
+    public:
+        void ReceiveDeviceEvent(DevicePtr device) override
+        {
+            ++notices;
+            if (!device) ++empty;
+        }
+        std::atomic<int> notices{0};
+        std::atomic<int> empty{0};
+    };
+    Common::shared_ptr<Counter> counter(new Counter());
+    ASSERT_TRUE(Core::Device::AddDeviceEventSubscriber(
+        Interface::MIRTMod::Event::ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE, counter));
+
     auto detached = controller(9);
     Core::Device::ResultList const results = detached->Refresh();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.begin()->getValueFor(Result::ATTR_NAME_STATUS), Result::ATTR_VALUE_STATUS_FAILURE);
+    EXPECT_EQ(counter->notices.load(), 0) << "a refused re-enumeration announces nothing";
+
+    root->Refresh();
+    EXPECT_EQ(counter->notices.load(), 1);
+    EXPECT_EQ(counter->empty.load(), 0);
 }
 
 TEST_F(Reenumeration, RefreshOperationsKeepsReadAvailabilityAndAsksWriteFiltersAgain)
