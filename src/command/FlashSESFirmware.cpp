@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/BigEndianFields.h"
+#include "command/FirmwareChunks.h"
 #include "command/SenseData.h"
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
@@ -95,20 +96,20 @@ bool FlashSESFirmware::SendLocked(SCSIDevice& device)
 
 bool FlashSESFirmware::SendRawChunks(SCSIDevice& device)
 {
-    std::uint32_t offset = 0;
-    while (m_chunk <= m_length - offset) {
-        setIOBuffer(m_image + offset, m_chunk, offset);
-        bool const sent = SendLocked(device);
-        Core::SysMod::Platform::Current().Sleep(CHUNK_PAUSE_MILLISECONDS);
-        if (!sent)
-            return false;
-        offset += m_chunk;
-    }
-    if (offset == m_length)
-        return true;
-    std::uint32_t const tail = m_length - offset;
-    setIOBuffer(m_image + offset, tail, offset);
-    return SendLocked(device);
+    // Only a whole chunk is followed by the pause; the shorter tail is not.
+    bool wholeChunk = false;
+    return SendImageInChunks(
+        m_image, m_length, m_chunk,
+        [this, &wholeChunk](std::uint8_t* data, std::uint32_t length, std::uint32_t offset) {
+            wholeChunk = length == m_chunk;
+            setIOBuffer(data, length, offset);
+        },
+        [this, &device, &wholeChunk] {
+            bool const sent = SendLocked(device);
+            if (wholeChunk)
+                Core::SysMod::Platform::Current().Sleep(CHUNK_PAUSE_MILLISECONDS);
+            return sent;
+        });
 }
 
 bool FlashSESFirmware::SendSRecords(SCSIDevice& device)
