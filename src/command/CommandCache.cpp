@@ -37,11 +37,17 @@ std::vector<std::uint8_t> Bytes(const std::uint8_t* buffer, std::uint32_t length
     return buffer == nullptr ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(buffer, buffer + length);
 }
 
-// Whether a stored read answers the request: enough data, sense of the very
-// length asked for, and buffers to copy them into.
+// Whether a stored read answers the request: the same transfer-length
+// override (BMIC), enough data, sense of the very length asked for, and
+// buffers to copy them into.
 template <class Request, class Entry>
 bool Answers(const Entry& entry, const Request& request)
 {
+    if constexpr (std::is_same_v<Request, BMICRequest>) {
+        if (entry.transferLengthOverride != request.transferLengthOverride) {
+            return false;
+        }
+    }
     if (entry.data.size() < request.dataLength || entry.sense.size() != request.senseLength) {
         return false;
     }
@@ -156,9 +162,16 @@ _SCSI_KEY MAKE_SCSI_KEY(const std::string& handle, const SCSIRequest& request)
     return key;
 }
 
-bool ProcessBMICCommand(const std::string& handle, BMICRequest& request, bool passThrough, bool noCache)
+namespace {
+
+// The cached path shared by BMIC and SCSI: without an enabled cache state
+// the request is just sent; a write empties the device's cache first; a
+// pass-through read is sent unstored; any other read is answered from the
+// cache when it can be, else sent and stored unless `noCache`.
+template <class Request, class Key, class Entry, class MakeKey, class Send>
+bool ProcessCachedCommand(const std::string& handle, Request& request, bool passThrough, bool noCache,
+                          Common::map<Key, Entry> _CACHE_STATE::*cache, MakeKey makeKey, Send send)
 {
-    const auto send = [&] { return SendBMICCommand(handle, request); };
     _CACHE_STATE* state = EnabledCacheStateFor(handle);
     if (state == nullptr) {
         return send();
@@ -170,37 +183,30 @@ bool ProcessBMICCommand(const std::string& handle, BMICRequest& request, bool pa
     if (passThrough) {
         return send();
     }
-    const std::uint64_t key = MAKE_BMIC_KEY(request);
-    const auto found = state->bmicReadCache.find(key);
-    if (found != state->bmicReadCache.end() && found->second.transferLengthOverride == request.transferLengthOverride &&
-        Answers(found->second, request)) {
+    Common::map<Key, Entry>& entries = state->*cache;
+    const Key key = makeKey();
+    const auto found = entries.find(key);
+    if (found != entries.end() && Answers(found->second, request)) {
         Answer(found->second, request);
         return true;
     }
-    return SendAndStore(state->bmicReadCache, key, request, !noCache, send);
+    return SendAndStore(entries, key, request, !noCache, send);
+}
+
+}  // namespace
+
+bool ProcessBMICCommand(const std::string& handle, BMICRequest& request, bool passThrough, bool noCache)
+{
+    return ProcessCachedCommand(
+        handle, request, passThrough, noCache, &_CACHE_STATE::bmicReadCache, [&] { return MAKE_BMIC_KEY(request); },
+        [&] { return SendBMICCommand(handle, request); });
 }
 
 bool ProcessSCSICommand(const std::string& handle, SCSIRequest& request, bool passThrough, bool noCache)
 {
-    const auto send = [&] { return SendSCSICommand(handle, request); };
-    _CACHE_STATE* state = EnabledCacheStateFor(handle);
-    if (state == nullptr) {
-        return send();
-    }
-    if (request.transferType != TRANSFER_TYPE_IN) {
-        EmptyState(*state);
-        return send();
-    }
-    if (passThrough) {
-        return send();
-    }
-    const _SCSI_KEY key = MAKE_SCSI_KEY(handle, request);
-    const auto found = state->scsiReadCache.find(key);
-    if (found != state->scsiReadCache.end() && Answers(found->second, request)) {
-        Answer(found->second, request);
-        return true;
-    }
-    return SendAndStore(state->scsiReadCache, key, request, !noCache, send);
+    return ProcessCachedCommand(
+        handle, request, passThrough, noCache, &_CACHE_STATE::scsiReadCache,
+        [&] { return MAKE_SCSI_KEY(handle, request); }, [&] { return SendSCSICommand(handle, request); });
 }
 
 bool ProcessSMPCommand(const std::string& handle, SMPRequest& request)
