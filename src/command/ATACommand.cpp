@@ -47,6 +47,14 @@ void ATACommand::SetNonDataCommand(std::uint8_t command, std::uint8_t features, 
     m_request.currentRegisters[SECTOR_COUNT] = count;
 }
 
+void ATACommand::SetLBA48(std::uint64_t lba)
+{
+    for (int i = 0; i < 3; ++i) {
+        m_request.currentRegisters[LBA_LOW + i] = static_cast<std::uint8_t>(lba >> (8 * i));
+        m_request.previousRegisters[LBA_LOW + i] = static_cast<std::uint8_t>(lba >> (8 * (i + 3)));
+    }
+}
+
 void SwapBytes(std::uint8_t* buffer, std::uint32_t length)
 {
     if (buffer == nullptr)

@@ -73,6 +73,9 @@ protected:
 
     // A non-data command with these registers (the others 0).
     void SetNonDataCommand(std::uint8_t command, std::uint8_t features, std::uint8_t count);
+    // The 48-bit LBA: bits 23:0 in the current LBA registers, 47:24 in the
+    // previous ones, low byte first.
+    void SetLBA48(std::uint64_t lba);
     std::uint8_t resultRegister(Result which) const { return m_resultRegisters[which]; }
     // ABRT, bit 2 of the error register.
     bool isAborted() const { return (m_resultRegisters[RESULT_ERROR] & 0x04) != 0; }

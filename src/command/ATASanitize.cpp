@@ -7,35 +7,26 @@ constexpr std::uint8_t FAILURE_MODE = 0x10;
 
 }  // namespace
 
-ATASanitizeOverwrite::ATASanitizeOverwrite(bool failureMode) : m_failureMode(failureMode)
+ATASanitizeOverwrite::ATASanitizeOverwrite(bool failureMode)
 {
     PassThrough(true);
-    SetNonDataCommand(SANITIZE_DEVICE, 0x14, static_cast<std::uint8_t>(0x01 | (m_failureMode ? FAILURE_MODE : 0)));
-    // LBA 47:32 = 4F57h; the overwrite pattern (31:0) is 0.
-    m_request.previousRegisters[LBA_MID] = 0x57;
-    m_request.previousRegisters[LBA_HIGH] = 0x4F;
+    SetNonDataCommand(SANITIZE_DEVICE, 0x14, static_cast<std::uint8_t>(0x01 | (failureMode ? FAILURE_MODE : 0)));
+    // The signature in LBA 47:32; the overwrite pattern (31:0) is 0.
+    SetLBA48(0x4F5700000000);
 }
 
-ATASanitizeCryptoScramble::ATASanitizeCryptoScramble(bool failureMode) : m_failureMode(failureMode)
+ATASanitizeCryptoScramble::ATASanitizeCryptoScramble(bool failureMode)
 {
     PassThrough(true);
-    SetNonDataCommand(SANITIZE_DEVICE, 0x11, m_failureMode ? FAILURE_MODE : 0);
-    // LBA 31:0 = 43727970h.
-    m_request.currentRegisters[LBA_LOW] = 0x70;
-    m_request.currentRegisters[LBA_MID] = 0x79;
-    m_request.currentRegisters[LBA_HIGH] = 0x72;
-    m_request.previousRegisters[LBA_LOW] = 0x43;
+    SetNonDataCommand(SANITIZE_DEVICE, 0x11, failureMode ? FAILURE_MODE : 0);
+    SetLBA48(0x43727970);
 }
 
-ATASanitizeBlockErase::ATASanitizeBlockErase(bool failureMode) : m_failureMode(failureMode)
+ATASanitizeBlockErase::ATASanitizeBlockErase(bool failureMode)
 {
     PassThrough(true);
-    SetNonDataCommand(SANITIZE_DEVICE, 0x12, m_failureMode ? FAILURE_MODE : 0);
-    // LBA 31:0 = 426B4572h.
-    m_request.currentRegisters[LBA_LOW] = 0x72;
-    m_request.currentRegisters[LBA_MID] = 0x45;
-    m_request.currentRegisters[LBA_HIGH] = 0x6B;
-    m_request.previousRegisters[LBA_LOW] = 0x42;
+    SetNonDataCommand(SANITIZE_DEVICE, 0x12, failureMode ? FAILURE_MODE : 0);
+    SetLBA48(0x426B4572);
 }
 
 ATAGetSanitizeStatus::ATAGetSanitizeStatus()

@@ -13,27 +13,18 @@ class ATASanitizeOverwrite : public ATACommand {
 public:
     explicit ATASanitizeOverwrite(bool failureMode);
     bool isCommandAborted() const { return isAborted(); }
-
-private:
-    bool m_failureMode;
 };
 
 class ATASanitizeCryptoScramble : public ATACommand {
 public:
     explicit ATASanitizeCryptoScramble(bool failureMode);
     bool isCommandAborted() const { return isAborted(); }
-
-private:
-    bool m_failureMode;
 };
 
 class ATASanitizeBlockErase : public ATACommand {
 public:
     explicit ATASanitizeBlockErase(bool failureMode);
     bool isCommandAborted() const { return isAborted(); }
-
-private:
-    bool m_failureMode;
 };
 
 // SANITIZE STATUS EXT, also past the cache's store. The accessors read the
