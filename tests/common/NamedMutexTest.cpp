@@ -165,6 +165,16 @@ TEST(NamedSemaphore, WaitSemDiscardsEarlierPostsAndWaitsForTheNext)
         ASSERT_EQ(SignalSem(name.c_str()), 0);
     }
     std::future<int> waited = std::async(std::launch::async, [&] { return WaitSem(name.c_str()); });
+    // A post that lands before the waiter has taken the earlier ones counts
+    // as earlier too: post only once the waiter has drained them.
+    sem_t* const handle = GetOSMutex(name.c_str());
+    ASSERT_NE(handle, SEM_FAILED);
+    int value = -1;
+    for (int i = 0; i < 500 && (sem_getvalue(handle, &value) != 0 || value != 0); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    sem_close(handle);
+    EXPECT_EQ(value, 0);
     EXPECT_EQ(waited.wait_for(150ms), std::future_status::timeout);
     ASSERT_EQ(SignalSem(name.c_str()), 0);
     ASSERT_EQ(waited.wait_for(5s), std::future_status::ready);
