@@ -90,6 +90,20 @@ void LogicalDrive::AddState(std::string const& state)
     Receive(Core::Attribute(LD::ATTR_NAME_STATE, Core::AttributeValue(states)));
 }
 
+bool LogicalDrive::supportsDrivesBeyond2TiB(Core::Device& device)
+{
+    // The storage system when it is an array controller, else the first
+    // array controller below the storage system.
+    DevicePtr controller = storageSystemFinder(device.getDevicePtr());
+    if (controller && !controller->hasAttributeAndIs(ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        Core::DeviceFinder finder(controller);
+        finder.AddAttribute(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+        controller = finder.find(Core::DeviceFinder::DOWN);
+    }
+    return controller && controller->hasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                                       AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+}
+
 void LogicalDrive::ReadDataOffsetAndBlocksPerDrive(Core::Device& device,
                                                    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config,
                                                    std::uint64_t& dataOffset, std::uint64_t& blocksPerDrive)
@@ -98,17 +112,7 @@ void LogicalDrive::ReadDataOffsetAndBlocksPerDrive(Core::Device& device,
     dataOffset = structure->dwDataOffset;
     blocksPerDrive = structure->dwBlocksPerDrive;
 
-    DevicePtr controller;
-    if (DevicePtr const storageSystem = storageSystemFinder(device.getDevicePtr())) {
-        controller = storageSystem;
-        if (!storageSystem->hasAttributeAndIs(ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-            Core::DeviceFinder finder(storageSystem);
-            finder.AddAttribute(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-            controller = finder.find(Core::DeviceFinder::DOWN);
-        }
-    }
-    if (controller && controller->hasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
-                                                    AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE)) {
+    if (supportsDrivesBeyond2TiB(device)) {
         if (dataOffset == 0xFFFFFFFFULL) {
             dataOffset = structure->qwExtendedOffsetToData;
         }

@@ -258,6 +258,12 @@ public:
     bool operator==(Core::Device const& other) const override;
 
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
+
+private:
+    // The array controller serving `device` (the storage system at or above
+    // it when that is an array controller, else the first array controller
+    // below the storage system) supports physical drives beyond 2 TiB.
+    static bool supportsDrivesBeyond2TiB(Core::Device& device);
 };
 
 // Undoes the SSD caching of a drive with the controller's cache-destroy

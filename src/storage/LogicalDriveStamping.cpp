@@ -7,12 +7,8 @@
 
 #include "command/BMICDevice.h"
 #include "command/LogicalDriveCommand.h"
-#include "common/Conversion.h"
 #include "common/DebugLogger.h"
-#include "core/DeviceFinder.h"
-#include "core/MIRTModVocabulary.h"
 #include "storage/BootRecord.h"
-#include "storage/DeviceFinders.h"
 #include "storage/LogicalDrive.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
@@ -45,20 +41,6 @@ unsigned int assignedDrives(BMICDevice& device, Config const& config, bool spare
         count += static_cast<unsigned int>(std::popcount(bytes[i]));
     }
     return count;
-}
-
-// The array controller at or above the device: the storage system when it
-// is one, else the first array controller below the storage system.
-Common::shared_ptr<Core::Device> controllerOf(Core::Device& device)
-{
-    using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
-    Common::shared_ptr<Core::Device> const storageSystem = storageSystemFinder(device.getDevicePtr());
-    if (!storageSystem || storageSystem->hasAttributeAndIs(ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-        return storageSystem;
-    }
-    Core::DeviceFinder finder(storageSystem);
-    finder.AddAttribute(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    return finder.find(Core::DeviceFinder::DOWN);
 }
 
 // Block 0 of drive `number` through the controller, in a buffer of one block.
@@ -212,11 +194,7 @@ bool LogicalDrive::SetDataOffset(Core::Device& device, Config& config, std::uint
         structure->dwDataOffset = static_cast<std::uint32_t>(offset);
         return true;
     }
-    DevicePtr const controller = controllerOf(device);
-    bool const extended =
-        controller && controller->hasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
-                                                    AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
-    if (extended) {
+    if (supportsDrivesBeyond2TiB(device)) {
         structure->dwDataOffset = 0xFFFFFFFF;
         structure->qwExtendedOffsetToData = offset;
         return true;
