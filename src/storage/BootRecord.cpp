@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-
+#include <string_view>
 #include <vector>
-
-#include <zlib.h>
 
 #include "command/LogicalIOCommand.h"
 #include "common/DebugLogger.h"
+#include "storage/Crc32.h"
 
 namespace Schema::BootRecord {
 
@@ -73,13 +72,12 @@ bool readGPTHeader(unsigned char const* block, std::uint64_t blockSize, std::uin
     if (headerSize < GPT_HEADER_MIN_SIZE || headerSize > blockSize) {
         return false;
     }
-    unsigned char copy[4096];
-    if (headerSize > sizeof copy) {
-        return false;
-    }
-    std::memcpy(copy, block, headerSize);
-    std::memset(copy + 16, 0, 4);
-    if (crc32(0L, copy, headerSize) != little32(block + 16)) {
+    // The CRC is taken with its own field counted as zeros.
+    std::string_view const bytes(reinterpret_cast<char const*>(block), headerSize);
+    std::uint32_t crc = Schema::crc32(bytes.substr(0, 16));
+    crc = Schema::crc32(std::string_view("\0\0\0\0", 4), crc);
+    crc = Schema::crc32(bytes.substr(20), crc);
+    if (crc != little32(block + 16)) {
         return false;
     }
     GPTHeader found;

@@ -1,9 +1,8 @@
 #include "storage/StorageVolume.h"
 
-#include <zlib.h>
-
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
+#include "storage/Crc32.h"
 #include "storage/DeviceFinders.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 
@@ -29,9 +28,7 @@ StorageVolume::StorageVolume(std::string const& deviceInfo, std::string const& u
         if (!m_serialNumber.empty()) {
             m_uniqueId = "VSN_" + Common::Trim(m_serialNumber);
         } else {
-            uLong const checksum = crc32(0L, reinterpret_cast<Bytef const*>(deviceInfo.data()),
-                                         static_cast<uInt>(deviceInfo.size()));
-            m_uniqueId = "CHK_" + std::to_string(static_cast<unsigned int>(checksum));
+            m_uniqueId = "CHK_" + std::to_string(crc32(deviceInfo));
         }
     }
 }
