@@ -137,26 +137,28 @@ bool readMBR(LogicalIODevice& disk, std::uint64_t blockSize, bool invalidated, B
            isMBR(block.data(), blockSize, invalidated);
 }
 
+// Block 0 holding a master boot record with the other boot signature: its
+// signature becomes the valid (or the invalidated) one.
+bool rewriteBootSignature(LogicalIODevice& disk, std::uint64_t blockSize, bool valid)
+{
+    Block block;
+    if (!readMBR(disk, blockSize, valid, block)) {
+        return true;
+    }
+    setBootSignature(block.data(), valid);
+    return writeBlock(disk, 0, block);
+}
+
 } // namespace
 
 bool invalidateMBR(LogicalIODevice& disk, std::uint64_t blockSize)
 {
-    Block block;
-    if (!readMBR(disk, blockSize, false, block)) {
-        return true;
-    }
-    setBootSignature(block.data(), false);
-    return writeBlock(disk, 0, block);
+    return rewriteBootSignature(disk, blockSize, false);
 }
 
 bool restoreMBR(LogicalIODevice& disk, std::uint64_t blockSize)
 {
-    Block block;
-    if (!readMBR(disk, blockSize, true, block)) {
-        return true;
-    }
-    setBootSignature(block.data(), true);
-    return writeBlock(disk, 0, block);
+    return rewriteBootSignature(disk, blockSize, true);
 }
 
 bool hasMBR(LogicalIODevice& disk, std::uint64_t blockSize)
