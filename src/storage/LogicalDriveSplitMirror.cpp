@@ -2,8 +2,9 @@
 // this one, decided from the attributes the information operations published
 // on both drives and on their controller.
 
-#include "common/Conversion.h"
 #include <initializer_list>
+
+#include "common/Conversion.h"
 #include "storage/LogicalDrive.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
@@ -15,10 +16,15 @@ namespace AC = Interface::StorageMod::ArrayController;
 
 namespace {
 
-// Both drives have the attribute and the texts are equal.
+// Each drive has its attribute and the two texts are equal.
+bool matches(Core::Device const& a, char const* aName, Core::Device const& b, char const* bName)
+{
+    return a.hasAttribute(aName) && b.hasAttribute(bName) && a.getValueFor(aName) == b.getValueFor(bName);
+}
+
 bool matches(Core::Device const& a, Core::Device const& b, char const* name)
 {
-    return a.hasAttribute(name) && b.hasAttribute(name) && a.getValueFor(name) == b.getValueFor(name);
+    return matches(a, name, b, name);
 }
 
 bool isMirrored(std::string const& level)
@@ -34,12 +40,8 @@ bool LogicalDrive::isSplitMirrorSibling(DevicePtr controller, LogicalDrive const
         return false;
     }
     // Each drive records the other's signature.
-    if (!hasAttribute(LD::ATTR_NAME_SIGNATURE_OTHER) || !other.hasAttribute(LD::ATTR_NAME_SIGNATURE) ||
-        getValueFor(LD::ATTR_NAME_SIGNATURE_OTHER) != other.getValueFor(LD::ATTR_NAME_SIGNATURE)) {
-        return false;
-    }
-    if (!hasAttribute(LD::ATTR_NAME_SIGNATURE) || !other.hasAttribute(LD::ATTR_NAME_SIGNATURE_OTHER) ||
-        getValueFor(LD::ATTR_NAME_SIGNATURE) != other.getValueFor(LD::ATTR_NAME_SIGNATURE_OTHER)) {
+    if (!matches(*this, LD::ATTR_NAME_SIGNATURE_OTHER, other, LD::ATTR_NAME_SIGNATURE) ||
+        !matches(*this, LD::ATTR_NAME_SIGNATURE, other, LD::ATTR_NAME_SIGNATURE_OTHER)) {
         return false;
     }
 
