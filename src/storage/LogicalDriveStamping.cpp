@@ -43,10 +43,12 @@ unsigned int assignedDrives(BMICDevice& device, Config const& config, bool spare
     return count;
 }
 
-// Block 0 of drive `number` through the controller, in a buffer of one block.
-template <class Block>
-bool readBlockZero(BMICDevice& device, unsigned short number, std::uint32_t blockCount,
-                   Common::copy_ptr<Block>& block)
+// Block 0 of drive `number` through the controller (read without retries),
+// in a buffer of one block, changed by `edit` and written back when it holds
+// a master boot record and `edit` returns true. `blockCount` is the
+// commands' transfer length. False when the read or the write failed.
+template <class Block, class Edit>
+bool editMBR(BMICDevice& device, unsigned short number, std::uint32_t blockCount, Edit const& edit)
 {
     SenseLogicalDriveCommand<ReadLogicalDriveTrait<Block>> read(number, blockCount);
     read.SetNumMaxRetries(0);
@@ -54,14 +56,11 @@ bool readBlockZero(BMICDevice& device, unsigned short number, std::uint32_t bloc
         Common::DebugLogger::Log(1, "Block 0 of logical drive %u could not be read", number);
         return false;
     }
-    block = Common::copy_ptr<Block>::copyOf(read.buffer().get(), sizeof(Block));
-    return true;
-}
-
-template <class Block>
-bool writeBlockZero(BMICDevice& device, unsigned short number, std::uint32_t blockCount,
-                    Common::copy_ptr<Block> const& block)
-{
+    auto block = Common::copy_ptr<Block>::copyOf(read.buffer().get(), sizeof(Block));
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(block.get());
+    if (!BootRecord::isMBR(bytes, sizeof(Block)) || !edit(bytes, sizeof(Block))) {
+        return true;
+    }
     SetLogicalDriveCommand<WriteLogicalDriveTrait<Block>> write(number, block, blockCount);
     if (!write(device)) {
         Common::DebugLogger::Log(1, "Block 0 of logical drive %u could not be written", number);
@@ -70,40 +69,20 @@ bool writeBlockZero(BMICDevice& device, unsigned short number, std::uint32_t blo
     return true;
 }
 
-template <class Block>
-bool zeroMBR(BMICDevice& device, unsigned short number)
+// editMBR for the configuration's block size of 512 or 4096 bytes; any
+// other size sends nothing.
+template <class Edit>
+bool editMBR(BMICDevice& device, unsigned short number, Config const& config, std::uint32_t blockCount,
+             Edit const& edit)
 {
-    Common::copy_ptr<Block> block;
-    if (!readBlockZero(device, number, 1, block)) {
-        return false;
-    }
-    unsigned char* const bytes = reinterpret_cast<unsigned char*>(block.get());
-    if (!BootRecord::isMBR(bytes, sizeof(Block))) {
+    switch (config->wBlockSize) {
+    case 512:
+        return editMBR<_READ_WRITE_BUFFER_512>(device, number, blockCount, edit);
+    case 4096:
+        return editMBR<_READ_WRITE_BUFFER_4K>(device, number, blockCount, edit);
+    default:
         return true;
     }
-    std::memset(bytes, 0, sizeof(Block));
-    return writeBlockZero(device, number, 1, block);
-}
-
-template <class Block>
-bool setMBRSignatureIfZero(BMICDevice& device, unsigned short number, bool wholeBuffer, std::uint32_t signature)
-{
-    std::uint32_t const blockCount = wholeBuffer ? 0 : 1;
-    Common::copy_ptr<Block> block;
-    if (!readBlockZero(device, number, blockCount, block)) {
-        return false;
-    }
-    unsigned char* const bytes = reinterpret_cast<unsigned char*>(block.get());
-    unsigned char* const diskSignature = bytes + BootRecord::DISK_SIGNATURE_OFFSET;
-    if (!BootRecord::isMBR(bytes, sizeof(Block)) || diskSignature[0] != 0 || diskSignature[1] != 0 ||
-        diskSignature[2] != 0 || diskSignature[3] != 0) {
-        return true;
-    }
-    diskSignature[0] = static_cast<unsigned char>(signature >> 24);
-    diskSignature[1] = static_cast<unsigned char>(signature >> 16);
-    diskSignature[2] = static_cast<unsigned char>(signature >> 8);
-    diskSignature[3] = static_cast<unsigned char>(signature);
-    return writeBlockZero(device, number, blockCount, block);
 }
 
 } // namespace
@@ -210,28 +189,27 @@ bool LogicalDrive::SetDataOffset(Core::Device& device, Config& config, std::uint
 
 bool LogicalDrive::ZeroMBR(BMICDevice& device, unsigned short number, Config const& config)
 {
-    switch (config->wBlockSize) {
-    case 512:
-        return zeroMBR<_READ_WRITE_BUFFER_512>(device, number);
-    case 4096:
-        return zeroMBR<_READ_WRITE_BUFFER_4K>(device, number);
-    default:
+    return editMBR(device, number, config, 1, [](unsigned char* bytes, std::size_t size) {
+        std::memset(bytes, 0, size);
         return true;
-    }
+    });
 }
 
 bool LogicalDrive::SetMBRSignatureIfZero(BMICDevice& device, unsigned short number, bool wholeBuffer,
                                          Config const& config)
 {
     std::uint32_t const signature = config->dwSignature;
-    switch (config->wBlockSize) {
-    case 512:
-        return setMBRSignatureIfZero<_READ_WRITE_BUFFER_512>(device, number, wholeBuffer, signature);
-    case 4096:
-        return setMBRSignatureIfZero<_READ_WRITE_BUFFER_4K>(device, number, wholeBuffer, signature);
-    default:
+    return editMBR(device, number, config, wholeBuffer ? 0 : 1, [signature](unsigned char* bytes, std::size_t) {
+        unsigned char* const diskSignature = bytes + BootRecord::DISK_SIGNATURE_OFFSET;
+        if (diskSignature[0] != 0 || diskSignature[1] != 0 || diskSignature[2] != 0 || diskSignature[3] != 0) {
+            return false;
+        }
+        diskSignature[0] = static_cast<unsigned char>(signature >> 24);
+        diskSignature[1] = static_cast<unsigned char>(signature >> 16);
+        diskSignature[2] = static_cast<unsigned char>(signature >> 8);
+        diskSignature[3] = static_cast<unsigned char>(signature);
         return true;
-    }
+    });
 }
 
 } // namespace Schema
