@@ -3,8 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include <zlib.h>
-
+#include "BootRecordImages.h"
 #include "MemoryDisk.h"
 #include "storage/BootRecord.h"
 
@@ -12,45 +11,9 @@ namespace {
 
 namespace BR = Schema::BootRecord;
 using StorageTest::MemoryDisk;
+using StorageTest::gptHeader;
+using StorageTest::mbr;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes mbr(std::size_t blockSize)
-{
-    Bytes block(blockSize, 0x11);
-    for (std::size_t entry = 0; entry < 4; ++entry) {
-        block[446 + entry * 16] = entry == 0 ? 0x80 : 0x00;
-    }
-    block[510] = 0x55;
-    block[511] = 0xAA;
-    return block;
-}
-
-void put64(Bytes& block, std::size_t at, std::uint64_t value)
-{
-    for (int i = 0; i < 8; ++i) {
-        block[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-// A GUID partition table header in block `myLBA` naming `alternateLBA`,
-// with its CRC.
-Bytes gptHeader(std::size_t blockSize, std::uint64_t myLBA, std::uint64_t alternateLBA)
-{
-    Bytes block(blockSize, 0);
-    std::memcpy(block.data(), "EFI PART", 8);
-    block[10] = 1;  // revision 1.0
-    block[12] = 92; // header size
-    put64(block, 24, myLBA);
-    put64(block, 32, alternateLBA);
-    for (std::size_t i = 92; i < blockSize; ++i) {
-        block[i] = 0x77; // beyond the header: not covered by its CRC
-    }
-    std::uint32_t const crc = static_cast<std::uint32_t>(crc32(0L, block.data(), 92));
-    for (int i = 0; i < 4; ++i) {
-        block[16 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-    }
-    return block;
-}
 
 Bytes invalidated(Bytes block)
 {

@@ -32,8 +32,8 @@ TEST_F(LogicalDriveBootRecords, BootRecordsOfADriveThroughItsOwnDevice)
 
     // The GPT headers of drive 1 below the controller are zeroed.
     put(one, LD::ATTR_NAME_BLOCK_SIZE, "512");
-    writeBlock(one, 1, gpt(1, 5000));
-    writeBlock(one, 5000, gpt(5000, 1));
+    writeBlock(one, 1, gptHeader(512, 1, 5000));
+    writeBlock(one, 5000, gptHeader(512, 5000, 1));
     EXPECT_TRUE(LogicalDrive::ZeroGPT(controller, 1, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>()));
     EXPECT_EQ(Bytes(512, 0), diskBlock(1, 1));
     EXPECT_EQ(Bytes(512, 0), diskBlock(1, 5000));

@@ -62,7 +62,7 @@ protected:
 
     static Bytes invalidatedGPT(std::uint64_t myLBA, std::uint64_t alternateLBA)
     {
-        Bytes block = gpt(myLBA, alternateLBA);
+        Bytes block = gptHeader(512, myLBA, alternateLBA);
         std::memcpy(block.data(), "DEADDEAD", 8);
         return block;
     }
@@ -75,8 +75,8 @@ TEST_F(LogicalDriveDeletion, DrivesGoHighestDataOffsetFirstWithTheirBootRecords)
     DevicePtr const second = drive(a, 1, 4096, LD::ATTR_VALUE_STATUS_FAILED);
     DevicePtr const third = drive(a, 2, 1000);
     writeBlock(third, 0, mbr());
-    writeBlock(third, 1, gpt(1, 5000));
-    writeBlock(third, 5000, gpt(5000, 1));
+    writeBlock(third, 1, gptHeader(512, 1, 5000));
+    writeBlock(third, 5000, gptHeader(512, 5000, 1));
     writeBlock(second, 0, mbr());
 
     Core::OperationReturn const result = deleteAt(a);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BootRecordImages.h"
 #include "LogicalTree.h"
 #include "command/ControllerFixture.h"
 #include "storage/LogicalDrive.h"
@@ -13,6 +14,7 @@ namespace {
 using Schema::LogicalDrive;
 using namespace LogicalTree;
 using CommandTest::ControllerDevice;
+using StorageTest::mbr;
 using Bytes = std::vector<std::uint8_t>;
 using Config = Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>;
 namespace AC = Interface::StorageMod::ArrayController;
@@ -183,24 +185,6 @@ TEST(LogicalDriveStamping, SetDataOffset)
     std::uint64_t blocks = 0;
     LogicalDrive::ReadDataOffsetAndBlocksPerDrive(*device, config, offset, blocks);
     EXPECT_EQ(0x100000000ULL, offset);
-}
-
-// A block 0 image holding a master boot record (boot signature, empty
-// partition entries) and the given disk signature.
-Bytes mbr(std::size_t blockSize, std::uint32_t diskSignature = 0)
-{
-    Bytes block(blockSize, 0x00);
-    block[446] = 0x80;
-    block[440] = static_cast<std::uint8_t>(diskSignature >> 24);
-    block[441] = static_cast<std::uint8_t>(diskSignature >> 16);
-    block[442] = static_cast<std::uint8_t>(diskSignature >> 8);
-    block[443] = static_cast<std::uint8_t>(diskSignature);
-    block[510] = 0x55;
-    block[511] = 0xAA;
-    for (std::size_t i = 512; i < blockSize; ++i) {
-        block[i] = 0x5A;
-    }
-    return block;
 }
 
 Config withBlockSize(std::uint16_t blockSize, std::uint32_t signature = 0)

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include "BootRecordImages.h"
 #include "LogicalTree.h"
 #include "command/LogicalIOCommand.h"
 #include "sim/BmicController.h"
@@ -151,32 +151,5 @@ protected:
     DevicePtr controller;
 };
 
-
-inline Bytes mbr()
-{
-    Bytes block(512, 0x11);
-    for (int entry = 0; entry < 4; ++entry) {
-        block[446 + entry * 16] = entry == 0 ? 0x80 : 0x00;
-    }
-    block[510] = 0x55;
-    block[511] = 0xAA;
-    return block;
-}
-
-inline Bytes gpt(std::uint64_t myLBA, std::uint64_t alternateLBA)
-{
-    Bytes block(512, 0);
-    std::memcpy(block.data(), "EFI PART", 8);
-    block[12] = 92;
-    for (int i = 0; i < 8; ++i) {
-        block[24 + i] = static_cast<std::uint8_t>(myLBA >> (8 * i));
-        block[32 + i] = static_cast<std::uint8_t>(alternateLBA >> (8 * i));
-    }
-    std::uint32_t const crc = static_cast<std::uint32_t>(crc32(0L, block.data(), 92));
-    for (int i = 0; i < 4; ++i) {
-        block[16 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-    }
-    return block;
-}
 
 } // namespace StorageTest
