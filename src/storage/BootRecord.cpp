@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/DriveMap.h"
 #include "command/LogicalIOCommand.h"
 #include "common/DebugLogger.h"
 #include "storage/Crc32.h"
@@ -17,17 +18,6 @@ constexpr std::uint32_t PARTITION_TABLE_OFFSET = 446;
 constexpr std::uint32_t PARTITION_ENTRY_SIZE = 16;
 constexpr std::uint32_t MBR_SIZE = 512;
 constexpr char GPT_SIGNATURE[] = "EFI PART";
-
-std::uint32_t little32(unsigned char const* bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
-}
-
-std::uint64_t little64(unsigned char const* bytes)
-{
-    return std::uint64_t(little32(bytes)) | std::uint64_t(little32(bytes + 4)) << 32;
-}
 
 } // namespace
 
@@ -68,7 +58,13 @@ bool readGPTHeader(unsigned char const* block, std::uint64_t blockSize, std::uin
         std::memcmp(block, GPT_SIGNATURE, sizeof GPT_SIGNATURE - 1) != 0) {
         return false;
     }
-    std::uint32_t const headerSize = little32(block + 12);
+    // Little-endian fields of the 92 bytes every header has.
+    auto const field = [block](std::uint64_t position, std::uint64_t width) {
+        std::uint64_t value = 0;
+        ReadStructureNumber(block, GPT_HEADER_MIN_SIZE, position, width, value);
+        return value;
+    };
+    std::uint64_t const headerSize = field(12, 4);
     if (headerSize < GPT_HEADER_MIN_SIZE || headerSize > blockSize) {
         return false;
     }
@@ -77,12 +73,12 @@ bool readGPTHeader(unsigned char const* block, std::uint64_t blockSize, std::uin
     std::uint32_t crc = Schema::crc32(bytes.substr(0, 16));
     crc = Schema::crc32(std::string_view("\0\0\0\0", 4), crc);
     crc = Schema::crc32(bytes.substr(20), crc);
-    if (crc != little32(block + 16)) {
+    if (crc != field(16, 4)) {
         return false;
     }
     GPTHeader found;
-    found.myLBA = little64(block + 24);
-    found.alternateLBA = little64(block + 32);
+    found.myLBA = field(24, 8);
+    found.alternateLBA = field(32, 8);
     if (found.myLBA != lba || found.alternateLBA == 0 || found.alternateLBA == lba) {
         return false;
     }
