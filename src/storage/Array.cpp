@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "storage/StorageSystemIdentity.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 
 namespace Schema {
@@ -95,8 +95,7 @@ std::string Array::driveTypeMixing(unsigned char const& code)
 
 std::string Array::toStringImpl() const
 {
-    DevicePtr const storageSystem = storageSystemFinder(pParent());
-    return (storageSystem ? storageSystem->toString() : std::string()) + ",A:" + std::to_string(m_number);
+    return storageSystemIdentity(*this) + ",A:" + std::to_string(m_number);
 }
 
 bool Array::operator==(Core::Device const& other) const

@@ -3,7 +3,7 @@
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/Crc32.h"
-#include "storage/DeviceFinders.h"
+#include "storage/StorageSystemIdentity.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 
 namespace Schema {
@@ -35,8 +35,7 @@ StorageVolume::StorageVolume(std::string const& deviceInfo, std::string const& u
 
 std::string StorageVolume::toStringImpl() const
 {
-    DevicePtr const storageSystem = storageSystemFinder(pParent());
-    return (storageSystem ? storageSystem->toString() : std::string()) + ",SV:" + m_uniqueId;
+    return storageSystemIdentity(*this) + ",SV:" + m_uniqueId;
 }
 
 bool StorageVolume::operator==(Core::Device const& other) const
