@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "ReportTrees.h"
+#include "common/TempDir.h"
 #include "sdl/report/ReportEscaping.h"
 
 namespace {
@@ -55,6 +58,28 @@ TEST(ReportXMLWriter, AttributeValuesAreAlwaysWellFormed)
     };
     for (Case const& c : cases)
         EXPECT_EQ(c.out, TVKSDL_PRIVATE::EscapeXMLAttribute(c.in)) << testing::PrintToString(c.in);
+}
+
+// Random bytes in every value: an XML parser accepts the whole document.
+TEST(ReportXMLWriter, RandomBytesGiveAWellFormedDocument)
+{
+    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed (scripts/install-deps.sh installs libxml2-utils)";
+    std::mt19937 rng(20261101);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 24);
+    PropertyPtr const report = root();
+    PropertyPtr const section = node(report, "MetaStructure", {{"id", "Random"}});
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(length(rng), ' ');
+        for (char& c : text)
+            c = static_cast<char>(byte(rng) < 128 ? byte(rng) : byte(rng) | 0x80);
+        value(section, std::to_string(i), text);
+    }
+    TempDir dir;
+    dir.write("random.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + output(report, TVKSDL::SDLOutputXML));
+    std::string const command =
+        "xmllint --noout '" + dir.file("random.xml") + "' 2>'" + dir.file("errors.txt") + "'";
+    EXPECT_EQ(0, std::system(command.c_str())) << dir.read("errors.txt").substr(0, 2000);
 }
 
 TEST(ReportXMLWriter, ReplaceAll)
