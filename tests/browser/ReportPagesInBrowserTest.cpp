@@ -258,7 +258,7 @@ TEST(SSDWearGaugePage, ViewsOfTheFixture)
     std::vector<std::string> const expected = {
         "banner: VelaSSD Wear Gauge ReportVersion: 6.15.11.0",
         "overall: SSDs Overall StatusTime GeneratedMonday March 02, 2026 9:15:00AMDiagnostic Module Version"
-        "6.15.11.0 2022-11-01View Summary",
+        "6.15.11.0 2022-11-01View Summary [#CE0000]",
         "view: Solid State Drives and Devices++- -Group By ControllerStatusSort By WearDays LeftDrive Type"
         "Filter By AllHide OKVelaSSD",
         // Sorted by class, then stably by the key; grouped in the order of first members.

@@ -51,7 +51,8 @@ window.addEventListener("load", function () {
     };
 
     lines.push("banner: " + text(GE("banner")));
-    lines.push("overall: " + text(GE("DIV_STATUS_ID")));
+    lines.push("overall: " + text(GE("DIV_STATUS_ID")) + " [" +
+               hex(GE("DIV_STATUS_ID").querySelector(".SSDStatusIcon").style.backgroundColor) + "]");
     lines.push("view: " + text(GE("DIV_VIEW_ID")));
     lines.push("tree Controller Wear All: " + tree());
     var choices = [["Status", "Wear", "All"], ["Status", "Wear", "Hide OK"], ["Controller", "Wear", "Hide OK"],
