@@ -55,8 +55,8 @@ std::string withProbe(std::string page, char const* probeName)
 }
 
 // Opens `file` of `dir` and answers the probe's lines; an empty list when
-// the page gave none (the failure message says why).
-std::vector<std::string> openInChromium(TempDir const& dir, std::string const& file, std::string& failure)
+// the page gave none. `transcript` receives the lines, or why there are none.
+std::vector<std::string> openInChromium(TempDir const& dir, std::string const& file, std::string& transcript)
 {
     std::string const command =
         "timeout 120 " + chromium() +
@@ -70,7 +70,7 @@ std::vector<std::string> openInChromium(TempDir const& dir, std::string const& f
     std::size_t const from = dom.find(start);
     std::size_t const to = dom.find("</pre>", from);
     if (status != 0 || from == std::string::npos || to == std::string::npos) {
-        failure = "chromium exited with " + std::to_string(status) + "; its log:\n" + dir.read("chromium.log");
+        transcript = "chromium exited with " + std::to_string(status) + "; its log:\n" + dir.read("chromium.log");
         return {};
     }
     std::string text = dom.substr(from + start.size(), to - from - start.size());
@@ -80,6 +80,7 @@ std::vector<std::string> openInChromium(TempDir const& dir, std::string const& f
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    transcript = text;
     return lines;
 }
 
@@ -133,13 +134,10 @@ TEST(ReportViewerPage, LinksBringTheirTargetsToTheTop)
     TempDir dir;
     std::string const page = TVKSDL_PRIVATE::KVRReportPage(output(viewerReport(), TVKSDL::SDLOutputHTML));
     dir.write("KVRReport.htm", withProbe(page, "probe_viewer.js"));
-    std::string failure;
-    std::vector<std::string> const lines = openInChromium(dir, "KVRReport.htm", failure);
-    ASSERT_FALSE(lines.empty()) << failure;
-    std::ostringstream all;
-    for (std::string const& line : lines)
-        all << line << "\n";
-    SCOPED_TRACE(all.str());
+    std::string transcript;
+    std::vector<std::string> const lines = openInChromium(dir, "KVRReport.htm", transcript);
+    ASSERT_FALSE(lines.empty()) << transcript;
+    SCOPED_TRACE(transcript);
 
     EXPECT_EQ(std::vector<std::string>{}, matching(lines, "ERROR"));
     std::vector<std::string> expected = {
@@ -233,13 +231,10 @@ TEST(SSDWearGaugePage, ViewsOfTheFixture)
     dir.write("VelaSSDWearGaugeReport.js", output(ssdReport(), TVKSDL::SDLOutputSSDScript, true));
     dir.write("VelaSSDWearGaugeReport.htm",
               withProbe(std::string(TVKSDL_PRIVATE::VelaSSDWearGaugeReportPage), "probe_ssd.js"));
-    std::string failure;
-    std::vector<std::string> const lines = openInChromium(dir, "VelaSSDWearGaugeReport.htm", failure);
-    ASSERT_FALSE(lines.empty()) << failure;
-    std::ostringstream all;
-    for (std::string const& line : lines)
-        all << line << "\n";
-    SCOPED_TRACE(all.str());
+    std::string transcript;
+    std::vector<std::string> const lines = openInChromium(dir, "VelaSSDWearGaugeReport.htm", transcript);
+    ASSERT_FALSE(lines.empty()) << transcript;
+    SCOPED_TRACE(transcript);
     EXPECT_EQ(std::vector<std::string>{}, matching(lines, "ERROR"));
 
     std::string const failed = "(Usage Remaining: 1.00%) 72 GB SAS SSD at Port 1I : Box 1 : Bay 1";
