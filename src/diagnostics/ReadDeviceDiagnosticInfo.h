@@ -173,7 +173,9 @@ private:
     // The root-only dump of the devices whose structures are not dumped yet.
     static Core::OperationReturn rootDump(Core::Device& device);
 
-    // The withheld members for the controller `controller` (never empty).
+    // The withheld drive-status members for `controller`, decided from its
+    // feature attributes at the first call and kept. Caller holds
+    // m_blackListMutex.
     std::vector<tBlackListType> const& blackListFor(Core::Device& controller);
 
     std::mutex m_blackListMutex; // guards m_blackLists
