@@ -10,6 +10,8 @@ import keyword
 import re
 import sys
 
+import generated_sources
+
 BASE_TYPES = {
     "BYTE": ("std::uint8_t", 1),
     "WORD": ("std::uint16_t", 2),
@@ -163,29 +165,9 @@ def generate(structures):
     return "\n".join(header) + "\n", "\n".join(source) + "\n"
 
 
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as old:
-            if old.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(text)
-
-
 def main(argv):
-    if len(argv) != 4:
-        sys.stderr.write(__doc__)
-        return 2
-    try:
-        header, source = generate(parse(argv[1]))
-    except (DataError, ValueError) as error:
-        sys.stderr.write("generate_controller_structures: %s\n" % error)
-        return 1
-    write_if_changed(argv[2], header)
-    write_if_changed(argv[3], source)
-    return 0
+    return generated_sources.run(argv, __doc__, "generate_controller_structures",
+                                 lambda data: generate(parse(data)), (DataError, ValueError))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@ usage: generate_diagnostics_vocabulary.py DATA.tsv OUT_HEADER OUT_SOURCE
 import re
 import sys
 
+import generated_sources
+
 IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
 
@@ -108,29 +110,9 @@ def generate(rows):
     return "\n".join(header), "\n".join(source)
 
 
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as existing:
-            if existing.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(text)
-
-
 def main(argv):
-    if len(argv) != 4:
-        sys.stderr.write(__doc__)
-        return 2
-    try:
-        header, source = generate(parse(argv[1]))
-    except DataError as error:
-        sys.stderr.write("%s\n" % error)
-        return 1
-    write_if_changed(argv[2], header)
-    write_if_changed(argv[3], source)
-    return 0
+    return generated_sources.run(argv, __doc__, "generate_diagnostics_vocabulary",
+                                 lambda data: generate(parse(data)), (DataError,))
 
 
 if __name__ == "__main__":
