@@ -40,23 +40,17 @@ class DataError(Exception):
 
 def parse(path):
     structures = []
-    with open(path, encoding="utf-8") as data:
-        for number, line in enumerate(data, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            where = "%s:%d" % (path, number)
-            if fields[0] == "S" and len(fields) == 3:
-                structures.append({"name": fields[1], "size": int(fields[2]), "members": [], "where": where})
-            elif fields[0] == "M" and len(fields) == 5:
-                if not structures:
-                    raise DataError("%s: member before any structure" % where)
-                structures[-1]["members"].append(
-                    {"offset": int(fields[1]), "size": int(fields[2]), "type": fields[3], "name": fields[4],
-                     "where": where})
-            else:
-                raise DataError("%s: not a structure or member row" % where)
+    for where, fields in generated_sources.data_rows(path):
+        if fields[0] == "S" and len(fields) == 3:
+            structures.append({"name": fields[1], "size": int(fields[2]), "members": [], "where": where})
+        elif fields[0] == "M" and len(fields) == 5:
+            if not structures:
+                raise DataError("%s: member before any structure" % where)
+            structures[-1]["members"].append(
+                {"offset": int(fields[1]), "size": int(fields[2]), "type": fields[3], "name": fields[4],
+                 "where": where})
+        else:
+            raise DataError("%s: not a structure or member row" % where)
     return structures
 
 

@@ -22,22 +22,16 @@ def parse(path):
     """The (holder, constant) rows in file order; holders keep their first place."""
     rows = []
     seen = set()
-    with open(path, encoding="utf-8") as data:
-        for number, line in enumerate(data, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            where = "%s:%d" % (path, number)
-            if len(fields) != 2:
-                raise DataError("%s: not a holder<TAB>constant row" % where)
-            holder, name = fields
-            if not IDENTIFIER.match(holder) or not IDENTIFIER.match(name):
-                raise DataError("%s: %r or %r is no identifier" % (where, holder, name))
-            if (holder, name) in seen:
-                raise DataError("%s: %s is listed twice in %s" % (where, name, holder))
-            seen.add((holder, name))
-            rows.append((holder, name))
+    for where, fields in generated_sources.data_rows(path):
+        if len(fields) != 2:
+            raise DataError("%s: not a holder<TAB>constant row" % where)
+        holder, name = fields
+        if not IDENTIFIER.match(holder) or not IDENTIFIER.match(name):
+            raise DataError("%s: %r or %r is no identifier" % (where, holder, name))
+        if (holder, name) in seen:
+            raise DataError("%s: %s is listed twice in %s" % (where, name, holder))
+        seen.add((holder, name))
+        rows.append((holder, name))
     return rows
 
 

@@ -1,7 +1,17 @@
-"""The command line shared by the generators that turn one data file into a
-C++ header and source: usage DATA OUT_HEADER OUT_SOURCE."""
+"""What the generators that turn one tab-separated data file into a C++ header
+and source share: reading the rows, and the command line DATA OUT_HEADER OUT_SOURCE."""
 
 import sys
+
+
+def data_rows(path):
+    """The rows of a tab-separated data file as (where, fields): blank lines
+    and lines starting with # are skipped; where is "path:line"."""
+    with open(path, encoding="utf-8") as data:
+        for number, line in enumerate(data, 1):
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                yield "%s:%d" % (path, number), line.split("\t")
 
 
 def write_if_changed(path, text):
