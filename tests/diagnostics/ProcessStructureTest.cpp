@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "DumpTestSupport.h"
+#include "command/StructureRegistry.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
 namespace {
@@ -251,6 +255,40 @@ TEST_F(StructureDump, FindCompositeAnswersTheFirstDirectChildOrADetachedNode)
         EXPECT_EQ(children(node).size(), before) << "an annotation of a missing member goes nowhere";
     }
     EXPECT_TRUE(ReadDeviceDiagnosticInfo::findComposite(NodePtr(), "first")) << "never empty";
+}
+
+// Controller answers of any length and content: every structure of the
+// registry, the invented ones included, is dumped from a heap block of
+// exactly the given length (the sanitizers watch every read), and no member
+// node claims bytes beyond it.
+TEST_F(StructureDump, RandomAnswersOfAnyLengthStayInsideTheirBuffer)
+{
+    std::mt19937 rng(20261101);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uint64_t const structures = structureInstanceCount();
+    ASSERT_GT(structures, 0u);
+    for (std::uint64_t index = 0; index < structures; ++index) {
+        StructureRecord const* record = structureInstance(index);
+        std::uint64_t found = 0;
+        if (!findStructure(record->name, found) || found != index) {
+            continue; // a second record of a name that no lookup reaches
+        }
+        std::size_t const size = static_cast<std::size_t>(record->size);
+        std::uniform_int_distribution<std::size_t> anyLength(0, size + 8);
+        for (std::size_t length : {std::size_t(0), size / 2, size, anyLength(rng), anyLength(rng)}) {
+            std::unique_ptr<unsigned char[]> block(new unsigned char[length]);
+            for (std::size_t i = 0; i < length; ++i) {
+                block[i] = static_cast<unsigned char>(byte(rng));
+            }
+            NodePtr const node = section(record->name.c_str());
+            operation.ProcessStructure(record->name.c_str(), block.get(), length, node, DevicePtr());
+            for (NodePtr const& member : children(node)) {
+                std::size_t const end = std::stoul(text(member, Tree::ATTR_NAME_OFFSET)) +
+                                        std::stoul(text(member, Tree::ATTR_NAME_SIZE));
+                ASSERT_LE(end, length) << record->name << " " << text(member, Tree::ATTR_NAME_NAME);
+            }
+        }
+    }
 }
 
 } // namespace
