@@ -7,7 +7,7 @@ packages=(
   g++ make cmake ninja-build pkg-config ccache python3
   zlib1g-dev libminizip-dev libsafec-dev
   googletest libgtest-dev libgmock-dev
-  pci.ids unzip zip libxml2-utils coreutils
+  pci.ids unzip zip libxml2-utils coreutils nodejs
 )
 
 missing=()
