@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/presenter/KVRPresenter.h"
 
 namespace TVKSDL_PRIVATE {
@@ -320,7 +321,7 @@ CKVRPresenter::TextMap buildDisplayValues()
         values[std::string(row.lookupName) + row.value] = row.display;
     }
     for (NameRow const& row : STRUCTURE_AND_MEMBER_NAMES) {
-        values[std::string("ATTR_NAME_NAME") + row.name] = row.display;
+        values[std::string(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_NAME) + row.name] = row.display;
     }
     for (ValueRow const& row : CODE_DESCRIPTIONS) {
         values[std::string(row.lookupName) + row.value] = row.display;

@@ -5,16 +5,17 @@
 #include <cctype>
 #include <string>
 
+#include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/presenter/KVRPresenter.h"
 
 namespace TVKSDL_PRIVATE {
 
 namespace {
 
+namespace DUMP = Interface::DiagnosticMod::AttributeComposite;
+
 char const NAME_PREFIX[] = "ATTR_NAME_";
 char const VALUE_PREFIX[] = "ATTR_VALUE_";
-char const NAME_LOOKUP[] = "ATTR_NAME_NAME";
-char const STRUCTURE_KIND[] = "ATTR_NAME_STRUCTURE";
 char const HEX_PREFIX[] = "0x";
 
 // Character classes in the C locale; bytes above 127 are none of them.
@@ -104,8 +105,8 @@ std::string CKVRPresenter::displayValue(std::string const& name, std::string con
     if (found != values.end()) {
         return found->second;
     }
-    if (name == NAME_LOOKUP) {
-        if (kind == STRUCTURE_KIND && value.size() >= 2) {
+    if (name == DUMP::ATTR_NAME_NAME) {
+        if (kind == DUMP::ATTR_NAME_STRUCTURE && value.size() >= 2) {
             return sentCase(value, " ");
         }
         // Member names carry a lower-case type prefix ("dw", "b", "s").

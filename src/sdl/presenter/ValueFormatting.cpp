@@ -10,6 +10,7 @@
 
 #include "common/Conversion.h"
 #include "core/MIRTModVocabulary.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/ByteSizeText.h"
 #include "sdl/ToNumber.h"
 #include "sdl/presenter/KVRPresenter.h"
@@ -30,8 +31,6 @@ namespace DC = Interface::StorageMod::DriveCage;
 namespace DE = Interface::StorageMod::DiskExtent;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
-
-char const ASSOCIATION[] = "ATTR_NAME_ASSOCIATION";
 
 // A byte count in units of 1024 with the unit's binary name ("1 MiB"); the
 // bare number below 1024.
@@ -374,7 +373,7 @@ std::string CKVRPresenter::mirtMetaValue(std::string const& name, Core::Attribut
     if (name == PD::ATTR_NAME_ROTATIONAL_SPEED) {
         return text + " RPM";
     }
-    if (name == ASSOCIATION) {
+    if (name == Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION) {
         // Any value other than a criteria map holds no criteria.
         std::string const associated = findAssociatedDevice(value.getAs<CriteriaMap>(), device);
         return associated.empty() ? text : associated;
