@@ -31,6 +31,9 @@
 #include "storage/WriteCacheSettings.h"
 #include "storage/WriteSetCapabilityMask.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverRemoteVolumes.h"
+#include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
@@ -130,8 +133,8 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverArray>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
@@ -139,7 +142,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadDeviceLEDInfo>, DECLARE},

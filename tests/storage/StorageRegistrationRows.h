@@ -130,7 +130,7 @@ inline constexpr Row ROWS[] = {
 inline constexpr int EXPECTED_MISSING[] = {
     2, 4, 7,                                                        // root
     8, 9, 10, 11,                                                   // array
-    12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, // array controller
+    12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,         // array controller
     30, 31, 32, 33, 34, 35, 36,
     37, 38, 39,                                                     // drive cage
     40, 41, 42, 43,                                                 // expander
@@ -151,6 +151,18 @@ inline bool isExpectedMissing(Row const& row)
 {
     return std::find(std::begin(EXPECTED_MISSING), std::end(EXPECTED_MISSING), row.number) !=
            std::end(EXPECTED_MISSING);
+}
+
+// The first row of that pair (type as its full constant text); null when
+// the table has none.
+inline Row const* find(std::string const& typeName, std::string const& name)
+{
+    for (Row const& row : ROWS) {
+        if (row.typeName() == typeName && name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace StorageRegistration
