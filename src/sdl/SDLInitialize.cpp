@@ -5,18 +5,13 @@
 #include "common/DebugLogger.h"
 #include "common/OutputStreamToConsole.h"
 #include "common/SharedPtr.h"
+#include "core/MIRTMod.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
 
 namespace TVKSDL {
 
 namespace {
-
-constexpr int VERSION_MAJOR = 6;
-constexpr int VERSION_MINOR = 15;
-constexpr int VERSION_BUILD = 11;
-constexpr int VERSION_INTERNAL = 0;
-constexpr char BUILD_DATE[] = "2022-11-01";
 
 // The command level of the debug log.
 constexpr int CONSOLE_LOG_MASK = 1;
@@ -25,9 +20,10 @@ constexpr int CONSOLE_LOG_MASK = 1;
 
 std::string BuiltInVersionText()
 {
+    namespace MIRT = Interface::MIRTMod;
     char text[128];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d %s", VERSION_MAJOR, VERSION_MINOR, VERSION_BUILD, VERSION_INTERNAL,
-                  BUILD_DATE);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u %s", MIRT::VersionMajor(), MIRT::VersionMinor(), MIRT::VersionBuild(),
+                  MIRT::VersionInternal(), MIRT::BuildDate());
     return text;
 }
 
