@@ -8,5 +8,7 @@ namespace Interface::StorageMod::RemoteVolume {
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_REMOTE_VOLUME)
 DRAVIX_NAMED_TEXT(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)
 DRAVIX_NAMED_TEXT(ATTR_NAME_VOLUME_NUMBER)
+// The bus byte of the volume's address on the controller, decimal.
+DRAVIX_NAMED_TEXT(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX)
 
 } // namespace Interface::StorageMod::RemoteVolume
