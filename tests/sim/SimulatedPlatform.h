@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +94,10 @@ public:
     void ClearSleeps();
     // Sets the wall clock to `seconds` since the epoch from now on.
     void SetWallClock(std::time_t seconds);
+    // Called on the sleeping thread after each sleep is recorded (outside
+    // the platform's lock), so a test can make a sleep last until what it
+    // models has happened. An empty hook: sleeps return at once.
+    void SetSleepHook(std::function<void(std::uint32_t)> hook);
 
     // --- The seam -----------------------------------------------------------
     int Lstat(const std::string& path, struct stat& status) override;
@@ -156,6 +161,7 @@ private:
     std::map<std::string, std::pair<int, unsigned>> m_pathFaults;
     std::vector<std::unique_ptr<Library>> m_libraries;
     std::vector<std::uint32_t> m_sleeps;
+    std::function<void(std::uint32_t)> m_sleepHook;
     std::uint64_t m_clock = 0;
     std::time_t m_wallClockAtSet = SIMULATED_WALL_CLOCK;
     std::uint64_t m_clockAtSet = 0;  // m_clock when the wall clock was set
