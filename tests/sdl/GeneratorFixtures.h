@@ -120,6 +120,27 @@ inline Common::shared_ptr<StandInOperation> diagnosticRead()
     });
 }
 
+// A configuration read answering one metadata structure.
+inline Common::shared_ptr<StandInOperation> configurationRead()
+{
+    return Common::make_shared<StandInOperation>(CONFIGURATION_READ, [](Core::Device&) {
+        return resultWith(build(Node{DUMP_ROOT, {}, {Node{"ATTR_NAME_STRUCTURE", {{"ATTR_NAME_NAME", "CONFIG_METADATA"}}, {}}}}));
+    });
+}
+
+// An extra-information read publishing `attributes` on the drive it runs on
+// and answering success (or failure when `succeeds` is false).
+inline Common::shared_ptr<StandInOperation> extraInfoRead(std::vector<std::pair<std::string, std::string>> attributes,
+                                                          bool succeeds = true)
+{
+    return Common::make_shared<StandInOperation>(EXTRA_INFO_READ, [attributes, succeeds](Core::Device& drive) {
+        for (auto const& [name, value] : attributes) {
+            drive.Receive(Core::Attribute(name, Core::AttributeValue(value)));
+        }
+        return succeeds ? Core::OperationReturn() : Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+    });
+}
+
 // The device rows of a tree: id (also the device's identity and unique
 // identifier), type, parent id ("" for the root), attributes, and whether the
 // device has the diagnostic read.
