@@ -22,6 +22,8 @@ namespace MIRT = Interface::MIRTMod;
 
 // A meaning that names a parity group stands without its bit position.
 char const PARITY_GROUP_MEANING[] = "ATTR_NAME_PARITY_GROUP";
+// The value of the bit a bit-position node stands for, when the dump gives it.
+char const BIT_VALUE[] = "ATTR_NAME_BIT_VALUE";
 
 PropertyPtr newRow()
 {
@@ -51,8 +53,8 @@ void CReportGenerator::AddMetaProperties(NodeAttributes const& entry, PropertyPt
         return found == entry.end() ? std::string() : found->second.value.toString();
     };
     std::string const position = textOf(DUMP::ATTR_NAME_VALUE);
-    std::string const bitValue = textOf(DUMP::ATTR_NAME_BIT_VALUE);
-    bool const hasBitValue = entry.find(DUMP::ATTR_NAME_BIT_VALUE) != entry.end();
+    std::string const bitValue = textOf(BIT_VALUE);
+    bool const hasBitValue = entry.find(BIT_VALUE) != entry.end();
     bool statusSeen = false;
     for (auto const& [key, value] : entry) {
         if (key == DUMP::ATTR_NAME_META_VALUE) {
