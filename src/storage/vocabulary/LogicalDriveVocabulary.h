@@ -6,6 +6,8 @@
 namespace Interface::StorageMod::LogicalDrive {
 
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_LOGICAL_DRIVE)
+DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_MIRROR_GROUPS)
+DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_PARITY_GROUPS)
 
 // The drive's 32-bit signature and its split-mirror peer's, as unsigned
 // decimal texts.
