@@ -266,6 +266,24 @@ TEST(ArrayDiscovery, ArraysWithoutLogicalDrivesAreKeptUnlessAbsorbed)
     EXPECT_FALSE(overlapping->isValid()) << "absorbed by the discovered array, then removed as stale";
 }
 
+TEST(ArrayDiscovery, ASecondPassRefreshesTheSameArray)
+{
+    DriveDiscoveryBench bench;
+    ArrayControllerDescription description = kesh();
+    std::shared_ptr<Sim::CissController> const controller = bench.add(description);
+    bench.reenumerate();
+    DevicePtr const first = bench.arrays().at(0);
+
+    description.drives.logicalDrives[0].moreUnitFlags = ROAMING;
+    description.drives.logicalDrives[1].configurationFlags = 0;
+    Sim::AnswerAsDescribed(*controller, description);
+    bench.reenumerate();
+    ASSERT_EQ(bench.arrays().size(), 1u);
+    EXPECT_EQ(bench.arrays()[0], first);
+    EXPECT_EQ(summaryOf(first), "ld{0,1} data{0,1} spare{4} active{4} transient{} failed{} roaming");
+    EXPECT_EQ(first->getValueFor("ATTR_NAME_SPARE_REBUILD_MODE"), "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING");
+}
+
 TEST(ArrayDiscovery, FailedLogicalDriveReadsHandOverNoArray)
 {
     for (std::uint8_t const opcode : {0x50, 0x12, 0x55}) {
