@@ -13,8 +13,8 @@
 #include "storage/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "storage/FilterOFAStatus.h"
 #include "storage/LogicalDrive.h"
-#include "storage/discovery/ConfiguredLogicalDrives.h"
 #include "storage/discovery/ControllerDriveMaps.h"
+#include "storage/discovery/LogicalDriveScan.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
@@ -158,7 +158,6 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
     if (!DeviceCommandReturn::executeCommand(identify, bmic, result)) {
         return result;
     }
-    std::uint32_t const configured = configuredLogicalDrives(identify.buffer());
     bool const rapidParitySupported = controller.hasAttributeAndIs(
         AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED, AC::ATTR_VALUE_RAPID_PARITY_INITIALIZATION_SUPPORTED_TRUE);
     bool const ioBypassSupported =
@@ -167,24 +166,15 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
     PhysicalDriveMap dataAccumulator(bmic);
     PhysicalDriveMap spareAccumulator(bmic);
     ArrayInfoList arrays;
-    std::uint32_t found = 0;
-    for (std::uint32_t number = 0; result && number < bmic.maxLogicalUnits() && found < configured; ++number) {
-        auto const drive = static_cast<std::uint16_t>(number);
-        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(drive);
-        SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(drive);
-        if (!DeviceCommandReturn::executeCommand(config, bmic, result) ||
-            !DeviceCommandReturn::executeCommand(status, bmic, result)) {
-            break;
-        }
+    auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
+                    LogicalDriveScan::Status const& status) {
         if (rapidParityInitialisation(status.buffer()) && !rapidParitySupported) {
-            continue;
+            return false;
         }
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
         if (configuration.wAssignedDrives == 0) {
-            continue;
+            return false;
         }
-        ++found;
-
         _ArrayInfo info = emptyInfo(bmic);
         info.logicalDriveMap.set(number);
         info.dataDriveList = Maps::read<Maps::DriveAssignment>(config.buffer(), bmic);
@@ -195,7 +185,7 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         spareAccumulator.orWith(info.spareDriveList);
         spareAccumulator.orWith(info.activeSpareList);
         if ((configuration.bConfigurationFlags & ORIGINAL_CONFIGURATION) != 0) {
-            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(drive);
+            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
             if (DeviceCommandReturn::executeCommand(original, bmic, result)) {
                 info.transientDataDriveList = Maps::read<Maps::DriveAssignment>(original.buffer(), bmic);
                 info.transientDataDriveList.clearDrivesOf(info.dataDriveList);
@@ -206,7 +196,9 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         }
         info.acceleratedIOMode = ioBypassSupported && (configuration.bMoreUnitFlags & ACCELERATED_IO) != 0;
         AddArrayInfoToList(info, arrays, false);
-    }
+        return true;
+    };
+    LogicalDriveScan::forEachLogicalDrive(bmic, identify.buffer(), result, take);
     if (!result) {
         return result;
     }

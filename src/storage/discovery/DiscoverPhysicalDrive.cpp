@@ -16,8 +16,8 @@
 #include "storage/ControllerModes.h"
 #include "storage/DeviceFinders.h"
 #include "storage/PhysicalDrive.h"
-#include "storage/discovery/ConfiguredLogicalDrives.h"
 #include "storage/discovery/ControllerDriveMaps.h"
+#include "storage/discovery/LogicalDriveScan.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
@@ -153,32 +153,25 @@ void DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
                                                        PhysicalDriveMap& spare, PhysicalDriveMap& activeSpare,
                                                        Core::OperationReturn& result)
 {
-    std::uint32_t const configured = configuredLogicalDrives(identify);
-    std::uint32_t found = 0;
-    for (std::uint32_t number = 0; result && number < bmic.maxLogicalUnits() && found < configured; ++number) {
-        auto const drive = static_cast<std::uint16_t>(number);
-        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(drive);
-        SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(drive);
-        if (!DeviceCommandReturn::executeCommand(config, bmic, result) ||
-            !DeviceCommandReturn::executeCommand(status, bmic, result)) {
-            return;
-        }
+    auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
+                    LogicalDriveScan::Status const& status) {
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
         if (configuration.wAssignedDrives == 0) {
-            continue;
+            return false;
         }
         data.orWith(Maps::read<Maps::DriveAssignment>(config.buffer(), bmic));
         spare.orWith(Maps::read<Maps::SpareAssignment>(config.buffer(), bmic));
         activeSpare.orWith(Maps::read<Maps::ActiveSpare>(status.buffer(), bmic));
         if ((configuration.bConfigurationFlags & ORIGINAL_CONFIGURATION) != 0) {
-            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(drive);
+            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
             if (DeviceCommandReturn::executeCommand(original, bmic, result) &&
                 original.buffer().get()->wAssignedDrives != 0) {
                 transientData.orWith(Maps::read<Maps::DriveAssignment>(original.buffer(), bmic));
             }
         }
-        ++found;
-    }
+        return true;
+    };
+    LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
 }
 
 Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMICDevice& bmic)
