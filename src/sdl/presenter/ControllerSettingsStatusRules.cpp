@@ -211,8 +211,7 @@ void controllerModes(Core::Device const& controller, StatusMessages& messages)
 void pendingPortChanges(DevicePtr const& controller, StatusMessages& messages)
 {
     Core::DeviceFinder finder(controller);
-    finder.AddAttribute(
-        Common::pair<std::string, Core::AttributeValue>(Interface::MIRTMod::Device::ATTR_NAME_TYPE, PORT::ATTR_VALUE_TYPE_PORT));
+    finder.AddAttribute(criterion(Interface::MIRTMod::Device::ATTR_NAME_TYPE, PORT::ATTR_VALUE_TYPE_PORT));
     Core::DeviceFinder::DeviceList ports;
     finder.find(ports, Core::DeviceFinder::DOWN);
     for (auto it = ports.begin(); it != ports.end(); ++it) {
@@ -291,8 +290,10 @@ void controllerSettingsStatus(DevicePtr const& controller, StatusMessages& messa
     pushEveryMatch(messages, *controller, flashMemoryRule);
     pushAttributeMatch(messages, *controller, AC::ATTR_NAME_NVRAM_CHECKSUM_STATUS, nvramRows);
     disabledConfiguration(*controller, messages);
-    if (controller->hasAttributeAndIs(AC::ATTR_NAME_WOLDAX_CACHE_SUPPORTED, AC::ATTR_VALUE_WOLDAX_CACHE_SUPPORTED_TRUE) &&
-        controller->hasAttributeAndIs(AC::ATTR_NAME_WOLDAX_CACHE_INSTALLED, AC::ATTR_VALUE_WOLDAX_CACHE_INSTALLED_FALSE)) {
+    if (controller->hasAttributeAndIs(AC::ATTR_NAME_WOLDAX_CACHE_SUPPORTED,
+                                      AC::ATTR_VALUE_WOLDAX_CACHE_SUPPORTED_TRUE) &&
+        controller->hasAttributeAndIs(AC::ATTR_NAME_WOLDAX_CACHE_INSTALLED,
+                                      AC::ATTR_VALUE_WOLDAX_CACHE_INSTALLED_FALSE)) {
         messages.pushStatusMessage(KVR_STATUS_WARNING, "This controller supports optional write cache but none was "
                                                        "detected. Adding write cache will improve performance and "
                                                        "enable the creation of RAID 5 volumes.");

@@ -167,12 +167,10 @@ void findLogicalDrives(DevicePtr const& controller, char const* type, char const
                        Core::DeviceFinder::DeviceList& found)
 {
     Core::DeviceFinder finder(controller);
-    finder.AddAttribute(Common::pair<std::string, Core::AttributeValue>(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                                                         LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
-    finder.AddAttribute(Common::pair<std::string, Core::AttributeValue>(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, type));
+    finder.AddAttribute(criterion(Interface::MIRTMod::Device::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
+    finder.AddAttribute(criterion(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, type));
     if (accelerator != nullptr) {
-        finder.AddAttribute(
-            Common::pair<std::string, Core::AttributeValue>(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, accelerator));
+        finder.AddAttribute(criterion(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, accelerator));
     }
     finder.find(found, Core::DeviceFinder::DOWN);
 }

@@ -2,6 +2,9 @@
 // and the helpers that walk the rule tables.
 
 #include <string>
+#include <typeinfo>
+
+#include "core/AttributeValue.h"
 
 #include "core/MIRTModVocabulary.h"
 #include "sdl/presenter/KVRPresenter.h"
@@ -71,6 +74,20 @@ bool pushAttributeMatch(StatusMessages& messages, Core::AttributeSource const& d
                         std::span<StatusRow const> rows)
 {
     return device.hasAttribute(name) && pushFirstMatch(messages, device.getValueFor(name), rows);
+}
+
+std::string memberText(Core::AttributeSource const& device, char const* name)
+{
+    Core::AttributeValue const value = device.getPublicValueFor(name);
+    if (value.value.type() != typeid(Common::list<Core::AttributeValue>)) {
+        return value.value.toString();
+    }
+    auto const members = value.getAs<Common::list<Core::AttributeValue>>();
+    std::string text;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        text += (it == members.begin() ? "" : " ") + it->value.toString();
+    }
+    return text;
 }
 
 void pushEveryMatch(StatusMessages& messages, Core::AttributeSource const& device, std::span<AttributeRule const> rules)

@@ -107,17 +107,17 @@ constexpr char eraseWithoutStatus[] = "Logical drive status: The logical drive i
 constexpr char eraseOtherStatus[] = "Drive Offline due to Erase Operation: The logical drive is offline from having "
                                     "an erase in progress.";
 
-constexpr AttributeRule lockUpAndPathRules[] = {
-    // The state list holds exactly the lock-up value.
-    {LD::ATTR_NAME_STATE, LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP, KVR_STATUS_WARNING,
-     "Logical drive status: This logical drive has a high physical drive count as well as a high strip size value "
-     "such that a controller lock up could occur. It is recommended that the stripe size be migrated to a lower "
-     "value."},
+constexpr char lockUpPrefixed[] =
+    "Logical drive status: This logical drive has a high physical drive count as well as a high strip size value "
+    "such that a controller lock up could occur. It is recommended that the stripe size be migrated to a lower "
+    "value.";
+constexpr char lockUpPlain[] =
+    "This logical drive has a high physical drive count as well as a high strip size value such that a "
+    "controller lock up could occur. It is recommended that the stripe size be migrated to a lower value.";
+
+constexpr AttributeRule pathRule[] = {
     {LD::ATTR_NAME_MULTI_DOMAIN_STATUS, LD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE, KVR_STATUS_WARNING,
      "Redundant Path Failure: The logical drive is degraded due to the loss of a redundant path."},
-    {LD::ATTR_NAME_STATE, LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP, KVR_STATUS_WARNING,
-     "This logical drive has a high physical drive count as well as a high strip size value such that a "
-     "controller lock up could occur. It is recommended that the stripe size be migrated to a lower value."},
 };
 
 constexpr AttributeRule orphanAlignmentKeyRules[] = {
@@ -162,7 +162,16 @@ void statusMessage(Core::Device const& drive, std::string const& status, StatusM
 
 void furtherConditions(Core::Device const& drive, StatusMessages& messages)
 {
-    pushEveryMatch(messages, drive, lockUpAndPathRules);
+    // The state list holds exactly the lock-up value.
+    bool const lockUp = drive.hasAttribute(LD::ATTR_NAME_STATE) &&
+                        memberText(drive, LD::ATTR_NAME_STATE) == LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP;
+    if (lockUp) {
+        messages.pushStatusMessage(KVR_STATUS_WARNING, lockUpPrefixed);
+    }
+    pushEveryMatch(messages, drive, pathRule);
+    if (lockUp) {
+        messages.pushStatusMessage(KVR_STATUS_WARNING, lockUpPlain);
+    }
     if (drive.hasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE) &&
         !drive.hasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE)) {
         messages.pushStatusMessage(KVR_STATUS_INFORMATIONAL,

@@ -193,7 +193,9 @@ void ssdWear(Core::Device const& drive, StatusMessages& messages)
         return;
     }
     std::string const utilization = drive.getValueFor(PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING);
-    if (!drive.hasAttributeAndIs(PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING, PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE)) {
+    bool const days56 =
+        drive.hasAttributeAndIs(PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING, PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE);
+    if (!days56) {
         pushFirstMatch(messages, utilization, utilizationRows);
     } else if (!pushFirstMatch(messages, utilization, wear56DayRows)) {
         messages.pushStatusMessage(KVR_STATUS_INFORMATIONAL, wearOut56Days);
@@ -214,12 +216,15 @@ void authentication(DevicePtr const& drive, char const* name, std::span<StatusRo
 // when the drive has one.
 void firmwareUpdate(Core::Device const& drive, StatusMessages& messages)
 {
-    if (!drive.hasAttributeAndIs(PD::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE, PD::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE)) {
+    if (!drive.hasAttributeAndIs(PD::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE,
+                                 PD::ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE)) {
         return;
     }
-    std::string message = "Firmware update recommended. Drive model: " + drive.getValueFor(PD::ATTR_NAME_DRIVE_MODEL);
+    std::string message =
+        "Firmware update recommended. Drive model: " + drive.getValueFor(PD::ATTR_NAME_DRIVE_MODEL);
     if (drive.hasAttribute(PD::ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION)) {
-        message += ". Minimum required firmware version: " + drive.getValueFor(PD::ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION);
+        message +=
+            ". Minimum required firmware version: " + drive.getValueFor(PD::ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION);
     }
     messages.pushStatusMessage(KVR_STATUS_WARNING, message);
 }

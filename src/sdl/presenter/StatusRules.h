@@ -10,7 +10,9 @@
 #include "common/List.h"
 #include "common/Map.h"
 #include "common/SharedPtr.h"
+#include "common/Pair.h"
 #include "core/AttributeSource.h"
+#include "core/AttributeValue.h"
 #include "core/Device.h"
 
 namespace TVKSDL_PRIVATE::StatusRules {
@@ -63,6 +65,17 @@ bool pushFirstMatch(StatusMessages& messages, std::string const& text, std::span
 // nothing read, when the device lacks it.
 bool pushAttributeMatch(StatusMessages& messages, Core::AttributeSource const& device, char const* name,
                         std::span<StatusRow const> rows);
+
+// The text of the device's attribute `name`, "" when absent; a list of values
+// reads as its members' texts joined by single blanks (the value's own text
+// would hold only the blanks).
+std::string memberText(Core::AttributeSource const& device, char const* name);
+
+// A search criterion: the attribute `name` with the text `value`.
+inline Common::pair<std::string, Core::AttributeValue> criterion(char const* name, char const* value)
+{
+    return Common::pair<std::string, Core::AttributeValue>(name, value);
+}
 
 // Pushes the message of every rule that holds, in table order.
 void pushEveryMatch(StatusMessages& messages, Core::AttributeSource const& device,
