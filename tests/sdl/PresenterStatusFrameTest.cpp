@@ -149,11 +149,7 @@ TEST(PresenterStatusFrame, TailKeepsTheHighestSeverity)
     messages["untouched"] = I;
     pushed.writeTo(messages);
 
-    Messages result;
-    for (auto it = messages.begin(); it != messages.end(); ++it) {
-        result[it->first] = it->second;
-    }
-    EXPECT_EQ(result, (Messages{{"info then critical", C},
+    EXPECT_EQ(copied(messages), (Messages{{"info then critical", C},
                                 {"critical then warning", C},
                                 {"warning then info", W},
                                 {"twice", I},

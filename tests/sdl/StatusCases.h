@@ -63,6 +63,15 @@ inline StorageTest::TypedDevice& typedDevice(std::map<std::string, PresenterTest
     return dynamic_cast<StorageTest::TypedDevice&>(*devices.at(id));
 }
 
+inline Messages copied(TVKSDL_PRIVATE::CKVRPresenter::TextMap const& messages)
+{
+    Messages result;
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        result[it->first] = it->second;
+    }
+    return result;
+}
+
 // The message map displayStatus leaves for the case's device.
 inline Messages statusOf(StatusCase const& c)
 {
@@ -85,11 +94,7 @@ inline Messages statusOf(StatusCase const& c)
         messages[text] = severity;
     }
     TVKSDL_PRIVATE::CKVRPresenter::displayStatus(devices.at(c.device), messages);
-    Messages result;
-    for (auto it = messages.begin(); it != messages.end(); ++it) {
-        result[it->first] = it->second;
-    }
-    return result;
+    return copied(messages);
 }
 
 inline void expectCases(std::span<StatusCase const> cases)
