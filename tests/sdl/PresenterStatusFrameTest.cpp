@@ -126,6 +126,14 @@ TEST(PresenterStatusFrame, FailedControllersEnclosuresAndArrays)
     expectCases(cases);
 }
 
+TEST(PresenterStatusFrame, NoDeviceLeavesTheMapAlone)
+{
+    TVKSDL_PRIVATE::CKVRPresenter::TextMap messages;
+    messages["kept"] = W;
+    TVKSDL_PRIVATE::CKVRPresenter::displayStatus(PresenterTest::DevicePtr(), messages);
+    EXPECT_EQ(copied(messages), (Messages{{"kept", W}}));
+}
+
 // The tail writes each message once with the highest severity it was pushed
 // with, whatever the order of the pushes; it replaces an earlier entry of the
 // same text and leaves the others.
