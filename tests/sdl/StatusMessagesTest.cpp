@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GeneratorFixtures.h"
 #include "sdl/presenter/KVRPresenter.h"
@@ -56,6 +57,72 @@ TEST_F(GeneratorTest, SectionThatWasNotCollected)
     // Without an "Errors" element the message is made but goes nowhere.
     generator.m_pCurrentErrors = PropertyPtr();
     generator.AddStructureErrorMessages(build(plain));
+}
+
+// A controller with two failed drives, the second also on a lost path.
+std::vector<DeviceRow> const FAILING_DRIVES = {
+    {"A1", AC, ""},
+    {"D1", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "A1", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}},
+    {"D2",
+     "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+     "A1",
+     {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"},
+      {"ATTR_NAME_MULTI_DOMAIN_STATUS", "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"}}},
+};
+
+char const FAILED_DRIVE[] = "The physical drive has failed.";
+char const LOST_PATH[] = "Redundant Path Failure: The physical drive is degraded due to the loss of a redundant path.";
+
+// "id severity message" of each message below `element`.
+Texts messagesOf(PropertyPtr const& element)
+{
+    Texts lines;
+    for (auto child = element->beginChild(); child != element->endChild(); ++child) {
+        if ((*child)->name() == "Message") {
+            lines.push_back((*child)->getAttribute("id") + " " + (*child)->getAttribute("severity") + " " +
+                            (*child)->getAttribute("message"));
+        }
+    }
+    return lines;
+}
+
+TEST_F(GeneratorTest, SubtreeMessagesGoDepthFirstEachInTextOrder)
+{
+    useDevices(FAILING_DRIVES);
+    PropertyPtr const errors = newElement("Errors");
+    generator.ProcessDeviceStatus(devices.at("A1"), errors);
+    Texts const messages = messagesOf(errors);
+    // The controller's own messages (if any) come first, then each drive's,
+    // one element per device even for the same text.
+    Texts const drives = {std::string("D1 Critical ") + FAILED_DRIVE, std::string("D2 Warning ") + LOST_PATH,
+                          std::string("D2 Critical ") + FAILED_DRIVE};
+    ASSERT_GE(messages.size(), drives.size());
+    EXPECT_EQ(Texts(messages.end() - 3, messages.end()), drives);
+    for (std::size_t i = 0; i + 3 < messages.size(); ++i) {
+        EXPECT_EQ(messages[i].substr(0, 3), "A1 ");
+    }
+    std::string const driveName = CKVRPresenter::marketingName(devices.at("D2"));
+    EXPECT_EQ((*std::prev(errors->endChild()))->getAttribute("marketingName"), driveName);
+}
+
+TEST_F(GeneratorTest, EveryShownDeviceCarriesItsSubtreesMessages)
+{
+    useDevices(FAILING_DRIVES);
+    PropertyPtr const report = newElement("KVRReport");
+    generator.ProcessDevice(devices.at("root"), report, false, false);
+    PropertyPtr const controller = *report->beginChild();
+    PropertyPtr const controllerErrors = *controller->beginChild();
+    ASSERT_EQ(controllerErrors->name(), "Errors");
+    Texts const all = messagesOf(controllerErrors);
+    EXPECT_EQ(Texts(all.end() - 3, all.end()),
+              (Texts{std::string("D1 Critical ") + FAILED_DRIVE, std::string("D2 Warning ") + LOST_PATH,
+                     std::string("D2 Critical ") + FAILED_DRIVE}));
+    std::vector<PropertyPtr> const children(controller->beginChild(), controller->endChild());
+    PropertyPtr const secondDrive = children.back();
+    ASSERT_EQ(secondDrive->getAttribute("id"), "D2");
+    EXPECT_EQ(messagesOf(*secondDrive->beginChild()),
+              (Texts{std::string("D2 Warning ") + LOST_PATH, std::string("D2 Critical ") + FAILED_DRIVE}));
+    EXPECT_EQ(generator.m_pCurrentErrors, *secondDrive->beginChild());
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The status messages of devices as "Message" elements of the report.
 
 #include "core/MIRTModVocabulary.h"
-#include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
@@ -13,7 +12,6 @@ namespace {
 namespace MIRT = Interface::MIRTMod;
 
 char const SECTION_NOT_COLLECTED[] = "Did not collect diagnostics for section: ";
-char const INFORMATIONAL_SEVERITY[] = "Info";
 
 } // namespace
 
@@ -23,7 +21,7 @@ void CReportGenerator::ProcessDeviceStatus(DevicePtr device, PropertyPtr element
         return;
     }
     CKVRPresenter::TextMap messages;
-    // STATUS RULES: CKVRPresenter::displayStatus(device, messages) fills the map.
+    CKVRPresenter::displayStatus(device, messages);
     for (auto const& [message, severity] : messages) {
         AddStatusMessage(device, element, message, severity);
     }
@@ -59,7 +57,7 @@ void CReportGenerator::AddStructureErrorMessages(NodePtr section)
     if (!variation.empty()) {
         text += " (" + variation + ")";
     }
-    PropertyPtr const message = AddStatusMessage(m_pCurrentDevice, m_pCurrentErrors, text, INFORMATIONAL_SEVERITY);
+    PropertyPtr const message = AddStatusMessage(m_pCurrentDevice, m_pCurrentErrors, text, KVR_STATUS_INFORMATIONAL);
     for (auto child = section->beginChild(); child != section->endChild(); ++child) {
         if (!isAnnotation(*child)) {
             ProcessAttribute(*child, message);
