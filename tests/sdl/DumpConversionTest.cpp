@@ -26,12 +26,6 @@ char const INDEX[] = "ATTR_NAME_INDEX";
 char const BIT[] = "ATTR_NAME_BIT_POSITION";
 char const ERROR_NODE[] = "ATTR_NAME_ERROR";
 
-// A plain member: name and value.
-Node member(std::string const& name, std::string const& value, std::vector<Node> children = {})
-{
-    return Node{MEMBER, {{"ATTR_NAME_NAME", name}, {"ATTR_NAME_VALUE", value}}, std::move(children)};
-}
-
 Node structure(std::string const& name, std::vector<Node> children)
 {
     return Node{STRUCTURE, {{"ATTR_NAME_NAME", name}}, std::move(children)};

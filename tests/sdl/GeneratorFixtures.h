@@ -99,6 +99,12 @@ inline NodePtr build(Node const& node)
     return built;
 }
 
+// A plain member: name and value.
+inline Node member(std::string const& name, std::string const& value, std::vector<Node> children = {})
+{
+    return Node{"ATTR_NAME_MEMBER", {{"ATTR_NAME_NAME", name}, {"ATTR_NAME_VALUE", value}}, std::move(children)};
+}
+
 // A result carrying `tree` under `name` (none when `tree` is empty).
 inline Core::OperationReturn resultWith(NodePtr const& tree, std::string const& name = DUMP_ROOT)
 {

@@ -40,7 +40,7 @@ class ProcessDevice : public GeneratorTest::GeneratorTest {
 protected:
     // A controller in the embedded slot with configuration data, below it
     // (in tree order) a drive, a port holding a drive, an array and a drive
-    // without diagnostic read; then a failed controller.
+    // without diagnostic read; then an offline failed controller.
     void useControllerTree()
     {
         useDevices({
@@ -50,7 +50,7 @@ protected:
             {"D2", PD, "P0", {port("2I")}},
             {"AR", ARRAY, "A1"},
             {"D3", PD, "A1", {port("3I")}, false},
-            {"F9", FAILED, "", {}, false},
+            {"F9", FAILED, "", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OFFLINE"}}, false},
         });
         standIn(devices.at("A1")).attach(configurationRead());
     }
@@ -111,6 +111,7 @@ TEST_F(ProcessDevice, FullReportElementsAndProgress)
     MetaStructure id="Section D2"
 Device deviceType="ArrayController" id="F9" marketingName="{F9}"
   Errors
+    Message id="F9" marketingName="{F9}" message="Controller offline error.  The controller is currently offline. Please restart the system." severity="Critical"
 )"));
     EXPECT_EQ(reporter.calls, named(Texts{
                                   "1,0,5,{A1},0,6,",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GeneratorFixtures.h"
+#include "RandomText.h"
 
 namespace {
 
@@ -18,19 +19,7 @@ using namespace GeneratorTest;
 
 std::string randomText(std::mt19937& rng, std::string const& alphabet, std::size_t maxLength)
 {
-    std::uniform_int_distribution<std::size_t> length(0, maxLength);
-    std::uniform_int_distribution<int> any(0, 255);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string text(length(rng), ' ');
-    for (char& c : text) {
-        c = any(rng) < 16 ? static_cast<char>(any(rng)) : alphabet[pick(rng)];
-    }
-    return text;
-}
-
-Node member(std::string const& name, std::string const& value, std::vector<Node> children = {})
-{
-    return Node{"ATTR_NAME_MEMBER", {{"ATTR_NAME_NAME", name}, {"ATTR_NAME_VALUE", value}}, std::move(children)};
+    return RandomText::randomText(rng, alphabet, maxLength, 16);
 }
 
 std::vector<PropertyPtr> childrenOf(PropertyPtr const& element)
