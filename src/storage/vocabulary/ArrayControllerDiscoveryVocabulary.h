@@ -2,6 +2,7 @@
 
 #include "core/NamedText.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ControllerIdentityVocabulary.h"
 
 // What controller discovery publishes on the controllers it finds, and the
 // names of the discover operations that run on a controller. Every
@@ -51,19 +52,12 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_SUBSYSTEM_ID_HEX)
 DRAVIX_NAMED_TEXT(ATTR_NAME_DEVICE_ID)
 DRAVIX_NAMED_TEXT(ATTR_NAME_DEVICE_ID_HEX)
 
-// Slot and enclosure location.
-DRAVIX_NAMED_TEXT(ATTR_NAME_SLOT)
+// Slot and enclosure location (the slot, cabinet and I/O bay names are in
+// ControllerIdentityVocabulary.h).
 DRAVIX_NAMED_TEXT(ATTR_NAME_BLADE_SLOT)
-DRAVIX_NAMED_TEXT(ATTR_NAME_CABINET)
-DRAVIX_NAMED_TEXT(ATTR_NAME_CELL)
-DRAVIX_NAMED_TEXT(ATTR_NAME_IO_CABINET)
-DRAVIX_NAMED_TEXT(ATTR_NAME_IO_BAY)
-DRAVIX_NAMED_TEXT(ATTR_NAME_IO_CHASSIS)
 DRAVIX_NAMED_TEXT(ATTR_NAME_BLADE)
 DRAVIX_NAMED_TEXT(ATTR_NAME_ROOT_PORT)
 DRAVIX_NAMED_TEXT(ATTR_NAME_MEZZ_INFO)
-
-DRAVIX_NAMED_TEXT(ATTR_NAME_MARKETING_NAME)
 
 // Whether the controller answers the sensor information read; published by
 // the controller information read.
