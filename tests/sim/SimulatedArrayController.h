@@ -26,6 +26,7 @@
 
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
+#include "sim/SimulatedControllerInformation.h"
 #include "sim/SimulatedPlatform.h"
 
 namespace Sim {
@@ -90,6 +91,10 @@ struct ArrayControllerDescription {
     std::uint16_t surfaceDelay = 0;           // offset 100
     // --- Logical unit report (C2h) ------------------------------------------
     std::vector<LogicalUnit> logicalUnits;
+    // --- What the controller information read asks besides (further
+    // identify fields, 59h, 64h, 66h, 72h, 80h, C1h, 50h, 12h;
+    // sim/SimulatedControllerInformation.h) ----------------------------------
+    ControllerInformation information;
 };
 
 // The RAID controllers of a simulated system.
@@ -108,8 +113,13 @@ public:
     // Device Base ID field of its device-info string).
     static std::string BaseId(const std::string& pciAddress);
 
+    // How many times the driver of the adapter at that PCI address was asked
+    // to rescan for logical drives (0 for an address not added).
+    std::size_t Rescans(const std::string& pciAddress) const;
+
 private:
     SimulatedPlatform& m_platform;
+    std::map<std::string, std::shared_ptr<RaidAdapterNode>> m_nodes;  // by PCI address
     unsigned m_count = 0;
     std::string m_pciIds;  // the PCI ID database written so far
 };

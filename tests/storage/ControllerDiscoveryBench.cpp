@@ -5,6 +5,7 @@
 #include "core/DeviceOperationRegistry.h"
 #include "storage/ArrayController.h"
 #include "storage/GlobalCapabilityMaskClass.h"
+#include "storage/ReadArrayControllerInfo.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/WriteCacheSettings.h"
 #include "storage/discovery/DiscoverArrayController.h"
@@ -67,7 +68,7 @@ void ControllerDiscoveryBench::attachOperations()
     auto attach = [](Core::DeviceOperation* operation) {
         ControllerOperations::sm_operations.push_back(OperationPtr(operation));
     };
-    attach(new FakeControllerInfoRead(m_info));
+    attach(new Operations::ReadArrayControllerInfo());
 }
 
 Sim::ArrayControllerDescription ControllerDiscoveryBench::model(std::string const& name, std::string const& pciAddress)
