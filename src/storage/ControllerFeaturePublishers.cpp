@@ -58,8 +58,8 @@ void ReadArrayControllerInfo::publishAcceleratorInfo(Schema::ArrayController& co
                                                      Common::copy_ptr<_SENSE_FEATURE> const& features,
                                                      bool senseFeatureSupported)
 {
-    ControllerFeaturePublishers::current().publishAcceleratorInfo(controller, cacheStatus, identify, subsystem, features,
-                                                                  senseFeatureSupported);
+    ControllerFeaturePublishers::current().publishAcceleratorInfo(controller, cacheStatus, identify, subsystem,
+                                                                  features, senseFeatureSupported);
 }
 
 void ReadArrayControllerInfo::publishGreenBackupInfo(Core::Device& controller,

@@ -22,9 +22,9 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace PT = Interface::StorageMod::Port;
 using namespace ControllerInfo;
 
-constexpr unsigned FIRMWARE_TAG_IS_VERSION_BIT = 29;  // of dwExtraControllerFlags
+constexpr unsigned FIRMWARE_TAG_IS_VERSION_BIT = 29; // of dwExtraControllerFlags
 constexpr std::uint32_t PENDING_VERSION_OFFSET = 455;
-constexpr unsigned COLD_REBOOT_BIT = 31;  // of dwRebootReasons
+constexpr unsigned COLD_REBOOT_BIT = 31; // of dwRebootReasons
 
 // "0150" -> "1.50", "2100" -> "21.00"; any text that is not four characters
 // once trimmed stays as it was.
@@ -101,8 +101,8 @@ void ReadArrayControllerInfo::publishRebootStatus(Schema::ArrayController& contr
     bool powerMode = bit(reasons, 2);
     bool const portMode = portModeChanged(controller) &&
                           controller.hasAttributeAndIsFalse(AC::ATTR_NAME_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED);
-    bool const backplane =
-        bit(reasons, 3) || controller.hasAttributeAndIsTrue(AC::ATTR_NAME_REBOOT_REQUIRED_FOR_BACKPLANE_DISCOVERY_PROTOCOL);
+    bool const backplane = bit(reasons, 3) || controller.hasAttributeAndIsTrue(
+                                                  AC::ATTR_NAME_REBOOT_REQUIRED_FOR_BACKPLANE_DISCOVERY_PROTOCOL);
     bool outOfBand = bit(reasons, 4);
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_OOB_MESSAGING_INTERFACE_SUPPORTED) &&
         outOfBandInterfaceChanges(controller)) {

@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "common/Strings.h"
@@ -24,7 +23,6 @@ constexpr std::uint16_t SMALL_DRIVE_MAP_UNITS = 128;
 constexpr std::size_t PRESENT_MAP_OFFSET = 54;
 constexpr std::size_t EXTERNAL_MAP_OFFSET = 70;
 constexpr std::size_t SMALL_DRIVE_MAP_SIZE = 16;
-constexpr std::uint8_t EXTENDED_LOGICAL_DRIVE_COUNT = 0xFF;
 
 std::string decimal(unsigned value)
 {
@@ -49,25 +47,10 @@ unsigned short driveCount(_IDENTIFY_CONTROLLER const& id, std::uint16_t position
     auto at = [bytes](std::size_t offset) -> std::uint8_t { return offset < IDENTIFY_SIZE ? bytes[offset] : 0; };
     unsigned short count = 0;
     for (std::size_t index = 0; index < length; ++index) {
-        count = static_cast<unsigned short>(count + std::popcount(static_cast<unsigned>(at(present + index) | at(external + index))));
+        count = static_cast<unsigned short>(
+            count + std::popcount(static_cast<unsigned>(at(present + index) | at(external + index))));
     }
     return count;
-}
-
-unsigned short logicalDriveCount(_IDENTIFY_CONTROLLER const& id)
-{
-    return id.bConfiguredLogicalDrives == EXTENDED_LOGICAL_DRIVE_COUNT ? id.wExtendedLogicalUnitCount
-                                                                       : id.bConfiguredLogicalDrives;
-}
-
-bool familyIsOneOf(std::string const& family, std::initializer_list<char const*> families)
-{
-    for (char const* one : families) {
-        if (family == one) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The flags of the three families whose firmware reports them in bytes 120
@@ -82,7 +65,8 @@ void publishFamilyFeatureFlags(Schema::ArrayController& controller, _IDENTIFY_CO
     if (bit(first, 3)) {
         publish(controller, AC::ATTR_NAME_WOLDAX_OPTION_ROM_FW_REVISION,
                 Core::AttributeValue(boundedText(id.sOptionRomFWRev, sizeof id.sOptionRomFWRev)));
-        publish(controller, AC::ATTR_NAME_WOLDAX_OPTION_ROM_FW_BUILD, Core::AttributeValue(decimal(id.wOptionRomFWBuild)));
+        publish(controller, AC::ATTR_NAME_WOLDAX_OPTION_ROM_FW_BUILD,
+                Core::AttributeValue(decimal(id.wOptionRomFWBuild)));
     }
     publishFlag(controller, AC::ATTR_NAME_WOLDAX_ACCEL_PCI_INSTALLED, bit(first, 4));
     publishFlag(controller, AC::ATTR_NAME_WOLDAX_ACCEL_PCI_FUNCTIONAL, bit(first, 5));
@@ -94,7 +78,8 @@ void publishFamilyFeatureFlags(Schema::ArrayController& controller, _IDENTIFY_CO
 }
 
 // Sizes, counts and RAID-mode flags of a controller in RAID mode.
-void publishRaidModeSizes(Schema::ArrayController& controller, _IDENTIFY_CONTROLLER const& id, std::string const& family)
+void publishRaidModeSizes(Schema::ArrayController& controller, _IDENTIFY_CONTROLLER const& id,
+                          std::string const& family)
 {
     bool const zmr = bit(id.dwYetMoreControllerFlags, 5) && bit(id.bActiveROMStatus, 5) && id.bDaughterboardType == 0;
     publishFlag(controller, AC::ATTR_NAME_CONTROLLER_ZMR_MODE, zmr);
@@ -111,13 +96,15 @@ void publishRaidModeSizes(Schema::ArrayController& controller, _IDENTIFY_CONTROL
     unsigned int const memory = id.wTotalAvailableMemorySize;
     publish(controller, AC::ATTR_NAME_CONTROLLER_MEMORY_SIZE, Core::AttributeValue(memory * 2048));
     publish(controller, AC::ATTR_NAME_CONTROLLER_MEMORY_SIZE_KB, Core::AttributeValue(memory * 1024));
-    publish(controller, AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, Core::AttributeValue(decimal(logicalDriveCount(id))));
-    if (familyIsOneOf(family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_DURSKEL,
-                               AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_WOLDAX,
-                               AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TREVASK})) {
+    publish(controller, AC::ATTR_NAME_LOGICAL_DRIVE_COUNT,
+            Core::AttributeValue(decimal(configuredLogicalDriveCount(id))));
+    if (isOneOf(family,
+                {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_DURSKEL, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_WOLDAX,
+                 AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TREVASK})) {
         publishFamilyFeatureFlags(controller, id);
     }
-    bool const hotplugOff = family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_DURSKEL && !bit(id.pbFeaturesSupported[2], 1);
+    bool const hotplugOff =
+        family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_DURSKEL && !bit(id.pbFeaturesSupported[2], 1);
     publishFlag(controller, AC::ATTR_NAME_HOTPLUG_SUPPORTED, !hotplugOff);
 }
 
@@ -125,7 +112,7 @@ void publishPcieLink(Schema::ArrayController& controller, _IDENTIFY_CONTROLLER c
 {
     static char const* const generations[] = {AC::ATTR_VALUE_PCIE_GEN_GEN1, AC::ATTR_VALUE_PCIE_GEN_GEN2,
                                               AC::ATTR_VALUE_PCIE_GEN_GEN3, AC::ATTR_VALUE_PCIE_GEN_GEN4};
-    bool const reports = familyIsOneOf(
+    bool const reports = isOneOf(
         family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR,
                  AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1,
                  AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OBRANTE});
@@ -143,7 +130,7 @@ void publishRaidModeFlags(Schema::ArrayController& controller, _IDENTIFY_CONTROL
 {
     struct Flag {
         char const* name;
-        unsigned bit;  // of dwYetMoreControllerFlags
+        unsigned bit; // of dwYetMoreControllerFlags
     };
     static Flag const flags[] = {
         {AC::ATTR_NAME_REDUNDANT_PATHS_TO_SOME_DRIVES, 6},
@@ -163,10 +150,11 @@ void publishRaidModeFlags(Schema::ArrayController& controller, _IDENTIFY_CONTROL
     if (recoveryRom) {
         publish(controller, AC::ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE,
                 Core::AttributeValue(bit(id.bActiveROMStatus, 0) ? AC::ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_B
-                                                                : AC::ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_A));
+                                                                 : AC::ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_A));
     }
-    unsigned short const drivesPerArray =
-        id.wMaximumPhysicalDrivesPerLogicalUnit != 0 ? id.wMaximumPhysicalDrivesPerLogicalUnit : controller.maxPhysicalUnits();
+    unsigned short const drivesPerArray = id.wMaximumPhysicalDrivesPerLogicalUnit != 0
+                                              ? id.wMaximumPhysicalDrivesPerLogicalUnit
+                                              : controller.maxPhysicalUnits();
     unsigned short const logicalVolumes =
         id.wMaximumLogicalDevicesSupported != 0 ? id.wMaximumLogicalDevicesSupported : controller.maxLogicalUnits();
     publish(controller, AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY, number(drivesPerArray));
@@ -203,8 +191,9 @@ void publishRevisions(Schema::ArrayController& controller, _IDENTIFY_CONTROLLER 
 {
     char const letter = id.cMarketingRevision;
     publish(controller, AC::ATTR_NAME_HARDWARE_REVISION,
-            Core::AttributeValue(letter >= 'A' && letter <= 'Z' ? std::string(1, letter)
-                                                                : std::string(AC::ATTR_VALUE_HARDWARE_REVISION_UNKNOWN)));
+            Core::AttributeValue(letter >= 'A' && letter <= 'Z'
+                                     ? std::string(1, letter)
+                                     : std::string(AC::ATTR_VALUE_HARDWARE_REVISION_UNKNOWN)));
     publish(controller, AC::ATTR_NAME_INACTIVE_FIRMWARE_REVISION,
             Core::AttributeValue(boundedText(id.sROMInactiveRev, sizeof id.sROMInactiveRev)));
     if (id.dwFixedStructureLength > 293) {

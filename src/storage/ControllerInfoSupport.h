@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+
+#include "command/ControllerStructures.h"
 
 #include "common/CopyPtr.h"
 #include "core/AttributePublisher.h"
@@ -20,12 +23,12 @@ namespace Operations::ControllerInfo {
 
 // A copy of the structure a buffer holds; bytes the buffer lacks (a short or
 // empty buffer) read as zero.
-template <class S>
-S structureOf(Common::copy_ptr<S> const& buffer)
+template <class S> S structureOf(Common::copy_ptr<S> const& buffer)
 {
     S copy{};
     if (buffer.get() != nullptr) {
-        std::memcpy(&copy, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(sizeof copy, buffer.byteSize())));
+        std::memcpy(&copy, buffer.get(),
+                    static_cast<std::size_t>(std::min<std::uint64_t>(sizeof copy, buffer.byteSize())));
     }
     return copy;
 }
@@ -38,6 +41,24 @@ inline std::string boundedText(char const* text, std::size_t width)
         ++length;
     }
     return std::string(text, length);
+}
+
+// The text equals one of the texts.
+inline bool isOneOf(std::string const& text, std::initializer_list<char const*> texts)
+{
+    for (char const* one : texts) {
+        if (text == one) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The configured logical drives: bConfiguredLogicalDrives, or
+// wExtendedLogicalUnitCount when that byte is FFh.
+inline unsigned short configuredLogicalDriveCount(_IDENTIFY_CONTROLLER const& id)
+{
+    return id.bConfiguredLogicalDrives == 0xFF ? id.wExtendedLogicalUnitCount : id.bConfiguredLogicalDrives;
 }
 
 inline bool bit(std::uint64_t value, unsigned position)
@@ -55,8 +76,7 @@ inline std::string flagValue(std::string const& name, bool set)
 
 // A number value of the member's own width (taken by value, so packed
 // structure members can be passed).
-template <class T>
-Core::AttributeValue number(T value)
+template <class T> Core::AttributeValue number(T value)
 {
     return Core::AttributeValue(value);
 }

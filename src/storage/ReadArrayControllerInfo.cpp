@@ -15,11 +15,11 @@ namespace AC = Interface::StorageMod::ArrayController;
 using ControllerInfo::bit;
 using ControllerInfo::structureOf;
 
-constexpr unsigned FIXED_LENGTH_VALID_BIT = 20;  // of dwYetMoreControllerFlags
+constexpr unsigned FIXED_LENGTH_VALID_BIT = 20; // of dwYetMoreControllerFlags
 constexpr std::uint32_t EVEN_MORE_FLAGS_OFFSET = 268;
 constexpr std::uint32_t EXTRA_FLAGS_OFFSET = 286;
-constexpr unsigned SENSE_FEATURE_PAGES_BIT = 31;  // of dwEvenMoreControllerFlags
-constexpr unsigned CACHE_OPERATIONS_NOT_SUPPORTED_BIT = 7;  // of dwExtraControllerFlags
+constexpr unsigned SENSE_FEATURE_PAGES_BIT = 31;           // of dwEvenMoreControllerFlags
+constexpr unsigned CACHE_OPERATIONS_NOT_SUPPORTED_BIT = 7; // of dwExtraControllerFlags
 
 // The fixed part the firmware fills reaches beyond `offset`.
 bool filledBeyond(Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify, std::uint32_t offset)

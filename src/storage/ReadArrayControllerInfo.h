@@ -102,8 +102,7 @@ public:
                                         _SENSE_FEATURE_PAGE_HEADER const* page, std::size_t offset);
     // `size` (1 to 4) little-endian bytes from `offset`, each read as above.
     static std::uint32_t featurePageValue(Common::copy_ptr<_SENSE_FEATURE> const& features,
-                                          _SENSE_FEATURE_PAGE_HEADER const* page, std::size_t offset,
-                                          std::size_t size);
+                                          _SENSE_FEATURE_PAGE_HEADER const* page, std::size_t offset, std::size_t size);
 
     // ---- Publishers of the visit (controller information) ------------------
 
@@ -113,10 +112,12 @@ public:
                                 Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify);
     // ATTR_NAME_CONTROLLER_REBOOT_STATUS (a list of reasons) and
     // ATTR_NAME_CONTROLLER_COLD_REBOOT_REQUIRED, both removed first.
-    void publishRebootStatus(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify);
+    void publishRebootStatus(Schema::ArrayController& controller,
+                             Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify);
     // About fifty identify attributes; refreshes the controller's support
     // flags first and calls publishEncryptionInfo half-way.
-    void publishIdentifyInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishIdentifyInfo(Schema::ArrayController& controller,
+                             Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                              Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     // The HBA-mode support flags, the current mode and, with an HBA flag
     // set, what the controller parameters say of the pending mode.
@@ -124,7 +125,8 @@ public:
                                          Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                          Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     // The minimum strip sizes, when ATTR_NAME_MIN_STRIP_SIZE_SUPPORTED holds.
-    void publishMinStripSize(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify);
+    void publishMinStripSize(Schema::ArrayController& controller,
+                             Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify);
     // ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS from the swapped-cable flags.
     void publishDisabledConfigInfo(Schema::ArrayController& controller,
                                    Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify);
@@ -155,7 +157,8 @@ public:
     void publishControllerFeatureInfo(Schema::ArrayController& controller,
                                       Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                       Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishEncryptionInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishEncryptionInfo(Schema::ArrayController& controller,
+                               Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishDriveTypeCounts(Schema::ArrayController& controller);
     void publishAcceleratorInfo(Schema::ArrayController& controller,
@@ -177,45 +180,62 @@ public:
     // identify-data fallback.
     void publishCacheInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                           Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishLUCacheSupport(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishLUCacheSupport(Schema::ArrayController& controller,
+                               Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishSoftwareRAIDInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishSoftwareRAIDInfo(Schema::ArrayController& controller,
+                                 Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                  Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishRAIDSupport(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                             Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishControllerBackupInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishControllerBackupInfo(Schema::ArrayController& controller,
+                                     Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                      Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishControllerConnectivityInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                           Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishControllerIOInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishControllerConnectivityInfo(Schema::ArrayController& controller,
+                                           Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+                                           Common::copy_ptr<_SENSE_FEATURE> const& features,
+                                           bool senseFeatureSupported);
+    void publishControllerIOInfo(Schema::ArrayController& controller,
+                                 Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                  Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishPowerMode(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                           Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishKlombarInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                             Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishPhysicalDriveInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishPhysicalDriveInfo(Schema::ArrayController& controller,
+                                  Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                   Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishBackgroundInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishBackgroundInfo(Schema::ArrayController& controller,
+                               Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishControllerMiscInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishControllerMiscInfo(Schema::ArrayController& controller,
+                                   Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                    Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishCommandInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                             Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishOOBSupport(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                            Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishIdentifyControllerSupportInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                              Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishControllerParamsInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishIdentifyControllerSupportInfo(Schema::ArrayController& controller,
+                                              Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+                                              Common::copy_ptr<_SENSE_FEATURE> const& features,
+                                              bool senseFeatureSupported);
+    void publishControllerParamsInfo(Schema::ArrayController& controller,
+                                     Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                      Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishOFAStatusInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishOFAStatusInfo(Schema::ArrayController& controller,
+                              Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                               Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishNVMEInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                          Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishBackplaneDiscoveryProtocolInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                               Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishManufacturingDataInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishBackplaneDiscoveryProtocolInfo(Schema::ArrayController& controller,
+                                               Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+                                               Common::copy_ptr<_SENSE_FEATURE> const& features,
+                                               bool senseFeatureSupported);
+    void publishManufacturingDataInfo(Schema::ArrayController& controller,
+                                      Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                       Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
-    void publishManagedSEDInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    void publishManagedSEDInfo(Schema::ArrayController& controller,
+                               Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
     void publishSPDMInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                          Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);

@@ -44,31 +44,16 @@ HbaModel const hbaModels[] = {
     {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1, AC::ATTR_VALUE_CONTROLLER_NAME_KESH_2M},
 };
 
-// Controllers whose firmware 2.04 must be upgraded.
-char const* const firmware204Models[] = {AC::ATTR_VALUE_CONTROLLER_NAME_CULBRY, AC::ATTR_VALUE_CONTROLLER_NAME_FRALIX,
-                                         AC::ATTR_VALUE_CONTROLLER_NAME_VANTREC};
-
-constexpr unsigned PMS_RUNNING_BIT = 10;                 // of wTaskFlags
-constexpr unsigned EXPANSION_SENSEABLE_BIT = 22;         // of dwYetMoreControllerFlags
-constexpr unsigned ZMR_MODE_BIT = 8;                     // of dwEvenMoreControllerFlags
-constexpr unsigned DIRTY_CACHE_BIT = 28;                 // of dwExtraControllerFlags
-constexpr unsigned POWERLESS_TRANSFORM_BIT = 5;          // of dwSupportFlags
-constexpr std::uint8_t EXTENDED_LOGICAL_DRIVE_COUNT = 0xFF;
+constexpr unsigned PMS_RUNNING_BIT = 10;         // of wTaskFlags
+constexpr unsigned EXPANSION_SENSEABLE_BIT = 22; // of dwYetMoreControllerFlags
+constexpr unsigned ZMR_MODE_BIT = 8;             // of dwEvenMoreControllerFlags
+constexpr unsigned DIRTY_CACHE_BIT = 28;         // of dwExtraControllerFlags
+constexpr unsigned POWERLESS_TRANSFORM_BIT = 5;  // of dwSupportFlags
 constexpr std::uint8_t NEWEST_KNOWN_CONFIGURATION_LAYOUT = 20;
 constexpr std::uint8_t WRONG_DRIVE_REPLACED = 6;
 constexpr std::uint8_t DRIVE_IMPROPERLY_CONNECTED = 7;
 constexpr std::uint32_t VENDOR_AND_PRODUCT_ID_OFFSET = 208;
-constexpr unsigned long long MIN_CACHEABLE_DATA_VOLUME_KB = 16777216;  // 16 GiB
-
-bool contains(char const* const (&names)[3], std::string const& name)
-{
-    for (char const* one : names) {
-        if (name == one) {
-            return true;
-        }
-    }
-    return false;
-}
+constexpr unsigned long long MIN_CACHEABLE_DATA_VOLUME_KB = 16777216; // 16 GiB
 
 std::string adapterType(std::string const& family, std::string const& name)
 {
@@ -81,12 +66,6 @@ std::string adapterType(std::string const& family, std::string const& name)
         }
     }
     return AC::ATTR_VALUE_ADAPTER_TYPE_VELA_ARRAY;
-}
-
-unsigned short logicalDriveCount(_IDENTIFY_CONTROLLER const& id)
-{
-    return id.bConfiguredLogicalDrives == EXTENDED_LOGICAL_DRIVE_COUNT ? id.wExtendedLogicalUnitCount
-                                                                       : id.bConfiguredLogicalDrives;
 }
 
 // Health to start from, firmware family, OEM id and adapter type. Returns
@@ -179,7 +158,7 @@ void readKnownController(ReadArrayControllerInfo& operation, Schema::ArrayContro
     if (velaArrayMode) {
         operation.publishDisabledConfigInfo(controller, identify);
     }
-    unsigned short const count = logicalDriveCount(id);
+    unsigned short const count = configuredLogicalDriveCount(id);
     if (controller.hasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN)) {
         controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE);
         return;
@@ -193,7 +172,8 @@ void readKnownController(ReadArrayControllerInfo& operation, Schema::ArrayContro
     operation.publishControllerFeatureInfo(controller, identify, features, senseFeatureSupported);
     operation.publishMinStripSize(controller, identify);
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_FAMILY_ID_SUPPORTED)) {
-        publish(controller, AC::ATTR_NAME_FAMILY_ID, Core::AttributeValue(boundedText(id.sFamilyID, sizeof id.sFamilyID)));
+        publish(controller, AC::ATTR_NAME_FAMILY_ID,
+                Core::AttributeValue(boundedText(id.sFamilyID, sizeof id.sFamilyID)));
     }
     if (velaArrayMode) {
         // Caching version "1" selects the second algorithm (an SSD caching
@@ -285,7 +265,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
             return identified;
         }
         publishIdentity(controller, name);
-        publish(controller, AC::ATTR_NAME_MARKETING_NAME, Core::AttributeValue(ArrayControllerMarketingNameFor(&controller)));
+        publish(controller, AC::ATTR_NAME_MARKETING_NAME,
+                Core::AttributeValue(ArrayControllerMarketingNameFor(&controller)));
         controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
         return identified;
     }
@@ -314,7 +295,11 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     }
     std::string const family = publishIdentity(controller, name);
     _IDENTIFY_CONTROLLER const id = structureOf(identify);
-    if (contains(firmware204Models, name) && controller.getValueFor(AC::ATTR_NAME_FIRMWARE_VERSION) == "2.04") {
+    // These models' firmware 2.04 must be upgraded.
+    bool const firmware204Model =
+        isOneOf(name, {AC::ATTR_VALUE_CONTROLLER_NAME_CULBRY, AC::ATTR_VALUE_CONTROLLER_NAME_FRALIX,
+                       AC::ATTR_VALUE_CONTROLLER_NAME_VANTREC});
+    if (firmware204Model && controller.getValueFor(AC::ATTR_NAME_FIRMWARE_VERSION) == "2.04") {
         controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_QUOMBY_204_FIRMWARE_NEEDS_UPGRADE);
     } else if (name == AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC) {
         controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
@@ -334,7 +319,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         publish(controller, AC::ATTR_NAME_CONTROLLER_PRODUCT_ID,
                 Core::AttributeValue(boundedText(id.sProductID, sizeof id.sProductID)));
     }
-    publish(controller, AC::ATTR_NAME_MARKETING_NAME, Core::AttributeValue(ArrayControllerMarketingNameFor(&controller)));
+    publish(controller, AC::ATTR_NAME_MARKETING_NAME,
+            Core::AttributeValue(ArrayControllerMarketingNameFor(&controller)));
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_CONTROLLER_SUPPORTS_MARKETING_REV_MINOR_FIELD)) {
         publish(controller, AC::ATTR_NAME_HARDWARE_REVISION_MINOR, number(id.bMarketingRevisionMinor));
     }
