@@ -27,6 +27,7 @@
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
 #include "sim/SimulatedControllerInformation.h"
+#include "sim/SimulatedDriveConfiguration.h"
 #include "sim/SimulatedPlatform.h"
 
 namespace Sim {
@@ -91,8 +92,11 @@ struct ArrayControllerDescription {
     std::uint16_t surfaceDelay = 0;           // offset 100
     // --- Logical unit report (C2h) ------------------------------------------
     std::vector<LogicalUnit> logicalUnits;
+    // --- Drives, logical drives, boxes (11h fields, 50h, 12h, 55h, 5Dh, 65h,
+    // 92h, 15h, C3h; sim/SimulatedDriveConfiguration.h) -----------------------
+    DriveConfiguration drives = StandardDriveConfiguration();
     // --- What the controller information read asks besides (further
-    // identify fields, 59h, 64h, 66h, 72h, 80h, C1h, 50h, 12h;
+    // identify fields, 59h, 64h, 66h, 72h, 80h, C1h;
     // sim/SimulatedControllerInformation.h) ----------------------------------
     ControllerInformation information;
 };

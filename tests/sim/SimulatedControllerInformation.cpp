@@ -15,8 +15,6 @@ constexpr std::size_t CACHE_CONFIG_STATUS_SIZE = 512;
 constexpr std::size_t CONTROLLER_PARAMETERS_SIZE = 512;
 constexpr std::size_t MNP_STATUS_SIZE = 16;
 constexpr std::size_t OUT_OF_BAND_SIZE = 256;
-constexpr std::size_t LOGICAL_DRIVE_CONFIG_SIZE = 1024;
-constexpr std::size_t LOGICAL_DRIVE_STATUS_SIZE = 3584;
 constexpr std::size_t FEATURE_PAGES_SIZE = 512;
 
 // The text's first `width` characters at `offset`; the rest stays as it is.
@@ -35,9 +33,6 @@ void OrLE(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t bi
 void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description)
 {
     const ControllerInformation& info = description.information;
-    if (info.configuredLogicalDrives) {
-        identify[0] = *info.configuredLogicalDrives;
-    }
     PutCharacters(identify, 5, info.runningFirmware, 4);
     PutCharacters(identify, 9, info.flashFirmware, 4);
     PutLE(identify.data(), 102, info.taskFlags, 2);
@@ -83,18 +78,6 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
     std::vector<std::uint8_t> outOfBand(OUT_OF_BAND_SIZE, 0);
     std::copy(info.outOfBandInterface.begin(), info.outOfBandInterface.end(), outOfBand.begin());
     controller.SetAnswer(SENSE_OOB_MESSAGE_INTERFACE_KEY, outOfBand);
-
-    controller.SetReadData(0x50, std::vector<std::uint8_t>(LOGICAL_DRIVE_CONFIG_SIZE, 0));
-    controller.SetReadData(0x12, std::vector<std::uint8_t>(LOGICAL_DRIVE_STATUS_SIZE, 0));
-    for (const LogicalDriveState& drive : info.logicalDrives) {
-        std::vector<std::uint8_t> config(LOGICAL_DRIVE_CONFIG_SIZE, 0);
-        PutLE(config.data(), 10, drive.assignedDrives, 2);
-        config[82] = drive.layoutMajorVersion;
-        controller.SetAnswer(BmicKey{0x50, 0, drive.number}, config);
-        std::vector<std::uint8_t> status(LOGICAL_DRIVE_STATUS_SIZE, 0);
-        status[0] = drive.unitStatus;
-        controller.SetAnswer(BmicKey{0x12, 0, drive.number}, status);
-    }
 }
 
 std::vector<std::uint8_t> FeaturePagesImage(const std::vector<FeaturePage>& pages, std::optional<std::uint16_t> totalLength)

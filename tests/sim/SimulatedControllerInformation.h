@@ -4,13 +4,13 @@
 // information read, beyond what discovery needs: further identify fields,
 // Sense Expansion Ability (59h), Sense Subsystem Information (66h), the
 // cache configuration status (C1h), the controller parameters (64h), the
-// MNP status (72h), the out-of-band messaging interface (80h, parameter
-// 60000h), and the configuration (50h) and status (12h) of chosen logical
-// drives. Part of ArrayControllerDescription (SimulatedArrayController.h).
-// Every answer defaults to a zero-filled image ("nothing there"); logical
-// drives not listed answer zeros too. Images are built from documented
-// offsets; a test that needs another byte sets it through identifyBytes or
-// sets the answer itself.
+// MNP status (72h) and the out-of-band messaging interface (80h, parameter
+// 60000h). Part of ArrayControllerDescription (SimulatedArrayController.h);
+// the logical drives' 50h and 12h answers are the drive configuration's
+// (SimulatedDriveConfiguration.h). Every answer defaults to a zero-filled
+// image ("nothing there"). Images are built from documented offsets; a test
+// that needs another byte sets it through identifyBytes or sets the answer
+// itself.
 //
 // Also the builder of feature-page buffers (61h).
 
@@ -36,17 +36,8 @@ constexpr BmicKey SENSE_MNP_STATUS_KEY{0x72, 0, 0};
 constexpr BmicKey SENSE_OOB_MESSAGE_INTERFACE_KEY{0x80, 0x60000, 0};
 constexpr BmicKey SENSE_CACHE_CONFIG_STATUS_KEY{0xC1, 0, 0};
 
-// The logical drive's answers to 50h and 12h.
-struct LogicalDriveState {
-    std::uint16_t number = 0;
-    std::uint16_t assignedDrives = 2;     // 50h offset 10
-    std::uint8_t layoutMajorVersion = 0;  // 50h offset 82
-    std::uint8_t unitStatus = 0;          // 12h offset 0
-};
-
 struct ControllerInformation {
     // --- Identify controller (11h), besides the discovery fields ------------
-    std::optional<std::uint8_t> configuredLogicalDrives;  // offset 0; unset: as discovery's fields leave it
     std::string runningFirmware;       // offset 5, up to 4 characters
     std::string flashFirmware;         // offset 9, up to 4 characters
     std::uint16_t taskFlags = 0;       // offset 102
@@ -72,8 +63,6 @@ struct ControllerInformation {
     std::uint32_t cacheBypassLimit = 0;     // offset 224
     // --- 80h, parameter 60000h ----------------------------------------------
     std::array<std::uint8_t, 8> outOfBandInterface{};  // offsets 0-7: active, then pending
-    // --- 50h and 12h per logical drive -------------------------------------
-    std::vector<LogicalDriveState> logicalDrives;
 };
 
 // Writes the information's identify fields into the identify image.

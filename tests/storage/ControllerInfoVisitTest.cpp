@@ -34,14 +34,15 @@ std::string flag(std::string const& name, bool set)
     return "ATTR_VALUE_" + name.substr(10) + (set ? "_TRUE" : "_FALSE");
 }
 
-// One discovered controller of the Kesh 8i model with four logical units,
-// described as the case prepares it; visit() performs a new information
-// read on it and keeps what that visit sent.
+// One discovered controller of the Kesh 8i model with four logical units and
+// no drives, described as the case prepares it; visit() performs a new
+// information read on it and keeps what that visit sent.
 struct VisitBench : ControllerDiscoveryBench {
     explicit VisitBench(std::function<void(Sim::ArrayControllerDescription&)> const& prepare = {}, bool cache = false)
     {
         description = model(KESH);
         description.maxLogicalUnits = 4;
+        description.drives = Sim::DriveConfiguration();
         if (prepare) {
             prepare(description);
         }
@@ -87,10 +88,16 @@ struct VisitBench : ControllerDiscoveryBench {
     Trace sent;
 };
 
+// Three logical drives, numbers 0 to 2, one data drive each.
 void threeDrives(Sim::ArrayControllerDescription& description)
 {
-    description.information.configuredLogicalDrives = 3;
-    description.information.logicalDrives = {{0}, {1}, {2}};
+    description.drives.logicalDrives.clear();
+    for (std::uint16_t number : {0, 1, 2}) {
+        Sim::LogicalDriveDescription drive;
+        drive.number = number;
+        drive.data = {number};
+        description.drives.logicalDrives.push_back(drive);
+    }
 }
 
 TEST(ControllerInfoVisit, CommandsHealthAndResult)
@@ -125,7 +132,7 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
           {AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS + std::string(), ""}}},
         {"HBA model, drive status abnormal", [](Sim::ArrayControllerDescription& d) {
              threeDrives(d);
-             d.information.logicalDrives[1].unitStatus = 7;
+             d.drives.logicalDrives[1].unitStatus = 7;
          },
          AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8E, std::nullopt, "", true,
          {"11", "12:0", "12:1", "50:0", "50:1", "50:2", "66", "C1", "64", "70", "72"}, {},
@@ -180,8 +187,8 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
           {AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE, ABSENT}}},
         {"configuration layout 21", [](Sim::ArrayControllerDescription& d) {
              threeDrives(d);
-             d.information.logicalDrives[0].layoutMajorVersion = 20;
-             d.information.logicalDrives[1].layoutMajorVersion = 21;
+             d.drives.logicalDrives[0].layoutMajorVersion = 20;
+             d.drives.logicalDrives[1].layoutMajorVersion = 21;
          },
          "", std::nullopt, AC::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION, true,
          {"11", "12:0", "12:1", "12:2", "12:3", "50:0", "50:1"}},
