@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/NamedText.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 
 // What a controller publishes about itself and where it sits: marketing
 // name, vendor identification, adapter type, slot and chassis location, and
-// its RAID or HBA mode (whether HBA mode is enabled:
-// ArrayControllerVocabulary.h). Read by the display names and the vendor
+// its RAID or HBA mode. Read by the display names and the vendor
 // personality. Every constant's text equals its own name.
 namespace Interface::StorageMod::ArrayController {
 
@@ -36,6 +34,9 @@ DRAVIX_NAMED_TEXT(ATTR_VALUE_HBA_MODE_SUPPORTED_FALSE)
 DRAVIX_NAMED_TEXT(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_FALSE)
+DRAVIX_NAMED_TEXT(ATTR_NAME_HBA_MODE_ENABLED)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_HBA_MODE_ENABLED_TRUE)
+DRAVIX_NAMED_TEXT(ATTR_VALUE_HBA_MODE_ENABLED_FALSE)
 // The mode the controller takes after the next reboot.
 DRAVIX_NAMED_TEXT(ATTR_NAME_PENDING_CONTROLLER_MODE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA)
