@@ -9,6 +9,7 @@
 #include "common/Vector.h"
 #include "core/Device.h"
 #include "core/DeviceSubscriber.h"
+#include "sdl/job/SDReportHelper.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -43,6 +44,8 @@ public:
     Common::map<std::string, Common::shared_ptr<Core::Device>> diagDevices;
     // Whether the current report is the SSD wear-gauge report.
     bool ssdReport = false;
+    // The one report job, with the generator every report uses.
+    SDReportHelper reportJob;
 };
 
 // The one state object, built on first use and destroyed at process exit.

@@ -15,7 +15,7 @@
 #include "sdl/ReenumeratePredicates.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
-#include "sdl/job/GeneratorStandIn.h"
+#include "sdl/generator/ReportGenerator.h"
 #include "sdl/job/SDReportHelper.h"
 #include "sdl/job/StorageAdapterDump.h"
 #include "sdl/report/ReportPages.h"

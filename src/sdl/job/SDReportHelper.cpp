@@ -138,6 +138,16 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
     }
 }
 
+bool SDReportHelper::RunGeneration(std::string const& identifiers, bool ris, bool ssd)
+{
+    return generator.GenerateReport(this, identifiers, ris, ssd);
+}
+
+std::string SDReportHelper::Format(TVKSDL::EDiagOutputType type)
+{
+    return generator.FormatReport(type);
+}
+
 bool SDReportHelper::ProgressReportingCallback(int /*status*/, int counterA, int counterB,
                                                std::string const& deviceText, int deviceIndex, int deviceCount,
                                                std::string const& detailText)

@@ -24,6 +24,7 @@
 #include "core/Device.h"
 #include "sdl/DiagOutputType.h"
 #include "sdl/generator/KVRStateReporter.h"
+#include "sdl/generator/ReportGenerator.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -46,6 +47,9 @@ public:
     SDReportHelper(SDReportHelper const&) = delete;
     SDReportHelper& operator=(SDReportHelper const&) = delete;
     ~SDReportHelper() override;
+
+    // Builds and keeps the property tree of the last run and renders it.
+    CReportGenerator generator;
 
     // Starts a job over `identifiers` (unique identifiers joined with ",";
     // empty: every controller and host bus adapter below the API's root).
@@ -125,8 +129,9 @@ public:
     static constexpr char const SerialLogDirectory[] = "/var/spool/norvel/qvmon/registry/serial_output/";
 
 protected:
-    // The generation run and the rendering of its tree. The job calls them on
-    // its thread only; tests replace them to hold a job at a chosen point.
+    // The generation run and the rendering of its tree: the generator's. The
+    // job calls them on its thread only; tests replace them to hold a job at
+    // a chosen point.
     virtual bool RunGeneration(std::string const& identifiers, bool ris, bool ssd);
     virtual std::string Format(TVKSDL::EDiagOutputType type);
 
