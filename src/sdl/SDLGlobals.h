@@ -10,6 +10,7 @@
 #include "core/Device.h"
 #include "core/DeviceSubscriber.h"
 #include "sdl/console/ConsoleMonitor.h"
+#include "sdl/job/SDReportHelper.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -48,6 +49,8 @@ public:
     // monitor started without waiting runs; empty otherwise. Main thread
     // only.
     Common::shared_ptr<ConsoleMonitor> consoleMonitor;
+    // The one report job, with the generator every report uses.
+    SDReportHelper reportJob;
 };
 
 // The one state object, built on first use and destroyed at process exit.
