@@ -20,12 +20,12 @@
 
 namespace FrontEndTest {
 
-struct Run {
+struct Outcome {
     int code = -1;
     std::string out;
 };
 
-struct Setup {
+struct Scenario {
     FrontEndMachine::Machine machine;
     // Console text of the slot-3 controller.
     std::vector<Sim::ConsoleEvent> console;
@@ -33,11 +33,11 @@ struct Setup {
     std::function<void()> before;
 };
 
-inline Run runFrontEnd(std::vector<std::string> const& arguments, Setup const& setup = Setup())
+inline Outcome runFrontEnd(std::vector<std::string> const& arguments, Scenario const& setup = Scenario())
 {
     int pipe[2];
     if (::pipe(pipe) != 0) {
-        return Run();
+        return Outcome();
     }
     std::fflush(stdout);
     pid_t const child = ::fork();
@@ -61,7 +61,7 @@ inline Run runFrontEnd(std::vector<std::string> const& arguments, Setup const& s
         ::_exit(code);
     }
     ::close(pipe[1]);
-    Run run;
+    Outcome run;
     char buffer[4096];
     for (long got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
         run.out.append(buffer, static_cast<std::size_t>(got));

@@ -103,7 +103,7 @@ TEST(FrontEnd, CommandLinesThatOnlyEarnTheUsage)
 {
     for (Strings const& arguments : std::vector<Strings>{{"-bogus"}, {"-kvr", "-ssd"}, {"-kvr", "-f"},
                                                         {"kvr"}, {"-kvr"}, {"-ssd", "-v"}}) {
-        Run const run = runFrontEnd(arguments);
+        Outcome const run = runFrontEnd(arguments);
         EXPECT_EQ(run.out, USAGE) << arguments[0];
         EXPECT_EQ(run.code, 2) << arguments[0];
     }
@@ -139,16 +139,16 @@ TEST(FrontEnd, ProgressLineRewritesItselfInPlace)
 
 TEST(FrontEnd, NoCommandListsTheDiagnosableDevices)
 {
-    Run const run = runFrontEnd({});
+    Outcome const run = runFrontEnd({});
     EXPECT_EQ(run.out, USAGE + "Diagnosable devices:\n"
-                               "   Orchid Array 410 in Slot 3\n"
-                               "   Orchid Array 820 in Unknown Slot\n"
+                               "   Vela Array in Slot 3\n"
+                               "   Vela Array in Unknown Slot\n"
                                "   \n");
     EXPECT_EQ(run.code, 0);
 
-    Setup empty;
+    Scenario empty;
     empty.machine = withoutControllers();
-    Run const none = runFrontEnd({}, empty);
+    Outcome const none = runFrontEnd({}, empty);
     EXPECT_EQ(none.out, USAGE + "No diagnosable devices found.\n");
     EXPECT_EQ(none.code, 0);
 }
@@ -156,10 +156,10 @@ TEST(FrontEnd, NoCommandListsTheDiagnosableDevices)
 TEST(FrontEnd, LogsArchive)
 {
     Scratch scratch;
-    Setup setup;
+    Scenario setup;
     setup.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
     std::string const archive = scratch / "logs.zip";
-    Run const all = runFrontEnd({"-logs", "-f", scratch / "logs"}, setup);
+    Outcome const all = runFrontEnd({"-logs", "-f", scratch / "logs"}, setup);
     EXPECT_EQ(all.out, HEADER + "Wrote " + archive + "\nDone\n");
     EXPECT_EQ(all.code, 0);
     EXPECT_EQ(memberNames(archive), (Strings{"serial_log_slot_3.txt", "basecode_log_slot_3.bin",
@@ -167,7 +167,7 @@ TEST(FrontEnd, LogsArchive)
                                              "serial_log_.txt"}));
     EXPECT_EQ(scratch.files(), Strings{"logs.zip"});
 
-    Run const one = runFrontEnd({"-logs", "-f", archive, "-slot", "3"}, setup);
+    Outcome const one = runFrontEnd({"-logs", "-f", archive, "-slot", "3"}, setup);
     EXPECT_EQ(one.code, 0);
     EXPECT_EQ(memberNames(archive), (Strings{"serial_log_slot_3.txt", "basecode_log_slot_3.bin"}));
 }
@@ -179,21 +179,21 @@ TEST(FrontEnd, FailedLogsLeaveAnExistingFileAsItWas)
     std::ofstream(archive) << "earlier";
 
     // The slot matches no controller (exact text: no leading zero).
-    Run const slot = runFrontEnd({"-logs", "-f", archive, "-slot", "03"});
+    Outcome const slot = runFrontEnd({"-logs", "-f", archive, "-slot", "03"});
     EXPECT_EQ(slot.out, HEADER + "Error: The slot number entered does not identify a valid controller.\n");
     EXPECT_EQ(slot.code, 1);
 
     // No controller to capture.
-    Setup empty;
+    Scenario empty;
     empty.machine = withoutControllers();
-    Run const none = runFrontEnd({"-logs", "-f", archive}, empty);
+    Outcome const none = runFrontEnd({"-logs", "-f", archive}, empty);
     EXPECT_EQ(none.out, HEADER + "Error: Unable to create logs report.\n");
     EXPECT_EQ(none.code, 1);
 
     EXPECT_EQ(fileText(archive), "earlier");
     EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
 
-    Run const unwritable = runFrontEnd({"-logs", "-f", scratch / "missing/logs.zip"});
+    Outcome const unwritable = runFrontEnd({"-logs", "-f", scratch / "missing/logs.zip"});
     EXPECT_EQ(unwritable.out, HEADER + "Error: Unable to create output file at the location provided.\n");
     EXPECT_EQ(unwritable.code, 1);
 }
@@ -214,7 +214,7 @@ void writeArchive(std::string const& path, std::vector<std::pair<std::string, st
 TEST(FrontEnd, FullReportArchive)
 {
     Scratch scratch;
-    Run const quiet = runFrontEnd({"-kvr", "-f", scratch / "out"});
+    Outcome const quiet = runFrontEnd({"-kvr", "-f", scratch / "out"});
     EXPECT_EQ(quiet.out, HEADER);
     EXPECT_EQ(quiet.code, 0);
     Strings const members = memberNames(scratch / "out.zip");
@@ -223,7 +223,7 @@ TEST(FrontEnd, FullReportArchive)
 
     // A bare -f is the full report too; -val checks what was written.
     EXPECT_EQ(runFrontEnd({"-f", scratch / "bare"}).code, 0);
-    Run const valid = runFrontEnd({"-val", "-f", scratch / "bare", "-v"});
+    Outcome const valid = runFrontEnd({"-val", "-f", scratch / "bare", "-v"});
     EXPECT_EQ(valid.out, HEADER + "Report File is valid.\n");
     EXPECT_EQ(valid.code, 0);
 }
@@ -232,7 +232,7 @@ TEST(FrontEnd, VerboseProgressLines)
 {
     Scratch scratch;
     std::string const name = scratch / "v.zip";
-    Run const run = runFrontEnd({"-kvr", "-f", name, "-v"});
+    Outcome const run = runFrontEnd({"-kvr", "-f", name, "-v"});
     EXPECT_EQ(run.code, 0);
     ASSERT_EQ(run.out.rfind(HEADER + "\r", 0), 0u) << run.out;
     // Each poll rewrites the line: "Processing Device i of n" or "Formatting"
@@ -272,21 +272,21 @@ TEST(FrontEnd, VerboseProgressLines)
 
 TEST(FrontEnd, TextReportToConsoleAndFile)
 {
-    Run const console = runFrontEnd({"-kvr", "-txt"});
+    Outcome const console = runFrontEnd({"-kvr", "-txt"});
     EXPECT_EQ(console.code, 0);
     ASSERT_EQ(console.out.rfind(HEADER + "\n\n\r", 0), 0u) << console.out;
     std::string const text = console.out.substr(HEADER.size() + 3);
-    EXPECT_NE(text.find("Orchid Array 410"), std::string::npos);
+    EXPECT_NE(text.find("Report for Vela Array in slot 3"), std::string::npos) << text.substr(0, 3000);
 
     Scratch scratch;
-    Run const file = runFrontEnd({"-kvr", "-txt", "-f", scratch / "report.txt"});
+    Outcome const file = runFrontEnd({"-kvr", "-txt", "-f", scratch / "report.txt"});
     EXPECT_EQ(file.out, HEADER);
     EXPECT_EQ(file.code, 0);
     EXPECT_EQ(scratch.files(), Strings{"report.txt"});
     std::string const written = fileText(scratch / "report.txt");
-    EXPECT_NE(written.find("Orchid Array 410"), std::string::npos);
+    EXPECT_NE(written.find("Report for Vela Array in slot 3"), std::string::npos);
 
-    Run const ssd = runFrontEnd({"-ssd", "-f", scratch / "wear"});
+    Outcome const ssd = runFrontEnd({"-ssd", "-f", scratch / "wear"});
     EXPECT_EQ(ssd.code, 0);
     EXPECT_FALSE(memberNames(scratch / "wear.zip").empty());
 }
@@ -294,7 +294,7 @@ TEST(FrontEnd, TextReportToConsoleAndFile)
 TEST(FrontEnd, ControllerInformationAndEventLogs)
 {
     for (char const* command : {"-ctrlinfo", "-eventlog"}) {
-        Run const run = runFrontEnd({command});
+        Outcome const run = runFrontEnd({command});
         EXPECT_EQ(run.code, 0) << command;
         EXPECT_EQ(run.out.rfind(HEADER + "\n\n", 0), 0u) << command << run.out;
     }
@@ -303,15 +303,15 @@ TEST(FrontEnd, ControllerInformationAndEventLogs)
 TEST(FrontEnd, ReportSlotAndPathErrors)
 {
     Scratch scratch;
-    Run const slot = runFrontEnd({"-kvr", "-f", scratch / "out", "-slot", "4"});
+    Outcome const slot = runFrontEnd({"-kvr", "-f", scratch / "out", "-slot", "4"});
     EXPECT_EQ(slot.out, HEADER + "Error: The slot number entered does not identify a valid controller.\n");
     EXPECT_EQ(slot.code, 1);
-    Run const match = runFrontEnd({"-kvr", "-f", scratch / "out", "-slot", "3"});
+    Outcome const match = runFrontEnd({"-kvr", "-f", scratch / "out", "-slot", "3"});
     EXPECT_EQ(match.code, 0);
     EXPECT_EQ(scratch.files(), Strings{"out.zip"});
 
     std::string const unwritable = scratch / "missing/out.zip";
-    Run const path = runFrontEnd({"-kvr", "-f", unwritable});
+    Outcome const path = runFrontEnd({"-kvr", "-f", unwritable});
     EXPECT_EQ(path.out, HEADER + "Error: Unable to open " + unwritable + "\n");
     EXPECT_EQ(path.code, 1);
 }
@@ -336,10 +336,10 @@ TEST(FrontEnd, ValidationCodes)
     };
     for (Case const c : {Case{"valid", 0}, Case{"corrupt", 1}, Case{"text", 2}, Case{"invalid", 3},
                          Case{"nochecksum", 4}}) {
-        Run const quiet = runFrontEnd({"-val", "-f", scratch / c.name});
+        Outcome const quiet = runFrontEnd({"-val", "-f", scratch / c.name});
         EXPECT_EQ(quiet.out, HEADER) << c.name;
         EXPECT_EQ(quiet.code, c.code) << c.name;
-        Run const verbose = runFrontEnd({"-val", "-v", "-f", scratch / c.name});
+        Outcome const verbose = runFrontEnd({"-val", "-v", "-f", scratch / c.name});
         EXPECT_EQ(verbose.code, c.code) << c.name;
         EXPECT_EQ(verbose.out.substr(0, HEADER.size()), HEADER) << c.name;
         EXPECT_EQ(verbose.out.back(), '\n') << c.name;

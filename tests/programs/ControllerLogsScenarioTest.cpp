@@ -159,4 +159,22 @@ TEST_F(ControllerLogs, CommandWithoutMonitorGoesToTheOneSelectedController)
     EXPECT_FALSE(TVKSDL::SDLSendContollerConsoleCommand(std::string(300, 'x')));
 }
 
+TEST_F(ControllerLogs, ErrorReportOfTheOneSelectedDevice)
+{
+    ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
+    EXPECT_TRUE(TVKSDL::SDLGetErrorReport().empty()); // three selected
+
+    selectSlotController();
+    Common::vector<TVKSDL::ErrorReportDevice> const records = TVKSDL::SDLGetErrorReport();
+    Common::vector<TVKSDL::ErrorReportDevice> expected;
+    TVKSDL_PRIVATE::_GetDeviceErrorReport(TVKSDL_PRIVATE::SDLGlobals().diagDevices.find(FrontEndMachine::SLOT_CONTROLLER)->second,
+                                          expected);
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].deviceId, expected[i].deviceId);
+        EXPECT_EQ(records[i].severity, expected[i].severity);
+        EXPECT_EQ(records[i].message, expected[i].message);
+    }
+}
+
 } // namespace

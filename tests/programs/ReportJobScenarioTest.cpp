@@ -124,7 +124,7 @@ TEST(ReportJob, AsynchronousJobRunsThenEndsAndAStartWhileItRunsIsIgnored)
     EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 2);
     EXPECT_TRUE(TVKSDL::SDLReportSucceeded());
     std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
-    EXPECT_NE(text.find("Orchid Array 410"), std::string::npos);
+    EXPECT_NE(text.find("Report for Vela Array in slot 3"), std::string::npos);
     for (int type : {4, -1}) {
         EXPECT_EQ(TVKSDL::SDLGetFormattedReportContents(static_cast<TVKSDL::EDiagOutputType>(type)), "");
     }

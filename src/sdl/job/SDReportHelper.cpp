@@ -1,5 +1,6 @@
 #include "sdl/job/SDReportHelper.h"
 
+#include <chrono>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -100,6 +101,7 @@ void SDReportHelper::GenerateReport(std::string const& identifiers, bool ris, bo
         return;
     }
     m_running = true;
+    m_threadActive = true;
     try {
         std::thread thread(&SDReportHelper::GenerateReportThreadFunc, block.get());
         block.release();
@@ -107,12 +109,13 @@ void SDReportHelper::GenerateReport(std::string const& identifiers, bool ris, bo
     } catch (std::system_error const&) {
         m_failed = true;
         m_running = false;
+        m_threadActive = false;
     }
 }
 
 void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
 {
-    std::unique_ptr<JobBlock> const block(static_cast<JobBlock*>(jobBlock));
+    std::unique_ptr<JobBlock> block(static_cast<JobBlock*>(jobBlock));
     SDReportHelper& job = *block->job;
     job.m_running = true;
     {
@@ -135,6 +138,16 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
     job.m_running = false;
     if (block->callback != nullptr) {
         block->callback(block->context);
+    }
+    block.reset();
+    // The last touch of the job: after it the thread only returns.
+    job.m_threadActive = false;
+}
+
+void SDReportHelper::WaitForJobThread() const
+{
+    while (m_threadActive.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

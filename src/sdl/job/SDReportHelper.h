@@ -81,6 +81,11 @@ public:
     void CancelReport();
 
     bool IsRunning() const { return m_running.load(); }
+    // Waits until the thread of an asynchronous job has done its last step
+    // (its callback included), so nothing of the job runs any more: call it
+    // before the outputs are read and before the process ends. Returns at
+    // once when no job thread exists.
+    void WaitForJobThread() const;
     bool IsFormatting() const { return m_formatting.load(); }
     bool ShouldContinue() const { return m_continue.load(); }
     // The job's thread, archive or a member write failed; its archive is not
@@ -154,6 +159,8 @@ private:
     int m_deviceIndex = 0;
     int m_deviceCount = 0;
     std::atomic<bool> m_running{false};
+    // Set from the asynchronous start until the job thread's last step.
+    std::atomic<bool> m_threadActive{false};
     std::atomic<bool> m_formatting{false};
     std::atomic<bool> m_continue{true};
     std::atomic<bool> m_failed{false};
