@@ -4,18 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "common/OutputStreamToBuffer.h"
 #include "common/OutputStreamToFile.h"
 #include "programs/FrontEndMachine.h"
+#include "sdl/JobFixtures.h"
 #include "sdl/DiagDevices.h"
 #include "sdl/ReportJobAPI.h"
 #include "sdl/SDLGlobals.h"
@@ -23,48 +20,25 @@
 
 namespace {
 
-// Holds the job thread at its top-level discovery while closed.
-class Gate {
-public:
-    void enter()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_entered = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void close()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = false;
-        m_entered = false;
-    }
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    bool waitEntered()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_entered; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = true;
-    bool m_entered = false;
+// A job held at its top-level discovery: the job thread opens `entered`
+// there and waits for `release`. Set by a test before it starts the job.
+struct Hold {
+    JobTest::Gate entered;
+    JobTest::Gate release;
 };
 
-Gate gate;
+Hold* hold = nullptr;
 
 class MachineEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        FrontEndMachine::machine().duringDiscovery = [] { gate.enter(); };
+        FrontEndMachine::machine().duringDiscovery = [] {
+            if (hold != nullptr) {
+                hold->entered.open();
+                hold->release.wait();
+            }
+        };
         FrontEndMachine::Install();
         TVKSDL::SDLInitialize(false, false, true, nullptr);
     }
@@ -74,13 +48,13 @@ public:
 
 void Ignore(void*) {}
 
-// Waits in real time until the job has ended (running cleared).
-void waitUntilEnded()
+// Waits until the held job has ended, then lets later discoveries pass.
+void endHold(Hold& held)
 {
-    for (int round = 0; round < 3000 && TVKSDL_PRIVATE::SDLGlobals().reportJob.IsRunning(); ++round) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_FALSE(TVKSDL_PRIVATE::SDLGlobals().reportJob.IsRunning());
+    held.release.open();
+    ASSERT_TRUE(JobTest::waitForEnd(TVKSDL_PRIVATE::SDLGlobals().reportJob));
+    TVKSDL_PRIVATE::SDLGlobals().reportJob.WaitForJobThread();
+    hold = nullptr;
 }
 
 std::string scratchFile(std::string const& bytes)
@@ -109,18 +83,18 @@ TEST(ReportJob, BeforeAnyJob)
 
 TEST(ReportJob, AsynchronousJobRunsThenEndsAndAStartWhileItRunsIsIgnored)
 {
-    // Nothing selected: the job rediscovers the top level, where the gate
+    // Nothing selected: the job rediscovers the top level, where it is
     // holds it.
     TVKSDL::SDLUnselectAllDevices();
-    gate.close();
+    Hold held;
+    hold = &held;
     TVKSDL::SDLBeginKVRReport(false, Ignore, nullptr);
     EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 0); // at once, never the previous end
-    ASSERT_TRUE(gate.waitEntered());
+    ASSERT_TRUE(held.entered.wait());
     TVKSDL::SDLBeginSSDReport(true, Ignore, nullptr);
     EXPECT_FALSE(TVKSDL::isSSDReport());
     EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 0);
-    gate.open();
-    waitUntilEnded();
+    endHold(held);
     EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 2);
     EXPECT_TRUE(TVKSDL::SDLReportSucceeded());
     std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
@@ -133,14 +107,14 @@ TEST(ReportJob, AsynchronousJobRunsThenEndsAndAStartWhileItRunsIsIgnored)
 TEST(ReportJob, CancelHoldsUntilTheNextJobAndTheSSDFlagFollowsTheStarts)
 {
     TVKSDL::SDLUnselectAllDevices();
-    gate.close();
+    Hold held;
+    hold = &held;
     TVKSDL::SDLBeginSSDReport(true, Ignore, nullptr);
     EXPECT_TRUE(TVKSDL::isSSDReport());
-    ASSERT_TRUE(gate.waitEntered());
+    ASSERT_TRUE(held.entered.wait());
     TVKSDL::SDLCancelReport();
     EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 3);
-    gate.open();
-    waitUntilEnded();
+    endHold(held);
     EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 3);
     EXPECT_FALSE(TVKSDL::SDLReportSucceeded());
     Common::OutputStreamToBuffer archive;
