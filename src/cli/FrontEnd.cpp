@@ -162,7 +162,7 @@ int runReport(Actions const& actions)
     }
     runJob(actions);
     if (!TVKSDL::SDLReportSucceeded()) {
-        print("\nError: Unable to create report.\n");
+        print(std::string(bVerbose ? "\n" : "") + "Error: Unable to create report.\n");
         return EXIT_ERROR;
     }
     if (!reportFileName.empty()) {
@@ -294,8 +294,6 @@ bool __FindAndSelectController(std::string const& deviceClass)
             return true;
         }
     }
-    // Nothing of the class is left selected.
-    TVKSDL::SDLUnselectAllDevices();
     return false;
 }
 

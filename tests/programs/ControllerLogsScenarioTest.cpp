@@ -150,6 +150,25 @@ TEST_F(ControllerLogs, LiveSerialLogOfTheOneSelectedController)
     EXPECT_GT(logs[0].timeStamp, 0);
 }
 
+TEST_F(ControllerLogs, StoredSerialLogsCurrentFirst)
+{
+    std::string const spool = "/var/spool/norvel/qvmon/registry/serial_output/";
+    FrontEndMachine::platform().sim.Tree().AddFile(spool + "slot.3", "current\0log"s);
+    FrontEndMachine::platform().sim.Tree().AddFile(spool + "slot.3.old", "previous");
+    selectSlotController();
+    Common::vector<TVKSDL::LogFile> const logs = TVKSDL::SDLGetControllerSerialLogs(false);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0].fileName, "slot.3");
+    EXPECT_EQ(logs[0].contents, "current\0log"s);
+    EXPECT_EQ(logs[0].timeStamp, 0);
+    EXPECT_EQ(logs[1].fileName, "slot.3.old");
+    EXPECT_EQ(logs[1].contents, "previous");
+
+    // A controller without a slot has no spool files.
+    ASSERT_TRUE(TVKSDL::SDLSelectDiagDevice(FrontEndMachine::BARE_CONTROLLER));
+    EXPECT_TRUE(TVKSDL::SDLGetControllerSerialLogs(false).empty());
+}
+
 TEST_F(ControllerLogs, CommandWithoutMonitorGoesToTheOneSelectedController)
 {
     EXPECT_FALSE(TVKSDL::SDLSendContollerConsoleCommand("show"));
