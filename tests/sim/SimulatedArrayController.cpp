@@ -45,6 +45,7 @@ std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescripti
     std::vector<std::uint8_t> image(IDENTIFY_SIZE, 0);
     PutLE(image.data(), 152, description.maxLogicalUnits, 2);
     PutLE(image.data(), 156, description.maxPhysicalUnits, 2);
+    image[160] = description.boxes.enclosureCount;
     PutLE(image.data(), 184, description.evenMoreFlagsValid ? 1u << 20 : 0u, 4);
     image[189] = description.pciSlot;
     PutLE(image.data(), 240, description.fixedStructureLength, 4);
@@ -101,6 +102,8 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
         entries.push_back(LogicalUnitEntry(unit));
     }
     controller.SetLogicalLuns(entries);
+    controller.SetPhysicalLuns(BoxUnitEntries(description.boxes));
+    AnswerBoxesAsDescribed(controller, description.boxes, description.maxPhysicalUnits);
 }
 
 std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)
@@ -149,6 +152,8 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
                      static_cast<std::uint16_t>(domain));
     m_platform.AddDeviceNode("/dev/" + generic, node);
     AnswerAsDescribed(*controller, description);
+    AttachBoxTargets(controller->Targets(), description.boxes);
+    AttachBoxTargets(node->Driver().Targets(), description.boxes);
     return controller;
 }
 

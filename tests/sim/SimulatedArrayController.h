@@ -26,6 +26,7 @@
 
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
+#include "sim/SimulatedBoxes.h"
 #include "sim/SimulatedPlatform.h"
 
 namespace Sim {
@@ -90,6 +91,9 @@ struct ArrayControllerDescription {
     std::uint16_t surfaceDelay = 0;           // offset 100
     // --- Logical unit report (C2h) ------------------------------------------
     std::vector<LogicalUnit> logicalUnits;
+    // --- Boxes (65h), their SEPs and expanders (C3h entries, 15h) ----------
+    // enclosureCount is the identify data's box count (offset 160).
+    BoxesDescription boxes;
 };
 
 // The RAID controllers of a simulated system.

@@ -1,6 +1,7 @@
 #include "storage/discovery/DiscoverExpander.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "command/BmicCommandCatalogue.h"
@@ -130,7 +131,7 @@ Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosur
     }
     _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();
     unsigned short numbers[MAX_EXPANDER_DEVICE_NUMBERS];
-    std::copy(std::begin(bus.wExpanderDeviceNumbers), std::end(bus.wExpanderDeviceNumbers), numbers);
+    std::memcpy(numbers, bus.wExpanderDeviceNumbers, sizeof numbers);  // a packed member: copied, not referenced
     // A count beyond the list's 16 entries is read as the whole list.
     unsigned char const count = std::min<unsigned char>(bus.bExpanderCount, MAX_EXPANDER_DEVICE_NUMBERS);
     return discover(enclosure, *sender, *scsi, boxIndex, count, numbers);

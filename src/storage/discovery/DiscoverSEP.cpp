@@ -1,6 +1,7 @@
 #include "storage/discovery/DiscoverSEP.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 
@@ -198,7 +199,7 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
     }
     _SENSE_BUS_PARAMETERS& bus = *sense.buffer();
     unsigned short numbers[MAX_SEP_DEVICE_NUMBERS];
-    std::copy(std::begin(bus.wSEPDeviceNumbers), std::end(bus.wSEPDeviceNumbers), numbers);
+    std::memcpy(numbers, bus.wSEPDeviceNumbers, sizeof numbers);  // a packed member: copied, not referenced
     // A count beyond the list's 16 entries is read as the whole list.
     unsigned char const count = std::min<unsigned char>(bus.bSEPCount, MAX_SEP_DEVICE_NUMBERS);
     return discover(enclosure, *sender, *scsi, std::string(), boxIndex, count, numbers);
