@@ -8,6 +8,7 @@
 #include "core/AttributePublisher.h"
 #include "storage/SepUtils.h"
 #include "storage/StorageEnclosure.h"
+#include "storage/discovery/DiscoverOperation.h"
 #include "storage/discovery/StructureText.h"
 #include "storage/vocabulary/ProductIds.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
@@ -69,11 +70,6 @@ constexpr unsigned char SEP_TYPE_WENDLE = 5;
 constexpr unsigned char SEP_TYPE_UBM = 6;
 constexpr unsigned char SEP_TYPE_UBM_TYPE1 = 7;
 
-void publish(Core::Device& device, char const* name, std::string const& value)
-{
-    Core::AttributePublisher::Publish(device, Core::Attribute(name, Core::AttributeValue(value)));
-}
-
 } // namespace
 
 void ReadStorageEnclosureInfo::publishMarketingName(Common::shared_ptr<Core::Device> enclosure)
@@ -100,7 +96,7 @@ void ReadStorageEnclosureInfo::publishBackplaneInfo(Schema::StorageEnclosure& en
 {
     _SENSE_BUS_PARAMETERS const& bus = *data;
     if (bus.bSEPCount == 0) {
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
         return;
     }
     bool wendle = false;
@@ -110,20 +106,20 @@ void ReadStorageEnclosureInfo::publishBackplaneInfo(Schema::StorageEnclosure& en
         wendle = wendle || type == SEP_TYPE_WENDLE;
         ubm = ubm || type == SEP_TYPE_UBM || type == SEP_TYPE_UBM_TYPE1;
     }
-    publish(enclosure, SE::ATTR_NAME_SEP_DEVICE_COUNT, std::to_string(bus.bSEPCount));
+    publishNonEmpty(enclosure, SE::ATTR_NAME_SEP_DEVICE_COUNT, std::to_string(bus.bSEPCount));
     unsigned char const first = bus.bSEPDeviceTypes[0];
-    publish(enclosure, SE::ATTR_NAME_SEP_REPORTED_BACKPLANE_TYPE,
+    publishNonEmpty(enclosure, SE::ATTR_NAME_SEP_REPORTED_BACKPLANE_TYPE,
             first < std::size(backplaneTypes) ? backplaneTypes[first]
                                                : SE::ATTR_VALUE_SEP_REPORTED_BACKPLANE_TYPE_UNKNOWN);
     if (wendle) {
         _WENDLE_BACKPLANE_INFO const& pic = bus.wendleBackplaneInfo;
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE);
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION, std::to_string(pic.bApplicationFWVersion));
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION, std::to_string(pic.bBootloaderFWVersion));
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER,
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE);
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION, std::to_string(pic.bApplicationFWVersion));
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION, std::to_string(pic.bBootloaderFWVersion));
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER,
                 pic.bPICInBootloader == 1 ? SE::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE
                                           : SE::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE);
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME,
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME,
                 fieldText(pic.sProductString, sizeof pic.sProductString));
     }
     if (ubm) {
@@ -131,17 +127,17 @@ void ReadStorageEnclosureInfo::publishBackplaneInfo(Schema::StorageEnclosure& en
         char version[16];
         std::snprintf(version, sizeof version, "%u.%02u", unsigned{pic.bImageVersionMajor},
                       unsigned{pic.bImageVersionMinor});
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE);
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_IMAGE_VERSION, version);
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PCI_VENDOR_ID, std::to_string(pic.wPCIVendorID));
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_MANAGER_DEVICE_CODE, std::to_string(pic.dwManagerDeviceCode));
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PART_NUMBER, fieldText(pic.sPartNumber, sizeof pic.sPartNumber));
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME,
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE);
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_IMAGE_VERSION, version);
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PCI_VENDOR_ID, std::to_string(pic.wPCIVendorID));
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_MANAGER_DEVICE_CODE, std::to_string(pic.dwManagerDeviceCode));
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PART_NUMBER, fieldText(pic.sPartNumber, sizeof pic.sPartNumber));
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME,
                 fieldText(pic.sProductString, sizeof pic.sProductString));
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_TYPE, SE::ATTR_VALUE_BACKPLANE_PIC_TYPE_UBM);
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_TYPE, SE::ATTR_VALUE_BACKPLANE_PIC_TYPE_UBM);
     }
     if (!wendle && !ubm) {
-        publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
+        publishNonEmpty(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
     }
 }
 

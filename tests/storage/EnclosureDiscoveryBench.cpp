@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/DeviceOperationCreator.h"
+#include "core/DeviceOperationRegistration.h"
 #include "core/DeviceOperationRegistry.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
@@ -15,6 +17,7 @@
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
 namespace StorageTest {
@@ -23,6 +26,7 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace SE = Interface::StorageMod::StorageEnclosure;
 using ControllerOperations = DeviceOperationRegistry<Schema::ArrayController>;
 using EnclosureOperations = DeviceOperationRegistry<Schema::StorageEnclosure>;
 using AdapterOperations = DeviceOperationRegistry<Schema::HostBusAdapter>;
@@ -50,14 +54,21 @@ EnclosureDiscoveryBench::EnclosureDiscoveryBench()
     auto& controllerList = ControllerOperations::sm_operations;
     auto const later = std::find_if(controllerList.begin(), controllerList.end(), runsAfterEnclosures);
     controllerList.insert(later, OperationPtr(new Operations::DiscoverStorageEnclosure()));
-    // Enabled by name after the automatic ones: SEPs first.
-    controllerList.push_back(OperationPtr(new Operations::DiscoverSEP()));
-    controllerList.push_back(OperationPtr(new Operations::DiscoverExpander()));
-
     EnclosureOperations::sm_operations.clear();
     EnclosureOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverDriveCage()));
-    EnclosureOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverSEP()));
-    EnclosureOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverExpander()));
+
+    // SEP and expander discovery are permitted without automatic
+    // attachment and enabled by name after the automatic ones, SEPs first.
+    RegisterSchema(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, &ControllerOperations::sm_operations);
+    RegisterSchema(SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, &EnclosureOperations::sm_operations);
+    for (char const* type : {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE}) {
+        RegisterOperation(type, Common::shared_ptr<DeviceOperationCreatorBase>(
+                                    new DeviceOperationCreator<Operations::DiscoverSEP>()), false);
+        RegisterOperation(type, Common::shared_ptr<DeviceOperationCreatorBase>(
+                                    new DeviceOperationCreator<Operations::DiscoverExpander>()), false);
+        Core::Device::RegisterOperation(type, AC::OPERATION_DISCOVER_SEPS);
+        Core::Device::RegisterOperation(type, AC::OPERATION_DISCOVER_EXPANDERS);
+    }
 
     AdapterOperations::sm_operations.clear();
     AdapterOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverStorageEnclosure()));

@@ -24,11 +24,6 @@ using BusParameters = Common::copy_ptr<_SENSE_BUS_PARAMETERS>;
 // the extended map at the offset held at 405.
 using InstalledDriveMap = PhysicalDriveDriveMapTemplate3<BusParameters, 37, 4, 216, 16, 405, 2>;
 
-void publish(Core::Device& device, char const* name, std::string const& value)
-{
-    publishNonEmpty(device, name, Core::AttributeValue(value));
-}
-
 } // namespace
 
 std::string DiscoverDriveCage::nameImpl() const
@@ -60,11 +55,11 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
 
         auto* cage = new Schema::DriveCage(bus, target, DiscoveryDriveCagePort(enclosure, data), installed);
         _BOX_INQUIRY_DATA const& inquiry = data->boxInquiryData;
-        publish(*cage, DC::ATTR_NAME_PRODUCT_ID, fieldText(inquiry.sProductID, sizeof inquiry.sProductID));
-        publish(*cage, DC::ATTR_NAME_VENDOR_ID, fieldText(inquiry.sVendorID, sizeof inquiry.sVendorID));
-        publish(*cage, DC::ATTR_NAME_FIRMWARE_REVISION, fieldText(inquiry.sProductRevision, sizeof inquiry.sProductRevision));
-        publish(*cage, DC::ATTR_NAME_DRIVE_BAYS, std::to_string(data->bBayCount));
-        publish(*cage, DC::ATTR_NAME_STATUS, DC::ATTR_VALUE_STATUS_OK);
+        publishNonEmpty(*cage, DC::ATTR_NAME_PRODUCT_ID, fieldText(inquiry.sProductID, sizeof inquiry.sProductID));
+        publishNonEmpty(*cage, DC::ATTR_NAME_VENDOR_ID, fieldText(inquiry.sVendorID, sizeof inquiry.sVendorID));
+        publishNonEmpty(*cage, DC::ATTR_NAME_FIRMWARE_REVISION, fieldText(inquiry.sProductRevision, sizeof inquiry.sProductRevision));
+        publishNonEmpty(*cage, DC::ATTR_NAME_DRIVE_BAYS, std::to_string(data->bBayCount));
+        publishNonEmpty(*cage, DC::ATTR_NAME_STATUS, DC::ATTR_VALUE_STATUS_OK);
         handOverChild(enclosure, cage);
     }
     return Core::OperationReturn();

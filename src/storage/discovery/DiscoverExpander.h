@@ -22,9 +22,6 @@ class DiscoverExpander : public Schema::VisitorArrayController,
                          public Schema::VisitorStorageEnclosure,
                          public DiscoverOperation {
 public:
-    // The most expander device numbers a box lists.
-    static constexpr unsigned MAX_EXPANDER_DEVICE_NUMBERS = 16;
-
     DiscoverExpander() = default;
     ~DiscoverExpander() override = default;
 

@@ -1,26 +1,21 @@
 #include "storage/discovery/DiscoverSEP.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <map>
 
-#include "command/BmicCommandCatalogue.h"
 #include "command/EnclosureDiagnosticPages.h"
 #include "command/EnclosureVendorBuffers.h"
 #include "command/PhysicalDeviceIterator.h"
-#include "command/SenseControllerCommand.h"
 #include "common/Conversion.h"
 #include "common/Map.h"
 #include "common/Strings.h"
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/DeviceFinders.h"
-#include "storage/FilterOFAStatus.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/SepUtils.h"
-#include "storage/discovery/ConnectorName.h"
-#include "storage/discovery/StructureText.h"
+#include "storage/discovery/BoxUnits.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
@@ -44,38 +39,14 @@ using DevicePtr = Common::shared_ptr<Core::Device>;
 using Interface::SysMod::Discovery::PHYSICAL_DEVICE_SEP;
 
 constexpr unsigned char NO_BOX = 0xFF;
-constexpr std::size_t PORT_WIDTH = 2;
-constexpr std::size_t WWID_BYTES = 8;
 
 class DiscoverSEPFilter : public Core::Filter {
 public:
     Core::FilterReturn applyImpl(DevicePtr device) const override
     {
-        Core::FilterReturn answer;
-        Core::DeviceFinder finder(device);
-        finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
-        if (DevicePtr const controller = device ? finder.find(Core::DeviceFinder::UP) : DevicePtr()) {
-            answer = FilterOFAStatus(1).applyImpl(controller);
-        }
-        bool applies = false;
-        if (device && device->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
-            DevicePtr const parent = device->pParent();
-            applies = (parent && parent->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, HBA::ATTR_VALUE_TYPE_HBA)) ||
-                      device->hasAttribute(SE::ATTR_NAME_BOX_INDEX);
-        } else {
-            applies = device && device->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-        }
-        if (!applies) {
-            answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-        }
-        return answer;
+        return boxUnitAvailability(device, true, true);
     }
 };
-
-void publish(Core::Device& device, char const* name, std::string const& value)
-{
-    publishNonEmpty(device, name, Core::AttributeValue(value));
-}
 
 // SEP marketing names by the 16-character SCSI product id the SEP reports.
 // Configuration data: the maker's backplane and enclosure processors.
@@ -143,7 +114,7 @@ template <std::size_t N, class Texts>
 void publishVersions(Core::Device& sep, char const* const (&names)[N], Texts const& versions)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        publish(sep, names[i], versions[i]);
+        publishNonEmpty(sep, names[i], versions[i]);
     }
 }
 
@@ -193,16 +164,9 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
         return Core::OperationReturn(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     }
     unsigned char const boxIndex = Common::toByte(enclosure.getValueFor(SE::ATTR_NAME_BOX_INDEX));
-    SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
-    if (!sense(*sender)) {
-        return discover(enclosure, *sender, *scsi, std::string(), boxIndex, 0, nullptr);
-    }
-    _SENSE_BUS_PARAMETERS& bus = *sense.buffer();
-    unsigned short numbers[MAX_SEP_DEVICE_NUMBERS];
-    std::memcpy(numbers, bus.wSEPDeviceNumbers, sizeof numbers);  // a packed member: copied, not referenced
-    // A count beyond the list's 16 entries is read as the whole list.
-    unsigned char const count = std::min<unsigned char>(bus.bSEPCount, MAX_SEP_DEVICE_NUMBERS);
-    return discover(enclosure, *sender, *scsi, std::string(), boxIndex, count, numbers);
+    BoxUnitNumbers listed = BoxUnitNumbers::of(*sender, boxIndex, BoxUnitNumbers::SEPS);
+    return discover(enclosure, *sender, *scsi, std::string(), boxIndex, listed.count,
+                    listed.count == 0 ? nullptr : listed.numbers);
 }
 
 Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDevice& sender, ConcreteSCSIDevice& scsi,
@@ -215,7 +179,7 @@ Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDe
     if (devices.size(PHYSICAL_DEVICE_SEP) == 0) {
         return result;
     }
-    std::size_t const listed = deviceNumbers == nullptr ? 0 : std::min<std::size_t>(count, MAX_SEP_DEVICE_NUMBERS);
+    std::size_t const listed = deviceNumbers == nullptr ? 0 : std::min<std::size_t>(count, BoxUnitNumbers::MAX);
     unsigned short const* const first = deviceNumbers;
     unsigned short const* const last = deviceNumbers == nullptr ? nullptr : deviceNumbers + listed;
     auto const indexOf = [](std::string const& handle) { return Core::SysMod::getDeviceIndex(handle); };
@@ -256,32 +220,13 @@ Core::OperationReturn DiscoverSEP::publishSepInfo(Core::Device& parent, Common::
     }
 
     bool const longNames = storageSystem && storageSystem->hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
-    ConnectorNameRule port;
-    port.unknownPort = SEPNames::ATTR_VALUE_PORT_UNKNOWN;
-    publish(*sep, SEPNames::ATTR_NAME_PORT,
-            connectorName(longNames, identify.bLongConnectorName, identify.bActivePathNumber, identify.sPhysicalPort,
-                          PORT_WIDTH, port));
-    if (identify.bPhysicalBox != 0 && identify.bPhysicalBox != NO_BOX) {
-        publish(*sep, SEPNames::ATTR_NAME_BOX, std::to_string(identify.bPhysicalBox));
-    }
-    publish(*sep, SEPNames::ATTR_NAME_VENDOR_ID, fieldText(identify.sDriveModel, 8));
-    publish(*sep, SEPNames::ATTR_NAME_PRODUCT_ID, fieldText(identify.sDriveModel + 8, 16));
-    publish(*sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION,
-            fieldText(identify.sDriveFirmwareRevision, sizeof identify.sDriveFirmwareRevision));
-    publish(*sep, SEPNames::ATTR_NAME_WWID, Conversion::arrayToString(identify.bWWID, WWID_BYTES, ""));
+    publishUnitIdentity(*sep, identify, unitPort(identify, longNames, SEPNames::ATTR_VALUE_PORT_UNKNOWN),
+                        identify.sDriveModel + 8);
 
     DevicePtr const controller = controllerFrom(storageSystem);
-    unsigned const path = identify.bActivePathNumber;
-    if (controller && controller->hasAttributeAndIsTrue(AC::ATTR_NAME_MULTI_PATH_SUPPORTED) &&
-        path < LONG_CONNECTOR_NAME_ENTRIES && (identify.bRedundantPathPresentMap & (1u << path)) != 0) {
-        ConnectorNameRule activePort;
-        activePort.trimLongName = false;
-        activePort.shortWhenLongEmpty = false;
-        bool const activeLongNames = controller->hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
-        publish(*sep, SEPNames::ATTR_NAME_ACTIVE_PATH_PORT,
-                connectorName(activeLongNames, identify.bLongConnectorName, path,
-                              identify.bMultiPathPort + PORT_WIDTH * path, PORT_WIDTH, activePort));
-        publish(*sep, SEPNames::ATTR_NAME_ACTIVE_PATH_BOX, std::to_string(identify.bMultiPathBox[path]));
+    if (controller && controller->hasAttributeAndIsTrue(AC::ATTR_NAME_MULTI_PATH_SUPPORTED)) {
+        publishActivePath(*sep, identify, controller->hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED),
+                          false, SEPNames::ATTR_NAME_ACTIVE_PATH_PORT, SEPNames::ATTR_NAME_ACTIVE_PATH_BOX);
     }
     publishSubcomponentVersionInfo(device);
     publishSepMarketingName(*sep);
@@ -309,7 +254,7 @@ void DiscoverSEP::publishSubcomponentVersionInfo(Common::shared_ptr<Core::Device
         if (!readConfiguration(scsi)) {
             return;
         }
-        publish(*sep, SEPNames::ATTR_NAME_SEP_VERSION, "(1) " + readConfiguration.getSEPRevisionLevel());
+        publishNonEmpty(*sep, SEPNames::ATTR_NAME_SEP_VERSION, "(1) " + readConfiguration.getSEPRevisionLevel());
         ELEMENT_DESCRIPTOR_DIAGNOSTIC_PAGE elements{};
         ReadEnclosureSubcomponentVersions2 readElements(elements);
         if (readElements(scsi) && readElements.getEnclosureSubcomponentVersions(configuration)) {
@@ -328,7 +273,7 @@ void DiscoverSEP::publishSepMarketingName(Core::Device& sep)
             name = found->second;
         }
     }
-    publish(sep, SEPNames::ATTR_NAME_MARKETING_NAME, name);
+    publishNonEmpty(sep, SEPNames::ATTR_NAME_MARKETING_NAME, name);
 }
 
 } // namespace Operations

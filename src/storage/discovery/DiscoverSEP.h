@@ -25,9 +25,6 @@ class DiscoverSEP : public Schema::VisitorArrayController,
                     public Schema::VisitorStorageEnclosure,
                     public DiscoverOperation {
 public:
-    // The most SEP device numbers a box lists.
-    static constexpr unsigned MAX_SEP_DEVICE_NUMBERS = 16;
-
     DiscoverSEP() = default;
     ~DiscoverSEP() override = default;
 

@@ -37,11 +37,6 @@ std::string key(std::uint8_t phyIdentifier, std::string const& sasAddress)
     return Conversion::hexToString(phyIdentifier) + sasAddress;
 }
 
-void publish(Core::Device& device, char const* name, std::string const& value)
-{
-    publishNonEmpty(device, name, Core::AttributeValue(value));
-}
-
 // The SEP's unit serial number: the page's text, no further than the page
 // length and the buffer allow, trimmed; empty when the page is not read.
 std::string unitSerialNumber(Schema::SEP& sep)
@@ -72,19 +67,19 @@ Common::shared_ptr<Schema::StorageEnclosure> probeSEP(std::string const& record,
     }
     std::string const firmware = Common::TrimRight(std::string(reinterpret_cast<char const*>(inquiry) + 32, 4));
     std::string const product(reinterpret_cast<char const*>(inquiry) + 16, 16);
-    publish(sep, SE::ATTR_NAME_BOX, std::to_string(depth));
-    publish(sep, SE::ATTR_NAME_PORT, std::to_string(PhysicalDeviceIterator::getPhyIdentifier(record)));
-    publish(sep, SEPNames::ATTR_NAME_WWID, sasAddress);
-    publish(sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
-    publish(sep, SEPNames::ATTR_NAME_PRODUCT_ID, product);
+    publishNonEmpty(sep, SE::ATTR_NAME_BOX, std::to_string(depth));
+    publishNonEmpty(sep, SE::ATTR_NAME_PORT, std::to_string(PhysicalDeviceIterator::getPhyIdentifier(record)));
+    publishNonEmpty(sep, SEPNames::ATTR_NAME_WWID, sasAddress);
+    publishNonEmpty(sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
+    publishNonEmpty(sep, SEPNames::ATTR_NAME_PRODUCT_ID, product);
 
     std::string const serialNumber = unitSerialNumber(sep);
     Common::DebugLogger::Log(LOG_DISCOVERY, "CSMI Enclosure Found. Index: %lu, SN: %s", depth, serialNumber.c_str());
     Common::shared_ptr<Schema::StorageEnclosure> const enclosure(
         new Schema::StorageEnclosure(static_cast<unsigned char>(depth), serialNumber, sasAddress));
     enclosure->m_sepDevice = sepDevice;
-    publish(*enclosure, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
-    publish(*enclosure, SEPNames::ATTR_NAME_PRODUCT_ID, product);
+    publishNonEmpty(*enclosure, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
+    publishNonEmpty(*enclosure, SEPNames::ATTR_NAME_PRODUCT_ID, product);
     return enclosure;
 }
 
