@@ -126,6 +126,27 @@ Core::Device::ResultList EnclosureDiscoveryBench::reenumerateAdapter()
     return adapter->Reenumerate(Core::Device::ReenumeratePredicate());
 }
 
+BoxesPass::BoxesPass(std::vector<Sim::BoxDescription> const& boxes,
+                     std::vector<Sim::PhysicalUnitDescription> const& seps,
+                     std::vector<Sim::PhysicalUnitDescription> const& expanders,
+                     FakeControllerInfoRead::Attributes const& attributes)
+{
+    Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
+    description.boxes.enclosureCount = static_cast<std::uint8_t>(boxes.size());
+    description.boxes.boxes = boxes;
+    description.boxes.seps = seps;
+    description.boxes.expanders = expanders;
+    controller = bench.addController(description, attributes);
+    results = bench.bench.reenumerate();
+}
+
+Common::shared_ptr<Core::Device> BoxesPass::enclosure(unsigned position) const
+{
+    std::vector<Common::shared_ptr<Core::Device>> const found =
+        childrenOfType(bench.controller(), SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+    return position < found.size() ? found[position] : Common::shared_ptr<Core::Device>();
+}
+
 std::vector<Common::shared_ptr<Core::Device>> childrenOfType(Common::shared_ptr<Core::Device> const& parent,
                                                              std::string const& type)
 {

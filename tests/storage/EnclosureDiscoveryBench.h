@@ -54,6 +54,21 @@ private:
     Core::OperationRegistry::OperationList m_savedAdapterOperations;
 };
 
+// A controller with the boxes, SEPs and expanders given (its identify data
+// counting every box), after one pass.
+struct BoxesPass {
+    BoxesPass(std::vector<Sim::BoxDescription> const& boxes, std::vector<Sim::PhysicalUnitDescription> const& seps,
+              std::vector<Sim::PhysicalUnitDescription> const& expanders,
+              FakeControllerInfoRead::Attributes const& attributes = {});
+
+    // The controller's enclosure at that position; empty when there is none.
+    Common::shared_ptr<Core::Device> enclosure(unsigned position = 0) const;
+
+    EnclosureDiscoveryBench bench;
+    std::shared_ptr<Sim::CissController> controller;
+    Core::Device::ResultList results;
+};
+
 // The children of `parent` whose ATTR_NAME_TYPE is `type`, in order.
 std::vector<Common::shared_ptr<Core::Device>> childrenOfType(Common::shared_ptr<Core::Device> const& parent,
                                                              std::string const& type);

@@ -61,23 +61,13 @@ BoxDescription expanderBox(std::uint8_t index, std::uint8_t count = 0, Numbers c
     return box;
 }
 
-struct ExpanderBench {
+// A controller with the boxes and expanders given, after one pass.
+struct ExpanderBench : BoxesPass {
     ExpanderBench(std::vector<BoxDescription> const& boxes, std::vector<PhysicalUnitDescription> const& expanders,
                   FakeControllerInfoRead::Attributes const& attributes = {})
+        : BoxesPass(boxes, {}, expanders, attributes)
     {
-        Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
-        description.boxes.enclosureCount = static_cast<std::uint8_t>(boxes.size());
-        description.boxes.boxes = boxes;
-        description.boxes.expanders = expanders;
-        controller = bench.addController(description, attributes);
-        results = bench.bench.reenumerate();
     }
-
-    DevicePtr enclosure() const { return onlyChild(bench.controller(), SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE); }
-
-    EnclosureDiscoveryBench bench;
-    std::shared_ptr<Sim::CissController> controller;
-    Core::Device::ResultList results;
 };
 
 Numbers expandersOf(DevicePtr const& parent)
@@ -108,10 +98,10 @@ TEST(ExpanderDiscovery, TheListOrTheBoxIndexChoosesEachParentsExpanders)
         ExpanderBench expanders({expanderBox(3, c.count, c.numbers)},
                                 {expanderUnit(50, 0xFF), expanderUnit(51, 3), expanderUnit(52, 7)});
         EXPECT_EQ(expandersOf(expanders.bench.controller()), Numbers{50});
-        EXPECT_EQ(expandersOf(expanders.enclosure()), c.enclosure);
+        EXPECT_EQ(expandersOf(expanders.enclosure(0)), c.enclosure);
         EXPECT_EQ(expanders.controller->Count(Sim::IdentifyPhysicalDriveKey(51)), c.identifiesOfUnlisted)
             << "an expander the list leaves out is dropped unsent";
-        EXPECT_EQ(resultStatus(expanders.results, expanders.enclosure(), OPERATION),
+        EXPECT_EQ(resultStatus(expanders.results, expanders.enclosure(0), OPERATION),
                   MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
     }
 
@@ -195,9 +185,9 @@ TEST(ExpanderDiscovery, RefusedWhileAnActivationIsPendingAndWhereItDoesNotApply)
 {
     ExpanderBench expanders({expanderBox(3)}, {expanderUnit(50, 0xFF), expanderUnit(51, 3)},
                             {{AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING}});
-    ASSERT_TRUE(expanders.enclosure());
+    ASSERT_TRUE(expanders.enclosure(0));
     EXPECT_EQ(refusalOf(expanders.bench.controller(), OPERATION).substr(0, 41), "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE|");
-    EXPECT_EQ(refusalOf(expanders.enclosure(), OPERATION).substr(0, 41), "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE|");
+    EXPECT_EQ(refusalOf(expanders.enclosure(0), OPERATION).substr(0, 41), "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE|");
     EXPECT_EQ(expandersOf(expanders.bench.controller()), Numbers{});
 
     std::string const notApplicable = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;

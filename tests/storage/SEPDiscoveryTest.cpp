@@ -67,28 +67,12 @@ BoxDescription enclosureBox(std::uint8_t index, std::uint8_t sepCount = 0, Numbe
 }
 
 // A controller with the boxes and SEPs given, after one pass.
-struct SepBench {
+struct SepBench : BoxesPass {
     SepBench(std::vector<BoxDescription> const& boxes, std::vector<PhysicalUnitDescription> const& seps,
              FakeControllerInfoRead::Attributes const& attributes = {})
+        : BoxesPass(boxes, seps, {}, attributes)
     {
-        description = EnclosureDiscoveryBench::controllerDescription();
-        description.boxes.enclosureCount = static_cast<std::uint8_t>(boxes.size());
-        description.boxes.boxes = boxes;
-        description.boxes.seps = seps;
-        controller = bench.addController(description, attributes);
-        results = bench.bench.reenumerate();
     }
-
-    DevicePtr enclosure(unsigned position) const
-    {
-        std::vector<DevicePtr> const found = childrenOfType(bench.controller(), SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
-        return position < found.size() ? found[position] : DevicePtr();
-    }
-
-    EnclosureDiscoveryBench bench;
-    Sim::ArrayControllerDescription description;
-    std::shared_ptr<Sim::CissController> controller;
-    Core::Device::ResultList results;
 };
 
 // The BMIC indexes of the parent's SEPs, in order.
