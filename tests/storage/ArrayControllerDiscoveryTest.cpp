@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
+#include "storage/discovery/DiscoverArrayController.h"
 #include "core/DeviceOperation.h"
 #include "storage/ArrayController.h"
 #include "storage/GlobalCapabilityMaskClass.h"
@@ -101,6 +102,22 @@ TEST(ArrayControllerDiscovery, AdaptersComeOutInSlotOrderWithStableIdentities)
     for (DevicePtr const& controller : first) {
         EXPECT_EQ(valueOf(controller, "ATTR_NAME_UNIQUE_ID"), controller->toString());
     }
+}
+
+TEST(ArrayControllerDiscovery, OnlyTheFirst255CharactersOfTheIdentityKeyCount)
+{
+    Core::SysMod::DeviceInfoArray fields;
+    fields[Core::SysMod::DEVICE_INFO_PCI_ADDRESS] = "0000030000";
+    // Key: "S:1:0000030000:" (15 characters), then the base id.
+    std::string const base(239, 'b');
+    auto idWith = [&](std::string const& slot, std::string const& tail) {
+        fields[Core::SysMod::DEVICE_INFO_SLOT] = slot;
+        fields[Core::SysMod::DEVICE_INFO_BASE_ID] = base + tail;
+        return Operations::DiscoverArrayController::uniqueIdFor(fields);
+    };
+    EXPECT_EQ(idWith("S:1", "xz"), idWith("S:1", "xw")) << "the 256th character is not in the block";
+    EXPECT_NE(idWith("S:1", "x"), idWith("S:1", "y")) << "the 255th is";
+    EXPECT_EQ(idWith(" S:1\t", "x"), idWith("S:1", "x")) << "the slot is trimmed";
 }
 
 TEST(ArrayControllerDiscovery, EqualSlotsBeforeAHigherOneKeepTheirOrder)

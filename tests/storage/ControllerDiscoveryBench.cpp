@@ -2,12 +2,17 @@
 
 #include "command/CommandCache.h"
 #include "command/StorageAdapterIterator.h"
+#include "core/DeviceOperationCreator.h"
+#include "core/DeviceOperationRegistration.h"
 #include "core/DeviceOperationRegistry.h"
 #include "storage/ArrayController.h"
 #include "storage/GlobalCapabilityMaskClass.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/WriteCacheSettings.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverRemoteVolumes.h"
+#include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sysmod/DeviceInfo.h"
@@ -67,7 +72,25 @@ void ControllerDiscoveryBench::attachOperations()
     auto attach = [](Core::DeviceOperation* operation) {
         ControllerOperations::sm_operations.push_back(OperationPtr(operation));
     };
+    // The storage module's order on controllers: the information read,
+    // bootable status, ports, sensors, (tasks, by name only), arrays,
+    // storage enclosures, (expanders, SEPs: by name), physical drives, tape
+    // drives, external controllers, remote volumes, storage volumes.
     attach(new FakeControllerInfoRead(m_info));
+    attach(new Operations::DiscoverSensors());
+    attach(new Operations::DiscoverRemoteVolumes());
+}
+
+void ControllerDiscoveryBench::attachTasks()
+{
+    // Permitted once per process without automatic attachment, as the
+    // storage module registers it; attached here by name.
+    RegisterSchema(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, &ControllerOperations::sm_operations);
+    RegisterOperation(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                      Common::shared_ptr<DeviceOperationCreatorBase>(
+                          new DeviceOperationCreator<Operations::DiscoverTasks>()),
+                      false);
+    Core::Device::RegisterOperation(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, AC::OPERATION_DISCOVER_TASKS);
 }
 
 Sim::ArrayControllerDescription ControllerDiscoveryBench::model(std::string const& name, std::string const& pciAddress)

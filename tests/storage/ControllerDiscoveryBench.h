@@ -50,6 +50,10 @@ public:
     // Adds the controller to the simulated system.
     std::shared_ptr<Sim::CissController> add(Sim::ArrayControllerDescription const& description);
 
+    // Attaches the task discovery to controllers by name, as a caller that
+    // wants tasks does (it is registered without automatic attachment).
+    void attachTasks();
+
     // The command cache on (and new devices cached), as the front end does
     // at start-up.
     void cacheOn();

@@ -1,15 +1,22 @@
 // Bounded loops of random outside input through discovery's readers: the
 // adapter texts the system reports (slot, status, PCI address, driver
-// texts). They must not crash or read out of bounds (the sanitizers watch)
+// texts, the sensor information answer). They must not crash or read out of bounds (the sanitizers watch)
 // and must agree with simple reference rules.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "ControllerDiscoveryBench.h"
+#include "storage/ArrayController.h"
 #include "storage/FailedArrayController.h"
+#include "storage/discovery/SensorData.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/discovery/DiscoverArrayController.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/FailedArrayControllerVocabulary.h"
@@ -88,6 +95,45 @@ TEST(DiscoveryFuzz, AdapterTextsOfFailedControllers)
                 ASSERT_EQ(device->getValueFor(AC::ATTR_NAME_BLADE_SLOT), bladeSlot);
             }
         }
+    }
+}
+
+TEST(DiscoveryFuzz, SensorInformationAnswers)
+{
+    StorageTest::ControllerDiscoveryBench bench;
+    std::shared_ptr<Sim::CissController> const controller =
+        bench.add(StorageTest::ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I));
+    bench.reenumerate();
+    auto& arrayController = dynamic_cast<Schema::ArrayController&>(*bench.only());
+    std::mt19937 rng(20260612);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<std::uint32_t> smallCount(0, 40);
+    std::uniform_int_distribution<std::size_t> length(0, 1600);
+    for (int round = 0; round < 400; ++round) {
+        // Answers of any length (the transport pads or cuts them to the
+        // 1516 bytes asked for), counts near the limit or anywhere.
+        std::vector<std::uint8_t> answer(length(rng));
+        for (std::uint8_t& b : answer) {
+            b = static_cast<std::uint8_t>(byte(rng));
+        }
+        std::uint32_t const count = round % 2 == 0 ? smallCount(rng) : static_cast<std::uint32_t>(rng());
+        if (answer.size() >= 4) {
+            for (int i = 0; i < 4; ++i) {
+                answer[i] = static_cast<std::uint8_t>(count >> (8 * i));
+            }
+        }
+        controller->SetAnswer(Sim::SENSE_SENSOR_INFO_KEY, answer);
+        SensorData const data(arrayController);
+        answer.resize(1516, 0);
+        std::uint32_t const reported = static_cast<std::uint32_t>(answer[0] | answer[1] << 8 | answer[2] << 16) |
+                                       static_cast<std::uint32_t>(answer[3]) << 24;
+        ASSERT_EQ(data.GetCount(), reported <= 32 ? reported : 0u) << reported;
+        for (unsigned index = 0; index < data.GetCount(); ++index) {
+            std::size_t const at = 12 + 47 * index;
+            ASSERT_TRUE(std::equal(data.GetInfo(index)->bytes.begin(), data.GetInfo(index)->bytes.end(),
+                                   answer.begin() + static_cast<std::ptrdiff_t>(at)));
+        }
+        ASSERT_EQ(data.GetInfo(data.GetCount()), nullptr);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "storage/discovery/ControllerLocation.h"
 
+#include <initializer_list>
+
 namespace Operations {
 
 namespace {
@@ -18,6 +20,28 @@ std::string nextPart(std::string& rest)
     return part;
 }
 
+using Part = std::string ControllerLocation::*;
+
+// The slot text forms: type letter, the parts that take one ":"-separated
+// piece each, and the part that takes the rest.
+struct SlotForm {
+    char const* letter;
+    std::initializer_list<Part> parts;
+    Part rest;
+};
+SlotForm const slotForms[] = {
+    {"S", {}, &ControllerLocation::slot},
+    {"T", {&ControllerLocation::bladeSlot}, &ControllerLocation::slot},
+    {"M",
+     {&ControllerLocation::rootPort, &ControllerLocation::slot, &ControllerLocation::cabinet,
+      &ControllerLocation::blade},
+     &ControllerLocation::mezzInfo},
+    {"C",
+     {&ControllerLocation::cCabinet, &ControllerLocation::cell, &ControllerLocation::ioCabinet,
+      &ControllerLocation::ioBay, &ControllerLocation::ioChassis},
+     &ControllerLocation::cSlot},
+};
+
 } // namespace
 
 ControllerLocation ControllerLocation::parse(std::string const& slotText, std::string const& pciAddress)
@@ -26,24 +50,13 @@ ControllerLocation ControllerLocation::parse(std::string const& slotText, std::s
     if (slotText != "UNKNOWN") {
         std::string rest = slotText;
         location.typeLetter = nextPart(rest);
-        if (location.typeLetter == "S") {
-            location.slot = rest;
-        } else if (location.typeLetter == "T") {
-            location.bladeSlot = nextPart(rest);
-            location.slot = rest;
-        } else if (location.typeLetter == "M") {
-            location.rootPort = nextPart(rest);
-            location.slot = nextPart(rest);
-            location.cabinet = nextPart(rest);
-            location.blade = nextPart(rest);
-            location.mezzInfo = rest;
-        } else if (location.typeLetter == "C") {
-            location.cCabinet = nextPart(rest);
-            location.cell = nextPart(rest);
-            location.ioCabinet = nextPart(rest);
-            location.ioBay = nextPart(rest);
-            location.ioChassis = nextPart(rest);
-            location.cSlot = rest;
+        for (SlotForm const& form : slotForms) {
+            if (location.typeLetter == form.letter) {
+                for (Part const part : form.parts) {
+                    location.*part = nextPart(rest);
+                }
+                location.*form.rest = rest;
+            }
         }
     }
     if (pciAddress.size() == 10) {
