@@ -446,6 +446,25 @@ TEST(ControllerEnclosureDiscovery, AMergedBoxTakesTheWorseHealth)
         EXPECT_EQ(valueOf(target, SE::ATTR_NAME_STATUS), c.status);
     }
 
+    // An identifier made printable is found again for the merge.
+    {
+        EnclosureDiscoveryBench bench;
+        std::string const serial = std::string("A") + '\x01' + "B";
+        bench.addController(withBoxes(1, {box(4, serial)}));
+        bench.bench.reenumerate();
+        DevicePtr const controller = bench.controller();
+        DevicePtr const target = onlyChild(controller, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(static_cast<Schema::StorageEnclosure&>(*target).uniqueIdentifier().substr(0, 4), "CHK_");
+        Operations::DiscoverStorageEnclosure operation;
+        Operations::DiscoverStorageEnclosure::IdentifierList seen;
+        seen.push_back(serial + "40");
+        Operations::DiscoverStorageEnclosure::DeviceList existing;
+        EXPECT_TRUE(operation.discover(*controller, controller, dynamic_cast<ConcreteBMICDevice&>(*controller), 4, 0,
+                                       seen, existing));
+        EXPECT_EQ(static_cast<Schema::StorageEnclosure&>(*target).driveCageLocationList().size(), 2u);
+    }
+
     // A merge that finds no enclosure changes nothing and counts the box.
     EnclosureDiscoveryBench bench;
     bench.addController(withBoxes(1, {box(4, "MERGE")}));
