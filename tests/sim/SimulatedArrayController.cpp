@@ -45,12 +45,12 @@ std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescripti
     std::vector<std::uint8_t> image(IDENTIFY_SIZE, 0);
     PutLE(image.data(), 152, description.maxLogicalUnits, 2);
     PutLE(image.data(), 156, description.maxPhysicalUnits, 2);
-    image[160] = description.boxes.enclosureCount;
     PutLE(image.data(), 184, description.evenMoreFlagsValid ? 1u << 20 : 0u, 4);
     image[189] = description.pciSlot;
     PutLE(image.data(), 240, description.fixedStructureLength, 4);
     PutLE(image.data(), 268, description.senseFeaturePages ? 1u << 31 : 0u, 4);
     PutLE(image.data(), 453, description.extendedPciSlot, 2);
+    PutDriveConfiguration(image, description);
     return image;
 }
 
@@ -102,8 +102,7 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
         entries.push_back(LogicalUnitEntry(unit));
     }
     controller.SetLogicalLuns(entries);
-    controller.SetPhysicalLuns(BoxUnitEntries(description.boxes));
-    AnswerBoxesAsDescribed(controller, description.boxes, description.maxPhysicalUnits);
+    AnswerDriveConfiguration(controller, description);
 }
 
 std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)
@@ -152,8 +151,11 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
                      static_cast<std::uint16_t>(domain));
     m_platform.AddDeviceNode("/dev/" + generic, node);
     AnswerAsDescribed(*controller, description);
-    AttachBoxTargets(controller->Targets(), description.boxes);
-    AttachBoxTargets(node->Driver().Targets(), description.boxes);
+    // SEPs answer at their unit addresses through the driver and the tunnel.
+    for (TargetMap* targets : {&controller->Targets(), &node->Driver().Targets()}) {
+        AttachUnitTargets(*targets, description.drives.seps);
+        AttachUnitTargets(*targets, description.drives.expanders);
+    }
     return controller;
 }
 

@@ -26,7 +26,7 @@
 
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
-#include "sim/SimulatedBoxes.h"
+#include "sim/SimulatedDriveConfiguration.h"
 #include "sim/SimulatedPlatform.h"
 
 namespace Sim {
@@ -91,9 +91,9 @@ struct ArrayControllerDescription {
     std::uint16_t surfaceDelay = 0;           // offset 100
     // --- Logical unit report (C2h) ------------------------------------------
     std::vector<LogicalUnit> logicalUnits;
-    // --- Boxes (65h), their SEPs and expanders (C3h entries, 15h) ----------
-    // enclosureCount is the identify data's box count (offset 160).
-    BoxesDescription boxes;
+    // --- Drives, logical drives, boxes (11h fields, 50h, 12h, 55h, 5Dh, 65h,
+    // 92h, 15h, C3h; sim/SimulatedDriveConfiguration.h) -----------------------
+    DriveConfiguration drives = StandardDriveConfiguration();
 };
 
 // The RAID controllers of a simulated system.

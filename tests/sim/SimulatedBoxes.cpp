@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "sim/Bytes.h"
+#include "sim/ScsiTarget.h"
 
 namespace Sim {
 
 namespace {
 
-constexpr std::size_t SENSE_BUS_PARAMETERS_SIZE = 1536;
 constexpr std::size_t IDENTIFY_PHYSICAL_DRIVE_SIZE = 3072;
 
 // `text` in a field of `width` bytes, NUL-padded.
@@ -36,56 +36,22 @@ void PutNumbers(std::vector<std::uint8_t>& bytes, std::size_t offset, const std:
     }
 }
 
-void SetBit(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t length, std::uint16_t drive)
-{
-    if (drive / 8u < length && offset + drive / 8u < bytes.size()) {
-        bytes[offset + drive / 8u] = static_cast<std::uint8_t>(bytes[offset + drive / 8u] | (1u << (drive % 8u)));
-    }
-}
-
 }  // namespace
 
-BmicKey SenseBusParametersKey(std::uint8_t index, std::uint8_t highByte)
+void PutBoxDetails(std::vector<std::uint8_t>& image, const BoxDetails& box)
 {
-    return {SENSE_BUS_PARAMETERS, static_cast<std::uint32_t>(highByte) * 256u + index, 0};
-}
-
-BmicKey IdentifyPhysicalDriveKey(std::uint16_t index)
-{
-    // The unit's low byte travels in CDB byte 2, its high byte in byte 9.
-    return {IDENTIFY_PHYSICAL_DRIVE, static_cast<std::uint32_t>(index & 0xFFu) << 24,
-            static_cast<std::uint16_t>(index & 0xFF00u)};
-}
-
-std::vector<std::uint8_t> SenseBusParametersImage(const BoxDescription& box, std::uint16_t maxPhysicalUnits)
-{
-    std::vector<std::uint8_t> image(SENSE_BUS_PARAMETERS_SIZE, 0);
     PutField(image, 8, box.vendor, 8);
     PutField(image, 16, box.product, 16);
     PutField(image, 32, box.revision, 4);
-    image[36] = box.inquiryValid ? 1 : 0;
     image[105] = box.physicalBox;
     image[107] = box.alarmStatus;
     image[108] = box.temperatureStatus;
     image[109] = box.validAlarmBits;
     PutLE(image.data(), 128, box.connectionFlags, 2);
     PutField(image, 214, box.physicalPort, 2);
-    for (std::uint16_t drive : box.installedDrives) {
-        SetBit(image, 216, 16, drive);
-    }
-    if (box.extendedMapOffset != 0) {
-        PutLE(image.data(), 405, box.extendedMapOffset, 2);
-        for (std::uint16_t drive : box.installedDrives) {
-            SetBit(image, box.extendedMapOffset, (maxPhysicalUnits + 7u) / 8u, drive);
-        }
-    }
-    image[266] = box.bayCount;
-    image[267] = box.expanderCount;
     PutField(image, 268, box.serialNumber, 40);
     image[324] = box.sepCount;
-    for (std::size_t i = 0; i < box.sepTypes.size() && i < 16; ++i) {
-        image[325 + i] = box.sepTypes[i];
-    }
+    PutNumbers(image, 325, box.sepTypes, 16);
     PutNumbers(image, 341, box.sepNumbers, 16);
     PutNumbers(image, 373, box.expanderNumbers, 16);
     image[423] = box.pathPresentMap;
@@ -99,7 +65,6 @@ std::vector<std::uint8_t> SenseBusParametersImage(const BoxDescription& box, std
     image[1274] = box.activeConnectorMap;
     image[1275] = box.connectorMap;
     std::copy(box.ubm.begin(), box.ubm.end(), image.begin() + 1276);
-    return image;
 }
 
 std::vector<std::uint8_t> IdentifyPhysicalUnitImage(const PhysicalUnitDescription& unit)
@@ -123,57 +88,19 @@ std::vector<std::uint8_t> IdentifyPhysicalUnitImage(const PhysicalUnitDescriptio
 
 Lun PhysicalUnitAddress(std::uint16_t index)
 {
-    // The controller numbers its units from 256 in address bytes 6 (low)
-    // and 7 (high).
-    const unsigned number = index + 256u;
+    // The report's unit number is (byte 7 & 3Fh) * 256 + byte 6 - 256.
+    const unsigned biased = index + 256u;
     Lun address{};
-    address[6] = static_cast<std::uint8_t>(number & 0xFFu);
-    address[7] = static_cast<std::uint8_t>(number >> 8);
+    address[6] = static_cast<std::uint8_t>(biased & 0xFFu);
+    address[7] = static_cast<std::uint8_t>((biased >> 8) & 0x3Fu);
     return address;
 }
 
-LunEntry PhysicalUnitEntry(std::uint16_t index, std::uint8_t code)
+void AttachUnitTargets(TargetMap& targets, const std::vector<PhysicalUnitDescription>& units)
 {
-    LunEntry entry{};
-    const Lun address = PhysicalUnitAddress(index);
-    std::copy(address.begin(), address.end(), entry.begin());
-    entry[16] = code;
-    return entry;
-}
-
-std::vector<LunEntry> BoxUnitEntries(const BoxesDescription& description)
-{
-    std::vector<LunEntry> entries;
-    for (const PhysicalUnitDescription& sep : description.seps) {
-        entries.push_back(PhysicalUnitEntry(sep.index, DEVICE_CODE_SEP));
-    }
-    for (const PhysicalUnitDescription& expander : description.expanders) {
-        entries.push_back(PhysicalUnitEntry(expander.index, DEVICE_CODE_EXPANDER));
-    }
-    return entries;
-}
-
-void AnswerBoxesAsDescribed(CissController& controller, const BoxesDescription& description,
-                            std::uint16_t maxPhysicalUnits)
-{
-    controller.SetReadData(SENSE_BUS_PARAMETERS, std::vector<std::uint8_t>(SENSE_BUS_PARAMETERS_SIZE, 0));
-    for (const BoxDescription& box : description.boxes) {
-        controller.SetAnswer(SenseBusParametersKey(box.index, box.highByte), SenseBusParametersImage(box, maxPhysicalUnits));
-    }
-    for (const std::vector<PhysicalUnitDescription>* units : {&description.seps, &description.expanders}) {
-        for (const PhysicalUnitDescription& unit : *units) {
-            controller.SetAnswer(IdentifyPhysicalDriveKey(unit.index), IdentifyPhysicalUnitImage(unit));
-        }
-    }
-}
-
-void AttachBoxTargets(TargetMap& targets, const BoxesDescription& description)
-{
-    for (const std::vector<PhysicalUnitDescription>* units : {&description.seps, &description.expanders}) {
-        for (const PhysicalUnitDescription& unit : *units) {
-            if (unit.target) {
-                targets.Add(PhysicalUnitAddress(unit.index), unit.target);
-            }
+    for (const PhysicalUnitDescription& unit : units) {
+        if (unit.target) {
+            targets.Add(PhysicalUnitAddress(unit.index), unit.target);
         }
     }
 }

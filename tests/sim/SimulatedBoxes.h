@@ -1,12 +1,15 @@
 #pragma once
 
-// What a simulated RAID controller says of the boxes (enclosures and
-// backplanes) behind it and of their processors (SEP) and expanders:
-// Sense Bus Parameters (65h) per box, Identify Physical Drive (15h) per SEP
-// and expander, their entries in the physical unit report (C3h), and the
-// SEPs as SCSI targets reached at their unit address. Images are built by
-// the documented byte offsets. Text fields are written as given and padded
-// with NUL bytes (put the blanks in the text to pad with blanks).
+// What a simulated RAID controller says of its boxes (enclosures and
+// backplanes) beyond their drives, and of the boxes' processors (SEP) and
+// expanders. Part of the drive configuration (SimulatedDriveConfiguration.h):
+// a box's BoxDescription carries these details into its Sense Bus
+// Parameters (65h) answer; the configuration's SEPs and expanders get their
+// entries in the physical unit report (C3h, codes 6 and 5), their Identify
+// Physical Drive (15h) answers and, for SEPs, a SCSI side reached at their
+// unit address. Images are built by the documented byte offsets. Text
+// fields are written as given and padded with NUL bytes (put the blanks in
+// the text to pad with blanks).
 
 #include <array>
 #include <cstdint>
@@ -14,18 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "sim/BmicController.h"
-#include "sim/DiscoveryTargets.h"
 #include "sim/Enclosure.h"
+#include "sim/ScsiDevice.h"
 
 namespace Sim {
 
-// One box: the answer to Sense Bus Parameters for parameter
-// highByte * 256 + index.
-struct BoxDescription {
-    std::uint8_t index = 0;
-    std::uint8_t highByte = 0;
-    bool inquiryValid = false;          // offset 36
+class TargetMap;
+using Lun = std::array<std::uint8_t, 8>;
+
+// A box's Sense Bus Parameters beyond its drives and bays.
+struct BoxDetails {
     std::string vendor;                 // 8 at offset 8
     std::string product;                // 16 at offset 16
     std::string revision;               // 4 at offset 32
@@ -35,13 +36,6 @@ struct BoxDescription {
     std::uint8_t validAlarmBits = 0;    // offset 109
     std::uint16_t connectionFlags = 0;  // offset 128
     std::string physicalPort;           // 2 at offset 214
-    // Installed drives: bits of the 16-byte map at 216 (drives below 128)
-    // and, when extendedMapOffset is not 0, of the extended map of
-    // (maxPhysicalUnits + 7) / 8 bytes at that offset, which 405 holds.
-    std::vector<std::uint16_t> installedDrives;
-    std::uint16_t extendedMapOffset = 0;
-    std::uint8_t bayCount = 0;          // offset 266
-    std::uint8_t expanderCount = 0;     // offset 267
     std::string serialNumber;           // 40 at offset 268
     std::uint8_t sepCount = 0;          // offset 324
     std::vector<std::uint8_t> sepTypes;         // offset 325, at most 16
@@ -60,8 +54,10 @@ struct BoxDescription {
     std::array<std::uint8_t, 72> ubm{};        // offset 1276, as the box reports it
 };
 
-// A SEP or an expander behind the controller: its C3h entry (device type
-// code 6 or 5, unit number `index`) and its Identify Physical Drive answer.
+// Writes the details into a 1536-byte Sense Bus Parameters image.
+void PutBoxDetails(std::vector<std::uint8_t>& image, const BoxDetails& box);
+
+// A SEP or an expander behind the controller, known by its unit number.
 struct PhysicalUnitDescription {
     std::uint16_t index = 0;
     std::string vendor;                 // 8 at offset 12
@@ -82,37 +78,16 @@ struct PhysicalUnitDescription {
     std::shared_ptr<Enclosure> target;
 };
 
-struct BoxesDescription {
-    std::uint8_t enclosureCount = 0;  // Identify Controller offset 160
-    std::vector<BoxDescription> boxes;
-    std::vector<PhysicalUnitDescription> seps;
-    std::vector<PhysicalUnitDescription> expanders;
-};
-
-constexpr std::uint8_t SENSE_BUS_PARAMETERS = 0x65;
-constexpr std::uint8_t IDENTIFY_PHYSICAL_DRIVE = 0x15;
 constexpr std::uint8_t DEVICE_CODE_EXPANDER = 5;
 constexpr std::uint8_t DEVICE_CODE_SEP = 6;
 
-// The keys of one box's and one unit's answers.
-BmicKey SenseBusParametersKey(std::uint8_t index, std::uint8_t highByte = 0);
-BmicKey IdentifyPhysicalDriveKey(std::uint16_t index);
-
-std::vector<std::uint8_t> SenseBusParametersImage(const BoxDescription& box, std::uint16_t maxPhysicalUnits);
+// The unit's Identify Physical Drive answer (3072 bytes).
 std::vector<std::uint8_t> IdentifyPhysicalUnitImage(const PhysicalUnitDescription& unit);
 
-// The 8-byte unit address of physical unit `index` in the C3h list, and its
-// entry with that device type code.
+// The 8-byte address of physical unit `index` in the C3h list.
 Lun PhysicalUnitAddress(std::uint16_t index);
-LunEntry PhysicalUnitEntry(std::uint16_t index, std::uint8_t code);
-// The C3h entries of the SEPs, then the expanders.
-std::vector<LunEntry> BoxUnitEntries(const BoxesDescription& description);
 
-// Sets the 65h answers (every other box answers zeros: nothing there) and
-// the 15h answers of the SEPs and expanders.
-void AnswerBoxesAsDescribed(CissController& controller, const BoxesDescription& description,
-                            std::uint16_t maxPhysicalUnits);
 // Registers the units' SCSI targets at their addresses.
-void AttachBoxTargets(TargetMap& targets, const BoxesDescription& description);
+void AttachUnitTargets(TargetMap& targets, const std::vector<PhysicalUnitDescription>& units);
 
 }  // namespace Sim

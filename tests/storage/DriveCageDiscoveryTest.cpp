@@ -36,7 +36,7 @@ struct CageBench {
     {
         Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
         description.maxPhysicalUnits = units;
-        description.boxes.boxes = boxes;
+        description.drives.boxes = boxes;
         controller = bench.addController(description, attributes);
         bench.bench.reenumerate();
         auto* made = new Schema::StorageEnclosure(1, "CAGES", "CAGES00");
@@ -62,10 +62,9 @@ struct CageBench {
 BoxDescription cageBox(std::uint8_t index, std::uint8_t highByte, std::string const& port)
 {
     BoxDescription box;
-    box.index = index;
-    box.highByte = highByte;
+    box.parameter = static_cast<std::uint32_t>(highByte) * 256 + index;
     box.physicalPort = port;
-    box.bayCount = 12;
+    box.bays = 12;
     box.vendor = "SIMVEND ";
     box.product = "Mundro";
     box.revision = "0.9 ";
@@ -80,9 +79,9 @@ Schema::DriveCage& asCage(DevicePtr const& device)
 TEST(DriveCageDiscovery, OneCagePerLocationInListOrder)
 {
     CageBench cages({cageBox(1, 2, "1I"), cageBox(4, 0, "2I")}, {{4, 0}, {1, 2}});
-    unsigned const before = cages.controller->Count(Sim::SenseBusParametersKey(1, 2));
+    unsigned const before = cages.controller->Count(Sim::BoxKey(513));
     EXPECT_TRUE(cages.discover());
-    EXPECT_EQ(cages.controller->Count(Sim::SenseBusParametersKey(1, 2)), before + 1) << "parameter 513";
+    EXPECT_EQ(cages.controller->Count(Sim::BoxKey(513)), before + 1) << "bus 1, target 2";
     std::vector<DevicePtr> const found = cages.cages();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(asCage(found[0]).busNumber(), 4);
@@ -103,7 +102,7 @@ TEST(DriveCageDiscovery, ALocationThatDoesNotAnswerGetsNoCage)
     CageBench cages({cageBox(1, 0, "1I"), cageBox(2, 0, "2I")}, {{1, 0}, {2, 0}});
     ASSERT_TRUE(cages.discover());
     DevicePtr const kept = cages.cages().back();
-    cages.controller->FailAnswer(Sim::SenseBusParametersKey(1, 0));
+    cages.controller->FailAnswer(Sim::BoxKey(1));
     Core::OperationReturn const result = cages.discover();
     EXPECT_TRUE(result);
     EXPECT_EQ(result.getValueFor(Interface::MIRTMod::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "");
@@ -127,8 +126,7 @@ TEST(DriveCageDiscovery, InstalledDrivesForBothMapLayouts)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.units);
         BoxDescription box = cageBox(0, 0, "1I");
-        box.installedDrives = c.drives;
-        box.extendedMapOffset = 1400;
+        box.installed = c.drives;
         CageBench cages({box}, {{0, 0}}, c.units);
         ASSERT_TRUE(cages.discover());
         ASSERT_EQ(cages.cages().size(), 1u);

@@ -132,10 +132,10 @@ BoxesPass::BoxesPass(std::vector<Sim::BoxDescription> const& boxes,
                      FakeControllerInfoRead::Attributes const& attributes)
 {
     Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
-    description.boxes.enclosureCount = static_cast<std::uint8_t>(boxes.size());
-    description.boxes.boxes = boxes;
-    description.boxes.seps = seps;
-    description.boxes.expanders = expanders;
+    description.drives.enclosureCount = static_cast<std::uint8_t>(boxes.size());
+    description.drives.boxes = boxes;
+    description.drives.seps = seps;
+    description.drives.expanders = expanders;
     controller = bench.addController(description, attributes);
     results = bench.bench.reenumerate();
 }

@@ -60,24 +60,24 @@ TEST(EnclosureDiscoveryFuzz, RandomBoxAndIdentifyAnswers)
     std::mt19937 rng(20260703);
     EnclosureDiscoveryBench bench;
     Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
-    description.boxes.seps = {Sim::PhysicalUnitDescription{}, Sim::PhysicalUnitDescription{}};
-    description.boxes.seps[0].index = 20;
-    description.boxes.seps[1].index = 21;
-    description.boxes.expanders = {Sim::PhysicalUnitDescription{}};
-    description.boxes.expanders[0].index = 50;
+    description.drives.seps = {Sim::PhysicalUnitDescription{}, Sim::PhysicalUnitDescription{}};
+    description.drives.seps[0].index = 20;
+    description.drives.seps[1].index = 21;
+    description.drives.expanders = {Sim::PhysicalUnitDescription{}};
+    description.drives.expanders[0].index = 50;
     std::shared_ptr<Sim::CissController> const controller = bench.addController(description);
     std::uniform_int_distribution<int> count(0, 20);
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
-        description.boxes.enclosureCount = static_cast<std::uint8_t>(count(rng));
+        description.drives.enclosureCount = static_cast<std::uint8_t>(count(rng));
         Sim::AnswerAsDescribed(*controller, description);
         for (std::uint8_t box = 0; box < 16; ++box) {
-            controller->SetAnswer(Sim::SenseBusParametersKey(box), randomBytes(rng, 1536));
+            controller->SetAnswer(Sim::BoxKey(box), randomBytes(rng, 1536));
         }
         for (std::uint16_t index : {20, 21, 50}) {
             Bytes identify = randomBytes(rng, 3072);
             identify[1220] = static_cast<std::uint8_t>(round % 3 == 0 ? 0xFF : identify[1220] % 4);
-            controller->SetAnswer(Sim::IdentifyPhysicalDriveKey(index), identify);
+            controller->SetAnswer(Sim::PhysicalDriveKey(0x15, index), identify);
         }
         bench.bench.reenumerate();
         DevicePtr const controllerDevice = bench.controller();

@@ -38,19 +38,19 @@ Sim::ArrayControllerDescription described()
 {
     Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
     Sim::BoxDescription box;
-    box.index = 3;
-    box.bayCount = 8;
+    box.parameter = 3;
+    box.bays = 8;
     box.serialNumber = "AGAIN";
     box.physicalPort = "2I";
     box.sepCount = 1;
     box.sepNumbers = {21};
-    box.expanderCount = 1;
+    box.expanders = 1;
     box.expanderNumbers = {51};
     box.validAlarmBits = 0x01;
-    description.boxes.enclosureCount = 1;
-    description.boxes.boxes = {box};
-    description.boxes.seps = {unit(20, 0xFF), unit(21, 3)};
-    description.boxes.expanders = {unit(50, 0xFF), unit(51, 3)};
+    description.drives.enclosureCount = 1;
+    description.drives.boxes = {box};
+    description.drives.seps = {unit(20, 0xFF), unit(21, 3)};
+    description.drives.expanders = {unit(50, 0xFF), unit(51, 3)};
     return description;
 }
 
@@ -82,13 +82,13 @@ Counts counts(Sim::CissController const& controller)
     Counts found;
     auto count = [&](char const* name, Sim::BmicKey const& key) { found[name] = controller.Count(key); };
     count("identify controller", Sim::IDENTIFY_CONTROLLER_KEY);
-    count("box 0", Sim::SenseBusParametersKey(0));
-    count("box 3", Sim::SenseBusParametersKey(3));
-    count("box 4", Sim::SenseBusParametersKey(4));
-    count("SEP 20", Sim::IdentifyPhysicalDriveKey(20));
-    count("SEP 21", Sim::IdentifyPhysicalDriveKey(21));
-    count("expander 50", Sim::IdentifyPhysicalDriveKey(50));
-    count("expander 51", Sim::IdentifyPhysicalDriveKey(51));
+    count("box 0", Sim::BoxKey(0));
+    count("box 3", Sim::BoxKey(3));
+    count("box 4", Sim::BoxKey(4));
+    count("SEP 20", Sim::PhysicalDriveKey(0x15, 20));
+    count("SEP 21", Sim::PhysicalDriveKey(0x15, 21));
+    count("expander 50", Sim::PhysicalDriveKey(0x15, 50));
+    count("expander 51", Sim::PhysicalDriveKey(0x15, 51));
     unsigned lists = 0;
     for (Sim::ScsiCommand const& command : controller.Commands()) {
         lists += !command.cdb.empty() && command.cdb[0] == 0xC3 ? 1 : 0;

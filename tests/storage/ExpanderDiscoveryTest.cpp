@@ -53,10 +53,10 @@ PhysicalUnitDescription expanderUnit(std::uint16_t index, std::uint8_t boxIndex)
 BoxDescription expanderBox(std::uint8_t index, std::uint8_t count = 0, Numbers const& numbers = {})
 {
     BoxDescription box;
-    box.index = index;
-    box.bayCount = 4;
+    box.parameter = index;
+    box.bays = 4;
     box.serialNumber = "BOX" + std::to_string(index);
-    box.expanderCount = count;
+    box.expanders = count;
     box.expanderNumbers = numbers;
     return box;
 }
@@ -99,7 +99,7 @@ TEST(ExpanderDiscovery, TheListOrTheBoxIndexChoosesEachParentsExpanders)
                                 {expanderUnit(50, 0xFF), expanderUnit(51, 3), expanderUnit(52, 7)});
         EXPECT_EQ(expandersOf(expanders.bench.controller()), Numbers{50});
         EXPECT_EQ(expandersOf(expanders.enclosure(0)), c.enclosure);
-        EXPECT_EQ(expanders.controller->Count(Sim::IdentifyPhysicalDriveKey(51)), c.identifiesOfUnlisted)
+        EXPECT_EQ(expanders.controller->Count(Sim::PhysicalDriveKey(0x15, 51)), c.identifiesOfUnlisted)
             << "an expander the list leaves out is dropped unsent";
         EXPECT_EQ(resultStatus(expanders.results, expanders.enclosure(0), OPERATION),
                   MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
@@ -114,13 +114,13 @@ TEST(ExpanderDiscovery, AnIdentifyFailureEndsTheWalk)
 {
     ExpanderBench expanders({}, {expanderUnit(60, 0xFF), expanderUnit(61, 0xFF), expanderUnit(62, 0xFF)});
     ASSERT_EQ(expandersOf(expanders.bench.controller()), (Numbers{60, 61, 62}));
-    expanders.controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(61));
+    expanders.controller->FailAnswer(Sim::PhysicalDriveKey(0x15, 61));
     Core::Device::ResultList const results = expanders.bench.bench.reenumerate();
     EXPECT_EQ(expandersOf(expanders.bench.controller()), Numbers{60}) << "those not walked go as stale children";
     Core::OperationReturn const result = resultOf(results, expanders.bench.controller(), OPERATION);
     EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "5");
-    EXPECT_EQ(expanders.controller->Count(Sim::IdentifyPhysicalDriveKey(62)), 1u);
+    EXPECT_EQ(expanders.controller->Count(Sim::PhysicalDriveKey(0x15, 62)), 1u);
 }
 
 TEST(ExpanderDiscovery, PublishedAttributes)

@@ -58,8 +58,8 @@ PhysicalUnitDescription sepUnit(std::uint16_t index, std::uint8_t boxIndex)
 BoxDescription enclosureBox(std::uint8_t index, std::uint8_t sepCount = 0, Numbers const& numbers = {})
 {
     BoxDescription box;
-    box.index = index;
-    box.bayCount = 4;
+    box.parameter = index;
+    box.bays = 4;
     box.serialNumber = "BOX" + std::to_string(index);
     box.sepCount = sepCount;
     box.sepNumbers = numbers;
@@ -124,7 +124,7 @@ TEST(SEPDiscovery, TheBoxsListOrItsIndexChoosesTheEnclosuresSeps)
         // Identify counts: the controller's own walk identifies all four.
         Numbers identified;
         for (std::uint16_t index : {20, 21, 22, 23}) {
-            if (seps.controller->Count(Sim::IdentifyPhysicalDriveKey(index)) > 1) {
+            if (seps.controller->Count(Sim::PhysicalDriveKey(0x15, index)) > 1) {
                 identified.push_back(index);
             }
         }
@@ -137,19 +137,19 @@ TEST(SEPDiscovery, IdentifyFailures)
     // The walk with box check ends at the first failure, which is the result.
     {
         SepBench seps({}, {sepUnit(30, 0xFF), sepUnit(31, 0xFF), sepUnit(32, 0xFF)});
-        seps.controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(31));
+        seps.controller->FailAnswer(Sim::PhysicalDriveKey(0x15, 31));
         Core::Device::ResultList const results = seps.bench.bench.reenumerate();
         DevicePtr const controller = seps.bench.controller();
         EXPECT_EQ(sepsOf(controller), Numbers{30});
         Core::OperationReturn const result = resultOf(results, controller, OPERATION);
         EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
         EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "5");
-        EXPECT_EQ(seps.controller->Count(Sim::IdentifyPhysicalDriveKey(32)), 1u) << "not identified in the second pass";
+        EXPECT_EQ(seps.controller->Count(Sim::PhysicalDriveKey(0x15, 32)), 1u) << "not identified in the second pass";
     }
     // An exact list tries every listed SEP; the result stays success.
     {
         SepBench seps({enclosureBox(3, 3, {40, 41, 42})}, {sepUnit(40, 3), sepUnit(41, 3), sepUnit(42, 3)});
-        seps.controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(41));
+        seps.controller->FailAnswer(Sim::PhysicalDriveKey(0x15, 41));
         Core::Device::ResultList const results = seps.bench.bench.reenumerate();
         EXPECT_EQ(sepsOf(seps.enclosure(0)), (Numbers{40, 42}));
         EXPECT_EQ(resultStatus(results, seps.enclosure(0), OPERATION), MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
@@ -157,7 +157,7 @@ TEST(SEPDiscovery, IdentifyFailures)
     // A box that does not answer: the walk with box check.
     {
         SepBench seps({enclosureBox(3, 1, {41})}, {sepUnit(40, 3), sepUnit(41, 0xFF)});
-        seps.controller->FailAnswer(Sim::SenseBusParametersKey(3), 0);
+        seps.controller->FailAnswer(Sim::BoxKey(3), 0);
         // From now on the box does not answer.
         Operations::DiscoverSEP operation;
         Core::OperationReturn const result = operation.visit(static_cast<Schema::StorageEnclosure&>(*seps.enclosure(0)));

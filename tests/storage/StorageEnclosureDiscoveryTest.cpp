@@ -39,13 +39,13 @@ std::string const OPERATION = AC::OPERATION_DISCOVER_STORAGE_ENCLOSURES;
 BoxDescription box(std::uint8_t index, std::string const& serial)
 {
     BoxDescription described;
-    described.index = index;
-    described.inquiryValid = true;
+    described.parameter = index;
+    described.inquiryValid = 1;
     described.vendor = "SIMVEND ";
     described.product = "Gristan 15 LFF  ";
     described.revision = "1.20";
     described.physicalBox = static_cast<std::uint8_t>(index + 1);
-    described.bayCount = 8;
+    described.bays = 8;
     described.serialNumber = serial;
     return described;
 }
@@ -53,8 +53,8 @@ BoxDescription box(std::uint8_t index, std::string const& serial)
 Sim::ArrayControllerDescription withBoxes(std::uint8_t count, std::vector<BoxDescription> const& boxes)
 {
     Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
-    description.boxes.enclosureCount = count;
-    description.boxes.boxes = boxes;
+    description.drives.enclosureCount = count;
+    description.drives.boxes = boxes;
     return description;
 }
 
@@ -102,7 +102,8 @@ TEST(ControllerEnclosureDiscovery, BoxesAreSensedUntilTheCountHaveAnswered)
         }
         // A box that answers without inquiry data, bays or expanders is not one.
         BoxDescription silent;
-        silent.index = 1;
+        silent.parameter = 1;
+        silent.inquiryValid = 0;
         silent.serialNumber = "SILENT";
         boxes.push_back(silent);
         std::shared_ptr<Sim::CissController> const controller = bench.addController(withBoxes(c.count, boxes));
@@ -111,7 +112,7 @@ TEST(ControllerEnclosureDiscovery, BoxesAreSensedUntilTheCountHaveAnswered)
             bool const answers = std::find(c.answering.begin(), c.answering.end(), index) != c.answering.end();
             // An enclosure's box is sensed again by its drive cage, SEP and
             // expander discovery (the cache is off).
-            EXPECT_EQ(controller->Count(Sim::SenseBusParametersKey(static_cast<std::uint8_t>(index))),
+            EXPECT_EQ(controller->Count(Sim::BoxKey(index)),
                       answers ? 4u : index < c.sensedUpTo ? 1u : 0u)
                 << "box " << index;
         }
@@ -140,13 +141,13 @@ TEST(ControllerEnclosureDiscovery, EnclosuresNotFoundAgainAreRemovedByTheVisit)
     DevicePtr const kept = enclosuresOf(bench.controller()).front();
     ASSERT_EQ(identifiers(bench.controller()), (Strings{"KEEP00", "GONE10"}));
 
-    description.boxes.boxes[1].serialNumber = "OTHER";
+    description.drives.boxes[1].serialNumber = "OTHER";
     Sim::AnswerAsDescribed(*controller, description);
     bench.bench.reenumerate(KeepStaleChildren());
     EXPECT_EQ(identifiers(bench.controller()), (Strings{"KEEP00", "OTHER10"}));
     EXPECT_EQ(enclosuresOf(bench.controller()).front(), kept) << "the enclosure found again is the same object";
 
-    description.boxes.enclosureCount = 0;
+    description.drives.enclosureCount = 0;
     Sim::AnswerAsDescribed(*controller, description);
     bench.bench.reenumerate(KeepStaleChildren());
     EXPECT_EQ(identifiers(bench.controller()), Strings{}) << "count 0";
@@ -154,16 +155,16 @@ TEST(ControllerEnclosureDiscovery, EnclosuresNotFoundAgainAreRemovedByTheVisit)
     // A failing identify: no box is sensed and every enclosure goes (the
     // controller's own discovery sends identify too, so the visit is made
     // directly).
-    description.boxes.enclosureCount = 2;
+    description.drives.enclosureCount = 2;
     Sim::AnswerAsDescribed(*controller, description);
     bench.bench.reenumerate();
     ASSERT_EQ(enclosuresOf(bench.controller()).size(), 2u);
     controller->FailAnswer(Sim::IDENTIFY_CONTROLLER_KEY);
-    unsigned const sensed = controller->Count(Sim::SenseBusParametersKey(0));
+    unsigned const sensed = controller->Count(Sim::BoxKey(0));
     Core::OperationReturn const failure =
         Operations::DiscoverStorageEnclosure().visit(static_cast<Schema::ArrayController&>(*bench.controller()));
     EXPECT_EQ(identifiers(bench.controller()), Strings{}) << "identify failed";
-    EXPECT_EQ(controller->Count(Sim::SenseBusParametersKey(0)), sensed) << "no box is sensed";
+    EXPECT_EQ(controller->Count(Sim::BoxKey(0)), sensed) << "no box is sensed";
     EXPECT_EQ(failure.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     EXPECT_EQ(failure.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "5");
 }
@@ -219,7 +220,7 @@ TEST(ControllerEnclosureDiscovery, InquiryTextsAndNames)
     EXPECT_EQ(valueOf(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT), SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
 
     // Bays without inquiry data: an enclosure without the inquiry texts.
-    described.inquiryValid = false;
+    described.inquiryValid = 0;
     enclosure = discoverOneBox(described);
     ASSERT_TRUE(enclosure);
     EXPECT_EQ(valueOf(enclosure, SE::ATTR_NAME_PRODUCT_ID), ABSENT);
@@ -228,7 +229,7 @@ TEST(ControllerEnclosureDiscovery, InquiryTextsAndNames)
     EXPECT_EQ(valueOf(enclosure, SE::ATTR_NAME_MARKETING_NAME), "Storage Enclosure");
 
     // Inquiry data valid but blank: the texts are set all the same.
-    described.inquiryValid = true;
+    described.inquiryValid = 1;
     described.vendor = "";
     enclosure = discoverOneBox(described);
     EXPECT_EQ(valueOf(enclosure, SE::ATTR_NAME_VENDOR_ID), "");
@@ -429,7 +430,7 @@ TEST(ControllerEnclosureDiscovery, AMergedBoxTakesTheWorseHealth)
         ASSERT_TRUE(target);
 
         // The same box again in the same pass: its identifier was made already.
-        description.boxes.boxes = {described(c.second)};
+        description.drives.boxes = {described(c.second)};
         Sim::AnswerAsDescribed(*sim, description);
         Operations::DiscoverStorageEnclosure operation;
         Operations::DiscoverStorageEnclosure::IdentifierList seen;

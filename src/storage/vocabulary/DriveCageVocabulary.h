@@ -15,4 +15,7 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_DRIVE_BAYS)
 DRAVIX_NAMED_TEXT(ATTR_NAME_STATUS)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_STATUS_OK)
 
+// The cage's bus number, counted from 0.
+DRAVIX_NAMED_TEXT(ATTR_NAME_BUS)
+
 } // namespace Interface::StorageMod::DriveCage
