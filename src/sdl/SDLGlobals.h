@@ -9,6 +9,7 @@
 #include "common/Vector.h"
 #include "core/Device.h"
 #include "core/DeviceSubscriber.h"
+#include "sdl/console/ConsoleMonitor.h"
 #include "sdl/job/SDReportHelper.h"
 
 namespace TVKSDL_PRIVATE {
@@ -46,6 +47,10 @@ public:
     bool ssdReport = false;
     // The one report job, with the generator every report uses.
     SDReportHelper reportJob;
+    // The one console monitor of the process while a capture or a
+    // monitor started without waiting runs; empty otherwise. Main thread
+    // only.
+    Common::shared_ptr<ConsoleMonitor> consoleMonitor;
 };
 
 // The one state object, built on first use and destroyed at process exit.
