@@ -45,12 +45,12 @@ public:
     Common::map<std::string, Common::shared_ptr<Core::Device>> diagDevices;
     // Whether the current report is the SSD wear-gauge report.
     bool ssdReport = false;
+    // The one report job, with the generator every report uses.
+    SDReportHelper reportJob;
     // The one console monitor of the process while a capture or a
     // monitor started without waiting runs; empty otherwise. Main thread
     // only.
     Common::shared_ptr<ConsoleMonitor> consoleMonitor;
-    // The one report job, with the generator every report uses.
-    SDReportHelper reportJob;
 };
 
 // The one state object, built on first use and destroyed at process exit.

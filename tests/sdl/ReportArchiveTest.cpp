@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -305,6 +306,24 @@ TEST(PersistentEventLogText, RecordsAndTheirEdges)
     EXPECT_EQ(TVKSDL_PRIVATE::PersistentEventLogText(std::string(187, 'x')), "") << "a partial record is dropped";
     EXPECT_EQ(TVKSDL_PRIVATE::PersistentEventLogText(eventRecord(1, 99, 1, 2, 86399, 0, 0, 0, "")),
               "T=0x00000001 0099-01-02 23:59:59 C-S-D=0x00-0x00-0x00\n    \n");
+}
+
+// The event log is a controller's answer: random bytes of any length give
+// one entry per whole record and never read past the log.
+TEST(PersistentEventLogText, RandomLogs)
+{
+    std::mt19937 rng(188);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 400; ++round) {
+        std::string log(std::uniform_int_distribution<std::size_t>(0, 4 * 188 + 20)(rng), '\0');
+        for (char& c : log)
+            c = static_cast<char>(byte(rng));
+        std::string const text = TVKSDL_PRIVATE::PersistentEventLogText(log);
+        std::size_t records = 0;
+        for (std::size_t at = text.find(" C-S-D=0x"); at != std::string::npos; at = text.find(" C-S-D=0x", at + 1))
+            ++records;
+        ASSERT_EQ(records, log.size() / 188) << round;
+    }
 }
 
 TEST(ChecksumLine, NameSizeAndAdler)
