@@ -44,7 +44,6 @@ void begin(bool ris, bool ssd, bool setSSDFlag, bool makeArchive, ReportCompleti
     if (job().IsRunning()) {
         return;
     }
-    job().WaitForJobThread();
     if (setSSDFlag) {
         SDLGlobals().ssdReport = ssd;
     }

@@ -63,6 +63,8 @@ SDReportHelper::SDReportHelper() = default;
 
 SDReportHelper::~SDReportHelper()
 {
+    // Never destroyed under its own job thread.
+    WaitForJobThread();
     dropArchive();
 }
 
@@ -82,6 +84,9 @@ void SDReportHelper::GenerateReport(std::string const& identifiers, bool ris, bo
     if (asynchronous && m_running.load()) {
         return;
     }
+    // A job that has ended may still be finishing on its thread: a new job
+    // starts only after it (one job thread at a time).
+    WaitForJobThread();
     m_formatting = false;
     m_failed = false;
     dropArchive();

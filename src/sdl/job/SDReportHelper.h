@@ -46,6 +46,7 @@ public:
     SDReportHelper();
     SDReportHelper(SDReportHelper const&) = delete;
     SDReportHelper& operator=(SDReportHelper const&) = delete;
+    // Waits for a job thread that has not finished (WaitForJobThread).
     ~SDReportHelper() override;
 
     // Builds and keeps the property tree of the last run and renders it.
