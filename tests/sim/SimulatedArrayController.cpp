@@ -148,8 +148,18 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     node->SetPciInfo(static_cast<std::uint8_t>(bus), static_cast<std::uint8_t>(device << 3 | (pciFunction & 7)),
                      static_cast<std::uint16_t>(domain));
     m_platform.AddDeviceNode("/dev/" + generic, node);
+    m_nodes[description.pciAddress] = node;
     AnswerAsDescribed(*controller, description);
     return controller;
+}
+
+std::shared_ptr<RaidDriverDevice> SimulatedArrayControllers::Driver(const std::string& pciAddress) const
+{
+    const auto found = m_nodes.find(pciAddress);
+    if (found == m_nodes.end()) {
+        return nullptr;
+    }
+    return std::shared_ptr<RaidDriverDevice>(found->second, &found->second->Driver());
 }
 
 }  // namespace Sim

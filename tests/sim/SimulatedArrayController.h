@@ -108,10 +108,16 @@ public:
     // Device Base ID field of its device-info string).
     static std::string BaseId(const std::string& pciAddress);
 
+    // The driver of the adapter at that PCI address (null when none was
+    // added): its targets answer the pass-through records sent to drives
+    // behind the controller, by their LUN.
+    std::shared_ptr<RaidDriverDevice> Driver(const std::string& pciAddress) const;
+
 private:
     SimulatedPlatform& m_platform;
     unsigned m_count = 0;
     std::string m_pciIds;  // the PCI ID database written so far
+    std::map<std::string, std::shared_ptr<RaidAdapterNode>> m_nodes;  // by PCI address
 };
 
 // Sets the description's answers on the controller, replacing earlier ones
