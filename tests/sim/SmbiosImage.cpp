@@ -33,12 +33,28 @@ std::vector<std::uint8_t> SmbiosTable(const std::vector<SmbiosStructure>& struct
     return table;
 }
 
+namespace {
+
+// Puts string `text` in the structure's set and its number at formatted
+// offset `offset`; an empty text is string number 0, kept out of the set.
+void PutString(SmbiosStructure& structure, std::size_t offset, const std::string& text)
+{
+    if (text.empty()) {
+        structure.fields[offset - 4] = 0;
+        return;
+    }
+    structure.strings.push_back(text);
+    structure.fields[offset - 4] = static_cast<std::uint8_t>(structure.strings.size());
+}
+
+}  // namespace
+
 SmbiosStructure BiosInformation(const std::string& vendor, const std::string& version, const std::string& date)
 {
-    SmbiosStructure bios{0, std::vector<std::uint8_t>(0x14, 0), {vendor, version, date}};
-    bios.fields[0x04 - 4] = 1;
-    bios.fields[0x05 - 4] = 2;
-    bios.fields[0x08 - 4] = 3;
+    SmbiosStructure bios{0, std::vector<std::uint8_t>(0x14, 0), {}};
+    PutString(bios, 0x04, vendor);
+    PutString(bios, 0x05, version);
+    PutString(bios, 0x08, date);
     return bios;
 }
 
@@ -46,16 +62,14 @@ SmbiosStructure SystemInformation(const std::string& manufacturer, const std::st
                                   const std::string& version, const std::string& serial, const std::string& sku,
                                   const std::string& family, bool withSkuAndFamily)
 {
-    SmbiosStructure system{1, std::vector<std::uint8_t>(withSkuAndFamily ? 0x1B - 4 : 0x08 - 4, 0),
-                           {manufacturer, product, version, serial}};
-    for (std::uint8_t i = 0; i < 4; ++i) {
-        system.fields[i] = static_cast<std::uint8_t>(i + 1);
-    }
+    SmbiosStructure system{1, std::vector<std::uint8_t>(withSkuAndFamily ? 0x1B - 4 : 0x08 - 4, 0), {}};
+    PutString(system, 0x04, manufacturer);
+    PutString(system, 0x05, product);
+    PutString(system, 0x06, version);
+    PutString(system, 0x07, serial);
     if (withSkuAndFamily) {
-        system.strings.push_back(sku);
-        system.strings.push_back(family);
-        system.fields[0x19 - 4] = 5;
-        system.fields[0x1A - 4] = 6;
+        PutString(system, 0x19, sku);
+        PutString(system, 0x1A, family);
     }
     return system;
 }
@@ -68,8 +82,8 @@ SmbiosStructure ProcessorInformation()
 SmbiosStructure SystemSlot(const std::string& designation, std::uint8_t type, std::uint8_t usage, std::uint16_t id,
                            std::uint16_t segment, std::uint8_t bus, std::uint8_t deviceFunction)
 {
-    SmbiosStructure slot{9, std::vector<std::uint8_t>(0x11 - 4, 0), {designation}};
-    slot.fields[0x04 - 4] = 1;
+    SmbiosStructure slot{9, std::vector<std::uint8_t>(0x11 - 4, 0), {}};
+    PutString(slot, 0x04, designation);
     slot.fields[0x05 - 4] = type;
     slot.fields[0x07 - 4] = usage;
     PutLE(slot.fields.data(), 0x09 - 4, id, 2);

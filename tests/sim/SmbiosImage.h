@@ -19,7 +19,7 @@ struct SmbiosStructure {
     // The formatted area after the 4-byte header (type, length, handle):
     // byte i here is structure offset 4 + i.
     std::vector<std::uint8_t> fields;
-    std::vector<std::string> strings;
+    std::vector<std::string> strings;  // none empty: an empty string would end the set
     std::uint16_t handle = 0;
 };
 
@@ -29,7 +29,8 @@ std::vector<std::uint8_t> SmbiosBytes(const SmbiosStructure& structure);
 // The structures one after the other.
 std::vector<std::uint8_t> SmbiosTable(const std::vector<SmbiosStructure>& structures);
 
-// Formatted areas of the structures discovery reads (string numbers from 1).
+// Formatted areas of the structures discovery reads; each non-empty text
+// is a string of the set, an empty one string number 0.
 SmbiosStructure BiosInformation(const std::string& vendor, const std::string& version, const std::string& date);
 // With `sku` and `family` the structure is the 2.4 form (1Bh bytes), else
 // the 2.0 form (08h bytes).
