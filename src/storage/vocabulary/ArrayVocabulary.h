@@ -26,6 +26,8 @@ DRAVIX_NAMED_TEXT(ATTR_VALUE_DRIVE_TYPE_MIXING_NVME_ONLY)
 DRAVIX_NAMED_TEXT(ATTR_NAME_ARRAY_LABEL)
 // The drive interface of the array's members: a PhysicalDrive interface value.
 DRAVIX_NAMED_TEXT(ATTR_NAME_INTERFACE)
+// Unused blocks of the array, as a decimal text.
+DRAVIX_NAMED_TEXT(ATTR_NAME_FREE_BLOCKS)
 
 // Operations on arrays.
 DRAVIX_NAMED_TEXT(OPERATION_READ_ARRAY_INFO)
