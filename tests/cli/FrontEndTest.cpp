@@ -293,11 +293,24 @@ TEST(FrontEnd, TextReportToConsoleAndFile)
 
 TEST(FrontEnd, ControllerInformationAndEventLogs)
 {
-    for (char const* command : {"-ctrlinfo", "-eventlog"}) {
-        Outcome const run = runFrontEnd({command});
-        EXPECT_EQ(run.code, 0) << command;
-        EXPECT_EQ(run.out.rfind(HEADER + "\n\n", 0), 0u) << command << run.out;
-    }
+    std::string const version = "6.15.11.0 2022-11-01";
+    Outcome const info = runFrontEnd({"-ctrlinfo"});
+    EXPECT_EQ(info.code, 0);
+    std::string const summary = HEADER + "\n\nApplication Name : KVR\nVersion : " + version +
+                                "\nDiagnostic Module Version : " + version + "\nTime Generated : ";
+    EXPECT_EQ(info.out.rfind(summary, 0), 0u) << info.out;
+    EXPECT_NE(info.out.find("\nController List:\n\n", summary.size()), std::string::npos) << info.out;
+
+    Outcome const events = runFrontEnd({"-eventlog"});
+    EXPECT_EQ(events.code, 0);
+    std::string const json = HEADER + "\n\n{\n  \"RISData\":\n  {\n    \"MetaPropertyList\":\n    [\n"
+                             "      { \"ID\" : \"Application Name\" , \"Value\" : \"KVR\" },\n"
+                             "      { \"ID\" : \"Version\" , \"Value\" : \"" + version + "\" },\n";
+    EXPECT_EQ(events.out.rfind(json, 0), 0u) << events.out;
+    EXPECT_NE(events.out.find("\n    \"ControllerList\":\n    [\n"), std::string::npos) << events.out;
+    std::string const end = "    ]\n  }\n}\n";
+    ASSERT_GE(events.out.size(), end.size());
+    EXPECT_EQ(events.out.substr(events.out.size() - end.size()), end);
 }
 
 TEST(FrontEnd, ReportSlotAndPathErrors)
@@ -314,6 +327,31 @@ TEST(FrontEnd, ReportSlotAndPathErrors)
     Outcome const path = runFrontEnd({"-kvr", "-f", unwritable});
     EXPECT_EQ(path.out, HEADER + "Error: Unable to open " + unwritable + "\n");
     EXPECT_EQ(path.code, 1);
+}
+
+// A job whose archive cannot be built (a slot too long for a zip member
+// name) fails: the error, exit 1, and an existing file left as it was.
+TEST(FrontEnd, FailedReportJob)
+{
+    Scratch scratch;
+    std::string const archive = scratch / "out.zip";
+    std::ofstream(archive) << "earlier";
+    Scenario setup;
+    setup.machine.slot = std::string(70000, '7');
+
+    Outcome const quiet = runFrontEnd({"-kvr", "-f", archive}, setup);
+    EXPECT_EQ(quiet.out, HEADER + "Error: Unable to create report.\n");
+    EXPECT_EQ(quiet.code, 1);
+
+    std::string const error = "\nError: Unable to create report.\n";
+    Outcome const verbose = runFrontEnd({"-kvr", "-v", "-f", archive}, setup);
+    ASSERT_GE(verbose.out.size(), error.size());
+    EXPECT_EQ(verbose.out.substr(verbose.out.size() - error.size()), error);
+    EXPECT_EQ(verbose.out.find("Writing"), std::string::npos);
+    EXPECT_EQ(verbose.code, 1);
+
+    EXPECT_EQ(fileText(archive), "earlier");
+    EXPECT_EQ(scratch.files(), Strings{"out.zip"});
 }
 
 TEST(FrontEnd, ValidationCodes)

@@ -109,6 +109,28 @@ TEST_F(ControllerLogs, NothingSelectedLeavesTheStreamUntouched)
     EXPECT_EQ(archive.size(), 0u);
 }
 
+// A member the archive cannot hold (a name longer than a zip entry's) fails
+// the whole archive: false, and nothing handed out.
+TEST_F(ControllerLogs, ArchiveThatCannotBeWrittenIsNotHandedOut)
+{
+    ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
+    auto const found = TVKSDL_PRIVATE::SDLGlobals().diagDevices.find(FrontEndMachine::SERIAL_CONTROLLER);
+    ASSERT_NE(found, TVKSDL_PRIVATE::SDLGlobals().diagDevices.end());
+    Core::Device& controller = *found->second;
+    FrontEndMachine::publish(controller, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", std::string(70000, 'S'));
+    console().Script({Sim::ConsoleIdle()});
+    Common::OutputStreamToBuffer archive;
+    bool const written = TVKSDL::SDLGetLogsReport(archive);
+    FrontEndMachine::publish(controller, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", FrontEndMachine::SERIAL_NUMBER);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(archive.size(), 0u);
+
+    // Restored, the same selection writes its archive again.
+    console().Script({Sim::ConsoleIdle()});
+    EXPECT_TRUE(TVKSDL::SDLGetLogsReport(archive));
+    EXPECT_EQ(membersOf(archive.buffer()).size(), 5u);
+}
+
 TEST_F(ControllerLogs, RunningMonitorGivesEmptySerialMembersAndNoSecondMonitor)
 {
     selectSlotController();
