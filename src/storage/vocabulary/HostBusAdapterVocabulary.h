@@ -21,7 +21,10 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_DEVICE_ID)
 DRAVIX_NAMED_TEXT(ATTR_NAME_SUBSYSTEM_ID)
 DRAVIX_NAMED_TEXT(ATTR_NAME_MARKETING_NAME)
 
-// The adapter type (ArrayController::ATTR_NAME_ADAPTER_TYPE) of an NVMe
-// host adapter.
+// The adapter type (the same name as ArrayController::ATTR_NAME_ADAPTER_TYPE)
+// of an NVMe host adapter ...
+DRAVIX_NAMED_TEXT(ATTR_NAME_ADAPTER_TYPE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_ADAPTER_TYPE_NVME)
+// ... and of an adapter driven through CSMI.
+DRAVIX_NAMED_TEXT(ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)
 } // namespace Interface::StorageMod::HostBusAdapter

@@ -12,6 +12,8 @@ DRAVIX_NAMED_TEXT(OPERATION_WRITE_CACHE_SETTINGS)
 
 // Discovery of the array controllers below the root.
 DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_ARRAY_CONTROLLERS)
+// Discovery of the host bus adapters below the root.
+DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_HOST_BUS_ADAPTERS)
 
 // Sense of the allowed-controller list: allow-list or deny-list.
 DRAVIX_NAMED_TEXT(ATTR_NAME_MASK_TYPE)
