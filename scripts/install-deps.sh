@@ -8,7 +8,7 @@ packages=(
   g++ make cmake ninja-build pkg-config ccache python3
   zlib1g-dev libminizip-dev libsafec-dev
   googletest libgtest-dev libgmock-dev
-  pci.ids unzip zip libxml2-utils coreutils nodejs
+  pci.ids unzip zip libxml2-utils coreutils nodejs jq
 )
 
 if [[ "${1:-}" == "--browser" ]]; then

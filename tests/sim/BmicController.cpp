@@ -62,6 +62,11 @@ void BmicController::FailAnswer(const BmicKey& key, unsigned times, ScsiReply fa
     m_failures[key] = Failure{times, std::move(failure)};
 }
 
+void BmicController::SetOpcodeHandler(std::uint8_t opcode, OpcodeHandler handler)
+{
+    m_handlers[opcode] = std::move(handler);
+}
+
 unsigned BmicController::Count(const BmicKey& key) const
 {
     const auto found = m_counts.find(key);
@@ -107,6 +112,10 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
             --failure->second.remaining;
         }
         return reply;
+    }
+    if (const auto handler = m_handlers.find(bmic.opcode); handler != m_handlers.end()) {
+        const OpcodeHandler answer = handler->second;
+        return answer(bmic, command);
     }
     ScsiReply reply;
     if (cdb[0] == 0x26) {

@@ -20,6 +20,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -69,6 +70,11 @@ public:
     void ClearFailure(const BmicKey& key) { m_failures.erase(key); }
     // How many controller commands of that key arrived.
     unsigned Count(const BmicKey& key) const;
+    // Answers every controller command of `opcode` (after its key's
+    // injected failure, if any) through `handler` instead of the data set
+    // for it. A handler may block (see WithDeviceLocksReleased).
+    using OpcodeHandler = std::function<ScsiReply(const BmicCommand&, const ScsiCommand&)>;
+    void SetOpcodeHandler(std::uint8_t opcode, OpcodeHandler handler);
 
     std::vector<BmicCommand> BmicCommands() const;
     std::vector<TunnelledCommand> Tunnelled() const;
@@ -89,6 +95,7 @@ private:
     std::map<BmicKey, std::vector<std::uint8_t>> m_answers;
     std::map<BmicKey, Failure> m_failures;
     std::map<BmicKey, unsigned> m_counts;
+    std::map<std::uint8_t, OpcodeHandler> m_handlers;
     std::vector<BmicCommand> m_bmic;
     std::vector<TunnelledCommand> m_tunnelled;
 };

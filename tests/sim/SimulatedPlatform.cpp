@@ -538,9 +538,22 @@ int SimulatedPlatform::UnloadLibrary(void* library)
 
 void SimulatedPlatform::Sleep(std::uint32_t milliseconds)
 {
+    std::function<void(std::uint32_t)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sleeps.push_back(milliseconds);
+        m_clock += milliseconds;
+        hook = m_sleepHook;
+    }
+    if (hook) {
+        hook(milliseconds);
+    }
+}
+
+void SimulatedPlatform::SetSleepHook(std::function<void(std::uint32_t)> hook)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sleeps.push_back(milliseconds);
-    m_clock += milliseconds;
+    m_sleepHook = std::move(hook);
 }
 
 std::uint64_t SimulatedPlatform::MonotonicMilliseconds()

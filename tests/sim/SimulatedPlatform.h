@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,10 @@ public:
     // Every sleep requested so far, in milliseconds, in order.
     std::vector<std::uint32_t> Sleeps() const;
     void ClearSleeps();
+    // Called on the sleeping thread after each sleep is recorded (outside
+    // the platform's lock), so a test can make a sleep last until what it
+    // models has happened. An empty hook: sleeps return at once.
+    void SetSleepHook(std::function<void(std::uint32_t)> hook);
 
     // --- The seam -----------------------------------------------------------
     int Lstat(const std::string& path, struct stat& status) override;
@@ -147,6 +152,7 @@ private:
     std::map<std::string, std::pair<int, unsigned>> m_pathFaults;
     std::vector<std::unique_ptr<Library>> m_libraries;
     std::vector<std::uint32_t> m_sleeps;
+    std::function<void(std::uint32_t)> m_sleepHook;
     std::uint64_t m_clock = 0;
     unsigned m_nextMajor = 240;
     std::unique_ptr<Core::SysMod::ScopedPlatform> m_scope;  // last: installed once all is built

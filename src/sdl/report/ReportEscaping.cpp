@@ -15,6 +15,23 @@ bool allowedInXML(std::uint32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// One byte of a script or JSON string quoted with `quote`.
+void appendScriptCharacter(std::string& out, char c, char quote)
+{
+    static char const digits[] = "0123456789abcdef";
+    auto const byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == quote) {
+        out += '\\';
+        out += c;
+    } else if (byte < 0x20) {
+        out += "\\u00";
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+    } else {
+        out += c;
+    }
+}
+
 } // namespace
 
 std::string ReplaceAll(std::string const& text, std::string const& needle, std::string const& replacement)
@@ -49,21 +66,27 @@ std::string EscapeHTML(std::string_view text)
 
 std::string EscapeScriptString(std::string_view text, char quote)
 {
-    static char const digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (char const c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == quote) {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
-        } else {
-            out += c;
-        }
+    for (char const c : text)
+        appendScriptCharacter(out, c, quote);
+    return out;
+}
+
+std::string EscapeJSONString(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        Common::UTF8Character const d = Common::DecodeUTF8(text, pos);
+        if (!d.valid)
+            out += "\xEF\xBF\xBD"; // U+FFFD
+        else if (d.length == 1)
+            appendScriptCharacter(out, text[pos], '"');
+        else
+            out.append(text.substr(pos, d.length));
+        pos += d.length;
     }
     return out;
 }

@@ -30,4 +30,10 @@ std::string EscapeScriptString(std::string_view text, char quote);
 // line feed and carriage return; U+FFFE and U+FFFF) are dropped.
 std::string EscapeXMLAttribute(std::string_view text);
 
+// The inside of a JSON string: a quotation mark and a backslash get a
+// backslash in front, every byte below 0x20 is written as \u00XX, and a
+// byte sequence that is not UTF-8 becomes U+FFFD, one per maximal invalid
+// piece, so the result is always valid UTF-8.
+std::string EscapeJSONString(std::string_view text);
+
 } // namespace TVKSDL_PRIVATE

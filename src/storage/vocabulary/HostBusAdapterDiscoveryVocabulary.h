@@ -3,7 +3,7 @@
 #include "core/NamedText.h"
 
 // What host bus adapter discovery publishes on an adapter beyond its
-// identity attributes, and the drive discovery that runs on it. Every
+// identity attributes, and what drive discovery records on it. Every
 // constant's text equals its own name.
 namespace Interface::StorageMod::HostBusAdapter {
 
@@ -29,8 +29,5 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_OPTION_ROM_VERSION)
 DRAVIX_NAMED_TEXT(ATTR_NAME_NVME_DATA_EXTRACTION_METHOD)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NONE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NATIVE)
-
-// Discovery of the drives behind an adapter and in its enclosures.
-DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES)
 
 } // namespace Interface::StorageMod::HostBusAdapter

@@ -27,4 +27,9 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_ADAPTER_TYPE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_ADAPTER_TYPE_NVME)
 // ... and of an adapter driven through CSMI.
 DRAVIX_NAMED_TEXT(ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)
+
+// Discovery of the drives that no RAID controller presents (on host bus
+// adapters and storage enclosures).
+DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES)
+
 } // namespace Interface::StorageMod::HostBusAdapter
