@@ -214,8 +214,9 @@ def check_volumes(check, inv, adapters, volumes):
                     "size": (ns.size_mib * bed.MIB, str(ns.block), "0x3f")})
 
     # The geometry the kernel reports (busybox fdisk asks it for heads and
-    # sectors per track, and divides the size by them for the cylinders).
-    geometry = {node: (c, h, s) for node, c, h, s in re.findall(
+    # sectors per track, and divides the size by them for the cylinders; it
+    # counts logical blocks where the kernel counts 512-byte sectors).
+    geometry = {node: (str(int(c) * inv.block_size.get(node[5:], 512) // 512), h, s) for node, c, h, s in re.findall(
         r"^Disk (/dev/\S+): .*\n(\d+) cylinders, (\d+) heads, (\d+) sectors/track$", inv.output("fdisk"), re.M)}
     check.equal("program realkernel_discovery: every volume's geometry as fdisk reports it",
                 {node: tuple(found[0].info.get(k) for k in ("cylinders", "heads", "sectors"))
@@ -454,7 +455,6 @@ MEGARAID_REFUSAL = ("OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES", "ATTR_VA
                     "MIRTAPI doesn't know how to talk to MegaRAID controllers")
 NO_IDS_REFUSAL = ("OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES", "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
                   "The HBA was not correctly discovered")
-IDENTIFY_WORDS = re.compile(r"^\s*([0-9a-fA-F]+)\s+((?:[0-9a-fA-F]{4}\s+)*[0-9a-fA-F]{4})\s*$", re.M)
 
 
 def parse_host(output):
@@ -477,12 +477,18 @@ def parse_host(output):
 
 
 def identify_words(text):
-    """The 256 words of sg_sat_identify -H output, by word offset; {} when unreadable."""
-    words = {}
-    for offset, values in IDENTIFY_WORDS.findall(text):
-        for i, value in enumerate(values.split()):
-            words[int(offset, 16) + i] = int(value, 16)
-    return words
+    """The identify words of sg_sat_identify -H output (lines of a byte
+    offset, up to 16 bytes and their characters), by word number."""
+    data = {}
+    for line in text.splitlines():
+        tokens = line.split()
+        if not tokens or not re.fullmatch(r"[0-9a-f]+", tokens[0]):
+            continue
+        for i, token in enumerate(tokens[1:17]):
+            if not re.fullmatch(r"[0-9a-f]{2}", token):
+                break
+            data[int(tokens[0], 16) + i] = int(token, 16)
+    return {n: data[2 * n] | data[2 * n + 1] << 8 for n in range(256) if 2 * n + 1 in data}
 
 
 def readcap(inv, block):
@@ -518,6 +524,10 @@ def check_host_adapters(check, inv, entries, adapters, drives, refused):
         elif not pci:
             check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) without PCI ids refuses drive discovery",
                         (refused.get(k), drives.get(k)), ([NO_IDS_REFUSAL], None))
+        elif e[DRIVER_ID] not in ("ahci", "nvme"):
+            # Their volumes are "SCSIPT" ones, read with ATA IDENTIFY, which
+            # a SCSI disk does not answer.
+            check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) of SCSI disks: no drive", drives.get(k), None)
     nvme = [a for a in adapters if a.get("ATTR_NAME_ADAPTER_TYPE") == "ATTR_VALUE_ADAPTER_TYPE_NVME"]
     check.equal(f"{what}: NVMe data read natively on both NVMe adapters",
                 [a.get("ATTR_NAME_NVME_DATA_EXTRACTION_METHOD") for a in nvme],
@@ -618,13 +628,21 @@ def check_host_sas(check, inv, sas):
         if wwn:
             check.equal(f"{label}: WWID the wwn QEMU was given", r.get("ATTR_NAME_WWID"), f"{wwn:016X}")
         interface = r.get("ATTR_NAME_INTERFACE")
-        if d["driver"] == "ahci":
+        # Without a world wide name (or another usable designator) the
+        # reader publishes no identity, only the capacity.
+        if d["driver"] == "ahci" and wwn:
             solid = rotation.get(d["serial"]) == 1
             check.equal(f"{label}: SATA by page 89h, solid state by page B1h",
                         (r.get("ATTR_NAME_PROTOCOL"), r.get("ATTR_NAME_MEDIA_TYPE")),
                         ("ATTR_VALUE_PROTOCOL_SATA", "ATTR_VALUE_MEDIA_TYPE_" + ("SSD" if solid else "HDD")))
         if interface is not None:
             check.equal(f"{label}: \"_4K\" for 4096-byte blocks only", interface.endswith("_4K"), length == 4096)
+    # The second NAA designator of page 83h is the target port's: every LUN
+    # of the scsi_debug target has the same one.
+    debug = {sas.get(f"/dev/{d['block']}", {}).get("ATTR_NAME_WWID") for d in disks
+             if d["driver"] == bed.SCSI_DEBUG.driver}
+    check(len(debug) == 1 and None not in debug, f"{what}: the scsi_debug LUNs share their target port's WWID",
+          str(debug))
     four_k = [d for a in bed.SCSI_ADAPTERS for d in a.disks if d.block == 4096]
     for disk in four_k:
         r = next((sas.get(f"/dev/{s['block']}", {}) for s in inv.by_serial(disk.serial)), {})

@@ -111,6 +111,11 @@ TEST(SataDriveReader, IdentifyDataOfDisksOnAGenericAdapter)
         disk.block = std::string("sd") + static_cast<char>('a' + i);
         bench.hostAdapters.AddDisk(host, disk, drive);
     }
+    // A SCSI disk on the same adapter refuses the pass-through: no drive.
+    Sim::HostDiskDescription scsiOnly;
+    scsiOnly.target = static_cast<unsigned>(cases.size());
+    scsiOnly.block = "sdz";
+    bench.hostAdapters.AddDisk(host, scsiOnly, std::make_shared<Sim::ScsiDisk>());
     bench.reenumerate();
     std::vector<DevicePtr> const drives = drivesOf(bench.only());
     ASSERT_EQ(drives.size(), cases.size());
