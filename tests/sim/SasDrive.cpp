@@ -12,8 +12,8 @@ constexpr std::uint8_t ATA_STATUS_GOOD = 0x50;
 constexpr std::uint8_t ATA_IDENTIFY = 0xEC;
 constexpr std::uint8_t ATA_DOWNLOAD_MICROCODE = 0x92;
 
-// CHECK CONDITION with descriptor sense (RECOVERED ERROR, ATA PASS-THROUGH
-// INFORMATION AVAILABLE) and the ATA status return descriptor.
+}  // namespace
+
 ScsiReply AtaReturn(const AtaRegisters& registers)
 {
     std::vector<std::uint8_t> sense(22, 0);
@@ -27,8 +27,6 @@ ScsiReply AtaReturn(const AtaRegisters& registers)
     std::copy(registers.begin(), registers.end(), sense.begin() + 11);
     return CheckCondition(std::move(sense));
 }
-
-}  // namespace
 
 SasDrive::SasDrive(std::string vendor, std::string product, std::uint64_t blocks)
     : ScsiDisk(std::move(vendor), std::move(product), blocks)

@@ -24,6 +24,11 @@ namespace Sim {
 // 7:0, LBA mid 15:8, 7:0, LBA high 15:8, 7:0, device, status.
 using AtaRegisters = std::array<std::uint8_t, 11>;
 
+// How a translating layer returns ATA registers: CHECK CONDITION with
+// descriptor sense (RECOVERED ERROR, ATA PASS-THROUGH INFORMATION
+// AVAILABLE) holding the ATA status return descriptor.
+ScsiReply AtaReturn(const AtaRegisters& registers);
+
 class SasDrive : public ScsiDisk {
 public:
     explicit SasDrive(std::string vendor = "SIMVEND", std::string product = "SIM SAS DRIVE",

@@ -15,6 +15,7 @@
 #include "SchemaTestDevices.h"
 #include "sim/Bytes.h"
 #include "sim/Device.h"
+#include "sim/SasDrive.h"
 #include "sim/ScsiDevice.h"
 #include "sim/ScsiTarget.h"
 #include "sim/SimulatedPlatform.h"
@@ -56,17 +57,12 @@ protected:
             return Sim::InvalidField();
         }
         Sim::ScsiReply reply;
-        reply.data = randomBytes(m_rng, command.transferLength);
         if (!command.cdb.empty() && command.cdb[0] == 0x85) {
-            std::vector<std::uint8_t> sense(22, 0);
-            sense[0] = 0x72;
-            sense[7] = 14;
-            sense[8] = 0x09;
-            sense[9] = 0x0C;
-            sense[21] = 0x50;
-            reply.status = Sim::SCSI_STATUS_CHECK_CONDITION;
-            reply.sense = sense;
+            Sim::AtaRegisters good{};
+            good[10] = 0x50;
+            reply = Sim::AtaReturn(good);
         }
+        reply.data = randomBytes(m_rng, command.transferLength);
         return reply;
     }
 
