@@ -562,4 +562,17 @@ std::uint64_t SimulatedPlatform::MonotonicMilliseconds()
     return m_clock;
 }
 
+void SimulatedPlatform::SetWallClock(std::time_t seconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wallClockAtSet = seconds;
+    m_clockAtSet = m_clock;
+}
+
+std::time_t SimulatedPlatform::WallClock()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_wallClockAtSet + static_cast<std::time_t>((m_clock - m_clockAtSet) / 1000);
+}
+
 }  // namespace Sim

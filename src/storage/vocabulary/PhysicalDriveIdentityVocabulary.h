@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/NamedText.h"
+// The model, serial number and number of blocks stand there.
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 // A drive's identity and size as drive discovery reads them from the drive,
 // its marketed size and where it lies in its box. Every constant's text
@@ -8,12 +10,9 @@
 namespace Interface::StorageMod::PhysicalDrive {
 
 DRAVIX_NAMED_TEXT(ATTR_NAME_WWID)
-DRAVIX_NAMED_TEXT(ATTR_NAME_DRIVE_MODEL)
-DRAVIX_NAMED_TEXT(ATTR_NAME_SERIAL_NUMBER)
 DRAVIX_NAMED_TEXT(ATTR_NAME_FIRMWARE_REVISION)
-// Decimal texts: the number of logical blocks, and the number the drive's
-// marketed capacity stands for.
-DRAVIX_NAMED_TEXT(ATTR_NAME_TOTAL_BLOCKS)
+// A decimal text: the number of blocks the drive's marketed capacity stands
+// for (the number of logical blocks is ATTR_NAME_TOTAL_BLOCKS).
 DRAVIX_NAMED_TEXT(ATTR_NAME_MARKETING_BLOCKS)
 
 DRAVIX_NAMED_TEXT(ATTR_NAME_LOCATION_HINT)
