@@ -28,7 +28,9 @@ SKIP = 77
 MIB = 1024 * 1024
 
 # Software emulation only: the machines this runs on offer no usable KVM.
-MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "512M"]
+# The memory holds the unpacked initramfs (the project's guest programs are
+# large sanitized builds) besides the running system.
+MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "1024M"]
 
 
 @dataclasses.dataclass(frozen=True)

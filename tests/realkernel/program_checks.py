@@ -691,12 +691,14 @@ def check_host_adapters(check, inv, entries, adapters, drives, refused):
                     location + (str(int(e[1], 16)), str(int(e[0], 16)), e[OS_DESCRIPTION] or "Host Bus Adapter",
                                 e[NODE]))
         k = adapters.index(a)
+        # Drive discovery's refusal only (enclosure discovery refuses adapters of other kinds too).
+        drive_refusals = [r for r in refused.get(k, []) if r[0] == MEGARAID_REFUSAL[0]] or None
         if "MEGARAID" in e[OS_DESCRIPTION].upper():
             check.equal(f"{what}: adapter {name} (MegaRAID) refuses drive discovery, no drive",
-                        (refused.get(k), drives.get(k)), ([MEGARAID_REFUSAL], None))
+                        (drive_refusals, drives.get(k)), ([MEGARAID_REFUSAL], None))
         elif not pci:
             check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) without PCI ids refuses drive discovery",
-                        (refused.get(k), drives.get(k)), ([NO_IDS_REFUSAL], None))
+                        (drive_refusals, drives.get(k)), ([NO_IDS_REFUSAL], None))
         elif e[DRIVER_ID] not in ("ahci", "nvme"):
             # Their volumes are "SCSIPT" ones, read with ATA IDENTIFY, which
             # a SCSI disk does not answer.
