@@ -5,7 +5,10 @@
 // simulated controller (behind the RAID driver's node) whose publishers can
 // be called directly and whose commands are counted.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,5 +126,20 @@ private:
     std::shared_ptr<Sim::RaidDriverDevice> m_driver = std::make_shared<Sim::RaidDriverDevice>();
     Common::shared_ptr<Core::Device> m_root = (new Schema::ModRoot())->getDevicePtr();
 };
+
+// The value of a yes/no attribute: "ATTR_NAME_<stem>" gives
+// "ATTR_VALUE_<stem>_TRUE" or "..._FALSE".
+inline std::string flag(std::string const& name, bool set)
+{
+    return "ATTR_VALUE_" + name.substr(10) + (set ? "_TRUE" : "_FALSE");
+}
+
+// Each named attribute holds the text given ("<absent>": has none).
+inline void expectAttributes(ControllerOnSimulator const& bench, std::map<std::string, std::string> const& expected)
+{
+    for (auto const& [name, value] : expected) {
+        EXPECT_EQ(bench.value(name), value) << name;
+    }
+}
 
 } // namespace StorageTest

@@ -25,18 +25,6 @@ using Mnp = Image<_MNP_STATUS, 16>;
 
 std::string const ABSENT = "<absent>";
 
-std::string flag(std::string const& name, bool set)
-{
-    return "ATTR_VALUE_" + name.substr(10) + (set ? "_TRUE" : "_FALSE");
-}
-
-void expectAttributes(ControllerOnSimulator const& bench, Attributes const& expected)
-{
-    for (auto const& [name, value] : expected) {
-        EXPECT_EQ(bench.value(name), value) << name;
-    }
-}
-
 TEST(ControllerSurfaceStatus, DelayModeAndParallelScan)
 {
     std::string const parallel = AC::ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED;

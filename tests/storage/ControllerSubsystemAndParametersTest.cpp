@@ -27,18 +27,6 @@ std::string const ABSENT = "<absent>";
 constexpr std::size_t INTERNAL_PORTS = 708;  // 32-byte entries
 constexpr std::size_t EXTERNAL_PORTS = 964;
 
-std::string flag(std::string const& name, bool set)
-{
-    return "ATTR_VALUE_" + name.substr(10) + (set ? "_TRUE" : "_FALSE");
-}
-
-void expectAttributes(ControllerOnSimulator const& bench, Attributes const& expected)
-{
-    for (auto const& [name, value] : expected) {
-        EXPECT_EQ(bench.value(name), value) << name;
-    }
-}
-
 // Ports of the two lists: the reported counts and one byte (at `field`) of
 // each entry.
 Subsystem ports(std::size_t field, std::vector<std::uint8_t> const& internal, std::vector<std::uint8_t> const& external,
