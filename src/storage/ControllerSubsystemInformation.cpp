@@ -10,8 +10,8 @@
 #include "common/Strings.h"
 #include "storage/ControllerInfoSupport.h"
 #include "storage/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
