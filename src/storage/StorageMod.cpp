@@ -21,6 +21,7 @@
 #include "storage/ParityGroup.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/Port.h"
+#include "storage/ReadLogicalDriveInfo.h"
 #include "storage/RemoteVolume.h"
 #include "storage/SEP.h"
 #include "storage/Server.h"
@@ -167,7 +168,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {EXPANDER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
+    {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadExpandRebuildInfo>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverMirrorGroup>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverParityGroup>, ATTACH},
