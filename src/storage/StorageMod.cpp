@@ -22,6 +22,7 @@
 #include "storage/PhysicalDrive.h"
 #include "storage/Port.h"
 #include "storage/ReadArrayControllerInfo.h"
+#include "storage/ReadLogicalDriveInfo.h"
 #include "storage/RemoteVolume.h"
 #include "storage/SEP.h"
 #include "storage/Server.h"
@@ -175,7 +176,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {EXPANDER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
+    {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadExpandRebuildInfo>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverMirrorGroup>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverParityGroup>, ATTACH},

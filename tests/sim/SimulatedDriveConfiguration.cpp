@@ -28,6 +28,7 @@ constexpr MapPlace ASSIGNMENT{98, 250};
 constexpr MapPlace SPARE_ASSIGNMENT{114, 252};
 constexpr MapPlace FAILURE{539, 1004};
 constexpr MapPlace ACTIVE_SPARE{827, 1008};
+constexpr MapPlace REPLACEMENT{811, 1006};
 constexpr MapPlace INSTALLED{216, 405};
 
 std::uint32_t PhysicalUnits(const ArrayControllerDescription& description)
@@ -135,6 +136,12 @@ std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescripti
     PutLE(image.data(), 10, assigned, 2);
     image[26] = drive.moreUnitFlags;
     image[57] = drive.configurationFlags;
+    if (!original) {
+        image[6] = drive.distributionMode;
+        PutLE(image.data(), 12, drive.faultToleranceMode, 2);
+        PutLE(image.data(), 14, drive.drivesForFaultTolerance, 2);
+        PutLE(image.data(), 78, drive.blocksPerDrive, 4);
+    }
     image[82] = drive.layoutMajorVersion;
     const std::size_t next = PutMap(image, description, ASSIGNMENT, EXTENDED_ASSIGNMENT_MAP, data);
     PutMap(image, description, SPARE_ASSIGNMENT, next, original ? DriveNumbers{} : drive.spares);
@@ -146,8 +153,13 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
 {
     std::vector<std::uint8_t> image(LOGICAL_DRIVE_STATUS_SIZE, 0);
     image[0] = drive.unitStatus;
-    const std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed);
-    PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares);
+    PutLE(image.data(), 421, drive.blocksLeft, 4);
+    const std::uint16_t rebuilding = drive.rebuilding.value_or(0xFFFF);
+    image[987] = static_cast<std::uint8_t>(rebuilding < 255 ? rebuilding : 255);
+    PutLE(image.data(), 1002, rebuilding < 255 ? 0xFFFF : rebuilding, 2);
+    std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed);
+    next = PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares);
+    PutMap(image, description, REPLACEMENT, next, drive.replacement);
     return image;
 }
 

@@ -42,11 +42,20 @@ struct LogicalDriveDescription {
     std::optional<std::uint16_t> assigned;      // offset 10; default: the number of data drives
     std::uint8_t moreUnitFlags = 0;             // offset 26: bit 0 roaming spares, bit 3 accelerated I/O
     std::uint8_t configurationFlags = 0;        // offset 57: bit 1 original configuration readable
+    std::uint8_t distributionMode = 0;          // offset 6 (2: one parity group)
+    std::uint16_t faultToleranceMode = 0;       // offset 12: 0 RAID 0, 2 RAID 1/10, 3 RAID 5/50 ...
+    std::uint16_t drivesForFaultTolerance = 0;  // offset 14
+    std::uint32_t blocksPerDrive = 0;           // offset 78
     std::uint8_t layoutMajorVersion = 0;        // offset 82: configuration layout that wrote the drive
     // 12h
     std::uint8_t unitStatus = 0;                // offset 0
     DriveNumbers failed;                        // drive failure map
     DriveNumbers activeSpares;                  // active spare map
+    std::uint32_t blocksLeft = 0;               // offset 421: blocks left to recover
+    // The drive being rebuilt: offset 987 below 255, else 255 there and the
+    // number at offset 1002; none: 255 and FFFFh.
+    std::optional<std::uint16_t> rebuilding;
+    DriveNumbers replacement;                   // replacement drive map
     // 55h: the data drives before the transformation (assigned = their number)
     DriveNumbers original;
     // 5Dh: word i of pwPairedDrive (bytes 2i, 2i + 1), i below 256
@@ -108,7 +117,7 @@ DriveConfiguration StandardDriveConfiguration();
 // structures' offset members).
 inline constexpr std::uint16_t EXTENDED_PRESENT_MAP = 640;      // identify; non-disk follows
 inline constexpr std::uint16_t EXTENDED_ASSIGNMENT_MAP = 512;   // 50h/55h; spare map follows
-inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare map follows
+inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare and replacement maps follow
 inline constexpr std::uint16_t EXTENDED_INSTALLED_MAP = 1024;   // 65h
 
 // Answers keys.

@@ -134,7 +134,7 @@ inline constexpr int EXPECTED_MISSING[] = {
     30, 31, 32, 33, 34, 35, 36,
     38, 39,                                                         // drive cage
     40, 41, 42, 43,                                                 // expander
-    44, 45, 48, 49, 50,                                             // logical drive
+    45, 48, 49, 50,                                                 // logical drive
     51, 52,                                                         // mirror and parity groups
     53, 54, 55, 56, 57, 58, 59, 60, 61,                             // physical drive
     62, 63, 64, 65,                                                 // tape drive
