@@ -32,7 +32,7 @@ std::string const ABSENT = "<absent>";
 // an enclosure put below it by hand with the given drive-cage locations.
 struct CageBench {
     CageBench(std::vector<BoxDescription> const& boxes, std::vector<std::pair<int, int>> const& locations,
-              std::uint16_t units = 128, FakeControllerInfoRead::Attributes const& attributes = {})
+              std::uint16_t units = 128, FakeFeaturePublishers::Attributes const& attributes = {})
     {
         Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
         description.maxPhysicalUnits = units;
@@ -144,11 +144,11 @@ TEST(DriveCageDiscovery, InstalledDrivesForBothMapLayouts)
 
 TEST(DriveCageDiscovery, PortNameAndItsFallback)
 {
-    FakeControllerInfoRead::Attributes const longNames = {
+    FakeFeaturePublishers::Attributes const longNames = {
         {AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED, AC::ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE}};
     struct Case {
         char const* what;
-        FakeControllerInfoRead::Attributes attributes;
+        FakeFeaturePublishers::Attributes attributes;
         std::uint8_t active;
         std::string shortName;
         std::string port;

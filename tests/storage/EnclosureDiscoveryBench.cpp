@@ -91,9 +91,9 @@ Sim::ArrayControllerDescription EnclosureDiscoveryBench::controllerDescription()
 }
 
 std::shared_ptr<Sim::CissController> EnclosureDiscoveryBench::addController(
-    Sim::ArrayControllerDescription const& description, FakeControllerInfoRead::Attributes const& attributes)
+    Sim::ArrayControllerDescription const& description, FakeFeaturePublishers::Attributes const& attributes)
 {
-    FakeControllerInfoRead::Attributes& published = bench.info()[""];
+    FakeFeaturePublishers::Attributes& published = bench.info()[""];
     published = {{AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK}};
     published.insert(published.end(), attributes.begin(), attributes.end());
     return bench.add(description);
@@ -129,7 +129,7 @@ Core::Device::ResultList EnclosureDiscoveryBench::reenumerateAdapter()
 BoxesPass::BoxesPass(std::vector<Sim::BoxDescription> const& boxes,
                      std::vector<Sim::PhysicalUnitDescription> const& seps,
                      std::vector<Sim::PhysicalUnitDescription> const& expanders,
-                     FakeControllerInfoRead::Attributes const& attributes)
+                     FakeFeaturePublishers::Attributes const& attributes)
 {
     Sim::ArrayControllerDescription description = EnclosureDiscoveryBench::controllerDescription();
     description.drives.enclosureCount = static_cast<std::uint8_t>(boxes.size());

@@ -32,7 +32,7 @@ public:
     // A controller of the bench's model at 0000:03:00.0, whose controller
     // information read publishes ATTR_NAME_STATUS OK and `attributes`.
     std::shared_ptr<Sim::CissController> addController(Sim::ArrayControllerDescription const& description,
-                                                       FakeControllerInfoRead::Attributes const& attributes = {});
+                                                       FakeFeaturePublishers::Attributes const& attributes = {});
     static Sim::ArrayControllerDescription controllerDescription();
 
     // The one controller after a pass.
@@ -59,7 +59,7 @@ private:
 struct BoxesPass {
     BoxesPass(std::vector<Sim::BoxDescription> const& boxes, std::vector<Sim::PhysicalUnitDescription> const& seps,
               std::vector<Sim::PhysicalUnitDescription> const& expanders,
-              FakeControllerInfoRead::Attributes const& attributes = {});
+              FakeFeaturePublishers::Attributes const& attributes = {});
 
     // The controller's enclosure at that position; empty when there is none.
     Common::shared_ptr<Core::Device> enclosure(unsigned position = 0) const;

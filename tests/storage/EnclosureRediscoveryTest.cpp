@@ -107,13 +107,14 @@ Counts times(Counts counts, unsigned factor)
 
 TEST(EnclosureRediscovery, ASecondPassKeepsEveryObject)
 {
-    // Without the cache every pass asks again: identify controller by
-    // controller discovery and enclosure discovery; box 3 by enclosure,
+    // Without the cache every pass asks again: identify controller four
+    // times (controller discovery, the controller information read, enclosure
+    // discovery); box 3 by enclosure,
     // drive cage, SEP and expander discovery; SEP 21 and expander 51 by
     // the controller's walk and the box's list; the unit list (header, then
     // the list) by SEP and expander discovery on the controller and on the
     // enclosure.
-    Counts const perPass = {{"identify controller", 2}, {"box 0", 1}, {"box 3", 4}, {"box 4", 0},
+    Counts const perPass = {{"identify controller", 4}, {"box 0", 1}, {"box 3", 4}, {"box 4", 0},
                             {"SEP 20", 1},              {"SEP 21", 2}, {"expander 50", 1}, {"expander 51", 2},
                             {"unit list reads", 8}};
     // With it, each read reaches the controller once in all.

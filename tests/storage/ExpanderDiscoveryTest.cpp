@@ -64,7 +64,7 @@ BoxDescription expanderBox(std::uint8_t index, std::uint8_t count = 0, Numbers c
 // A controller with the boxes and expanders given, after one pass.
 struct ExpanderBench : BoxesPass {
     ExpanderBench(std::vector<BoxDescription> const& boxes, std::vector<PhysicalUnitDescription> const& expanders,
-                  FakeControllerInfoRead::Attributes const& attributes = {})
+                  FakeFeaturePublishers::Attributes const& attributes = {})
         : BoxesPass(boxes, {}, expanders, attributes)
     {
     }
@@ -125,14 +125,14 @@ TEST(ExpanderDiscovery, AnIdentifyFailureEndsTheWalk)
 
 TEST(ExpanderDiscovery, PublishedAttributes)
 {
-    FakeControllerInfoRead::Attributes const multiPath = {
+    FakeFeaturePublishers::Attributes const multiPath = {
         {AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE}};
-    FakeControllerInfoRead::Attributes const multiPathLongNames = {
+    FakeFeaturePublishers::Attributes const multiPathLongNames = {
         {AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE},
         {AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED, AC::ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE}};
     struct Case {
         char const* what;
-        FakeControllerInfoRead::Attributes attributes;
+        FakeFeaturePublishers::Attributes attributes;
         std::string physicalPort;
         std::uint8_t physicalBox, active, present;
         std::string port, box, activePort, activeBox;

@@ -69,7 +69,7 @@ BoxDescription enclosureBox(std::uint8_t index, std::uint8_t sepCount = 0, Numbe
 // A controller with the boxes and SEPs given, after one pass.
 struct SepBench : BoxesPass {
     SepBench(std::vector<BoxDescription> const& boxes, std::vector<PhysicalUnitDescription> const& seps,
-             FakeControllerInfoRead::Attributes const& attributes = {})
+             FakeFeaturePublishers::Attributes const& attributes = {})
         : BoxesPass(boxes, seps, {}, attributes)
     {
     }
@@ -168,14 +168,14 @@ TEST(SEPDiscovery, IdentifyFailures)
 
 TEST(SEPDiscovery, PortBoxAndActivePath)
 {
-    FakeControllerInfoRead::Attributes const multiPath = {
+    FakeFeaturePublishers::Attributes const multiPath = {
         {AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE}};
-    FakeControllerInfoRead::Attributes const multiPathLongNames = {
+    FakeFeaturePublishers::Attributes const multiPathLongNames = {
         {AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE},
         {AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED, AC::ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE}};
     struct Case {
         char const* what;
-        FakeControllerInfoRead::Attributes attributes;
+        FakeFeaturePublishers::Attributes attributes;
         std::string physicalPort;
         std::uint8_t physicalBox, active, present;
         std::string port, box, activePort, activeBox;

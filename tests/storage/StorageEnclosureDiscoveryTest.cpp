@@ -73,7 +73,7 @@ Strings identifiers(DevicePtr const& controller)
 }
 
 // The one enclosure a single box gives.
-DevicePtr discoverOneBox(BoxDescription const& described, FakeControllerInfoRead::Attributes const& attributes = {})
+DevicePtr discoverOneBox(BoxDescription const& described, FakeFeaturePublishers::Attributes const& attributes = {})
 {
     EnclosureDiscoveryBench bench;
     bench.addController(withBoxes(1, {described}), attributes);
@@ -326,14 +326,14 @@ Strings pathsOf(DevicePtr const& enclosure)
 
 TEST(ControllerEnclosureDiscovery, PortAndRedundantPaths)
 {
-    FakeControllerInfoRead::Attributes const dualDomain = {
+    FakeFeaturePublishers::Attributes const dualDomain = {
         {AC::ATTR_NAME_DUAL_DOMAIN_ENABLED, AC::ATTR_VALUE_DUAL_DOMAIN_ENABLED_TRUE}};
-    FakeControllerInfoRead::Attributes const dualDomainLongNames = {
+    FakeFeaturePublishers::Attributes const dualDomainLongNames = {
         {AC::ATTR_NAME_DUAL_DOMAIN_ENABLED, AC::ATTR_VALUE_DUAL_DOMAIN_ENABLED_TRUE},
         {AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED, AC::ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE}};
     struct Case {
         char const* what;
-        FakeControllerInfoRead::Attributes attributes;
+        FakeFeaturePublishers::Attributes attributes;
         std::uint8_t active, present, failure;
         std::uint32_t fixedLength;
         std::uint8_t activeMap, connectorMap;
