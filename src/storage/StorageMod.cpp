@@ -36,14 +36,18 @@
 #include "storage/discovery/DiscoverArrayController.h"
 #include "storage/discovery/DiscoverDriveCage.h"
 #include "storage/discovery/DiscoverExpander.h"
+#include "storage/discovery/DiscoverExternalArrayController.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverParityGroup.h"
+#include "storage/discovery/DiscoverPhy.h"
 #include "storage/discovery/DiscoverPhysicalDrive.h"
+#include "storage/discovery/DiscoverPorts.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 #include "storage/discovery/DiscoverSEP.h"
 #include "storage/discovery/DiscoverSensors.h"
 #include "storage/discovery/DiscoverStorageEnclosure.h"
+#include "storage/discovery/DiscoverTapeDrive.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -143,7 +147,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverArray>, ATTACH},
@@ -151,8 +155,8 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, ATTACH},
@@ -167,9 +171,9 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadOFAStatus>, DECLARE},
     {DRIVE_CAGE, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
-    // {DRIVE_CAGE, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
+    {DRIVE_CAGE, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {DRIVE_CAGE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
-    // {EXPANDER, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {EXPANDER, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {EXPANDER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
@@ -184,7 +188,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {PARITY_GROUP, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, ATTACH},
     // {PHYSICAL_DRIVE, creatorOf<Operations::ReadPhysicalDriveInfo>, ATTACH},
     // {PHYSICAL_DRIVE, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, ATTACH},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
@@ -194,14 +198,14 @@ constexpr Registration REGISTRATIONS[] = {
     // {TAPE_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {TAPE_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {TAPE_DRIVE, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {TAPE_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {TAPE_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, ATTACH},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {PORT, creatorOf<Operations::AssociationPortDevice>, ATTACH},
     // {PORT, creatorOf<Operations::ReadPortInfo>, ATTACH},
-    // {SEP, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {SEP, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {SEP, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {SEP, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {SEP, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},

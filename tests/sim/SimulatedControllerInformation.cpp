@@ -62,6 +62,7 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
 
     std::vector<std::uint8_t> subsystem(SUBSYSTEM_INFORMATION_SIZE, 0);
     PutLE(subsystem.data(), 1580, info.powerMilliwatts, 4);
+    PutPorts(subsystem, description.ports);
     controller.SetAnswer(SENSE_SUBSYSTEM_INFORMATION_KEY, subsystem);
 
     std::vector<std::uint8_t> cache(CACHE_CONFIG_STATUS_SIZE, 0);
@@ -71,6 +72,7 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
     std::vector<std::uint8_t> parameters(CONTROLLER_PARAMETERS_SIZE, 0);
     parameters[123] = info.nvramFlags;
     PutLE(parameters.data(), 224, info.cacheBypassLimit, 4);
+    PutConnectorModes(parameters, description.ports);
     controller.SetAnswer(SENSE_CONTROLLER_PARAMETERS_KEY, parameters);
 
     controller.SetAnswer(SENSE_MNP_STATUS_KEY, std::vector<std::uint8_t>(MNP_STATUS_SIZE, 0));

@@ -91,7 +91,7 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
         Schema::PhysicalDrive::IdentifyData data;
         result = Schema::PhysicalDrive::identifyPhysicalDrive(owned, static_cast<ConcreteBMICDevice&>(controller),
                                                               external->bmicIndex(), data);
-        if (!result || !data) {
+        if (!result || data.get() == nullptr) {
             break;
         }
         _PHYSICAL_DRIVE_STATUS const& identify = *data;

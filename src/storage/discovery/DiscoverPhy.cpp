@@ -79,7 +79,7 @@ Core::OperationReturn DiscoverPhy::discover(Core::Device& device, BMICDevice& bm
     Schema::PhysicalDrive::IdentifyData data;
     Core::OperationReturn const result =
         Schema::PhysicalDrive::identifyPhysicalDrive(device.getDevicePtr(), bmicDevice, index, data);
-    if (!result || !data) {
+    if (!result || data.get() == nullptr) {
         return result;
     }
     _PHYSICAL_DRIVE_STATUS const& identify = *data;

@@ -109,7 +109,7 @@ std::string DiscoverPorts::ConvertPhyLimit(unsigned char code)
 void DiscoverPorts::PublishPhyRateLimit(Schema::Port* port, Subsystem const& subsystem, bool internal,
                                         unsigned long index)
 {
-    if (port == nullptr || !subsystem || index >= CONNECTORS_PER_LOCATION) {
+    if (port == nullptr || subsystem.get() == nullptr || index >= CONNECTORS_PER_LOCATION) {
         return;
     }
     _ADDITIONAL_PHYSICAL_PORT_INFO const& entry =
@@ -119,7 +119,7 @@ void DiscoverPorts::PublishPhyRateLimit(Schema::Port* port, Subsystem const& sub
 
 void DiscoverPorts::PublishPhyCount(Schema::Port* port, Subsystem const& subsystem, unsigned long index, bool internal)
 {
-    if (port == nullptr || !subsystem || index >= CONNECTORS_PER_LOCATION) {
+    if (port == nullptr || subsystem.get() == nullptr || index >= CONNECTORS_PER_LOCATION) {
         return;
     }
     std::uint64_t const map =
@@ -145,7 +145,7 @@ void DiscoverPorts::PublishPortInfo(Schema::ArrayController& controller, Schema:
     unsigned char const current = modeCode(entry.bConnectionMode);
     // The table holds one configured mode per connection number; a number
     // past it has no known mode.
-    unsigned char const configured = parameters && entry.bConnectionNumber < CONNECTOR_MODES
+    unsigned char const configured = parameters.get() != nullptr && entry.bConnectionNumber < CONNECTOR_MODES
                                           ? modeCode(parameters->bConnectorMode[entry.bConnectionNumber])
                                           : UNKNOWN_MODE;
     publish(*port, PT::ATTR_NAME_PORT_MODE, Schema::Port::portMode(current));
@@ -178,7 +178,7 @@ void DiscoverPorts::PublishExternalCableInfo(Core::Device&, Schema::Port* port, 
           PT::ATTR_NAME_MANAGED_CABLE_PARTNO}) {
         port->Clear(name);
     }
-    if (!subsystem || index >= CONNECTORS_PER_LOCATION || subsystem->dwTotalStructureLength <= CABLE_TABLE_START) {
+    if (subsystem.get() == nullptr || index >= CONNECTORS_PER_LOCATION || subsystem->dwTotalStructureLength <= CABLE_TABLE_START) {
         return;
     }
     _MANAGED_CABLE_INFO const& cable = subsystem->managedCableInfo[index];

@@ -191,7 +191,7 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
         // A failing identify reads as zeros: the tape is kept.
         Schema::PhysicalDrive::identifyPhysicalDrive(owned, sender, number, status);
         _PHYSICAL_DRIVE_STATUS zeros{};
-        _PHYSICAL_DRIVE_STATUS const& drive = status ? *status : zeros;
+        _PHYSICAL_DRIVE_STATUS const& drive = status.get() != nullptr ? *status : zeros;
         _PASS_THROUGH_SPECIAL_INQUIRY const& data = *inquiry.buffer();
         _SCSI_STANDARD_INQUIRY_DATA const& standard = data.standardInquiryResponse;
         _SCSI_VENDOR_INQUIRY_DATA const& vendor = data.vendorInquiryResponse;
