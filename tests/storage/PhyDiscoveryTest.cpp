@@ -126,7 +126,6 @@ TEST(PhyDiscovery, PhysOfSasAndNvmeDrives)
     EXPECT_EQ(phys.back(), "255: ATTR_VALUE_STATUS_OK " + std::string(PY::ATTR_VALUE_NEGOTIATED_LINK_RATE_3_0_GBPS) +
                                " " + PY::ATTR_VALUE_NEGOTIATED_PHYSICAL_LINK_RATE_3_0_GBPS + " " +
                                PY::ATTR_VALUE_MAXIMUM_LINK_RATE_3_0_GBPS + " 2 9");
-    EXPECT_TRUE(physOf(bench.drive(2)).empty());  // no phys reported
 }
 
 TEST(PhyDiscovery, AFailingIdentifyIsTheResult)

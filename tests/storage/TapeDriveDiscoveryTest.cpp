@@ -257,10 +257,12 @@ TEST(TapeDriveDiscovery, Paths)
         Strings entries;
         for (Core::AttributeValue const& entry : list) {
             auto const map = entry.getAs<Common::map<std::string, Core::AttributeValue>>();
-            entries.push_back(map.at(TD::ATTR_NAME_PORT).value.toString() + " " + map.at(TD::ATTR_NAME_BOX).value.toString() + " " +
-                              map.at(TD::ATTR_NAME_BAY).value.toString() + " " +
-                              map.at(TD::ATTR_NAME_MULTI_DOMAIN_STATUS).value.toString() + " " +
-                              map.at(TD::ATTR_NAME_IS_PATH_ACTIVE).value.toString());
+            auto text = [&map](char const* name) {
+                auto const member = map.find(name);
+                return member == map.end() ? std::string("?") : member->second.value.toString();
+            };
+            entries.push_back(text(TD::ATTR_NAME_PORT) + " " + text(TD::ATTR_NAME_BOX) + " " + text(TD::ATTR_NAME_BAY) +
+                              " " + text(TD::ATTR_NAME_MULTI_DOMAIN_STATUS) + " " + text(TD::ATTR_NAME_IS_PATH_ACTIVE));
         }
         Strings const all = {
             std::string("1I 4 3 ") + TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK + " " + TD::ATTR_VALUE_IS_PATH_ACTIVE_FALSE,
@@ -291,8 +293,19 @@ TEST(TapeDriveDiscovery, TheBusScanLeavesEnclosureBusesToTheirCages)
     bench.controller->FailAnswer(Sim::BoxKey(0));
     bench.pass();
     EXPECT_EQ(TapeBench::tapesOf(bench.bench.only()), Numbers({40, 42}));
-    EXPECT_EQ(bench.controller->Count(Sim::BoxKey(2)), 1u);
-    EXPECT_EQ(bench.controller->Count(Sim::BoxKey(3)), 0u);  // one enclosure has answered
+
+    // The scan alone: boxes 0 to 2, until one enclosure has answered.
+    std::vector<unsigned> before;
+    for (std::uint32_t box = 0; box < 4; ++box) {
+        before.push_back(bench.controller->Count(Sim::BoxKey(box)));
+    }
+    auto& controller = dynamic_cast<Schema::ArrayController&>(*bench.bench.only());
+    Operations::DiscoverTapeDrive().discover(controller, controller);
+    std::vector<unsigned> sent;
+    for (std::uint32_t box = 0; box < 4; ++box) {
+        sent.push_back(bench.controller->Count(Sim::BoxKey(box)) - before[box]);
+    }
+    EXPECT_EQ(sent, std::vector<unsigned>({1, 1, 1, 0}));
 }
 
 TEST(TapeDriveDiscovery, CagesClaimTheirNumbers)
@@ -337,10 +350,11 @@ TEST(TapeDriveDiscovery, AFailingIdentifyControllerIsTheResult)
     bench.pass();
     ASSERT_EQ(TapeBench::tapesOf(bench.bench.only()), Numbers({40}));
     bench.controller->FailAnswer(Sim::IDENTIFY_CONTROLLER_KEY);
+    unsigned const inquiries = bench.controller->Count(Sim::PhysicalDriveKey(0x92, 40));
     auto& controller = dynamic_cast<Schema::ArrayController&>(*bench.bench.only());
     Core::OperationReturn const result = Operations::DiscoverTapeDrive().discover(controller, controller);
     EXPECT_EQ(result.getValueFor(OR::ATTR_NAME_STATUS), OR::ATTR_VALUE_STATUS_FAILURE);
-    EXPECT_EQ(bench.controller->Count(Sim::PhysicalDriveKey(0x92, 40)), 1u);  // the first pass's only
+    EXPECT_EQ(bench.controller->Count(Sim::PhysicalDriveKey(0x92, 40)), inquiries);  // nothing more is sent
 }
 
 } // namespace
