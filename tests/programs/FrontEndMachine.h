@@ -13,6 +13,7 @@
 //
 // Install() once per process, before TVKSDL::SDLInitialize.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ struct Machine {
     bool bareController = true;
     bool adapter = true;
     bool debugLogs = true;
+    // Runs at the start of every discovery of the top level (on the thread
+    // that discovers): a test holds a report job there.
+    std::function<void()> duringDiscovery;
 };
 
 inline Machine& machine()
@@ -90,6 +94,9 @@ public:
     using Core::VisitorDevice::visit;
     Core::OperationReturn visit(Schema::ModRoot& root) override
     {
+        if (machine().duringDiscovery) {
+            machine().duringDiscovery();
+        }
         if (machine().slotController) {
             std::string const handle = CommandTest::DeviceInfo(
                 {NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
