@@ -166,6 +166,7 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     for (TargetMap* targets : {&controller->Targets(), &node->Driver().Targets()}) {
         AttachUnitTargets(*targets, description.drives.seps);
         AttachUnitTargets(*targets, description.drives.expanders);
+        AttachExternalControllerTargets(*targets, description.drives.externalControllers);
     }
     return controller;
 }

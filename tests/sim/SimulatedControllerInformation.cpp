@@ -77,6 +77,7 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
 
     std::vector<std::uint8_t> subsystem(SUBSYSTEM_INFORMATION_SIZE, 0);
     PutLE(subsystem.data(), 1580, info.powerMilliwatts, 4);
+    PutPorts(subsystem, description.ports);
     PutBytes(subsystem, info.subsystemBytes);
     controller.SetAnswer(SENSE_SUBSYSTEM_INFORMATION_KEY, subsystem);
 
@@ -88,6 +89,7 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
     std::vector<std::uint8_t> parameters(CONTROLLER_PARAMETERS_SIZE, 0);
     parameters[123] = info.nvramFlags;
     PutLE(parameters.data(), 224, info.cacheBypassLimit, 4);
+    PutConnectorModes(parameters, description.ports);
     PutBytes(parameters, info.parameterBytes);
     controller.SetAnswer(SENSE_CONTROLLER_PARAMETERS_KEY, parameters);
 
