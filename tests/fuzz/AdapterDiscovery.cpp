@@ -118,15 +118,6 @@ private:
     Fuzz::Seed* m_recording = nullptr;
 };
 
-std::size_t Separators(const std::string& text)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
-        ++count;
-    }
-    return count;
-}
-
 // One run: the files from the input, then discovery with the modes chosen
 // by `predicate`.
 void Run(Fuzz::Input& input, bool fuzzing, StorageAdapterDiscoveryPredicate* chosen = nullptr)
@@ -226,10 +217,7 @@ std::vector<std::string> Fuzz::Seeds()
         // SAS function through CSMI; the qvvr host as a RAID controller.
         static const std::uint8_t modes[] = {0, 0, 3, 2, 6, 5, 7, 7};
         ChosenModes chosen({modes[driver], 5, 0}, recording);
-        Fuzz::Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
-        Run(input, false, &chosen);
-        tree.nodes.Reset();
-        seeds.push_back(prefix.Bytes() + recording.Bytes());
+        seeds.push_back(tree.nodes.Recorded(prefix, recording, [&](Input& input) { Run(input, false, &chosen); }));
     }
     return seeds;
 }

@@ -15,16 +15,6 @@ using namespace Core::SysMod;
 
 namespace {
 
-std::size_t Separators(const std::string& text)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(DEVICE_INFO_SEPARATOR); at != std::string::npos;
-         at = text.find(DEVICE_INFO_SEPARATOR, at + 2)) {
-        ++count;
-    }
-    return count;
-}
-
 void Readers(const std::string& text)
 {
     DeviceInfoArray fields;
@@ -35,13 +25,13 @@ void Readers(const std::string& text)
     }
     // Missing fields are empty; a surplus stays in the last one.
     std::string expected = text;
-    for (std::size_t k = Separators(text); k < 27; ++k) {
+    for (std::size_t k = Fuzz::Separators(text); k < 27; ++k) {
         expected += DEVICE_INFO_SEPARATOR;
     }
     FUZZ_CHECK(rejoined == expected, "split fields do not give the text back");
 
     const std::string joined = toDeviceInfo(fields);
-    FUZZ_CHECK(Separators(joined) == 27, "a joined string without 27 separators");
+    FUZZ_CHECK(Fuzz::Separators(joined) == 27, "a joined string without 27 separators");
     DeviceInfoArray again;
     toPropertyTable(joined, again);
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -36,6 +36,15 @@ Seed& Seed::Chunk(const std::string& bytes)
     return *this;
 }
 
+std::size_t Separators(const std::string& deviceInfo)
+{
+    std::size_t count = 0;
+    for (std::size_t at = deviceInfo.find("\r\n"); at != std::string::npos; at = deviceInfo.find("\r\n", at + 2)) {
+        ++count;
+    }
+    return count;
+}
+
 const std::string& ScratchFolder()
 {
     static const std::string folder = [] {

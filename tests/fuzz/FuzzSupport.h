@@ -94,6 +94,10 @@ private:
 // as TMPDIR, so that a simulated file tree goes there too.
 const std::string& ScratchFolder();
 
+// The "\r\n" separators of a device-info string, counted from the left as
+// splitting finds them; a whole string has 27.
+std::size_t Separators(const std::string& deviceInfo);
+
 [[noreturn]] void Fail(const char* file, int line, const char* condition, const std::string& detail);
 
 }  // namespace Fuzz

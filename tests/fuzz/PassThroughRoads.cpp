@@ -43,6 +43,7 @@
 #include "sim/DiscoveryTargets.h"
 #include "sim/NvmeDevice.h"
 #include "sim/SasDrive.h"
+#include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
 using namespace Core::SysMod;
@@ -51,46 +52,25 @@ using namespace Interface::SysMod::Command;
 
 namespace {
 
-struct Road {
-    const char* node;
-    unsigned protocolType;
-    const char* address;
-    const char* parentAddress;
-    const char* deviceType;
-};
-
 // The devices the roads lead to; every node answers through the stand-in.
-const Road ROADS[] = {
-    {"/dev/sg1", 5, "", "", "PHYSICAL_DRIVE"},
-    {"/dev/bsg/1:0:0:0", 5, "", "", "PHYSICAL_DRIVE"},
-    {"/dev/tlrix/c0d0", 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"},
-    {"/dev/tlrix/c0d0", 0, "CISS:0000000000004000", "CISS:0000000000000000", "PHYSICAL_DRIVE"},
-    {"/dev/tlrix/c0d0", 0, "BMIC:1", "CISS:0000000000000000", "LOCAL_LOGICAL_DRIVE"},
-    {"/dev/bsg/c0", 1, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"},
-    {"/dev/bsg/c0", 1, "CISS:0000000000004000", "CISS:0000000000000000", "PHYSICAL_DRIVE"},
-    {"/dev/bsg/c0", 1, "CISS:0000000000004100", "CISS:0000000000000000", "EXPANDER"},
-    {"/dev/mpt2ctl:CSMIDEVID:0", 3, "CSMI:1:5000C50012345678", "CSMI:0:0000000000000000", "PHYSICAL_DRIVE"},
-    {"/dev/mpt2ctl:CSMIDEVID:0", 3, "", "", "CSMI_HBA"},
-    {"/dev/mpt2ctl:CSMIDEVID:0", 4, "CISS:5000C50012345679", "CISS:0000000000000000", "EXPANDER"},
-    {"/dev/aac0", 2, "SCSI:0:0:0", "SCSI:0:0:0", "ARRAY_CONTROLLER"},
-    {"/dev/aac0", 2, "SCSI:0:3:0", "SCSI:0:0:0", "PHYSICAL_DRIVE"},
-    {"/dev/aac0", 2, "CISS:0000000001004000", "SCSI:0:0:0", "PHYSICAL_DRIVE"},
-    {"/dev/nvme0", 5, "", "", "NVME_DEVICE"},
+const CommandTest::Target ROADS[] = {
+    {"/dev/sg1", 5, "", "", "PHYSICAL_DRIVE", ""},
+    {"/dev/bsg/1:0:0:0", 5, "", "", "PHYSICAL_DRIVE", ""},
+    {"/dev/tlrix/c0d0", 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER", ""},
+    {"/dev/tlrix/c0d0", 0, "CISS:0000000000004000", "CISS:0000000000000000", "PHYSICAL_DRIVE", ""},
+    {"/dev/tlrix/c0d0", 0, "BMIC:1", "CISS:0000000000000000", "LOCAL_LOGICAL_DRIVE", ""},
+    {"/dev/bsg/c0", 1, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER", ""},
+    {"/dev/bsg/c0", 1, "CISS:0000000000004000", "CISS:0000000000000000", "PHYSICAL_DRIVE", ""},
+    {"/dev/bsg/c0", 1, "CISS:0000000000004100", "CISS:0000000000000000", "EXPANDER", ""},
+    {"/dev/mpt2ctl:CSMIDEVID:0", 3, "CSMI:1:5000C50012345678", "CSMI:0:0000000000000000", "PHYSICAL_DRIVE", ""},
+    {"/dev/mpt2ctl:CSMIDEVID:0", 3, "", "", "CSMI_HBA", ""},
+    {"/dev/mpt2ctl:CSMIDEVID:0", 4, "CISS:5000C50012345679", "CISS:0000000000000000", "EXPANDER", ""},
+    {"/dev/aac0", 2, "SCSI:0:0:0", "SCSI:0:0:0", "ARRAY_CONTROLLER", ""},
+    {"/dev/aac0", 2, "SCSI:0:3:0", "SCSI:0:0:0", "PHYSICAL_DRIVE", ""},
+    {"/dev/aac0", 2, "CISS:0000000001004000", "SCSI:0:0:0", "PHYSICAL_DRIVE", ""},
+    {"/dev/nvme0", 5, "", "", "NVME_DEVICE", ""},
 };
 constexpr unsigned ROAD_COUNT = sizeof ROADS / sizeof ROADS[0];
-
-std::string Handle(const Road& road)
-{
-    DeviceInfoArray fields;
-    fields[DEVICE_INFO_BASE_ID] = "/sys/devices/pci0000:00/0000:03:00.0";
-    fields[DEVICE_INFO_NODE] = road.node;
-    fields[DEVICE_INFO_DRIVER_ID] = "simdrv";
-    fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(road.protocolType);
-    fields[DEVICE_INFO_PROTOCOL_ADDRESS] = road.address;
-    fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS] = road.parentAddress;
-    fields[DEVICE_INFO_DEVICE_TYPE] = road.deviceType;
-    return toDeviceInfo(fields);
-}
 
 Nodes& Fixed()
 {
@@ -110,15 +90,6 @@ Nodes& Fixed()
         return made;
     }();
     return *nodes;
-}
-
-std::size_t Separators(const std::string& text)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
-        ++count;
-    }
-    return count;
 }
 
 void ExpectWholeStrings(const Common::list<std::string>& strings)
@@ -325,7 +296,7 @@ void Run(Fuzz::Input& input, bool fuzzing)
     Nodes& nodes = Fixed();
     const unsigned road = input.Pick(ROAD_COUNT);
     const unsigned operation = input.Pick(OPERATION_COUNT);
-    const std::string handle = Handle(ROADS[road]);
+    const std::string handle = CommandTest::DeviceInfo(ROADS[road]);
     SetCommandCacheState(false);
     ClearModRootCache();
     SetCommandCacheState(true);
@@ -418,10 +389,7 @@ std::vector<std::string> Fuzz::Seeds()
             default:
                 break;
             }
-            Fuzz::Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
-            Run(input, false);
-            nodes.Reset();
-            seeds.push_back(prefix.Bytes() + recording.Bytes());
+            seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
         }
     }
     return seeds;

@@ -402,4 +402,12 @@ void Nodes::Reset()
 }
 
 
+std::string Nodes::Recorded(const Seed& prefix, const Seed& recording, const std::function<void(Input&)>& run)
+{
+    Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
+    run(input);
+    Reset();
+    return prefix.Bytes() + recording.Bytes();
+}
+
 }  // namespace Fuzz

@@ -18,6 +18,7 @@
 // devices and writes its answer in the same form: the seeds.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,10 @@ public:
     void Record(const std::string& path, std::shared_ptr<Sim::Device> device, Seed& seed);
     // Every node back to the stand-in, its script cleared.
     void Reset();
+    // A seed: `run` takes its choices from `prefix` while the nodes given
+    // to Record append their answers to `recording`; then every node goes
+    // back to the stand-in. Returns the prefix followed by the recording.
+    std::string Recorded(const Seed& prefix, const Seed& recording, const std::function<void(Input&)>& run);
 
 private:
     std::shared_ptr<StandInDriver> m_driver = std::make_shared<StandInDriver>();

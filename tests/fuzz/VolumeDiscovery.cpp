@@ -100,15 +100,6 @@ std::string EntryName(std::string name)
     return "v" + name;
 }
 
-std::size_t Separators(const std::string& text)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
-        ++count;
-    }
-    return count;
-}
-
 void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
 {
     Tree& tree = Fixed();
@@ -213,10 +204,7 @@ std::vector<std::string> Fuzz::Seeds()
         sdb->SetOpenCount(2);
         tree.nodes.Record("/dev/sda", sda, recording);
         tree.nodes.Record("/dev/sdb", sdb, recording);
-        Fuzz::Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
-        Run(input, tree.nodes, false);
-        tree.nodes.Reset();
-        seeds.push_back(prefix.Bytes() + recording.Bytes());
+        seeds.push_back(tree.nodes.Recorded(prefix, recording, [&](Input& input) { Run(input, tree.nodes, false); }));
     }
     return seeds;
 }
