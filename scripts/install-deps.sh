@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build and the tests need and
 # this machine lacks. Quiet and quick when everything is already present.
+# With --browser it installs only Chromium, which the browser tests start.
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,12 @@ packages=(
   clang libclang-rt-dev
   zlib1g-dev libminizip-dev libsafec-dev
   googletest libgtest-dev libgmock-dev
-  pci.ids unzip zip libxml2-utils coreutils
+  pci.ids unzip zip libxml2-utils coreutils nodejs jq
 )
+
+if [[ "${1:-}" == "--browser" ]]; then
+  packages=(chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

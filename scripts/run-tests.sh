@@ -6,6 +6,24 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+
+# Chromium only when the browser tests are among those to run: not when
+# the ctest arguments select labels without it or exclude it, nor with
+# DRAVIX_BROWSER_TESTS=0. Without it those tests report themselves skipped.
+browser=${DRAVIX_BROWSER_TESTS:-1}
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[i]}" in
+    -L|--label-regex) [[ browser =~ ${args[i+1]:-} ]] || browser=0 ;;
+    --label-regex=*) [[ browser =~ ${args[i]#*=} ]] || browser=0 ;;
+    -LE|--label-exclude) [[ browser =~ ${args[i+1]:-} ]] && browser=0 ;;
+    --label-exclude=*) [[ browser =~ ${args[i]#*=} ]] && browser=0 ;;
+  esac
+done
+if [[ "$browser" != 0 ]]; then
+  "$root/scripts/install-deps.sh" --browser ||
+    echo "run-tests: chromium could not be installed; the browser tests will be skipped" >&2
+fi
 # QEMU, busybox and the reference tools for the real-kernel test bed; without
 # them (no root, say) its test reports itself skipped.
 "$root/tests/realkernel/setup.sh" --packages || [[ $? -eq 77 ]]
@@ -28,6 +46,8 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 status=0
 ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
-# ctest shows a skipped test without its reason: the real-kernel bed's.
-grep -h -E "^(realkernel|fuzz|tsan): SKIPPED" Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+# ctest shows a skipped test without its reason: the real-kernel bed's, the
+# browser tests' and the fuzz and tsan tests' (without clang).
+grep -h -o "^realkernel: SKIPPED.*\|browser: SKIPPED.*\|^fuzz: SKIPPED.*\|^tsan: SKIPPED.*" \
+  Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
 exit $status

@@ -10,6 +10,8 @@ import keyword
 import re
 import sys
 
+import generated_sources
+
 BASE_TYPES = {
     "BYTE": ("std::uint8_t", 1),
     "WORD": ("std::uint16_t", 2),
@@ -38,23 +40,17 @@ class DataError(Exception):
 
 def parse(path):
     structures = []
-    with open(path, encoding="utf-8") as data:
-        for number, line in enumerate(data, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            where = "%s:%d" % (path, number)
-            if fields[0] == "S" and len(fields) == 3:
-                structures.append({"name": fields[1], "size": int(fields[2]), "members": [], "where": where})
-            elif fields[0] == "M" and len(fields) == 5:
-                if not structures:
-                    raise DataError("%s: member before any structure" % where)
-                structures[-1]["members"].append(
-                    {"offset": int(fields[1]), "size": int(fields[2]), "type": fields[3], "name": fields[4],
-                     "where": where})
-            else:
-                raise DataError("%s: not a structure or member row" % where)
+    for where, fields in generated_sources.data_rows(path):
+        if fields[0] == "S" and len(fields) == 3:
+            structures.append({"name": fields[1], "size": int(fields[2]), "members": [], "where": where})
+        elif fields[0] == "M" and len(fields) == 5:
+            if not structures:
+                raise DataError("%s: member before any structure" % where)
+            structures[-1]["members"].append(
+                {"offset": int(fields[1]), "size": int(fields[2]), "type": fields[3], "name": fields[4],
+                 "where": where})
+        else:
+            raise DataError("%s: not a structure or member row" % where)
     return structures
 
 
@@ -163,29 +159,9 @@ def generate(structures):
     return "\n".join(header) + "\n", "\n".join(source) + "\n"
 
 
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as old:
-            if old.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(text)
-
-
 def main(argv):
-    if len(argv) != 4:
-        sys.stderr.write(__doc__)
-        return 2
-    try:
-        header, source = generate(parse(argv[1]))
-    except (DataError, ValueError) as error:
-        sys.stderr.write("generate_controller_structures: %s\n" % error)
-        return 1
-    write_if_changed(argv[2], header)
-    write_if_changed(argv[3], source)
-    return 0
+    return generated_sources.run(argv, __doc__, "generate_controller_structures",
+                                 lambda data: generate(parse(data)), (DataError, ValueError))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 
 #include "sysmod/CommandEntryPoints.h"
@@ -15,6 +16,7 @@ bool g_commandCacheEnabled = false;
 bool g_defaultCacheFlag = false;
 Common::map<std::string, _CACHE_STATE> g_cacheStateMap;
 AdapterListCache g_modRootCacheState;
+std::mutex g_cacheMutex;
 
 constexpr std::uint16_t COMMAND_STATUS_DATA_OVERRUN = 3;
 
@@ -77,27 +79,32 @@ void Answer(const Entry& entry, Request& request)
     }
 }
 
-// Sends the request and, when it completed well and may be stored, keeps
-// its answer: the data and sense within both the caller's buffers and the
-// lengths the system layer left in the request.
-template <class Request, class Entry, class Key, class Send>
-bool SendAndStore(Common::map<Key, Entry>& cache, const Key& key, Request& request, bool store, Send send)
+// The answer of a request that completed: the data and sense within both
+// the caller's buffers (their capacities before the send) and the lengths
+// the system layer left in the request.
+template <class Entry, class Request>
+Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t senseCapacity)
 {
-    const std::uint32_t dataCapacity = request.data == nullptr ? 0 : request.dataLength;
-    const std::uint32_t senseCapacity = request.sense == nullptr ? 0 : request.senseLength;
-    const bool result = send();
-    if (result && store && IsGoodAnswer(request)) {
-        Entry entry;
-        entry.data = Bytes(request.data, std::min(request.dataLength, dataCapacity));
-        entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
-        entry.scsiStatus = request.scsiStatus;
-        entry.commandStatus = request.commandStatus;
-        if constexpr (std::is_same_v<Request, BMICRequest>) {
-            entry.transferLengthOverride = request.transferLengthOverride;
-        }
-        cache[key] = entry;
+    Entry entry;
+    entry.data = Bytes(request.data, std::min(request.dataLength, dataCapacity));
+    entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
+    entry.scsiStatus = request.scsiStatus;
+    entry.commandStatus = request.commandStatus;
+    if constexpr (std::is_same_v<Request, BMICRequest>) {
+        entry.transferLengthOverride = request.transferLengthOverride;
     }
-    return result;
+    return entry;
+}
+
+void EmptyState(_CACHE_STATE& state);
+
+// Stores the flag, emptying the caches first when it is false.
+void SetEnabled(_CACHE_STATE& state, bool enabled)
+{
+    if (!enabled) {
+        EmptyState(state);
+    }
+    state.enabled = enabled;
 }
 
 void EmptyState(_CACHE_STATE& state)
@@ -167,30 +174,42 @@ namespace {
 // The cached path shared by BMIC and SCSI: without an enabled cache state
 // the request is just sent; a write empties the device's cache first; a
 // pass-through read is sent unstored; any other read is answered from the
-// cache when it can be, else sent and stored unless `noCache`.
+// cache when it can be, else sent and stored unless `noCache` (into the
+// state the device has when the answer comes, if it still has one). The
+// cache's lock is never held while the request is sent.
 template <class Request, class Key, class Entry, class MakeKey, class Send>
 bool ProcessCachedCommand(const std::string& handle, Request& request, bool passThrough, bool noCache,
                           Common::map<Key, Entry> _CACHE_STATE::*cache, MakeKey makeKey, Send send)
 {
-    _CACHE_STATE* state = EnabledCacheStateFor(handle);
-    if (state == nullptr) {
-        return send();
+    bool store = false;
+    Key key{};
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        _CACHE_STATE* state = EnabledCacheStateFor(handle);
+        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+            EmptyState(*state);
+        } else if (state != nullptr && !passThrough) {
+            key = makeKey();
+            const Common::map<Key, Entry>& entries = state->*cache;
+            const auto found = entries.find(key);
+            if (found != entries.end() && Answers(found->second, request)) {
+                Answer(found->second, request);
+                return true;
+            }
+            store = !noCache;
+        }
     }
-    if (request.transferType != TRANSFER_TYPE_IN) {
-        EmptyState(*state);
-        return send();
+    const std::uint32_t dataCapacity = request.data == nullptr ? 0 : request.dataLength;
+    const std::uint32_t senseCapacity = request.sense == nullptr ? 0 : request.senseLength;
+    const bool result = send();
+    if (result && store && IsGoodAnswer(request)) {
+        const Entry entry = AnswerOf<Entry>(request, dataCapacity, senseCapacity);
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+            (state->*cache)[key] = entry;
+        }
     }
-    if (passThrough) {
-        return send();
-    }
-    Common::map<Key, Entry>& entries = state->*cache;
-    const Key key = makeKey();
-    const auto found = entries.find(key);
-    if (found != entries.end() && Answers(found->second, request)) {
-        Answer(found->second, request);
-        return true;
-    }
-    return SendAndStore(entries, key, request, !noCache, send);
+    return result;
 }
 
 }  // namespace
@@ -241,6 +260,7 @@ bool ProcessRegNewDisk(const std::string& handle)
 
 void SetCommandCacheState(bool on)
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     if (on != g_commandCacheEnabled) {
         g_cacheStateMap.clear();
     }
@@ -252,69 +272,70 @@ void SetCommandCacheState(bool on)
 
 bool GetCommandCacheState()
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     return g_commandCacheEnabled;
 }
 
 void SetDefaultCacheFlag(bool enabled)
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_defaultCacheFlag = enabled;
 }
 
 bool GetDefaultCacheFlag()
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     return g_defaultCacheFlag;
 }
 
 void InsertCacheState(const std::string& handle)
 {
-    const std::string key = Core::SysMod::getDeviceUniqueKey(handle);
-    if (g_cacheStateMap.find(key) == g_cacheStateMap.end()) {
-        _CACHE_STATE state;
-        state.enabled = g_defaultCacheFlag;
-        g_cacheStateMap[key] = state;
-    }
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    InsertCacheStateLocked(handle);
 }
 
 bool IsValidDeviceHandle(const std::string& handle)
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     return StateFor(handle) != nullptr;
 }
 
 bool GetCacheStateForDevice(const std::string& handle)
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     const _CACHE_STATE* state = StateFor(handle);
     return state != nullptr && state->enabled;
 }
 
 void SetCacheStateForDevice(const std::string& handle, bool enabled)
 {
-    const _CACHE_STATE* state = StateFor(handle);
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    _CACHE_STATE* state = StateFor(handle);
     if (state != nullptr && state->enabled != enabled) {
-        SetCacheStateFor(handle, enabled);
+        SetEnabled(*state, enabled);
     }
 }
 
 void SetCacheStateFor(const std::string& handle, bool enabled)
 {
-    _CACHE_STATE* state = StateFor(handle);
-    if (state == nullptr) {
-        return;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (_CACHE_STATE* state = StateFor(handle)) {
+        SetEnabled(*state, enabled);
     }
-    if (!enabled) {
-        EmptyState(*state);
-    }
-    state->enabled = enabled;
 }
 
 void ClearCacheContentsForDevice(const std::string& handle)
 {
-    if (GetCacheStateForDevice(handle)) {
-        EmptyCacheFor(handle);
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    _CACHE_STATE* state = StateFor(handle);
+    if (state != nullptr && state->enabled) {
+        EmptyState(*state);
     }
 }
 
 void EmptyCacheFor(const std::string& handle)
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     if (_CACHE_STATE* state = StateFor(handle)) {
         EmptyState(*state);
     }
@@ -322,13 +343,30 @@ void EmptyCacheFor(const std::string& handle)
 
 bool GetCacheHasContentsForDevice(const std::string& handle)
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     const _CACHE_STATE* state = StateFor(handle);
     return state != nullptr && (!state->bmicReadCache.empty() || !state->scsiReadCache.empty());
 }
 
 void ClearModRootCache()
 {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_modRootCacheState = AdapterListCache();
+}
+
+std::mutex& CommandCacheMutex()
+{
+    return g_cacheMutex;
+}
+
+void InsertCacheStateLocked(const std::string& handle)
+{
+    const std::string key = Core::SysMod::getDeviceUniqueKey(handle);
+    if (g_cacheStateMap.find(key) == g_cacheStateMap.end()) {
+        _CACHE_STATE state;
+        state.enabled = g_defaultCacheFlag;
+        g_cacheStateMap[key] = state;
+    }
 }
 
 _CACHE_STATE* EnabledCacheStateFor(const std::string& handle)

@@ -19,11 +19,14 @@
 // reports as transferred, and a SCSI answer is keyed by the device's whole
 // handle with its CDB (two devices never share an entry).
 //
-// The state is process-wide and unlocked: commands and discovery run on one
-// thread at a time.
+// The state is process-wide and guarded by one lock, which every function
+// here takes for its own work and never holds while a request is sent or
+// discovery runs: a console notify on one thread and a pass-through on
+// another may use the cache at once.
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -196,9 +199,15 @@ bool GetCacheHasContentsForDevice(const std::string& handle);
 void ClearModRootCache();
 
 // --- For the list funnels ----------------------------------------------------
+// These do not lock: the caller holds CommandCacheMutex() (or is the only
+// thread using the cache) for as long as it uses what they answer.
 
+// The cache's lock.
+std::mutex& CommandCacheMutex();
 // The handle's state when the switch is on and the state is enabled; null
 // otherwise.
 _CACHE_STATE* EnabledCacheStateFor(const std::string& handle);
 // The adapter lists of the module root.
 AdapterListCache& ModRootCacheState();
+// InsertCacheState without taking the lock.
+void InsertCacheStateLocked(const std::string& handle);

@@ -5,6 +5,11 @@
 
 using namespace Interface::SysMod::Discovery;
 
+// Each list funnel looks at the cache under its lock, runs discovery with
+// the lock released, and stores what discovery found under the lock again,
+// unless another thread filled the lists meanwhile; the caller receives the
+// lists the cache holds.
+
 void ProcessStorageAdapterIterator(Common::list<std::string>& raidControllers,
                                    Common::list<std::string>& csmiAdapters,
                                    Common::list<std::string>& nvmeDevices,
@@ -15,14 +20,24 @@ void ProcessStorageAdapterIterator(Common::list<std::string>& raidControllers,
         DiscoverStorageAdapters(raidControllers, csmiAdapters, nvmeDevices, otherAdapters, predicate);
         return;
     }
-    AdapterListCache& lists = ModRootCacheState();
-    if (!lists.filled) {
-        DiscoverStorageAdapters(lists.raidControllers, lists.csmiAdapters, lists.nvmeDevices, lists.otherAdapters,
+    bool filled = false;
+    {
+        std::lock_guard<std::mutex> lock(CommandCacheMutex());
+        filled = ModRootCacheState().filled;
+    }
+    AdapterListCache found;
+    if (!filled) {
+        DiscoverStorageAdapters(found.raidControllers, found.csmiAdapters, found.nvmeDevices, found.otherAdapters,
                                 predicate);
+        found.filled = true;
+    }
+    std::lock_guard<std::mutex> lock(CommandCacheMutex());
+    AdapterListCache& lists = ModRootCacheState();
+    if (!lists.filled && found.filled) {
+        lists = found;
         for (const std::string& controller : lists.raidControllers) {
-            InsertCacheState(controller);
+            InsertCacheStateLocked(controller);
         }
-        lists.filled = true;
     }
     raidControllers = lists.raidControllers;
     csmiAdapters = lists.csmiAdapters;
@@ -30,51 +45,78 @@ void ProcessStorageAdapterIterator(Common::list<std::string>& raidControllers,
     otherAdapters = lists.otherAdapters;
 }
 
-void ProcessStorageVolumeIterator(const std::string& handle, Common::list<std::string>& volumes)
+namespace {
+
+// The list funnel of one device list: `filled` and `list` pick the list in
+// a state, `discover` fills a list.
+template <class List, class Filled, class Pick, class Discover>
+void ProcessDeviceList(const std::string& handle, List& out, Filled filled, Pick list, Discover discover)
 {
-    _CACHE_STATE* state = EnabledCacheStateFor(handle);
-    if (state == nullptr) {
-        DiscoverStorageVolumes(handle, volumes);
+    bool cached = false;
+    {
+        std::lock_guard<std::mutex> lock(CommandCacheMutex());
+        if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+            cached = true;
+            if (filled(*state)) {
+                out = list(*state);
+                return;
+            }
+        }
+    }
+    List found{};
+    discover(found);
+    if (!cached) {
+        out = found;
         return;
     }
-    if (!state->storageVolumesFilled) {
-        state->storageVolumes.clear();
-        DiscoverStorageVolumes(handle, state->storageVolumes);
-        state->storageVolumesFilled = true;
+    std::lock_guard<std::mutex> lock(CommandCacheMutex());
+    _CACHE_STATE* state = EnabledCacheStateFor(handle);
+    if (state == nullptr) {
+        out = found;
+        return;
     }
-    volumes = state->storageVolumes;
+    if (!filled(*state)) {
+        list(*state) = found;
+        filled(*state) = true;
+    }
+    out = list(*state);
+}
+
+}  // namespace
+
+void ProcessStorageVolumeIterator(const std::string& handle, Common::list<std::string>& volumes)
+{
+    ProcessDeviceList(
+        handle, volumes, [](_CACHE_STATE& state) -> bool& { return state.storageVolumesFilled; },
+        [](_CACHE_STATE& state) -> Common::list<std::string>& { return state.storageVolumes; },
+        [&](Common::list<std::string>& found) { DiscoverStorageVolumes(handle, found); });
 }
 
 void ProcessLogicalDeviceIterator(const std::string& handle, Common::list<std::string>& devices,
                                   Common::map<std::uint16_t, std::string>& devicesByNumber)
 {
-    _CACHE_STATE* state = EnabledCacheStateFor(handle);
-    if (state == nullptr) {
-        DiscoverUnmaskedLogicalDevices(handle, devices, devicesByNumber);
-        return;
-    }
-    LogicalDeviceListCache& cached = state->logicalDevices;
-    if (!cached.filled) {
-        DiscoverUnmaskedLogicalDevices(handle, cached.devices, cached.devicesByNumber);
-        cached.filled = true;
-    }
-    devices = cached.devices;
-    devicesByNumber = cached.devicesByNumber;
+    LogicalDeviceListCache lists;
+    ProcessDeviceList(
+        handle, lists, [](_CACHE_STATE& state) -> bool& { return state.logicalDevices.filled; },
+        [](_CACHE_STATE& state) -> LogicalDeviceListCache& { return state.logicalDevices; },
+        [&](LogicalDeviceListCache& found) {
+            DiscoverUnmaskedLogicalDevices(handle, found.devices, found.devicesByNumber);
+        });
+    devices = lists.devices;
+    devicesByNumber = lists.devicesByNumber;
 }
 
 void ProcessPhysicalDeviceIterator(const std::string& handle,
                                    Common::map<std::uint16_t, Common::list<std::string>>& devices)
 {
-    _CACHE_STATE* state = EnabledCacheStateFor(handle);
-    if (state == nullptr) {
-        DiscoverUnmaskedPhysicalDevices(handle, devices);
-        return;
-    }
-    if (!state->physicalDevicesFilled) {
-        DiscoverUnmaskedPhysicalDevices(handle, state->physicalDevices);
-        state->physicalDevicesFilled = true;
-    }
-    devices = state->physicalDevices;
+    ProcessDeviceList(
+        handle, devices, [](_CACHE_STATE& state) -> bool& { return state.physicalDevicesFilled; },
+        [](_CACHE_STATE& state) -> Common::map<std::uint16_t, Common::list<std::string>>& {
+            return state.physicalDevices;
+        },
+        [&](Common::map<std::uint16_t, Common::list<std::string>>& found) {
+            DiscoverUnmaskedPhysicalDevices(handle, found);
+        });
 }
 
 void ProcessMaskedLogicalDevice(const std::string& handle, std::uint16_t number,

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/Utf8.h"
 #include "core/Device.h"
 #include "core/DeviceOperation.h"
 #include "core/MIRTModVocabulary.h"
@@ -9,48 +10,6 @@
 namespace {
 
 namespace Names = Interface::MIRTMod;
-
-// Length of the well-formed UTF-8 sequence starting at text[i]; 0 when the
-// bytes there are not one.
-std::size_t utf8Length(std::string const& text, std::size_t i)
-{
-    auto const byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    unsigned char const lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) {
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            high = 0x9F; // no surrogates
-        }
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) {
-            low = 0x90;
-        } else if (lead == 0xF4) {
-            high = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    if (byte(i + 1) < low || byte(i + 1) > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 std::string quoted(std::string const& name, std::string const& value)
 {
@@ -68,13 +27,13 @@ std::string VisitorDebugXML::escape(std::string const& text)
     for (std::size_t i = 0; i < text.size();) {
         unsigned char const c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            std::size_t const length = utf8Length(text, i);
-            if (length == 0) {
+            Common::UTF8Character const character = Common::DecodeUTF8(text, i);
+            if (!character.valid) {
                 out += '?';
                 ++i;
             } else {
-                out.append(text, i, length);
-                i += length;
+                out.append(text, i, character.length);
+                i += character.length;
             }
             continue;
         }

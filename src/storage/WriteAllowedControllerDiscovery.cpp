@@ -70,6 +70,20 @@ bool WriteAllowedControllerDiscovery::isControllerEnabled(std::string const& con
     return false;
 }
 
+std::string WriteAllowedControllerDiscovery::maskType()
+{
+    AllowedControllers& allowed = settings();
+    std::lock_guard<std::mutex> lock(allowed.mutex);
+    return allowed.maskType;
+}
+
+std::vector<std::string> WriteAllowedControllerDiscovery::controllerNames()
+{
+    AllowedControllers& allowed = settings();
+    std::lock_guard<std::mutex> lock(allowed.mutex);
+    return std::vector<std::string>(allowed.names.begin(), allowed.names.end());
+}
+
 Common::shared_ptr<Core::Capability> WriteAllowedControllerDiscovery::getCapabilityPtr(
     Common::shared_ptr<Core::Device>)
 {

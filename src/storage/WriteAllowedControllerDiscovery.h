@@ -33,6 +33,9 @@ struct SupplementaryModelRow {
     char const* controllerName;
     char const* firmwareFamily;
     char const* oemId;
+    // Whether the front end lists the model among the controllers it
+    // supports (every model of the table is listed). Rows of one name agree.
+    bool supported = true;
 };
 
 // The allowed-controller list on the root, and the controller model data
@@ -80,6 +83,11 @@ public:
     // allow-list, not listed under a deny-list; false under any other mask
     // type. Exact comparison. True for every name before any perform.
     static bool isControllerEnabled(std::string const& controllerName);
+
+    // The settings the last perform left: the mask type and the controller
+    // model names in list order.
+    static std::string maskType();
+    static std::vector<std::string> controllerNames();
 
     // The model name of the first table row matching the ids (decimal texts:
     // subsystem vendor << 16 | subsystem device, vendor << 16 | device, read

@@ -159,5 +159,10 @@ std::uint64_t LinuxPlatform::MonotonicMilliseconds()
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+std::time_t LinuxPlatform::WallClock()
+{
+    return std::time(nullptr);
+}
+
 }  // namespace SysMod
 }  // namespace Core

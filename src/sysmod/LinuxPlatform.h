@@ -36,6 +36,7 @@ public:
 
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
+    std::time_t WallClock() override;
 };
 
 }  // namespace SysMod

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     // A monotonic clock in milliseconds from an arbitrary origin.
     virtual std::uint64_t MonotonicMilliseconds() = 0;
+    // The wall clock: seconds since the epoch, as time() reads it. For time
+    // stamps shown to people; durations use the monotonic clock.
+    virtual std::time_t WallClock() = 0;
 
 protected:
     Platform() = default;

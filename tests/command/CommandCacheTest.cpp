@@ -1,5 +1,8 @@
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@
 #include "CommandCacheFixture.h"
 #include "command/CommandCache.h"
 #include "sim/CsmiDevice.h"
+#include "sim/Device.h"
 
 using namespace Interface::SysMod::Command;
 using CommandTest::BmicRead;
@@ -301,6 +305,59 @@ TEST_F(CommandCacheTest, DeviceStatesFollowTheSwitchAndTheirFlags)
     SetCommandCacheState(false);
     EXPECT_FALSE(GetDefaultCacheFlag());
     EXPECT_FALSE(GetCommandCacheState());
+}
+
+}  // namespace
+
+namespace {
+
+// One thread's console notify and another's pass-through meet in the cache:
+// the lock keeps its tables whole, and is not held while a request is at
+// the controller, so a read that waits there does not hold up a write.
+TEST_F(CommandCacheTest, ThreadsShareTheCacheWithoutBlockingEachOther)
+{
+    std::atomic<bool> written{false};
+    bool writeArrivedWhileReading = false;
+    controller->SetOpcodeHandler(0x99, [&](const Sim::BmicCommand&, const Sim::ScsiCommand& command) {
+        Sim::WithDeviceLocksReleased([&] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!written && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        writeArrivedWhileReading = written;
+        Sim::ScsiReply reply;
+        reply.data.assign(command.transferLength, 0);
+        return reply;
+    });
+    std::thread reader([&] {
+        BmicRead waiting(0x99, 64);
+        ProcessBMICCommand(controllerHandle, waiting.request, false, true);
+    });
+    while (controller->Count({0x99, 0, 0}) == 0) {
+        std::this_thread::yield();
+    }
+    BmicRead write(0x98, 64);
+    write.request.transferType = TRANSFER_TYPE_OUT;
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, write.request, false, false));
+    written = true;
+    reader.join();
+    EXPECT_TRUE(writeArrivedWhileReading);
+
+    // Stored reads and emptying writes at once, many times over.
+    std::thread readers([&] {
+        for (unsigned n = 0; n < 3000; ++n) {
+            BmicRead read(static_cast<std::uint8_t>(0x11 + n % 32), 64);
+            ProcessBMICCommand(controllerHandle, read.request, false, false);
+        }
+    });
+    for (unsigned n = 0; n < 3000; ++n) {
+        BmicRead emptying(0x27, 64);
+        emptying.request.transferType = TRANSFER_TYPE_NONE;
+        ProcessBMICCommand(controllerHandle, emptying.request, false, false);
+        GetCacheHasContentsForDevice(controllerHandle);
+    }
+    readers.join();
 }
 
 }  // namespace

@@ -47,6 +47,32 @@ void BmicController::SetReadData(std::uint8_t opcode, std::vector<std::uint8_t> 
     m_readData[opcode] = std::move(data);
 }
 
+void BmicController::SetAnswer(const BmicKey& key, std::vector<std::uint8_t> data)
+{
+    m_answers[key] = std::move(data);
+}
+
+void BmicController::FailAnswer(const BmicKey& key, unsigned times)
+{
+    FailAnswer(key, times, InvalidField());
+}
+
+void BmicController::FailAnswer(const BmicKey& key, unsigned times, ScsiReply failure)
+{
+    m_failures[key] = Failure{times, std::move(failure)};
+}
+
+void BmicController::SetOpcodeHandler(std::uint8_t opcode, OpcodeHandler handler)
+{
+    m_handlers[opcode] = std::move(handler);
+}
+
+unsigned BmicController::Count(const BmicKey& key) const
+{
+    const auto found = m_counts.find(key);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
 std::vector<BmicCommand> BmicController::BmicCommands() const
 {
     return m_bmic;
@@ -74,11 +100,28 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     bmic.transferLength = static_cast<std::uint16_t>(GetBE(cdb, 7, 2));
     bmic.dataOut = command.dataOut;
     m_bmic.push_back(bmic);
+    const BmicKey key{bmic.opcode, bmic.parameter, bmic.driveIndex};
+    ++m_counts[key];
 
+    const auto failure = m_failures.find(key);
+    if (failure != m_failures.end()) {
+        const ScsiReply reply = failure->second.reply;
+        if (failure->second.remaining == 1) {
+            m_failures.erase(failure);
+        } else if (failure->second.remaining > 1) {
+            --failure->second.remaining;
+        }
+        return reply;
+    }
+    if (const auto handler = m_handlers.find(bmic.opcode); handler != m_handlers.end()) {
+        const OpcodeHandler answer = handler->second;
+        return answer(bmic, command);
+    }
     ScsiReply reply;
     if (cdb[0] == 0x26) {
+        const auto keyed = m_answers.find(key);
         const auto found = m_readData.find(bmic.opcode);
-        reply.data = found != m_readData.end() ? found->second : cdb;
+        reply.data = keyed != m_answers.end() ? keyed->second : found != m_readData.end() ? found->second : cdb;
         reply.data.resize(command.transferLength, 0);
     }
     return reply;

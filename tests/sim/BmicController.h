@@ -12,8 +12,15 @@
 //
 // Any transport can carry it: SG_IO on a bsg node (Attach), the RAID
 // driver's pass-through at LUN 0, an aacraid raw SRB to the adapter.
+//
+// Answers can also be set per key (opcode, CDB parameter, 16-bit index):
+// a read finds an injected failure of its key first, then the data set for
+// its key, then the data set for its opcode, then the echo. Every
+// controller command is counted under its key.
 
+#include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,6 +38,15 @@ struct BmicCommand {
     std::vector<std::uint8_t> dataOut;
 };
 
+// The key of a controller command: opcode (CDB byte 6), parameter (CDB
+// bytes 2-5) and index (CDB byte 1 low, byte 9 high).
+struct BmicKey {
+    std::uint8_t opcode = 0;
+    std::uint32_t parameter = 0;
+    std::uint16_t index = 0;
+    auto operator<=>(const BmicKey&) const = default;
+};
+
 struct TunnelledCommand {
     std::vector<std::uint8_t> payload;  // as the controller received it
     std::uint32_t controlCode = 0;      // 24 SSP, 23 SMP
@@ -44,6 +60,21 @@ public:
     // The data a read of `opcode` answers (cut or zero-padded to the
     // requested length).
     void SetReadData(std::uint8_t opcode, std::vector<std::uint8_t> data);
+    // The data a read of exactly that key answers (cut or zero-padded).
+    void SetAnswer(const BmicKey& key, std::vector<std::uint8_t> data);
+    // The next `times` commands of that key (0: every one from now on)
+    // answer `failure` (default: CHECK CONDITION, ILLEGAL REQUEST, which the
+    // controller command layer does not retry). A later call replaces it.
+    void FailAnswer(const BmicKey& key, unsigned times = 0);
+    void FailAnswer(const BmicKey& key, unsigned times, ScsiReply failure);
+    void ClearFailure(const BmicKey& key) { m_failures.erase(key); }
+    // How many controller commands of that key arrived.
+    unsigned Count(const BmicKey& key) const;
+    // Answers every controller command of `opcode` (after its key's
+    // injected failure, if any) through `handler` instead of the data set
+    // for it. A handler may block (see WithDeviceLocksReleased).
+    using OpcodeHandler = std::function<ScsiReply(const BmicCommand&, const ScsiCommand&)>;
+    void SetOpcodeHandler(std::uint8_t opcode, OpcodeHandler handler);
 
     std::vector<BmicCommand> BmicCommands() const;
     std::vector<TunnelledCommand> Tunnelled() const;
@@ -55,7 +86,16 @@ private:
     ScsiReply AnswerTunnel(const ScsiCommand& command);
 
     TargetMap m_targets;
+    struct Failure {
+        unsigned remaining = 0;  // 0: without end
+        ScsiReply reply;
+    };
+
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_readData;
+    std::map<BmicKey, std::vector<std::uint8_t>> m_answers;
+    std::map<BmicKey, Failure> m_failures;
+    std::map<BmicKey, unsigned> m_counts;
+    std::map<std::uint8_t, OpcodeHandler> m_handlers;
     std::vector<BmicCommand> m_bmic;
     std::vector<TunnelledCommand> m_tunnelled;
 };

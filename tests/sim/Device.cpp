@@ -4,6 +4,26 @@
 
 namespace Sim {
 
+namespace {
+
+// The device locks this thread holds while it answers ioctls, outermost
+// first (a node may hand a request on to another device).
+thread_local std::vector<std::unique_lock<std::mutex>*> t_heldLocks;
+
+}  // namespace
+
+void WithDeviceLocksReleased(const std::function<void()>& wait)
+{
+    std::vector<std::unique_lock<std::mutex>*> const held = t_heldLocks;
+    for (auto lock = held.rbegin(); lock != held.rend(); ++lock) {
+        (*lock)->unlock();
+    }
+    wait();
+    for (std::unique_lock<std::mutex>* lock : held) {
+        lock->lock();
+    }
+}
+
 void Device::FailNext(unsigned count, int error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -103,7 +123,7 @@ void Device::HandleClose()
 
 int Device::HandleIoctl(std::uint32_t request, void* argument)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     int outcome;
     if (!m_queued.empty()) {
         outcome = m_queued.front().result;
@@ -111,7 +131,9 @@ int Device::HandleIoctl(std::uint32_t request, void* argument)
     } else if (m_failAlways != 0) {
         outcome = -m_failAlways;
     } else {
+        t_heldLocks.push_back(&lock);
         outcome = Answer(request, argument);
+        t_heldLocks.pop_back();
     }
     IoctlRecord record;
     record.request = request;

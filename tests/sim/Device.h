@@ -11,10 +11,17 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 namespace Sim {
+
+// Runs `wait` with the locks of every device whose ioctl this thread is
+// answering released, so that other threads' ioctls reach those devices
+// meanwhile (a command that blocks until another one arrives); takes them
+// again before it returns. Outside an answer it just runs `wait`.
+void WithDeviceLocksReleased(const std::function<void()>& wait);
 
 // One ioctl as the device received it.
 struct IoctlRecord {

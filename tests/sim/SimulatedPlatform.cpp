@@ -538,15 +538,41 @@ int SimulatedPlatform::UnloadLibrary(void* library)
 
 void SimulatedPlatform::Sleep(std::uint32_t milliseconds)
 {
+    std::function<void(std::uint32_t)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sleeps.push_back(milliseconds);
+        m_clock += milliseconds;
+        hook = m_sleepHook;
+    }
+    if (hook) {
+        hook(milliseconds);
+    }
+}
+
+void SimulatedPlatform::SetSleepHook(std::function<void(std::uint32_t)> hook)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sleeps.push_back(milliseconds);
-    m_clock += milliseconds;
+    m_sleepHook = std::move(hook);
 }
 
 std::uint64_t SimulatedPlatform::MonotonicMilliseconds()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_clock;
+}
+
+void SimulatedPlatform::SetWallClock(std::time_t seconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wallClockAtSet = seconds;
+    m_clockAtSet = m_clock;
+}
+
+std::time_t SimulatedPlatform::WallClock()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_wallClockAtSet + static_cast<std::time_t>((m_clock - m_clockAtSet) / 1000);
 }
 
 }  // namespace Sim

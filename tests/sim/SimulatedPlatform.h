@@ -15,13 +15,17 @@
 //   by the program (mknod) reaches whatever device has that number.
 // - Physical memory: "/dev/mem" is a plain file of the tree; SetPhysicalMemory
 //   writes bytes at their physical address.
-// - Time: Sleep returns at once, advances the clock and is recorded.
+// - Time: Sleep returns at once, advances the clock and is recorded. The
+//   wall clock starts at a fixed moment (SIMULATED_WALL_CLOCK), can be set,
+//   and moves on with the sleeps (whole seconds of them).
 // - Faults: FailPath makes chosen operations on one path fail with an errno
 //   (the tests run as root, so permissions cannot make a file unreadable).
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +54,9 @@ struct OpenRecord {
     bool succeeded = false;
     int error = 0;
 };
+
+// Where the simulated wall clock starts: 2026-12-16 19:05:09 UTC.
+inline constexpr std::time_t SIMULATED_WALL_CLOCK = 1797447909;
 
 class SimulatedPlatform final : public Core::SysMod::Platform {
 public:
@@ -85,6 +92,12 @@ public:
     // Every sleep requested so far, in milliseconds, in order.
     std::vector<std::uint32_t> Sleeps() const;
     void ClearSleeps();
+    // Sets the wall clock to `seconds` since the epoch from now on.
+    void SetWallClock(std::time_t seconds);
+    // Called on the sleeping thread after each sleep is recorded (outside
+    // the platform's lock), so a test can make a sleep last until what it
+    // models has happened. An empty hook: sleeps return at once.
+    void SetSleepHook(std::function<void(std::uint32_t)> hook);
 
     // --- The seam -----------------------------------------------------------
     int Lstat(const std::string& path, struct stat& status) override;
@@ -112,6 +125,7 @@ public:
 
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
+    std::time_t WallClock() override;
 
 private:
     struct Node {
@@ -147,7 +161,10 @@ private:
     std::map<std::string, std::pair<int, unsigned>> m_pathFaults;
     std::vector<std::unique_ptr<Library>> m_libraries;
     std::vector<std::uint32_t> m_sleeps;
+    std::function<void(std::uint32_t)> m_sleepHook;
     std::uint64_t m_clock = 0;
+    std::time_t m_wallClockAtSet = SIMULATED_WALL_CLOCK;
+    std::uint64_t m_clockAtSet = 0;  // m_clock when the wall clock was set
     unsigned m_nextMajor = 240;
     std::unique_ptr<Core::SysMod::ScopedPlatform> m_scope;  // last: installed once all is built
 };

@@ -71,6 +71,7 @@ public:
     int UnloadLibrary(void*) override { return -1; }
     void Sleep(std::uint32_t milliseconds) override { m_real.Sleep(milliseconds); }
     std::uint64_t MonotonicMilliseconds() override { return m_real.MonotonicMilliseconds(); }
+    std::time_t WallClock() override { return m_real.WallClock(); }
 
     unsigned refused = 0;
 

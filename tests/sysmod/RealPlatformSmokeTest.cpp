@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ TEST(RealPlatformSmoke, ReadsThisMachinesSysfsAndProcfs)
     const std::uint64_t before = platform.MonotonicMilliseconds();
     platform.Sleep(1);
     EXPECT_GE(platform.MonotonicMilliseconds(), before + 1);
+    const std::time_t now = std::time(nullptr);
+    EXPECT_LE(std::abs(static_cast<long long>(platform.WallClock() - now)), 1);
 }
 
 // The walker over the same folders, as discovery would use it.

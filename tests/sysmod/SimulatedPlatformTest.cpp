@@ -275,6 +275,16 @@ TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)
     platform.Sleep(50);
     EXPECT_EQ(start + 2050, platform.MonotonicMilliseconds());
     EXPECT_EQ((std::vector<std::uint32_t>{2000, 50}), sim.Sleeps());
+
+    // The wall clock starts at its fixed moment, moves on with the sleeps in
+    // whole seconds, and can be set.
+    EXPECT_EQ(Sim::SIMULATED_WALL_CLOCK + 2, platform.WallClock());
+    sim.SetWallClock(86400);
+    EXPECT_EQ(86400, platform.WallClock());
+    platform.Sleep(999);
+    EXPECT_EQ(86400, platform.WallClock());
+    platform.Sleep(1);
+    EXPECT_EQ(86401, platform.WallClock());
 }
 
 }  // namespace

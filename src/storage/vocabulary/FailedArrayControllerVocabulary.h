@@ -7,4 +7,7 @@ namespace Interface::StorageMod::FailedArrayController {
 
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)
 
+// The lock-up code a locked-up controller reports with its status, decimal.
+DRAVIX_NAMED_TEXT(ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE)
+
 } // namespace Interface::StorageMod::FailedArrayController

@@ -8,4 +8,7 @@ namespace Interface::StorageMod::MirrorGroup {
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_MIRROR_GROUP)
 DRAVIX_NAMED_TEXT(ATTR_NAME_MIRROR_GROUP_NUMBER)
 
+// Operations on mirror groups.
+DRAVIX_NAMED_TEXT(OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE)
+
 } // namespace Interface::StorageMod::MirrorGroup

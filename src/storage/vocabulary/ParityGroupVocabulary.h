@@ -8,4 +8,7 @@ namespace Interface::StorageMod::ParityGroup {
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_PARITY_GROUP)
 DRAVIX_NAMED_TEXT(ATTR_NAME_PARITY_GROUP_NUMBER)
 
+// Operations on parity groups.
+DRAVIX_NAMED_TEXT(OPERATION_ASSOCIATION_PARITY_GROUP_PHYSICAL_DRIVE)
+
 } // namespace Interface::StorageMod::ParityGroup

@@ -7,4 +7,7 @@ namespace Interface::StorageMod::Server {
 
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_SERVER)
 
+// Operations on the root and on servers.
+DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_SERVER)
+
 } // namespace Interface::StorageMod::Server

@@ -7,4 +7,7 @@ namespace Interface::StorageMod::Slot {
 
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_SLOT)
 
+// Discovery of the slots of a server.
+DRAVIX_NAMED_TEXT(OPERATION_DISCOVER_SLOTS)
+
 } // namespace Interface::StorageMod::Slot

@@ -1,0 +1,47 @@
+#include "command/TypeProxy.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Tree = Interface::DiagnosticMod::AttributeComposite;
+
+void appendError(DumpTree::NodePtr const& section, char const* type, char const* name, std::string const& value)
+{
+    DumpTree::AttributeMap error;
+    error[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
+    error[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    error[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+    DumpTree::appendNode(section, Tree::ATTR_NAME_ERROR, error);
+}
+
+} // namespace
+
+void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failure, char const* structureName,
+                                                    NodePtr parent, char const* variation)
+{
+    if (!parent) {
+        return;
+    }
+    DumpTree::AttributeMap attributes;
+    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(structureName);
+    if (variation != nullptr) {
+        attributes[Tree::ATTR_NAME_VARIATION] = Core::AttributeValue(variation);
+    }
+    NodePtr const section = DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, attributes);
+
+    if (failure.lowLevelStatus != 0) {
+        // The request never reached the controller: its other fields mean nothing.
+        appendError(section, "INT32", "i32LowLevelStatus", toNumberTypeProxy(failure.lowLevelStatus));
+        return;
+    }
+    appendError(section, "WORD", "wCommandStatus", toNumberTypeProxy(failure.commandStatus));
+    appendError(section, "BYTE", "bScsiStatus", toNumberTypeProxy(failure.scsiStatus));
+    appendError(section, "BYTE", "bSenseKey", toNumberTypeProxy(failure.senseKey));
+    appendError(section, "BYTE", "bASC", toNumberTypeProxy(failure.asc));
+    appendError(section, "BYTE", "bASCQ", toNumberTypeProxy(failure.ascq));
+}
+
+} // namespace Operations

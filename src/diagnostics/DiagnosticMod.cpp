@@ -1,0 +1,90 @@
+#include "diagnostics/DiagnosticMod.h"
+
+#include <mutex>
+
+#include "common/SharedPtr.h"
+#include "core/DeviceOperationCreator.h"
+#include "core/DeviceOperationRegistration.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
+#include "storage/vocabulary/DriveCageVocabulary.h"
+#include "storage/vocabulary/ExpanderVocabulary.h"
+#include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/SEPVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/vocabulary/TapeDriveVocabulary.h"
+
+namespace Interface::DiagnosticMod {
+
+namespace {
+
+namespace Storage = Interface::StorageMod;
+
+// One registration: a device class, by its type value and its shared
+// operation list, and the operation class whose creator it permits.
+struct Registration {
+    char const* typeName;
+    Core::OperationRegistry::OperationList* operations;
+    Common::shared_ptr<DeviceOperationCreatorBase> (*creator)();
+};
+
+template <class Class>
+Core::OperationRegistry::OperationList* operationsOf()
+{
+    return &DeviceOperationRegistry<Class>::sm_operations;
+}
+
+template <class Operation>
+Common::shared_ptr<DeviceOperationCreatorBase> creatorOf()
+{
+    return Common::shared_ptr<DeviceOperationCreatorBase>(new DeviceOperationCreator<Operation>());
+}
+
+using Operations::ReadDeviceDiagnosticInfo;
+
+// The module's registrations, in order. Rows of operations that are not built
+// yet stand where they belong once they are.
+Registration const REGISTRATIONS[] = {
+    {Storage::Array::ATTR_VALUE_TYPE_ARRAY, operationsOf<Schema::Array>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
+     operationsOf<Schema::ExternalArrayController>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE, operationsOf<Schema::DriveCage>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::Expander::ATTR_VALUE_TYPE_EXPANDER, operationsOf<Schema::Expander>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, operationsOf<Schema::LogicalDrive>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationsOf<Schema::PhysicalDrive>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,
+     operationsOf<Schema::NonVelaArrayPhysicalDrive>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::SEP::ATTR_VALUE_TYPE_SEP, operationsOf<Schema::SEP>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, operationsOf<Schema::StorageEnclosure>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::HostBusAdapter::ATTR_VALUE_TYPE_HBA, operationsOf<Schema::HostBusAdapter>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE, operationsOf<Schema::TapeDrive>(),
+     creatorOf<ReadDeviceDiagnosticInfo>},
+};
+
+} // namespace
+
+void InitializeModule()
+{
+    static std::once_flag moduleInitialized;
+    std::call_once(moduleInitialized, [] {
+        for (Registration const& row : REGISTRATIONS) {
+            RegisterSchema(row.typeName, row.operations);
+            RegisterOperation(row.typeName, row.creator(), false);
+        }
+    });
+}
+
+} // namespace Interface::DiagnosticMod

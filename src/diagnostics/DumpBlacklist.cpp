@@ -1,0 +1,76 @@
+#include <cstring>
+
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "storage/DeviceFinders.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+
+// The option-ROM configuration utility's password: withheld from every dump.
+char const* const PASSWORD_STRUCTURE = "CONTROLLER_PARAMETERS";
+char const* const PASSWORD_MEMBER = "sWIMBOPassword";
+
+char const* const DRIVE_STATUS = "PHYSICAL_DRIVE_STATUS";
+
+// Drive status members that mean nothing on a controller without the feature.
+struct FeatureMembers {
+    char const* feature; // the controller attribute that must be true
+    char const* members[4];
+};
+
+FeatureMembers const FEATURE_MEMBERS[] = {
+    {AC::ATTR_NAME_ENCRYPTION_SUPPORTED, {"sEncryptionKeyName", "bEncryptionFlags", "wDriveEncryptionFlags", nullptr}},
+    {AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT,
+     {"bDriveAuthentication", "bVelaCarrierAuthentication", "bVelaCarrierApplicationVersion",
+      "bVelaCarrierBootloaderVersion"}},
+};
+
+bool same(char const* a, char const* b)
+{
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+std::vector<ReadDeviceDiagnosticInfo::tBlackListType> const& ReadDeviceDiagnosticInfo::blackListFor(
+    Core::Device& controller)
+{
+    auto const [entry, added] = m_blackLists.try_emplace(controller.toString());
+    if (added) {
+        for (FeatureMembers const& feature : FEATURE_MEMBERS) {
+            if (controller.hasAttributeAndIsTrue(feature.feature)) {
+                continue;
+            }
+            for (char const* member : feature.members) {
+                if (member != nullptr) {
+                    entry->second.push_back(tBlackListType{DRIVE_STATUS, member});
+                }
+            }
+        }
+    }
+    return entry->second;
+}
+
+bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device)
+{
+    if (same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER)) {
+        return true;
+    }
+    DevicePtr const controller = arrayControllerFinder(device);
+    if (!controller || structureName == nullptr || memberName == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_blackListMutex);
+    for (tBlackListType const& entry : blackListFor(*controller)) {
+        if (entry.structureName == structureName && entry.memberName == memberName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Operations

@@ -1,0 +1,108 @@
+#include <string>
+
+#include "command/StructureProxy.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Tree = Interface::DiagnosticMod::AttributeComposite;
+
+std::string const ARRAY_SUFFIX = " []";
+
+bool isReserved(std::string const& type)
+{
+    return type == "RESERVED" || type == "RESERVED []";
+}
+
+// The element type of a structure-typed member: its type without " []".
+std::string elementTypeOf(std::string const& type)
+{
+    if (type.size() >= ARRAY_SUFFIX.size() &&
+        type.compare(type.size() - ARRAY_SUFFIX.size(), ARRAY_SUFFIX.size(), ARRAY_SUFFIX) == 0) {
+        return type.substr(0, type.size() - ARRAY_SUFFIX.size());
+    }
+    return type;
+}
+
+// The member's bytes lie wholly inside the first `length` bytes.
+bool insideBuffer(unsigned long offset, unsigned long size, unsigned long length)
+{
+    return offset <= length && size <= length - offset;
+}
+
+} // namespace
+
+void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsigned char const* buffer,
+                                                unsigned long length, NodePtr node, DevicePtr device)
+{
+    if (!node) {
+        return;
+    }
+    if (buffer == nullptr) {
+        length = 0;
+    }
+    // The proxy only reads the buffer.
+    StructureProxy const structure(structureName, const_cast<unsigned char*>(buffer), length);
+
+    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
+    attributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(static_cast<unsigned long>(structure.getStructureSize()));
+    node->second = Core::AttributeValue(attributes);
+
+    for (char const* member : structure.memberNameList()) {
+        std::string type;
+        unsigned long size = 0;
+        unsigned long offset = 0;
+        bool isStructure = false;
+        structure.MemberInfo(member, type, size, offset, isStructure);
+        if (IsInBlacklist(structureName, member, device) || !insideBuffer(offset, size, length)) {
+            continue;
+        }
+        DumpTree::AttributeMap memberAttributes;
+        memberAttributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
+        memberAttributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(size);
+        memberAttributes[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(offset);
+        memberAttributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(member);
+        if (!isStructure) {
+            if (isReserved(type)) {
+                continue;
+            }
+            memberAttributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(structure.read(member));
+            DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, memberAttributes);
+            continue;
+        }
+
+        NodePtr const memberNode = DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER_STRUCTURE, memberAttributes);
+        std::string const elementType = elementTypeOf(type);
+        unsigned long const elementSize =
+            static_cast<unsigned long>(StructureProxy(elementType.c_str(), nullptr).getStructureSize());
+        if (elementSize == 0) {
+            continue;
+        }
+        for (unsigned long index = 0; index < size / elementSize; ++index) {
+            unsigned long const elementOffset = index * elementSize;
+            DumpTree::AttributeMap instance;
+            instance[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(elementOffset);
+            NodePtr const instanceNode =
+                DumpTree::appendNode(memberNode, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, instance);
+            ProcessStructure(elementType.c_str(), buffer + offset + elementOffset, elementSize, instanceNode, device);
+        }
+    }
+}
+
+ReadDeviceDiagnosticInfo::NodePtr ReadDeviceDiagnosticInfo::findComposite(NodePtr node, char const* memberName)
+{
+    std::string const wanted = memberName != nullptr ? memberName : "";
+    if (node) {
+        for (auto it = node->beginChild(); it != node->endChild(); ++it) {
+            if (*it && DumpTree::attributesOf(**it)[Tree::ATTR_NAME_NAME].value.toString() == wanted) {
+                return *it;
+            }
+        }
+    }
+    return NodePtr(new Core::AttributeComposite());
+}
+
+} // namespace Operations

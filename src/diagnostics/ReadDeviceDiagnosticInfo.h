@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "command/SCSIStatus.h"
+#include "common/SharedPtr.h"
+#include "core/AttributeComposite.h"
+#include "core/DeviceOperation.h"
+#include "diagnostics/DumpTree.h"
+#include "storage/Array.h"
+#include "storage/ArrayController.h"
+#include "storage/DriveCage.h"
+#include "storage/Expander.h"
+#include "storage/ExternalArrayController.h"
+#include "storage/HostBusAdapter.h"
+#include "storage/LogicalDrive.h"
+#include "storage/NonVelaArrayPhysicalDrive.h"
+#include "storage/PhysicalDrive.h"
+#include "storage/SEP.h"
+#include "storage/StorageEnclosure.h"
+#include "storage/TapeDrive.h"
+
+namespace Operations {
+
+// The diagnostic read, OPERATION_READ_DEVICE_DIAGNOSTIC_INFO: for every
+// device it visits it answers success with one dump tree under the result
+// attribute "ATTR_NAME_DIAGNOSTIC_DATA" (a handle to the root node). The root
+// "ATTR_NAME_DIAGNOSTIC_DATA" holds the device's ATTR_NAME_TYPE and its
+// association by unique id; below it come the device's structures, each a
+// section "ATTR_NAME_STRUCTURE" filled by ProcessStructure and annotated
+// through findComposite, or, for a structure whose command failed, a section
+// of error nodes written by CommandError. A dump never fails as a whole.
+//
+// A read (type 0) with type modifier 0: re-enumeration lists it but never
+// performs it; callers perform it by name. One object serves every device of
+// its class; the only state it keeps between performs is the dump blacklist.
+class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
+                                 public Schema::VisitorArrayController,
+                                 public Schema::VisitorExternalArrayController,
+                                 public Schema::VisitorDriveCage,
+                                 public Schema::VisitorExpander,
+                                 public Schema::VisitorHostBusAdapter,
+                                 public Schema::VisitorLogicalDrive,
+                                 public Schema::VisitorPhysicalDrive,
+                                 public Schema::VisitorNonVelaArrayPhysicalDrive,
+                                 public Schema::VisitorSEP,
+                                 public Schema::VisitorStorageEnclosure,
+                                 public Schema::VisitorTapeDrive,
+                                 public Core::DeviceOperation,
+                                 public Core::AttributeCompositePublisher {
+public:
+    using NodePtr = DumpTree::NodePtr;
+    using DevicePtr = Common::shared_ptr<Core::Device>;
+
+    // One withheld member: structure and member name as the structure
+    // registry records them.
+    struct tBlackListType {
+        std::string structureName;
+        std::string memberName;
+    };
+
+    // Registers the standard type proxies once per process, so that members
+    // render as typed values rather than raw bytes.
+    ReadDeviceDiagnosticInfo();
+    ~ReadDeviceDiagnosticInfo() override = default;
+
+    // The twelve dumps. Each answers success with its tree; a device whose
+    // structures are not dumped yet gets the root alone.
+    using Core::DeviceOperation::visit;
+    Core::OperationReturn visit(Schema::Array& device) override;
+    Core::OperationReturn visit(Schema::ArrayController& device) override;
+    Core::OperationReturn visit(Schema::ExternalArrayController& device) override;
+    Core::OperationReturn visit(Schema::DriveCage& device) override;
+    Core::OperationReturn visit(Schema::Expander& device) override;
+    Core::OperationReturn visit(Schema::HostBusAdapter& device) override;
+    Core::OperationReturn visit(Schema::LogicalDrive& device) override;
+    Core::OperationReturn visit(Schema::PhysicalDrive& device) override;
+    Core::OperationReturn visit(Schema::NonVelaArrayPhysicalDrive& device) override;
+    Core::OperationReturn visit(Schema::SEP& device) override;
+    Core::OperationReturn visit(Schema::StorageEnclosure& device) override;
+    Core::OperationReturn visit(Schema::TapeDrive& device) override;
+
+    // "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"; 0 (read).
+    std::string nameImpl() const override;
+    int eTypeImpl() const override;
+
+    // A new filter on every call: refused, with the answer of FilterOFAStatus
+    // (reason ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE and its comment), while
+    // the array controller at or above the device runs an online firmware
+    // activation that is not merely pending; allowed when no array controller
+    // (a failed one does not count) is at or above the device.
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+    // Starts a dump: a new root "ATTR_NAME_DIAGNOSTIC_DATA" holding
+    // ATTR_NAME_TYPE (the device's type value) and ATTR_NAME_ASSOCIATION (the
+    // device's uniqueIDAssociation), published into `result` under
+    // "ATTR_NAME_DIAGNOSTIC_DATA" at once, so that everything appended to the
+    // root later is part of the result. Answers the root.
+    static NodePtr StartDump(Core::Device& device, Core::OperationReturn& result);
+
+    // Dumps the registered structure `structureName` from the `length` bytes
+    // at `buffer` into `node`: sets the node's "ATTR_NAME_SIZE" to the
+    // structure's registered size (every other entry of its map stays), then
+    // appends, in registry order, one "ATTR_NAME_MEMBER" per plain member
+    // (type, size, offset, name, value text; type "[unknown]" and a hex dump
+    // for a type without a proxy) and one "ATTR_NAME_MEMBER_STRUCTURE" per
+    // structure-typed member (type, size, offset, name), with one
+    // "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE" per whole element (offset = index
+    // x element size, from the member's start) dumped the same way. Members
+    // that do not lie wholly inside the buffer, "RESERVED" and "RESERVED []"
+    // members and blacklisted members (asked about `device`, see
+    // IsInBlacklist) produce nothing; an element type of size 0 gives the
+    // member-structure node without instances. An unregistered name gives the
+    // size 0 and no children. Nothing fails; an empty node is ignored.
+    void ProcessStructure(char const* structureName, unsigned char const* buffer, unsigned long length,
+                          NodePtr node, DevicePtr device);
+
+    // The first direct child of `node` whose "ATTR_NAME_NAME" text equals
+    // `memberName`, shared; otherwise a new empty node that belongs to no tree
+    // (annotations written into it go nowhere). Never empty; changes nothing.
+    static NodePtr findComposite(NodePtr node, char const* memberName);
+
+    // True when the member must be left out of dumps. CONTROLLER_PARAMETERS'
+    // sWIMBOPassword always is. The encryption members of PHYSICAL_DRIVE_STATUS
+    // (sEncryptionKeyName, bEncryptionFlags, wDriveEncryptionFlags) are when
+    // the array controller owning `device` (else the failed controller) does
+    // not have ATTR_NAME_ENCRYPTION_SUPPORTED true, its authentication members
+    // (bDriveAuthentication, bVelaCarrierAuthentication,
+    // bVelaCarrierApplicationVersion, bVelaCarrierBootloaderVersion) when it
+    // does not have ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT true.
+    // Each controller's list is decided at the first call below it and kept.
+    // Without a device, or without a controller above it, only the password
+    // is withheld. Names compare exactly.
+    bool IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device);
+
+    // Records a command whose send reported failure, in place of the section
+    // it should have filled: appends to `parent` a section
+    // "ATTR_NAME_STRUCTURE" with "ATTR_NAME_NAME" = structureName and, only
+    // when `variation` is not null, "ATTR_NAME_VARIATION" = variation; below
+    // it one "ATTR_NAME_ERROR" {"INT32", "i32LowLevelStatus", value} when the
+    // command's low-level status is not 0, else five, in this order:
+    // "WORD" wCommandStatus, then "BYTE" bScsiStatus, bSenseKey, bASC, bASCQ.
+    // Values are "0x" and the hexadecimal digits of the field's width. Reads
+    // only the command's status; cannot fail. Any command whose status record
+    // is SCSIStatus (controller and SCSI commands).
+    template <class Command>
+    static void CommandError(Command& command, char const* structureName, NodePtr parent,
+                             char const* variation = nullptr)
+    {
+        SCSIStatus const& status = command;
+        RecordCommandFailure(CommandFailure{status.i32LowLevelStatus(), status.wCommandStatus(), status.bScsiStatus(),
+                                            status.bSenseKey(), status.bASC(), status.bASCQ()},
+                             structureName, parent, variation);
+    }
+
+private:
+    // The status fields a failure record shows.
+    struct CommandFailure {
+        std::int32_t lowLevelStatus;
+        std::uint16_t commandStatus;
+        std::uint8_t scsiStatus;
+        std::uint8_t senseKey;
+        std::uint8_t asc;
+        std::uint8_t ascq;
+    };
+    static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
+                                     char const* variation);
+
+    // The root-only dump of the devices whose structures are not dumped yet.
+    static Core::OperationReturn rootDump(Core::Device& device);
+
+    // The withheld drive-status members for `controller`, decided from its
+    // feature attributes at the first call and kept. Caller holds
+    // m_blackListMutex.
+    std::vector<tBlackListType> const& blackListFor(Core::Device& controller);
+
+    std::mutex m_blackListMutex; // guards m_blackLists
+    // Per controller identity: the entries decided at the first dump below it.
+    std::map<std::string, std::vector<tBlackListType>> m_blackLists;
+};
+
+} // namespace Operations

@@ -1,0 +1,214 @@
+// Display names and display values: the table lookups and the word-shaping
+// rules for what the tables do not hold.
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "sdl/presenter/KVRPresenter.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+namespace DUMP = Interface::DiagnosticMod::AttributeComposite;
+
+char const NAME_PREFIX[] = "ATTR_NAME_";
+char const VALUE_PREFIX[] = "ATTR_VALUE_";
+char const HEX_PREFIX[] = "0x";
+
+// Character classes in the C locale; bytes above 127 are none of them.
+bool isLower(char c)
+{
+    return std::islower(static_cast<unsigned char>(c)) != 0;
+}
+
+bool isUpper(char c)
+{
+    return std::isupper(static_cast<unsigned char>(c)) != 0;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char toUpper(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+char toLower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), toLower);
+    return text;
+}
+
+bool startsWith(std::string const& text, char const* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A hexadecimal text: lower-cased, or, when it is a long list of one element
+// repeated, all of whose digits are 0 ("0x00 0x00 ..."), "All Zeroes (<n> x
+// [0x<element>])". The elements start every p characters, p being where the
+// second "0x" stands; each is the p - 3 characters after its "0x" (one
+// separator between elements). An element needs at least one digit, so a
+// second "0x" before index 4 means no list.
+std::string hexDisplay(std::string const& text)
+{
+    std::size_t const period = text.size() > 40 ? text.find(HEX_PREFIX, 2) : std::string::npos;
+    if (period == std::string::npos || period < 4) {
+        return lowerCase(text);
+    }
+    std::size_t const length = period - 3;
+    std::string const first = text.substr(2, length);
+    std::size_t count = 0;
+    for (std::size_t at = 2; at < text.size(); at += period) {
+        if (text.compare(at, length, first) != 0) {
+            return lowerCase(text);
+        }
+        ++count;
+    }
+    std::string const element = lowerCase(first);
+    if (element.find_first_not_of('0') != std::string::npos) {
+        return lowerCase(text);
+    }
+    return "All Zeroes (" + std::to_string(count) + " x [0x" + element + "])";
+}
+
+} // namespace
+
+bool isNonASCIIChar(char ch)
+{
+    auto const code = static_cast<unsigned char>(ch);
+    return code < 32 || code > 126;
+}
+
+std::string CKVRPresenter::displayName(std::string const& name)
+{
+    TextMap const& names = displayNameMap();
+    auto const found = names.find(name);
+    return found != names.end() ? found->second : name;
+}
+
+std::string CKVRPresenter::displayValue(std::string const& name, std::string const& value, std::string const& kind)
+{
+    TextMap const& values = displayValueMap();
+    auto const found = values.find(name + value);
+    if (found != values.end()) {
+        return found->second;
+    }
+    if (name == DUMP::ATTR_NAME_NAME) {
+        if (kind == DUMP::ATTR_NAME_STRUCTURE && value.size() >= 2) {
+            return sentCase(value, " ");
+        }
+        // Member names carry a lower-case type prefix ("dw", "b", "s").
+        auto const firstUpper = std::find_if(value.begin(), value.end(), isUpper);
+        if (firstUpper != value.end()) {
+            return wordBreaker(std::string(firstUpper, value.end()));
+        }
+        return sentCase(value, " ");
+    }
+    if (value.size() >= 3 && startsWith(value, HEX_PREFIX)) {
+        return hexDisplay(value);
+    }
+    auto const firstUnprintable = std::find_if(value.begin(), value.end(), isNonASCIIChar);
+    return std::string(value.begin(), firstUnprintable);
+}
+
+std::string CKVRPresenter::sentCase(std::string const& text, std::string const& separator)
+{
+    std::string result;
+    bool newWord = true;
+    for (char const c : text) {
+        if (c == '_') {
+            newWord = true;
+        } else if (newWord) {
+            if (!result.empty()) {
+                result += separator;
+            }
+            result += toUpper(c);
+            newWord = false;
+        } else {
+            result += toLower(c);
+        }
+    }
+    return result;
+}
+
+std::string CKVRPresenter::wordBreaker(std::string const& text)
+{
+    if (text.size() < 2) {
+        return text;
+    }
+    std::string result;
+    bool spaceWritten = false; // the last step wrote a blank after its character
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        char const previous = text[i - 1];
+        char const current = text[i];
+        bool blankAfter = false;
+        if (isLower(previous)) {
+            blankAfter = !isLower(current);
+        } else if (isDigit(previous)) {
+            blankAfter = isLower(current);
+        } else if (isLower(current) && i >= 2 && !spaceWritten) {
+            // An upper-case letter that starts a word after an acronym or word.
+            result += ' ';
+        }
+        result += previous;
+        if (blankAfter) {
+            result += ' ';
+        }
+        spaceWritten = blankAfter;
+    }
+    result += text.back();
+    return result;
+}
+
+std::string CKVRPresenter::stripMirtNamePrefix(std::string const& name)
+{
+    return startsWith(name, NAME_PREFIX) ? name.substr(sizeof NAME_PREFIX - 1) : name;
+}
+
+std::string CKVRPresenter::stripMirtValuePrefix(std::string const& name, std::string const& value)
+{
+    // "ATTR_VALUE_" is one character longer than "ATTR_NAME_": the value's
+    // prefix, the name's suffix and the underscore after it are name + 2.
+    if (startsWith(name, NAME_PREFIX) && startsWith(value, VALUE_PREFIX) && value.size() > name.size() + 1) {
+        return value.substr(name.size() + 2);
+    }
+    return value;
+}
+
+std::string CKVRPresenter::crazyByteMapFixer(std::string const& text)
+{
+    static std::string const joint = " 0x";
+    std::string result = text;
+    // Join byte pairs: remove the first, third, fifth ... " 0x".
+    std::size_t at = result.find(joint);
+    while (at != std::string::npos) {
+        result.erase(at, joint.size());
+        std::size_t const kept = result.find(joint, at);
+        at = kept == std::string::npos ? kept : result.find(joint, kept + joint.size());
+    }
+    // Reverse the order of the 6-character words "0xHHHH", 7 characters apart.
+    std::size_t const size = result.size();
+    for (std::size_t offset = 0; 2 * offset < size; offset += 7) {
+        if (size < 12 + 2 * offset) {
+            break; // the two words would overlap
+        }
+        std::swap_ranges(result.begin() + static_cast<std::ptrdiff_t>(offset),
+                         result.begin() + static_cast<std::ptrdiff_t>(offset + 6),
+                         result.begin() + static_cast<std::ptrdiff_t>(size - offset - 6));
+    }
+    return result;
+}
+
+} // namespace TVKSDL_PRIVATE

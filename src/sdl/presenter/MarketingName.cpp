@@ -1,0 +1,211 @@
+// Marketing names of devices, by device type, and the device an association
+// designates.
+
+#include <string>
+
+#include "common/Conversion.h"
+#include "common/Strings.h"
+#include "core/DeviceFinder.h"
+#include "core/MIRTModVocabulary.h"
+#include "sdl/ByteSizeText.h"
+#include "sdl/DeviceDisplayNames.h"
+#include "sdl/presenter/KVRPresenter.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
+#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/DriveCageVocabulary.h"
+#include "storage/vocabulary/ExpanderVocabulary.h"
+#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/SEPVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/vocabulary/TapeDriveVocabulary.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+namespace MIRT = Interface::MIRTMod;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace DC = Interface::StorageMod::DriveCage;
+
+std::string typeOf(Core::Device const& device)
+{
+    return device.getValueFor(MIRT::Device::ATTR_NAME_TYPE);
+}
+
+std::string hostBusAdapterName(DevicePtr adapter)
+{
+    if (adapter->hasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_NVME)) {
+        return TVKCOMMON::strCommonNVMeContainerName;
+    }
+    std::string const marketing = adapter->getValueFor(HBA::ATTR_NAME_MARKETING_NAME);
+    return marketing.empty() ? std::string("Host Bus Adapter") : marketing;
+}
+
+std::string driveCageName(DevicePtr cage)
+{
+    return cage->hasAttribute(DC::ATTR_NAME_PORT) ? "Drive Cage on Port " + cage->getValueFor(DC::ATTR_NAME_PORT)
+                                                  : std::string("Drive Cage");
+}
+
+struct TextRow {
+    char const* key;
+    char const* text;
+};
+
+// Expanders by the type of their parent.
+constexpr TextRow EXPANDER_NAMES[] = {
+    {Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, "Enclosure Expander"},
+    // No device carries this type; the row is kept for a controller parent.
+    {"ATTR_VALUE_TYPE_STORAGE_ARRAY_CONTROLLER", "Controller Expander"},
+};
+
+template <std::size_t N>
+std::string textFor(TextRow const (&rows)[N], std::string const& key, char const* otherwise)
+{
+    for (TextRow const& row : rows) {
+        if (key == row.key) {
+            return row.text;
+        }
+    }
+    return otherwise;
+}
+
+std::string expanderName(DevicePtr expander)
+{
+    DevicePtr const parent = expander->pParent();
+    return textFor(EXPANDER_NAMES, parent ? typeOf(*parent) : std::string(), "Expander");
+}
+
+// Drive kinds of drives reached without a RAID controller, by interface.
+constexpr TextRow DRIVE_INTERFACES[] = {
+    {PD::ATTR_VALUE_INTERFACE_SAS, "SAS HDD"},
+    {PD::ATTR_VALUE_INTERFACE_SATA, "SATA HDD"},
+    {PD::ATTR_VALUE_INTERFACE_SAS_SSD, "SAS SSD"},
+    {PD::ATTR_VALUE_INTERFACE_SATA_SSD, "SATA SSD"},
+    {PD::ATTR_VALUE_INTERFACE_NVME_SSD, "NVMe SSD"},
+    {PD::ATTR_VALUE_INTERFACE_NVME_HDD, "NVMe HDD"},
+    {PD::ATTR_VALUE_INTERFACE_SAS_4K, "SAS 4Kn HDD"},
+    {PD::ATTR_VALUE_INTERFACE_SATA_4K, "SATA 4Kn HDD"},
+    {PD::ATTR_VALUE_INTERFACE_SAS_SSD_4K, "SAS 4Kn SSD"},
+    {PD::ATTR_VALUE_INTERFACE_SATA_SSD_4K, "SATA 4Kn SSD"},
+    {PD::ATTR_VALUE_INTERFACE_NVME_SSD_4K, "NVMe 4Kn SSD"},
+    {PD::ATTR_VALUE_INTERFACE_NVME_HDD_4K, "NVMe 4Kn HDD"},
+};
+
+// "<size> <kind> (SN: <serial>)", each part left empty when its attribute is
+// missing (the blank after the size stays).
+std::string nonArrayDriveName(DevicePtr drive)
+{
+    std::string size;
+    if (drive->hasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) {
+        unsigned long long const blocks =
+            Conversion::toNumber<unsigned long long>(drive->getValueFor(PD::ATTR_NAME_TOTAL_BLOCKS));
+        unsigned long long const blockSize =
+            drive->hasAttribute(PD::ATTR_NAME_BLOCK_SIZE)
+                ? Conversion::toNumber<unsigned long long>(drive->getValueFor(PD::ATTR_NAME_BLOCK_SIZE))
+                : 512;
+        size = TVKCOMMON::ByteToMarketingSize(blocks * blockSize);
+    }
+    std::string const kind = drive->hasAttribute(PD::ATTR_NAME_INTERFACE)
+                                 ? textFor(DRIVE_INTERFACES, drive->getValueFor(PD::ATTR_NAME_INTERFACE), "")
+                                 : std::string();
+    std::string const serial =
+        drive->hasAttribute(PD::ATTR_NAME_SERIAL_NUMBER)
+            ? " (SN: " + Common::Trim(drive->getValueFor(PD::ATTR_NAME_SERIAL_NUMBER)) + ")"
+            : std::string();
+    return size + " " + kind + serial;
+}
+
+using Namer = std::string (*)(DevicePtr);
+
+struct TypeRow {
+    char const* type;
+    Namer name;
+};
+
+// The first row of the device's type names it; other types have no name.
+constexpr TypeRow NAMERS[] = {
+    {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, TVKCOMMON::GetControllerName},
+    {Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER,
+     TVKCOMMON::GetControllerName},
+    {HBA::ATTR_VALUE_TYPE_HBA, hostBusAdapterName},
+    {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, TVKCOMMON::GetPhysicalOrTapeDriveName},
+    {Interface::StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE, TVKCOMMON::GetPhysicalOrTapeDriveName},
+    {Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, TVKCOMMON::GetStorageEnclosureName},
+    {DC::ATTR_VALUE_TYPE_DRIVE_CAGE, driveCageName},
+    {Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, TVKCOMMON::GetLogicalDriveName},
+    {Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY, TVKCOMMON::GetArrayName},
+    {Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP, TVKCOMMON::GetSEPName},
+    {Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER, expanderName},
+    {Interface::StorageMod::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,
+     nonArrayDriveName},
+};
+
+} // namespace
+
+std::string CKVRPresenter::marketingName(DevicePtr device)
+{
+    if (!device) {
+        return std::string();
+    }
+    std::string const type = typeOf(*device);
+    for (TypeRow const& row : NAMERS) {
+        if (type == row.type) {
+            return row.name(device);
+        }
+    }
+    return std::string();
+}
+
+bool isControllerType(Common::shared_ptr<Core::Device> const& device)
+{
+    if (!device) {
+        return false;
+    }
+    std::string const type = typeOf(*device);
+    return type == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER || type == HBA::ATTR_VALUE_TYPE_HBA;
+}
+
+Common::shared_ptr<Core::Device> getController(Common::shared_ptr<Core::Device> const& device)
+{
+    DevicePtr current = device;
+    while (current && !isControllerType(current) && current->hasParent()) {
+        DevicePtr const parent = current->pParent();
+        if (!parent) {
+            break;
+        }
+        current = parent;
+    }
+    return isControllerType(current) ? current : device;
+}
+
+std::string CKVRPresenter::findAssociatedDevice(CriteriaMap const& criteria, DevicePtr device)
+{
+    // Without criteria every device would match, naming the controller itself.
+    if (criteria.empty()) {
+        return std::string();
+    }
+    DevicePtr const controller = getController(device);
+    if (!controller) {
+        return std::string();
+    }
+    Core::DeviceFinder finder(controller);
+    for (auto const& [name, value] : criteria) {
+        finder.AddAttribute(Core::Attribute(name, value));
+    }
+    DevicePtr const match = finder.find(Core::DeviceFinder::DOWN);
+    if (!match || typeOf(*match) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
+        return std::string();
+    }
+    return marketingName(match);
+}
+
+} // namespace TVKSDL_PRIVATE

@@ -1,0 +1,320 @@
+#include "sdl/report/HTMLReport.h"
+
+#include <atomic>
+#include <string_view>
+#include <vector>
+
+#include "sdl/report/ReportEscaping.h"
+#include "sdl/report/ReportWriting.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+char const separator[] = "&#160;&#8594;&#160;";
+char const linkStart[] = "<a style=\"cursor:hand;cursor:pointer;\"";
+char const deviceTitle[] = " title=\"Click to scroll to this device\"";
+
+// Row alternation of the whole process: the first value row written by the
+// process gets the alternate colour, each further one the other form.
+std::atomic<unsigned int> valueRows{0};
+
+char const* nextRowStart()
+{
+    return valueRows.fetch_add(1) % 2 == 0 ? "<tr class=\"altRowColor\">" : "<tr>";
+}
+
+std::string attribute(Property const& property, char const* key)
+{
+    return EscapeHTML(property.getAttribute(key));
+}
+
+// onclick="ScrollToKVRReportDevice('id');">
+std::string deviceOnClick(std::string const& id)
+{
+    return " onclick=\"ScrollToKVRReportDevice('" + HTMLScriptArgument(id) + "');\">";
+}
+
+std::string sectionName(Property const& section)
+{
+    std::string name = attribute(section, "id");
+    std::string const variation = section.getAttribute("variation");
+    if (!variation.empty())
+        name += " (" + EscapeHTML(variation) + ")";
+    return name;
+}
+
+std::string volumeLabel(std::string const& text)
+{
+    static std::pair<char const*, char const*> const replacements[] = {
+        {"&", "&amp;"},   {"<", "&lt;"},    {">", "&gt;"},    {"\"", "&quot;"},
+        {"'", "&#x27;"}, {"/", "&#x2F;"}, {"%", "&#x25;"}, {"|", "&#x7C;"},
+    };
+    std::string result = text;
+    for (auto const& [needle, replacement] : replacements)
+        result = ReplaceAll(result, needle, replacement);
+    return result;
+}
+
+void writeDevice(Common::OutputStream& out, PropertyPtr const& device, unsigned int level)
+{
+    std::string const id = device->getAttribute("id");
+    Write(out, "<table id=\"" + EscapeHTML(id) +
+                   "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n");
+    std::string path;
+    htmlDevicePath(device, path, separator);
+    Write(out, "<caption>" + path + attribute(*device, "marketingName") + "</caption>");
+
+    Write(out, "<tr><td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td><td colspan=\"2\">");
+    bool anySection = false;
+    unsigned int childDevices = 0;
+    for (auto child = device->beginChild(); child != device->endChild(); ++child) {
+        Property const& property = **child;
+        if (property.name() == "Device")
+            ++childDevices;
+        if (property.name() != "MetaStructure")
+            continue;
+        if (anySection)
+            Write(out, "<br/>");
+        anySection = true;
+        Write(out, std::string(linkStart) + " onclick=\"ScrollToKVRReportDeviceSection('" + HTMLScriptArgument(id) +
+                       "','" + HTMLScriptArgument(property.getAttribute("id")) + "');\">" + sectionName(property) +
+                       "</a>");
+    }
+    if (!anySection)
+        Write(out, std::string(linkStart) + ">None<br/></a>");
+    Write(out, "</td></tr>");
+
+    bool firstDevice = true;
+    for (auto child = device->beginChild(); child != device->endChild(); ++child) {
+        if ((*child)->name() != "Device")
+            continue;
+        Write(out, "<tr>");
+        if (firstDevice) {
+            Write(out, "<td nowrap=\"1\" align=\"right\" valign=\"top\" rowspan=\"" + std::to_string(childDevices) +
+                           "\">Attached Device(s):</td>");
+            firstDevice = false;
+        }
+        Write(out, "<td colspan=\"2\">");
+        WriteChildDeviceLinks(*child, out);
+        Write(out, "</td></tr>");
+    }
+
+    for (auto child = device->beginChild(); child != device->endChild(); ++child)
+        getHTML(out, *child, level);
+    Write(out, "</table>");
+}
+
+void writeErrors(Common::OutputStream& out, PropertyPtr const& errors)
+{
+    bool first = true;
+    for (auto child = errors->beginChild(); child != errors->endChild(); ++child) {
+        Property const& message = **child;
+        if (message.name() != "Message")
+            continue;
+        if (first) {
+            std::string path;
+            htmlDevicePath(errors, path, separator);
+            Write(out, "<tr class=\"captionRow\"><th colspan=\"3\">" + path +
+                           "Device Error Report</th></tr><tr><th>Device</th><th align=\"left\">Status</th></tr>");
+            first = false;
+        }
+        Write(out, std::string("<tr><td nowrap>") + linkStart + deviceTitle + deviceOnClick(message.getAttribute("id")) +
+                       attribute(message, "marketingName") + "</a></td><td>" +
+                       HTMLSeverityLabel(message.getAttribute("severity")) + attribute(message, "message") +
+                       "</td></tr>");
+    }
+}
+
+void writeSection(Common::OutputStream& out, PropertyPtr const& section, unsigned int level)
+{
+    std::string path;
+    htmlDevicePath(section, path, separator);
+    Write(out, "<tr class=\"captionRow\" id=\"" + attribute(*section, "id") + "\"><th colspan=\"3\">" + path +
+                   sectionName(*section) + "</th></tr>\r\n");
+    for (auto child = section->beginChild(); child != section->endChild(); ++child)
+        getHTML(out, *child, level);
+}
+
+void writeValueRow(Common::OutputStream& out, PropertyPtr const& property)
+{
+    std::string const id = property->getAttribute("id");
+    Write(out, nextRowStart());
+    Write(out, "<td width=\"20%\">" + EscapeHTML(id) + "</td><td width=\"80%\" colspan=\"2\">");
+    if (id == "RIS Hex Dump") {
+        Write(out, "Not displayed.  Note: The configuration metadata has been captured but it is too large to "
+                   "display in this application. A complete report, including the metadata, is available by "
+                   "clicking on the \"Save Report\" button below.");
+    } else if (id == "Volume Label") {
+        Write(out, volumeLabel(htmlPropVal(property)));
+    } else {
+        Write(out, EscapeHTML(htmlPropVal(property)));
+    }
+    Write(out, "</td></tr>");
+}
+
+void writeTableRow(Common::OutputStream& out, PropertyPtr const& item)
+{
+    Write(out, nextRowStart());
+    Write(out, "<td>" + attribute(*item, "id") + "</td><td colspan=\"2\">");
+    std::string const shown = htmlPropVal(item);
+    if (!shown.empty() && shown != "empty")
+        Write(out, EscapeHTML(shown));
+    Write(out, "<table cellspacing=\"0\" cellpadding=\"3\" class=\"nestedTable\"><tr class=\"captionRow\">");
+    if (item->beginChild() != item->endChild()) {
+        PropertyPtr const& first = *item->beginChild();
+        for (auto cell = first->beginChild(); cell != first->endChild(); ++cell)
+            Write(out, "<th>" + attribute(**cell, "id") + "</th>");
+    }
+    Write(out, "</tr>");
+    for (auto row = item->beginChild(); row != item->endChild(); ++row) {
+        Write(out, "<tr>");
+        for (auto cell = (*row)->beginChild(); cell != (*row)->endChild(); ++cell)
+            Write(out, "<td>" + EscapeHTML(htmlPropVal(*cell)) + "</td>");
+        Write(out, "</tr>");
+    }
+    Write(out, "</table></td></tr>");
+}
+
+} // namespace
+
+std::string HTMLScriptArgument(std::string const& text)
+{
+    return EscapeHTML(EscapeScriptString(text, '\''));
+}
+
+std::string HTMLSeverityLabel(std::string const& severity)
+{
+    if (severity == "Critical")
+        return "<B>Critical: &nbsp</B>";
+    if (severity == "Warning")
+        return "<B>Warning: &nbsp</B>";
+    return "<B>Informational: &nbsp</B>";
+}
+
+std::string htmlPropVal(PropertyPtr property)
+{
+    std::string const value = property->getAttribute("value");
+    if (value.empty())
+        return "empty";
+    std::string const metaValue = property->getAttribute("metaValue");
+    if (metaValue.empty())
+        return value;
+    return metaValue + " (" + value + ")";
+}
+
+void htmlDevicePath(PropertyPtr property, std::string& path, char const* separator)
+{
+    while (property) {
+        if (!property->hasParent()) {
+            path = std::string(linkStart) + " title=\"Scroll to the top of the report\"" +
+                   " onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>" + path;
+            return;
+        }
+        if (path.empty()) {
+            path = separator;
+        } else {
+            path = separator + std::string(linkStart) + deviceTitle + deviceOnClick(property->getAttribute("id")) +
+                   "[ " + attribute(*property, "marketingName") + " ]</a>" + path;
+        }
+        property = property->pParent();
+    }
+}
+
+void WriteChildDeviceLinks(PropertyPtr device, Common::OutputStream& out)
+{
+    Write(out, linkStart + deviceOnClick(device->getAttribute("id")) + attribute(*device, "marketingName") + "</a>");
+    bool any = false;
+    for (auto child = device->beginChild(); child != device->endChild(); ++child) {
+        if ((*child)->name() != "Device")
+            continue;
+        if (!any)
+            Write(out, "<table style=\"margin-left:60px;border-collapse:collapse;\">");
+        any = true;
+        Write(out, "<tr><td style=\"border:none;padding:0px;\">");
+        WriteChildDeviceLinks(*child, out);
+        Write(out, "</td></tr>");
+    }
+    if (any)
+        Write(out, "</table>");
+}
+
+void getHTMLReport(Common::OutputStream& out, Property const& root)
+{
+    if (root.beginChild() == root.endChild())
+        return;
+    char const spacerRow[] = "<tr><td colspan=\"2\" height=\"15px;\"></td></tr>";
+    Write(out, "<table id=\"KVRReportTop\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
+               "class=\"dataTable\"><caption>Diagnostic Report Information</caption>");
+    std::vector<PropertyPtr> devices;
+    for (auto child = root.beginChild(); child != root.endChild(); ++child) {
+        if (!(*child)->getAttribute("marketingName").empty()) {
+            devices.push_back(*child);
+            continue;
+        }
+        Write(out, "<tr><td width=\"20%\">" + attribute(**child, "id") + "</td><td width=\"80%\">" +
+                       attribute(**child, "value") + "</td></tr>");
+    }
+    Write(out, spacerRow);
+    Write(out, "<tr class=\"captionRow\"><th colspan=\"2\">Top-Level Controller(s)</th></tr>");
+    if (devices.empty()) {
+        Write(out, "<tr><td colspan=\"2\">No supported controllers were detected</td></tr>");
+    } else {
+        std::string errorReport;
+        for (std::size_t n = 0; n < devices.size(); ++n) {
+            Property const& device = *devices[n];
+            std::string const iconID = "controllerIcon" + std::to_string(n);
+            char const* icon = "images/xrbdevice20.png";
+            if (device.getAttribute("deviceType") == "ArrayController")
+                icon = device.getAttribute("isEmbedded") == "True" ? "images/embedctrl20.png" : "images/ctrl20.png";
+            Write(out, "<tr><td colspan=\"2\">&#160;<script language=\"javascript\">AddFilterToIcon(\"" + iconID +
+                           "\", \"" + icon + "\", 20, 20);</script><span id=\"" + iconID + "\"></span>&#160;&#160;");
+            std::string const id = device.getAttribute("id");
+            std::string const name = device.getAttribute("marketingName");
+            Write(out, linkStart + deviceOnClick(id) + EscapeHTML(name) + "</a></td></tr>");
+
+            for (auto errors = device.beginChild(); errors != device.endChild(); ++errors) {
+                if ((*errors)->name() != "Errors")
+                    continue;
+                for (auto m = (*errors)->beginChild(); m != (*errors)->endChild(); ++m) {
+                    Property const& message = **m;
+                    if (errorReport.empty())
+                        errorReport = "<tr class=\"captionRow\"><th colspan=\"2\">Consolidated Error Report</th></tr>";
+                    errorReport += "<tr><td nowrap>";
+                    if (message.getAttribute("marketingName") != name)
+                        errorReport += linkStart + std::string(deviceTitle) + deviceOnClick(id) + EscapeHTML(name) +
+                                       "</a> : ";
+                    errorReport += linkStart + std::string(deviceTitle) + deviceOnClick(message.getAttribute("id")) +
+                                   attribute(message, "marketingName") + "</a></td><td>" +
+                                   HTMLSeverityLabel(message.getAttribute("severity")) +
+                                   attribute(message, "message") + "</td></tr>";
+                }
+            }
+        }
+        Write(out, spacerRow);
+        if (!errorReport.empty()) {
+            Write(out, errorReport);
+            Write(out, spacerRow);
+        }
+    }
+    Write(out, "</table>");
+    for (PropertyPtr const& device : devices)
+        getHTML(out, device, 0);
+}
+
+void getHTML(Common::OutputStream& out, PropertyPtr property, unsigned int level)
+{
+    std::string const& name = property->name();
+    if (name == "Device")
+        writeDevice(out, property, level);
+    else if (name == "Errors")
+        writeErrors(out, property);
+    else if (name == "MetaStructure")
+        writeSection(out, property, level);
+    else if (name == "MetaProperty")
+        writeValueRow(out, property);
+    else if (name == "MetaPropertyStructure")
+        writeTableRow(out, property);
+}
+
+} // namespace TVKSDL_PRIVATE

@@ -1,0 +1,212 @@
+// The output dispatch of a report tree and its XML, JSON and SSD wear-gauge
+// script data writers.
+#include <string>
+
+#include "sdl/report/HTMLReport.h"
+#include "sdl/report/Property.h"
+#include "sdl/report/ReportEscaping.h"
+#include "sdl/report/ReportWriting.h"
+#include "sdl/report/TextReport.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+std::string const lineEnd = "\r\n";
+
+std::string pad(unsigned int level)
+{
+    return std::string(3u * level, ' ');
+}
+
+// "name" : "value" with both texts escaped for a double-quoted script string.
+std::string scriptMember(std::string const& name, std::string const& value)
+{
+    return "\"" + EscapeScriptString(name, '"') + "\" : \"" + EscapeScriptString(value, '"') + "\"";
+}
+
+// The members of an object, one a line at `level`, separated by "," CR LF.
+void writeScriptMembers(Common::OutputStream& out, Property::AttributeMap const& attributes, unsigned int level)
+{
+    bool first = true;
+    for (auto const& [name, value] : attributes) {
+        if (!first)
+            Write(out, "," + lineEnd);
+        first = false;
+        Write(out, pad(level) + scriptMember(name, value));
+    }
+}
+
+// The script data key of each section a device object carries.
+char const* sectionKey(std::string const& id)
+{
+    static std::pair<char const*, char const*> const keys[] = {
+        {"SSD Wear Gauge", "SSDWearGauge"},
+        {"Physical Drive Status", "PhysicalDriveStatus"},
+        {"Physical Drive Info", "PhysicalDriveInfo"},
+        {"Identify Controller", "IdentifyController"},
+    };
+    for (auto const& [section, key] : keys) {
+        if (id == section)
+            return key;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void PropertyComposite::getTextContent(Common::OutputStream& out, TVKSDL::EDiagOutputType type, bool ssdReport,
+                                       unsigned int level) const
+{
+    if (!ssdReport) {
+        if (type == TVKSDL::SDLOutputHTML)
+            getHTMLReport(out, *this);
+        else if (type == TVKSDL::SDLOutputXML)
+            getXML(out, type, false, level);
+        else if (type == TVKSDL::SDLOutputText)
+            getPlainTextReport(out, *this, false);
+    } else {
+        if (type == TVKSDL::SDLOutputSSDScript)
+            getSSDWearGaugeReport(out, static_cast<int>(level), 0);
+        else if (type == TVKSDL::SDLOutputText)
+            getPlainTextReport(out, *this, true);
+    }
+}
+
+void PropertyComposite::getXML(Common::OutputStream& out, TVKSDL::EDiagOutputType type, bool ssdReport,
+                               unsigned int level) const
+{
+    bool const section = name() == "MetaStructure";
+    std::string const variation = getAttribute("variation");
+    Write(out, pad(level) + "<" + name());
+    for (auto const& [key, value] : attributes()) {
+        if (section && key == "variation")
+            continue;
+        std::string text = value;
+        if (section && key == "id" && !variation.empty())
+            text += " (" + variation + ")";
+        Write(out, " " + key + "=\"" + EscapeXMLAttribute(text) + "\"");
+    }
+    if (beginChild() == endChild()) {
+        Write(out, "/>" + lineEnd);
+        return;
+    }
+    Write(out, ">" + lineEnd);
+    for (auto child = beginChild(); child != endChild(); ++child)
+        (*child)->getTextContent(out, type, ssdReport, level + 1);
+    Write(out, pad(level) + "</" + name() + ">" + lineEnd);
+}
+
+void PropertyComposite::getJSON(Common::OutputStream& out, int style, unsigned int level) const
+{
+    std::string const indent = style == 6 ? pad(level) : std::string();
+    std::string const end = style == 6 ? lineEnd : std::string();
+    std::string const escapedName = EscapeScriptString(name(), '"');
+    if (name() == "SSDWearGaugeReport" || name() == "KVRReport")
+        Write(out, indent + "{ \"" + escapedName + "\" : [");
+    else
+        Write(out, indent + "{ \"type\" : \"" + escapedName + "\"");
+    for (auto const& [key, value] : attributes())
+        Write(out, ", " + scriptMember(key, value));
+    if (beginChild() == endChild()) {
+        Write(out, "}" + end);
+        return;
+    }
+    if (level != 0)
+        Write(out, ", " + end);
+    for (auto child = beginChild(); child != endChild(); ++child)
+        (*child)->getContent(out, style, level + 1);
+    Write(out, indent + "}," + end);
+}
+
+void PropertyComposite::getSSDWearGaugeReport(Common::OutputStream& out, int style, unsigned int level) const
+{
+    Write(out, pad(level) + "var SSDWearGaugeReportJSON = { " + lineEnd);
+    Write(out, pad(level + 1) + "\"SSDWearGaugeReport\" : " + lineEnd);
+    Write(out, pad(level + 1) + "{" + lineEnd);
+    if (beginChild() != endChild()) {
+        auto child = beginChild();
+        // One list of the children of `name`, from where the previous list
+        // stopped up to the first child of another name.
+        auto const writeList = [&](char const* listName, char const* elementName, char const* close, auto&& item) {
+            Write(out, pad(level + 2));
+            getOpenListContent(out, listName);
+            Write(out, lineEnd + pad(level + 2) + "[" + lineEnd);
+            for (bool first = true; child != endChild() && (*child)->name() == elementName; ++child, first = false) {
+                if (!first)
+                    Write(out, ", " + lineEnd);
+                item(**child);
+            }
+            Write(out, lineEnd + pad(level + 2) + close + lineEnd);
+        };
+        writeList("MetaPropertyList", "MetaProperty", "],",
+                  [&](Property const& header) { header.getMetaPropertyContent(out, level + 3); });
+        writeList("DeviceList", "Device", "]",
+                  [&](Property const& device) { device.getDeviceContent(out, style, level + 3); });
+    }
+    Write(out, pad(level + 1) + "}" + lineEnd);
+    Write(out, pad(level) + "}");
+}
+
+void PropertyComposite::getOpenListContent(Common::OutputStream& out, std::string const& listName) const
+{
+    Write(out, "\"" + EscapeScriptString(listName, '"') + "\" : ");
+}
+
+void PropertyComposite::getMetaPropertyContent(Common::OutputStream& out, unsigned int level) const
+{
+    Write(out, pad(level) + "{" + lineEnd);
+    writeScriptMembers(out, attributes(), level + 1);
+    Write(out, lineEnd + pad(level) + "}");
+}
+
+void PropertyComposite::getMetaStructureContent(Common::OutputStream& out, int style, unsigned int level,
+                                                std::string const& key) const
+{
+    std::string const indent = style == 6 ? pad(level) : std::string();
+    std::string const end = style == 6 ? lineEnd : std::string();
+    Write(out, "," + end + indent);
+    getOpenListContent(out, key);
+    Write(out, end + indent + "[" + end);
+    bool first = true;
+    for (auto child = beginChild(); child != endChild(); ++child) {
+        if ((*child)->name() != "MetaProperty")
+            continue;
+        if (!first)
+            Write(out, ", " + end);
+        first = false;
+        (*child)->getMetaPropertyContent(out, level + 1);
+    }
+    Write(out, end + indent + "]");
+}
+
+void PropertyComposite::getDeviceContent(Common::OutputStream& out, int style, unsigned int level) const
+{
+    Write(out, pad(level) + "{" + lineEnd);
+    writeScriptMembers(out, attributes(), level + 1);
+    unsigned int childLevel = level + 1;
+    bool anyDevice = false;
+    for (auto child = beginChild(); child != endChild(); ++child) {
+        Property const& property = **child;
+        if (property.name() == "Device") {
+            if (!anyDevice) {
+                childLevel = level + 2;
+                Write(out, "," + lineEnd + pad(level + 1));
+                getOpenListContent(out, "DeviceList");
+                Write(out, lineEnd + pad(level + 1) + "[" + lineEnd);
+                anyDevice = true;
+            } else {
+                Write(out, "," + lineEnd);
+            }
+            property.getDeviceContent(out, style, childLevel);
+        } else if (property.name() == "MetaStructure") {
+            if (char const* key = sectionKey(property.getAttribute("id")))
+                property.getMetaStructureContent(out, style, childLevel, key);
+        }
+    }
+    if (anyDevice)
+        Write(out, lineEnd + pad(level + 1) + "]");
+    Write(out, lineEnd + pad(level) + "}");
+}
+
+} // namespace TVKSDL_PRIVATE

@@ -1,0 +1,299 @@
+#include "sdl/report/TextReport.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/DebugLogger.h"
+#include "sdl/report/HTMLReport.h"
+#include "sdl/report/ReportWriting.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+std::string const lineEnd = "\r\n";
+
+void logUndefined(Property const& property)
+{
+    Common::DebugLogger::LogCommand("Plain text generator property name undefined: %s", property.name().c_str());
+}
+
+// Writes the indent, the "id" and the blanks up to the value column;
+// answers the value column.
+std::uint64_t writeLabel(Common::OutputStream& out, Property const& property, unsigned int level)
+{
+    std::string const id = property.getAttribute("id");
+    std::uint64_t const indent = 3ull * level;
+    std::uint64_t const column = indent + id.size();
+    std::uint64_t const pad = column < tabLength ? tabLength - column : 1;
+    WriteBlanks(out, indent);
+    Write(out, id);
+    WriteBlanks(out, pad);
+    return column + pad;
+}
+
+void writeValueLine(Common::OutputStream& out, PropertyPtr const& property, unsigned int level)
+{
+    std::uint64_t const column = writeLabel(out, *property, level);
+    outputTextValueLine(out, htmlPropVal(property), lineEnd, column, maxLineWidth);
+    Write(out, lineEnd);
+}
+
+// The rows of a table-valued item, starting where the cursor stands (the
+// value column); every later line is indented to that column.
+void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t column)
+{
+    struct Column {
+        std::string id;
+        std::size_t width;
+    };
+    std::vector<Column> columns;
+    std::map<std::string, std::size_t> indexOf;
+    std::vector<std::map<std::size_t, std::string>> rows;
+    for (auto row = item.beginChild(); row != item.endChild(); ++row) {
+        std::map<std::size_t, std::string>& cells = rows.emplace_back();
+        for (auto cell = (*row)->beginChild(); cell != (*row)->endChild(); ++cell) {
+            std::string const id = (*cell)->getAttribute("id");
+            auto [found, added] = indexOf.try_emplace(id, columns.size());
+            if (added)
+                columns.push_back({id, id.size()});
+            std::string shown = htmlPropVal(*cell);
+            columns[found->second].width = std::max(columns[found->second].width, shown.size());
+            cells[found->second] = std::move(shown);
+        }
+    }
+
+    auto const padded = [&](std::string const& text, std::size_t width) {
+        Write(out, text);
+        WriteBlanks(out, width + 1 - text.size());
+    };
+    for (Column const& c : columns)
+        padded(c.id, c.width);
+    Write(out, lineEnd);
+    WriteBlanks(out, column);
+    for (Column const& c : columns) {
+        Write(out, std::string(c.width, '-'));
+        Write(out, " ");
+    }
+    Write(out, lineEnd);
+    for (auto const& cells : rows) {
+        WriteBlanks(out, column);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            auto const cell = cells.find(i);
+            padded(cell == cells.end() ? std::string() : cell->second, columns[i].width);
+        }
+        Write(out, lineEnd);
+    }
+}
+
+void writeTableItem(Common::OutputStream& out, PropertyPtr const& item, unsigned int level)
+{
+    std::uint64_t const column = writeLabel(out, *item, level);
+    std::string const shown = htmlPropVal(item);
+    if (!shown.empty() && shown != "empty") {
+        outputTextValueLine(out, shown, lineEnd, column, maxLineWidth);
+        Write(out, lineEnd);
+        WriteBlanks(out, column);
+    }
+    if (item->beginChild() != item->endChild())
+        writeTable(out, *item, column);
+    Write(out, lineEnd);
+}
+
+void writeErrorTable(Common::OutputStream& out, PropertyPtr const& errors)
+{
+    if (errors->beginChild() == errors->endChild())
+        return;
+    std::string title = "Device Error Report";
+    devicePath(errors, title, " : ");
+    Write(out, lineEnd);
+    Write(out, title);
+    Write(out, lineEnd);
+    Write(out, lineEnd);
+
+    char const* const keys[] = {"marketingName", "severity", "message"};
+    std::string const titles[] = {"Device", "Severity", "Error"};
+    std::size_t widths[] = {titles[0].size(), titles[1].size(), titles[2].size()};
+    for (auto message = errors->beginChild(); message != errors->endChild(); ++message) {
+        for (std::size_t i = 0; i < 3; ++i)
+            widths[i] = std::max(widths[i], (*message)->getAttribute(keys[i]).size());
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        Write(out, titles[i]);
+        WriteBlanks(out, widths[i] + 1 - titles[i].size());
+    }
+    Write(out, lineEnd);
+    for (std::size_t i = 0; i < 3; ++i) {
+        Write(out, std::string(widths[i], '-'));
+        Write(out, " ");
+    }
+    Write(out, lineEnd);
+    for (auto message = errors->beginChild(); message != errors->endChild(); ++message) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::string const text = (*message)->getAttribute(keys[i]);
+            Write(out, text);
+            WriteBlanks(out, widths[i] - text.size() + 1);
+        }
+        Write(out, (*message)->getAttribute(keys[2]));
+        Write(out, lineEnd);
+    }
+    Write(out, lineEnd);
+}
+
+// The text writers of the diagnostic report and of the SSD wear-gauge
+// report differ only in the sections they keep and in the error table.
+void writeText(Common::OutputStream& out, PropertyPtr const& property, unsigned int level, bool ssd)
+{
+    std::string const& name = property->name();
+    if (name == "MetaStructure") {
+        std::string const id = property->getAttribute("id");
+        if (ssd && id != "SSD Wear Gauge" && id != "Physical Drive Info") {
+            logUndefined(*property);
+            return;
+        }
+        std::string path;
+        devicePath(property, path, " : ");
+        Write(out, lineEnd);
+        Write(out, path);
+        Write(out, lineEnd);
+        Write(out, lineEnd);
+        for (auto child = property->beginChild(); child != property->endChild(); ++child)
+            writeText(out, *child, level + 1, ssd);
+    } else if (name == "Errors" && !ssd) {
+        writeErrorTable(out, property);
+    } else if (name == "MetaProperty") {
+        writeValueLine(out, property, level);
+    } else if (name == "MetaPropertyStructure") {
+        writeTableItem(out, property, level);
+    } else if (name == "Device") {
+        for (auto child = property->beginChild(); child != property->endChild(); ++child)
+            writeText(out, *child, level, ssd);
+    } else {
+        logUndefined(*property);
+    }
+}
+
+} // namespace
+
+void getTextReport(Common::OutputStream& out, PropertyPtr property, unsigned int level)
+{
+    writeText(out, property, level, false);
+}
+
+void getSSDTextReport(Common::OutputStream& out, PropertyPtr property, unsigned int level)
+{
+    writeText(out, property, level, true);
+}
+
+void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ssd)
+{
+    auto const line = [&](std::string const& text) {
+        Write(out, text);
+        Write(out, lineEnd);
+    };
+    std::vector<PropertyPtr> devices;
+    for (auto child = root.beginChild(); child != root.endChild(); ++child) {
+        if ((*child)->getAttribute("marketingName").empty())
+            writeText(out, *child, 0, ssd);
+        else
+            devices.push_back(*child);
+    }
+    if (root.beginChild() == root.endChild())
+        return;
+    line("");
+    line("Device Summary:");
+    std::string errorReport;
+    for (PropertyPtr const& device : devices) {
+        std::string const name = device->getAttribute("marketingName");
+        line("   " + name);
+        if (ssd)
+            continue;
+        for (auto errors = device->beginChild(); errors != device->endChild(); ++errors) {
+            if ((*errors)->name() != "Errors")
+                continue;
+            for (auto m = (*errors)->beginChild(); m != (*errors)->endChild(); ++m) {
+                Property const& message = **m;
+                if (errorReport.empty())
+                    errorReport = "Consolidated Error Report:" + lineEnd;
+                errorReport += "   Controller: " + name + lineEnd;
+                if (message.getAttribute("marketingName") != name)
+                    errorReport += "       Device: " + message.getAttribute("marketingName") + lineEnd;
+                errorReport += "     Severity: " + message.getAttribute("severity") + lineEnd;
+                errorReport += "      Message: " + message.getAttribute("message") + lineEnd;
+            }
+        }
+    }
+    if (devices.empty()) {
+        line("");
+        line("No supported controllers were detected.");
+    } else if (!errorReport.empty()) {
+        line("");
+        Write(out, errorReport);
+    }
+    line("");
+    for (PropertyPtr const& device : devices) {
+        std::string const heading = "Report for " + device->getAttribute("marketingName");
+        line(heading);
+        line(std::string(heading.size(), '-'));
+        writeText(out, device, 0, ssd);
+        line("");
+    }
+}
+
+void devicePath(PropertyPtr property, std::string& path, char const* separator)
+{
+    while (property) {
+        if (path.empty()) {
+            path = property->getAttribute("id");
+            std::string const variation = property->getAttribute("variation");
+            if (!variation.empty())
+                path += " (" + variation + ")";
+        } else {
+            std::string const marketingName = property->getAttribute("marketingName");
+            if (!marketingName.empty())
+                path = marketingName + separator + path;
+        }
+        if (!property->hasParent())
+            break;
+        property = property->pParent();
+    }
+}
+
+void outputTextValueLine(Common::OutputStream& out, std::string const& value, std::string const& lineEnd,
+                         std::uint64_t column, std::uint64_t width)
+{
+    if (value.size() + column <= width || column >= width) {
+        Write(out, value);
+        return;
+    }
+    std::uint64_t const room = width - column;
+    std::string_view const text(value);
+    std::uint64_t position = 0;
+    std::uint64_t rest = text.size();
+    bool first = true;
+    while (rest > room) {
+        std::string_view const piece = text.substr(position, room);
+        std::size_t const blank = piece.rfind(' ');
+        // Without a blank from the third character on, the piece is cut at
+        // the room's width so that nothing of the value is lost.
+        bool const split = blank != std::string_view::npos && blank >= 2;
+        std::size_t const taken = split ? blank : piece.size();
+        std::size_t const consumed = split ? blank + 1 : piece.size();
+        if (!first)
+            WriteBlanks(out, column);
+        Write(out, piece.substr(0, taken));
+        Write(out, lineEnd);
+        rest -= consumed;
+        position += consumed;
+        first = false;
+    }
+    if (!first)
+        WriteBlanks(out, column);
+    Write(out, text.substr(position));
+}
+
+} // namespace TVKSDL_PRIVATE

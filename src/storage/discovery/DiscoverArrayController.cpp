@@ -1,0 +1,138 @@
+#include "storage/discovery/DiscoverArrayController.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/BmicCommandCatalogue.h"
+#include "command/ConcreteBMICDevice.h"
+#include "command/GetSenseFeaturePages.h"
+#include "command/SenseControllerCommand.h"
+#include "command/StorageAdapterIterator.h"
+#include "common/Algorithm.h"
+#include "common/Conversion.h"
+#include "common/List.h"
+#include "common/Strings.h"
+#include "core/ModRoot.h"
+#include "storage/ArrayController.h"
+#include "storage/Crc32.h"
+#include "storage/ReadArrayControllerInfo.h"
+#include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/vocabulary/ModRootVocabulary.h"
+
+namespace Operations {
+
+namespace {
+
+using namespace Core::SysMod;
+
+// The limits a controller's sender starts with, and those of a controller
+// whose identify data give 0.
+constexpr std::uint16_t DEFAULT_MAX_LOGICAL_UNITS = 32;
+constexpr std::uint16_t DEFAULT_MAX_PHYSICAL_UNITS = 128;
+// dwFixedStructureLength up to this: the identify data carry only the
+// one-byte PCI slot.
+constexpr std::uint32_t SHORT_IDENTIFY_LENGTH = 453;
+constexpr std::uint32_t SENSE_FEATURE_PAGES_SUPPORTED = 1u << 31;
+constexpr std::size_t UNIQUE_ID_BLOCK = 256;
+
+} // namespace
+
+std::string DiscoverArrayController::nameImpl() const
+{
+    return Interface::StorageMod::ModRoot::OPERATION_DISCOVER_ARRAY_CONTROLLERS;
+}
+
+bool DiscoverArrayController::slotSortPredicate(std::string first, std::string second)
+{
+    auto slotOf = [](std::string const& handle) {
+        DeviceInfoArray fields;
+        toPropertyTable(handle, fields);
+        return fields[DEVICE_INFO_SLOT] == "UNKNOWN" ? std::string("S:0") : fields[DEVICE_INFO_SLOT];
+    };
+    return slotOf(first) < slotOf(second);
+}
+
+std::string DiscoverArrayController::uniqueIdFor(DeviceInfoArray const& fields)
+{
+    std::string const key =
+        Common::Trim(fields[DEVICE_INFO_SLOT]) + ":" + fields[DEVICE_INFO_PCI_ADDRESS] + ":" + fields[DEVICE_INFO_BASE_ID];
+    char block[UNIQUE_ID_BLOCK] = {};
+    std::memcpy(block, key.data(), std::min(key.size(), UNIQUE_ID_BLOCK - 1));
+    return std::to_string(Schema::crc32(std::string_view(block, sizeof block)));
+}
+
+Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root)
+{
+    StorageAdapterIterator const adapters;
+    Common::list<std::string> handles = adapters.raidControllers;
+    Common::sort(handles.begin(), handles.end(), slotSortPredicate);
+    for (std::string const& handle : handles) {
+        handOverChild(root, discoverAdapter(handle));
+    }
+    return Core::OperationReturn();
+}
+
+Core::Device* DiscoverArrayController::discoverAdapter(std::string const& handle)
+{
+    Adapter adapter;
+    toPropertyTable(handle, adapter.fields);
+    adapter.statusText = adapter.fields[DEVICE_INFO_CONTROLLER_STATUS];
+    // A text that is empty or longer than eight characters leaves 0.
+    Conversion::xtoi(adapter.fields[DEVICE_INFO_PCI_VENDOR_DEVICE_ID], adapter.deviceId);
+    Conversion::xtoi(adapter.fields[DEVICE_INFO_PCI_SUBSYSTEM_ID], adapter.subsystemId);
+    adapter.uniqueId = uniqueIdFor(adapter.fields);
+    adapter.location =
+        ControllerLocation::parse(adapter.fields[DEVICE_INFO_SLOT], adapter.fields[DEVICE_INFO_PCI_ADDRESS]);
+    adapter.controllerName = WriteAllowedControllerDiscovery::controllerIDTostring(
+        std::to_string(adapter.subsystemId), std::to_string(adapter.deviceId));
+    if (adapter.controllerName.empty() || !WriteAllowedControllerDiscovery::isControllerEnabled(adapter.controllerName)) {
+        return nullptr;
+    }
+
+    Core::Device* device = nullptr;
+    if (adapter.statusText == "OK") {
+        device = probe(adapter, handle);
+    }
+    if (device == nullptr) {
+        device = newFailedArrayController(adapter);
+    }
+    publishControllerAttributes(*device, adapter);
+    return device;
+}
+
+Core::Device* DiscoverArrayController::probe(Adapter& adapter, std::string const& handle)
+{
+    ConcreteBMICDevice sender(handle, DEFAULT_MAX_LOGICAL_UNITS, DEFAULT_MAX_PHYSICAL_UNITS);
+    SenseControllerCommand<IdentifyControllerTrait> identify;
+    if (!identify(sender)) {
+        adapter.statusText = "FAILED_COMMUNICATION";
+        return nullptr;
+    }
+    Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identifyData = identify.buffer();
+    _IDENTIFY_CONTROLLER const& data = *identifyData.get();
+
+    bool const featurePages = ReadArrayControllerInfo::isEvenMoreControllerFlagsValid(identifyData) &&
+                              (data.dwEvenMoreControllerFlags & SENSE_FEATURE_PAGES_SUPPORTED) != 0;
+    Common::copy_ptr<_SENSE_FEATURE> features;
+    if (featurePages) {
+        GetSenseFeaturePages pages;
+        if (pages(sender)) {
+            std::memcpy(features.get(), pages.buffer().get(),
+                        std::min<std::uint64_t>(features.byteSize(), pages.buffer().byteSize()));
+        }
+    }
+
+    std::uint16_t const maxLogicalUnits =
+        data.wMaximumLogicalDevicesSupported != 0 ? data.wMaximumLogicalDevicesSupported : DEFAULT_MAX_LOGICAL_UNITS;
+    std::uint16_t const maxPhysicalUnits =
+        data.wMaximumPhysicalDevicesSupported != 0 ? data.wMaximumPhysicalDevicesSupported : DEFAULT_MAX_PHYSICAL_UNITS;
+    adapter.shortSlot = data.dwFixedStructureLength <= SHORT_IDENTIFY_LENGTH;
+    adapter.identifySlot =
+        std::to_string(adapter.shortSlot ? unsigned{data.bPCISlot} : unsigned{data.wExtendedPCISlot});
+
+    auto* controller = new Schema::ArrayController(handle, false, maxLogicalUnits, maxPhysicalUnits, adapter.uniqueId);
+    controller->InitializeSupport(identifyData, features, featurePages);
+    return controller;
+}
+
+} // namespace Operations

@@ -1,0 +1,58 @@
+#include "storage/discovery/SensorData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/DeviceCommandReturn.h"
+#include "command/DriveMap.h"
+#include "command/SenseSensorInfoTemps.h"
+#include "storage/ArrayController.h"
+
+namespace {
+
+constexpr std::size_t RECORDS_OFFSET = 12;
+
+} // namespace
+
+SensorData::SensorData(Common::shared_ptr<Core::Device> device)
+{
+    if (auto* controller = dynamic_cast<Schema::ArrayController*>(device.get())) {
+        ReadData(*controller);
+    }
+}
+
+SensorData::SensorData(Schema::ArrayController& controller)
+{
+    ReadData(controller);
+}
+
+SensorData::SensorInfo const* SensorData::GetInfo(unsigned index) const
+{
+    return index < m_records.size() ? &m_records[index] : nullptr;
+}
+
+void SensorData::ReadData(Schema::ArrayController& controller)
+{
+    SenseSensorInfoTemps command;
+    Core::OperationReturn ignored;
+    DeviceCommandReturn::executeCommand(command, controller, ignored);
+
+    auto const* reply = reinterpret_cast<std::uint8_t const*>(command.buffer().get());
+    std::uint64_t const size = command.buffer().byteSize();
+    std::uint64_t count = 0;
+    if (reply == nullptr || !ReadStructureNumber(reply, size, 0, 4, count)) {
+        return;
+    }
+    if (count > MAX_SENSORS) {
+        count = 0;
+    }
+    for (std::uint64_t index = 0; index < count; ++index) {
+        std::uint64_t const offset = RECORDS_OFFSET + RECORD_SIZE * index;
+        if (offset + RECORD_SIZE > size) {
+            break;
+        }
+        SensorInfo record;
+        std::memcpy(record.bytes.data(), reply + offset, RECORD_SIZE);
+        m_records.push_back(record);
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/NamedText.h"
+
+// Operations that several device classes share: the pass-through commands
+// and the re-enumeration on request. Every constant's text equals its own
+// name.
+namespace Interface::StorageMod::Device {
+
+DRAVIX_NAMED_TEXT(OPERATION_READ_BMIC_COMMAND)
+DRAVIX_NAMED_TEXT(OPERATION_WRITE_BMIC_COMMAND)
+DRAVIX_NAMED_TEXT(OPERATION_READ_SCSI_COMMAND)
+DRAVIX_NAMED_TEXT(OPERATION_WRITE_SCSI_COMMAND)
+DRAVIX_NAMED_TEXT(OPERATION_SEND_ATA_COMMAND)
+DRAVIX_NAMED_TEXT(OPERATION_SEND_SMP_COMMAND)
+DRAVIX_NAMED_TEXT(OPERATION_WRITE_REENUMERATE)
+
+} // namespace Interface::StorageMod::Device

@@ -1,0 +1,155 @@
+#include "sim/SimulatedArrayController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/Bytes.h"
+#include "sim/SystemTree.h"
+#include "sysmod/DiscoveryConfiguration.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t IDENTIFY_SIZE = 1024;
+constexpr std::size_t SENSOR_INFO_SIZE = 1516;
+constexpr std::size_t SENSOR_RECORD_SIZE = 47;
+constexpr std::size_t SENSOR_RECORDS = 32;
+constexpr std::size_t SURFACE_STATUS_SIZE = 7168;
+constexpr char PCI_PARENT[] = "/sys/devices/pci0000:00";
+
+std::uint16_t MakerVendor()
+{
+    return static_cast<std::uint16_t>(std::strtoul(Interface::SysMod::Discovery::MAKER_PCI_VENDOR_ID, nullptr, 16));
+}
+
+// "dddd:bb:dd.f" into its numbers.
+void SplitPciAddress(const std::string& address, unsigned& domain, unsigned& bus, unsigned& device, unsigned& function)
+{
+    domain = bus = device = function = 0;
+    std::sscanf(address.c_str(), "%x:%x:%x.%x", &domain, &bus, &device, &function);
+}
+
+std::string Hex4(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescription& description)
+{
+    std::vector<std::uint8_t> image(IDENTIFY_SIZE, 0);
+    PutLE(image.data(), 152, description.maxLogicalUnits, 2);
+    PutLE(image.data(), 156, description.maxPhysicalUnits, 2);
+    PutLE(image.data(), 184, description.evenMoreFlagsValid ? 1u << 20 : 0u, 4);
+    image[189] = description.pciSlot;
+    PutLE(image.data(), 240, description.fixedStructureLength, 4);
+    PutLE(image.data(), 268, description.senseFeaturePages ? 1u << 31 : 0u, 4);
+    PutLE(image.data(), 453, description.extendedPciSlot, 2);
+    return image;
+}
+
+std::vector<std::uint8_t> SensorInfoImage(const ArrayControllerDescription& description)
+{
+    std::vector<std::uint8_t> image(SENSOR_INFO_SIZE, 0);
+    PutLE(image.data(), 0, description.sensorCount.value_or(static_cast<std::uint32_t>(description.sensors.size())), 4);
+    PutLE(image.data(), 4, 1, 4);                   // version
+    PutLE(image.data(), 8, SENSOR_RECORD_SIZE, 4);  // record size
+    const std::size_t records = std::min(description.sensors.size(), SENSOR_RECORDS);
+    for (std::size_t index = 0; index < records; ++index) {
+        const SensorRecord& sensor = description.sensors[index];
+        std::uint8_t* record = image.data() + 12 + SENSOR_RECORD_SIZE * index;
+        PutLE(record, 4, sensor.current, 4);
+        record[10] = sensor.location;
+        PutLE(record, 13, sensor.legacyWord, 2);
+        PutLE(record, 15, sensor.maximum, 4);
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> SurfaceStatusImage(const ArrayControllerDescription& description)
+{
+    std::vector<std::uint8_t> image(SURFACE_STATUS_SIZE, 0);
+    PutLE(image.data(), 100, description.surfaceDelay, 2);
+    return image;
+}
+
+LunEntry LogicalUnitEntry(const LogicalUnit& unit)
+{
+    LunEntry entry{};
+    PutLE(entry.data(), 0, unit.number, 2);
+    entry[2] = unit.bus;
+    entry[4] = unit.external ? 1 : 0;
+    std::copy(unit.uniqueId.begin(), unit.uniqueId.end(), entry.begin() + 8);
+    return entry;
+}
+
+void AnswerAsDescribed(CissController& controller, const ArrayControllerDescription& description)
+{
+    controller.SetAnswer(IDENTIFY_CONTROLLER_KEY, IdentifyControllerImage(description));
+    std::vector<std::uint8_t> pages = description.featurePages;
+    pages.resize(512, 0);
+    controller.SetAnswer(SENSE_FEATURE_PAGES_KEY, pages);
+    controller.SetAnswer(SENSE_SENSOR_INFO_KEY, SensorInfoImage(description));
+    controller.SetAnswer(SENSE_SURFACE_STATUS_KEY, SurfaceStatusImage(description));
+    std::vector<LunEntry> entries;
+    for (const LogicalUnit& unit : description.logicalUnits) {
+        entries.push_back(LogicalUnitEntry(unit));
+    }
+    controller.SetLogicalLuns(entries);
+}
+
+std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)
+{
+    return std::string(PCI_PARENT) + "/" + pciAddress;
+}
+
+std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayControllerDescription& description)
+{
+    FileTree& tree = m_platform.Tree();
+    tree.AddDirectory("/sys/bus/pci/devices");
+    tree.AddDirectory("/sys/class/scsi_host");
+    PciFunction function;
+    function.address = description.pciAddress;
+    function.parent = PCI_PARENT;
+    function.vendor = description.vendor != 0 ? description.vendor : MakerVendor();
+    function.device = description.device;
+    function.subsystemVendor = description.subsystemVendor != 0 ? description.subsystemVendor : MakerVendor();
+    function.subsystemDevice = description.subsystemDevice;
+    function.driver = description.driver;
+    const std::string folder = AddPciFunction(tree, function);
+    if (!description.ioBypass.empty()) {
+        tree.AddFile(folder + "/qv_ssd_vela_path_status", description.ioBypass + "\n");
+    }
+    if (!description.osDescription.empty()) {
+        m_pciIds += Hex4(function.vendor) + "  Simulated vendor\n\t" + Hex4(function.device) + "  " +
+                    description.osDescription + "\n";
+        tree.AddFile("/usr/share/hwdata/pci.ids", m_pciIds);
+    }
+
+    const unsigned number = m_count++;
+    const std::string generic = "sg" + std::to_string(number);
+    ScsiUnit unit;
+    unit.type = 0x0C;
+    unit.genericName = generic;
+    AddScsiDevice(tree, AddScsiHost(tree, folder, number, description.driver), unit);
+
+    auto controller = std::make_shared<CissController>();
+    auto node = std::make_shared<RaidAdapterNode>(controller);
+    unsigned domain = 0;
+    unsigned bus = 0;
+    unsigned device = 0;
+    unsigned pciFunction = 0;
+    SplitPciAddress(description.pciAddress, domain, bus, device, pciFunction);
+    node->SetPciInfo(static_cast<std::uint8_t>(bus), static_cast<std::uint8_t>(device << 3 | (pciFunction & 7)),
+                     static_cast<std::uint16_t>(domain));
+    m_platform.AddDeviceNode("/dev/" + generic, node);
+    AnswerAsDescribed(*controller, description);
+    return controller;
+}
+
+}  // namespace Sim

@@ -1,0 +1,98 @@
+#pragma once
+
+// Controller discovery on a simulated system: RAID controllers described
+// as data (sim/SimulatedArrayController.h) on a simulated platform, a root,
+// and the discover operations attached to the root and to controllers in
+// the storage module's order, with the stand-in controller information read
+// first on controllers. Tests re-enumerate the root as the program does.
+//
+// The bench changes process-wide state (the operation lists of the root and
+// controller classes, the command cache, the allowed-controller list, the
+// generic-controller switch) and restores or resets it when it goes, so
+// benches may follow one another in one test, never overlap.
+//
+// When more discover operations exist, add them to attachOperations in the
+// storage module's order.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FakeControllerInfoRead.h"
+#include "common/SharedPtr.h"
+#include "core/Device.h"
+#include "core/DeviceOperation.h"
+#include "core/ModRoot.h"
+#include "core/OperationRegistry.h"
+#include "core/ReenumeratePredicate.h"
+#include "sim/SimulatedArrayController.h"
+#include "sim/SimulatedPlatform.h"
+
+namespace StorageTest {
+
+class ControllerDiscoveryBench {
+public:
+    using DevicePtr = Common::shared_ptr<Core::Device>;
+    using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
+
+    ControllerDiscoveryBench();
+    ~ControllerDiscoveryBench();
+    ControllerDiscoveryBench(ControllerDiscoveryBench const&) = delete;
+    ControllerDiscoveryBench& operator=(ControllerDiscoveryBench const&) = delete;
+
+    // A controller of the model of that name (PCI ids of its first row in
+    // the model table) at that PCI address; the rest as Sim describes it.
+    static Sim::ArrayControllerDescription model(std::string const& name, std::string const& pciAddress = "0000:03:00.0");
+
+    // Adds the controller to the simulated system.
+    std::shared_ptr<Sim::CissController> add(Sim::ArrayControllerDescription const& description);
+
+    // Attaches the task discovery to controllers by name, as a caller that
+    // wants tasks does (it is registered without automatic attachment).
+    void attachTasks();
+
+    // The command cache on (and new devices cached), as the front end does
+    // at start-up.
+    void cacheOn();
+
+    // Replaces one field of the adapter at that PCI address in the adapter
+    // list discovery reads: the command cache's copy, taken first when it
+    // has not been yet. Needs the cache on.
+    void adapterText(std::string const& pciAddress, std::size_t field, std::string const& text);
+
+    // Re-enumerates the root. The first call first substitutes the slot and
+    // status texts of the descriptions that set them (adapterText).
+    Core::Device::ResultList reenumerate(
+        Core::Device::ReenumeratePredicate const& predicate = Core::Device::ReenumeratePredicate());
+
+    // The root's children in order, and their identities.
+    std::vector<DevicePtr> controllers() const;
+    std::vector<std::string> identities() const;
+    // The one child of the root (a test failure when there is not exactly one).
+    DevicePtr only() const;
+
+    // The attributes the stand-in controller information read publishes,
+    // by PCI address ("" for every controller).
+    FakeControllerInfoRead::Table& info() { return *m_info; }
+
+    Sim::SimulatedPlatform sim;
+    Sim::SimulatedArrayControllers adapters{sim};
+    DevicePtr root;
+
+private:
+    void attachOperations();
+
+    std::shared_ptr<FakeControllerInfoRead::Table> m_info = std::make_shared<FakeControllerInfoRead::Table>();
+    std::vector<Sim::ArrayControllerDescription> m_described;
+    bool m_textsSubstituted = false;
+    Core::OperationRegistry::OperationList m_savedRootOperations;
+    Core::OperationRegistry::OperationList m_savedControllerOperations;
+};
+
+// The attribute's text on the device; "<absent>" when it has none.
+std::string valueOf(Common::shared_ptr<Core::Device> const& device, std::string const& name);
+
+} // namespace StorageTest
