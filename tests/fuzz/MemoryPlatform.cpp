@@ -575,6 +575,11 @@ std::uint64_t MemoryPlatform::MonotonicMilliseconds()
     return m_clock;
 }
 
+std::time_t MemoryPlatform::WallClock()
+{
+    return 1767225600;  // 2026-01-01 00:00:00 UTC
+}
+
 MemoryPlatform& FixedTree(const std::function<void(Sim::SimulatedPlatform&)>& build)
 {
     static MemoryPlatform* platform = [&build] {

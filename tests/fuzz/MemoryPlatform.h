@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,8 @@ public:
     int UnloadLibrary(void* library) override;
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
+    // A fixed date, so that a run does not depend on when it runs.
+    std::time_t WallClock() override;
 
 private:
     enum class Kind { Directory, File, Link, Node };

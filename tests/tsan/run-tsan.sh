@@ -7,5 +7,6 @@ if [[ ! -x "$program" ]]; then
   echo "tsan: SKIPPED: $(basename "$program") not built (the tsan tree needs clang; scripts/run-tests.sh builds it)"
   exit 77
 fi
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+here=$(cd "$(dirname "$0")" && pwd)
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/suppressions.txt ${TSAN_OPTIONS:-}"
 exec "$program" --gtest_brief=1
