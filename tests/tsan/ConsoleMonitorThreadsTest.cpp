@@ -13,6 +13,7 @@
 
 #include "CommandCacheFixture.h"
 #include "SenderDevices.h"
+#include "sdl/ConsoleOutput.h"
 #include "command/CommandCache.h"
 #include "sdl/console/ConsoleMonitor.h"
 #include "sim/ControllerConsole.h"
@@ -24,17 +25,7 @@ namespace {
 
 using TVKSDL_PRIVATE::ConsoleMonitor;
 
-struct Output {
-    std::mutex mutex;
-    std::vector<std::string> texts;
-
-    static void Collect(void* context, char const* text, std::uint64_t length)
-    {
-        auto* output = static_cast<Output*>(context);
-        std::lock_guard<std::mutex> lock(output->mutex);
-        output->texts.emplace_back(text, length);
-    }
-};
+using ConsoleTest::Output;
 
 TEST(ConsoleMonitorThreads, CommandsAndTheMonitorShareTheControllerAndTheCache)
 {
@@ -68,9 +59,9 @@ TEST(ConsoleMonitorThreads, CommandsAndTheMonitorShareTheControllerAndTheCache)
     }
     SetCommandCacheState(false);
     EXPECT_EQ(5u, console->Commands().size());
-    std::lock_guard<std::mutex> lock(output.mutex);
-    EXPECT_EQ(std::count(output.texts.begin(), output.texts.end(), "ok"), 5);
-    EXPECT_EQ(std::count(output.texts.begin(), output.texts.end(), "boot"), 1);
+    const std::vector<std::string> texts = output.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "ok"), 5);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "boot"), 1);
 }
 
 }  // namespace
