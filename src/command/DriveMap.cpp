@@ -1,5 +1,6 @@
 #include "command/DriveMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/lcngordr.h"
@@ -64,6 +65,39 @@ void DriveMap::set(std::uint64_t drive, bool value)
     unsigned char const mask = static_cast<unsigned char>(1u << (drive % 8));
     unsigned char& byte = m_bits.get()[drive / 8];
     byte = static_cast<unsigned char>(value ? (byte | mask) : (byte & ~mask));
+}
+
+void DriveMap::orWith(DriveMap const& other)
+{
+    std::uint64_t const common = std::min(m_length, other.m_length);
+    for (std::uint64_t i = 0; i < common; ++i)
+        m_bits.get()[i] |= other.m_bits.get()[i];
+}
+
+void DriveMap::clearDrivesOf(DriveMap const& other)
+{
+    std::uint64_t const common = std::min(m_length, other.m_length);
+    for (std::uint64_t i = 0; i < common; ++i)
+        m_bits.get()[i] = static_cast<unsigned char>(m_bits.get()[i] & ~other.m_bits.get()[i]);
+}
+
+bool DriveMap::sharesADriveWith(DriveMap const& other) const
+{
+    std::uint64_t const common = std::min(m_length, other.m_length);
+    for (std::uint64_t i = 0; i < common; ++i) {
+        if ((m_bits.get()[i] & other.m_bits.get()[i]) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool DriveMap::hasAnyDrive() const
+{
+    for (std::uint64_t i = 0; i < m_length; ++i) {
+        if (m_bits.get()[i] != 0)
+            return true;
+    }
+    return false;
 }
 
 void DriveMap::ReadRegion(unsigned char const* structure, std::uint64_t structureSize)

@@ -27,6 +27,17 @@ public:
     // Sets or clears bit `drive`; nothing at or past size().
     void set(std::uint64_t drive, bool value = true);
 
+    // Set combinations, byte by byte over the bytes both maps hold (the
+    // shorter length); bytes past it are left as they are.
+    // Sets every bit `other` has.
+    void orWith(DriveMap const& other);
+    // Clears every bit `other` has.
+    void clearDrivesOf(DriveMap const& other);
+    // Some bit is set in both maps.
+    bool sharesADriveWith(DriveMap const& other) const;
+    // Some bit is set.
+    bool hasAnyDrive() const;
+
     // The contents: length() bytes.
     unsigned char* data() { return m_bits.get(); }
     unsigned char const* data() const { return m_bits.get(); }

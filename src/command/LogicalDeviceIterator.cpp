@@ -18,3 +18,9 @@ LogicalDeviceIterator::DeviceMap::iterator LogicalDeviceIterator::findInternal(s
     ProcessMaskedLogicalDevice(controllerHandle, number, logicalDevicesByNumber);
     return logicalDevicesByNumber.find(number);
 }
+
+std::string LogicalDeviceIterator::handleOf(std::uint16_t number)
+{
+    const auto found = findInternal(number);
+    return found != logicalDevicesByNumber.end() ? found->second : std::string();
+}

@@ -22,6 +22,9 @@ public:
     // is asked for that one drive first. logicalDevicesByNumber.end() when
     // the drive does not exist.
     DeviceMap::iterator findInternal(std::uint16_t number);
+    // The handle findInternal finds for `number`; the empty text when the
+    // drive does not exist.
+    std::string handleOf(std::uint16_t number);
 
     Common::list<std::string> logicalDevices;
     DeviceMap logicalDevicesByNumber;

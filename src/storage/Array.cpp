@@ -31,18 +31,6 @@ bool sameDrives(DriveMap const& a, DriveMap const& b)
     return true;
 }
 
-// Whether some drive is in both maps.
-bool shareADrive(DriveMap const& a, DriveMap const& b)
-{
-    std::uint64_t const common = std::min(a.length(), b.length());
-    for (std::uint64_t i = 0; i < common; ++i) {
-        if ((a.data()[i] & b.data()[i]) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 Array::Array(unsigned short const& number, LogicalDriveMap const& logicalDrives, PhysicalDriveMap const& dataDrives,
@@ -101,7 +89,7 @@ std::string Array::toStringImpl() const
 bool Array::operator==(Core::Device const& other) const
 {
     auto const* array = dynamic_cast<Array const*>(&other);
-    if (array == nullptr || !shareADrive(m_dataDrives, array->m_dataDrives)) {
+    if (array == nullptr || !m_dataDrives.sharesADriveWith(array->m_dataDrives)) {
         return false;
     }
     return sameDrives(m_dataDrives, array->m_dataDrives) || sameDrives(m_logicalDrives, array->m_logicalDrives);

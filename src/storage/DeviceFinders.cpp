@@ -8,6 +8,7 @@
 #include "storage/vocabulary/FailedArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ DevicePtr findUpward(DevicePtr const& device, std::initializer_list<char const*>
     return DevicePtr();
 }
 
+// Every device of the type at or below the device.
+Common::list<DevicePtr> findDownward(DevicePtr const& device, char const* type)
+{
+    Common::list<DevicePtr> found;
+    Core::DeviceFinder finder(device);
+    requireType(finder, type);
+    finder.find(found, Core::DeviceFinder::DOWN);
+    return found;
+}
+
 } // namespace
 
 DevicePtr storageSystemFinder(DevicePtr device)
@@ -49,11 +60,12 @@ DevicePtr arrayControllerFinder(DevicePtr device)
 
 Common::list<DevicePtr> logicalDriveFinder(DevicePtr device)
 {
-    Common::list<DevicePtr> drives;
-    Core::DeviceFinder finder(device);
-    requireType(finder, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
-    finder.find(drives, Core::DeviceFinder::DOWN);
-    return drives;
+    return findDownward(device, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+}
+
+Common::list<DevicePtr> physicalDriveFinder(DevicePtr device)
+{
+    return findDownward(device, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
 }
 
 DevicePtr mirrorPeerLogicalDriveFinder(DevicePtr logicalDrive)

@@ -24,6 +24,10 @@ Common::shared_ptr<Core::Device> arrayControllerFinder(Common::shared_ptr<Core::
 // stored order.
 Common::list<Common::shared_ptr<Core::Device>> logicalDriveFinder(Common::shared_ptr<Core::Device> device);
 
+// Every physical drive (behind an array controller) at or below the device,
+// in the same order.
+Common::list<Common::shared_ptr<Core::Device>> physicalDriveFinder(Common::shared_ptr<Core::Device> device);
+
 // The first logical drive, in walk order below the drive's storage system,
 // whose ATTR_NAME_SIGNATURE text equals the drive's ATTR_NAME_SIGNATURE_OTHER
 // (it may be the drive itself). Empty when the drive lacks either signature

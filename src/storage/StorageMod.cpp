@@ -30,7 +30,12 @@
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/WriteCacheSettings.h"
 #include "storage/WriteSetCapabilityMask.h"
+#include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverLogicalDrive.h"
+#include "storage/discovery/DiscoverMirrorGroup.h"
+#include "storage/discovery/DiscoverParityGroup.h"
+#include "storage/discovery/DiscoverPhysicalDrive.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 #include "storage/discovery/DiscoverSensors.h"
 #include "storage/discovery/DiscoverTasks.h"
@@ -127,7 +132,7 @@ constexpr Registration REGISTRATIONS[] = {
     {MOD_ROOT, creatorOf<Operations::WriteCacheSettings>, DECLARE},
     // {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
     // {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
-    // {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
+    {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
@@ -135,11 +140,11 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverArray>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverArray>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
@@ -155,7 +160,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::WriteStorageReenumerate>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadOFAStatus>, DECLARE},
-    // {DRIVE_CAGE, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
+    {DRIVE_CAGE, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
     // {DRIVE_CAGE, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {DRIVE_CAGE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {EXPANDER, creatorOf<Operations::DiscoverPhy>, DECLARE},
@@ -164,8 +169,8 @@ constexpr Registration REGISTRATIONS[] = {
     // {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadExpandRebuildInfo>, ATTACH},
-    // {LOGICAL_DRIVE, creatorOf<Operations::DiscoverMirrorGroup>, ATTACH},
-    // {LOGICAL_DRIVE, creatorOf<Operations::DiscoverParityGroup>, ATTACH},
+    {LOGICAL_DRIVE, creatorOf<Operations::DiscoverMirrorGroup>, ATTACH},
+    {LOGICAL_DRIVE, creatorOf<Operations::DiscoverParityGroup>, ATTACH},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {LOGICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {LOGICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},

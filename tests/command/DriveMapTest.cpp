@@ -39,6 +39,41 @@ void put16(unsigned char* at, std::uint16_t value)
     at[1] = static_cast<unsigned char>(value >> 8);
 }
 
+TEST(PlainDriveMaps, CombinationsCoverTheBytesBothMapsHold)
+{
+    PhysicalDriveMap wide(Units(0, 256));  // 32 bytes
+    wide.set(3);
+    wide.set(200);
+    PhysicalDriveMap narrow;  // 16 bytes
+    narrow.set(3);
+    narrow.set(100);
+
+    PhysicalDriveMap joined = wide;
+    joined.orWith(narrow);
+    EXPECT_TRUE(joined.isSet(3) && joined.isSet(100) && joined.isSet(200));
+    PhysicalDriveMap shortJoined = narrow;
+    shortJoined.orWith(wide);
+    EXPECT_EQ(16u, shortJoined.length()) << "a map keeps its own length";
+    EXPECT_FALSE(shortJoined.isSet(200));
+
+    PhysicalDriveMap rest = wide;
+    rest.clearDrivesOf(narrow);
+    EXPECT_FALSE(rest.isSet(3));
+    EXPECT_TRUE(rest.isSet(200)) << "bytes past the shorter map stay";
+
+    EXPECT_TRUE(wide.sharesADriveWith(narrow));
+    EXPECT_FALSE(rest.sharesADriveWith(narrow));
+    EXPECT_TRUE(rest.hasAnyDrive());
+    EXPECT_FALSE(PhysicalDriveMap().hasAnyDrive());
+
+    DriveMap empty;  // no bytes at all
+    EXPECT_FALSE(empty.hasAnyDrive());
+    EXPECT_FALSE(wide.sharesADriveWith(empty));
+    rest.orWith(empty);
+    rest.clearDrivesOf(empty);
+    EXPECT_TRUE(rest.isSet(200));
+}
+
 TEST(PlainDriveMaps, SizedFromTheControllersUnits)
 {
     struct Case {

@@ -50,6 +50,7 @@ std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescripti
     PutLE(image.data(), 240, description.fixedStructureLength, 4);
     PutLE(image.data(), 268, description.senseFeaturePages ? 1u << 31 : 0u, 4);
     PutLE(image.data(), 453, description.extendedPciSlot, 2);
+    PutDriveConfiguration(image, description);
     return image;
 }
 
@@ -101,6 +102,7 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
         entries.push_back(LogicalUnitEntry(unit));
     }
     controller.SetLogicalLuns(entries);
+    AnswerDriveConfiguration(controller, description);
 }
 
 std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)

@@ -26,6 +26,7 @@
 
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
+#include "sim/SimulatedDriveConfiguration.h"
 #include "sim/SimulatedPlatform.h"
 
 namespace Sim {
@@ -90,6 +91,9 @@ struct ArrayControllerDescription {
     std::uint16_t surfaceDelay = 0;           // offset 100
     // --- Logical unit report (C2h) ------------------------------------------
     std::vector<LogicalUnit> logicalUnits;
+    // --- Drives, logical drives, boxes (11h fields, 50h, 12h, 55h, 5Dh, 65h,
+    // 92h, 15h, C3h; sim/SimulatedDriveConfiguration.h) -----------------------
+    DriveConfiguration drives = StandardDriveConfiguration();
 };
 
 // The RAID controllers of a simulated system.

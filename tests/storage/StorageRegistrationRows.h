@@ -129,12 +129,12 @@ inline constexpr Row ROWS[] = {
 
 inline constexpr int EXPECTED_MISSING[] = {
     2, 4, 7,                                                        // root
-    8, 9, 10, 11,                                                   // array
-    12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28,         // array controller
+    8, 10, 11,                                                      // array
+    12, 13, 14, 18, 19, 20, 22, 23, 25, 26, 27, 28,                 // array controller
     30, 31, 32, 33, 34, 35, 36,
-    37, 38, 39,                                                     // drive cage
+    38, 39,                                                         // drive cage
     40, 41, 42, 43,                                                 // expander
-    44, 45, 46, 47, 48, 49, 50,                                     // logical drive
+    44, 45, 48, 49, 50,                                             // logical drive
     51, 52,                                                         // mirror and parity groups
     53, 54, 55, 56, 57, 58, 59, 60, 61,                             // physical drive
     62, 63, 64, 65,                                                 // tape drive

@@ -9,6 +9,7 @@
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
+#include "core/DeviceOperation.h"
 #include "core/MIRTModVocabulary.h"
 
 namespace StorageTest {
@@ -38,6 +39,9 @@ public:
 
     // Marks the device deleted, as re-enumeration does with a vanished one.
     void markDeleted() { deleted = true; }
+
+    // Adds an operation to the device's list, as registration would.
+    void offer(Common::shared_ptr<Core::DeviceOperation> const& operation) { operations.push_back(operation); }
 
 private:
     std::string m_name;

@@ -127,8 +127,22 @@ public:
     static std::string findAssociatedDevice(CriteriaMap const& criteria, DevicePtr device);
 
     // --- Status messages ----------------------------------------------------
-    // displayStatus(device, messages) and the severity texts join here.
+
+    // Adds the status messages of `device` to `messages` (message text ->
+    // severity text, one of the KVR_STATUS_ texts below), by the rules of the
+    // device's type: array controllers, failed array controllers, storage
+    // enclosures, arrays, logical drives and both kinds of physical drive.
+    // Other types add nothing. Existing entries stay unless a message of this
+    // call has the same text, which then gets this call's severity; a text
+    // that several rules push with different severities gets the highest
+    // (critical over warning over informational). Reads only; never fails.
+    static void displayStatus(DevicePtr device, TextMap& messages);
 };
+
+// The severity texts of status messages, as the report shows them.
+inline constexpr char KVR_STATUS_CRITICAL[] = "Critical";
+inline constexpr char KVR_STATUS_WARNING[] = "Warning";
+inline constexpr char KVR_STATUS_INFORMATIONAL[] = "Info";
 
 // True for a character outside printable ASCII (32 to 126).
 bool isNonASCIIChar(char ch);

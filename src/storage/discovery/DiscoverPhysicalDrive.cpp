@@ -1,0 +1,301 @@
+#include "storage/discovery/DiscoverPhysicalDrive.h"
+
+#include <cstdint>
+
+#include "command/BmicCommandCatalogue.h"
+#include "command/DeviceCommandReturn.h"
+#include "command/DriveMap.h"
+#include "command/LogicalDriveCommand.h"
+#include "command/PhysicalDeviceIterator.h"
+#include "command/PhysicalDriveCommand.h"
+#include "command/SenseControllerCommand.h"
+#include "common/Conversion.h"
+#include "core/DeviceFinder.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/Array.h"
+#include "storage/ControllerModes.h"
+#include "storage/DeviceFinders.h"
+#include "storage/PhysicalDrive.h"
+#include "storage/discovery/ControllerDriveMaps.h"
+#include "storage/discovery/LogicalDriveScan.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
+#include "storage/vocabulary/DriveCageVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "sysmod/DeviceInfo.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Maps = ControllerDriveMaps;
+using Schema::PhysicalDrive;
+char const* const TYPE = Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+
+constexpr std::uint32_t BOXES = 16;                    // buses 0 to 15
+constexpr std::uint8_t ORIGINAL_CONFIGURATION = 0x02;  // bConfigurationFlags
+constexpr std::uint8_t TAPE_CLASS = 1;                 // device-type code of the report
+constexpr std::uint8_t DIRECT_ACCESS = 0x00;           // SCSI peripheral device types
+constexpr std::uint8_t HOST_MANAGED_ZONED = 0x14;
+
+// The drives discovery combines, all of the controller's map length.
+struct WorkingMaps {
+    explicit WorkingMaps(BMICDevice const& bmic)
+        : data(bmic), transientData(bmic), spare(bmic), activeSpare(bmic), unassigned(bmic), arrayData(bmic),
+          arraySpare(bmic), installedNotPresent(bmic)
+    {
+    }
+    PhysicalDriveMap data, transientData, spare, activeSpare, unassigned, arrayData, arraySpare, installedNotPresent;
+};
+
+// Whether drive `number` belongs to the device: on a controller a drive
+// outside the boxes, on a drive cage one installed in it, elsewhere none.
+bool owns(Core::Device const& device, PhysicalDriveMap const& cageMap, std::uint64_t number)
+{
+    if (device.hasAttributeAndIs(TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        return !cageMap.isSet(number);
+    }
+    if (device.hasAttributeAndIs(TYPE, Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE)) {
+        return cageMap.isSet(number);
+    }
+    return false;
+}
+
+// The drives installed in the boxes the controller reports: boxes 0, 1, ...
+// that answer with inquiry data, bays or expanders, until the enclosure
+// count is met or box 15 has been read.
+PhysicalDriveMap boxedDrives(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify)
+{
+    PhysicalDriveMap cageMap(bmic);
+    std::uint32_t const enclosures = identify.get()->bEnclosureCount;
+    std::uint32_t found = 0;
+    for (std::uint32_t bus = 0; bus < BOXES && found < enclosures; ++bus) {
+        SenseControllerCommand<SenseBusParametersTrait> box(bus);
+        if (!box(bmic)) {
+            continue;
+        }
+        _SENSE_BUS_PARAMETERS const& parameters = *box.buffer().get();
+        if (parameters.bInquiryValid == 0 && parameters.bBayCount == 0 && parameters.bExpanderCount == 0) {
+            continue;
+        }
+        cageMap.orWith(Maps::read<Maps::InstalledDrive>(box.buffer(), bmic));
+        ++found;
+    }
+    return cageMap;
+}
+
+// The data and spare drives of the controller's arrays that hold no logical
+// drive and are not marked deleted.
+void addArrayDrives(Common::shared_ptr<Core::Device> const& controller, PhysicalDriveMap& arrayData,
+                    PhysicalDriveMap& arraySpare)
+{
+    Core::DeviceFinder::DeviceList arrays;
+    Core::DeviceFinder finder(controller);
+    finder.AddAttribute(
+        Core::Attribute(TYPE, Core::AttributeValue(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)));
+    finder.find(arrays, Core::DeviceFinder::DOWN);
+    for (Common::shared_ptr<Core::Device> const& device : arrays) {
+        auto const* array = dynamic_cast<Schema::Array const*>(device.get());
+        if (array == nullptr || array->logicalDriveMap().hasAnyDrive() || array->isDeleted()) {
+            continue;
+        }
+        arrayData.orWith(array->dataDriveList());
+        arraySpare.orWith(array->spareDriveList());
+    }
+}
+
+// The kind of a selected drive; the first rule that holds.
+PhysicalDrive::EnDriveType kindOf(WorkingMaps const& maps, std::uint64_t n, bool hbaMode, bool hbaModePending)
+{
+    if (maps.data.isSet(n)) {
+        return maps.arrayData.isSet(n) ? PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE : PhysicalDrive::DRIVE_TYPE_DATA;
+    }
+    if (maps.arrayData.isSet(n)) {
+        return PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE;
+    }
+    if (maps.transientData.isSet(n)) {
+        return PhysicalDrive::DRIVE_TYPE_DATA;
+    }
+    if (maps.spare.isSet(n)) {
+        return maps.arraySpare.isSet(n) ? PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE : PhysicalDrive::DRIVE_TYPE_SPARE;
+    }
+    if (maps.arraySpare.isSet(n)) {
+        return PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE;
+    }
+    if (hbaMode) {
+        return PhysicalDrive::DRIVE_TYPE_HBA_MODE;
+    }
+    return hbaModePending ? PhysicalDrive::DRIVE_TYPE_HBA_MODE_PENDING : PhysicalDrive::DRIVE_TYPE_UNASSIGNED;
+}
+
+} // namespace
+
+std::string DiscoverPhysicalDrive::nameImpl() const
+{
+    return AC::OPERATION_DISCOVER_PHYSICAL_DRIVES;
+}
+
+Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::ArrayController& controller)
+{
+    return discover(controller, controller);
+}
+
+Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::DriveCage& cage)
+{
+    return discover(cage, cage);
+}
+
+void DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
+                                                       Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+                                                       PhysicalDriveMap& data, PhysicalDriveMap& transientData,
+                                                       PhysicalDriveMap& spare, PhysicalDriveMap& activeSpare,
+                                                       Core::OperationReturn& result)
+{
+    auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
+                    LogicalDriveScan::Status const& status) {
+        _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
+        if (configuration.wAssignedDrives == 0) {
+            return false;
+        }
+        data.orWith(Maps::read<Maps::DriveAssignment>(config.buffer(), bmic));
+        spare.orWith(Maps::read<Maps::SpareAssignment>(config.buffer(), bmic));
+        activeSpare.orWith(Maps::read<Maps::ActiveSpare>(status.buffer(), bmic));
+        if ((configuration.bConfigurationFlags & ORIGINAL_CONFIGURATION) != 0) {
+            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
+            if (DeviceCommandReturn::executeCommand(original, bmic, result) &&
+                original.buffer().get()->wAssignedDrives != 0) {
+                transientData.orWith(Maps::read<Maps::DriveAssignment>(original.buffer(), bmic));
+            }
+        }
+        return true;
+    };
+    LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
+}
+
+Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMICDevice& bmic)
+{
+    Core::OperationReturn result;
+    SenseControllerCommand<IdentifyControllerTrait> identify;
+    if (!DeviceCommandReturn::executeCommand(identify, bmic, result)) {
+        return result;
+    }
+
+    PhysicalDriveMap cageMap(bmic);
+    if (auto const* cage = dynamic_cast<Schema::DriveCage const*>(&device);
+        cage != nullptr &&
+        device.hasAttributeAndIs(TYPE, Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE)) {
+        cageMap.orWith(cage->installedDriveList());
+    } else {
+        cageMap = boxedDrives(bmic, identify.buffer());
+    }
+
+    WorkingMaps maps(bmic);
+    Common::shared_ptr<Core::Device> const controllerDevice = arrayControllerFinder(device.getDevicePtr());
+    auto* controller = dynamic_cast<Schema::ArrayController*>(controllerDevice.get());
+    if (controller == nullptr) {
+        return result;
+    }
+    addArrayDrives(controllerDevice, maps.arrayData, maps.arraySpare);
+
+    DiscoverDataAndSpareDrives(bmic, identify.buffer(), maps.data, maps.transientData, maps.spare, maps.activeSpare,
+                               result);
+    if (!result) {
+        return result;
+    }
+
+    PhysicalDriveMap const present = Maps::read<Maps::DrivePresent>(identify.buffer(), bmic);
+    maps.unassigned = present;
+    for (PhysicalDriveMap const* taken : {&maps.data, &maps.arrayData, &maps.spare, &maps.arraySpare}) {
+        maps.transientData.clearDrivesOf(*taken);
+        maps.unassigned.clearDrivesOf(*taken);
+    }
+    maps.unassigned.clearDrivesOf(Maps::read<Maps::NonDisk>(identify.buffer(), bmic));
+    maps.transientData.clearDrivesOf(maps.activeSpare);
+    maps.installedNotPresent = cageMap;
+    maps.installedNotPresent.clearDrivesOf(present);
+
+    PhysicalDeviceIterator devices(*controller);
+    bool const hbaMode = ControllerModes::inHBAMode(*controller);
+    bool const hbaModePending = ControllerModes::hbaModePending(*controller);
+
+    // 32-bit numbers: a controller of 65535 units has a map of 65536 bits.
+    std::uint64_t const numbers = maps.data.size();
+    for (std::uint64_t n = 0; n < numbers; ++n) {
+        bool selected = false;
+        for (PhysicalDriveMap const* map : {&maps.data, &maps.arrayData, &maps.transientData, &maps.spare,
+                                            &maps.arraySpare, &maps.unassigned, &maps.installedNotPresent}) {
+            selected = selected || map->isSet(n);
+        }
+        if (!selected || !owns(device, cageMap, n)) {
+            continue;
+        }
+        auto const number = static_cast<std::uint16_t>(n);
+        std::string handle = devices.find(number);
+        if (handle.empty()) {
+            handle = devices.GetDeviceInfo(*controller, number, 0);
+        }
+        PhysicalDrive::EnDriveType const kind = kindOf(maps, n, hbaMode, hbaModePending);
+        auto* drive = new PhysicalDrive(handle, number, kind);
+        if ((kind == PhysicalDrive::DRIVE_TYPE_DATA || kind == PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE) &&
+            maps.transientData.isSet(n)) {
+            publishNonEmpty(*drive, PD::ATTR_NAME_TRANSIENT_DATA_DRIVE,
+                            Core::AttributeValue(PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE));
+        }
+        if (kind == PhysicalDrive::DRIVE_TYPE_SPARE || kind == PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE) {
+            publishNonEmpty(*drive, PD::ATTR_NAME_IS_ACTIVE_SPARE,
+                            Core::AttributeValue(maps.activeSpare.isSet(n) ? PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE
+                                                                           : PD::ATTR_VALUE_IS_ACTIVE_SPARE_FALSE));
+        }
+        handOverChild(device, drive);
+    }
+
+    return discoverDrivesInNonDriveMap(controllerDevice, identify.buffer(), device, bmic, cageMap);
+}
+
+Core::OperationReturn DiscoverPhysicalDrive::discoverDrivesInNonDriveMap(
+    Common::shared_ptr<Core::Device> controller, Common::copy_ptr<_IDENTIFY_CONTROLLER>, Core::Device& device,
+    BMICDevice& bmic, PhysicalDriveMap cageMap)
+{
+    Core::OperationReturn result;
+    auto const* scsi = dynamic_cast<Schema::ArrayController const*>(controller.get());
+    if (scsi == nullptr) {
+        return result;
+    }
+    PhysicalDeviceIterator devices(*scsi);
+    if (devices.size(TAPE_CLASS) == 0) {
+        return result;
+    }
+    for (auto handle = devices.begin(TAPE_CLASS); handle != devices.end(TAPE_CLASS); ++handle) {
+        Core::SysMod::DeviceInfoArray fields;
+        Core::SysMod::toPropertyTable(*handle, fields);
+        auto const number = Conversion::toNumber<unsigned short>(fields[Core::SysMod::DEVICE_INFO_DEVICE_INDEX]);
+        if (!owns(device, cageMap, number)) {
+            continue;
+        }
+        SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
+        if (!inquiry(bmic)) {
+            continue;
+        }
+        std::uint64_t deviceType = 0;
+        ReadStructureNumber(reinterpret_cast<unsigned char const*>(inquiry.buffer().get()),
+                            inquiry.buffer().byteSize(),
+                            offsetof(_PASS_THROUGH_SPECIAL_INQUIRY, deviceInformationResponse), 1, deviceType);
+        deviceType &= 0x7Fu;
+        if (deviceType != DIRECT_ACCESS && deviceType != HOST_MANAGED_ZONED) {
+            continue;
+        }
+        PhysicalDrive::IdentifyData identity;
+        PhysicalDrive::identifyPhysicalDrive(controller, bmic, number, identity);
+        std::uint64_t blockSize = 0;
+        ReadStructureNumber(reinterpret_cast<unsigned char const*>(identity.get()), identity.byteSize(),
+                            offsetof(_PHYSICAL_DRIVE_STATUS, wLogicalBlockSize), 2, blockSize);
+        if (blockSize != 0) {
+            handOverChild(device, new PhysicalDrive(*handle, number, PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID));
+        }
+    }
+    return result;
+}
+
+} // namespace Operations

@@ -1,0 +1,125 @@
+#pragma once
+
+// What a simulated RAID controller reports about its drives: the drives it
+// sees, its logical drives with their drive maps, its boxes and the devices
+// of its physical device report. Part of ArrayControllerDescription
+// (SimulatedArrayController.h); AnswerDriveConfiguration sets the answers:
+//
+//   50h, 12h, 55h and 5Dh per logical drive number   key {opcode, 0, number}
+//   65h per box                                       key {0x65, parameter, 0}
+//   92h and 15h per drive number                      key {opcode, (n & FFh) << 24, n & FF00h}
+//   C3h                                               one entry per listed device
+//
+// and, for numbers and boxes not described, zero-filled answers of each
+// opcode ("nothing there"). Drive maps lie in the 16-byte members on a
+// controller with at most 128 physical units, else at the extended offsets
+// below, (units + 7) / 8 bytes long; a map that does not fit its image is
+// cut. The image builders are public so a test can change a byte and set
+// the answer itself.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "sim/DiscoveryTargets.h"
+
+namespace Sim {
+
+struct ArrayControllerDescription;
+
+using DriveNumbers = std::vector<std::uint16_t>;
+
+// One logical drive: Sense Logical Drive Configuration (50h), Status (12h),
+// Original Configuration (55h) and Mirror Drive Pair Info (5Dh).
+struct LogicalDriveDescription {
+    std::uint16_t number = 0;
+    // 50h
+    DriveNumbers data;                          // drive assignment map
+    DriveNumbers spares;                        // spare assignment map
+    std::optional<std::uint16_t> assigned;      // offset 10; default: the number of data drives
+    std::uint8_t moreUnitFlags = 0;             // offset 26: bit 0 roaming spares, bit 3 accelerated I/O
+    std::uint8_t configurationFlags = 0;        // offset 57: bit 1 original configuration readable
+    // 12h
+    std::uint8_t unitStatus = 0;                // offset 0
+    DriveNumbers failed;                        // drive failure map
+    DriveNumbers activeSpares;                  // active spare map
+    // 55h: the data drives before the transformation (assigned = their number)
+    DriveNumbers original;
+    // 5Dh: word i of pwPairedDrive (bytes 2i, 2i + 1), i below 256
+    std::map<std::uint16_t, std::uint16_t> pairedWords;
+};
+
+// One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box index.
+struct BoxDescription {
+    std::uint32_t parameter = 0;
+    std::uint8_t inquiryValid = 1;      // offset 36
+    std::uint8_t bays = 0;              // offset 266
+    std::uint8_t expanders = 0;         // offset 267
+    DriveNumbers installed;             // installed drive map
+};
+
+// One entry of the physical device report (C3h).
+struct PhysicalDeviceEntry {
+    std::uint16_t number = 0;     // the controller's device index
+    std::uint8_t code = 0;        // entry byte 16: 0 disk, 1 tape-class (with flags bit 0), 5, 6, 7 ...
+    std::uint8_t flags = 0;       // entry byte 17
+};
+
+// A drive's answers to Pass-Through Special Inquiry (92h) and Identify
+// Physical Drive (15h).
+struct DriveAnswers {
+    std::uint16_t number = 0;
+    std::uint8_t inquiryDeviceType = 0;   // 92h byte 280 (first byte of the inquiry data)
+    std::uint16_t logicalBlockSize = 512; // 15h offset 2
+};
+
+struct DriveConfiguration {
+    // Identify controller (11h)
+    DriveNumbers present;                          // drive present map
+    DriveNumbers nonDisk;                          // non-disk map
+    std::optional<std::uint8_t> configuredCount;   // offset 0; default: the number of logical drives
+    std::uint16_t extendedCount = 0;               // offset 154
+    std::optional<std::uint8_t> enclosureCount;    // offset 160; default: the number of boxes
+
+    std::vector<LogicalDriveDescription> logicalDrives;
+    std::vector<BoxDescription> boxes;
+    std::vector<PhysicalDeviceEntry> devices;
+    std::vector<DriveAnswers> driveAnswers;
+};
+
+// The configuration a described controller has unless a test says
+// otherwise: drives 0-5 present and drive 6, a disk the report lists as
+// tape-class (non-disk map); logical drive 0 on drives {0, 1} with spare 4;
+// logical drive 1 on {0, 1}, being transformed (flag 02h) from {0, 1, 5},
+// drive 4 standing in as its active spare; one box (parameter 0) with
+// drives {2, 3} installed.
+DriveConfiguration StandardDriveConfiguration();
+
+// Where the extended maps lie (offsets the sim chooses, written in the
+// structures' offset members).
+inline constexpr std::uint16_t EXTENDED_PRESENT_MAP = 640;      // identify; non-disk follows
+inline constexpr std::uint16_t EXTENDED_ASSIGNMENT_MAP = 512;   // 50h/55h; spare map follows
+inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare map follows
+inline constexpr std::uint16_t EXTENDED_INSTALLED_MAP = 1024;   // 65h
+
+// Answers keys.
+BmicKey LogicalDriveKey(std::uint8_t opcode, std::uint16_t number);
+BmicKey PhysicalDriveKey(std::uint8_t opcode, std::uint16_t number);
+BmicKey BoxKey(std::uint32_t parameter);
+
+// Sets the configuration's answers on the controller (replacing earlier
+// ones of the same keys) and writes its fields into the identify image.
+void AnswerDriveConfiguration(CissController& controller, const ArrayControllerDescription& description);
+void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description);
+
+// The answer images.
+std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescription& description,
+                                                  const LogicalDriveDescription& drive, bool original = false);
+std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescription& description,
+                                                  const LogicalDriveDescription& drive);
+std::vector<std::uint8_t> MirrorPairImage(const LogicalDriveDescription& drive);
+std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& description, const BoxDescription& box);
+LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
+
+}  // namespace Sim
