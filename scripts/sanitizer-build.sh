@@ -22,6 +22,10 @@ if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
 fi
 build="$root/build-tests/$kind"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# One build of a tree at a time (two campaigns may start together).
+mkdir -p "$build"
+exec 9>"$build/.build-lock"
+flock 9
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS="-O1 -g0" -DCMAKE_C_FLAGS="-O1 -g0" \
