@@ -21,6 +21,7 @@
 #include "storage/ParityGroup.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/Port.h"
+#include "storage/ReadArrayControllerInfo.h"
 #include "storage/RemoteVolume.h"
 #include "storage/SEP.h"
 #include "storage/Server.h"
@@ -28,6 +29,7 @@
 #include "storage/StorageVolume.h"
 #include "storage/TapeDrive.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/WriteBusRescanType.h"
 #include "storage/WriteCacheSettings.h"
 #include "storage/WriteSetCapabilityMask.h"
 #include "storage/discovery/DiscoverArray.h"
@@ -135,7 +137,7 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
@@ -246,6 +248,8 @@ void InitializeModule()
         RegisterSchema(row.type.name, row.type.operations);
         RegisterOperation(row.type.name, row.creator(), row.flag == ATTACH);
     }
+    // Deleting logical drives asks for a bus rescan only while rescans are allowed.
+    Schema::LogicalDrive::UseBusScanRule([] { return Operations::WriteBusRescanType::isBusScanAllowed(); });
     addIllegalRequestDescription(0x24, OperationReturn::ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB);
     addIllegalRequestDescription(0x26, OperationReturn::ATTR_VALUE_STATUS_INVALID_FIELD_IN_PARAMETER_LIST);
 }

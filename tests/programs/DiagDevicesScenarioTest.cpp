@@ -28,11 +28,14 @@
 #include "sdl/SupportedControllers.h"
 #include "sim/SimulatedPlatform.h"
 #include "storage/ArrayController.h"
+#include "storage/ControllerMarketingNames.h"
 #include "storage/FailedArrayController.h"
 #include "storage/HostBusAdapter.h"
 #include "storage/PhysicalDrive.h"
+#include "storage/ReadArrayControllerInfo.h"
 #include "storage/SchemaTestDevices.h"
 #include "storage/discovery/DiscoverOperation.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
 
 namespace {
 
@@ -54,17 +57,33 @@ Machine machine;
 char const SLOT_CONTROLLER[] = "AC:7001";
 char const BLADE_CONTROLLER[] = "AC:7002";
 char const FAILED_CONTROLLER[] = "FAC:7003";
+char const* const SLOT_CONTROLLER_MODEL = Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_KESH_8I;
+char const* const BLADE_CONTROLLER_MODEL = Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_KESH_16I;
 
 void publish(Core::Device& device, char const* name, char const* value)
 {
     Operations::publishNonEmpty(device, name, Core::AttributeValue(value));
 }
 
-Core::Device* controller(char const* uniqueId, char const* marketingName)
+// A controller of that model, named as discovery names it; the controller
+// information read (which the storage module attaches) names it the same.
+Core::Device* controller(char const* uniqueId, char const* model)
 {
     auto* device = new Schema::ArrayController("", false, 64, 256, uniqueId);
-    publish(*device, "ATTR_NAME_MARKETING_NAME", marketingName);
+    publish(*device, "ATTR_NAME_CONTROLLER_NAME", model);
+    publish(*device, "ATTR_NAME_MARKETING_NAME", ArrayControllerMarketingNameFor(device).c_str());
     return device;
+}
+
+// The marketing name listed for a model.
+std::string marketingNameOf(char const* model)
+{
+    for (std::size_t row = 0; row < Operations::controllerMarketingNameCount; ++row) {
+        if (std::string(model) == Operations::controllerMarketingNames[row].controllerName) {
+            return Operations::controllerMarketingNames[row].marketingName;
+        }
+    }
+    return "";
 }
 
 class StandInControllerDiscovery : public Schema::VisitorModRoot, public Operations::DiscoverOperation {
@@ -74,12 +93,12 @@ public:
     {
         ++machine.rootDiscoveries;
         if (machine.slotController) {
-            Core::Device* device = controller("7001", "Orchid Array 410");
+            Core::Device* device = controller("7001", SLOT_CONTROLLER_MODEL);
             publish(*device, "ATTR_NAME_SLOT", "3");
             Operations::handOverChild(root, device);
         }
         if (machine.bladeController) {
-            Core::Device* device = controller("7002", "Orchid Array 820");
+            Core::Device* device = controller("7002", BLADE_CONTROLLER_MODEL);
             publish(*device, "ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN");
             publish(*device, "ATTR_NAME_BLADE_SLOT", "2");
             Operations::handOverChild(root, device);
@@ -272,9 +291,9 @@ TEST_F(DiagDevices, DetailsNameTheOneSelectedController)
     EXPECT_EQ(TVKSDL::SDLGetDeviceDetails(), Details());
 
     ASSERT_TRUE(TVKSDL::SDLSelectDiagDevice(SLOT_CONTROLLER));
-    EXPECT_EQ(TVKSDL::SDLGetDeviceDetails(), (Details{{"LABEL", "Orchid Array 410 in Slot 3"}, {"SLOT", "3"}}));
+    EXPECT_EQ(TVKSDL::SDLGetDeviceDetails(), (Details{{"LABEL", marketingNameOf(SLOT_CONTROLLER_MODEL) + " in Slot 3"}, {"SLOT", "3"}}));
     ASSERT_TRUE(TVKSDL::SDLSelectDiagDevice(BLADE_CONTROLLER));
-    EXPECT_EQ(TVKSDL::SDLGetDeviceDetails(), (Details{{"LABEL", "Orchid Array 820 in Unknown Slot"}, {"SLOT", ""}}));
+    EXPECT_EQ(TVKSDL::SDLGetDeviceDetails(), (Details{{"LABEL", marketingNameOf(BLADE_CONTROLLER_MODEL) + " in Unknown Slot"}, {"SLOT", ""}}));
 
     for (std::string const& id : {std::string(FAILED_CONTROLLER), adapterId()}) {
         ASSERT_TRUE(TVKSDL::SDLSelectDiagDevice(id));

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "RandomText.h"
 #include "sdl/presenter/KVRPresenter.h"
 
 namespace {
@@ -17,14 +18,7 @@ using TVKSDL_PRIVATE::CKVRPresenter;
 
 std::string randomText(std::mt19937& rng, std::string const& alphabet, std::size_t maxLength)
 {
-    std::uniform_int_distribution<std::size_t> length(0, maxLength);
-    std::uniform_int_distribution<int> any(0, 255);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string text(length(rng), ' ');
-    for (char& c : text) {
-        c = any(rng) < 12 ? static_cast<char>(any(rng)) : alphabet[pick(rng)];
-    }
-    return text;
+    return RandomText::randomText(rng, alphabet, maxLength, 12);
 }
 
 std::string without(std::string text, char dropped)

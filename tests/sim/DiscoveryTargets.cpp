@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint32_t REQUEST_GETDRIVVER = 0x80044209u;
 constexpr std::uint32_t REQUEST_GETPCIINFO = 0x80084201u;
 constexpr std::uint32_t REQUEST_GETLUNINFO = 0x800C4211u;
+constexpr std::uint32_t REQUEST_REGNEWD = 0x420Eu;
 constexpr std::uint32_t REQUEST_HDIO_GET_IDENTITY = 0x030Du;
 constexpr std::uint32_t REQUEST_HDIO_GETGEO = 0x0301u;
 constexpr std::uint32_t REQUEST_BLKSSZGET = 0x1268u;
@@ -119,6 +120,9 @@ void RaidAdapterNode::SetPciInfo(std::uint8_t bus, std::uint8_t deviceFunction, 
 
 int RaidAdapterNode::AnswerOther(std::uint32_t request, void* argument)
 {
+    if (request == REQUEST_REGNEWD) {  // takes no argument
+        return m_driver->HandleIoctl(request, argument);
+    }
     if (argument == nullptr) {
         return -EFAULT;
     }

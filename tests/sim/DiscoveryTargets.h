@@ -74,7 +74,8 @@ private:
 
 // The node of a RAID controller under one of the maker's drivers: SG_IO
 // and the driver's pass-through both reach the controller target; the
-// driver answers its version word and PCI information (8 bytes).
+// driver answers its version word, PCI information (8 bytes) and the
+// request to rescan for logical drives (recorded on the driver).
 class RaidAdapterNode : public ScsiDevice {
 public:
     explicit RaidAdapterNode(std::shared_ptr<ScsiTarget> controller);

@@ -51,6 +51,7 @@ std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescripti
     PutLE(image.data(), 268, description.senseFeaturePages ? 1u << 31 : 0u, 4);
     PutLE(image.data(), 453, description.extendedPciSlot, 2);
     PutDriveConfiguration(image, description);
+    PutControllerInformation(image, description);
     return image;
 }
 
@@ -103,11 +104,19 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
     }
     controller.SetLogicalLuns(entries);
     AnswerDriveConfiguration(controller, description);
+    AnswerControllerInformation(controller, description);
 }
 
 std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)
 {
     return std::string(PCI_PARENT) + "/" + pciAddress;
+}
+
+std::size_t SimulatedArrayControllers::Rescans(const std::string& pciAddress) const
+{
+    constexpr std::uint32_t REGNEWD = 0x420Eu;
+    const auto found = m_nodes.find(pciAddress);
+    return found == m_nodes.end() ? 0 : found->second->Driver().RequestCount(REGNEWD);
 }
 
 std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayControllerDescription& description)
@@ -150,6 +159,7 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     node->SetPciInfo(static_cast<std::uint8_t>(bus), static_cast<std::uint8_t>(device << 3 | (pciFunction & 7)),
                      static_cast<std::uint16_t>(domain));
     m_platform.AddDeviceNode("/dev/" + generic, node);
+    m_nodes[description.pciAddress] = node;
     AnswerAsDescribed(*controller, description);
     return controller;
 }

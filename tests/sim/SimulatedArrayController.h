@@ -26,6 +26,7 @@
 
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
+#include "sim/SimulatedControllerInformation.h"
 #include "sim/SimulatedDriveConfiguration.h"
 #include "sim/SimulatedPlatform.h"
 
@@ -94,6 +95,10 @@ struct ArrayControllerDescription {
     // --- Drives, logical drives, boxes (11h fields, 50h, 12h, 55h, 5Dh, 65h,
     // 92h, 15h, C3h; sim/SimulatedDriveConfiguration.h) -----------------------
     DriveConfiguration drives = StandardDriveConfiguration();
+    // --- What the controller information read asks besides (further
+    // identify fields, 59h, 64h, 66h, 72h, 80h, C1h;
+    // sim/SimulatedControllerInformation.h) ----------------------------------
+    ControllerInformation information;
 };
 
 // The RAID controllers of a simulated system.
@@ -112,8 +117,13 @@ public:
     // Device Base ID field of its device-info string).
     static std::string BaseId(const std::string& pciAddress);
 
+    // How many times the driver of the adapter at that PCI address was asked
+    // to rescan for logical drives (0 for an address not added).
+    std::size_t Rescans(const std::string& pciAddress) const;
+
 private:
     SimulatedPlatform& m_platform;
+    std::map<std::string, std::shared_ptr<RaidAdapterNode>> m_nodes;  // by PCI address
     unsigned m_count = 0;
     std::string m_pciIds;  // the PCI ID database written so far
 };

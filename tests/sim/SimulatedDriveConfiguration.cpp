@@ -135,6 +135,7 @@ std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescripti
     PutLE(image.data(), 10, assigned, 2);
     image[26] = drive.moreUnitFlags;
     image[57] = drive.configurationFlags;
+    image[82] = drive.layoutMajorVersion;
     const std::size_t next = PutMap(image, description, ASSIGNMENT, EXTENDED_ASSIGNMENT_MAP, data);
     PutMap(image, description, SPARE_ASSIGNMENT, next, original ? DriveNumbers{} : drive.spares);
     return image;

@@ -40,6 +40,7 @@ struct LogicalDriveDescription {
     std::optional<std::uint16_t> assigned;      // offset 10; default: the number of data drives
     std::uint8_t moreUnitFlags = 0;             // offset 26: bit 0 roaming spares, bit 3 accelerated I/O
     std::uint8_t configurationFlags = 0;        // offset 57: bit 1 original configuration readable
+    std::uint8_t layoutMajorVersion = 0;        // offset 82: configuration layout that wrote the drive
     // 12h
     std::uint8_t unitStatus = 0;                // offset 0
     DriveNumbers failed;                        // drive failure map

@@ -13,6 +13,7 @@
 #include "storage/discovery/DiscoverArrayController.h"
 #include "core/DeviceOperation.h"
 #include "storage/ArrayController.h"
+#include "storage/ControllerMarketingNames.h"
 #include "storage/GlobalCapabilityMaskClass.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
@@ -32,6 +33,18 @@ using Sim::ArrayControllerDescription;
 
 std::string const KESH = AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I;
 std::string const ABSENT = "<absent>";
+
+// The marketing name listed for a model name.
+std::string marketingNameOf(std::string const& name)
+{
+    for (std::size_t row = 0; row < Operations::controllerMarketingNameCount; ++row) {
+        if (name == Operations::controllerMarketingNames[row].controllerName) {
+            return Operations::controllerMarketingNames[row].marketingName;
+        }
+    }
+    ADD_FAILURE() << "no marketing name listed for " << name;
+    return "";
+}
 
 ArrayControllerDescription kesh(std::string const& pciAddress = "0000:03:00.0", std::string const& slot = "")
 {
@@ -185,12 +198,13 @@ TEST(ArrayControllerDiscovery, IdentifyFailureAndRecoverySwapTheControllerClass)
 
     bench.reenumerate();
     EXPECT_EQ(bench.identities(), std::vector<std::string>{"AC:" + uniqueId});
-    EXPECT_EQ(valueOf(bench.only(), AC::ATTR_NAME_STATUS), ABSENT);
+    EXPECT_EQ(valueOf(bench.only(), AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK) << "as the information read found it";
 
     controller->FailAnswer(Sim::IDENTIFY_CONTROLLER_KEY);
     bench.reenumerate();
     EXPECT_EQ(bench.identities(), std::vector<std::string>{"FAC:" + uniqueId});
-    EXPECT_EQ(controller->Count(Sim::IDENTIFY_CONTROLLER_KEY), 3u) << "one identify per pass";
+    EXPECT_EQ(controller->Count(Sim::IDENTIFY_CONTROLLER_KEY), 5u)
+        << "discovery's in each pass, and the information read's in both passes while the controller answers";
 }
 
 TEST(ArrayControllerDiscovery, FailedControllerFoundAgainKeepsNoStaleLockupCode)
@@ -273,6 +287,7 @@ TEST(ArrayControllerDiscovery, DriverPciAndNameAttributes)
         std::string osDescription;  // the PCI ID database's line
         std::map<std::size_t, std::string> texts;  // substituted device-info fields
         std::map<std::string, std::string> expected;
+        bool unknownModel = false;  // ids no model has, named generically
     };
     std::string const T = "_TRUE";
     Case const cases[] = {
@@ -284,7 +299,7 @@ TEST(ArrayControllerDiscovery, DriverPciAndNameAttributes)
           {AC::ATTR_NAME_DRIVER_ENABLES_SPORVIN, AC::ATTR_VALUE_DRIVER_ENABLES_SPORVIN_FALSE},
           {AC::ATTR_NAME_DEVICE_ID, std::to_string(0xD7A10A02u)}, {AC::ATTR_NAME_DEVICE_ID_HEX, "D7A10A02"},
           {AC::ATTR_NAME_SUBSYSTEM_ID, std::to_string(0xD7A11101u)}, {AC::ATTR_NAME_SUBSYSTEM_ID_HEX, "D7A11101"},
-          {AC::ATTR_NAME_CONTROLLER_NAME, KESH}, {AC::ATTR_NAME_MARKETING_NAME, "Vela Array"}}},
+          {AC::ATTR_NAME_CONTROLLER_NAME, KESH}, {AC::ATTR_NAME_MARKETING_NAME, marketingNameOf(KESH)}}},
         {"bus FF is no bus", "0000:ff:00.0", "", "", {},
          {{AC::ATTR_NAME_PCI_BUS, ABSENT}, {AC::ATTR_NAME_PCI_DOMAIN, "0"}}},
         {"address with a full stop", "0000:03:00.0", "", "", {{Core::SysMod::DEVICE_INFO_PCI_ADDRESS, "00000b00.1"}},
@@ -297,8 +312,11 @@ TEST(ArrayControllerDiscovery, DriverPciAndNameAttributes)
         {"bypass disabled", "0000:03:00.0", "disabled", "", {},
          {{AC::ATTR_NAME_DRIVER_SUPPORTS_SPORVIN, AC::ATTR_VALUE_DRIVER_SUPPORTS_SPORVIN_TRUE},
           {AC::ATTR_NAME_DRIVER_ENABLES_SPORVIN, AC::ATTR_VALUE_DRIVER_ENABLES_SPORVIN_FALSE}}},
-        {"marketing name from the OS description", "0000:03:00.0", "", "Simulated RAID adapter", {},
-         {{AC::ATTR_NAME_MARKETING_NAME, "Simulated RAID adapter"}}},
+        {"marketing name from the OS description when none is listed", "0000:03:00.0", "", "Simulated RAID adapter",
+         {},
+         {{AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC},
+          {AC::ATTR_NAME_MARKETING_NAME, "Simulated RAID adapter"}},
+         true},
         {"empty driver texts", "0000:03:00.0", "", "",
          {{Core::SysMod::DEVICE_INFO_DRIVER_NAME, ""}, {Core::SysMod::DEVICE_INFO_DRIVER_VERSION, ""}},
          {{AC::ATTR_NAME_DRIVER_NAME, ABSENT}, {AC::ATTR_NAME_DRIVER_VERSION, ABSENT}}},
@@ -308,7 +326,11 @@ TEST(ArrayControllerDiscovery, DriverPciAndNameAttributes)
         ArrayControllerDescription description = kesh(c.pciAddress);
         description.ioBypass = c.ioBypass;
         description.osDescription = c.osDescription;
+        if (c.unknownModel) {
+            description.device = 0x7777;
+        }
         DevicePtr const controller = discoverOne(description, [&](ControllerDiscoveryBench& bench, Sim::CissController&) {
+            Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableGenericControllerSupport = c.unknownModel;
             for (auto const& [field, text] : c.texts) {
                 bench.adapterText(c.pciAddress, field, text);
             }
@@ -355,12 +377,13 @@ TEST(ArrayControllerDiscovery, FeaturePagesAreAskedOnlyWhenIdentifySaysSo)
             sim->FailAnswer(Sim::SENSE_FEATURE_PAGES_KEY);
         }
         bench.reenumerate();
+        // Discovery's read, then the information read's in both passes.
         reads = sim->Count(Sim::SENSE_FEATURE_PAGES_KEY);
-        EXPECT_EQ(reads, c.expectedReads);
+        EXPECT_EQ(reads, 3 * c.expectedReads);
         auto const* controller = dynamic_cast<Schema::ArrayController*>(bench.only().get());
         ASSERT_NE(controller, nullptr);
         EXPECT_EQ(controller->over2TBSupport(), c.over2TiB);
-        EXPECT_EQ(sim->Count(Sim::IDENTIFY_CONTROLLER_KEY), 1u);
+        EXPECT_EQ(sim->Count(Sim::IDENTIFY_CONTROLLER_KEY), 3u);
     }
 }
 

@@ -52,7 +52,7 @@ LogicalDriveDescription ld(std::uint16_t number, DriveNumbers data, DriveNumbers
 constexpr std::uint8_t ROAMING = 0x01;
 constexpr std::uint8_t ACCELERATED = 0x08;
 
-using Info = FakeControllerInfoRead::Attributes;
+using Info = FakeFeaturePublishers::Attributes;
 Info const IO_BYPASS{{AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE}};
 Info const RPI{{AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED,
                 AC::ATTR_VALUE_RAPID_PARITY_INITIALIZATION_SUPPORTED_TRUE}};
@@ -219,8 +219,9 @@ TEST(ArrayDiscovery, CountsStopTheLogicalDriveScan)
         description.maxLogicalUnits = 8;
         std::shared_ptr<Sim::CissController> const controller = bench.add(description);
         bench.reenumerate();
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead)), 2u);
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), 2u);
+        // Array discovery's two reads, and the information read's one.
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead)), 3u);
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), 3u);
         EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead + 1)), 0u);
         EXPECT_EQ(bench.arrays().size(), c.arrays);
     }

@@ -7,6 +7,7 @@
 #include "core/DeviceOperationRegistry.h"
 #include "storage/ArrayController.h"
 #include "storage/GlobalCapabilityMaskClass.h"
+#include "storage/ReadArrayControllerInfo.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/WriteCacheSettings.h"
 #include "storage/discovery/DiscoverArrayController.h"
@@ -76,7 +77,7 @@ void ControllerDiscoveryBench::attachOperations()
     // bootable status, ports, sensors, (tasks, by name only), arrays,
     // storage enclosures, (expanders, SEPs: by name), physical drives, tape
     // drives, external controllers, remote volumes, storage volumes.
-    attach(new FakeControllerInfoRead(m_info));
+    attach(new Operations::ReadArrayControllerInfo());
     attach(new Operations::DiscoverSensors());
     attach(new Operations::DiscoverRemoteVolumes());
 }

@@ -3,12 +3,14 @@
 // Controller discovery on a simulated system: RAID controllers described
 // as data (sim/SimulatedArrayController.h) on a simulated platform, a root,
 // and the discover operations attached to the root and to controllers in
-// the storage module's order, with the stand-in controller information read
-// first on controllers. Tests re-enumerate the root as the program does.
+// the storage module's order, with the controller information read first on
+// controllers (its feature publishers faked). Tests re-enumerate the root as
+// the program does.
 //
 // The bench changes process-wide state (the operation lists of the root and
 // controller classes, the command cache, the allowed-controller list, the
-// generic-controller switch) and restores or resets it when it goes, so
+// generic-controller switch, the feature publishers) and restores or resets
+// it when it goes, so
 // benches may follow one another in one test, never overlap.
 //
 // When more discover operations exist, add them to attachOperations in the
@@ -21,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeControllerInfoRead.h"
+#include "FakeFeaturePublishers.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
 #include "core/DeviceOperation.h"
@@ -74,9 +76,10 @@ public:
     // The one child of the root (a test failure when there is not exactly one).
     DevicePtr only() const;
 
-    // The attributes the stand-in controller information read publishes,
-    // by PCI address ("" for every controller).
-    FakeControllerInfoRead::Table& info() { return *m_info; }
+    // The attributes the fake feature publishers publish during the
+    // controller information read, by PCI address ("" for every controller).
+    FakeFeaturePublishers::Table& info() { return m_features.fake().table(); }
+    FakeFeaturePublishers& features() { return m_features.fake(); }
 
     Sim::SimulatedPlatform sim;
     Sim::SimulatedArrayControllers adapters{sim};
@@ -85,7 +88,7 @@ public:
 private:
     void attachOperations();
 
-    std::shared_ptr<FakeControllerInfoRead::Table> m_info = std::make_shared<FakeControllerInfoRead::Table>();
+    FeaturePublishersInstalled m_features;
     std::vector<Sim::ArrayControllerDescription> m_described;
     bool m_textsSubstituted = false;
     Core::OperationRegistry::OperationList m_savedRootOperations;

@@ -200,7 +200,7 @@ TEST_F(OperationDump, EmptyTreeGivesTheHeaderOnly)
 
 TEST_F(OperationDump, OneControllerWithAnArray)
 {
-    auto controller = addController("AC:1", "Smart Array X", "3");
+    auto controller = addController("AC:1", "Vela Array K8i", "3");
     controller->set("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_OK"));
     Common::shared_ptr<Array> array(new Array("ATTR_VALUE_TYPE_ARRAY", "AC:1,A:1"));
     controller->receive(array);
@@ -242,22 +242,22 @@ TEST_F(OperationDump, OneControllerWithAnArray)
     std::string const expected =
         versionLines +
         "\n" + std::string(80, '=') + "\n"
-        "Controller:    Smart Array X\tSlot:3\n\n"
+        "Controller:    Vela Array K8i\tSlot:3\n\n"
         "Controller Attributes\n" + std::string(47, '-') + "\n"
-        "\tMarketing Name : Smart Array X\n"
+        "\tMarketing Name : Vela Array K8i\n"
         "\tSlot : 3\n"
         "\tStatus : Ok\n"
         "\tType : Array Controller\n"
         "\tUnique Id : AC:1\n"
         "\n"
-        "\n\tSmart Array X 3 Controller Device: " + controllerOperations +
+        "\n\tVela Array K8i 3 Controller Device: " + controllerOperations +
         "\n"
         "\n"
-        "Controller: Smart Array X Slot 3\tDevice: ATTR_VALUE_TYPE_ARRAY \n" + std::string(64, '=') + "\n\n"
+        "Controller: Vela Array K8i Slot 3\tDevice: ATTR_VALUE_TYPE_ARRAY \n" + std::string(64, '=') + "\n\n"
         "\tType : Array\n"
         "\tUnique Id : AC:1,A:1\n"
         "\n"
-        "\n\tSmart Array X 3 Controller Device: ATTR_VALUE_TYPE_ARRAY Supported Operations\n\t" + rule50 + "\n"
+        "\n\tVela Array K8i 3 Controller Device: ATTR_VALUE_TYPE_ARRAY Supported Operations\n\t" + rule50 + "\n"
         "\t\tRead Array Info\n"
         "\n"
         "\n"
@@ -268,7 +268,7 @@ TEST_F(OperationDump, OneControllerWithAnArray)
         "\n"
         "\n"
         "\n"
-        "\n\tController:    Smart Array X\tSlot:3" + controllerOperations;
+        "\n\tController:    Vela Array K8i\tSlot:3" + controllerOperations;
     EXPECT_EQ(dumpAfterDate(), expected);
 }
 
@@ -418,7 +418,7 @@ TEST(OperationDumpText, TranslateAttributeAndOperation)
         {"ATTR_NAME_SERIAL_NUMBER", "PXY/12", "Serial Number", "PXY&#x2F;12"},
         {"ATTR_NAME_STATUS", "ATTR_VALUE_OTHER_OK", "Status", "ATTR_VALUE_OTHER_OK"},
         {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ABC\nDEF", "Status", "Abc"},
-        {"ATTR_NAME_MARKETING_NAME", "Smart X", "Marketing Name", "Smart X"},
+        {"ATTR_NAME_MARKETING_NAME", "Vela Array K16i", "Marketing Name", "Vela Array K16i"},
     };
     for (Case const& c : cases) {
         std::string name;

@@ -32,7 +32,7 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 using DevicePtr = ControllerDiscoveryBench::DevicePtr;
 using Lines = std::vector<std::string>;
-using Info = FakeControllerInfoRead::Attributes;
+using Info = FakeFeaturePublishers::Attributes;
 using Sim::ArrayControllerDescription;
 
 ArrayControllerDescription kesh()
@@ -211,13 +211,15 @@ TEST(PhysicalDriveDiscovery, LogicalDriveScanPassesOverEmptyNumbers)
     fifth.number = 5;
     description.drives.logicalDrives[1] = fifth;
     std::shared_ptr<Sim::CissController> const controller = bench.add(description);
-    // Array discovery is refused in HBA mode, so the reads counted are this scan's.
+    // Array discovery is refused in HBA mode, so the reads counted are this
+    // scan's and the information read's: its layout check reads 50h up to the
+    // last configured drive, its drive-status check 12h of every logical unit.
     bench.info()[""].push_back(mode(AC::ATTR_VALUE_CONTROLLER_MODE_HBA));
     bench.reenumerate();
     for (std::uint16_t number = 0; number <= 6; ++number) {
-        unsigned const expected = number <= 5 ? 1 : 0;
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, number)), expected) << number;
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, number)), expected) << number;
+        unsigned const scan = number <= 5 ? 1 : 0;
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, number)), scan + (number <= 5 ? 1 : 0)) << number;
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, number)), scan + 1) << number;
     }
     EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x55, 5)), 1u);
     EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())), (Lines{"0:0", "1:0", "4:1 active", "5:0 transient", "6:7"}));
@@ -349,11 +351,15 @@ TEST(PhysicalDriveDiscovery, EachCageRepeatsTheControllerReadsUnlessCached)
         ASSERT_EQ(bench.cageDevices().size(), 2u);
         EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.cageDevices()[0])), (Lines{"2:2"}));
         EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.cageDevices()[1])), (Lines{"3:2"}));
-        // Without the cache: controller discovery's identify, array discovery's
-        // reads, and physical drive discovery's on the controller and each cage.
-        EXPECT_EQ(controller->Count(Sim::IDENTIFY_CONTROLLER_KEY), cached ? 1u : 1u + 1u + 3u);
+        // Without the cache: controller discovery's identify, the information
+        // read's in both passes, array discovery's reads, and physical drive
+        // discovery's on the controller and each cage; the information read
+        // also reads 50h and 12h of every configured logical drive.
+        EXPECT_EQ(controller->Count(Sim::IDENTIFY_CONTROLLER_KEY), cached ? 1u : 1u + 2u + 1u + 3u);
         for (std::uint8_t const opcode : {0x50, 0x12, 0x55}) {
-            EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(opcode, 1)), cached ? 1u : 1u + 3u) << int(opcode);
+            unsigned const informationRead = opcode == 0x55 ? 0u : 1u;
+            EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(opcode, 1)), cached ? 1u : 1u + 3u + informationRead)
+                << int(opcode);
         }
     }
 }

@@ -106,7 +106,7 @@ TEST(TaskDiscovery, SurfaceScanTask)
         EXPECT_EQ(valueOf(tasks[0], TK::ATTR_NAME_TASK_NAME), "SurfaceScan");
         EXPECT_EQ(valueOf(tasks[0], TK::ATTR_NAME_TASK_TYPE), TK::ATTR_VALUE_TASK_TYPE_SURFACE_SCAN);
         EXPECT_EQ(valueOf(tasks[0], TK::ATTR_NAME_TASK_STATUS), c.status);
-        EXPECT_EQ(controller->Count(Sim::SENSE_SURFACE_STATUS_KEY), 1u);
+        EXPECT_EQ(controller->Count(Sim::SENSE_SURFACE_STATUS_KEY), 2u) << "the information read's, then the task's";
         for (Core::OperationReturn const& result : results) {
             if (result.getValueFor(Result::ATTR_NAME_OPERATION_NAME) == AC::OPERATION_DISCOVER_TASKS) {
                 EXPECT_TRUE(result);
@@ -126,7 +126,7 @@ TEST(TaskDiscovery, NotAttachedNoTask)
         bench.add(ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I));
     bench.reenumerate();
     EXPECT_TRUE(childrenOf<Schema::Tasks>(bench.only()).empty());
-    EXPECT_EQ(controller->Count(Sim::SENSE_SURFACE_STATUS_KEY), 0u);
+    EXPECT_EQ(controller->Count(Sim::SENSE_SURFACE_STATUS_KEY), 1u) << "the information read's only";
 }
 
 } // namespace

@@ -218,9 +218,9 @@ TEST(SchemaIdentity, HostBusAdapterTakesTheFirstBranchItsAttributesAllow)
          {{HBA::ATTR_NAME_SUBSYSTEM_ID, "0x0601"}, {HBA::ATTR_NAME_DEVICE_ID, "0x1234"}},
          "HBA:0x1234"},
         {"subsystem id before marketing name",
-         {{HBA::ATTR_NAME_MARKETING_NAME, "Smart Adapter"}, {HBA::ATTR_NAME_SUBSYSTEM_ID, "0x0601"}},
+         {{HBA::ATTR_NAME_MARKETING_NAME, "Vela Array K8e"}, {HBA::ATTR_NAME_SUBSYSTEM_ID, "0x0601"}},
          "HBA:0x0601"},
-        {"marketing name", {{HBA::ATTR_NAME_MARKETING_NAME, "Smart Adapter"}}, "HBA:Smart Adapter"},
+        {"marketing name", {{HBA::ATTR_NAME_MARKETING_NAME, "Vela Array K8e"}}, "HBA:Vela Array K8e"},
         {"nothing to build on", {}, "HBA::Fallthru:"},
     };
     for (Case const& c : cases) {

@@ -130,7 +130,7 @@ inline constexpr Row ROWS[] = {
 inline constexpr int EXPECTED_MISSING[] = {
     2, 4, 7,                                                        // root
     8, 10, 11,                                                      // array
-    12, 13, 14, 18, 19, 20, 22, 23, 25, 26, 27, 28,                 // array controller
+    13, 14, 18, 19, 20, 22, 23, 25, 26, 27, 28,                     // array controller
     30, 31, 32, 33, 34, 35, 36,
     38, 39,                                                         // drive cage
     40, 41, 42, 43,                                                 // expander

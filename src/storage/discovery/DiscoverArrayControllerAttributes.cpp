@@ -21,8 +21,6 @@ using namespace Core::SysMod;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace FAC = Interface::StorageMod::FailedArrayController;
 
-char const VELA_ARRAY[] = "Vela Array";
-
 // ATTR_NAME_STATUS of a failed controller by its status text; the first
 // matching row counts.
 struct FailedStatusRow {
@@ -151,7 +149,8 @@ void DiscoverArrayController::publishControllerAttributes(Core::Device& device, 
     publish(device, AC::ATTR_NAME_CONTROLLER_NAME, adapter.controllerName);
 
     std::string marketingName = ArrayControllerMarketingNameFor(&device);
-    if ((marketingName.empty() || marketingName == VELA_ARRAY) && !fields[DEVICE_INFO_OS_DESCRIPTION].empty()) {
+    bool const noSpecificName = marketingName.empty() || marketingName == DEFAULT_CONTROLLER_MARKETING_NAME;
+    if (noSpecificName && !fields[DEVICE_INFO_OS_DESCRIPTION].empty()) {
         marketingName = fields[DEVICE_INFO_OS_DESCRIPTION];
     }
     publish(device, AC::ATTR_NAME_MARKETING_NAME, marketingName);

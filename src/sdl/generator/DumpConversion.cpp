@@ -1,0 +1,231 @@
+// Conversion of a device's diagnostic dump tree into report elements: the
+// dispatch by node kind and name, the generic converter and the element made
+// from one node's attributes.
+
+#include <string>
+#include <vector>
+
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/DumpTree.h"
+#include "sdl/generator/ReportCells.h"
+#include "sdl/generator/ReportGenerator.h"
+#include "sdl/presenter/KVRPresenter.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+namespace DUMP = Interface::DiagnosticMod::AttributeComposite;
+
+using NodePtr = Common::shared_ptr<Core::AttributeComposite>;
+
+// The device element's type as the report shows a RAID controller's.
+char const ARRAY_CONTROLLER_DISPLAY_TYPE[] = "ArrayController";
+
+// Dump structures and members with a converter of their own.
+char const SURFACE_STATUS[] = "SURFACE_STATUS";
+char const CREATED_BY_DATA[] = "CREATED_BY_DATA";
+char const* const DRIVE_ERROR_LOGS[] = {"PARALLEL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG"};
+char const* const FLAT_MEMBERS[] = {"pwPairedDrive", "wExtendedPairedDrive", "wDeviceNumber",
+                                    "wPhysicalDriveEraseState", "wLogicalDriveEraseState"};
+char const* const RIS_DUMPS[] = {"bBuffer", "bNVRAMRawHexDump"};
+char const* const COLLAPSED_STRUCTURES[] = {"boxInquiryData", "alarmData"};
+char const* const PORT_RECORD_ARRAYS[] = {"internalPortInfo", "externalPortInfo", "additionalInternalPortInfo",
+                                          "additionalExternalPortInfo"};
+
+template <std::size_t N>
+bool isOneOf(std::string const& name, char const* const (&names)[N])
+{
+    for (char const* candidate : names) {
+        if (name == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<NodePtr> childrenOf(NodePtr const& node)
+{
+    return std::vector<NodePtr>(node->beginChild(), node->endChild());
+}
+
+bool hasChildren(NodePtr const& node)
+{
+    return node->beginChild() != node->endChild();
+}
+
+bool hasChildOfKind(NodePtr const& node, char const* kind)
+{
+    for (auto child = node->beginChild(); child != node->endChild(); ++child) {
+        if (isKind(*child, kind)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Core::Attribute CReportGenerator::extractDescriptor(NodePtr node, std::string const& name)
+{
+    if (node) {
+        DumpTree::AttributeMap const attributes = DumpTree::attributesOf(*node);
+        auto const found = attributes.find(name);
+        if (found != attributes.end()) {
+            return Core::Attribute(found->first, found->second);
+        }
+    }
+    return Core::Attribute(std::string(), Core::AttributeValue(std::string()));
+}
+
+bool CReportGenerator::hasMetaFlatStructure(NodePtr node)
+{
+    return node && hasChildOfKind(node, DUMP::ATTR_NAME_BIT_POSITION);
+}
+
+bool CReportGenerator::hasMetaStructure(NodePtr node)
+{
+    if (!node) {
+        return false;
+    }
+    for (auto child = node->beginChild(); child != node->endChild(); ++child) {
+        if (isKind(*child, DUMP::ATTR_NAME_INDEX) && hasChildOfKind(*child, DUMP::ATTR_NAME_BIT_POSITION)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CReportGenerator::isEmptyStructure(NodePtr node)
+{
+    return isKind(node, DUMP::ATTR_NAME_STRUCTURE) && hasChildren(node) &&
+           isKind(*node->beginChild(), DUMP::ATTR_NAME_ERROR);
+}
+
+bool CReportGenerator::isSurfaceStatusSection(NodePtr node)
+{
+    return isKind(node, DUMP::ATTR_NAME_STRUCTURE) && nodeName(node) == SURFACE_STATUS;
+}
+
+bool CReportGenerator::isDriveErrorLog(NodePtr node)
+{
+    return isKind(node, DUMP::ATTR_NAME_STRUCTURE) && isOneOf(nodeName(node), DRIVE_ERROR_LOGS);
+}
+
+bool CReportGenerator::isCollapsable(NodePtr node)
+{
+    return isKind(node, DUMP::ATTR_NAME_MEMBER_STRUCTURE) && isOneOf(nodeName(node), COLLAPSED_STRUCTURES);
+}
+
+void CReportGenerator::ProcessAttribute(NodePtr node, PropertyPtr parent)
+{
+    if (!node || !parent) {
+        return;
+    }
+    std::string const name = nodeName(node);
+    if (isKind(node, DUMP::ATTR_NAME_STRUCTURE)) {
+        if (isEmptyStructure(node)) {
+            // A structure the device did not return is shown with its error.
+            AddProperties(node, parent);
+        } else if (isOneOf(name, DRIVE_ERROR_LOGS)) {
+            AddDriveErrorLog(node, parent);
+        } else if (name == SURFACE_STATUS) {
+            if (parent->getAttribute("deviceType") == ARRAY_CONTROLLER_DISPLAY_TYPE) {
+                AddProperties(node, parent);
+            }
+        } else if (name != CREATED_BY_DATA) {
+            AddProperties(node, parent);
+        }
+    } else if (isKind(node, DUMP::ATTR_NAME_MEMBER)) {
+        if (!hasChildren(node)) {
+            if (isOneOf(name, RIS_DUMPS)) {
+                AddRISDump(node, parent);
+            } else {
+                AddProperties(node, parent);
+            }
+        } else if (hasMetaStructure(node)) {
+            AddMetaStructure(node, parent);
+        } else if (hasMetaFlatStructure(node) || isOneOf(name, FLAT_MEMBERS)) {
+            AddMetaFlatStructure(node, parent);
+        } else {
+            AddProperties(node, parent);
+        }
+    } else if (isKind(node, DUMP::ATTR_NAME_MEMBER_STRUCTURE)) {
+        if (isOneOf(name, COLLAPSED_STRUCTURES)) {
+            AddCollapsedStructure(node, parent);
+        } else if (isOneOf(name, PORT_RECORD_ARRAYS)) {
+            AddMemberStructureArray(node, parent);
+        } else {
+            AddProperties(node, parent);
+        }
+    } else {
+        AddProperties(node, parent);
+    }
+}
+
+PropertyPtr CReportGenerator::AddProperties(NodePtr node, PropertyPtr parent)
+{
+    PropertyPtr const element = createProperty(node, false);
+    std::vector<NodePtr> const children = childrenOf(node);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        NodePtr const& child = children[i];
+        if (isAnnotation(child)) {
+            // Shown only by the converters of decoded members.
+            continue;
+        }
+        if (nodeName(child) == "bQualifier" && i + 1 < children.size() && nodeName(children[i + 1]) == "bSenseCode") {
+            // The sense code reads before its qualifier.
+            AddProperties(children[i + 1], element);
+            AddProperties(child, element);
+            ++i;
+            continue;
+        }
+        ProcessAttribute(child, element);
+    }
+    if (parent) {
+        parent->AddChild(element);
+    }
+    return element;
+}
+
+PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
+{
+    std::string const kind = node ? node->first : std::string();
+    PropertyPtr const element(new PropertyComposite(CKVRPresenter::displayName(kind)));
+    Property::AttributeMap& attributes = element->attributes();
+    std::string const statusKey = CKVRPresenter::displayName(DUMP::ATTR_NAME_STATUS);
+    std::string memberName;
+    std::string offset;
+    DumpTree::AttributeMap const entries = node ? DumpTree::attributesOf(*node) : DumpTree::AttributeMap();
+    for (auto const& [key, value] : entries) {
+        std::string const text = value.value.toString();
+        if (key == DUMP::ATTR_NAME_STATUS) {
+            attributes[statusKey] = CKVRPresenter::displayValue(key, text, "");
+        } else if (deviceRoot && key == DUMP::ATTR_NAME_TYPE) {
+            attributes["deviceType"] = CKVRPresenter::displayValue(key, text, "");
+        } else if (key == DUMP::ATTR_NAME_META_VALUE) {
+            attributes["metaValue"] = meaningText(key, value, m_pCurrentDevice);
+        } else if (key == DUMP::ATTR_NAME_OFFSET) {
+            offset = text;
+        } else if (key != DUMP::ATTR_NAME_ASSOCIATION) {
+            if (key == DUMP::ATTR_NAME_NAME) {
+                memberName = text;
+            }
+            attributes[CKVRPresenter::displayName(key)] = CKVRPresenter::displayValue(key, text, kind);
+        }
+    }
+    // A field's own formatting applies only when the decoder gave no meaning.
+    if (!memberName.empty() && element->getAttribute("metaValue").empty()) {
+        std::string const formatted =
+            CKVRPresenter::guiMetaValue(memberName, element->getAttribute("value"), offset);
+        if (!formatted.empty()) {
+            attributes["metaValue"] = formatted;
+        }
+    }
+    if (kind == DUMP::ATTR_NAME_ERROR) {
+        attributes[statusKey] = CKVRPresenter::displayValue(DUMP::ATTR_NAME_STATUS, "Critical", "");
+    }
+    return element;
+}
+
+} // namespace TVKSDL_PRIVATE

@@ -1,0 +1,269 @@
+// The device walk of a report: which devices get an element and in which
+// form, the diagnostic and configuration reads that fill it, progress, stop
+// requests and the order of the children.
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "common/Algorithm.h"
+#include "core/DeviceFinder.h"
+#include "core/MIRTModVocabulary.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "sdl/SDLGlobals.h"
+#include "sdl/generator/ReportGenerator.h"
+#include "sdl/presenter/KVRPresenter.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
+#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+namespace MIRT = Interface::MIRTMod;
+namespace SM = Interface::StorageMod;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace DIAG = Interface::DiagnosticMod;
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using NodePtr = Common::shared_ptr<Core::AttributeComposite>;
+
+char const* const DIAGNOSTIC_READ = DIAG::ArrayController::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO;
+char const* const CONFIGURATION_READ = DIAG::ArrayController::OPERATION_READ_CONFIGURATION_DATA;
+char const* const EXTRA_INFO_READ = DIAG::PhysicalDrive::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO;
+char const* const DUMP_ROOT = DIAG::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA;
+
+char const* const SSD_INTERFACES[] = {PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_INTERFACE_SATA_SSD,
+                                      PD::ATTR_VALUE_INTERFACE_NVME_SSD, PD::ATTR_VALUE_INTERFACE_NVME_SSD_4K};
+
+// Controller slot texts of the embedded slot.
+char const* const EMBEDDED_SLOTS[] = {"0", "0b"};
+
+std::string typeOf(Core::Device const& device)
+{
+    return device.getValueFor(MIRT::Device::ATTR_NAME_TYPE);
+}
+
+bool hasSSDInterface(Core::Device const& drive)
+{
+    for (char const* interface : SSD_INTERFACES) {
+        if (drive.hasAttributeAndIs(PD::ATTR_NAME_INTERFACE, interface)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether some drive below the adapter is an SSD.
+bool hasSSDBelow(DevicePtr const& adapter)
+{
+    Core::DeviceFinder finder(adapter);
+    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE,
+                                        Core::AttributeValue(SM::NonVelaArrayPhysicalDrive::
+                                                                 ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE)));
+    Core::DeviceFinder::DeviceList drives;
+    finder.find(drives, Core::DeviceFinder::DOWN);
+    for (DevicePtr const& drive : drives) {
+        if (hasSSDInterface(*drive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isEmbeddedSlot(Core::Device const& device)
+{
+    for (char const* slot : EMBEDDED_SLOTS) {
+        if (device.hasAttributeAndIs(SM::ArrayController::ATTR_NAME_SLOT, slot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first attribute of the result that holds an attribute tree, whatever
+// its name.
+NodePtr firstTree(Core::OperationReturn const& result)
+{
+    for (auto attribute = result.beginAttribute(); attribute != result.endAttribute(); ++attribute) {
+        if (attribute->second.value.type() == typeid(NodePtr)) {
+            return attribute->second.getAs<NodePtr>();
+        }
+    }
+    return NodePtr();
+}
+
+} // namespace
+
+void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool isRIS, bool isSSD)
+{
+    if (!device) {
+        return;
+    }
+    DevicePtr const root = SDLGlobals().rootDevice;
+    if (root && device == root) {
+        // The root never gets an element and reports no progress.
+        if (!isRIS) {
+            ProcessChildren(device, parent, isSSD);
+        }
+        return;
+    }
+
+    std::string const type = typeOf(*device);
+    bool const reported = m_reportedTypes.find(type) != m_reportedTypes.end();
+    bool full = m_ssdDumpTypes.find(type) != m_ssdDumpTypes.end();
+    bool heading = m_ssdHeadingTypes.find(type) != m_ssdHeadingTypes.end();
+    bool ssdDrive = false;
+    if (isSSD && full) {
+        if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
+            type == SM::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE) {
+            ssdDrive = hasSSDInterface(*device);
+            full = ssdDrive;
+            heading = false;
+        } else if (type == SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA && !hasSSDBelow(device)) {
+            full = false;
+            heading = false;
+        }
+    }
+
+    bool const topLevel = root && device->pParent() == root;
+    bool keepGoing = true;
+    if (m_pReporter != nullptr) {
+        if (topLevel) {
+            m_controllerName = CKVRPresenter::marketingName(device);
+            m_nDeviceIndex = 0;
+            m_nControllerDeviceCount = DeviceCount(device, "");
+        }
+        keepGoing = reportProgress(m_nOverallIndex);
+        if (reported) {
+            ++m_nOverallIndex;
+        }
+    }
+
+    if (keepGoing) {
+        PropertyPtr element = parent;
+        bool attach = false;
+        bool const hasDiagnosticRead = device->hasOperation(DIAGNOSTIC_READ);
+        if (reported && (hasDiagnosticRead || type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)) {
+            m_pCurrentDevice = device;
+            m_deviceName = CKVRPresenter::marketingName(device);
+            keepGoing = reportProgress(m_nOverallIndex);
+            ++m_nDeviceIndex;
+
+            if (!hasDiagnosticRead) {
+                // A failed controller: shown as an array controller, with its
+                // messages only.
+                element = newDeviceElement(
+                    device, CKVRPresenter::displayValue(MIRT::Device::ATTR_NAME_TYPE,
+                                                        SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ""));
+                AddErrors(device, element);
+                attach = true;
+            } else if (!isSSD || full) {
+                Core::OperationReturn const result = device->perform(device->getOperation(DIAGNOSTIC_READ));
+                NodePtr const tree = keepGoing ? firstTree(result) : NodePtr();
+                if (tree) {
+                    element = createProperty(tree, true);
+                    Property::AttributeMap& attributes = element->attributes();
+                    if (device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
+                        attributes["id"] =
+                            CKVRPresenter::displayValue("", device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID), "");
+                    }
+                    if (isEmbeddedSlot(*device)) {
+                        attributes["isEmbedded"] = "True";
+                    }
+                    attributes["marketingName"] = CKVRPresenter::marketingName(device);
+                    if (ssdDrive && device->hasAttribute(PD::ATTR_NAME_PORT)) {
+                        attributes["port"] =
+                            CKVRPresenter::displayValue(PD::ATTR_NAME_PORT, device->getValueFor(PD::ATTR_NAME_PORT), "");
+                    }
+                    AddErrors(device, element);
+                    for (auto section = tree->beginChild(); section != tree->endChild(); ++section) {
+                        ProcessAttribute(*section, element);
+                    }
+                    attach = true;
+
+                    if (device->hasOperation(CONFIGURATION_READ)) {
+                        m_deviceName = CKVRPresenter::marketingName(device) + " (Getting Configuration Metadata)";
+                        keepGoing = reportProgress(m_nOverallIndex);
+                        Core::OperationReturn const metadata =
+                            device->perform(device->getOperation(CONFIGURATION_READ));
+                        NodePtr const metadataTree = metadata.getPublicValueFor(DUMP_ROOT).getAs<NodePtr>();
+                        if (metadataTree) {
+                            for (auto section = metadataTree->beginChild(); section != metadataTree->endChild();
+                                 ++section) {
+                                ProcessAttribute(*section, element);
+                            }
+                        }
+                    }
+                    // A drive without an element of its own gets no workload
+                    // section: it would stand under another device.
+                    if (keepGoing && device->hasOperation(EXTRA_INFO_READ)) {
+                        AddWorkloadInformation(device, element);
+                    }
+                }
+            } else if (heading) {
+                element = newDeviceElement(device, CKVRPresenter::displayValue(MIRT::Device::ATTR_NAME_TYPE, type, ""));
+                attach = true;
+            }
+        }
+        if (keepGoing && attach) {
+            parent->AddChild(element);
+        }
+        if (keepGoing && !isRIS) {
+            ProcessChildren(device, element, isSSD);
+        }
+    }
+
+    if (m_pReporter != nullptr && topLevel) {
+        reportProgress(m_nOverallIndex);
+    }
+}
+
+void CReportGenerator::ProcessChildren(DevicePtr device, PropertyPtr element, bool isSSD)
+{
+    std::vector<DevicePtr> children = device->childSnapshot();
+    std::string const type = typeOf(*device);
+    if (type == SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER || type == SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA) {
+        // Arrays first, in tree order; then the rest by port, box and bay.
+        std::vector<DevicePtr> arrays;
+        std::vector<DevicePtr> others;
+        for (DevicePtr const& child : children) {
+            (typeOf(*child) == SM::Array::ATTR_VALUE_TYPE_ARRAY ? arrays : others).push_back(child);
+        }
+        Common::sort(others.begin(), others.end(), PhysicalDriveSortPredicate);
+        children = arrays;
+        children.insert(children.end(), others.begin(), others.end());
+    }
+    for (DevicePtr const& child : children) {
+        ProcessDevice(child, element, false, isSSD);
+    }
+}
+
+PropertyPtr CReportGenerator::newDeviceElement(DevicePtr device, std::string const& deviceType)
+{
+    PropertyPtr const element(new PropertyComposite(CKVRPresenter::displayName(DUMP_ROOT)));
+    if (device->hasAttribute(MIRT::Device::ATTR_NAME_TYPE)) {
+        element->attributes()["deviceType"] = deviceType;
+    }
+    if (device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
+        element->attributes()["id"] =
+            CKVRPresenter::displayValue("", device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID), "");
+    }
+    element->attributes()["marketingName"] = CKVRPresenter::marketingName(device);
+    return element;
+}
+
+void CReportGenerator::AddErrors(DevicePtr device, PropertyPtr element)
+{
+    PropertyPtr const errors(new PropertyComposite("Errors"));
+    ProcessDeviceStatus(device, errors);
+    element->AddChild(errors);
+    m_pCurrentErrors = errors;
+}
+
+} // namespace TVKSDL_PRIVATE

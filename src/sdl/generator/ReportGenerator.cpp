@@ -1,0 +1,189 @@
+// The generator object: its device-type sets, the device count that feeds the
+// progress figures, the re-enumeration callbacks and the rendering of the
+// finished report.
+
+#include "sdl/generator/ReportGenerator.h"
+
+#include "common/OutputStreamToBuffer.h"
+#include "core/MIRTModVocabulary.h"
+#include "sdl/SDLGlobals.h"
+#include "sdl/presenter/KVRPresenter.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
+#include "storage/vocabulary/ExpanderVocabulary.h"
+#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/SEPVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/vocabulary/TapeDriveVocabulary.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+namespace MIRT = Interface::MIRTMod;
+namespace SM = Interface::StorageMod;
+
+// Which report shows a device type: every report, the SSD wear-gauge report
+// in full, the SSD wear-gauge report at least as a heading.
+struct TypeRow {
+    char const* type;
+    bool ssdDump;
+    bool ssdHeading;
+};
+
+constexpr TypeRow REPORTED_TYPES[] = {
+    {SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true, true},
+    {SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER, true, true},
+    {SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA, true, true},
+    {SM::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, false, true},
+    {SM::Array::ATTR_VALUE_TYPE_ARRAY, false, false},
+    {SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, false, false},
+    {SM::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, true, true},
+    {SM::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE, true, true},
+    {SM::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE, false, false},
+    {SM::SEP::ATTR_VALUE_TYPE_SEP, false, false},
+    {SM::Expander::ATTR_VALUE_TYPE_EXPANDER, false, false},
+};
+
+char const XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string typeOf(Core::Device const& device)
+{
+    return device.getPublicValueFor(MIRT::Device::ATTR_NAME_TYPE).value.toString();
+}
+
+// A failed array controller anywhere, or an array controller right below the
+// module root.
+bool isTopLevelController(Core::Device const& device)
+{
+    std::string const type = typeOf(device);
+    if (type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER) {
+        return true;
+    }
+    if (type != SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
+        return false;
+    }
+    Common::shared_ptr<Core::Device> const parent = device.pParent();
+    return parent && typeOf(*parent) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
+}
+
+} // namespace
+
+CReportGenerator::CReportGenerator()
+{
+    for (TypeRow const& row : REPORTED_TYPES) {
+        m_reportedTypes.insert(row.type);
+        if (row.ssdDump) {
+            m_ssdDumpTypes.insert(row.type);
+        }
+        if (row.ssdHeading) {
+            m_ssdHeadingTypes.insert(row.type);
+        }
+    }
+}
+
+CReportGenerator::~CReportGenerator() = default;
+
+std::string CReportGenerator::FormatReport(TVKSDL::EDiagOutputType type)
+{
+    if (type < TVKSDL::SDLOutputHTML || type > TVKSDL::SDLOutputText) {
+        return std::string();
+    }
+    Common::OutputStreamToBuffer out;
+    PropertyFactory::pRoot("")->getTextContent(out, type, m_isSSD, 0);
+    std::string text = out.buffer();
+    if (type == TVKSDL::SDLOutputXML) {
+        text.insert(0, XML_DECLARATION);
+    }
+    return text;
+}
+
+int CReportGenerator::DeviceCount(DevicePtr device, std::string const& filter)
+{
+    if (!device) {
+        return 0;
+    }
+    int count = 0;
+    if (m_reportedTypes.find(typeOf(*device)) != m_reportedTypes.end()) {
+        if (!filter.empty() && isTopLevelController(*device) &&
+            !identifierListHas(filter, device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID))) {
+            return 0;
+        }
+        count = 1;
+    }
+    for (DevicePtr const& child : device->childSnapshot()) {
+        count += DeviceCount(child, filter);
+    }
+    return count;
+}
+
+void CReportGenerator::DiscoverTopLevelController(DevicePtr device, void* generator, std::string const& filter)
+{
+    if (generator != nullptr) {
+        static_cast<CReportGenerator*>(generator)->reportDuringReenumeration(device, filter, false);
+    }
+}
+
+void CReportGenerator::ReportTopLevelController(DevicePtr device, void* generator, std::string const& filter)
+{
+    if (generator != nullptr) {
+        static_cast<CReportGenerator*>(generator)->reportDuringReenumeration(device, filter, true);
+    }
+}
+
+void CReportGenerator::ReportDevice(DevicePtr device, void* generator, std::string const& filter)
+{
+    if (generator != nullptr) {
+        static_cast<CReportGenerator*>(generator)->reportDuringReenumeration(device, filter, false);
+    }
+}
+
+void CReportGenerator::reportDuringReenumeration(DevicePtr const& device, std::string const& filter,
+                                                 bool topLevelController)
+{
+    if (topLevelController) {
+        ++m_nControllersFound;
+    }
+    if (m_pReporter == nullptr) {
+        return;
+    }
+    m_nOverallCount = DeviceCount(SDLGlobals().rootDevice, filter);
+    if (topLevelController) {
+        m_controllerName = CKVRPresenter::marketingName(device);
+    }
+    reportProgress(0);
+}
+
+bool CReportGenerator::reportProgress(int overallIndex)
+{
+    if (m_pReporter == nullptr) {
+        return true;
+    }
+    return m_pReporter->ProgressReportingCallback(m_nControllersFound, m_nDeviceIndex, m_nControllerDeviceCount,
+                                                  m_controllerName, overallIndex, m_nOverallCount, m_deviceName);
+}
+
+bool identifierListHas(std::string const& list, std::string const& identifier)
+{
+    if (identifier.empty()) {
+        return false;
+    }
+    std::string::size_type start = 0;
+    while (start <= list.size()) {
+        std::string::size_type end = list.find(',', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        if (list.compare(start, end - start, identifier) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace TVKSDL_PRIVATE

@@ -1,0 +1,101 @@
+#include "sim/SimulatedControllerInformation.h"
+
+#include <algorithm>
+
+#include "sim/Bytes.h"
+#include "sim/SimulatedArrayController.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t EXPANSION_ABILITY_SIZE = 512;
+constexpr std::size_t SUBSYSTEM_INFORMATION_SIZE = 2048;
+constexpr std::size_t CACHE_CONFIG_STATUS_SIZE = 512;
+constexpr std::size_t CONTROLLER_PARAMETERS_SIZE = 512;
+constexpr std::size_t MNP_STATUS_SIZE = 16;
+constexpr std::size_t OUT_OF_BAND_SIZE = 256;
+constexpr std::size_t FEATURE_PAGES_SIZE = 512;
+
+// The text's first `width` characters at `offset`; the rest stays as it is.
+void PutCharacters(std::vector<std::uint8_t>& image, std::size_t offset, const std::string& text, std::size_t width)
+{
+    std::copy_n(text.begin(), std::min(text.size(), width), image.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void OrLE(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t bits)
+{
+    PutLE(image.data(), offset, GetLE(image.data(), offset, 4) | bits, 4);
+}
+
+}  // namespace
+
+void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description)
+{
+    const ControllerInformation& info = description.information;
+    PutCharacters(identify, 5, info.runningFirmware, 4);
+    PutCharacters(identify, 9, info.flashFirmware, 4);
+    PutLE(identify.data(), 102, info.taskFlags, 2);
+    OrLE(identify, 184, info.yetMoreFlags);
+    PutLE(identify.data(), 196, info.totalStructureLength, 4);
+    PutCharacters(identify, 200, info.vendorId, 8);
+    PutCharacters(identify, 208, info.productId, 16);
+    OrLE(identify, 268, info.evenMoreFlags);
+    PutLE(identify.data(), 286, info.extraFlags, 4);
+    identify[292] = info.controllerMode;
+    PutLE(identify.data(), 527, info.rebootReasons, 4);
+    for (const auto& [offset, bytes] : info.identifyBytes) {
+        for (std::size_t index = 0; index < bytes.size() && offset + index < identify.size(); ++index) {
+            identify[offset + index] = bytes[index];
+        }
+    }
+}
+
+void AnswerControllerInformation(CissController& controller, const ArrayControllerDescription& description)
+{
+    const ControllerInformation& info = description.information;
+
+    std::vector<std::uint8_t> expansion(EXPANSION_ABILITY_SIZE, 0);
+    PutLE(expansion.data(), 0, info.expansionFlags, 4);
+    PutLE(expansion.data(), 4, info.expansionMemorySize, 4);
+    controller.SetAnswer(SENSE_EXPANSION_ABILITY_KEY, expansion);
+
+    std::vector<std::uint8_t> subsystem(SUBSYSTEM_INFORMATION_SIZE, 0);
+    PutLE(subsystem.data(), 1580, info.powerMilliwatts, 4);
+    controller.SetAnswer(SENSE_SUBSYSTEM_INFORMATION_KEY, subsystem);
+
+    std::vector<std::uint8_t> cache(CACHE_CONFIG_STATUS_SIZE, 0);
+    cache[210] = info.cacheBoardPresent;
+    controller.SetAnswer(SENSE_CACHE_CONFIG_STATUS_KEY, cache);
+
+    std::vector<std::uint8_t> parameters(CONTROLLER_PARAMETERS_SIZE, 0);
+    parameters[123] = info.nvramFlags;
+    PutLE(parameters.data(), 224, info.cacheBypassLimit, 4);
+    controller.SetAnswer(SENSE_CONTROLLER_PARAMETERS_KEY, parameters);
+
+    controller.SetAnswer(SENSE_MNP_STATUS_KEY, std::vector<std::uint8_t>(MNP_STATUS_SIZE, 0));
+
+    std::vector<std::uint8_t> outOfBand(OUT_OF_BAND_SIZE, 0);
+    std::copy(info.outOfBandInterface.begin(), info.outOfBandInterface.end(), outOfBand.begin());
+    controller.SetAnswer(SENSE_OOB_MESSAGE_INTERFACE_KEY, outOfBand);
+}
+
+std::vector<std::uint8_t> FeaturePagesImage(const std::vector<FeaturePage>& pages, std::optional<std::uint16_t> totalLength)
+{
+    std::vector<std::uint8_t> image;
+    image.resize(4, 0);
+    for (const FeaturePage& page : pages) {
+        const std::uint16_t length = page.reportedLength.value_or(static_cast<std::uint16_t>(page.body.size()));
+        image.push_back(page.page);
+        image.push_back(page.subpage);
+        image.push_back(static_cast<std::uint8_t>(length & 0xFF));
+        image.push_back(static_cast<std::uint8_t>(length >> 8));
+        image.insert(image.end(), page.body.begin(), page.body.end());
+    }
+    const std::size_t written = std::min(image.size(), FEATURE_PAGES_SIZE);
+    image.resize(FEATURE_PAGES_SIZE, 0);
+    PutLE(image.data(), 2, totalLength.value_or(static_cast<std::uint16_t>(written)), 2);
+    return image;
+}
+
+}  // namespace Sim

@@ -1,0 +1,89 @@
+#pragma once
+
+// What a simulated RAID controller answers to the reads of the controller
+// information read, beyond what discovery needs: further identify fields,
+// Sense Expansion Ability (59h), Sense Subsystem Information (66h), the
+// cache configuration status (C1h), the controller parameters (64h), the
+// MNP status (72h) and the out-of-band messaging interface (80h, parameter
+// 60000h). Part of ArrayControllerDescription (SimulatedArrayController.h);
+// the logical drives' 50h and 12h answers are the drive configuration's
+// (SimulatedDriveConfiguration.h). Every answer defaults to a zero-filled
+// image ("nothing there"). Images are built from documented offsets; a test
+// that needs another byte sets it through identifyBytes or sets the answer
+// itself.
+//
+// Also the builder of feature-page buffers (61h).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/BmicController.h"
+#include "sim/DiscoveryTargets.h"
+
+namespace Sim {
+
+struct ArrayControllerDescription;
+
+constexpr BmicKey SENSE_EXPANSION_ABILITY_KEY{0x59, 0, 0};
+constexpr BmicKey SENSE_CONTROLLER_PARAMETERS_KEY{0x64, 0, 0};
+constexpr BmicKey SENSE_SUBSYSTEM_INFORMATION_KEY{0x66, 0, 0};
+constexpr BmicKey SENSE_MNP_STATUS_KEY{0x72, 0, 0};
+constexpr BmicKey SENSE_OOB_MESSAGE_INTERFACE_KEY{0x80, 0x60000, 0};
+constexpr BmicKey SENSE_CACHE_CONFIG_STATUS_KEY{0xC1, 0, 0};
+
+struct ControllerInformation {
+    // --- Identify controller (11h), besides the discovery fields ------------
+    std::string runningFirmware;       // offset 5, up to 4 characters
+    std::string flashFirmware;         // offset 9, up to 4 characters
+    std::uint16_t taskFlags = 0;       // offset 102
+    std::uint32_t yetMoreFlags = 0;    // ORed into the u32 at 184
+    std::uint32_t totalStructureLength = 0;  // offset 196
+    std::string vendorId;              // offset 200, up to 8 characters
+    std::string productId;             // offset 208, up to 16 characters
+    std::uint32_t evenMoreFlags = 0;   // ORed into the u32 at 268
+    std::uint32_t extraFlags = 0;      // offset 286
+    std::uint8_t controllerMode = 0;   // offset 292
+    std::uint32_t rebootReasons = 0;   // offset 527
+    // Any other bytes (offset, bytes), written last.
+    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> identifyBytes;
+    // --- 59h -----------------------------------------------------------------
+    std::uint32_t expansionFlags = 0;       // offset 0
+    std::uint32_t expansionMemorySize = 0;  // offset 4
+    // --- 66h -----------------------------------------------------------------
+    std::uint32_t powerMilliwatts = 0;      // offset 1580
+    // --- C1h -----------------------------------------------------------------
+    std::uint8_t cacheBoardPresent = 0;     // offset 210
+    // --- 64h -----------------------------------------------------------------
+    std::uint8_t nvramFlags = 0;            // offset 123
+    std::uint32_t cacheBypassLimit = 0;     // offset 224
+    // --- 80h, parameter 60000h ----------------------------------------------
+    std::array<std::uint8_t, 8> outOfBandInterface{};  // offsets 0-7: active, then pending
+};
+
+// Writes the information's identify fields into the identify image.
+void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description);
+// Sets the information's answers on the controller, replacing earlier ones
+// of the same keys.
+void AnswerControllerInformation(CissController& controller, const ArrayControllerDescription& description);
+
+// One feature page: its page and subpage codes, its body, and the length its
+// header reports (default: the body's size).
+struct FeaturePage {
+    std::uint8_t page = 0;
+    std::uint8_t subpage = 0;
+    std::vector<std::uint8_t> body;
+    std::optional<std::uint16_t> reportedLength;
+};
+
+// A 512-byte feature-pages buffer: the 4-byte starting header, then the
+// pages one after the other, cut at byte 512. The total length reported is
+// the bytes written (header included) unless given.
+std::vector<std::uint8_t> FeaturePagesImage(const std::vector<FeaturePage>& pages,
+                                            std::optional<std::uint16_t> totalLength = std::nullopt);
+
+}  // namespace Sim

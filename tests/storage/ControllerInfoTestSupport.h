@@ -1,0 +1,124 @@
+#pragma once
+
+// Helpers for the controller information read's tests: identify buffers
+// built by byte offset, feature-page buffers, and a controller on a
+// simulated controller (behind the RAID driver's node) whose publishers can
+// be called directly and whose commands are counted.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeFeaturePublishers.h"
+#include "common/CopyPtr.h"
+#include "core/ModRoot.h"
+#include "sim/BmicController.h"
+#include "sim/Bytes.h"
+#include "sim/RaidDriverDevice.h"
+#include "sim/SimulatedControllerInformation.h"
+#include "sim/SimulatedPlatform.h"
+#include "storage/ArrayController.h"
+#include "storage/ReadArrayControllerInfo.h"
+#include "sysmod/CommandTestSupport.h"
+
+namespace StorageTest {
+
+// An identify image, zero unless set.
+class Identify {
+public:
+    Identify& put(std::size_t offset, std::uint64_t value, std::size_t width)
+    {
+        Sim::PutLE(m_bytes.data(), offset, value, width);
+        return *this;
+    }
+    Identify& set(std::size_t offset, std::uint8_t value)
+    {
+        m_bytes.at(offset) = value;
+        return *this;
+    }
+    Identify& bit(std::size_t offset, unsigned bit)  // bit of the little-endian member at offset
+    {
+        m_bytes.at(offset + bit / 8) |= static_cast<std::uint8_t>(1u << (bit % 8));
+        return *this;
+    }
+    // The text's characters at offset, nothing more.
+    Identify& text(std::size_t offset, std::string const& characters)
+    {
+        for (std::size_t index = 0; index < characters.size(); ++index) {
+            m_bytes.at(offset + index) = static_cast<std::uint8_t>(characters[index]);
+        }
+        return *this;
+    }
+    // Bit 20 of the flags at 184 and a fixed structure length.
+    Identify& filled(std::uint32_t fixedLength) { return bit(184, 20).put(240, fixedLength, 4); }
+
+    Common::copy_ptr<_IDENTIFY_CONTROLLER> buffer() const
+    {
+        return Common::copy_ptr<_IDENTIFY_CONTROLLER>::copyOf(m_bytes.data(), m_bytes.size());
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes = std::vector<std::uint8_t>(1024, 0);
+};
+
+inline Common::copy_ptr<_SENSE_FEATURE> featureBuffer(std::vector<Sim::FeaturePage> const& pages)
+{
+    std::vector<std::uint8_t> const image = Sim::FeaturePagesImage(pages);
+    return Common::copy_ptr<_SENSE_FEATURE>::copyOf(image.data(), image.size());
+}
+
+inline Common::copy_ptr<_SENSE_FEATURE> noFeatures()
+{
+    return Common::copy_ptr<_SENSE_FEATURE>();
+}
+
+// A controller below a root, whose commands reach a simulated controller
+// that answers zeros unless told otherwise; fake feature publishers
+// installed.
+class ControllerOnSimulator {
+public:
+    explicit ControllerOnSimulator(unsigned short maxLogicalUnits = 4, unsigned short maxPhysicalUnits = 16)
+    {
+        m_driver->SetController(sim);
+        m_platform.AddDeviceNode("/dev/tlrix/c0d0", m_driver);
+        device = Common::shared_ptr<Core::Device>(new Schema::ArrayController(
+            CommandTest::DeviceInfo({"/dev/tlrix/c0d0", 0, "CISS:0000000000000000", "CISS:0000000000000000",
+                                     "ARRAY_CONTROLLER"}),
+            false, maxLogicalUnits, maxPhysicalUnits, "7"));
+        m_root->receive(device);
+        controller = dynamic_cast<Schema::ArrayController*>(device.get());
+    }
+
+    // The attribute's text; "<absent>" when there is none.
+    std::string value(std::string const& name) const
+    {
+        return device->hasAttribute(name) ? device->getValueFor(name) : std::string("<absent>");
+    }
+    void put(std::string const& name, std::string const& text)
+    {
+        device->Receive(Core::Attribute(name, Core::AttributeValue(text)));
+    }
+    // How many controller commands of that opcode arrived.
+    unsigned count(std::uint8_t opcode) const
+    {
+        unsigned sent = 0;
+        for (Sim::BmicCommand const& command : sim->BmicCommands()) {
+            sent += command.opcode == opcode ? 1 : 0;
+        }
+        return sent;
+    }
+
+    Operations::ReadArrayControllerInfo operation;
+    std::shared_ptr<Sim::BmicController> sim = std::make_shared<Sim::BmicController>();
+    Common::shared_ptr<Core::Device> device;
+    Schema::ArrayController* controller = nullptr;
+    FeaturePublishersInstalled features;
+
+private:
+    Sim::SimulatedPlatform m_platform;
+    std::shared_ptr<Sim::RaidDriverDevice> m_driver = std::make_shared<Sim::RaidDriverDevice>();
+    Common::shared_ptr<Core::Device> m_root = (new Schema::ModRoot())->getDevicePtr();
+};
+
+} // namespace StorageTest

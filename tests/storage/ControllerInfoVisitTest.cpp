@@ -1,0 +1,442 @@
+// The controller information read's visit of a discovered controller on the
+// simulated platform: the commands it sends, the health it decides, its
+// result, and the order of its publishers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ControllerDiscoveryBench.h"
+#include "core/OperationContext.h"
+#include "storage/ReadArrayControllerInfo.h"
+#include "storage/WriteBusRescanType.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
+
+namespace {
+
+using namespace StorageTest;
+using Attributes = std::map<std::string, std::string>;
+using Trace = std::vector<std::string>;
+namespace AC = Interface::StorageMod::ArrayController;
+
+std::string const ABSENT = "<absent>";
+std::string const KESH = AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I;
+
+std::string flag(std::string const& name, bool set)
+{
+    return "ATTR_VALUE_" + name.substr(10) + (set ? "_TRUE" : "_FALSE");
+}
+
+// One discovered controller of the Kesh 8i model with four logical units and
+// no drives, described as the case prepares it; visit() performs a new
+// information read on it and keeps what that visit sent.
+struct VisitBench : ControllerDiscoveryBench {
+    explicit VisitBench(std::function<void(Sim::ArrayControllerDescription&)> const& prepare = {}, bool cache = false)
+    {
+        description = model(KESH);
+        description.maxLogicalUnits = 4;
+        description.drives = Sim::DriveConfiguration();
+        if (prepare) {
+            prepare(description);
+        }
+        sim = add(description);
+        if (cache) {
+            cacheOn();
+        }
+        reenumerate();
+        controller = only();
+    }
+
+    Core::OperationReturn visit(bool bottomUp = false)
+    {
+        Common::shared_ptr<Core::DeviceOperation> const operation(new Operations::ReadArrayControllerInfo());
+        if (bottomUp) {
+            operation->SetOperationContext(Common::shared_ptr<Core::OperationContext>(
+                new Core::OperationContext(Core::OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP)));
+        }
+        std::size_t const before = sim->BmicCommands().size();
+        features().clearCalls();
+        Core::OperationReturn const result = controller->perform(operation);
+        sent.clear();
+        std::vector<Sim::BmicCommand> const commands = sim->BmicCommands();
+        for (std::size_t index = before; index < commands.size(); ++index) {
+            char text[16];
+            bool const perDrive = commands[index].opcode == 0x50 || commands[index].opcode == 0x12;
+            std::snprintf(text, sizeof text, perDrive ? "%02X:%u" : "%02X", unsigned{commands[index].opcode},
+                          unsigned{commands[index].driveIndex});
+            sent.push_back(text);
+        }
+        return result;
+    }
+
+    std::string value(std::string const& name) const { return valueOf(controller, name); }
+    void put(std::string const& name, std::string const& text)
+    {
+        controller->Receive(Core::Attribute(name, Core::AttributeValue(text)));
+    }
+
+    Sim::ArrayControllerDescription description;
+    std::shared_ptr<Sim::CissController> sim;
+    DevicePtr controller;
+    Trace sent;
+};
+
+// Three logical drives, numbers 0 to 2, one data drive each.
+void threeDrives(Sim::ArrayControllerDescription& description)
+{
+    description.drives.logicalDrives.clear();
+    for (std::uint16_t number : {0, 1, 2}) {
+        Sim::LogicalDriveDescription drive;
+        drive.number = number;
+        drive.data = {number};
+        description.drives.logicalDrives.push_back(drive);
+    }
+}
+
+TEST(ControllerInfoVisit, CommandsHealthAndResult)
+{
+    Trace const full = {"11", "66", "C1", "64", "70", "72"};
+    std::string const cacheOperations = AC::ATTR_NAME_CACHE_OPERATIONS_SUPPORTED;
+    std::string const communication = AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
+    struct Case {
+        char const* what;
+        std::function<void(Sim::ArrayControllerDescription&)> prepare;
+        std::string name;                   // replaces the controller name discovery gave
+        std::optional<Sim::BmicKey> failing;
+        std::string state;                  // "" when none
+        bool success;
+        Trace trace;
+        Attributes before;                  // put on the controller before the visit
+        Attributes expected;
+        bool cache = false;
+    };
+    Case const cases[] = {
+        {"healthy, three logical drives", threeDrives, "", std::nullopt, "", true,
+         {"11", "12:0", "12:1", "12:2", "12:3", "50:0", "50:1", "50:2", "66", "C1", "64", "70", "72"}, {},
+         {{AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR},
+          {AC::ATTR_NAME_CONTROLLER_OEM_ID, AC::ATTR_VALUE_CONTROLLER_OEM_ID_VUZ},
+          {AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_VELA_ARRAY},
+          {AC::ATTR_NAME_PMS_RUNNING, flag(AC::ATTR_NAME_PMS_RUNNING, false)},
+          {AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS, AC::ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_OK},
+          {AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE, ABSENT},
+          {AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "3"},
+          {cacheOperations, flag(cacheOperations, false)},
+          {AC::ATTR_NAME_SSD_CACHING_MIN_CACHEABLE_DATA_VOLUME_SIZE_KB, "16777216"},
+          {AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS + std::string(), ""}}},
+        {"HBA model, drive status abnormal", [](Sim::ArrayControllerDescription& d) {
+             threeDrives(d);
+             d.drives.logicalDrives[1].unitStatus = 7;
+         },
+         AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8E, std::nullopt, "", true,
+         {"11", "12:0", "12:1", "50:0", "50:1", "50:2", "66", "C1", "64", "70", "72"}, {},
+         {{AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_VELA_HBA},
+          {AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE,
+           flag(AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE, true)}}},
+        {"unknown family: identity, vendor, product and names only",
+         [](Sim::ArrayControllerDescription& d) {
+             d.information.totalStructureLength = 300;
+             d.information.vendorId = "AB      ";
+             d.information.productId = "PRD";
+         },
+         AC::ATTR_VALUE_CONTROLLER_NAME_KESH, std::nullopt, "", true, {"11"}, {{AC::ATTR_NAME_PMS_RUNNING, "earlier"}},
+         {{AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN},
+          {AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER},
+          {AC::ATTR_NAME_CONTROLLER_VENDOR_ID, "AB      "},
+          {AC::ATTR_NAME_CONTROLLER_PRODUCT_ID, "PRD"},
+          {AC::ATTR_NAME_MARKETING_NAME, "AB PRD"},
+          {AC::ATTR_NAME_PMS_RUNNING, "earlier"}}},
+        {"generic controller", {}, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC, std::nullopt,
+         AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED, true, {"11"},
+         {{AC::ATTR_NAME_MARKETING_NAME, "as discovery left it"}},
+         {{AC::ATTR_NAME_MARKETING_NAME, "as discovery left it"}}},
+        {"firmware 2.04", [](Sim::ArrayControllerDescription& d) { d.information.runningFirmware = "2.04"; },
+         AC::ATTR_VALUE_CONTROLLER_NAME_CULBRY, std::nullopt,
+         AC::ATTR_VALUE_CONTROLLER_STATE_QUOMBY_204_FIRMWARE_NEEDS_UPGRADE, true, full, {},
+         {{AC::ATTR_NAME_FIRMWARE_VERSION, "2.04"}}},
+        {"firmware 2.0 with a leading blank", [](Sim::ArrayControllerDescription& d) {
+             d.information.runningFirmware = " 2.0";
+         },
+         AC::ATTR_VALUE_CONTROLLER_NAME_CULBRY, std::nullopt, "", true, full},
+        {"firmware 2.04 and a dirty cache", [](Sim::ArrayControllerDescription& d) {
+             d.information.runningFirmware = "2.04";
+             d.information.extraFlags = 1u << 28;
+         },
+         AC::ATTR_VALUE_CONTROLLER_NAME_FRALIX, std::nullopt,
+         AC::ATTR_VALUE_CONTROLLER_STATE_DIRTY_CACHE_NEEDS_FIRMWARE_DOWNGRADE, true, full},
+        {"ZMR mode", [](Sim::ArrayControllerDescription& d) {
+             d.evenMoreFlagsValid = true;
+             d.fixedStructureLength = 300;
+             d.information.evenMoreFlags = 1u << 8;
+         },
+         "", std::nullopt, AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE, true, full},
+        {"controller mode 2", [](Sim::ArrayControllerDescription& d) {
+             threeDrives(d);
+             d.evenMoreFlagsValid = true;
+             d.fixedStructureLength = 300;
+             d.information.controllerMode = 2;
+         },
+         "", std::nullopt, AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE, true, {"11"}, {},
+         {{AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN},
+          {AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE, ABSENT}}},
+        {"configuration layout 21", [](Sim::ArrayControllerDescription& d) {
+             threeDrives(d);
+             d.drives.logicalDrives[0].layoutMajorVersion = 20;
+             d.drives.logicalDrives[1].layoutMajorVersion = 21;
+         },
+         "", std::nullopt, AC::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION, true,
+         {"11", "12:0", "12:1", "12:2", "12:3", "50:0", "50:1"}},
+        {"subsystem read fails", {}, "", Sim::SENSE_SUBSYSTEM_INFORMATION_KEY, communication, false, {"11", "66"},
+         {{cacheOperations, "earlier"}}, {{cacheOperations, "earlier"}}},
+        {"cache status read fails", {}, "", Sim::SENSE_CACHE_CONFIG_STATUS_KEY, communication, false,
+         {"11", "66", "C1"}, {{cacheOperations, "earlier"}}, {{cacheOperations, "earlier"}}},
+        {"parameters read fails", {}, "", Sim::SENSE_CONTROLLER_PARAMETERS_KEY, communication, false,
+         {"11", "66", "C1", "64"}},
+        {"surface status read fails", {}, "", Sim::BmicKey{0x70, 0, 0}, communication, false,
+         {"11", "66", "C1", "64", "70"}},
+        {"MNP status read fails", {}, "", Sim::SENSE_MNP_STATUS_KEY, communication, false, full},
+        {"XRB family: no MNP status", [](Sim::ArrayControllerDescription& d) { d.information.runningFirmware = "0150"; },
+         AC::ATTR_VALUE_CONTROLLER_NAME_TROMBIK, std::nullopt, "", true, {"11", "66", "C1", "64", "70"}, {},
+         {{AC::ATTR_NAME_FIRMWARE_VERSION, "1.50"}}},
+        {"feature pages read fails", [](Sim::ArrayControllerDescription& d) {
+             d.evenMoreFlagsValid = true;
+             d.fixedStructureLength = 300;
+             d.senseFeaturePages = true;
+         },
+         "", Sim::SENSE_FEATURE_PAGES_KEY, "", true, {"11", "61", "66", "C1", "64", "70", "72"}},
+        {"identify read fails: nothing from its buffer", {}, "", Sim::IDENTIFY_CONTROLLER_KEY, communication, false,
+         {"11"}, {{AC::ATTR_NAME_FIRMWARE_VERSION, "earlier"}, {AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS, "earlier"}},
+         {{AC::ATTR_NAME_FIRMWARE_VERSION, "earlier"},
+          {AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS, "earlier"},
+          {AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR},
+          {AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_VELA_ARRAY}}},
+        {"command cache on", threeDrives, "", std::nullopt, "", true, {}, {},
+         {{AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "3"}}, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        VisitBench bench(c.prepare, c.cache);
+        if (!c.name.empty()) {
+            bench.put(AC::ATTR_NAME_CONTROLLER_NAME, c.name);
+        }
+        for (auto const& [name, value] : c.before) {
+            bench.put(name, value);
+        }
+        if (c.failing) {
+            bench.sim->FailAnswer(*c.failing);
+        }
+        Core::OperationReturn const result = bench.visit();
+        EXPECT_EQ(bool(result), c.success);
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_STATUS),
+                  c.state.empty() ? AC::ATTR_VALUE_STATUS_OK : AC::ATTR_VALUE_STATUS_NOT_OK);
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_CONTROLLER_STATE), c.state.empty() ? ABSENT : c.state);
+        if (!c.cache) {
+            EXPECT_EQ(bench.sent, c.trace);
+        }
+        for (auto const& [name, value] : c.expected) {
+            if (!value.empty()) {
+                EXPECT_EQ(bench.value(name), value) << name;
+            } else {
+                EXPECT_TRUE(bench.controller->hasAttribute(name)) << name;
+            }
+        }
+    }
+}
+
+TEST(ControllerInfoVisit, BottomUpPassRefreshesFirmwareCountsAndRebootStatus)
+{
+    for (bool identifyFails : {false, true}) {
+        SCOPED_TRACE(identifyFails ? "identify fails" : "identify answers");
+        VisitBench bench([](Sim::ArrayControllerDescription& d) { d.information.runningFirmware = "3.00"; });
+        bench.put(AC::ATTR_NAME_STATUS, "as the top-down pass left it");
+        bench.put(AC::ATTR_NAME_FIRMWARE_VERSION, "earlier");
+        bench.put(AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS, "earlier");
+        bench.put(AC::ATTR_NAME_PMS_RUNNING, "earlier");
+        if (identifyFails) {
+            bench.sim->FailAnswer(Sim::IDENTIFY_CONTROLLER_KEY);
+        }
+        Core::OperationReturn const result = bench.visit(true);
+        EXPECT_EQ(bool(result), !identifyFails);
+        EXPECT_EQ(bench.sent, Trace{"11"});
+        EXPECT_EQ(bench.features().calls(), std::vector<std::string>{"publishDriveTypeCounts"});
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_STATUS), "as the top-down pass left it");
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_PMS_RUNNING), "earlier");
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_FIRMWARE_VERSION), identifyFails ? "earlier" : "3.00");
+        bool const rebootStatusRefreshed = bench.value(AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS) != "earlier";
+        EXPECT_EQ(rebootStatusRefreshed, !identifyFails);
+    }
+}
+
+TEST(ControllerInfoVisit, ExpansionAbilities)
+{
+    std::vector<std::uint8_t> const lengthZeroBitSet = Sim::FeaturePagesImage({{4, 1, {0x01}, 0}});
+    std::vector<std::uint8_t> const pageAtTheEnd =
+        Sim::FeaturePagesImage({{9, 9, std::vector<std::uint8_t>(500, 0xFF)}, {4, 1, {}}});
+    struct Case {
+        char const* what;
+        bool featurePages;
+        std::vector<std::uint8_t> pages;
+        std::uint32_t yetMoreFlags;
+        bool failing;
+        bool sensed;
+    };
+    Case const cases[] = {
+        {"without feature pages: bit 22", false, {}, 1u << 22, false, true},
+        {"without feature pages: bit 22 clear", false, {}, 0, false, false},
+        {"page 4/1 of length 0 with bit 0", true, lengthZeroBitSet, 0, false, true},
+        {"page 4/1 ending the buffer: its flags lie beyond it", true, pageAtTheEnd, 1u << 22, false, false},
+        {"no page 4/1: bit 22 does not count", true, Sim::FeaturePagesImage({}), 1u << 22, false, false},
+        {"the read fails", false, {}, 1u << 22, true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        VisitBench bench([&](Sim::ArrayControllerDescription& d) {
+            d.evenMoreFlagsValid = true;
+            d.fixedStructureLength = 300;
+            d.senseFeaturePages = c.featurePages;
+            d.featurePages = c.pages;
+            d.information.yetMoreFlags = c.yetMoreFlags;
+            d.information.expansionFlags = 0x25;  // volume expansion, RAID migration, powerless transformation
+            d.information.expansionMemorySize = 4096;
+        });
+        Schema::ArrayController& controller = dynamic_cast<Schema::ArrayController&>(*bench.controller);
+        controller.setTransformationMemorySize(0);
+        controller.setPowerlessTransformSupport(false);
+        bench.controller->Clear(AC::ATTR_NAME_SENSE_SUPPORT_VOLUME_EXPANSION);
+        if (c.failing) {
+            bench.sim->FailAnswer(Sim::SENSE_EXPANSION_ABILITY_KEY);
+        }
+        bench.visit();
+        EXPECT_EQ(std::count(bench.sent.begin(), bench.sent.end(), "59"), c.sensed ? 1 : 0);
+        bool const published = c.sensed && !c.failing;
+        EXPECT_EQ(controller.getTransformationMemorySize(), published ? 4096u : 0u);
+        EXPECT_EQ(controller.getPowerlessTransformSupport(), published);
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_SENSE_SUPPORT_VOLUME_EXPANSION),
+                  published ? flag(AC::ATTR_NAME_SENSE_SUPPORT_VOLUME_EXPANSION, true) : ABSENT);
+        if (published) {
+            EXPECT_EQ(bench.value(AC::ATTR_NAME_SENSE_SUPPORT_STRIPE_MIGRATION),
+                      flag(AC::ATTR_NAME_SENSE_SUPPORT_STRIPE_MIGRATION, false));
+            EXPECT_EQ(bench.value(AC::ATTR_NAME_SENSE_SUPPORT_RAID_MIGRATION),
+                      flag(AC::ATTR_NAME_SENSE_SUPPORT_RAID_MIGRATION, true));
+        }
+    }
+}
+
+TEST(ControllerInfoVisit, EncryptionLockoutOnlyForTheBrumekModel)
+{
+    struct Case {
+        std::string name;
+        std::uint32_t encryptionStatus;
+        std::string expected;
+    };
+    std::string const lockout = AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT;
+    Case const cases[] = {
+        {AC::ATTR_VALUE_CONTROLLER_NAME_BRUMEK, 0, flag(lockout, true)},
+        {AC::ATTR_VALUE_CONTROLLER_NAME_BRUMEK, 1, ABSENT},
+        {KESH, 0, "earlier"},
+    };
+    for (Case const& c : cases) {
+        VisitBench bench([&](Sim::ArrayControllerDescription& d) {
+            d.information.identifyBytes = {{282, {static_cast<std::uint8_t>(c.encryptionStatus), 0, 0, 0}}};
+        });
+        bench.put(AC::ATTR_NAME_CONTROLLER_NAME, c.name);
+        bench.put(lockout, "earlier");
+        bench.visit();
+        EXPECT_EQ(bench.value(lockout), c.expected) << c.name << " " << c.encryptionStatus;
+    }
+}
+
+// Sets the two bus-scan switches for as long as it lives.
+class BusScanSwitches {
+public:
+    BusScanSwitches(bool scans, bool discoveryScans)
+    {
+        Operations::s_allowBusScans = scans;
+        Operations::s_allowDiscoveryBusScans = discoveryScans;
+    }
+    ~BusScanSwitches()
+    {
+        Operations::s_allowBusScans = true;
+        Operations::s_allowDiscoveryBusScans = true;
+    }
+    BusScanSwitches(BusScanSwitches const&) = delete;
+    BusScanSwitches& operator=(BusScanSwitches const&) = delete;
+};
+
+TEST(ControllerInfoVisit, RescanOnlyInTopDownPassesWithBothSwitchesOn)
+{
+    struct Case {
+        bool scans;
+        bool discoveryScans;
+        std::size_t rescans;
+    };
+    Case const cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}, {false, false, 0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scans << c.discoveryScans);
+        VisitBench bench;
+        std::size_t const afterDiscovery = bench.adapters.Rescans(bench.description.pciAddress);
+        EXPECT_EQ(afterDiscovery, 1u) << "one re-enumeration, switches on";
+        {
+            BusScanSwitches const switches(c.scans, c.discoveryScans);
+            bench.reenumerate();
+            bench.visit(true);
+        }
+        EXPECT_EQ(bench.adapters.Rescans(bench.description.pciAddress) - afterDiscovery, c.rescans);
+    }
+}
+
+TEST(ControllerInfoVisit, FeaturePublishersRunInStepOrderAndAreReadBack)
+{
+    struct Case {
+        char const* what;
+        std::string familyIdSupported;
+        std::string cachingVersion;
+        std::string familyId;
+        std::string maxCacheableKB;
+    };
+    // Caching record 2 (type 2) allows 2^10 lines of 64 KiB: 131072 blocks.
+    Case const cases[] = {
+        {"family id supported, caching version 1", "TRUE", "1", "FAM 7", "65536"},
+        {"family id not supported, caching version 2", "FALSE", "2", ABSENT, "0"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        VisitBench bench([](Sim::ArrayControllerDescription& d) {
+            d.information.identifyBytes = {{389, {'F', 'A', 'M', ' ', '7'}}, {556, {3}}, {385, {16, 0}}};
+            d.information.rebootReasons = 1;
+        });
+        bench.info()[""] = {
+            {AC::ATTR_NAME_FAMILY_ID_SUPPORTED, "ATTR_VALUE_FAMILY_ID_SUPPORTED_" + c.familyIdSupported},
+            {AC::ATTR_NAME_SSD_CACHING_VERSION, c.cachingVersion},
+            {"ATTR_NAME_SSD_CACHING_ALGO0_TYPE", "2"},
+            {"ATTR_NAME_SSD_CACHING_ALGO0_MAXDATAVOL_BITS", "10"},
+            {AC::ATTR_NAME_CONTROLLER_SUPPORTS_MARKETING_REV_MINOR_FIELD,
+             flag(AC::ATTR_NAME_CONTROLLER_SUPPORTS_MARKETING_REV_MINOR_FIELD, true)},
+            {AC::ATTR_NAME_CONTROLLER_SUPPORTS_REBOOT_REASONS,
+             flag(AC::ATTR_NAME_CONTROLLER_SUPPORTS_REBOOT_REASONS, true)},
+            {AC::ATTR_NAME_MIN_STRIP_SIZE_SUPPORTED, flag(AC::ATTR_NAME_MIN_STRIP_SIZE_SUPPORTED, true)},
+        };
+        bench.controller->Clear(AC::ATTR_NAME_FAMILY_ID);
+        bench.visit();
+        EXPECT_EQ(bench.features().calls(),
+                  (std::vector<std::string>{"publishEncryptionInfo", "publishControllerFeatureInfo",
+                                            "publishAcceleratorInfo", "publishGreenBackupInfo"}));
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_FAMILY_ID), c.familyId);
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_SSD_CACHING_MAX_CACHEABLE_DATA_VOLUME_SIZE_KB), c.maxCacheableKB);
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_HARDWARE_REVISION_MINOR), "3");
+        EXPECT_EQ(bench.value(AC::ATTR_NAME_MIN_RAID_0_1_STRIP_SIZE), "16");
+        Common::list<Core::AttributeValue> const reasons =
+            bench.controller->getPublicValueFor(AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS)
+                .getAs<Common::list<Core::AttributeValue>>();
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_EQ(reasons.begin()->value.toString(), AC::ATTR_VALUE_CONTROLLER_REBOOT_STATUS_REQUIRED_FW_UPDATE);
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#pragma once
+
+// Stands in for the controller information read's feature, encryption,
+// cache, backup-power and drive-count publishers, which are not written yet:
+// installed, it records every call in order and, when the read calls its
+// feature publishing, publishes the attributes a test listed for the
+// controller: first those under the key "" (every controller), then those
+// under the PCI address of the controller's adapter ("0000:03:00.0").
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "command/ConcreteSCSIDevice.h"
+#include "core/AttributePublisher.h"
+#include "storage/ArrayController.h"
+#include "storage/ControllerFeaturePublishers.h"
+#include "sysmod/DeviceInfo.h"
+
+namespace StorageTest {
+
+class FakeFeaturePublishers : public Operations::ControllerFeaturePublishers {
+public:
+    // Attribute names and values, published in order.
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    using Table = std::map<std::string, Attributes>;
+
+    explicit FakeFeaturePublishers(std::shared_ptr<Table> table = std::make_shared<Table>()) : m_table(std::move(table))
+    {
+    }
+
+    Table& table() { return *m_table; }
+    // The publishers called so far, by name, in order.
+    std::vector<std::string> const& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+
+    void publishDriveTypeCounts(Schema::ArrayController&) override { m_calls.push_back("publishDriveTypeCounts"); }
+    void publishControllerFeatureInfo(Schema::ArrayController& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
+                                      Common::copy_ptr<_SENSE_FEATURE> const&, bool) override
+    {
+        m_calls.push_back("publishControllerFeatureInfo");
+        publishEntry(controller, "");
+        publishEntry(controller, pciAddressOf(controller));
+    }
+    void publishEncryptionInfo(Schema::ArrayController&, Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
+                               Common::copy_ptr<_SENSE_FEATURE> const&, bool) override
+    {
+        m_calls.push_back("publishEncryptionInfo");
+    }
+    void publishAcceleratorInfo(Schema::ArrayController&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&,
+                                Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
+                                Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const&, Common::copy_ptr<_SENSE_FEATURE> const&,
+                                bool) override
+    {
+        m_calls.push_back("publishAcceleratorInfo");
+    }
+    void publishGreenBackupInfo(Core::Device&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&) override
+    {
+        m_calls.push_back("publishGreenBackupInfo");
+    }
+
+    // The last part of the adapter's Device Base ID: its PCI address.
+    static std::string pciAddressOf(Schema::ArrayController const& controller)
+    {
+        std::string const base = Core::SysMod::getDeviceUniqueKey(static_cast<ConcreteSCSIDevice const&>(controller).handle());
+        return base.substr(base.find_last_of('/') + 1);
+    }
+
+private:
+    void publishEntry(Schema::ArrayController& controller, std::string const& key) const
+    {
+        auto const found = m_table->find(key);
+        if (found == m_table->end()) {
+            return;
+        }
+        for (auto const& [name, value] : found->second) {
+            Core::AttributePublisher::Publish(controller, Core::Attribute(name, Core::AttributeValue(value)));
+        }
+    }
+
+    std::shared_ptr<Table> m_table;
+    std::vector<std::string> m_calls;
+};
+
+// Installs a fake for as long as it lives, then the default publishers again.
+class FeaturePublishersInstalled {
+public:
+    explicit FeaturePublishersInstalled(std::shared_ptr<FakeFeaturePublishers> fake = std::make_shared<FakeFeaturePublishers>())
+        : m_fake(std::move(fake))
+    {
+        Operations::ControllerFeaturePublishers::install(m_fake);
+    }
+    ~FeaturePublishersInstalled() { Operations::ControllerFeaturePublishers::install(nullptr); }
+    FeaturePublishersInstalled(FeaturePublishersInstalled const&) = delete;
+    FeaturePublishersInstalled& operator=(FeaturePublishersInstalled const&) = delete;
+
+    FakeFeaturePublishers& fake() { return *m_fake; }
+
+private:
+    std::shared_ptr<FakeFeaturePublishers> m_fake;
+};
+
+} // namespace StorageTest
