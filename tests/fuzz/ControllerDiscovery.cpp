@@ -1,5 +1,6 @@
 // Discovery below the module root over hostile controller answers: the
-// array controller itself, its sensors and remote volumes, arrays, logical
+// array controller itself and its information read, its sensors and remote
+// volumes, arrays, logical
 // drives, parity and mirror groups, and physical drives on the controller
 // and on a drive cage, with the operations the storage module registers.
 // The adapter (one RAID controller in sysfs) is found once and its list
