@@ -1,14 +1,14 @@
 // Discovery below the module root over hostile controller answers: the
-// array controller itself and its information read, its sensors and remote
-// volumes, arrays, logical
-// drives, parity and mirror groups, and physical drives on the controller
-// and on a drive cage, with the operations the storage module registers.
-// The adapter (one RAID controller in sysfs) is found once and its list
-// kept; every run starts from an empty command cache and a new module root,
-// and the controller's node answers every request through the stand-in
-// driver. Two reads whose own operations are not part of this harness
-// stand in as small operations fed by the input: the logical drives' RAID
-// levels and one drive cage with the installed drives the input names.
+// array controller and its information read, its sensors and remote
+// volumes, arrays, logical drives, parity and mirror groups, and physical
+// drives on the controller and on a drive cage, with the operations the
+// storage module registers. The adapter (one RAID controller in sysfs) is
+// found once and its list kept; every run starts from an empty command
+// cache and a new module root, and the controller's node answers every
+// request through the stand-in driver. Two reads whose own operations are
+// not part of this harness stand in as small operations fed by the input:
+// the logical drives' RAID levels and one drive cage with the installed
+// drives the input names.
 //
 // Promises checked: arrays never share a data drive or a logical drive,
 // and no holder has two physical drives of one number.
