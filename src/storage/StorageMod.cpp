@@ -34,12 +34,16 @@
 #include "storage/WriteSetCapabilityMask.h"
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverDriveCage.h"
+#include "storage/discovery/DiscoverExpander.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverParityGroup.h"
 #include "storage/discovery/DiscoverPhysicalDrive.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
+#include "storage/discovery/DiscoverSEP.h"
 #include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverStorageEnclosure.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -143,9 +147,9 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverArray>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
@@ -202,14 +206,14 @@ constexpr Registration REGISTRATIONS[] = {
     // {SEP, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {SEP, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {EXPANDER, creatorOf<Operations::SendSMPCommand>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
-    // {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
+    {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     // {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
     // {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
