@@ -1,14 +1,13 @@
 // Discovery below the module root over hostile controller answers: the
 // array controller and its information read, its sensors and remote
-// volumes, arrays, logical drives, parity and mirror groups, and physical
-// drives on the controller and on a drive cage, with the operations the
-// storage module registers. The adapter (one RAID controller in sysfs) is
-// found once and its list kept; every run starts from an empty command
-// cache and a new module root, and the controller's node answers every
-// request through the stand-in driver. Two reads whose own operations are
-// not part of this harness stand in as small operations fed by the input:
-// the logical drives' RAID levels and one drive cage with the installed
-// drives the input names.
+// volumes, arrays, logical drives, parity and mirror groups, storage
+// enclosures and their drive cages, and physical drives on the controller
+// and on the cages, with the operations the storage module registers. The
+// adapter (one RAID controller in sysfs) is found once and its list kept;
+// every run starts from an empty command cache and a new module root, and
+// the controller's node answers every request through the stand-in driver.
+// The logical drives' RAID levels, whose read is not part of this harness,
+// come from the input through a small stand-in operation.
 //
 // Promises checked: arrays never share a data drive or a logical drive,
 // and no holder has two physical drives of one number.
@@ -38,7 +37,6 @@
 #include "storage/StorageEnclosure.h"
 #include "storage/StorageMod.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
-#include "storage/discovery/DiscoverOperation.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
@@ -60,12 +58,10 @@ const char* const LEVELS[] = {LD::ATTR_VALUE_RAID_0,     LD::ATTR_VALUE_RAID_1, 
                               LD::ATTR_VALUE_RAID_50,    LD::ATTR_VALUE_RAID_6,   LD::ATTR_VALUE_RAID_60};
 constexpr unsigned LEVEL_COUNT = sizeof LEVELS / sizeof LEVELS[0];
 constexpr unsigned CHOSEN_LEVELS = 8;   // logical drives 0..7
-constexpr unsigned CAGE_DRIVES = 4;
 
 // What the input chooses before the controller answers.
 struct Choices {
     std::string levels[CHOSEN_LEVELS];
-    PhysicalDriveMap installed;
 };
 
 Choices& Chosen()
@@ -90,34 +86,6 @@ public:
     std::string nameImpl() const override { return "OPERATION_READ_LOGICAL_DRIVE_INFO"; }
     int eTypeImpl() const override { return OPERATION_TYPE_READ; }
 };
-
-// Enclosure discovery's stand-in: one enclosure on the controller holding
-// one cage with the installed drives chosen.
-class ChosenCage : public Schema::VisitorArrayController,
-                   public Schema::VisitorStorageEnclosure,
-                   public Operations::DiscoverOperation {
-public:
-    using Core::VisitorDevice::visit;
-    Core::OperationReturn visit(Schema::ArrayController& controller) override
-    {
-        Operations::handOverChild(controller, new Schema::StorageEnclosure(0, "SIMENC0", "SIMENC0"));
-        return Core::OperationReturn();
-    }
-    Core::OperationReturn visit(Schema::StorageEnclosure& enclosure) override
-    {
-        Operations::handOverChild(enclosure, new Schema::DriveCage(0, 0, "1I", Chosen().installed));
-        return Core::OperationReturn();
-    }
-    std::string nameImpl() const override { return "OPERATION_DISCOVER_STORAGE_ENCLOSURES"; }
-};
-
-// Inserts `operation` before the first one named `before` (at the end
-// when there is none).
-void InsertBefore(Core::OperationRegistry::OperationList& list, Core::DeviceOperation* operation, const char* before)
-{
-    auto position = std::find_if(list.begin(), list.end(), [&](const OperationPtr& held) { return held->name() == before; });
-    list.insert(position, OperationPtr(operation));
-}
 
 Sim::ArrayControllerDescription Described()
 {
@@ -165,12 +133,8 @@ Fixture& Fixed()
                                             Core::AttributeValue(Interface::StorageMod::ModRoot::ATTR_VALUE_MASK_TYPE_DISABLED))));
         root->perform(allowed);
 
-        using Registry = Core::OperationRegistry::OperationList;
-        Registry& logical = DeviceOperationRegistry<Schema::LogicalDrive>::sm_operations;
+        Core::OperationRegistry::OperationList& logical = DeviceOperationRegistry<Schema::LogicalDrive>::sm_operations;
         logical.insert(logical.begin(), OperationPtr(new ChosenLevel()));
-        InsertBefore(DeviceOperationRegistry<Schema::ArrayController>::sm_operations, new ChosenCage(),
-                     "OPERATION_DISCOVER_PHYSICAL_DRIVES");
-        DeviceOperationRegistry<Schema::StorageEnclosure>::sm_operations.push_back(OperationPtr(new ChosenCage()));
 
         auto* made = new Fixture;
         FixedTree([](Sim::SimulatedPlatform& simulated) {
@@ -229,10 +193,6 @@ void Run(Input& input, bool fuzzing)
     Choices& chosen = Chosen();
     for (std::string& level : chosen.levels) {
         level = LEVELS[input.Pick(LEVEL_COUNT)];
-    }
-    chosen.installed = PhysicalDriveMap();
-    for (unsigned i = 0; i < CAGE_DRIVES; ++i) {
-        chosen.installed.set(input.Pick(128));
     }
     // A fresh program: empty cache, the adapter list it found.
     SetCommandCacheState(false);
@@ -293,9 +253,6 @@ std::vector<std::string> Fuzz::Seeds()
             Seed prefix;
             for (unsigned i = 0; i < CHOSEN_LEVELS; ++i) {
                 prefix.Put<std::uint16_t>(static_cast<std::uint16_t>((levels * 3 + i) % LEVEL_COUNT));
-            }
-            for (std::uint16_t drive : {2, 3, 5, 6}) {
-                prefix.Put(drive);
             }
             Seed recording;
             fixture.nodes.Record(NODE, SimulatedNode(description), recording);
