@@ -43,6 +43,8 @@
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 #include "storage/discovery/DiscoverSEP.h"
 #include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverServer.h"
+#include "storage/discovery/DiscoverSlot.h"
 #include "storage/discovery/DiscoverStorageEnclosure.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -136,7 +138,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {MOD_ROOT, creatorOf<Operations::WriteBusRescanType>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteSetCapabilityMask>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteCacheSettings>, DECLARE},
-    // {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
+    {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
     // {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
     {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
@@ -219,7 +221,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
     // {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},
     // {REMOTE_VOLUME, creatorOf<Operations::AssociationRemoteVolumeExternalController>, ATTACH},
-    // {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
+    {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
 };
 
 // Every class is known to the registry, in the order of its first row, even

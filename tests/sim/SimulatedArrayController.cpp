@@ -169,4 +169,13 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     return controller;
 }
 
+std::shared_ptr<RaidDriverDevice> SimulatedArrayControllers::Driver(const std::string& pciAddress) const
+{
+    const auto found = m_nodes.find(pciAddress);
+    if (found == m_nodes.end()) {
+        return nullptr;
+    }
+    return std::shared_ptr<RaidDriverDevice>(found->second, &found->second->Driver());
+}
+
 }  // namespace Sim

@@ -128,7 +128,7 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    2, 4, 7,                                                        // root
+    2, 4,                                                           // root
     8, 10, 11,                                                      // array
     13, 14, 22, 23, 25, 26, 27, 28,                                 // array controller
     30, 31, 32, 33, 34, 35, 36,
@@ -144,7 +144,7 @@ inline constexpr int EXPECTED_MISSING[] = {
     76,                                                             // expander
     78, 81, 82, 83,                                                 // storage enclosure
     85, 86,                                                         // host bus adapter
-    87, 88, 89, 90,                                                 // volumes, server
+    87, 88, 89,                                                     // volumes
 };
 
 inline bool isExpectedMissing(Row const& row)
