@@ -97,11 +97,6 @@ def dbdf(function):
     return (function[0:4] + function[5:7] + function[8:10] + "0" + function[11]).upper()
 
 
-def first_word(text):
-    words = text.split()
-    return words[0] if words else ""
-
-
 def check_adapters(check, inv, adapters, counts):
     functions = {name: f for name, f in pci_functions(inv).items() if f[5]}
     check(bool(functions), "program realkernel_discovery: sysfs lists storage PCI functions", inv.output("sysfs"))
@@ -187,10 +182,10 @@ def check_volumes(check, inv, adapters, volumes):
         check.equal(f"{what}: volume {node} fields", got, want)
 
     def scsi_want(d, serial, unique=""):
-        # Field 25 holds the first words of the kernel's vendor and model.
-        vendor = first_word(d["sysfs_vendor"])
+        # Field 25 holds the kernel's whole vendor, padded to 8 characters,
+        # and its whole model, each trimmed.
         return {SERIAL: serial, BUS: "SCSIPT", PROTOCOL: "", UNIQUE_ID: unique,
-                MODEL: vendor.ljust(8) + first_word(d["sysfs_model"]),
+                MODEL: d["sysfs_vendor"].ljust(8) + d["sysfs_model"],
                 "size": (inv.bytes.get(d["block"]), str(inv.block_size.get(d["block"])), "0x3f")}
 
     for disk in bed.SATA:
