@@ -22,7 +22,9 @@
 #include "storage/PhysicalDrive.h"
 #include "storage/Port.h"
 #include "storage/ReadArrayControllerInfo.h"
+#include "storage/ReadExtendedInfo.h"
 #include "storage/ReadLogicalDriveInfo.h"
+#include "storage/ReadPhysicalDriveInfo.h"
 #include "storage/RemoteVolume.h"
 #include "storage/SEP.h"
 #include "storage/Server.h"
@@ -191,10 +193,10 @@ constexpr Registration REGISTRATIONS[] = {
     // {LOGICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {MIRROR_GROUP, creatorOf<Operations::AssociationMirrorGroupPhysicalDrive>, ATTACH},
     // {PARITY_GROUP, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, ATTACH},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::ReadPhysicalDriveInfo>, ATTACH},
+    {PHYSICAL_DRIVE, creatorOf<Operations::ReadPhysicalDriveInfo>, ATTACH},
     // {PHYSICAL_DRIVE, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, ATTACH},
     {PHYSICAL_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
@@ -204,7 +206,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {TAPE_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {TAPE_DRIVE, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     {TAPE_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
-    // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, ATTACH},
+    {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, ATTACH},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint8_t ATA_STATUS_GOOD = 0x50;
 constexpr std::uint8_t ATA_IDENTIFY = 0xEC;
 constexpr std::uint8_t ATA_DOWNLOAD_MICROCODE = 0x92;
+constexpr std::uint8_t ATA_READ_LOG_EXT = 0x2F;
 
 }  // namespace
 
@@ -56,6 +57,11 @@ ScsiReply SasDrive::Answer(const ScsiCommand& command)
         }
         return DataReply(m_modeData, GetBE(cdb, 7, 2));
     case 0x4D: {  // LOG SENSE
+        const auto from = m_logParameters.find({static_cast<std::uint8_t>(cdb[2] & 0x3F),
+                                                static_cast<std::uint16_t>(GetBE(cdb, 5, 2))});
+        if (from != m_logParameters.end()) {
+            return DataReply(from->second, GetBE(cdb, 7, 2));
+        }
         const auto found = m_logPages.find(cdb[2] & 0x3F);
         if (found == m_logPages.end()) {
             return InvalidField();
@@ -115,9 +121,13 @@ ScsiReply SasDrive::AnswerAta(const ScsiCommand& command)
     }
     std::vector<std::uint8_t> data;
     AtaRegisters registers{};
+    const auto log = m_ataLogs.find({cdb[8], static_cast<std::uint16_t>(cdb[10] | (cdb[9] << 8))});
     if (ataCommand == ATA_IDENTIFY && !m_identify.empty()) {
         registers = good;
         data = m_identify;
+    } else if (ataCommand == ATA_READ_LOG_EXT && log != m_ataLogs.end()) {
+        registers = good;
+        data = log->second;
     } else if (const auto found = m_ata.find(ataCommand); found != m_ata.end()) {
         registers = found->second.first;
         data = found->second.second;

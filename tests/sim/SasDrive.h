@@ -51,6 +51,19 @@ public:
     // A log page by page code (bits 5-0 of CDB byte 2), whatever the page
     // control.
     void SetLogPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_logPages[page] = std::move(bytes); }
+    // What a LOG SENSE of the page answers from that parameter pointer (CDB
+    // bytes 5-6), ahead of the whole page.
+    void SetLogPageFrom(std::uint8_t page, std::uint16_t parameterPointer, std::vector<std::uint8_t> bytes)
+    {
+        m_logParameters[{page, parameterPointer}] = std::move(bytes);
+    }
+    // What READ LOG EXT of that log address and page answers (good status),
+    // ahead of an answer set for the command; an address and page not set
+    // fall to that answer, or are aborted.
+    void SetAtaLog(std::uint8_t address, std::uint16_t page, std::vector<std::uint8_t> bytes)
+    {
+        m_ataLogs[{address, page}] = std::move(bytes);
+    }
     // A buffer READ BUFFER answers for this mode and buffer ID.
     void SetReadBuffer(std::uint8_t mode, std::uint8_t bufferId, std::vector<std::uint8_t> bytes)
     {
@@ -83,6 +96,8 @@ private:
     std::vector<std::uint8_t> m_refused;
     std::vector<std::uint8_t> m_modeData;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_logPages;
+    std::map<std::pair<std::uint8_t, std::uint16_t>, std::vector<std::uint8_t>> m_logParameters;
+    std::map<std::pair<std::uint8_t, std::uint16_t>, std::vector<std::uint8_t>> m_ataLogs;
     ReadBuffers m_readBuffers;
     std::map<std::uint8_t, std::pair<AtaRegisters, std::vector<std::uint8_t>>> m_ata;
     std::vector<std::uint8_t> m_identify;

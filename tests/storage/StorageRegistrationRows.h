@@ -136,9 +136,9 @@ inline constexpr int EXPECTED_MISSING[] = {
     41, 42, 43,                                                     // expander
     45, 48, 49, 50,                                                 // logical drive
     51, 52,                                                         // mirror and parity groups
-    53, 54, 56, 57, 58, 59, 60, 61,                                 // physical drive
+    54, 57, 58, 59, 60, 61,                                         // physical drive
     62, 63, 64,                                                     // tape drive
-    66, 67, 68, 69,                                                 // drive beside the controllers
+    67, 68, 69,                                                     // drive beside the controllers
     70, 71,                                                         // port
     73, 74, 75,                                                     // backplane processor
     76,                                                             // expander
