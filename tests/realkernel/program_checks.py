@@ -761,11 +761,23 @@ def check_host_nvme(check, inv, adapters, drives):
             d = (found.get(ns.nsid) or [{}])[0]
             id_ns = tool_json(inv, f"nvme-id-ns {name}n{ns.nsid}")
             lbaf = (id_ns.get("lbafs") or [{}] * 16)[id_ns.get("flbas", 0) & 0x0F]
+            # The SSD wear read that follows discovery rewrites the interface
+            # of a drive answering the health log: no "_4K" after it.
             check.equal(f"{what}: NVMe {serial} namespace {ns.nsid}: size and block size as nvme id-ns prints them",
                         (d.get("ATTR_NAME_TOTAL_BLOCKS"), d.get("ATTR_NAME_BLOCK_SIZE"), d.get("ATTR_NAME_INTERFACE"),
                          d.get("ATTR_NAME_WWID")),
-                        (str(id_ns.get("nsze")), str(1 << lbaf.get("ds", 0)),
-                         "ATTR_VALUE_INTERFACE_NVME_SSD" + ("_4K" if ns.block == 4096 else ""), eui64(id_ns)))
+                        (str(id_ns.get("nsze")), str(1 << lbaf.get("ds", 0)), "ATTR_VALUE_INTERFACE_NVME_SSD",
+                         eui64(id_ns)))
+            smart = tool_json(inv, f"nvme-smart-log {name}")
+            kelvin = smart.get("temperature", 0)
+            check.equal(f"{what}: NVMe {serial} namespace {ns.nsid}: wear and temperature as nvme smart-log shows them",
+                        (d.get("ATTR_NAME_EXINFO_SUPPORTED"), d.get("ATTR_NAME_CURRENT_TEMPERATURE"),
+                         d.get("ATTR_NAME_EXINFO_SSD_UTILIZATION"), d.get("ATTR_NAME_EXINFO_POWER_ON_HOURS"),
+                         d.get("ATTR_NAME_STATUS")),
+                        ("ATTR_VALUE_EXINFO_SUPPORTED_TRUE", str(kelvin - 273) if kelvin > 273 else None,
+                         str(smart.get("percent_used")), str(smart.get("power_on_hours")),
+                         "ATTR_VALUE_STATUS_" + ("PREDICTIVE_FAILURE" if smart.get("critical_warning", 0) & 0x0F
+                                                 else "OK")))
             check.equal(f"{what}: NVMe {serial} namespace {ns.nsid}: size as QEMU was given it",
                         int(d.get("ATTR_NAME_TOTAL_BLOCKS", 0)) * int(d.get("ATTR_NAME_BLOCK_SIZE", 0)),
                         ns.size_mib * bed.MIB)
@@ -807,6 +819,7 @@ def check_host_sas(check, inv, sas):
                         ("ATTR_VALUE_PROTOCOL_SATA", "ATTR_VALUE_MEDIA_TYPE_" + ("SSD" if solid else "HDD")))
         if interface is not None:
             check.equal(f"{label}: \"_4K\" for 4096-byte blocks only", interface.endswith("_4K"), length == 4096)
+    check_host_wear(check, inv, sas, disks)
     # The second NAA designator of page 83h is the target port's: every LUN
     # of the scsi_debug target has the same one.
     debug = {sas.get(f"/dev/{d['block']}", {}).get("ATTR_NAME_WWID") for d in disks
@@ -818,6 +831,33 @@ def check_host_sas(check, inv, sas):
         r = next((sas.get(f"/dev/{s['block']}", {}) for s in inv.by_serial(disk.serial)), {})
         check.equal(f"{what}: the 4096-byte disk {disk.serial} is \"_4K\"", r.get("ATTR_NAME_INTERFACE", ""),
                     "ATTR_VALUE_INTERFACE_SAS_4K")
+
+
+def logs_pages(inv, sg):
+    """The page codes sg_logs lists as supported, as the wear read writes them ("0d 2f "); None when
+    sg_logs found LOG SENSE unsupported."""
+    text = inv.output(f"sg_logs {sg}")
+    if "Supported log pages" not in text:
+        return None
+    return "".join(f"{int(code, 16):02x} " for code in re.findall(r"^\s+0x([0-9a-fA-F]{2})\s", text, re.M))
+
+
+def check_host_wear(check, inv, sas, disks):
+    """The SSD wear read performed directly on every SCSI disk after the SAS reader."""
+    what = "program realkernel_host: SSD wear read"
+    for d in disks:
+        r = sas.get(f"/dev/{d['block']}", {})
+        label = f"{what} on {d['driver']} disk /dev/{d['block']}"
+        for name in ("ATTR_NAME_EXINFO_POWER_ON_HOURS", "ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT",
+                     "ATTR_NAME_EXINFO_POWER_CYCLES"):
+            check(r.get(name) is None or r[name].isdigit(), f"{label}: {name} is a number", str(r.get(name)))
+        supported = r.get("ATTR_NAME_EXINFO_SUPPORTED")
+        check(supported in (None, "ATTR_VALUE_EXINFO_SUPPORTED_TRUE", "ATTR_VALUE_EXINFO_SUPPORTED_FALSE"),
+              f"{label}: supported is absent, TRUE or FALSE", str(supported))
+        if r.get("ATTR_NAME_PROTOCOL") == "ATTR_VALUE_PROTOCOL_SATA":
+            continue  # READ LOG EXT: what QEMU answers, or nothing
+        check.equal(f"{label}: the supported-page list as sg_logs lists the pages",
+                    r.get("ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST"), logs_pages(inv, d["sg"]))
 
 
 def check_host(output, inv, check):

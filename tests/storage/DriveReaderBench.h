@@ -52,10 +52,10 @@ struct DriveReaderBench : ControllerDiscoveryBench {
         return {0, 0, 0, 0, 0, static_cast<std::uint8_t>(number >> 8), 0x40, static_cast<std::uint8_t>(number)};
     }
 
-    // A drive of that number below the controller, answered by `target`,
-    // with its protocol and interface attributes when given.
+    // A drive of that number below the controller (or `parent`), answered by
+    // `target`, with its protocol and interface attributes when given.
     DrivePtr addDrive(std::uint16_t number, std::shared_ptr<Sim::ScsiTarget> target, std::string const& protocol = "",
-                      std::string const& interface = "")
+                      std::string const& interface = "", DevicePtr const& parent = DevicePtr())
     {
         namespace SM = Core::SysMod;
         SM::DeviceInfoArray fields;
@@ -84,7 +84,7 @@ struct DriveReaderBench : ControllerDiscoveryBench {
         if (!interface.empty()) {
             Core::AttributePublisher::Publish(*drive, Core::Attribute(PD::ATTR_NAME_INTERFACE, interface));
         }
-        EXPECT_TRUE(arrayController()->receive(drive));
+        EXPECT_TRUE((parent ? parent : arrayController())->receive(drive));
         return drive;
     }
 

@@ -7,8 +7,8 @@
 //   {"kind":"drive","k":<n>,"unique":"...",<attribute>:"value",...}
 //
 // adapters numbered in the root's order, drives carrying their adapter's
-// number. Then the SAS reader run directly on every SCSI disk volume
-// ("/dev/sd...") of every adapter:
+// number. Then the SAS reader, and after it the SSD wear read, run directly
+// on every SCSI disk volume ("/dev/sd...") of every adapter:
 //
 //   {"kind":"sas","node":"/dev/sda","driver":"...","kept":true,<attribute>:"value",...}
 //
@@ -27,6 +27,7 @@
 #include "core/ReenumeratePredicate.h"
 #include "storage/HostBusAdapter.h"
 #include "storage/NonVelaArrayPhysicalDrive.h"
+#include "storage/ReadExtendedInfo.h"
 #include "storage/StorageMod.h"
 #include "storage/discovery/DiscoverNonVelaArrayPhysicalDrive.h"
 
@@ -70,6 +71,8 @@ void ReadEverySCSIDisk(const Guest::Adapters& adapters)
             }
             const DevicePtr drive(new Schema::NonVelaArrayPhysicalDrive(volume, adapter));
             const bool kept = discovery.ReadSASDeviceInfo(drive, false, false);
+            // Performed directly, past its filter: hard disks too.
+            drive->perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::ReadExtendedInfo()));
             Guest::JsonLine line;
             line.Text("kind", "sas").Text("node", node).Text("driver",
                 Guest::Fields(adapter)[Core::SysMod::DEVICE_INFO_DRIVER_ID]).Bool("kept", kept);

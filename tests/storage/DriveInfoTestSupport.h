@@ -1,0 +1,216 @@
+#pragma once
+
+// Answers of drives and controllers for the drive information and SSD wear
+// reads, built at their documented byte positions, and the attribute changes
+// a read makes on a device.
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/SharedPtr.h"
+#include "core/Device.h"
+#include "sim/Bytes.h"
+#include "sim/DriveIdentifyAnswers.h"
+
+namespace StorageTest::DriveInfo {
+
+using Bytes = std::vector<std::uint8_t>;
+using Attributes = std::map<std::string, std::string>;
+inline std::string const GONE = "<absent>";
+
+// Every attribute of the device by name.
+inline Attributes attributesOf(Core::Device const& device)
+{
+    Attributes found;
+    for (auto entry = device.beginAttribute(); entry != device.endAttribute(); ++entry) {
+        found[entry->first] = entry->second.value.toString();
+    }
+    return found;
+}
+
+// What changed from `before` to `after`: new and changed values, GONE for
+// removed ones.
+inline Attributes changes(Attributes const& before, Attributes const& after)
+{
+    Attributes changed;
+    for (auto const& [name, value] : after) {
+        auto const old = before.find(name);
+        if (old == before.end() || old->second != value) {
+            changed[name] = value;
+        }
+    }
+    for (auto const& [name, value] : before) {
+        if (after.count(name) == 0) {
+            changed[name] = GONE;
+        }
+    }
+    return changed;
+}
+
+// The Identify Physical Drive answer of a drive.
+struct Identify {
+    std::uint8_t deviceType = 2;  // 1 SATA, 2 SAS, 9 NVMe
+    std::uint32_t rpm = 15000;    // 1: solid state
+    std::uint16_t blockSize = 512;
+    std::uint16_t extraDeviceFlags = 0;
+    std::uint8_t luns = 0;
+    std::uint16_t powerOnHours = 0;
+    std::uint16_t enduranceUsed = 0;
+    std::uint8_t driveAuthentication = 0;
+    std::uint8_t carrierAuthentication = 0;
+    std::uint8_t carrierApplication = 0;
+    std::uint8_t carrierBootloader = 0;
+    std::uint8_t encryptionFlags = 0;
+    std::string keyName;
+    std::uint32_t miscDriveFlags = 0;
+    std::uint16_t driveEncryptionFlags = 0;
+    Bytes uniqueId = Bytes(16, 0);
+
+    Bytes bytes() const
+    {
+        Sim::DriveIdentifyFields fields;
+        fields.logicalBlockSize = blockSize;
+        Bytes image = Sim::IdentifyPhysicalDriveImage(fields);
+        Sim::PutLE(image.data(), 116, rpm, 4);
+        image[120] = deviceType;
+        Sim::PutLE(image.data(), 1222, extraDeviceFlags, 2);
+        image[1763] = luns;
+        Sim::PutLE(image.data(), 1858, powerOnHours, 2);
+        Sim::PutLE(image.data(), 1860, enduranceUsed, 2);
+        image[1862] = driveAuthentication;
+        image[1863] = carrierAuthentication;
+        image[1864] = carrierApplication;
+        image[1865] = carrierBootloader;
+        image[1867] = encryptionFlags;
+        Sim::PutText(image, 1868, keyName, 64);
+        Sim::PutLE(image.data(), 1932, miscDriveFlags, 4);
+        Sim::PutLE(image.data(), 1938, driveEncryptionFlags, 2);
+        std::copy(uniqueId.begin(), uniqueId.end(), image.begin() + 2015);
+        return image;
+    }
+};
+
+inline Identify sasSsd()
+{
+    Identify identify;
+    identify.rpm = 1;
+    return identify;
+}
+
+inline Identify sataSsd()
+{
+    Identify identify;
+    identify.deviceType = 1;
+    identify.rpm = 1;
+    return identify;
+}
+
+// --- SCSI log pages ------------------------------------------------------------
+
+// Page 00h listing the codes.
+inline Bytes supportedPages(std::initializer_list<std::uint8_t> codes)
+{
+    Bytes page = {0x00, 0x00, 0x00, static_cast<std::uint8_t>(codes.size())};
+    page.insert(page.end(), codes.begin(), codes.end());
+    return page;
+}
+
+// The vendor wear fields at bytes 18-19 (hours), 26-27 (used, hundredths of a
+// percent) and 28-29 (FFFFh: full), big-endian, in a page or log of `size`.
+inline Bytes vendorWear(std::uint16_t hours, std::uint16_t hundredths, bool full, std::size_t size)
+{
+    Bytes page(size, 0);
+    page[0] = 0x36;
+    Sim::PutBE(page.data(), 18, hours, 2);
+    Sim::PutBE(page.data(), 26, hundredths, 2);
+    Sim::PutBE(page.data(), 28, full ? 0xFFFF : 0, 2);
+    return page;
+}
+
+inline Bytes mediaPage(std::uint8_t used)  // 11h
+{
+    Bytes page(12, 0);
+    page[0] = 0x11;
+    page[11] = used;
+    return page;
+}
+
+inline Bytes scanPage(std::uint32_t minutes)  // 15h
+{
+    Bytes page(20, 0);
+    page[0] = 0x15;
+    Sim::PutBE(page.data(), 8, minutes, 4);
+    return page;
+}
+
+// Page 2Fh from parameter 0000h: additional sense code, qualifier and
+// temperature.
+inline Bytes exceptionsPage(std::uint8_t asc, std::uint8_t ascq, std::uint8_t celsius = 0)
+{
+    Bytes page(16, 0);
+    page[0] = 0x2F;
+    page[8] = asc;
+    page[9] = ascq;
+    page[10] = celsius;
+    return page;
+}
+
+inline Bytes powerCyclesPage(std::uint32_t cycles)  // 2Fh from 0004h
+{
+    Bytes page(12, 0);
+    page[0] = 0x2F;
+    page[5] = 0x04;
+    Sim::PutBE(page.data(), 8, cycles, 4);
+    return page;
+}
+
+// --- ATA logs ----------------------------------------------------------------------
+
+// The general purpose log directory listing the addresses (one page each).
+inline Bytes logDirectory(std::initializer_list<std::uint8_t> addresses)
+{
+    Bytes log(512, 0);
+    log[0] = 1;  // version
+    for (std::uint8_t address : addresses) {
+        log[2 * address] = 1;
+    }
+    return log;
+}
+
+// A device statistics page with one statistic at `offset` (flags in its
+// top byte: 80h supported, 40h valid).
+inline Bytes statisticsPage(std::uint8_t number, std::size_t offset, std::uint64_t value, std::uint8_t flags = 0xC0)
+{
+    Bytes log(512, 0);
+    log[2] = number;
+    Sim::PutLE(log.data(), offset, value, 7);
+    log[offset + 7] = flags;
+    return log;
+}
+
+inline Bytes generalStatistics(std::uint32_t hours, std::uint8_t flags = 0xC0)
+{
+    return statisticsPage(0x01, 16, hours, flags);
+}
+
+inline Bytes solidStateStatistics(std::uint8_t used, std::uint8_t flags = 0xC0)
+{
+    return statisticsPage(0x07, 8, used, flags);
+}
+
+// --- NVMe ----------------------------------------------------------------------------
+
+inline Bytes healthLog(std::uint8_t critical, std::uint16_t kelvin, std::uint8_t used, std::uint64_t hours)
+{
+    Bytes log(512, 0);
+    log[0] = critical;
+    Sim::PutLE(log.data(), 1, kelvin, 2);
+    log[5] = used;
+    Sim::PutLE(log.data(), 128, hours, 8);
+    return log;
+}
+
+} // namespace StorageTest::DriveInfo
