@@ -9,6 +9,7 @@
 #include "common/Vector.h"
 #include "core/Device.h"
 #include "core/DeviceSubscriber.h"
+#include "sdl/console/ConsoleMonitor.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -43,6 +44,10 @@ public:
     Common::map<std::string, Common::shared_ptr<Core::Device>> diagDevices;
     // Whether the current report is the SSD wear-gauge report.
     bool ssdReport = false;
+    // The one console monitor of the process while a capture or a
+    // monitor started without waiting runs; empty otherwise. Main thread
+    // only.
+    Common::shared_ptr<ConsoleMonitor> consoleMonitor;
 };
 
 // The one state object, built on first use and destroyed at process exit.

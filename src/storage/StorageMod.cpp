@@ -34,12 +34,18 @@
 #include "storage/WriteSetCapabilityMask.h"
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverDriveCage.h"
+#include "storage/discovery/DiscoverExpander.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverParityGroup.h"
 #include "storage/discovery/DiscoverPhysicalDrive.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
+#include "storage/discovery/DiscoverSEP.h"
 #include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverServer.h"
+#include "storage/discovery/DiscoverSlot.h"
+#include "storage/discovery/DiscoverStorageEnclosure.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -132,7 +138,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {MOD_ROOT, creatorOf<Operations::WriteBusRescanType>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteSetCapabilityMask>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteCacheSettings>, DECLARE},
-    // {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
+    {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
     // {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
     {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
@@ -143,9 +149,9 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverArray>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
@@ -202,20 +208,20 @@ constexpr Registration REGISTRATIONS[] = {
     // {SEP, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {SEP, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {EXPANDER, creatorOf<Operations::SendSMPCommand>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
-    // {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
+    {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     // {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
     // {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
     // {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},
     // {REMOTE_VOLUME, creatorOf<Operations::AssociationRemoteVolumeExternalController>, ATTACH},
-    // {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
+    {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
 };
 
 // Every class is known to the registry, in the order of its first row, even

@@ -117,6 +117,11 @@ public:
     // Device Base ID field of its device-info string).
     static std::string BaseId(const std::string& pciAddress);
 
+    // The driver of the adapter at that PCI address (null when none was
+    // added): its targets answer the pass-through records sent to drives
+    // behind the controller, by their LUN.
+    std::shared_ptr<RaidDriverDevice> Driver(const std::string& pciAddress) const;
+
     // How many times the driver of the adapter at that PCI address was asked
     // to rescan for logical drives (0 for an address not added).
     std::size_t Rescans(const std::string& pciAddress) const;

@@ -168,6 +168,7 @@ std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& d
     image[36] = box.inquiryValid;
     image[266] = box.bays;
     image[267] = box.expanders;
+    PutBoxDetails(image, box);
     PutMap(image, description, INSTALLED, EXTENDED_INSTALLED_MAP, box.installed);
     return image;
 }
@@ -225,6 +226,12 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
     std::vector<LunEntry> entries;
     for (const PhysicalDeviceEntry& device : drives.devices) {
         entries.push_back(PhysicalDeviceLunEntry(device));
+    }
+    for (const auto& [units, code] : {std::pair{&drives.seps, DEVICE_CODE_SEP}, std::pair{&drives.expanders, DEVICE_CODE_EXPANDER}}) {
+        for (const PhysicalUnitDescription& unit : *units) {
+            entries.push_back(PhysicalDeviceLunEntry({unit.index, code, 0}));
+            controller.SetAnswer(PhysicalDriveKey(0x15, unit.index), IdentifyPhysicalUnitImage(unit));
+        }
     }
     controller.SetPhysicalLuns(entries);
 }

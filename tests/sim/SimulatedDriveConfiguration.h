@@ -8,7 +8,8 @@
 //   50h, 12h, 55h and 5Dh per logical drive number   key {opcode, 0, number}
 //   65h per box                                       key {0x65, parameter, 0}
 //   92h and 15h per drive number                      key {opcode, (n & FFh) << 24, n & FF00h}
-//   C3h                                               one entry per listed device
+//   15h per SEP and expander unit number              the same key
+//   C3h                                               one entry per listed device, SEP and expander
 //
 // and, for numbers and boxes not described, zero-filled answers of each
 // opcode ("nothing there"). Drive maps lie in the 16-byte members on a
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "sim/DiscoveryTargets.h"
+#include "sim/SimulatedBoxes.h"
 
 namespace Sim {
 
@@ -51,8 +53,9 @@ struct LogicalDriveDescription {
     std::map<std::uint16_t, std::uint16_t> pairedWords;
 };
 
-// One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box index.
-struct BoxDescription {
+// One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box
+// index. Its identity, health, paths and backplane: BoxDetails.
+struct BoxDescription : BoxDetails {
     std::uint32_t parameter = 0;
     std::uint8_t inquiryValid = 1;      // offset 36
     std::uint8_t bays = 0;              // offset 266
@@ -87,6 +90,10 @@ struct DriveConfiguration {
     std::vector<BoxDescription> boxes;
     std::vector<PhysicalDeviceEntry> devices;
     std::vector<DriveAnswers> driveAnswers;
+    // Backplane processors and expanders, listed in the report after
+    // `devices` (codes 6 and 5) and answering 15h (sim/SimulatedBoxes.h).
+    std::vector<PhysicalUnitDescription> seps;
+    std::vector<PhysicalUnitDescription> expanders;
 };
 
 // The configuration a described controller has unless a test says

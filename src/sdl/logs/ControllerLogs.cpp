@@ -1,0 +1,208 @@
+#include "sdl/logs/ControllerLogs.h"
+
+#include <map>
+
+#include "common/Compression.h"
+#include "common/Conversion.h"
+#include "common/OutputStreamToBuffer.h"
+#include "core/DeviceOperation.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "sdl/ArchiveMemberNames.h"
+#include "sdl/DiagDevices.h"
+#include "sdl/SDLGlobals.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "sysmod/Platform.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Logs = Interface::DiagnosticMod::ArrayController;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using Common::Compression::_ZipDataStream;
+
+std::int64_t now()
+{
+    return static_cast<std::int64_t>(Core::SysMod::Platform::Current().WallClock());
+}
+
+// The registered device of a selected identifier; empty when none.
+DevicePtr registered(std::string const& id)
+{
+    auto const& devices = SDLGlobals().diagDevices;
+    auto const found = devices.find(id);
+    return found == devices.end() ? DevicePtr() : found->second;
+}
+
+// The device of a selection of exactly one; empty otherwise.
+DevicePtr onlySelected()
+{
+    auto const& selected = SDLGlobals().selectedDeviceIds;
+    return selected.size() == 1 ? registered(selected[0]) : DevicePtr();
+}
+
+// Starts a monitor on `device`, held in the global state. A one-shot
+// monitor is run to its end (joined, never interrupted, so no console text
+// is lost) and released. False, nothing started, without a device or while
+// another monitor exists.
+bool startMonitor(DevicePtr const& device, bool oneShot, ConsoleMonitor::OutputCallback callback, void* context)
+{
+    auto& globals = SDLGlobals();
+    if (!device || globals.consoleMonitor) {
+        return false;
+    }
+    globals.consoleMonitor = Common::shared_ptr<ConsoleMonitor>(new ConsoleMonitor(device, oneShot, callback, context));
+    int const started = globals.consoleMonitor->StartMonitor();
+    if (oneShot || started != 0) {
+        globals.consoleMonitor->WaitForMonitor();
+        globals.consoleMonitor = Common::shared_ptr<ConsoleMonitor>();
+    }
+    return started == 0;
+}
+
+_ZipDataStream bytesOf(std::string const& text)
+{
+    return _ZipDataStream{reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())), text.size()};
+}
+
+} // namespace
+
+std::string LogNameControllerPart(DevicePtr const& controller)
+{
+    if (controller->hasAttribute(AC::ATTR_NAME_SLOT) &&
+        controller->getValueFor(AC::ATTR_NAME_SLOT) != AC::ATTR_VALUE_SLOT_UNKNOWN) {
+        return fileNameSafe("slot_" + controller->getValueFor(AC::ATTR_NAME_SLOT));
+    }
+    if (controller->hasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
+        return fileNameSafe("sn_" + controller->getValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER));
+    }
+    return std::string();
+}
+
+TVKSDL::LogFile _ReadBasecodeLog(DevicePtr controller)
+{
+    TVKSDL::LogFile log;
+    if (!controller || !controller->hasOperation(Logs::OPERATION_READ_DEBUG_LOG)) {
+        return log;
+    }
+    auto const operation = controller->getOperation(Logs::OPERATION_READ_DEBUG_LOG);
+    if (!operation) {
+        return log;
+    }
+    operation->SetArgument(Core::DeviceOperation::ArgumentEntry(
+        Core::DeviceOperation::ACTION_VALUE,
+        Core::DeviceOperation::Argument(Logs::ATTR_NAME_LOG_TYPE,
+                                        Core::AttributeValue(Logs::ATTR_VALUE_LOG_TYPE_PAL_SHIM_LOG))));
+    Core::OperationReturn const result = controller->perform(operation);
+    if (!result || !result.hasAttribute(Logs::ATTR_NAME_DEBUG_LOG_SIZE)) {
+        return log;
+    }
+    log.timeStamp = now();
+    log.fileName = "basecode_log_" + LogNameControllerPart(controller) + ".bin";
+    if (Conversion::toNumber<unsigned long long>(result.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_SIZE)) != 0) {
+        log.contents = result.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_TEXT);
+    }
+    return log;
+}
+
+void _SerialLogContentsCallbackFunction(void* context, char const* text, std::uint64_t length)
+{
+    if (context != nullptr && text != nullptr) {
+        static_cast<Common::OutputStreamToBuffer*>(context)->Accept(text, static_cast<unsigned long>(length));
+    }
+}
+
+} // namespace TVKSDL_PRIVATE
+
+namespace TVKSDL {
+
+using namespace TVKSDL_PRIVATE;
+
+bool SDLGetLogsReport(Common::OutputStream& stream)
+{
+    Common::Compression::_ZipInMemoryFile image;
+    void* const archive = Common::Compression::ZipOpen(image);
+    if (archive == nullptr) {
+        return false;
+    }
+    auto const& selected = SDLGlobals().selectedDeviceIds;
+    if (selected.empty()) {
+        Common::Compression::ZipClose(archive);
+        return false;
+    }
+    ArchiveMemberNames names;
+    for (std::string const& id : selected) {
+        DevicePtr const controller = registered(id);
+        Common::OutputStreamToBuffer console;
+        startMonitor(controller, true, _SerialLogContentsCallbackFunction, &console);
+        std::string const part = controller ? LogNameControllerPart(controller) : std::string();
+        long const captured = static_cast<long>(now());
+        Common::Compression::ZipWrite(archive, names.unique("serial_log_" + part + ".txt").c_str(), &captured,
+                                      bytesOf(console.buffer()));
+        LogFile const basecode = _ReadBasecodeLog(controller);
+        if (!basecode.fileName.empty()) {
+            long const read = static_cast<long>(basecode.timeStamp);
+            Common::Compression::ZipWrite(archive, names.unique(basecode.fileName).c_str(), &read,
+                                          bytesOf(basecode.contents));
+        }
+    }
+    // A member that could not be written fails the whole archive: nothing is
+    // handed out rather than a silently incomplete archive.
+    if (!Common::Compression::ZipClose(archive)) {
+        return false;
+    }
+    image.Write(stream);
+    return true;
+}
+
+Common::vector<LogFile> SDLGetControllerSerialLogs(bool live)
+{
+    Common::vector<LogFile> logs;
+    if (SDLGlobals().selectedDeviceIds.size() != 1) {
+        return logs;
+    }
+    if (live) {
+        std::map<std::string, std::string> const details = SDLGetDeviceDetails();
+        auto const slot = details.find("SLOT");
+        if (slot == details.end()) {
+            return logs;
+        }
+        Common::OutputStreamToBuffer console;
+        SDLStartControllerConsoleMonitor(true, _SerialLogContentsCallbackFunction, &console);
+        logs.push_back(LogFile{"serial_log_slot_" + fileNameSafe(slot->second) + ".txt", now(), console.buffer()});
+    }
+    return logs;
+}
+
+void SDLStartControllerConsoleMonitor(bool wait, ConsoleOutputCallback callback, void* context)
+{
+    startMonitor(onlySelected(), wait, callback, context);
+}
+
+void SDLStopControllerConsoleMonitor()
+{
+    auto& globals = SDLGlobals();
+    if (globals.consoleMonitor) {
+        globals.consoleMonitor->InterruptMonitor();
+        globals.consoleMonitor->WaitForMonitor();
+        globals.consoleMonitor = Common::shared_ptr<ConsoleMonitor>();
+    }
+}
+
+bool SDLSendContollerConsoleCommand(std::string const& command)
+{
+    auto& globals = SDLGlobals();
+    if (globals.consoleMonitor) {
+        return globals.consoleMonitor->SendCommand(command, true);
+    }
+    DevicePtr const controller = onlySelected();
+    if (!controller) {
+        return false;
+    }
+    ConsoleMonitor once(controller, false, nullptr, nullptr);
+    return once.SendCommand(command, false);
+}
+
+} // namespace TVKSDL

@@ -1,0 +1,162 @@
+// The controller-log functions of the API on the front end's machine: the
+// logs archive (members, names, order, bytes), the console monitor held in
+// the global state, console commands.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "programs/FrontEndMachine.h"
+#include "common/Compression.h"
+#include "common/OutputStreamToBuffer.h"
+#include "sdl/DiagDevices.h"
+#include "sdl/SDLGlobals.h"
+#include "sdl/SDLInitialize.h"
+#include "sdl/logs/ControllerLogs.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+class MachineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        FrontEndMachine::Install();
+        TVKSDL::SDLInitialize(false, false, true, nullptr);
+    }
+};
+
+::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MachineEnvironment);
+
+// The members of a zip archive, in archive order, with their bytes.
+Members membersOf(std::string const& archive)
+{
+    char path[] = "/tmp/dravix-logs-XXXXXX";
+    int const descriptor = ::mkstemp(path);
+    EXPECT_GE(descriptor, 0);
+    EXPECT_EQ(::write(descriptor, archive.data(), archive.size()), static_cast<long>(archive.size()));
+    ::close(descriptor);
+    Members members;
+    void* const zip = Common::Compression::UnZipOpen(path);
+    EXPECT_NE(zip, nullptr);
+    Common::list<std::string> names;
+    Common::Compression::UnZipListFiles(zip, names);
+    for (std::string const& name : names) {
+        unsigned long size = 0;
+        EXPECT_TRUE(Common::Compression::UnZipTell(zip, name.c_str(), &size));
+        std::string bytes(size, '\0');
+        if (size != 0) {
+            EXPECT_TRUE(Common::Compression::UnZipRead(
+                zip, name.c_str(),
+                Common::Compression::_ZipDataStream{reinterpret_cast<unsigned char*>(bytes.data()), size}));
+        }
+        members.emplace_back(name, bytes);
+    }
+    Common::Compression::UnZipClose(zip);
+    std::remove(path);
+    return members;
+}
+
+void CollectText(void* context, char const* text, std::uint64_t length)
+{
+    static_cast<std::string*>(context)->append(text, length);
+}
+
+class ControllerLogs : public ::testing::Test {
+protected:
+    void SetUp() override { TVKSDL::SDLUnselectAllDevices(); }
+    void TearDown() override { TVKSDL::SDLStopControllerConsoleMonitor(); }
+
+    void selectSlotController()
+    {
+        ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
+        ASSERT_TRUE(TVKSDL::SDLSelectDiagDevice(FrontEndMachine::SLOT_CONTROLLER));
+    }
+
+    Sim::ControllerConsole& console() { return *FrontEndMachine::platform().console; }
+};
+
+TEST_F(ControllerLogs, ArchiveHoldsEachControllersSerialThenBasecodeLogInSelectionOrder)
+{
+    console().Script({Sim::ConsoleText("boot ok\n"), Sim::ConsoleText("ready\n"), Sim::ConsoleIdle()});
+    ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
+    Common::OutputStreamToBuffer archive;
+    ASSERT_TRUE(TVKSDL::SDLGetLogsReport(archive));
+    // Slot 3: its console text and its log with the zeros kept; the serial
+    // number (its separator and tab written as "_"): an empty console and a
+    // log of size 0; the bare controller: an empty console, no log (its read
+    // fails).
+    EXPECT_EQ(membersOf(archive.buffer()), (Members{
+                                               {"serial_log_slot_3.txt", "boot ok\nready\n"},
+                                               {"basecode_log_slot_3.bin", FrontEndMachine::BASECODE_LOG},
+                                               {"serial_log_sn_PX_9_Q.txt", ""},
+                                               {"basecode_log_sn_PX_9_Q.bin", ""},
+                                               {"serial_log_.txt", ""},
+                                           }));
+    EXPECT_FALSE(TVKSDL_PRIVATE::SDLGlobals().consoleMonitor);
+}
+
+TEST_F(ControllerLogs, NothingSelectedLeavesTheStreamUntouched)
+{
+    Common::OutputStreamToBuffer archive;
+    EXPECT_FALSE(TVKSDL::SDLGetLogsReport(archive));
+    EXPECT_EQ(archive.size(), 0u);
+}
+
+TEST_F(ControllerLogs, RunningMonitorGivesEmptySerialMembersAndNoSecondMonitor)
+{
+    selectSlotController();
+    std::string streamed;
+    TVKSDL::SDLStartControllerConsoleMonitor(false, CollectText, &streamed);
+    auto const running = TVKSDL_PRIVATE::SDLGlobals().consoleMonitor;
+    ASSERT_TRUE(running);
+    console().Script({Sim::ConsoleText("while monitored\n")});
+    ASSERT_TRUE(console().WaitUntilIdleWait(std::chrono::seconds(10)));
+
+    Common::OutputStreamToBuffer archive;
+    ASSERT_TRUE(TVKSDL::SDLGetLogsReport(archive));
+    Members const members = membersOf(archive.buffer());
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0], (std::pair<std::string, std::string>{"serial_log_slot_3.txt", ""}));
+    EXPECT_EQ(TVKSDL_PRIVATE::SDLGlobals().consoleMonitor, running);
+
+    // A command goes through the running monitor, whose callback gets what
+    // follows.
+    EXPECT_TRUE(TVKSDL::SDLSendContollerConsoleCommand("ping"));
+    TVKSDL::SDLStopControllerConsoleMonitor();
+    EXPECT_FALSE(TVKSDL_PRIVATE::SDLGlobals().consoleMonitor);
+    EXPECT_EQ(streamed.rfind("while monitored\n", 0), 0u) << streamed;
+    EXPECT_EQ(console().Commands().back(), "ping\r\n");
+}
+
+TEST_F(ControllerLogs, LiveSerialLogOfTheOneSelectedController)
+{
+    EXPECT_TRUE(TVKSDL::SDLGetControllerSerialLogs(true).empty()); // nothing selected
+    ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
+    EXPECT_TRUE(TVKSDL::SDLGetControllerSerialLogs(true).empty()); // three selected
+
+    selectSlotController();
+    console().Script({Sim::ConsoleText("line\0hidden"s), Sim::ConsoleIdle()});
+    Common::vector<TVKSDL::LogFile> const logs = TVKSDL::SDLGetControllerSerialLogs(true);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].fileName, "serial_log_slot_3.txt");
+    EXPECT_EQ(logs[0].contents, "line");
+    EXPECT_GT(logs[0].timeStamp, 0);
+}
+
+TEST_F(ControllerLogs, CommandWithoutMonitorGoesToTheOneSelectedController)
+{
+    EXPECT_FALSE(TVKSDL::SDLSendContollerConsoleCommand("show"));
+    selectSlotController();
+    EXPECT_TRUE(TVKSDL::SDLSendContollerConsoleCommand("show config"));
+    EXPECT_EQ(console().Commands().back(), "show config\r\n");
+    EXPECT_FALSE(TVKSDL::SDLSendContollerConsoleCommand(std::string(300, 'x')));
+}
+
+} // namespace
