@@ -25,12 +25,28 @@ constexpr int LOG_NVME = 0x100;
 constexpr std::uint8_t CHECK_CONDITION = 0x02;
 constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
 
+// Sense key ILLEGAL REQUEST, in fixed or descriptor format.
+bool IsIllegalRequest(const std::uint8_t* sense, std::size_t length)
+{
+    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
+    const std::uint8_t format = sense[0] & 0x7F;
+    if ((format == 0x70 || format == 0x71) && length > 2) {
+        return (sense[2] & 0x0F) == ILLEGAL_REQUEST;
+    }
+    if ((format == 0x72 || format == 0x73) && length > 1) {
+        return (sense[1] & 0x0F) == ILLEGAL_REQUEST;
+    }
+    return false;
+}
+
 // The ATA PASS-THROUGH road: the ATA registers come back as sense data,
 // which fills the result registers and the caller's sense copy whenever the
 // command was sent. Behind a controller or a CSMI adapter the command
 // succeeds only when the registers came back without ERR; on an operating
-// system's own node (`osNode`) delivery alone decides, since a kernel's
-// translation may flag a good data-in command (it reports DRQ).
+// system's own node (`osNode`) delivery decides, since a kernel's
+// translation may flag a good data-in command (it reports DRQ), except that
+// a disk without an ATA side refuses the pass-through itself (ILLEGAL
+// REQUEST): that is no answer.
 bool SendATAThroughSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request, bool osNode)
 {
     std::uint8_t cdb[ATACommandHandler::CDB_LENGTH];
@@ -55,7 +71,7 @@ bool SendATAThroughSCSI(const OpenDeviceNode& node, const DeviceInfoArray& field
     BoundedCopy(request.sense, request.senseLength, sense, sizeof sense);
     ATACommandHandler::DecodeResultRegisters(sense, sizeof sense, request);
     if (osNode) {
-        return delivered;
+        return delivered && !(scsi.scsiStatus == CHECK_CONDITION && IsIllegalRequest(sense, sizeof sense));
     }
     // The CDB asks for a CHECK CONDITION in every case: any other status
     // (GOOD included) means the registers did not come back.

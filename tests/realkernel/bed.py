@@ -28,13 +28,16 @@ SKIP = 77
 MIB = 1024 * 1024
 
 # Software emulation only: the machines this runs on offer no usable KVM.
-MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "512M"]
+# The memory holds the unpacked initramfs (the project's guest programs are
+# large sanitized builds) besides the running system.
+MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "1024M"]
 
 
 @dataclasses.dataclass(frozen=True)
 class Namespace:
     nsid: int
     size_mib: int
+    block: int = 512  # logical block length
 
 
 @dataclasses.dataclass(frozen=True)
@@ -53,6 +56,7 @@ class AtaDisk:
     model: str
     size_mib: int
     wwn: int = 0
+    rotation_rate: int = 0  # word 217: 1 solid state, else rpm
 
 
 @dataclasses.dataclass(frozen=True)
@@ -64,6 +68,7 @@ class ScsiDisk:
     size_mib: int
     lun: int = 0
     wwn: int = 0
+    block: int = 512  # logical block length
     image: str = ""  # a sparse raw file the host prepares (its name in the work folder); "": reads zeros
 
 
@@ -103,14 +108,14 @@ class ScsiDebug:
 
 NVME = (
     NvmeController("nvme0", "DRVNVME0001", (Namespace(1, 1024),)),
-    NvmeController("nvme1", "DRVNVME0002", (Namespace(1, 512), Namespace(2, 256))),
+    NvmeController("nvme1", "DRVNVME0002", (Namespace(1, 512), Namespace(2, 256, block=4096))),
 )
 
 # ATA models are 40 characters; SCSI INQUIRY shows their first 16 under the
 # vendor "ATA".
 SATA = (
-    AtaDisk(0, "DRVSATA0001", "DRAVIX SATA DISK A1", 2048, wwn=0x5000c500a0000001),
-    AtaDisk(1, "DRVSATA0002", "DRAVIX SATA DISK B2", 1536),
+    AtaDisk(0, "DRVSATA0001", "DRAVIX SATA DISK A1", 2048, wwn=0x5000c500a0000001, rotation_rate=1),
+    AtaDisk(1, "DRVSATA0002", "DRAVIX SATA DISK B2", 1536, rotation_rate=7200),
 )
 
 # A disk over 2 TiB (block FFFFFFFFh and beyond exist) that holds reserved
@@ -129,7 +134,7 @@ RIS_RECORDS = (
 SCSI_ADAPTERS = (
     ScsiAdapter("vscsi", "virtio-scsi-pci", "virtio_scsi", (
         ScsiDisk(0, "DRAVIX", "VSCSI DISK A", "DRVVS0001", 300),
-        ScsiDisk(1, "DRAVIX", "VSCSI DISK B", "DRVVS0002", 200, lun=1),
+        ScsiDisk(1, "DRAVIX", "VSCSI DISK B", "DRVVS0002", 200, lun=1, wwn=0x5000c50000000042, block=4096),
         RIS_DISK,
     )),
     ScsiAdapter("sas", "mptsas1068", "mptsas", (
@@ -181,6 +186,11 @@ def drive(node, size_mib, image=""):
     return ["-drive", f"if=none,id={node},driver=null-co,size={size_mib}M,read-zeroes=on"]
 
 
+def block_size(block):
+    """The device property text of a logical (and physical) block length."""
+    return f",logical_block_size={block},physical_block_size={block}" if block != 512 else ""
+
+
 def ris_record(record):
     """The bytes of a reserved information sector record: drive index at 0,
     CRC-32 at 8 (big-endian, over bytes 16 to the length), "KVSD_RIS" at 16,
@@ -229,13 +239,15 @@ def device_arguments(work=""):
         for ns in c.namespaces:
             node = f"{c.id}n{ns.nsid}"
             args += drive(node, ns.size_mib)
-            args += ["-device", f"nvme-ns,bus={c.id},drive={node},nsid={ns.nsid}"]
+            args += ["-device", f"nvme-ns,bus={c.id},drive={node},nsid={ns.nsid}" + block_size(ns.block)]
     for d in SATA:
         node = f"sata{d.port}"
         args += drive(node, d.size_mib)
         dev = f"ide-hd,bus=ide.{d.port},drive={node},serial={d.serial},model={d.model}"
         if d.wwn:
             dev += f",wwn={d.wwn:#x}"
+        if d.rotation_rate:
+            dev += f",rotation_rate={d.rotation_rate}"
         args += ["-device", dev]
     for a in SCSI_ADAPTERS:
         args += ["-device", f"{a.device},id={a.id}" + (f",{a.options}" if a.options else "")]
@@ -246,7 +258,7 @@ def device_arguments(work=""):
                    f"vendor={d.vendor},product={d.product},serial={d.serial}")
             if d.wwn:
                 dev += f",wwn={d.wwn:#x}"
-            args += ["-device", dev]
+            args += ["-device", dev + block_size(d.block)]
     return args
 
 

@@ -77,6 +77,7 @@ std::vector<std::uint8_t> SurfaceStatusImage(const ArrayControllerDescription& d
 {
     std::vector<std::uint8_t> image(SURFACE_STATUS_SIZE, 0);
     PutLE(image.data(), 100, description.surfaceDelay, 2);
+    PutBytes(image, description.information.surfaceBytes);
     return image;
 }
 
@@ -165,6 +166,7 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     for (TargetMap* targets : {&controller->Targets(), &node->Driver().Targets()}) {
         AttachUnitTargets(*targets, description.drives.seps);
         AttachUnitTargets(*targets, description.drives.expanders);
+        AttachExternalControllerTargets(*targets, description.drives.externalControllers);
     }
     return controller;
 }

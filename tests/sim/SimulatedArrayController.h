@@ -27,6 +27,7 @@
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
 #include "sim/SimulatedControllerInformation.h"
+#include "sim/SimulatedPorts.h"
 #include "sim/SimulatedDriveConfiguration.h"
 #include "sim/SimulatedPlatform.h"
 
@@ -99,6 +100,9 @@ struct ArrayControllerDescription {
     // identify fields, 59h, 64h, 66h, 72h, 80h, C1h;
     // sim/SimulatedControllerInformation.h) ----------------------------------
     ControllerInformation information;
+    // --- The connectors: 66h port tables, 64h connector modes
+    // (sim/SimulatedPorts.h) --------------------------------------------------
+    PortsDescription ports;
 };
 
 // The RAID controllers of a simulated system.

@@ -9,6 +9,7 @@
 #include "command/SCSIReportSupportedOpCodes.h"
 #include "command/SCSIRequestSense.h"
 #include "command/ScsiInquiry.h"
+#include "common/lcngordr.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 namespace DriveSanitize {
@@ -34,15 +35,6 @@ bool bit(std::uint8_t byte, unsigned n)
 std::uint16_t bigEndian16(std::uint8_t const* bytes)
 {
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
-}
-
-std::uint32_t littleEndian(std::uint8_t const* bytes, std::size_t width)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
 }
 
 bool isOneOf(std::string const& text, std::initializer_list<char const*> texts)
@@ -227,11 +219,11 @@ void DecodeEraseStateWord(std::uint16_t word, EraseStatus out)
 
 bool EraseStateTableOf(std::uint8_t const* structure, std::size_t length, EraseStateTable& table)
 {
-    if (structure == nullptr || length < ERASE_STATE_HEADER_BYTES || littleEndian(structure + 16, 4) == 0) {
+    if (structure == nullptr || length < ERASE_STATE_HEADER_BYTES || ReadLittleEndianBytes(structure + 16, 4) == 0) {
         return false;
     }
-    std::size_t const offset = littleEndian(structure, 4);
-    std::size_t const count = littleEndian(structure + 8, 2);
+    std::size_t const offset = ReadLittleEndianBytes(structure, 4);
+    std::size_t const count = ReadLittleEndianBytes(structure + 8, 2);
     table.offset = offset;
     table.entries = offset <= length ? std::min(count, (length - offset) / 2) : 0;
     return true;
@@ -243,7 +235,7 @@ bool EraseStateWordOf(std::uint8_t const* structure, std::size_t length, std::ui
     if (!EraseStateTableOf(structure, length, table) || number >= table.entries) {
         return false;
     }
-    word = static_cast<std::uint16_t>(littleEndian(structure + table.offset + 2 * std::size_t{number}, 2));
+    word = static_cast<std::uint16_t>(ReadLittleEndianBytes(structure + table.offset + 2 * std::size_t{number}, 2));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/lcngordr.h"
 #include "storage/Crc32.h"
 
 namespace {
@@ -15,15 +16,6 @@ constexpr std::size_t VALUE_OFFSET = 24;
 constexpr std::size_t LENGTH_OFFSET = 40;
 constexpr std::size_t CHECKED_FROM = 16;
 
-std::uint32_t bigEndian(std::uint8_t const* bytes, std::size_t width)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
-}
-
 } // namespace
 
 bool RISRecord::IsValid() const
@@ -32,16 +24,16 @@ bool RISRecord::IsValid() const
     if (m_length < MINIMUM_BYTES || std::memcmp(m_bytes + SIGNATURE_OFFSET, ris_signature, 8) != 0) {
         return false;
     }
-    auto const value = static_cast<std::uint16_t>(bigEndian(m_bytes + VALUE_OFFSET, 2));
+    auto const value = static_cast<std::uint16_t>(ReadBigEndianBytes(m_bytes + VALUE_OFFSET, 2));
     if (static_cast<std::uint16_t>(value - 9) > 250) {
         return false;
     }
-    std::uint32_t const length = bigEndian(m_bytes + LENGTH_OFFSET, 4);
+    std::uint32_t const length = ReadBigEndianBytes(m_bytes + LENGTH_OFFSET, 4);
     if (length < CHECKED_FROM || length > m_length) {
         return false;
     }
     std::string_view const checked(reinterpret_cast<char const*>(m_bytes + CHECKED_FROM), length - CHECKED_FROM);
-    return Schema::crc32(checked) == bigEndian(m_bytes + CRC_OFFSET, 4);
+    return Schema::crc32(checked) == ReadBigEndianBytes(m_bytes + CRC_OFFSET, 4);
 }
 
 std::uint8_t RISRecord::DriveIndex() const

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/lcngordr.h"
 #include "core/ModRoot.h"
 #include "storage/Server.h"
 #include "storage/discovery/DiscoverOperation.h"
@@ -22,15 +23,6 @@ constexpr std::size_t LEGACY_AREA_BYTES = 0x10000;
 constexpr std::size_t LAST_ENTRY_POINT = 0xFFE0;
 constexpr std::size_t ENTRY_POINT_BYTES = 32;
 constexpr std::size_t HEADER_BYTES = 4;
-
-std::uint64_t littleEndian(std::uint8_t const* bytes, std::size_t width)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = width; i-- > 0;) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
-}
 
 bool startsWith(std::uint8_t const* bytes, char const* anchor)
 {
@@ -129,12 +121,12 @@ bool ServerSMBIOSInfoPublisher::readFromEntryPoint(std::uint8_t const* entry)
     if (startsWith(entry, "_SM3_")) {
         m_major = entry[0x07];
         m_minor = entry[0x08];
-        return readTable(littleEndian(entry + 0x10, 8), littleEndian(entry + 0x0C, 4));
+        return readTable(ReadLittleEndianBytes(entry + 0x10, 8), ReadLittleEndianBytes(entry + 0x0C, 4));
     }
     if (startsWith(entry, "_SM_")) {
         m_major = entry[0x06];
         m_minor = entry[0x07];
-        return readTable(littleEndian(entry + 0x18, 4), littleEndian(entry + 0x16, 2));
+        return readTable(ReadLittleEndianBytes(entry + 0x18, 4), ReadLittleEndianBytes(entry + 0x16, 2));
     }
     return false;
 }
@@ -206,7 +198,7 @@ std::optional<std::uint16_t> ServerSMBIOSInfoPublisher::StructureWord(unsigned c
     if (offset + 2 > structure[1]) {
         return std::nullopt;
     }
-    return static_cast<std::uint16_t>(littleEndian(structure + offset, 2));
+    return static_cast<std::uint16_t>(ReadLittleEndianBytes(structure + offset, 2));
 }
 
 std::string ServerSMBIOSInfoPublisher::StructureString(unsigned char const* structure, std::size_t offset) const
