@@ -17,6 +17,7 @@
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SasDrive.h"
+#include "sim/SimulatedArrayController.h"
 #include "sim/ScsiTarget.h"
 #include "sim/SimulatedPlatform.h"
 #include "storage/LogicalTree.h"
@@ -491,6 +492,33 @@ TEST_F(LogicalDriveDump, ExtendedConfigurationMapsFromOneHundredTwentyNineUnits)
                                                                   "bExtendedDriveAssignmentMap")
                   ->first,
               "");
+}
+
+TEST_F(LogicalDriveDump, ADescribedControllersLogicalDrivesDumpTheirOwnDrives)
+{
+    // The controller answers every logical drive's commands under its own
+    // number: each dump shows that drive's boot flag and data drives.
+    Sim::ArrayControllerDescription description;
+    description.drives.logicalDrives[0].biosDisableFlag = 0x01;
+    description.drives.logicalDrives[1].data = {2, 3};
+    description.drives.logicalDrives[1].spares = {};
+    auto const described = std::make_shared<Sim::CissController>();
+    Sim::AnswerDriveConfiguration(*described, description);
+    driver->SetController(described);
+    struct Case {
+        unsigned short number;
+        Lines boot, assigned;
+    } const cases[] = {
+        {0, {"bit 0 ATTR_NAME_BOOT_SUPPORT=ATTR_VALUE_BOOT_SUPPORT_DISABLED ATTR_VALUE_STATUS_INFORMATIONAL"},
+         {"bit 0 ->0", "bit 1 ->1"}},
+        {1, {"bit 0 ATTR_NAME_BOOT_SUPPORT=ATTR_VALUE_BOOT_SUPPORT_ENABLED"}, {"bit 2 ->2", "bit 3 ->3"}},
+    };
+    for (Case const& c : cases) {
+        NodePtr const all = dump(LD::ATTR_VALUE_RAID_1, c.number);
+        EXPECT_EQ(annotations(all, "IDENTIFY_LOGICAL_DRIVE", "bBIOSDisableFlag"), c.boot) << c.number;
+        EXPECT_EQ(annotations(all, "LOGICAL_DRIVE_CONFIG", "pbBigDriveAssignmentMap"), c.assigned) << c.number;
+        EXPECT_EQ(childNames(all).size(), 6u);
+    }
 }
 
 TEST_F(LogicalDriveDump, TheLargestControllerEnds)
