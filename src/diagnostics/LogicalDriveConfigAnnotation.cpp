@@ -29,7 +29,7 @@ namespace DLD = Interface::DiagnosticMod::LogicalDrive;
 using Command = SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait>;
 using Buffer = Command::Buffer;
 
-char const* const WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
+constexpr char const* WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
 
 constexpr BitRow SURFACE_ANALYSIS[] = {
     {0, DLD::ATTR_NAME_SURFACE_ANALYSIS_CONSISTENCY, DLD::ATTR_VALUE_SURFACE_ANALYSIS_CONSISTENCY_DISABLED,

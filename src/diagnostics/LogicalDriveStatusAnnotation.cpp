@@ -29,9 +29,9 @@ namespace DLD = Interface::DiagnosticMod::LogicalDrive;
 using Command = SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>;
 using Buffer = Command::Buffer;
 
-char const* const CRITICAL = Tree::ATTR_VALUE_STATUS_CRITICAL;
-char const* const WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
-char const* const INFORMATIONAL = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
+constexpr char const* CRITICAL = Tree::ATTR_VALUE_STATUS_CRITICAL;
+constexpr char const* WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
+constexpr char const* INFORMATIONAL = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
 
 // The status each unit status value carries; null for none (values past
 // the table included).
