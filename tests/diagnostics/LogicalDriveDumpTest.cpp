@@ -469,6 +469,15 @@ TEST_F(LogicalDriveDump, ExtendedStatusFormsOnLargeControllers)
     EXPECT_EQ(std::count(names.begin(), names.end(), "bExtendedDriveFailureMap"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "wExtendedRemapCount"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "bExtendedActiveSpareMap"), 1);
+
+    // An offset of 0 is read where it points: the first bytes of the answer.
+    putWord(status, 1006, 0);
+    status[0] = 0x01;
+    NodePtr const atStart = Operations::ReadDeviceDiagnosticInfo::findComposite(
+        section(dump(nullptr, 0, 200), "LOGICAL_DRIVE_STATUS"), "bExtendedReplacementDriveMap");
+    EXPECT_EQ(text(atStart, Tree::ATTR_NAME_OFFSET), "0");
+    ASSERT_FALSE(children(atStart).empty());
+    EXPECT_EQ(line(children(atStart).front()), "bit 0 ->0");
 }
 
 TEST_F(LogicalDriveDump, ExtendedConfigurationMapsFromOneHundredTwentyNineUnits)
