@@ -843,7 +843,8 @@ def logs_pages(inv, sg):
 
 
 def check_host_wear(check, inv, sas, disks):
-    """The SSD wear read performed directly on every SCSI disk after the SAS reader."""
+    """The SSD wear read performed directly on every SCSI disk after the SAS reader (the ATA disks' READ LOG EXT
+    gets what QEMU answers, or nothing), and its SAS log reader on every one of them."""
     what = "program realkernel_host: SSD wear read"
     for d in disks:
         r = sas.get(f"/dev/{d['block']}", {})
@@ -854,10 +855,8 @@ def check_host_wear(check, inv, sas, disks):
         supported = r.get("ATTR_NAME_EXINFO_SUPPORTED")
         check(supported in (None, "ATTR_VALUE_EXINFO_SUPPORTED_TRUE", "ATTR_VALUE_EXINFO_SUPPORTED_FALSE"),
               f"{label}: supported is absent, TRUE or FALSE", str(supported))
-        if r.get("ATTR_NAME_PROTOCOL") == "ATTR_VALUE_PROTOCOL_SATA":
-            continue  # READ LOG EXT: what QEMU answers, or nothing
-        check.equal(f"{label}: the supported-page list as sg_logs lists the pages",
-                    r.get("ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST"), logs_pages(inv, d["sg"]))
+        check.equal(f"{label}: the SAS log reader's supported-page list as sg_logs lists the pages",
+                    r.get("sasLogPages"), logs_pages(inv, d["sg"]) or "-")
 
 
 def check_host(output, inv, check):

@@ -41,6 +41,7 @@ def disk(serial, key="block"):
 
 
 DEBUG_HOST = next(n for n, name in SAMPLE_INVENTORY.hosts.items() if name == "scsi_debug")
+DEBUG_DISK = next(d["block"] for d in SAMPLE_INVENTORY.scsi if d["driver"] == "scsi_debug")
 
 
 def first_log_sense_lun():
@@ -170,9 +171,18 @@ TAMPERED = [
      '"ATTR_NAME_MARKETING_BLOCKS":"4404020","ATTR_NAME_MEDIA_TYPE":"ATTR_VALUE_MEDIA_TYPE_HDD"',
      "program realkernel_host: SATA disk DRVSATA0001 as QEMU was given it"),
     ("an NVMe namespace with another's block size",
-     '"ATTR_NAME_BLOCK_SIZE":"4096","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
-     '"ATTR_NAME_BLOCK_SIZE":"512","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
+     '"ATTR_NAME_BLOCK_SIZE":"4096","ATTR_NAME_CURRENT_TEMPERATURE":"50","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
+     '"ATTR_NAME_BLOCK_SIZE":"512","ATTR_NAME_CURRENT_TEMPERATURE":"50","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
      "program realkernel_host: NVMe DRVNVME0002 namespace 2: size and block size as nvme id-ns prints them"),
+    ("an NVMe temperature read wrong from the health log",
+     '"ATTR_NAME_BLOCK_SIZE":"4096","ATTR_NAME_CURRENT_TEMPERATURE":"50","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
+     '"ATTR_NAME_BLOCK_SIZE":"4096","ATTR_NAME_CURRENT_TEMPERATURE":"49","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
+     "program realkernel_host: NVMe DRVNVME0002 namespace 2: wear and temperature as nvme smart-log shows them"),
+    ("a supported log page missed by the SAS log reader",
+     f'"node":"/dev/{DEBUG_DISK}","driver":"scsi_debug","kept":true,"sasLogPages":"00 0d 2f "',
+     f'"node":"/dev/{DEBUG_DISK}","driver":"scsi_debug","kept":true,"sasLogPages":"00 0d "',
+     f"program realkernel_host: SSD wear read on scsi_debug disk /dev/{DEBUG_DISK}: the SAS log reader's "
+     "supported-page list as sg_logs lists the pages"),
     ("the MegaRAID adapter refused with another comment",
      "MIRTAPI doesn't know how to talk to MegaRAID controllers", "MIRTAPI doesn't know how to talk to PERC controllers",
      "program realkernel_host: adapter 0000:00:06.0 (MegaRAID) refuses drive discovery, no drive"),

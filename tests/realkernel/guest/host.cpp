@@ -8,9 +8,11 @@
 //
 // adapters numbered in the root's order, drives carrying their adapter's
 // number. Then the SAS reader, and after it the SSD wear read, run directly
-// on every SCSI disk volume ("/dev/sd...") of every adapter:
+// on every SCSI disk volume ("/dev/sd...") of every adapter, with the
+// supported-page list that the wear read's SAS log reader finds on a fresh
+// drive of the same volume ("-": none):
 //
-//   {"kind":"sas","node":"/dev/sda","driver":"...","kept":true,<attribute>:"value",...}
+//   {"kind":"sas","node":"/dev/sda","driver":"...","kept":true,"sasLogPages":"00 0d ",<attribute>:"value",...}
 //
 // Exits 0 when everything ran.
 #include <cstdio>
@@ -73,9 +75,13 @@ void ReadEverySCSIDisk(const Guest::Adapters& adapters)
             const bool kept = discovery.ReadSASDeviceInfo(drive, false, false);
             // Performed directly, past its filter: hard disks too.
             drive->perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::ReadExtendedInfo()));
+            Schema::NonVelaArrayPhysicalDrive logs(volume, adapter);
+            Operations::ReadExtendedInfo().PublishLogInfoSAS(logs, static_cast<ConcreteSCSIDevice&>(logs));
+            const char* const pages = "ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST";
             Guest::JsonLine line;
             line.Text("kind", "sas").Text("node", node).Text("driver",
                 Guest::Fields(adapter)[Core::SysMod::DEVICE_INFO_DRIVER_ID]).Bool("kept", kept);
+            line.Text("sasLogPages", logs.hasAttribute(pages) ? logs.getValueFor(pages) : std::string("-"));
             for (auto it = drive->beginAttribute(); it != drive->endAttribute(); ++it) {
                 line.Text(it->first.c_str(), it->second.value.toString());
             }
