@@ -173,7 +173,9 @@ TEST(ControllerTree, CommandsOfOnePass)
     };
     Case const cases[] = {
         {false,
-         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 10}, {"R12", 40}, {"R15", 11}, {"R50", 12}, {"R55", 3},
+         // R15: discovery's identify reads, and one per physical drive (7)
+         // from the drive information read.
+         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 10}, {"R12", 40}, {"R15", 18}, {"R50", 12}, {"R55", 3},
           {"R64", 2}, {"R65", 6}, {"R66", 2}, {"R70", 3}, {"R72", 1}, {"R78", 1}, {"R80", 1}, {"R92", 4}, {"RC1", 4}}},
         {true,
          {{"12", 1}, {"C2", 2}, {"C3", 2}, {"R10", 2}, {"R11", 1}, {"R12", 32}, {"R15", 9}, {"R50", 2}, {"R55", 1},
