@@ -1,0 +1,358 @@
+// The controller dump through a simulated controller behind the RAID
+// driver's node: the chain of called dumps (recorded), the Identify
+// Controller section with its annotations, drive maps and redundancy, and
+// the local NVRAM layouts. Subtrees are compared as canonical text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DumpTestSupport.h"
+#include "command/TypeProxy.h"
+#include "core/MIRTModVocabulary.h"
+#include "diagnostics/DumpAnnotation.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "sim/RaidDriverDevice.h"
+#include "sim/SimulatedArrayController.h"
+#include "sim/SimulatedPlatform.h"
+#include "storage/LogicalTree.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "sysmod/CommandTestSupport.h"
+
+namespace {
+
+using namespace DiagnosticsTest;
+using Lines = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+namespace DM = Interface::DiagnosticMod::ArrayController;
+namespace MIRT = Interface::MIRTMod;
+
+constexpr char MARKER[] = "MARKER";
+
+// The condition attributes of the called dumps, all true.
+std::vector<std::pair<char const*, char const*>> const ALL_CONDITIONS = {
+    {AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, AC::ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE},
+    {AC::ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED, AC::ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_TRUE},
+    {AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE},
+    {AC::ATTR_NAME_BMIC_SENSOR_SUPPORTED, AC::ATTR_VALUE_BMIC_SENSOR_SUPPORTED_TRUE},
+    {AC::ATTR_NAME_CONTROLLER_OFA_ENABLED, AC::ATTR_VALUE_CONTROLLER_OFA_ENABLED_TRUE},
+    {AC::ATTR_NAME_OOB_MESSAGING_INTERFACE_SUPPORTED, AC::ATTR_VALUE_OOB_MESSAGING_INTERFACE_SUPPORTED_TRUE},
+    {AC::ATTR_NAME_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG,
+     AC::ATTR_VALUE_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG_TRUE},
+    {AC::ATTR_NAME_CONTROLLER_MANUFACTURING_DATA_FORMAT, AC::ATTR_VALUE_CONTROLLER_MANUFACTURING_DATA_FORMAT_OEM1},
+};
+
+class ControllerDump : public ::testing::Test {
+protected:
+    ControllerDump()
+    {
+        driver->SetController(ciss);
+        sim.AddDeviceNode("/dev/tlrix/c0d0", driver);
+        description.drives.present = {};
+        description.drives.nonDisk = {};
+        reader.setCalledDumpRecorder([this](Operations::ReadDeviceDiagnosticInfo::CalledDump const& call,
+                                            NodePtr const& dumpRoot) {
+            std::string line = std::string(call.member) + " " + call.interfaceName;
+            if (call.list != nullptr) {
+                line += " [" + call.list->toString(",") + "]";
+            }
+            calls.push_back(line);
+            AttributeMap marker;
+            marker[Tree::ATTR_NAME_NAME] = Core::AttributeValue(call.member);
+            DumpTree::appendNode(dumpRoot, MARKER, marker);
+        });
+    }
+
+    // Dumps a controller of `units` physical drives and firmware family
+    // `family` (none when null) carrying `attributes`, answering as
+    // `description` says; answers the dump's root.
+    NodePtr dump(unsigned short units = 128,
+                 char const* family = AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL,
+                 std::vector<std::pair<char const*, char const*>> const& attributes = {},
+                 std::vector<unsigned short> const& logicalDrives = {})
+    {
+        description.maxPhysicalUnits = units;
+        Sim::AnswerAsDescribed(*ciss, description);
+        calls.clear();
+        tree = LogicalTree::newRoot();
+        controller = DevicePtr(new Schema::ArrayController(
+            CommandTest::DeviceInfo({"/dev/tlrix/c0d0", 0, "CISS:0000000000000000", "CISS:0000000000000000",
+                                     "ARRAY_CONTROLLER"}),
+            false, 32, units, "7"));
+        tree->receive(controller);
+        if (family != nullptr) {
+            LogicalTree::put(controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, Core::AttributeValue(family));
+        }
+        for (auto const& [name, value] : attributes) {
+            LogicalTree::put(controller, name, Core::AttributeValue(value));
+        }
+        if (!logicalDrives.empty()) {
+            DevicePtr const array = LogicalTree::addArray(controller, 0, {0});
+            for (unsigned short number : logicalDrives) {
+                LogicalTree::addDrive(array, number);
+            }
+        }
+        result = reader.visit(dynamic_cast<Schema::ArrayController&>(*controller));
+        return result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>();
+    }
+
+    static NodePtr section(NodePtr const& dumpRoot, char const* name)
+    {
+        for (NodePtr const& child : children(dumpRoot)) {
+            if (child->first == Tree::ATTR_NAME_STRUCTURE && text(child, Tree::ATTR_NAME_NAME) == name) {
+                return child;
+            }
+        }
+        return NodePtr();
+    }
+
+    // The canonical lines of the children of one Identify Controller member
+    // (the member's own line left out).
+    Lines bits(NodePtr const& dumpRoot, char const* member)
+    {
+        NodePtr const identify = section(dumpRoot, "IDENTIFY_CONTROLLER");
+        if (!identify) {
+            return {"<no section>"};
+        }
+        Lines lines = canonicalTree(Operations::ReadDeviceDiagnosticInfo::findComposite(identify, member));
+        lines.erase(lines.begin());
+        for (std::string& line : lines) {
+            line.erase(0, 2);
+        }
+        return lines;
+    }
+
+    // The "ATTR_NAME_VALUE" texts of a member's children, in order.
+    std::vector<std::string> bitNumbers(NodePtr const& dumpRoot, char const* member)
+    {
+        std::vector<std::string> numbers;
+        NodePtr const identify = section(dumpRoot, "IDENTIFY_CONTROLLER");
+        for (NodePtr const& child :
+             children(Operations::ReadDeviceDiagnosticInfo::findComposite(identify, member))) {
+            numbers.push_back(text(child, Tree::ATTR_NAME_VALUE));
+        }
+        return numbers;
+    }
+
+    // Root children: sections and markers by name, failure records marked.
+    static Lines outline(NodePtr const& dumpRoot)
+    {
+        Lines lines;
+        for (NodePtr const& child : children(dumpRoot)) {
+            std::string line = child->first == MARKER ? "call " : "";
+            line += text(child, Tree::ATTR_NAME_NAME);
+            if (!children(child).empty() && children(child).front()->first == Tree::ATTR_NAME_ERROR) {
+                line += " (failed)";
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    Sim::SimulatedPlatform sim;
+    std::shared_ptr<Sim::RaidDriverDevice> driver = std::make_shared<Sim::RaidDriverDevice>();
+    std::shared_ptr<Sim::CissController> ciss = std::make_shared<Sim::CissController>(
+        Sim::VpdData{0, "SIMVEND", "SIM CTRL", "SIMCTL0001", Bytes(16, 0x5A), "0001"});
+    Sim::ArrayControllerDescription description;
+    Operations::ReadDeviceDiagnosticInfo reader;
+    DevicePtr tree;
+    DevicePtr controller;
+    Core::OperationReturn result;
+    Lines calls;
+};
+
+// ---- The chain of called dumps ---------------------------------------------
+
+TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
+{
+    description.information.yetMoreFlags = 1u << 20;
+    description.fixedStructureLength = 1024;
+    description.information.evenMoreFlags = 1u << 31;
+    NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS, {0, 2});
+    EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS),
+              MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    EXPECT_EQ(calls, (Lines{"GetFeaturePagesData Device+BMICDevice",
+                            "GetSenseControllerCacheConfigStatus BMICDevice",
+                            "GetSenseControllerParameters Device+BMICDevice",
+                            "GetSenseMaintenance BMICDevice",
+                            "GetSenseMNPStatus BMICDevice",
+                            "GetSenseSubsystemInformation BMICDevice",
+                            "GetSenseSurfaceStatus BMICDevice",
+                            "GetSenseExpansionAbility BMICDevice [0,2]",
+                            "GetSenseEraseProgress BMICDevice",
+                            "GetVPDPage80 SCSIDevice",
+                            "GetVPDPage83 SCSIDevice",
+                            "GetPowerModeData BMICDevice",
+                            "GetSensorInfo BMICDevice",
+                            "GetOFAData Device",
+                            "GetOFAValidateInfo Device",
+                            "GetOOBMessagingInterface Device",
+                            "GetBackplaceDiscoveryProtocol Device",
+                            "GetManufacturingDataOEM Device"}));
+    EXPECT_EQ(outline(all), (Lines{"IDENTIFY_CONTROLLER",
+                                   "call GetFeaturePagesData",
+                                   "call GetSenseControllerCacheConfigStatus",
+                                   "call GetSenseControllerParameters",
+                                   "call GetSenseMaintenance",
+                                   "call GetSenseMNPStatus",
+                                   "call GetSenseSubsystemInformation",
+                                   "call GetSenseSurfaceStatus",
+                                   "call GetSenseExpansionAbility",
+                                   "call GetSenseEraseProgress",
+                                   "call GetVPDPage80",
+                                   "VPD_PAGE_80",
+                                   "call GetVPDPage83",
+                                   "VPD_PAGE_83",
+                                   "GRUNVEL_LOCAL_NVRAM",
+                                   "call GetPowerModeData",
+                                   "call GetSensorInfo",
+                                   "call GetOFAData",
+                                   "call GetOFAValidateInfo",
+                                   "call GetOOBMessagingInterface",
+                                   "call GetBackplaceDiscoveryProtocol",
+                                   "call GetManufacturingDataOEM"}));
+    // The root itself: the controller's type and its association.
+    EXPECT_EQ(canonicalTree(all).front(),
+              "DIAGNOSTIC_DATA {ASSOCIATION={UNIQUE_ID=t:" + controller->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID) +
+                  "}, TYPE=t:ATTR_VALUE_TYPE_ARRAY_CONTROLLER}");
+}
+
+TEST_F(ControllerDump, EachConditionCallsItsDumpOnlyWhenTrue)
+{
+    struct Case {
+        char const* attribute;
+        char const* trueValue;
+        char const* falseValue;
+        Lines members;
+    };
+    std::vector<Case> const cases = {
+        {AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE,
+         AC::ATTR_VALUE_POWER_MODE_SUPPORTED_FALSE, {"GetPowerModeData"}},
+        {AC::ATTR_NAME_BMIC_SENSOR_SUPPORTED, AC::ATTR_VALUE_BMIC_SENSOR_SUPPORTED_TRUE,
+         AC::ATTR_VALUE_BMIC_SENSOR_SUPPORTED_FALSE, {"GetSensorInfo"}},
+        {AC::ATTR_NAME_CONTROLLER_OFA_ENABLED, AC::ATTR_VALUE_CONTROLLER_OFA_ENABLED_TRUE,
+         AC::ATTR_VALUE_CONTROLLER_OFA_ENABLED_FALSE, {"GetOFAData", "GetOFAValidateInfo"}},
+        {AC::ATTR_NAME_OOB_MESSAGING_INTERFACE_SUPPORTED, AC::ATTR_VALUE_OOB_MESSAGING_INTERFACE_SUPPORTED_TRUE,
+         AC::ATTR_VALUE_OOB_MESSAGING_INTERFACE_SUPPORTED_FALSE, {"GetOOBMessagingInterface"}},
+        {AC::ATTR_NAME_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG,
+         AC::ATTR_VALUE_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG_TRUE,
+         AC::ATTR_VALUE_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG_FALSE, {"GetBackplaceDiscoveryProtocol"}},
+        {AC::ATTR_NAME_CONTROLLER_MANUFACTURING_DATA_FORMAT, AC::ATTR_VALUE_CONTROLLER_MANUFACTURING_DATA_FORMAT_OEM1,
+         AC::ATTR_VALUE_CONTROLLER_MANUFACTURING_DATA_FORMAT_DEFAULT, {"GetManufacturingDataOEM"}},
+        // Erase progress needs both erase attributes.
+        {AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, AC::ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE,
+         AC::ATTR_VALUE_DRIVE_ERASE_SUPPORTED_FALSE, {"GetSenseEraseProgress"}},
+        {AC::ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED, AC::ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_TRUE,
+         AC::ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_FALSE, {"GetSenseEraseProgress"}},
+    };
+    auto const called = [this](std::string const& member) {
+        for (std::string const& line : calls) {
+            if (line.compare(0, member.size() + 1, member + " ") == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.attribute);
+        for (char const* value : {each.trueValue, each.falseValue, static_cast<char const*>(nullptr)}) {
+            std::vector<std::pair<char const*, char const*>> attributes;
+            for (auto const& condition : ALL_CONDITIONS) {
+                if (condition.first != each.attribute) {
+                    attributes.push_back(condition);
+                } else if (value != nullptr) {
+                    attributes.emplace_back(each.attribute, value);
+                }
+            }
+            dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, attributes);
+            for (std::string const& member : each.members) {
+                EXPECT_EQ(called(member), value == each.trueValue) << member << " with " << (value ? value : "none");
+            }
+        }
+    }
+
+    // The XRB_BELSKO family: no MNP status and no local NVRAM, the rest runs.
+    unsigned const nvramReads = ciss->Count(Sim::LOCAL_NVRAM_KEY);
+    NodePtr const belsko = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO);
+    EXPECT_FALSE(called("GetSenseMNPStatus"));
+    EXPECT_TRUE(called("GetSenseSurfaceStatus"));
+    EXPECT_EQ(ciss->Count(Sim::LOCAL_NVRAM_KEY), nvramReads);
+    for (char const* layout : {"HALVIK_LOCAL_NVRAM", "KORRAT_LOCAL_NVRAM", "GRUNVEL_LOCAL_NVRAM"}) {
+        EXPECT_FALSE(section(belsko, layout)) << layout;
+    }
+    // No family attribute reads as an empty family: MNP status, GRUNVEL.
+    NodePtr const none = dump(128, nullptr);
+    EXPECT_TRUE(called("GetSenseMNPStatus"));
+    EXPECT_TRUE(section(none, "GRUNVEL_LOCAL_NVRAM"));
+}
+
+TEST_F(ControllerDump, FailedIdentifyIsRecordedFirstAndTheChainStillRuns)
+{
+    description.information.yetMoreFlags = 1u << 20;
+    description.fixedStructureLength = 1024;
+    description.information.evenMoreFlags = 1u << 31;
+    description.diagnostics.boardId = 0x0E113C1A;  // in the set once swapped
+    ciss->FailAnswer(Sim::IDENTIFY_CONTROLLER_KEY);
+    NodePtr const failed = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KORRAT);
+    Lines const lines = outline(failed);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "IDENTIFY_CONTROLLER (failed)");
+    EXPECT_EQ(calls.front(), "GetSenseControllerCacheConfigStatus BMICDevice");  // no feature pages
+    EXPECT_EQ(calls.back(), "GetVPDPage83 SCSIDevice");
+    // The board id is not known: the family chooses the layout.
+    EXPECT_TRUE(section(failed, "KORRAT_LOCAL_NVRAM"));
+    EXPECT_EQ(canonicalTree(children(failed).front()),
+              (Lines{"STRUCTURE {NAME=t:IDENTIFY_CONTROLLER}",
+                     "  ERROR {NAME=t:wCommandStatus, TYPE=t:WORD, VALUE=t:0x0001}",
+                     "  ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x02}",
+                     "  ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x05}",
+                     "  ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x24}",
+                     "  ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}"}));
+}
+
+TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
+{
+    // Identify, the two pages and the NVRAM read, in that order.
+    for (int command = 0; command < 4; ++command) {
+        ciss->QueueReply(Sim::CheckCondition(Sim::FixedSense(5, 0x24, 0)));
+    }
+    NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS);
+    EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS),
+              MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    EXPECT_EQ(outline(all), (Lines{"IDENTIFY_CONTROLLER (failed)",
+                                   "call GetSenseControllerCacheConfigStatus",
+                                   "call GetSenseControllerParameters",
+                                   "call GetSenseMaintenance",
+                                   "call GetSenseMNPStatus",
+                                   "call GetSenseSubsystemInformation",
+                                   "call GetSenseSurfaceStatus",
+                                   "call GetSenseExpansionAbility",
+                                   "call GetSenseEraseProgress",
+                                   "call GetVPDPage80",
+                                   "VPD_PAGE_80 (failed)",
+                                   "call GetVPDPage83",
+                                   "VPD_PAGE_83 (failed)",
+                                   "GRUNVEL_LOCAL_NVRAM (failed)",
+                                   "call GetPowerModeData",
+                                   "call GetSensorInfo",
+                                   "call GetOFAData",
+                                   "call GetOFAValidateInfo",
+                                   "call GetOOBMessagingInterface",
+                                   "call GetBackplaceDiscoveryProtocol",
+                                   "call GetManufacturingDataOEM"}));
+}
+
+TEST_F(ControllerDump, LogicalDriveListHoldsEachNumberOnce)
+{
+    dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, {}, {3, 1, 3});
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "GetSenseExpansionAbility BMICDevice [3,1]"), calls.end());
+    dump();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "GetSenseExpansionAbility BMICDevice []"), calls.end());
+}
+
+} // namespace
