@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -353,6 +354,138 @@ TEST_F(ControllerDump, LogicalDriveListHoldsEachNumberOnce)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "GetSenseExpansionAbility BMICDevice [3,1]"), calls.end());
     dump();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "GetSenseExpansionAbility BMICDevice []"), calls.end());
+}
+
+// ---- Identify Controller: flag tables --------------------------------------
+
+TEST_F(ControllerDump, SwappedCableFlagsCarryTheirMeaningsAndSeverities)
+{
+    description.diagnostics.swappedCableFlags = 0xFF;
+    char const* const severities[] = {"INFORMATIONAL", "INFORMATIONAL", "CRITICAL", "CRITICAL",
+                                      "INFORMATIONAL", "CRITICAL",      "WARNING",  "WARNING"};
+    char const* const meanings[] = {"CABLES_INTERCHANGED",
+                                    "DRIVE_MOVEMENT_DETECTED",
+                                    "UNSUPPORTED_DRIVE_MOVEMENT",
+                                    "UNSUPPORTED_DRIVE_MOVEMENT_WHILE_EXPANDING",
+                                    "LOGICAL_DRIVE_ADDED_FROM_DRIVE_MOVEMENT",
+                                    "MAXIMUM_LOGICAL_DRIVE_COUNT_EXCEEDED_FROM_DRIVE_MOVEMENT",
+                                    "DRIVE_MOVEMENT_TO_CONTROLLER_WITH_FEWER_DRIVES_SUPPORTED",
+                                    "DRIVE_MOVEMENT_OF_DRIVE_WITH_UNSUPPORTED_CONFIGURATION_INFORMATION_FORMAT"};
+    Lines expected;
+    for (int bit = 0; bit < 8; ++bit) {
+        expected.push_back(std::string("BIT_POSITION {META_VALUE=(ATTR_NAME_SWAPPED_CABLE_FLAG, ") +
+                           "t:ATTR_VALUE_SWAPPED_CABLE_FLAG_" + meanings[bit] + "), STATUS=t:ATTR_VALUE_STATUS_" +
+                           severities[bit] + ", VALUE=u8:" + std::to_string(bit) + "}");
+    }
+    NodePtr const all = dump();
+    EXPECT_EQ(bits(all, "bSwappedCableFlags"), expected);
+    // A clear member has no children; a set bit without severity has no
+    // status entry at all; a bit of a later member counts from its own start.
+    EXPECT_TRUE(bits(all, "bControllerFlags").empty());
+
+    description.diagnostics.swappedCableFlags = 0;
+    description.diagnostics.controllerFlags = 0x04;
+    description.diagnostics.moreSwappedCableFlags = 0x01;
+    NodePtr const one = dump();
+    EXPECT_EQ(bits(one, "bControllerFlags"),
+              (Lines{"BIT_POSITION {META_VALUE=(ATTR_NAME_CONTROLLER_FLAG, "
+                     "t:ATTR_VALUE_CONTROLLER_FLAG_EXPAND_32MB_FIX), VALUE=u8:2}"}));
+    EXPECT_EQ(bits(one, "bMoreSwappedCableFlags"),
+              (Lines{"BIT_POSITION {META_VALUE=(ATTR_NAME_SWAPPED_CABLE_FLAG, "
+                     "t:ATTR_VALUE_SWAPPED_CABLE_FLAG_SPARE_DRIVE_SETTINGS_CLEARED), "
+                     "STATUS=t:ATTR_VALUE_STATUS_WARNING, VALUE=u8:0}"}));
+}
+
+TEST_F(ControllerDump, FlagMembersAnnotateListedSetBitsOnTheirConditions)
+{
+    using Numbers = std::vector<std::string>;
+    auto const range = [](Numbers numbers, unsigned from, unsigned to) {
+        for (unsigned n = from; n <= to; ++n) {
+            numbers.push_back(std::to_string(n));
+        }
+        return numbers;
+    };
+    struct Case {
+        char const* what;
+        std::function<void(Sim::ArrayControllerDescription&)> set;
+        unsigned short units;
+        char const* member;
+        Numbers expected;
+    };
+    auto const valid = [](Sim::ArrayControllerDescription& d, std::uint32_t length) {
+        d.evenMoreFlagsValid = true;
+        d.fixedStructureLength = length;
+    };
+    std::vector<Case> const cases = {
+        {"expand disable 21h", [](auto& d) { d.diagnostics.expandDisableCode = 0x21; }, 128, "bExpandDisableCode",
+         {"0", "5"}},
+        {"yet-more swapped cable FFFFh", [](auto& d) { d.diagnostics.yetMoreSwappedCableFlags = 0xFFFF; }, 128,
+         "wYetMoreSwappedCableFlags", {"0", "1", "12"}},
+        {"more controller flags FFh", [](auto& d) { d.diagnostics.moreControllerFlags = 0xFF; }, 128,
+         "bMoreControllerFlags", range({}, 0, 7)},
+        {"yet-more FFFFFFFFh", [](auto& d) { d.information.yetMoreFlags = 0xFFFFFFFF; }, 128,
+         "dwYetMoreControllerFlags", range(range({}, 0, 23), 25, 31)},
+        {"yet-more bit 24 alone", [](auto& d) { d.information.yetMoreFlags = 0x01000000; }, 128,
+         "dwYetMoreControllerFlags", {}},
+        {"even-more at length 268",
+         [&](auto& d) { valid(d, 268), d.information.evenMoreFlags = 0x7FFFFFFF; }, 128,
+         "dwEvenMoreControllerFlags", {}},
+        {"even-more at length 269",
+         [&](auto& d) { valid(d, 269), d.information.evenMoreFlags = 0x7FFFFFFF; }, 128,
+         "dwEvenMoreControllerFlags", {"16", "17", "18", "22", "23", "26", "27", "28", "29", "30"}},
+        {"even-more without bit 20",
+         [](auto& d) { d.fixedStructureLength = 1024, d.information.evenMoreFlags = 0x7FFFFFFF; }, 128,
+         "dwEvenMoreControllerFlags", {}},
+        {"even-more FFFFFFFFh: bit 31 alone",
+         [&](auto& d) { valid(d, 1024), d.information.evenMoreFlags = 0xFFFFFFFF; }, 128,
+         "dwEvenMoreControllerFlags", {"31"}},
+        {"even-more 80010000h: bit 31 alone",
+         [&](auto& d) { valid(d, 1024), d.information.evenMoreFlags = 0x80010000; }, 128,
+         "dwEvenMoreControllerFlags", {"31"}},
+        {"even-more 0000FFFFh", [&](auto& d) { valid(d, 1024), d.information.evenMoreFlags = 0xFFFF; }, 128,
+         "dwEvenMoreControllerFlags", {}},
+        {"extra at length 286", [&](auto& d) { valid(d, 286), d.information.extraFlags = 0xFFFFFFFF; }, 128,
+         "dwExtraControllerFlags", {}},
+        {"extra at length 287", [&](auto& d) { valid(d, 287), d.information.extraFlags = 0xFFFFFFFF; }, 128,
+         "dwExtraControllerFlags", {"0", "1", "2", "3", "4", "11", "12", "15", "24", "25"}},
+        {"extra without bit 20",
+         [](auto& d) { d.fixedStructureLength = 1024, d.information.extraFlags = 0xFFFFFFFF; }, 128,
+         "dwExtraControllerFlags", {}},
+        {"extra 3", [&](auto& d) { valid(d, 1024), d.information.extraFlags = 3; }, 128, "dwExtraControllerFlags",
+         {"0", "1"}},
+        {"encryption with 128 units", [](auto& d) { d.diagnostics.encryptionStatus = 0xFFFFFFFF; }, 128,
+         "dwEncryptionStatus", {}},
+        {"encryption with 129 units", [](auto& d) { d.diagnostics.encryptionStatus = 0xFFFFFFFF; }, 129,
+         "dwEncryptionStatus",
+         {"0", "2", "3", "4", "5", "8", "10", "11", "12", "14", "16", "17", "18", "19", "24", "25", "26", "27"}},
+        {"encryption 0Fh", [](auto& d) { d.diagnostics.encryptionStatus = 0x0F; }, 129, "dwEncryptionStatus",
+         {"0", "2", "3"}},
+        {"reboot with 128 units", [](auto& d) { d.information.rebootReasons = 0xFFFFFFFF; }, 128, "dwRebootReasons",
+         {}},
+        {"reboot with 129 units", [](auto& d) { d.information.rebootReasons = 0xFFFFFFFF; }, 129, "dwRebootReasons",
+         range(range({}, 0, 9), 31, 31)},
+        {"reboot 80000000h", [](auto& d) { d.information.rebootReasons = 0x80000000; }, 129, "dwRebootReasons",
+         {"31"}},
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.what);
+        description = Sim::ArrayControllerDescription();
+        description.drives.present = {};
+        description.drives.nonDisk = {};
+        each.set(description);
+        EXPECT_EQ(bitNumbers(dump(each.units), each.member), each.expected);
+    }
+
+    // Severities of the yet-more flags: bit 0 informational, bit 3 warning,
+    // no other.
+    description = Sim::ArrayControllerDescription();
+    description.information.yetMoreFlags = 0xFFFFFFFF;
+    Lines const yetMore = bits(dump(), "dwYetMoreControllerFlags");
+    for (std::size_t node = 0; node < yetMore.size(); ++node) {
+        bool const hasStatus = yetMore[node].find("STATUS=") != std::string::npos;
+        EXPECT_EQ(hasStatus, node == 0 || node == 3) << yetMore[node];
+    }
+    EXPECT_NE(yetMore[3].find("STATUS=t:ATTR_VALUE_STATUS_WARNING"), std::string::npos);
 }
 
 } // namespace
