@@ -488,4 +488,208 @@ TEST_F(ControllerDump, FlagMembersAnnotateListedSetBitsOnTheirConditions)
     EXPECT_NE(yetMore[3].find("STATUS=t:ATTR_VALUE_STATUS_WARNING"), std::string::npos);
 }
 
+// ---- Drive maps and redundancy ----------------------------------------------
+
+TEST_F(ControllerDump, BigDriveMapsNameEachSetDrive)
+{
+    description.drives.present = {0, 127};
+    description.diagnostics.bigExternalDriveMap[0] = 0x02;
+    NodePtr const all = dump();
+    EXPECT_EQ(bits(all, "pbBigDrivePresentMap"),
+              (Lines{"BIT_POSITION {ASSOCIATION={DEVICE_NUMBER=u16:0}, VALUE=u16:0}",
+                     "BIT_POSITION {ASSOCIATION={DEVICE_NUMBER=u16:127}, VALUE=u16:127}"}));
+    EXPECT_EQ(bitNumbers(all, "pbBigExternalDriveMap"), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(bits(all, "pbBigNonDiskMap").empty());
+    // No extended map with 128 units.
+    EXPECT_EQ(canonicalTree(section(all, "IDENTIFY_CONTROLLER")).size(),
+              canonicalTree(section(dump(), "IDENTIFY_CONTROLLER")).size());
+    for (char const* name : {"bExtendedDrivePresentMap", "bExtendedNonDiskMap"}) {
+        // A member the section lacks is found as a detached, nameless node.
+        EXPECT_TRUE(
+            Operations::ReadDeviceDiagnosticInfo::findComposite(section(all, "IDENTIFY_CONTROLLER"), name)->first.empty())
+            << name;
+    }
+}
+
+TEST_F(ControllerDump, ExtendedDriveMapsAreReadInsideTheReplyOnly)
+{
+    // 129 units: 17-byte maps; the present map at 640, non-disk after it;
+    // the external map's offset word is 0 and places no map.
+    description.drives.present = {0, 128};
+    description.drives.nonDisk = {5};
+    NodePtr const all = dump(129);
+    NodePtr const identify = section(all, "IDENTIFY_CONTROLLER");
+    Lines const tail = [&] {
+        Lines lines;
+        for (NodePtr const& member : children(identify)) {
+            std::string const name = text(member, Tree::ATTR_NAME_NAME);
+            if (name.rfind("bExtended", 0) == 0) {
+                lines.push_back(name + " " + text(member, Tree::ATTR_NAME_SIZE) + "@" +
+                                text(member, Tree::ATTR_NAME_OFFSET));
+            }
+        }
+        return lines;
+    }();
+    EXPECT_EQ(tail, (Lines{"bExtendedDrivePresentMap 136@640", "bExtendedNonDiskMap 136@657"}));
+    Lines const present = canonicalTree(
+        Operations::ReadDeviceDiagnosticInfo::findComposite(identify, "bExtendedDrivePresentMap"));
+    EXPECT_EQ(present,
+              (Lines{"MEMBER {NAME=t:bExtendedDrivePresentMap, OFFSET=u16:640, SIZE=u64:136, TYPE=t:BYTE [], "
+                     "VALUE=t:0x01 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x01}",
+                     "  BIT_POSITION {ASSOCIATION={DEVICE_NUMBER=u16:0}, VALUE=u16:0}",
+                     "  BIT_POSITION {ASSOCIATION={DEVICE_NUMBER=u16:128}, VALUE=u16:128}"}));
+    EXPECT_EQ(bitNumbers(all, "bExtendedNonDiskMap"), (std::vector<std::string>{"5"}));
+    // The extended maps stand after the registered members.
+    EXPECT_EQ(text(children(identify).back(), Tree::ATTR_NAME_NAME), "bExtendedNonDiskMap");
+
+    // A zoned-in map running past the 1024-byte reply keeps what lies
+    // inside; one starting past it is not written; a longer reply holds it.
+    struct Case {
+        std::uint16_t offset;
+        std::uint32_t replyLength;
+        char const* expected;
+    };
+    for (Case const& each : {Case{1020, 0, "32@1020"}, Case{1030, 0, ""}, Case{1030, 1536, "136@1030"}}) {
+        SCOPED_TRACE(each.offset);
+        description.diagnostics.zonedInMapOffset = each.offset;
+        description.diagnostics.identifyLength = each.replyLength;
+        description.diagnostics.identifyBytes = {{each.offset, {0x80}}};
+        NodePtr const zoned = dump(129);
+        NodePtr const member = Operations::ReadDeviceDiagnosticInfo::findComposite(
+            section(zoned, "IDENTIFY_CONTROLLER"), "bExtendedZonedInDriveMap");
+        std::string const found =
+            member->first.empty()
+                ? std::string()
+                : text(member, Tree::ATTR_NAME_SIZE) + "@" + text(member, Tree::ATTR_NAME_OFFSET);
+        EXPECT_EQ(found, each.expected);
+        if (!found.empty()) {
+            EXPECT_EQ(bitNumbers(zoned, "bExtendedZonedInDriveMap"), (std::vector<std::string>{"7"}));
+        }
+    }
+}
+
+TEST_F(ControllerDump, TheLongestDriveMapEndsAtTheLastSixteenBitPosition)
+{
+    // 65535 units: 8192-byte maps in a reply long enough for the present map.
+    description.drives.present = {65535};
+    description.diagnostics.identifyLength = 9216;
+    NodePtr const all = dump(65535);
+    EXPECT_EQ(bitNumbers(all, "bExtendedDrivePresentMap"), (std::vector<std::string>{"65535"}));
+    NodePtr const nonDisk =
+        Operations::ReadDeviceDiagnosticInfo::findComposite(section(all, "IDENTIFY_CONTROLLER"), "bExtendedNonDiskMap");
+    EXPECT_EQ(text(nonDisk, Tree::ATTR_NAME_SIZE), std::to_string((9216 - (640 + 8192)) * 8));
+}
+
+TEST_F(ControllerDump, RedundancyMembersUseTheirForms)
+{
+    description.diagnostics.redundancy = {0x1F, 0, 0, 11};
+    NodePtr const first = dump();
+    EXPECT_EQ(bitNumbers(first, "bSupportedRedundantControllerModes"),
+              (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    NodePtr const identify = section(first, "IDENTIFY_CONTROLLER");
+    auto const member = [](NodePtr const& structure, char const* name) {
+        return canonicalTree(Operations::ReadDeviceDiagnosticInfo::findComposite(structure, name));
+    };
+    EXPECT_EQ(member(identify, "bCurrentRedundantControllerMode"),
+              (Lines{"MEMBER {META_VALUE=(ATTR_NAME_REDUNDANCY_MODE, t:ATTR_VALUE_REDUNDANCY_MODE_NOT_REDUNDANT), "
+                     "NAME=t:bCurrentRedundantControllerMode, OFFSET=u64:106, SIZE=u64:1, TYPE=t:BYTE, "
+                     "VALUE=t:0x00}"}));
+    EXPECT_EQ(bits(first, "bRedundantControllerStatus"),
+              (Lines{"BIT_POSITION {META_VALUE=(ATTR_NAME_CONTROLLER_STATUS, "
+                     "t:ATTR_VALUE_CONTROLLER_STATUS_LOCATION_EXTERNAL), VALUE=u8:0}"}));
+    EXPECT_EQ(member(identify, "bRedundantFailureReason"),
+              (Lines{"MEMBER {META_VALUE=(ATTR_NAME_REDUNDANCY_STATE, "
+                     "t:ATTR_VALUE_REDUNDANCY_STATE_FAIL_UNKNOWN_REASON), NAME=t:bRedundantFailureReason, "
+                     "OFFSET=u64:108, SIZE=u64:1, STATUS=t:ATTR_VALUE_STATUS_CRITICAL, TYPE=t:BYTE, VALUE=t:0x0B}"}));
+
+    description.diagnostics.redundancy = {0, 0xFF, 0x0F, 0};
+    NodePtr const second = dump();
+    EXPECT_EQ(bitNumbers(second, "bCurrentRedundantControllerMode"), (std::vector<std::string>{"0", "1", "3"}));
+    EXPECT_EQ(bitNumbers(second, "bRedundantControllerStatus"), (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_NE(bits(second, "bRedundantControllerStatus").front().find("LOCATION_INTERNAL"), std::string::npos);
+    EXPECT_EQ(member(section(second, "IDENTIFY_CONTROLLER"), "bRedundantFailureReason"),
+              (Lines{"MEMBER {NAME=t:bRedundantFailureReason, OFFSET=u64:108, SIZE=u64:1, TYPE=t:BYTE, "
+                     "VALUE=t:0x00}"}));
+}
+
+// ---- Local NVRAM ------------------------------------------------------------------
+
+TEST_F(ControllerDump, LocalNvramLayoutFollowsBoardIdThenFamily)
+{
+    reader.setHalvikNvramBoardIds({0x11112222});
+    description.diagnostics.localNvram = Bytes(8192, 0);
+    description.diagnostics.localNvram[2] = 0x5A;     // dwBoardID of the two larger layouts
+    description.diagnostics.localNvram[8191] = 0xC3;  // last byte of the largest
+    struct Case {
+        std::uint32_t boardId;
+        char const* family;
+        char const* structure;
+        char const* raw;  // the raw member's size and offset, or nothing
+    };
+    std::vector<Case> const cases = {
+        {0x22221111, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KORRAT, "HALVIK_LOCAL_NVRAM", "u64:1024 u8:0"},
+        {0x11112222, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KORRAT, "KORRAT_LOCAL_NVRAM", "u64:8192 u8:0"},
+        {0, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_FLENDRO, "KORRAT_LOCAL_NVRAM", "u64:8192 u8:0"},
+        {0, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX, "KORRAT_LOCAL_NVRAM", "u64:8192 u8:0"},
+        {0, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, "GRUNVEL_LOCAL_NVRAM", ""},
+        {0, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1, "GRUNVEL_LOCAL_NVRAM", ""},
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(std::string(each.family) + " " + std::to_string(each.boardId));
+        description.diagnostics.boardId = each.boardId;
+        NodePtr const nvram = section(dump(128, each.family), each.structure);
+        ASSERT_TRUE(nvram);
+        NodePtr const last = children(nvram).back();
+        AttributeMap attributes = DumpTree::attributesOf(*last);
+        if (*each.raw == '\0') {
+            EXPECT_EQ(text(last, Tree::ATTR_NAME_NAME), "bRawNVRAM");
+            continue;
+        }
+        EXPECT_EQ(text(last, Tree::ATTR_NAME_NAME), "bNVRAMRawHexDump");
+        EXPECT_EQ(text(last, Tree::ATTR_NAME_TYPE), "BYTE []");
+        EXPECT_EQ(canonicalValue(attributes[Tree::ATTR_NAME_SIZE]) + " " +
+                      canonicalValue(attributes[Tree::ATTR_NAME_OFFSET]),
+                  each.raw);
+        std::string const value = text(last, Tree::ATTR_NAME_VALUE);
+        EXPECT_EQ(value.substr(0, 19), "0x00 0x00 0x5A 0x00");
+        EXPECT_EQ(value.substr(value.size() - 4), std::string(each.structure)[0] == 'K' ? "0xC3" : "0x00");
+        EXPECT_EQ(text(Operations::ReadDeviceDiagnosticInfo::findComposite(nvram, "dwBoardID"), Tree::ATTR_NAME_VALUE),
+                  "0x0000005A");
+    }
+
+    // The built-in ids match after the half swap, without injection.
+    Operations::ReadDeviceDiagnosticInfo plain;
+    std::uint32_t const id = Operations::ReadDeviceDiagnosticInfo::s_HalvikNvramBoardIds[0];
+    description.diagnostics.boardId = (id << 16) | (id >> 16);
+    description.maxPhysicalUnits = 128;
+    Sim::AnswerAsDescribed(*ciss, description);
+    LogicalTree::put(controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
+                     Core::AttributeValue(AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL));
+    Core::OperationReturn const builtIn = plain.visit(dynamic_cast<Schema::ArrayController&>(*controller));
+    EXPECT_TRUE(section(builtIn.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>(),
+                        "HALVIK_LOCAL_NVRAM"));
+}
+
+TEST_F(ControllerDump, EachNvramLayoutRecordsItsOwnFailure)
+{
+    reader.setHalvikNvramBoardIds({0x11112222});
+    struct Case {
+        std::uint32_t boardId;
+        char const* family;
+        char const* expected;
+    };
+    for (Case const& each : {Case{0x22221111, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, "HALVIK_LOCAL_NVRAM"},
+                             Case{0, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KORRAT, "KORRAT_LOCAL_NVRAM"},
+                             Case{0, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, "GRUNVEL_LOCAL_NVRAM"}}) {
+        SCOPED_TRACE(each.expected);
+        description.diagnostics.boardId = each.boardId;
+        ciss->FailAnswer(Sim::LOCAL_NVRAM_KEY, 1);
+        Lines const lines = outline(dump(128, each.family));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(each.expected) + " (failed)"), lines.end());
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](std::string const& line) { return line.find("_LOCAL_NVRAM") != std::string::npos; }),
+                  1);
+    }
+}
+
 } // namespace
