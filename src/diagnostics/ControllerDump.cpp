@@ -132,73 +132,63 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
     }
 
     bool const belsko = isFamily(device, SM::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO);
+    // Each called dump: told to the recorder, then run.
+    auto const call = [&](CalledDump const& called, auto const& run) {
+        recordCall(called, root);
+        run();
+    };
 
     if (featurePages) {
-        recordCall({"GetFeaturePagesData", "Device+BMICDevice", nullptr}, root);
-        GetFeaturePagesData(device, bmic, root);
+        call({"GetFeaturePagesData", "Device+BMICDevice", nullptr}, [&] { GetFeaturePagesData(device, bmic, root); });
     }
-    recordCall({"GetSenseControllerCacheConfigStatus", "BMICDevice", nullptr}, root);
-    GetSenseControllerCacheConfigStatus(bmic, root);
-    recordCall({"GetSenseControllerParameters", "Device+BMICDevice", nullptr}, root);
-    GetSenseControllerParameters(device, bmic, root);
-    recordCall({"GetSenseMaintenance", "BMICDevice", nullptr}, root);
-    GetSenseMaintenance(bmic, root);
+    call({"GetSenseControllerCacheConfigStatus", "BMICDevice", nullptr},
+         [&] { GetSenseControllerCacheConfigStatus(bmic, root); });
+    call({"GetSenseControllerParameters", "Device+BMICDevice", nullptr},
+         [&] { GetSenseControllerParameters(device, bmic, root); });
+    call({"GetSenseMaintenance", "BMICDevice", nullptr}, [&] { GetSenseMaintenance(bmic, root); });
     if (!belsko) {
-        recordCall({"GetSenseMNPStatus", "BMICDevice", nullptr}, root);
-        GetSenseMNPStatus(bmic, root);
+        call({"GetSenseMNPStatus", "BMICDevice", nullptr}, [&] { GetSenseMNPStatus(bmic, root); });
     }
-    recordCall({"GetSenseSubsystemInformation", "BMICDevice", nullptr}, root);
-    GetSenseSubsystemInformation(bmic, root);
-    recordCall({"GetSenseSurfaceStatus", "BMICDevice", nullptr}, root);
-    GetSenseSurfaceStatus(bmic, root);
+    call({"GetSenseSubsystemInformation", "BMICDevice", nullptr}, [&] { GetSenseSubsystemInformation(bmic, root); });
+    call({"GetSenseSurfaceStatus", "BMICDevice", nullptr}, [&] { GetSenseSurfaceStatus(bmic, root); });
 
     Common::CompoundList const logicalDrives =
         attributeListBelow(self, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, LD::ATTR_NAME_DRIVE_NUMBER);
-    recordCall({"GetSenseExpansionAbility", "BMICDevice", &logicalDrives}, root);
-    GetSenseExpansionAbility(bmic, root, logicalDrives);
+    call({"GetSenseExpansionAbility", "BMICDevice", &logicalDrives},
+         [&] { GetSenseExpansionAbility(bmic, root, logicalDrives); });
 
     if (device.hasAttributeAndIs(SM::ATTR_NAME_DRIVE_ERASE_SUPPORTED, SM::ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE) &&
         device.hasAttributeAndIs(SM::ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED,
                                  SM::ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_TRUE)) {
-        recordCall({"GetSenseEraseProgress", "BMICDevice", nullptr}, root);
-        GetSenseEraseProgress(bmic, root);
+        call({"GetSenseEraseProgress", "BMICDevice", nullptr}, [&] { GetSenseEraseProgress(bmic, root); });
     }
-    recordCall({"GetVPDPage80", "SCSIDevice", nullptr}, root);
-    GetVPDPage80(scsi, root);
-    recordCall({"GetVPDPage83", "SCSIDevice", nullptr}, root);
-    GetVPDPage83(scsi, root);
+    call({"GetVPDPage80", "SCSIDevice", nullptr}, [&] { GetVPDPage80(scsi, root); });
+    call({"GetVPDPage83", "SCSIDevice", nullptr}, [&] { GetVPDPage83(scsi, root); });
 
     if (!belsko) {
         dumpLocalNvram(device, bmic, boardId, root);
     }
 
     if (device.hasAttributeAndIs(SM::ATTR_NAME_POWER_MODE_SUPPORTED, SM::ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE)) {
-        recordCall({"GetPowerModeData", "BMICDevice", nullptr}, root);
-        GetPowerModeData(bmic, root);
+        call({"GetPowerModeData", "BMICDevice", nullptr}, [&] { GetPowerModeData(bmic, root); });
     }
     if (device.hasAttributeAndIs(SM::ATTR_NAME_BMIC_SENSOR_SUPPORTED, SM::ATTR_VALUE_BMIC_SENSOR_SUPPORTED_TRUE)) {
-        recordCall({"GetSensorInfo", "BMICDevice", nullptr}, root);
-        GetSensorInfo(bmic, root);
+        call({"GetSensorInfo", "BMICDevice", nullptr}, [&] { GetSensorInfo(bmic, root); });
     }
     if (device.hasAttributeAndIsTrue(SM::ATTR_NAME_CONTROLLER_OFA_ENABLED)) {
-        recordCall({"GetOFAData", "Device", nullptr}, root);
-        GetOFAData(device, root);
-        recordCall({"GetOFAValidateInfo", "Device", nullptr}, root);
-        GetOFAValidateInfo(device, root);
+        call({"GetOFAData", "Device", nullptr}, [&] { GetOFAData(device, root); });
+        call({"GetOFAValidateInfo", "Device", nullptr}, [&] { GetOFAValidateInfo(device, root); });
     }
     if (device.hasAttributeAndIsTrue(SM::ATTR_NAME_OOB_MESSAGING_INTERFACE_SUPPORTED)) {
-        recordCall({"GetOOBMessagingInterface", "Device", nullptr}, root);
-        GetOOBMessagingInterface(device, root);
+        call({"GetOOBMessagingInterface", "Device", nullptr}, [&] { GetOOBMessagingInterface(device, root); });
     }
     if (device.hasAttributeAndIs(SM::ATTR_NAME_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG,
                                  SM::ATTR_VALUE_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG_TRUE)) {
-        recordCall({"GetBackplaceDiscoveryProtocol", "Device", nullptr}, root);
-        GetBackplaceDiscoveryProtocol(device, root);
+        call({"GetBackplaceDiscoveryProtocol", "Device", nullptr}, [&] { GetBackplaceDiscoveryProtocol(device, root); });
     }
     if (device.hasAttributeAndIs(SM::ATTR_NAME_CONTROLLER_MANUFACTURING_DATA_FORMAT,
                                  SM::ATTR_VALUE_CONTROLLER_MANUFACTURING_DATA_FORMAT_OEM1)) {
-        recordCall({"GetManufacturingDataOEM", "Device", nullptr}, root);
-        GetManufacturingDataOEM(device, root);
+        call({"GetManufacturingDataOEM", "Device", nullptr}, [&] { GetManufacturingDataOEM(device, root); });
     }
     return result;
 }
