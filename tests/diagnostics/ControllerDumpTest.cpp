@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "DumpTestSupport.h"
 #include "command/TypeProxy.h"
 #include "core/MIRTModVocabulary.h"
+#include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/RaidDriverDevice.h"
@@ -486,6 +488,33 @@ TEST_F(ControllerDump, FlagMembersAnnotateListedSetBitsOnTheirConditions)
         EXPECT_EQ(hasStatus, node == 0 || node == 3) << yetMore[node];
     }
     EXPECT_NE(yetMore[3].find("STATUS=t:ATTR_VALUE_STATUS_WARNING"), std::string::npos);
+}
+
+TEST_F(ControllerDump, AMemberTheSectionLacksLosesOnlyItsOwnAnnotations)
+{
+    description.diagnostics.moreControllerFlags = 0xFF;
+    description.diagnostics.moreSwappedCableFlags = 0x01;
+    description.diagnostics.swappedCableFlags = 0x01;
+    NodePtr const full = section(dump(), "IDENTIFY_CONTROLLER");
+    // The same members but bMoreControllerFlags, annotated afresh.
+    NodePtr const partial = DumpAnnotation::addStructure(NodePtr(), "IDENTIFY_CONTROLLER");
+    for (NodePtr const& member : children(full)) {
+        if (text(member, Tree::ATTR_NAME_NAME) != "bMoreControllerFlags") {
+            partial->Receive(DumpTree::newNode(Tree::ATTR_NAME_MEMBER, DumpTree::attributesOf(*member)));
+        }
+    }
+    Common::copy_ptr<_IDENTIFY_CONTROLLER> reply;
+    std::vector<std::uint8_t> const image = Sim::IdentifyControllerImage(description);
+    std::memcpy(reply.get(), image.data(), reply.byteSize());
+    Operations::ControllerDump::annotateIdentifyController(partial, reply, 128);
+    std::size_t annotations = 0;
+    walk(partial, [&](NodePtr const& node) {
+        if (node->first == Tree::ATTR_NAME_BIT_POSITION) {
+            ++annotations;
+            EXPECT_EQ(canonicalValue(node->second).find("INTELLIGENT_DAUGHTER_BOARD"), std::string::npos);
+        }
+    });
+    EXPECT_EQ(annotations, 3u);  // bit 0 of the swapped-cable flags, bit 0 of the more ones, bit 0 of status
 }
 
 // ---- Drive maps and redundancy ----------------------------------------------

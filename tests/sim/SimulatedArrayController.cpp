@@ -50,8 +50,10 @@ std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescripti
     PutLE(image.data(), 268, description.senseFeaturePages ? 1u << 31 : 0u, 4);
     PutLE(image.data(), 453, description.extendedPciSlot, 2);
     PutDriveConfiguration(image, description);
-    PutControllerInformation(image, description);
+    // The diagnostics' fields first: the information's byte patches are
+    // written last over everything.
     PutControllerDiagnostics(image, description);
+    PutControllerInformation(image, description);
     return image;
 }
 

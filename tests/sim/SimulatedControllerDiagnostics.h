@@ -48,7 +48,8 @@ struct ControllerDiagnostics {
     // longer reply also reports its length at offset 196 (total structure
     // length), which the controller command learns before it reads again.
     std::uint32_t identifyLength = 0;
-    // Bytes (offset, bytes) written anywhere in the reply, last.
+    // Bytes (offset, bytes) written anywhere in the reply, after the fields
+    // above (the information's byte patches come after these).
     std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> identifyBytes;
     // --- Local NVRAM (43h); empty: zeros ------------------------------------
     std::vector<std::uint8_t> localNvram;
