@@ -52,7 +52,7 @@ void readLocalNvram(ReadDeviceDiagnosticInfo& reader, BMICDevice& bmic, NvramLay
         ReadDeviceDiagnosticInfo::CommandError(command, layout.structure, root);
         return;
     }
-    auto const* const bytes = reinterpret_cast<unsigned char const*>(command.buffer().get());
+    auto const* const bytes = DumpAnnotation::bytesOf(command.buffer());
     std::uint64_t const length = command.buffer().byteSize();
     DumpTree::NodePtr const section = DumpAnnotation::addStructure(root, layout.structure);
     reader.ProcessStructure(layout.structure, bytes, static_cast<unsigned long>(length), section, device);
@@ -122,9 +122,9 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
     if (identify(bmic)) {
         ControllerDump::IdentifyReply const& reply = identify.buffer();
         NodePtr const section = DumpAnnotation::addStructure(root, IDENTIFY_CONTROLLER);
-        ProcessStructure(IDENTIFY_CONTROLLER, reinterpret_cast<unsigned char const*>(reply.get()),
+        ProcessStructure(IDENTIFY_CONTROLLER, DumpAnnotation::bytesOf(reply),
                          static_cast<unsigned long>(reply.byteSize()), section, self);
-        boardId = static_cast<std::uint32_t>(ControllerDump::numberAt(reply, 26, 4));
+        boardId = static_cast<std::uint32_t>(DumpAnnotation::numberAt(reply, 26, 4));
         ControllerDump::annotateIdentifyController(section, reply, bmic.maxPhysicalUnits());
         featurePages = ReadArrayControllerInfo::isSenseFeatureSupported(reply);
     } else {

@@ -20,10 +20,6 @@ using DumpTree::NodePtr;
 // fixed structure, more when the controller reports a longer one.
 using IdentifyReply = Common::copy_ptr<_IDENTIFY_CONTROLLER>;
 
-// The little-endian number of `width` bytes at `offset` of the reply; 0 when
-// it does not lie wholly inside.
-std::uint64_t numberAt(IdentifyReply const& reply, std::uint64_t offset, std::uint64_t width);
-
 // Annotates the members of the "IDENTIFY_CONTROLLER" section `identify`, in
 // this order: swapped-cable, controller and expand-disable flags; the three
 // 128-bit drive maps; the redundancy members; the more swapped-cable and

@@ -7,7 +7,6 @@
 #include <array>
 #include <span>
 
-#include "command/DriveMap.h"
 #include "command/TypeProxy.h"
 #include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
@@ -25,6 +24,8 @@ namespace DM = Interface::DiagnosticMod::ArrayController;
 namespace SM = Interface::StorageMod::ArrayController;
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 using DumpAnnotation::BitRow;
+using DumpAnnotation::bytesOf;
+using DumpAnnotation::numberAt;
 
 char const* const INFO = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
 char const* const WARN = Tree::ATTR_VALUE_STATUS_WARNING;
@@ -323,7 +324,7 @@ void annotateRedundancy(NodePtr const& identify, IdentifyReply const& reply)
 void annotateExtendedMaps(NodePtr const& identify, IdentifyReply const& reply, std::uint16_t maxPhysicalUnits)
 {
     std::uint64_t const length = (std::uint64_t{maxPhysicalUnits} + 7) / 8;
-    auto const* const bytes = reinterpret_cast<unsigned char const*>(reply.get());
+    auto const* const bytes = bytesOf(reply);
     for (ExtendedMap const& map : EXTENDED_MAPS) {
         auto const offset = static_cast<std::uint16_t>(numberAt(reply, map.offsetWord, 2));
         if (offset == 0 || offset >= reply.byteSize()) {
@@ -339,21 +340,11 @@ void annotateExtendedMaps(NodePtr const& identify, IdentifyReply const& reply, s
 
 }  // namespace
 
-std::uint64_t numberAt(IdentifyReply const& reply, std::uint64_t offset, std::uint64_t width)
-{
-    std::uint64_t value = 0;
-    if (!ReadStructureNumber(reinterpret_cast<unsigned char const*>(reply.get()), reply.byteSize(), offset, width,
-                             value)) {
-        return 0;
-    }
-    return value;
-}
-
 void annotateIdentifyController(NodePtr const& identify, IdentifyReply const& reply, std::uint16_t maxPhysicalUnits)
 {
     annotateFlags(identify, reply, FIRST_FLAGS);
 
-    auto const* const bytes = reinterpret_cast<unsigned char const*>(reply.get());
+    auto const* const bytes = bytesOf(reply);
     for (BigMap const& map : BIG_MAPS) {
         DumpAnnotation::addDriveMapNodes(memberNode(identify, map.name), bytes + map.offset, 16);
     }

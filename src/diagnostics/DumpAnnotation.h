@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "command/DriveMap.h"
 #include "core/AttributeValue.h"
 #include "diagnostics/DumpTree.h"
 
@@ -40,6 +41,25 @@ struct CodeRow {
     char const* metaName;
     char const* metaValue;
 };
+
+// A command's buffer as bytes.
+template <class Buffer>
+unsigned char const* bytesOf(Buffer const& buffer)
+{
+    return reinterpret_cast<unsigned char const*>(buffer.get());
+}
+
+// The little-endian number of `width` bytes at `offset` of a command's
+// buffer; 0 when it does not lie wholly inside the buffer.
+template <class Buffer>
+std::uint64_t numberAt(Buffer const& buffer, std::uint64_t offset, std::uint64_t width)
+{
+    std::uint64_t value = 0;
+    if (!ReadStructureNumber(bytesOf(buffer), buffer.byteSize(), offset, width, value)) {
+        return 0;
+    }
+    return value;
+}
 
 // The pair a meta value holds: (meta name, value).
 Core::Attribute meta(char const* name, Core::AttributeValue const& value);
