@@ -434,6 +434,82 @@ class LargeMachine(Case):
         self.assertEqual(types.count("LogicalDrive"), 64)
 
 
+CHROMIUM = next((path for path in ("/usr/bin/chromium", "/usr/bin/chromium-browser") if os.access(path, os.X_OK)),
+                None)
+PROBES = os.path.join(HERE, "..", "browser")
+
+
+class Browser(Case):
+    """The whole report's HTML page and the SSD page of simulated machines in
+    headless Chromium: a screenshot, no script or console error, every device
+    link brings its device to the top."""
+
+    def page(self, machine, command, member):
+        run = self.dravix(machine, command, "-f", "pages")
+        self.assertEqual(run.code, 0)
+        with zipfile.ZipFile(self.path("pages.zip")) as opened:
+            return opened.read(member).decode("latin-1")
+
+    def chromium(self, name, *options):
+        command = [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--disable-dev-shm-usage", "--user-data-dir=" + self.path("profile"), "--window-size=1200,900",
+                   "--virtual-time-budget=5000", *options, "file://" + self.path(name)]
+        done = subprocess.run(command, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    def probe(self, page, name, probe):
+        """The probe's lines from the page with the error recorder and the probe added."""
+        def script(file):
+            with open(file, encoding="utf-8") as text:
+                return '<script type="text/javascript">\n' + text.read() + "</script>\n"
+        head = page.find("<head>") + len("<head>")
+        body = page.rfind("</body>")
+        probed = page[:head] + "\n" + script(os.path.join(PROBES, "probe_errors.js")) + page[head:body] + \
+            script(probe) + page[body:]
+        with open(self.path(name), "w", encoding="latin-1") as out:
+            out.write(probed)
+        code, dom = self.chromium(name, "--dump-dom")
+        self.assertEqual(code, 0)
+        found = re.search(r'<pre id="probe-results">(.*?)</pre>', dom, re.S)
+        self.assertIsNotNone(found, dom[-2000:])
+        text = found.group(1)
+        for entity, character in (("&lt;", "<"), ("&gt;", ">"), ("&quot;", '"'), ("&amp;", "&")):
+            text = text.replace(entity, character)
+        return text.split("\n")
+
+    def screenshot(self, page, name):
+        with open(self.path(name), "w", encoding="latin-1") as out:
+            out.write(page)
+        code, _ = self.chromium(name, "--screenshot=" + self.path(name + ".png"))
+        self.assertEqual(code, 0)
+        with open(self.path(name + ".png"), "rb") as png:
+            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_report_page(self):
+        for machine in ("array8", "hostile"):
+            with self.subTest(machine=machine):
+                page = self.page(machine, "-kvr", "KVRReport.htm")
+                self.screenshot(page, "report.htm")
+                lines = self.probe(page, "probed.htm", os.path.join(HERE, "probe_report.js"))
+                self.assertEqual([line for line in lines if not line.startswith("device links clicked: ")], [])
+                clicked = int(lines[-1].split(": ")[1])
+                self.assertGreater(clicked, 0)
+
+    def test_ssd_page(self):
+        page = self.page("hba", "-ssd", "VelaSSDWearGaugeReport.htm")
+        self.screenshot(page, "ssd.htm")
+        with zipfile.ZipFile(self.path("pages.zip")) as opened:
+            with open(self.path("VelaSSDWearGaugeReport.js"), "wb") as out:
+                out.write(opened.read("VelaSSDWearGaugeReport.js"))
+        lines = self.probe(page, "probed.htm", os.path.join(HERE, "probe_page.js"))
+        self.assertEqual([line for line in lines if line.startswith("ERROR")], [])
+
+
 if __name__ == "__main__":
     LAUNCHER, SCANNER, MACHINES = sys.argv[1:4]
+    if sys.argv[4:] == ["Browser"] and CHROMIUM is None:
+        print("browser: SKIPPED: chromium is not installed (./scripts/run-tests.sh installs it when the browser "
+              "label runs)")
+        sys.exit(77)
     unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
