@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "FreshCommandCache.h"
 #include "StandInDriver.h"
 #include "command/CommandCache.h"
 #include "command/CommandMod.h"
@@ -178,14 +179,8 @@ void Run(Input& input, bool fuzzing, Seed* recording)
         fixture.configurations[input.Pick(static_cast<unsigned>(fixture.configurations.size()))];
     // A fresh program that finds the configuration as the simulated
     // controller describes it.
-    SetCommandCacheState(false);
-    ClearModRootCache();
-    SetCommandCacheState(true);
-    SetDefaultCacheFlag(true);
-    ModRootCacheState() = fixture.adapters;
-    for (const std::string& handle : fixture.adapters.raidControllers) {
-        InsertCacheState(handle);
-    }
+    const std::vector<std::string> handles(fixture.adapters.raidControllers.begin(), fixture.adapters.raidControllers.end());
+    FreshCommandCache(handles, &fixture.adapters);
     const std::shared_ptr<Sim::Device> simulated = SimulatedNode(described);
     FixedTree().Attach(FixedTree().NodeNumber(NODE), simulated);
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
@@ -197,7 +192,7 @@ void Run(Input& input, bool fuzzing, Seed* recording)
 
     // The reads, with answers from the input (or, for a seed, from the same
     // simulated controller, recorded).
-    for (const std::string& handle : fixture.adapters.raidControllers) {
+    for (const std::string& handle : handles) {
         ClearCacheContentsForDevice(handle);
     }
     if (recording != nullptr) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "FreshCommandCache.h"
 #include "StandInDriver.h"
 #include "command/CommandCache.h"
 #include "command/CommandMod.h"
@@ -142,11 +143,7 @@ void Run(Input& input, bool fuzzing)
         return;
     }
     const std::string handle = CommandTest::DeviceInfo(DRIVE);
-    SetCommandCacheState(false);
-    ClearModRootCache();
-    SetCommandCacheState(true);
-    SetDefaultCacheFlag(true);
-    InsertCacheState(handle);
+    FreshCommandCache({handle});
     if (fuzzing) {
         nodes.Driver().Script(&input);
     }

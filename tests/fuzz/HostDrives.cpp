@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "FreshCommandCache.h"
 #include "StandInDriver.h"
 #include "command/CommandCache.h"
 #include "command/CommandMod.h"
@@ -75,15 +76,10 @@ void Run(Input& input, bool fuzzing)
     Nodes& nodes = Fixed();
     const auto reader = static_cast<Reader>(input.Pick(READERS));
     const std::string nvmeVolume = NVME_VOLUMES[input.Pick(2)];
-    SetCommandCacheState(false);
-    ClearModRootCache();
-    SetCommandCacheState(true);
-    SetDefaultCacheFlag(true);
     const std::string adapterInfo = DeviceInfo(ADAPTER_NODE, "NVME");
     const std::string volumeInfo =
         reader == NVME ? DeviceInfo(nvmeVolume, "NVME") : DeviceInfo(DRIVE_NODE, reader == SATA ? "SCSIPT" : "SCSI");
-    InsertCacheState(adapterInfo);
-    InsertCacheState(volumeInfo);
+    FreshCommandCache({adapterInfo, volumeInfo});
     if (fuzzing) {
         nodes.Driver().Script(&input);
     }
