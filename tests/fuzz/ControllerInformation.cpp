@@ -21,6 +21,7 @@
 
 #include "FuzzSupport.h"
 #include "FreshCommandCache.h"
+#include "SimulatedControllerFixture.h"
 #include "StandInDriver.h"
 #include "command/CommandCache.h"
 #include "command/CommandMod.h"
@@ -51,31 +52,14 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 using DevicePtr = Common::shared_ptr<Core::Device>;
 using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 
-const char* const NODE = "/dev/sg0";
-
-Sim::ArrayControllerDescription Standard()
-{
-    Sim::ArrayControllerDescription description;
-    for (const Operations::ControllerModelRow* row = Operations::WriteAllowedControllerDiscovery::staticControllerMap;
-         row->pciVendorId != 0; ++row) {
-        if (std::string(row->controllerName) == AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I) {
-            description.vendor = row->pciVendorId;
-            description.device = row->pciDeviceId;
-            description.subsystemVendor = row->pciSubsystemVendorId;
-            description.subsystemDevice = row->pciSubsystemDeviceId;
-        }
-    }
-    description.maxLogicalUnits = 8;
-    description.maxPhysicalUnits = 128;
-    return description;
-}
+const char* const NODE = CONTROLLER_NODE;
 
 // The configurations discovered: the standard one (two logical drives, one
 // being transformed), and one with more than 128 units and a third
 // logical drive.
 std::vector<Sim::ArrayControllerDescription> Configurations()
 {
-    std::vector<Sim::ArrayControllerDescription> described{Standard(), Standard()};
+    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), DescribedController()};
     Sim::ArrayControllerDescription& extended = described.back();
     extended.maxPhysicalUnits = 1024;
     extended.drives.present.push_back(700);
@@ -83,15 +67,6 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
     extended.drives.logicalDrives.back().number = 2;
     extended.drives.logicalDrives.back().data = {3, 700};
     return described;
-}
-
-std::shared_ptr<Sim::Device> SimulatedNode(const Sim::ArrayControllerDescription& description)
-{
-    auto controller = std::make_shared<Sim::CissController>();
-    Sim::AnswerAsDescribed(*controller, description);
-    auto node = std::make_shared<Sim::RaidAdapterNode>(controller);
-    node->SetPciInfo(3, 0, 0);
-    return node;
 }
 
 struct Fixture {
@@ -103,26 +78,8 @@ struct Fixture {
 Fixture& Fixed()
 {
     static Fixture* fixture = [] {
-        Interface::CommandMod::InitializeModule(false);
-        Interface::StorageMod::InitializeModule();
-        DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-        OperationPtr const allowed(new Operations::WriteAllowedControllerDiscovery());
-        allowed->SetArgument(Core::DeviceOperation::ArgumentEntry(
-            Core::DeviceOperation::ACTION_VALUE,
-            Core::DeviceOperation::Argument(Interface::StorageMod::ModRoot::ATTR_NAME_MASK_TYPE,
-                                            Core::AttributeValue(Interface::StorageMod::ModRoot::ATTR_VALUE_MASK_TYPE_DISABLED))));
-        root->perform(allowed);
-
         auto* made = new Fixture;
-        FixedTree([](Sim::SimulatedPlatform& simulated) { Sim::SimulatedArrayControllers(simulated).Add(Standard()); });
-        made->nodes.Add(NODE);
-        Seed unused;
-        made->nodes.Record(NODE, SimulatedNode(Standard()), unused);
-        SetCommandCacheState(true);
-        StorageAdapterIterator const fill;
-        made->adapters = ModRootCacheState();
-        made->nodes.Reset();
-        FUZZ_CHECK(made->adapters.raidControllers.size() == 1, "the fixed tree's controller was not found");
+        SetUpControllerTree(made->nodes, made->adapters);
         return made;
     }();
     return *fixture;
@@ -181,7 +138,7 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     // controller describes it.
     const std::vector<std::string> handles(fixture.adapters.raidControllers.begin(), fixture.adapters.raidControllers.end());
     FreshCommandCache(handles, &fixture.adapters);
-    const std::shared_ptr<Sim::Device> simulated = SimulatedNode(described);
+    const std::shared_ptr<Sim::Device> simulated = SimulatedControllerNode(described);
     FixedTree().Attach(FixedTree().NodeNumber(NODE), simulated);
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
     root->Reenumerate(Core::Device::ReenumeratePredicate());
