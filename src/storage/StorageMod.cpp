@@ -34,12 +34,14 @@
 #include "storage/WriteSetCapabilityMask.h"
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverDiskExtent.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverParityGroup.h"
 #include "storage/discovery/DiscoverPhysicalDrive.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 #include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverStorageVolume.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -150,7 +152,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadDeviceLEDInfo>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadBMICCommand>, DECLARE},
@@ -211,9 +213,9 @@ constexpr Registration REGISTRATIONS[] = {
     // {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
     // {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     // {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
-    // {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
+    {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
-    // {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},
+    {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},
     // {REMOTE_VOLUME, creatorOf<Operations::AssociationRemoteVolumeExternalController>, ATTACH},
     // {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
 };
