@@ -31,8 +31,8 @@ public:
     NVMEIdentifyController() : NVMEIdentify(0, 1) {}
 };
 
-// Identify Namespace: CNS 0, namespace 1.
+// Identify Namespace: CNS 0, namespace 1 unless another is given.
 class NVMEIdentifyNamespace : public NVMEIdentify {
 public:
-    NVMEIdentifyNamespace() : NVMEIdentify(1, 0) {}
+    explicit NVMEIdentifyNamespace(std::uint32_t namespaceId = 1) : NVMEIdentify(namespaceId, 0) {}
 };

@@ -4,6 +4,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "storage/Crc32.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "sysmod/DeviceInfo.h"
 
 namespace Schema {
 
@@ -21,7 +22,13 @@ std::string HostBusAdapter::toStringImpl() const
     std::string identity = "HBA:";
 
     if (hasAttribute(HBA::ATTR_NAME_DEVICE_NODE_NAME)) {
-        identity += std::to_string(crc32(getValueFor(HBA::ATTR_NAME_DEVICE_NODE_NAME)));
+        // Adapters without a node (most generic ones) are told apart by
+        // their sysfs folder; otherwise every one of them would be one key.
+        std::string key = getValueFor(HBA::ATTR_NAME_DEVICE_NODE_NAME);
+        if (key.empty()) {
+            key = Core::SysMod::getDeviceUniqueKey(handle());
+        }
+        identity += std::to_string(crc32(key));
         if (hasAttribute(HBA::ATTR_NAME_DEVICE_IDE_CHANNEL)) {
             identity += ":" + getValueFor(HBA::ATTR_NAME_DEVICE_IDE_CHANNEL);
         }

@@ -32,8 +32,10 @@ public:
 
     // "HBA:" and a key from the attributes present now, the first branch that
     // applies deciding:
-    // - ATTR_NAME_DEVICE_NODE_NAME: the decimal CRC-32 of its text, then,
-    //   when ATTR_NAME_DEVICE_IDE_CHANNEL is present, ":" and its text;
+    // - ATTR_NAME_DEVICE_NODE_NAME: the decimal CRC-32 of its text (of the
+    //   device base id of the adapter's device-info string when the node
+    //   name is empty; 0 when both are), then, when
+    //   ATTR_NAME_DEVICE_IDE_CHANNEL is present, ":" and its text;
     // - ATTR_NAME_WWN_PORT: its text;
     // - ATTR_NAME_SAS_ADDRESS: the text of the first element of its list
     //   value (nothing for an empty list or another kind of value);

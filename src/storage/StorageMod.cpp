@@ -35,8 +35,10 @@
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverArrayController.h"
 #include "storage/discovery/DiscoverDiskExtent.h"
+#include "storage/discovery/DiscoverHostBusAdapter.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
+#include "storage/discovery/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/DiscoverParityGroup.h"
 #include "storage/discovery/DiscoverPhysicalDrive.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
@@ -129,7 +131,7 @@ struct Registration {
 // operation class goes once it is built: replace the comment with the row.
 constexpr Registration REGISTRATIONS[] = {
     {MOD_ROOT, creatorOf<Operations::DiscoverArrayController>, ATTACH},
-    // {MOD_ROOT, creatorOf<Operations::DiscoverHostBusAdapter>, ATTACH},
+    {MOD_ROOT, creatorOf<Operations::DiscoverHostBusAdapter>, ATTACH},
     {MOD_ROOT, creatorOf<Operations::WriteAllowedControllerDiscovery>, DECLARE},
     // {MOD_ROOT, creatorOf<Operations::WriteBusRescanType>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteSetCapabilityMask>, DECLARE},
@@ -205,14 +207,14 @@ constexpr Registration REGISTRATIONS[] = {
     // {SEP, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {EXPANDER, creatorOf<Operations::SendSMPCommand>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
     // {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
-    // {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
+    {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
     {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},

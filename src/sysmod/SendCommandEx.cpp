@@ -53,6 +53,20 @@ bool SendATAOverSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, 
     return succeeded;
 }
 
+// Sense key ILLEGAL REQUEST, in fixed or descriptor format.
+bool IsIllegalRequest(const std::uint8_t* sense, std::size_t length)
+{
+    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
+    const std::uint8_t format = sense[0] & 0x7F;
+    if ((format == 0x70 || format == 0x71) && length > 2) {
+        return (sense[2] & 0x0F) == ILLEGAL_REQUEST;
+    }
+    if ((format == 0x72 || format == 0x73) && length > 1) {
+        return (sense[1] & 0x0F) == ILLEGAL_REQUEST;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* ProtocolTypeName(std::uint16_t protocolType)
@@ -144,13 +158,18 @@ bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
     if (busType == "SCSI" || busType == "SCSIPT") {
         std::uint8_t cdb[ATACommandHandler::CDB_LENGTH];
         ATACommandHandler::ConvertToSCSIRequest(request, cdb, sizeof cdb);
+        std::uint8_t sense[ATACommandHandler::SENSE_LENGTH] = {};
+        std::uint32_t senseLength = sizeof sense;
         SCSICommandHandler handler;
         const bool result = handler.SendSCSICommand(
             node, PROTOCOL_TYPE_SCSI, address, fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS],
             fields[DEVICE_INFO_DEVICE_TYPE], request.transferType, cdb, ATACommandHandler::CDB_LENGTH, request.data,
-            request.dataLength, request.timeout, request.sense, request.senseLength, request.scsiStatus);
+            request.dataLength, request.timeout, sense, senseLength, request.scsiStatus);
         request.lowLevelStatus = handler.lowLevelStatus();
-        return result;
+        BoundedCopy(request.sense, request.senseLength, sense, sizeof sense);
+        // Judged by delivery, except that a disk without an ATA side refuses
+        // the pass-through itself (ILLEGAL REQUEST): that is no answer.
+        return result && !(request.scsiStatus == CHECK_CONDITION && IsIllegalRequest(sense, sizeof sense));
     }
     ATACommandHandler handler;
     const bool result =

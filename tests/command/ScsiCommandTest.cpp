@@ -504,13 +504,16 @@ TEST(LogPageReaders, ConvertTheirCountersAfterAGoodRead)
 
 TEST(ReadCapacityCommands, ReturnHostOrderValues)
 {
-    SgTarget<Sim::SasDrive> drive(std::make_shared<Sim::SasDrive>("V", "P", 0x123456789ull));
+    // READ CAPACITY (10) reports a last address beyond 32 bits as FFFFFFFFh:
+    // a smaller disk for it.
+    SgTarget<Sim::SasDrive> small(std::make_shared<Sim::SasDrive>("V", "P", 0x23456789ull));
     READ_CAPACITY_10 capacity10{};
     SCSIReadCapacity10 read10(0, capacity10);
-    ASSERT_TRUE(read10(drive.device));
+    ASSERT_TRUE(read10(small.device));
     EXPECT_EQ(std::uint32_t{capacity10.dwReturnedLogicalBlockAddress}, 0x23456788u);
     EXPECT_EQ(std::uint32_t{capacity10.dwBlockLength}, 512u);
 
+    SgTarget<Sim::SasDrive> drive(std::make_shared<Sim::SasDrive>("V", "P", 0x123456789ull));
     READ_CAPACITY_16 capacity16{};
     SCSIReadCapacity16 read16(0, capacity16);
     ASSERT_TRUE(read16(drive.device));

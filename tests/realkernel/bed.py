@@ -34,6 +34,7 @@ MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "512M"
 class Namespace:
     nsid: int
     size_mib: int
+    block: int = 512  # logical block length
 
 
 @dataclasses.dataclass(frozen=True)
@@ -52,6 +53,7 @@ class AtaDisk:
     model: str
     size_mib: int
     wwn: int = 0
+    rotation_rate: int = 0  # word 217: 1 solid state, else rpm
 
 
 @dataclasses.dataclass(frozen=True)
@@ -63,6 +65,7 @@ class ScsiDisk:
     size_mib: int
     lun: int = 0
     wwn: int = 0
+    block: int = 512  # logical block length
 
 
 @dataclasses.dataclass(frozen=True)
@@ -86,14 +89,14 @@ class ScsiDebug:
 
 NVME = (
     NvmeController("nvme0", "DRVNVME0001", (Namespace(1, 1024),)),
-    NvmeController("nvme1", "DRVNVME0002", (Namespace(1, 512), Namespace(2, 256))),
+    NvmeController("nvme1", "DRVNVME0002", (Namespace(1, 512), Namespace(2, 256, block=4096))),
 )
 
 # ATA models are 40 characters; SCSI INQUIRY shows their first 16 under the
 # vendor "ATA".
 SATA = (
-    AtaDisk(0, "DRVSATA0001", "DRAVIX SATA DISK A1", 2048, wwn=0x5000c500a0000001),
-    AtaDisk(1, "DRVSATA0002", "DRAVIX SATA DISK B2", 1536),
+    AtaDisk(0, "DRVSATA0001", "DRAVIX SATA DISK A1", 2048, wwn=0x5000c500a0000001, rotation_rate=1),
+    AtaDisk(1, "DRVSATA0002", "DRAVIX SATA DISK B2", 1536, rotation_rate=7200),
 )
 
 # Disks on the LSI SAS1068 appear only with a wwn, which becomes their SAS
@@ -101,7 +104,7 @@ SATA = (
 SCSI_ADAPTERS = (
     ScsiAdapter("vscsi", "virtio-scsi-pci", "virtio_scsi", (
         ScsiDisk(0, "DRAVIX", "VSCSI DISK A", "DRVVS0001", 300),
-        ScsiDisk(1, "DRAVIX", "VSCSI DISK B", "DRVVS0002", 200, lun=1),
+        ScsiDisk(1, "DRAVIX", "VSCSI DISK B", "DRVVS0002", 200, lun=1, wwn=0x5000c50000000042, block=4096),
     )),
     ScsiAdapter("sas", "mptsas1068", "mptsas", (
         ScsiDisk(0, "DRAVIX", "SAS DISK A", "DRVSAS0001", 400, wwn=0x5000c50000000001),
@@ -143,6 +146,11 @@ def drive(node, size_mib):
     return ["-drive", f"if=none,id={node},driver=null-co,size={size_mib}M,read-zeroes=on"]
 
 
+def block_size(block):
+    """The device property text of a logical (and physical) block length."""
+    return f",logical_block_size={block},physical_block_size={block}" if block != 512 else ""
+
+
 def device_arguments():
     args = []
     for c in NVME:
@@ -150,13 +158,15 @@ def device_arguments():
         for ns in c.namespaces:
             node = f"{c.id}n{ns.nsid}"
             args += drive(node, ns.size_mib)
-            args += ["-device", f"nvme-ns,bus={c.id},drive={node},nsid={ns.nsid}"]
+            args += ["-device", f"nvme-ns,bus={c.id},drive={node},nsid={ns.nsid}" + block_size(ns.block)]
     for d in SATA:
         node = f"sata{d.port}"
         args += drive(node, d.size_mib)
         dev = f"ide-hd,bus=ide.{d.port},drive={node},serial={d.serial},model={d.model}"
         if d.wwn:
             dev += f",wwn={d.wwn:#x}"
+        if d.rotation_rate:
+            dev += f",rotation_rate={d.rotation_rate}"
         args += ["-device", dev]
     for a in SCSI_ADAPTERS:
         args += ["-device", f"{a.device},id={a.id}" + (f",{a.options}" if a.options else "")]
@@ -167,7 +177,7 @@ def device_arguments():
                    f"vendor={d.vendor},product={d.product},serial={d.serial}")
             if d.wwn:
                 dev += f",wwn={d.wwn:#x}"
-            args += ["-device", dev]
+            args += ["-device", dev + block_size(d.block)]
     return args
 
 

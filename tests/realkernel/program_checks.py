@@ -191,7 +191,7 @@ def check_volumes(check, inv, adapters, volumes):
         vendor = first_word(d["sysfs_vendor"])
         return {SERIAL: serial, BUS: "SCSIPT", PROTOCOL: "", UNIQUE_ID: unique,
                 MODEL: vendor.ljust(8) + first_word(d["sysfs_model"]),
-                "size": (inv.bytes.get(d["block"]), "512", "0x3f")}
+                "size": (inv.bytes.get(d["block"]), str(inv.block_size.get(d["block"])), "0x3f")}
 
     for disk in bed.SATA:
         for d in inv.by_serial(disk.serial):
@@ -211,11 +211,12 @@ def check_volumes(check, inv, adapters, volumes):
         for ns in ctrl.namespaces if ctrl else ():
             volume(f"program realkernel_discovery: NVMe {serial} namespace {ns.nsid}", f"/dev/{name}n{ns.nsid}",
                    {BUS: "NVME", PROTOCOL: "5", MODEL: f"/dev/{name}n{ns.nsid}",
-                    "size": (ns.size_mib * bed.MIB, "512", "0x3f")})
+                    "size": (ns.size_mib * bed.MIB, str(ns.block), "0x3f")})
 
     # The geometry the kernel reports (busybox fdisk asks it for heads and
-    # sectors per track, and divides the size by them for the cylinders).
-    geometry = {node: (c, h, s) for node, c, h, s in re.findall(
+    # sectors per track, and divides the size by them for the cylinders; it
+    # counts logical blocks where the kernel counts 512-byte sectors).
+    geometry = {node: (str(int(c) * inv.block_size.get(node[5:], 512) // 512), h, s) for node, c, h, s in re.findall(
         r"^Disk (/dev/\S+): .*\n(\d+) cylinders, (\d+) heads, (\d+) sectors/track$", inv.output("fdisk"), re.M)}
     check.equal("program realkernel_discovery: every volume's geometry as fdisk reports it",
                 {node: tuple(found[0].info.get(k) for k in ("cylinders", "heads", "sectors"))
@@ -448,5 +449,222 @@ def check_nvme(check, inv, results, ctrl, name):
                  smart.get("spare_thresh"), smart.get("percent_used")))
 
 
+# --- realkernel_host -----------------------------------------------------------
+
+MEGARAID_REFUSAL = ("OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES", "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
+                    "MIRTAPI doesn't know how to talk to MegaRAID controllers")
+NO_IDS_REFUSAL = ("OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES", "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
+                  "The HBA was not correctly discovered")
+
+
+def parse_host(output):
+    """(adapters in root order, {k: [drive]}, {k: [(operation, reason, comment)]}, {node: SAS reading}),
+    each device a dict of its JSON line."""
+    adapters, drives, refused, sas = [], {}, {}, {}
+    for line in output.splitlines():
+        if not line.startswith("{"):
+            continue
+        r = json.loads(line)
+        if r["kind"] == "adapter":
+            adapters.append(r)
+        elif r["kind"] == "drive":
+            drives.setdefault(r["k"], []).append(r)
+        elif r["kind"] == "refused":
+            refused.setdefault(r["k"], []).append((r["operation"], r["reason"], r["comment"]))
+        elif r["kind"] == "sas":
+            sas[r["node"]] = r
+    return adapters, drives, refused, sas
+
+
+def identify_words(text):
+    """The identify words of sg_sat_identify -H output (lines of a byte
+    offset, up to 16 bytes and their characters), by word number."""
+    data = {}
+    for line in text.splitlines():
+        tokens = line.split()
+        if not tokens or not re.fullmatch(r"[0-9a-f]+", tokens[0]):
+            continue
+        for i, token in enumerate(tokens[1:17]):
+            if not re.fullmatch(r"[0-9a-f]{2}", token):
+                break
+            data[int(tokens[0], 16) + i] = int(token, 16)
+    return {n: data[2 * n] | data[2 * n + 1] << 8 for n in range(256) if 2 * n + 1 in data}
+
+
+def readcap(inv, block):
+    """(blocks, block length) as sg_readcap --16 printed them."""
+    text = inv.output(f"sg_readcap {block}")
+    count = re.search(r"Number of logical blocks=(\d+)", text)
+    length = re.search(r"Logical block length=(\d+)", text)
+    return (int(count.group(1)) if count else None, int(length.group(1)) if length else None)
+
+
+def check_host_adapters(check, inv, entries, adapters, drives, refused):
+    what = "program realkernel_host"
+    check.equal(f"{what}: one adapter per adapter-discovery entry, in list order",
+                [a.get("ATTR_NAME_ADAPTER_TYPE") for a in adapters],
+                ["ATTR_VALUE_ADAPTER_TYPE_" + {"csmi": "CSMI_HBA", "nvme": "NVME"}.get(e.words[0], "GENERIC_HBA")
+                 for e in entries])
+    check.equal(f"{what}: adapters told apart by their identities",
+                len({a["unique"] for a in adapters}), len(adapters))
+    for a, e in zip(adapters, entries):
+        name = e[BASE].rsplit("/", 1)[-1]
+        pci = re.fullmatch(r"([0-9a-f]{4}):([0-9a-f]{2}):([0-9a-f]{2})\.([0-7])", name)
+        location = tuple(str(int(p, 16)) for p in pci.groups()) if pci else ("0", "0", "0", "0")
+        check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}): PCI location, ids and names",
+                    (a.get("ATTR_NAME_PCI_DOMAIN"), a.get("ATTR_NAME_PCI_BUS"), a.get("ATTR_NAME_PCI_DEVICE"),
+                     a.get("ATTR_NAME_PCI_FUNCTION"), a.get("ATTR_NAME_SUBSYSTEM_ID"), a.get("ATTR_NAME_DEVICE_ID"),
+                     a.get("ATTR_NAME_MARKETING_NAME"), a.get("ATTR_NAME_DEVICE_NODE_NAME")),
+                    location + (str(int(e[1], 16)), str(int(e[0], 16)), e[OS_DESCRIPTION] or "Host Bus Adapter",
+                                e[NODE]))
+        k = adapters.index(a)
+        if "MEGARAID" in e[OS_DESCRIPTION].upper():
+            check.equal(f"{what}: adapter {name} (MegaRAID) refuses drive discovery, no drive",
+                        (refused.get(k), drives.get(k)), ([MEGARAID_REFUSAL], None))
+        elif not pci:
+            check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) without PCI ids refuses drive discovery",
+                        (refused.get(k), drives.get(k)), ([NO_IDS_REFUSAL], None))
+        elif e[DRIVER_ID] not in ("ahci", "nvme"):
+            # Their volumes are "SCSIPT" ones, read with ATA IDENTIFY, which
+            # a SCSI disk does not answer.
+            check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) of SCSI disks: no drive", drives.get(k), None)
+    nvme = [a for a in adapters if a.get("ATTR_NAME_ADAPTER_TYPE") == "ATTR_VALUE_ADAPTER_TYPE_NVME"]
+    check.equal(f"{what}: NVMe data read natively on both NVMe adapters",
+                [a.get("ATTR_NAME_NVME_DATA_EXTRACTION_METHOD") for a in nvme],
+                ["ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NATIVE"] * len(bed.NVME))
+
+
+def check_host_sata(check, inv, entries, drives):
+    what = "program realkernel_host"
+    ahci = [k for k, e in enumerate(entries) if e[DRIVER_ID] == "ahci"]
+    found = {d.get("ATTR_NAME_SERIAL_NUMBER"): d for k in ahci for d in drives.get(k, [])}
+    for disk in bed.SATA:
+        d = found.get(disk.serial)
+        if not check(d is not None, f"{what}: SATA disk {disk.serial} is a drive of the AHCI adapter",
+                     str(sorted(found))):
+            continue
+        block = next((s["block"] for s in inv.by_serial(disk.serial)), "")
+        smart = inv.output(f"smartctl {block}")
+        capacity = re.search(r"^User Capacity:\s*([\d,]+) bytes", smart, re.M)
+        rotation = re.search(r"^Rotation Rate:\s*(.*?)\s*$", smart, re.M)
+        words = identify_words(inv.output(f"sg_sat_identify {block}"))
+        sectors = sum(words.get(100 + i, 0) << (16 * i) for i in range(4))
+        solid = disk.rotation_rate == 1
+        check.equal(f"{what}: SATA disk {disk.serial} as QEMU was given it",
+                    (d.get("ATTR_NAME_DRIVE_MODEL"), d.get("ATTR_NAME_TOTAL_BLOCKS"), d.get("ATTR_NAME_MEDIA_TYPE"),
+                     d.get("ATTR_NAME_INTERFACE"), d.get("ATTR_NAME_PROTOCOL"), d.get("ATTR_NAME_WWID")),
+                    (disk.model, str(disk.size_mib * bed.MIB // 512),
+                     "ATTR_VALUE_MEDIA_TYPE_" + ("SSD" if solid else "HDD"),
+                     "ATTR_VALUE_INTERFACE_SATA" + ("_SSD" if solid else ""), "ATTR_VALUE_PROTOCOL_SATA",
+                     f"{disk.wwn:016X}" if disk.wwn else None))
+        check.equal(f"{what}: SATA disk {disk.serial} as smartctl and sg_sat_identify show it",
+                    (int(d.get("ATTR_NAME_TOTAL_BLOCKS", -1)) * 512, d.get("ATTR_NAME_MEDIA_TYPE"),
+                     int(d.get("ATTR_NAME_TOTAL_BLOCKS", -1)), words.get(217)),
+                    (int(capacity.group(1).replace(",", "")) if capacity else None,
+                     "ATTR_VALUE_MEDIA_TYPE_" + ("SSD" if rotation and rotation.group(1) == "Solid State Device"
+                                                 else "HDD"),
+                     sectors, disk.rotation_rate))
+
+
+def eui64(id_ns):
+    """The namespace's EUI-64 as upper-case hexadecimal text, as nvme id-ns printed it."""
+    value = id_ns.get("eui64", 0)
+    return value.upper() if isinstance(value, str) else f"{value or 0:016X}"
+
+
+def check_host_nvme(check, inv, adapters, drives):
+    what = "program realkernel_host"
+    for name, (serial, _, _) in sorted(inv.nvme.items()):
+        ctrl = next((c for c in bed.NVME if c.serial == serial), None)
+        k = next((i for i, a in enumerate(adapters) if a.get("ATTR_NAME_DEVICE_NODE_NAME") == f"/dev/{name}"), None)
+        if ctrl is None or not check(k is not None, f"{what}: NVMe controller {serial} is an adapter"):
+            continue
+        ident = tool_json(inv, f"nvme-id-ctrl {name}")
+        frmw = ident.get("frmw", 0)
+        found = {}
+        for d in drives.get(k, []):
+            m = re.search(r"n(\d+)$", d.get("ATTR_NAME_DEVICE_NODE_NAME", ""))
+            found.setdefault(int(m.group(1)) if m else 0, []).append(d)
+        check.equal(f"{what}: NVMe controller {serial}: one drive per namespace", sorted(found),
+                    [ns.nsid for ns in ctrl.namespaces])
+        for ns in ctrl.namespaces:
+            d = (found.get(ns.nsid) or [{}])[0]
+            id_ns = tool_json(inv, f"nvme-id-ns {name}n{ns.nsid}")
+            lbaf = (id_ns.get("lbafs") or [{}] * 16)[id_ns.get("flbas", 0) & 0x0F]
+            check.equal(f"{what}: NVMe {serial} namespace {ns.nsid}: size and block size as nvme id-ns prints them",
+                        (d.get("ATTR_NAME_TOTAL_BLOCKS"), d.get("ATTR_NAME_BLOCK_SIZE"), d.get("ATTR_NAME_INTERFACE"),
+                         d.get("ATTR_NAME_WWID")),
+                        (str(id_ns.get("nsze")), str(1 << lbaf.get("ds", 0)),
+                         "ATTR_VALUE_INTERFACE_NVME_SSD" + ("_4K" if ns.block == 4096 else ""), eui64(id_ns)))
+            check.equal(f"{what}: NVMe {serial} namespace {ns.nsid}: size as QEMU was given it",
+                        int(d.get("ATTR_NAME_TOTAL_BLOCKS", 0)) * int(d.get("ATTR_NAME_BLOCK_SIZE", 0)),
+                        ns.size_mib * bed.MIB)
+            check.equal(f"{what}: NVMe {serial} namespace {ns.nsid}: identity and slots as nvme id-ctrl prints them",
+                        (d.get("ATTR_NAME_SERIAL_NUMBER"), d.get("ATTR_NAME_DRIVE_MODEL"),
+                         d.get("ATTR_NAME_FIRMWARE_REVISION"), d.get("ATTR_NAME_NVME_FW_SLOT_COUNT"),
+                         d.get("ATTR_NAME_NVME_FW_SLOT_1_READ_ONLY"),
+                         d.get("ATTR_NAME_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT")),
+                        (ident.get("sn", "").strip(), ident.get("mn", "").strip(), ident.get("fr", "").strip(),
+                         str((frmw >> 1) & 7),
+                         "ATTR_VALUE_NVME_FW_SLOT_1_READ_ONLY_" + ("TRUE" if frmw & 1 else "FALSE"),
+                         "ATTR_VALUE_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT_" + ("TRUE" if frmw & 0xF0 else "FALSE")))
+
+
+def check_host_sas(check, inv, sas):
+    what = "program realkernel_host: SAS reader"
+    wwns = {d.serial: d.wwn for d in bed.SATA}
+    wwns.update({d.serial: d.wwn for a in bed.SCSI_ADAPTERS for d in a.disks})
+    rotation = {d.serial: d.rotation_rate for d in bed.SATA}
+    disks = [d for d in inv.scsi if d["block"] != "-"]
+    check.equal(f"{what}: run on every SCSI disk", sorted(sas), sorted(f"/dev/{d['block']}" for d in disks))
+    for d in disks:
+        r = sas.get(f"/dev/{d['block']}", {})
+        label = f"{what} on {d['driver']} disk /dev/{d['block']}"
+        blocks, length = readcap(inv, d["block"])
+        check.equal(f"{label}: kept, capacity as sg_readcap shows it",
+                    (r.get("kept"), r.get("ATTR_NAME_TOTAL_BLOCKS"), r.get("ATTR_NAME_BLOCK_SIZE")),
+                    (True, str(blocks), str(length)))
+        wwn = wwns.get(d["serial"], 0)
+        if wwn:
+            check.equal(f"{label}: WWID the wwn QEMU was given", r.get("ATTR_NAME_WWID"), f"{wwn:016X}")
+        interface = r.get("ATTR_NAME_INTERFACE")
+        # Without a world wide name (or another usable designator) the
+        # reader publishes no identity, only the capacity.
+        if d["driver"] == "ahci" and wwn:
+            solid = rotation.get(d["serial"]) == 1
+            check.equal(f"{label}: SATA by page 89h, solid state by page B1h",
+                        (r.get("ATTR_NAME_PROTOCOL"), r.get("ATTR_NAME_MEDIA_TYPE")),
+                        ("ATTR_VALUE_PROTOCOL_SATA", "ATTR_VALUE_MEDIA_TYPE_" + ("SSD" if solid else "HDD")))
+        if interface is not None:
+            check.equal(f"{label}: \"_4K\" for 4096-byte blocks only", interface.endswith("_4K"), length == 4096)
+    # The second NAA designator of page 83h is the target port's: every LUN
+    # of the scsi_debug target has the same one.
+    debug = {sas.get(f"/dev/{d['block']}", {}).get("ATTR_NAME_WWID") for d in disks
+             if d["driver"] == bed.SCSI_DEBUG.driver}
+    check(len(debug) == 1 and None not in debug, f"{what}: the scsi_debug LUNs share their target port's WWID",
+          str(debug))
+    four_k = [d for a in bed.SCSI_ADAPTERS for d in a.disks if d.block == 4096]
+    for disk in four_k:
+        r = next((sas.get(f"/dev/{s['block']}", {}) for s in inv.by_serial(disk.serial)), {})
+        check.equal(f"{what}: the 4096-byte disk {disk.serial} is \"_4K\"", r.get("ATTR_NAME_INTERFACE", ""),
+                    "ATTR_VALUE_INTERFACE_SAS_4K")
+
+
+def check_host(output, inv, check):
+    """realkernel_host: the host bus adapters and the drives behind them, as
+    adapter discovery listed them in the same boot and as the reference tools
+    and QEMU's identities describe the drives."""
+    adapters, drives, refused, sas = parse_host(output)
+    if not check(bool(adapters), "program realkernel_host: adapters printed", output[:2000]):
+        return
+    # Adapter discovery's entries in the same boot, in the order the root takes them.
+    entries, _, _ = parse_discovery(inv.output("program realkernel_discovery"))
+    entries = [e for e in entries if e.words[0] != "raid"]
+    check_host_adapters(check, inv, entries, adapters, drives, refused)
+    check_host_sata(check, inv, entries, drives)
+    check_host_nvme(check, inv, adapters, drives)
+    check_host_sas(check, inv, sas)
+
+
 PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_iterators": check_iterators,
-                  "realkernel_commands": check_commands}
+                  "realkernel_commands": check_commands, "realkernel_host": check_host}

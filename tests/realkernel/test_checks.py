@@ -15,7 +15,7 @@ import bed  # noqa: E402
 import test_devices  # noqa: E402
 
 PROGRAMS = ["realkernel_probe=/unused", "realkernel_discovery=/unused", "realkernel_iterators=/unused",
-            "realkernel_commands=/unused"]
+            "realkernel_commands=/unused", "realkernel_host=/unused"]
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample-results.txt")) as f:
     SAMPLE = f.read()
@@ -92,7 +92,7 @@ TAMPERED = [
      "program realkernel_probe: SCSI hosts and drivers as sysfs shows them"),
     ("a driver's warning while a program ran",
      kernel_message("<4>[   25.000000] sd 0:0:0:0: [sda] tag#0 FAILED Result: hostbyte=DID_ERROR"), None,
-     "program realkernel_commands: the kernel logged no warning or error while it ran"),
+     "program realkernel_host: the kernel logged no warning or error while it ran"),
     ("the emulator's timing complaint taken for a program's fault",
      kernel_message("<4>[   25.000000] hrtimer: interrupt took 15203930 ns"), None, None),
     ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
@@ -157,6 +157,21 @@ TAMPERED = [
      "reports it"),
     ("an NVMe temperature decoded wrong", '"temperature":323,"availableSpare"', '"temperature":300,"availableSpare"',
      "program realkernel_commands: NVMe controller DRVNVME0002: health log as nvme smart-log reads it"),
+    # What host-side discovery found.
+    ("a SATA solid state disk taken for a rotating one",
+     '"ATTR_NAME_MARKETING_BLOCKS":"4404020","ATTR_NAME_MEDIA_TYPE":"ATTR_VALUE_MEDIA_TYPE_SSD"',
+     '"ATTR_NAME_MARKETING_BLOCKS":"4404020","ATTR_NAME_MEDIA_TYPE":"ATTR_VALUE_MEDIA_TYPE_HDD"',
+     "program realkernel_host: SATA disk DRVSATA0001 as QEMU was given it"),
+    ("an NVMe namespace with another's block size",
+     '"ATTR_NAME_BLOCK_SIZE":"4096","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
+     '"ATTR_NAME_BLOCK_SIZE":"512","ATTR_NAME_DEVICE_NODE_NAME":"/dev/nvme1n2"',
+     "program realkernel_host: NVMe DRVNVME0002 namespace 2: size and block size as nvme id-ns prints them"),
+    ("the MegaRAID adapter refused with another comment",
+     "MIRTAPI doesn't know how to talk to MegaRAID controllers", "MIRTAPI doesn't know how to talk to PERC controllers",
+     "program realkernel_host: adapter 0000:00:06.0 (MegaRAID) refuses drive discovery, no drive"),
+    ("the 4096-byte disk without its mark", '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS_4K"',
+     '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS"',
+     'program realkernel_host: SAS reader: the 4096-byte disk DRVVS0002 is "_4K"'),
 ]
 
 

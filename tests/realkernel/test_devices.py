@@ -60,6 +60,7 @@ class Checks:
 SCSI_LINE = re.compile(r"^scsi (\S+) type=(\d+) vendor=(.*?) model=(.*?) sg=(\S+) block=(\S+)$", re.M)
 HOST_LINE = re.compile(r"^host host(\d+) proc_name=(\S+)$", re.M)
 BLOCK_LINE = re.compile(r"^block (\S+) sectors=(\d+) ", re.M)
+BLOCK_SIZE_LINE = re.compile(r"^block (\S+) sectors=\d+ logical_block_size=(\d+)$", re.M)
 NVME_LINE = re.compile(r"^nvme (\S+) serial=(.*?) model=(.*?) driver=(\S*)$", re.M)
 
 
@@ -71,6 +72,7 @@ class Inventory:
         sysfs = found.get("sysfs", ("", 1))[0]
         self.hosts = {int(h): name for h, name in HOST_LINE.findall(sysfs)}
         self.bytes = {dev: int(n) * 512 for dev, n in BLOCK_LINE.findall(sysfs)}
+        self.block_size = {dev: int(n) for dev, n in BLOCK_SIZE_LINE.findall(sysfs)}
         self.nvme = {c: (serial, model, driver) for c, serial, model, driver in NVME_LINE.findall(sysfs)}
         self.scsi = []  # one dict per SCSI device
         for hctl, _, vendor, model, sg, block in SCSI_LINE.findall(sysfs):

@@ -21,6 +21,13 @@ NvmeDevice::NvmeDevice(std::string serial, std::string model) : m_serial(std::mo
 {
 }
 
+void NvmeDevice::AddNamespace(std::uint32_t namespaceId, std::uint64_t blocks)
+{
+    NvmeNamespaceData data;
+    data.blocks = blocks;
+    m_namespaces[namespaceId] = data;
+}
+
 int NvmeDevice::Answer(std::uint32_t request, void* argument)
 {
     if (request != ADMIN_COMMAND) {
@@ -42,13 +49,18 @@ int NvmeDevice::Answer(std::uint32_t request, void* argument)
     if (data == nullptr || dataLength < IDENTIFY_SIZE) {
         return -EINVAL;
     }
+    const std::uint8_t cns = cdw10 & 0xFF;
+    if (const auto failure = m_identifyFailures.find(cns); failure != m_identifyFailures.end() && failure->second != 0) {
+        return failure->second;
+    }
     std::vector<std::uint8_t> page(IDENTIFY_SIZE, 0);
-    switch (cdw10 & 0xFF) {
+    switch (cns) {
     case 1:  // controller
         PutLE(page.data(), 0, 0x1D0F, 2);
         PutText(page, 4, m_serial, 20);
         PutText(page, 24, m_model, 40);
-        PutText(page, 64, "1.0", 8);
+        PutText(page, 64, m_firmware, 8);
+        page[260] = m_firmwareUpdates;
         PutLE(page.data(), 516, m_namespaces.size(), 4);
         break;
     case 0: {  // namespace
@@ -56,10 +68,7 @@ int NvmeDevice::Answer(std::uint32_t request, void* argument)
         if (found == m_namespaces.end()) {
             return STATUS_INVALID_NAMESPACE;
         }
-        PutLE(page.data(), 0, found->second, 8);
-        PutLE(page.data(), 8, found->second, 8);
-        PutLE(page.data(), 16, found->second, 8);
-        page[130] = 9;  // LBA format 0: 512-byte blocks
+        page = NvmeIdentifyNamespaceData(found->second);
         break;
     }
     default:

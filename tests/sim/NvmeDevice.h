@@ -1,7 +1,8 @@
 #pragma once
 
 // The node of a simulated NVMe controller: it answers the admin command
-// IDENTIFY for the controller (CNS 1) and for its namespaces (CNS 0), as
+// IDENTIFY for the controller (CNS 1) and for its namespaces (CNS 0, any
+// block length and unique identifier), as
 // the Linux driver does: the data go to the command's data address and the
 // NVMe status is the ioctl's result (0 success; 0Bh invalid namespace;
 // 01h invalid opcode for any other command). A status can be injected with
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "sim/Device.h"
+#include "sim/DriveData.h"
 
 namespace Sim {
 
@@ -21,7 +23,16 @@ public:
     explicit NvmeDevice(std::string serial = "SIMNVME0001", std::string model = "SIM NVME CONTROLLER");
 
     // A namespace of `blocks` 512-byte blocks.
-    void AddNamespace(std::uint32_t namespaceId, std::uint64_t blocks) { m_namespaces[namespaceId] = blocks; }
+    void AddNamespace(std::uint32_t namespaceId, std::uint64_t blocks);
+    // A namespace described whole.
+    void AddNamespace(std::uint32_t namespaceId, const NvmeNamespaceData& data) { m_namespaces[namespaceId] = data; }
+    // Identify Controller's firmware revision (bytes 64-71, blank-padded;
+    // "1.0" unless set) and firmware update byte (260).
+    void SetFirmware(std::string revision) { m_firmware = std::move(revision); }
+    void SetFirmwareUpdates(std::uint8_t updates) { m_firmwareUpdates = updates; }
+    // Identify with this CNS value (1 controller, 0 namespace) answers this
+    // NVMe status from now on (0: answered again).
+    void FailIdentify(std::uint8_t cns, int status) { m_identifyFailures[cns] = status; }
 
     // Every admin command as it arrived (72 bytes each).
     std::vector<std::vector<std::uint8_t>> Commands() const { return m_commands; }
@@ -32,7 +43,10 @@ protected:
 private:
     std::string m_serial;
     std::string m_model;
-    std::map<std::uint32_t, std::uint64_t> m_namespaces;
+    std::string m_firmware = "1.0";
+    std::uint8_t m_firmwareUpdates = 0;
+    std::map<std::uint32_t, NvmeNamespaceData> m_namespaces;
+    std::map<std::uint8_t, int> m_identifyFailures;
     std::vector<std::vector<std::uint8_t>> m_commands;
 };
 

@@ -12,8 +12,8 @@ constexpr std::uint8_t ATA_STATUS_GOOD = 0x50;
 constexpr std::uint8_t ATA_IDENTIFY = 0xEC;
 constexpr std::uint8_t ATA_DOWNLOAD_MICROCODE = 0x92;
 
-// CHECK CONDITION with descriptor sense (RECOVERED ERROR, ATA PASS-THROUGH
-// INFORMATION AVAILABLE) and the ATA status return descriptor.
+}  // namespace
+
 ScsiReply AtaReturn(const AtaRegisters& registers)
 {
     std::vector<std::uint8_t> sense(22, 0);
@@ -28,8 +28,6 @@ ScsiReply AtaReturn(const AtaRegisters& registers)
     return CheckCondition(std::move(sense));
 }
 
-}  // namespace
-
 SasDrive::SasDrive(std::string vendor, std::string product, std::uint64_t blocks)
     : ScsiDisk(std::move(vendor), std::move(product), blocks)
 {
@@ -38,15 +36,26 @@ SasDrive::SasDrive(std::string vendor, std::string product, std::uint64_t blocks
 ScsiReply SasDrive::Answer(const ScsiCommand& command)
 {
     const std::vector<std::uint8_t>& cdb = command.cdb;
+    if (!cdb.empty() && std::find(m_refused.begin(), m_refused.end(), cdb[0]) != m_refused.end()) {
+        return InvalidField();
+    }
     switch (cdb.empty() ? 0xFF : cdb[0]) {
     case 0x03:  // REQUEST SENSE: no sense
         return DataReply(FixedSense(0, 0, 0), cdb.size() > 4 ? cdb[4] : 0);
     case 0x12:
         return AnswerInquiry(command);
+    case 0x25: {  // READ CAPACITY (10)
+        std::vector<std::uint8_t> data(8, 0);
+        PutBE(data.data(), 0, std::min<std::uint64_t>(Blocks() - 1, 0xFFFFFFFFu), 4);
+        PutBE(data.data(), 4, m_blockLength, 4);
+        ScsiReply reply;
+        reply.data = std::move(data);
+        return reply;
+    }
     case 0x9E: {  // READ CAPACITY (16)
         std::vector<std::uint8_t> data(32, 0);
         PutBE(data.data(), 0, Blocks() - 1, 8);
-        PutBE(data.data(), 8, 512, 4);
+        PutBE(data.data(), 8, m_blockLength, 4);
         return DataReply(std::move(data), GetBE(cdb, 10, 4));
     }
     case 0x5A:  // MODE SENSE (10)
@@ -75,10 +84,10 @@ ScsiReply SasDrive::Answer(const ScsiCommand& command)
 ScsiReply SasDrive::AnswerInquiry(const ScsiCommand& command)
 {
     const std::vector<std::uint8_t>& cdb = command.cdb;
-    if ((cdb[1] & 0x01) == 0) {
-        return ScsiDisk::Answer(command);
-    }
     const std::size_t allocation = GetBE(cdb, 3, 2);
+    if ((cdb[1] & 0x01) == 0) {
+        return m_standardInquiry.empty() ? ScsiDisk::Answer(command) : DataReply(m_standardInquiry, allocation);
+    }
     if (cdb[2] == 0x00) {
         std::vector<std::uint8_t> page = {0x00, 0x00, 0x00, 0x00, 0x00};
         for (const auto& [code, bytes] : m_vpd) {
@@ -88,7 +97,7 @@ ScsiReply SasDrive::AnswerInquiry(const ScsiCommand& command)
         return DataReply(std::move(page), allocation);
     }
     const auto found = m_vpd.find(cdb[2]);
-    if (found == m_vpd.end()) {
+    if (found == m_vpd.end() || found->second.empty()) {
         return InvalidField();
     }
     return DataReply(found->second, allocation);

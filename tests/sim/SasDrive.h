@@ -1,7 +1,8 @@
 #pragma once
 
 // A drive that answers what the device command objects send, on top of the
-// disk's INQUIRY, READ/WRITE and READ CAPACITY (10): vital product data
+// disk's INQUIRY, READ/WRITE and READ CAPACITY (10) (of a block length of
+// its own): vital product data
 // pages (00h built from the pages set), READ CAPACITY (16), MODE SENSE
 // (10), LOG SENSE, REQUEST SENSE, READ BUFFER and WRITE BUFFER, and ATA
 // PASS-THROUGH (16) as a SATA drive behind a translating layer does: the
@@ -23,13 +24,28 @@ namespace Sim {
 // 7:0, LBA mid 15:8, 7:0, LBA high 15:8, 7:0, device, status.
 using AtaRegisters = std::array<std::uint8_t, 11>;
 
+// How a translating layer returns ATA registers: CHECK CONDITION with
+// descriptor sense (RECOVERED ERROR, ATA PASS-THROUGH INFORMATION
+// AVAILABLE) holding the ATA status return descriptor.
+ScsiReply AtaReturn(const AtaRegisters& registers);
+
 class SasDrive : public ScsiDisk {
 public:
     explicit SasDrive(std::string vendor = "SIMVEND", std::string product = "SIM SAS DRIVE",
                       std::uint64_t blocks = 0x100000);
 
-    // A VPD page whole (header included).
+    // A VPD page whole (header included). An empty page is listed in page
+    // 00h but refused (CHECK CONDITION, ILLEGAL REQUEST).
     void SetVpdPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_vpd[page] = std::move(bytes); }
+    // The standard INQUIRY data whole, in place of the disk's own.
+    void SetStandardInquiry(std::vector<std::uint8_t> bytes) { m_standardInquiry = std::move(bytes); }
+    // The logical block length READ CAPACITY (10) and (16) report (512
+    // unless set). READ CAPACITY (10) reports FFFFFFFFh for a disk whose
+    // last address does not fit 32 bits.
+    void SetBlockLength(std::uint32_t length) { m_blockLength = length; }
+    // Commands of this operation code are refused (CHECK CONDITION, ILLEGAL
+    // REQUEST) from now on.
+    void Refuse(std::uint8_t operationCode) { m_refused.push_back(operationCode); }
     // The whole mode parameter data MODE SENSE (10) answers.
     void SetModeData(std::vector<std::uint8_t> bytes) { m_modeData = std::move(bytes); }
     // A log page by page code (bits 5-0 of CDB byte 2), whatever the page
@@ -62,6 +78,9 @@ private:
     ScsiReply AnswerAta(const ScsiCommand& command);
 
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_vpd;
+    std::vector<std::uint8_t> m_standardInquiry;
+    std::uint32_t m_blockLength = 512;
+    std::vector<std::uint8_t> m_refused;
     std::vector<std::uint8_t> m_modeData;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_logPages;
     ReadBuffers m_readBuffers;

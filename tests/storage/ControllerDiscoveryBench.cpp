@@ -10,11 +10,16 @@
 #include "storage/ReadArrayControllerInfo.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/WriteCacheSettings.h"
+#include "storage/HostBusAdapter.h"
+#include "storage/StorageEnclosure.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverHostBusAdapter.h"
+#include "storage/discovery/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 #include "storage/discovery/DiscoverSensors.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
@@ -26,6 +31,8 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace Root = Interface::StorageMod::ModRoot;
 using RootOperations = DeviceOperationRegistry<Schema::ModRoot>;
 using ControllerOperations = DeviceOperationRegistry<Schema::ArrayController>;
+using AdapterOperations = DeviceOperationRegistry<Schema::HostBusAdapter>;
+using EnclosureOperations = DeviceOperationRegistry<Schema::StorageEnclosure>;
 
 void setArgument(Common::shared_ptr<Core::DeviceOperation> const& operation, char const* name, char const* value)
 {
@@ -44,6 +51,7 @@ void resetDiscoverySettings()
     setArgument(allowed, Root::ATTR_NAME_MASK_TYPE, Root::ATTR_VALUE_MASK_TYPE_DISABLED);
     root->perform(allowed);
     Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableGenericControllerSupport = false;
+    Operations::ReplaceHBAModelRows({});
 }
 
 } // namespace
@@ -51,7 +59,9 @@ void resetDiscoverySettings()
 ControllerDiscoveryBench::ControllerDiscoveryBench()
     : root((new Schema::ModRoot())->getDevicePtr()),
       m_savedRootOperations(RootOperations::sm_operations),
-      m_savedControllerOperations(ControllerOperations::sm_operations)
+      m_savedControllerOperations(ControllerOperations::sm_operations),
+      m_savedAdapterOperations(AdapterOperations::sm_operations),
+      m_savedEnclosureOperations(EnclosureOperations::sm_operations)
 {
     resetDiscoverySettings();
     attachOperations();
@@ -61,6 +71,8 @@ ControllerDiscoveryBench::~ControllerDiscoveryBench()
 {
     RootOperations::sm_operations = m_savedRootOperations;
     ControllerOperations::sm_operations = m_savedControllerOperations;
+    AdapterOperations::sm_operations = m_savedAdapterOperations;
+    EnclosureOperations::sm_operations = m_savedEnclosureOperations;
     resetDiscoverySettings();
 }
 
@@ -68,6 +80,7 @@ void ControllerDiscoveryBench::attachOperations()
 {
     RootOperations::sm_operations.clear();
     RootOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverArrayController()));
+    RootOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverHostBusAdapter()));
 
     ControllerOperations::sm_operations.clear();
     auto attach = [](Core::DeviceOperation* operation) {
@@ -80,6 +93,25 @@ void ControllerDiscoveryBench::attachOperations()
     attach(new Operations::ReadArrayControllerInfo());
     attach(new Operations::DiscoverSensors());
     attach(new Operations::DiscoverRemoteVolumes());
+
+    // On host bus adapters: (storage enclosures), drives, (storage
+    // volumes). On storage enclosures: (drive cages), drives, (expanders,
+    // SEPs: by name).
+    AdapterOperations::sm_operations.clear();
+    AdapterOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverNonVelaArrayPhysicalDrive()));
+    EnclosureOperations::sm_operations.clear();
+    EnclosureOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverNonVelaArrayPhysicalDrive()));
+}
+
+void ControllerDiscoveryBench::attachToAdaptersBeforeDrives(OperationPtr operation)
+{
+    auto& operations = AdapterOperations::sm_operations;
+    auto drives = operations.begin();
+    while (drives != operations.end() && (*drives)->name() != Interface::StorageMod::HostBusAdapter::
+                                                                  OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES) {
+        ++drives;
+    }
+    operations.insert(drives, operation);
 }
 
 void ControllerDiscoveryBench::attachTasks()
@@ -137,16 +169,19 @@ void ControllerDiscoveryBench::adapterText(std::string const& pciAddress, std::s
     }
     std::string const base = Sim::SimulatedArrayControllers::BaseId(pciAddress);
     bool found = false;
-    for (std::string& handle : ModRootCacheState().raidControllers) {
-        Core::SysMod::DeviceInfoArray fields;
-        Core::SysMod::toPropertyTable(handle, fields);
-        if (fields[Core::SysMod::DEVICE_INFO_BASE_ID] == base) {
-            fields[field] = text;
-            handle = Core::SysMod::toDeviceInfo(fields);
-            found = true;
+    auto& cache = ModRootCacheState();
+    for (auto* list : {&cache.raidControllers, &cache.csmiAdapters, &cache.nvmeDevices, &cache.otherAdapters}) {
+        for (std::string& handle : *list) {
+            Core::SysMod::DeviceInfoArray fields;
+            Core::SysMod::toPropertyTable(handle, fields);
+            if (fields[Core::SysMod::DEVICE_INFO_BASE_ID] == base) {
+                fields[field] = text;
+                handle = Core::SysMod::toDeviceInfo(fields);
+                found = true;
+            }
         }
     }
-    EXPECT_TRUE(found) << "no RAID controller adapter at " << pciAddress;
+    EXPECT_TRUE(found) << "no adapter at " << pciAddress;
 }
 
 Core::Device::ResultList ControllerDiscoveryBench::reenumerate(Core::Device::ReenumeratePredicate const& predicate)

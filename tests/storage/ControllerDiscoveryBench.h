@@ -1,16 +1,18 @@
 #pragma once
 
 // Controller discovery on a simulated system: RAID controllers described
-// as data (sim/SimulatedArrayController.h) on a simulated platform, a root,
-// and the discover operations attached to the root and to controllers in
-// the storage module's order, with the controller information read first on
-// controllers (its feature publishers faked). Tests re-enumerate the root as
-// the program does.
+// as data (sim/SimulatedArrayController.h) and host bus adapters
+// (sim/SimulatedHostBusAdapters.h) on a simulated platform, a root, and the
+// discover operations attached to the root, to controllers, to host bus
+// adapters and to storage enclosures in the storage module's order, with
+// the controller information read first on controllers (its feature
+// publishers faked). Tests re-enumerate the root as the program does.
 //
-// The bench changes process-wide state (the operation lists of the root and
-// controller classes, the command cache, the allowed-controller list, the
-// generic-controller switch, the feature publishers) and restores or resets
-// it when it goes, so
+// The bench changes process-wide state (the operation lists of the root,
+// controller, host bus adapter and storage enclosure classes, the command
+// cache, the allowed-controller list, the generic-controller switch, the
+// feature publishers, the host bus adapter model rows) and restores or
+// resets it when it goes, so
 // benches may follow one another in one test, never overlap.
 //
 // When more discover operations exist, add them to attachOperations in the
@@ -31,6 +33,7 @@
 #include "core/OperationRegistry.h"
 #include "core/ReenumeratePredicate.h"
 #include "sim/SimulatedArrayController.h"
+#include "sim/SimulatedHostBusAdapters.h"
 #include "sim/SimulatedPlatform.h"
 
 namespace StorageTest {
@@ -56,13 +59,18 @@ public:
     // wants tasks does (it is registered without automatic attachment).
     void attachTasks();
 
+    // Attaches an operation to host bus adapters ahead of drive discovery,
+    // where enclosure discovery runs (a test's stand-in for it).
+    void attachToAdaptersBeforeDrives(OperationPtr operation);
+
     // The command cache on (and new devices cached), as the front end does
     // at start-up.
     void cacheOn();
 
-    // Replaces one field of the adapter at that PCI address in the adapter
-    // list discovery reads: the command cache's copy, taken first when it
-    // has not been yet. Needs the cache on.
+    // Replaces one field of the adapter at that PCI address (of its PCI
+    // function's entry, whichever list holds it) in the adapter lists
+    // discovery reads: the command cache's copy, taken first when it has
+    // not been yet. Needs the cache on.
     void adapterText(std::string const& pciAddress, std::size_t field, std::string const& text);
 
     // Re-enumerates the root. The first call first substitutes the slot and
@@ -83,6 +91,7 @@ public:
 
     Sim::SimulatedPlatform sim;
     Sim::SimulatedArrayControllers adapters{sim};
+    Sim::SimulatedHostBusAdapters hostAdapters{sim};
     DevicePtr root;
 
 private:
@@ -93,6 +102,8 @@ private:
     bool m_textsSubstituted = false;
     Core::OperationRegistry::OperationList m_savedRootOperations;
     Core::OperationRegistry::OperationList m_savedControllerOperations;
+    Core::OperationRegistry::OperationList m_savedAdapterOperations;
+    Core::OperationRegistry::OperationList m_savedEnclosureOperations;
 };
 
 // The attribute's text on the device; "<absent>" when it has none.

@@ -189,9 +189,10 @@ TEST(SchemaIdentity, HostBusAdapterTakesTheFirstBranchItsAttributesAllow)
          {{HBA::ATTR_NAME_DEVICE_NODE_NAME, CHECK_TEXT}, {HBA::ATTR_NAME_DEVICE_IDE_CHANNEL, ""}},
          std::string("HBA:") + CHECK_CRC + ":"},
         {"node name alone", {{HBA::ATTR_NAME_DEVICE_NODE_NAME, CHECK_TEXT}}, std::string("HBA:") + CHECK_CRC},
+        // Adapters without a node are told apart by their device base id.
         {"empty node name",
          {{HBA::ATTR_NAME_DEVICE_NODE_NAME, ""}, {HBA::ATTR_NAME_DEVICE_IDE_CHANNEL, "1"}},
-         "HBA:0:1"},
+         "HBA:" + zlibCrc("hba") + ":1"},
         {"node name before WWN port",
          {{HBA::ATTR_NAME_WWN_PORT, "50014380"}, {HBA::ATTR_NAME_DEVICE_NODE_NAME, CHECK_TEXT}},
          std::string("HBA:") + CHECK_CRC},

@@ -128,7 +128,7 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    2, 4, 7,                                                        // root
+    4, 7,                                                           // root
     8, 10, 11,                                                      // array
     13, 14, 18, 19, 20, 22, 23, 26, 27, 28,                         // array controller
     30, 31, 32, 33, 34, 35, 36,
@@ -142,8 +142,8 @@ inline constexpr int EXPECTED_MISSING[] = {
     70, 71,                                                         // port
     72, 73, 74, 75,                                                 // backplane processor
     76,                                                             // expander
-    77, 78, 79, 80, 81, 82, 83,                                     // storage enclosure
-    84, 85,                                                         // host bus adapter
+    77, 79, 80, 81, 82, 83,                                         // storage enclosure
+    84,                                                             // host bus adapter
     87, 89, 90,                                                     // volumes, server
 };
 

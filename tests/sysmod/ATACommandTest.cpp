@@ -194,10 +194,30 @@ TEST_F(ATACommandTest, FailsUnlessTheATAStatusComesBackClean)
 TEST_F(ATACommandTest, OtherDevices)
 {
     // Empty address on a SCSI bus: the same CDB as a plain SCSI command,
-    // judged by delivery alone.
+    // judged by delivery, but for a disk that refuses the pass-through
+    // itself (ILLEGAL REQUEST, in either sense format).
+    std::string const volume = CommandTest::DeviceInfo({"/dev/sg2", 5, "", "", "", "SCSIPT"});
+    drive->QueueReply(Answer(0x50));
     ATARequest request = Identify(data, sizeof data);
-    EXPECT_TRUE(SendATACommand(CommandTest::DeviceInfo({"/dev/sg2", 5, "", "", "", "SCSIPT"}), request));
+    EXPECT_TRUE(SendATACommand(volume, request));
     EXPECT_EQ("85 09 2E 00 00 00 01 00 00 00 00 00 00 00 EC 00", Hex(sg->Commands().back().cdb));
+    struct Refusal {
+        Sim::ScsiReply reply;
+        bool answered;
+    } const refusals[] = {
+        {Sim::CheckCondition(Sim::FixedSense(0x05, 0x20, 0x00)), false},
+        {Sim::CheckCondition(Sim::DescriptorSense(0x05, 0x24, 0x00)), false},
+        {Sim::CheckCondition(Sim::FixedSense(0x0B, 0x00, 0x00)), true},  // an ATA side's abort
+        {Answer(0x50), true},
+    };
+    for (Refusal const& r : refusals) {
+        drive->QueueReply(r.reply);
+        request = Identify(data, sizeof data);
+        request.sense = sense;
+        request.senseLength = sizeof sense;
+        EXPECT_EQ(SendATACommand(volume, request), r.answered) << Hex(r.reply.sense);
+        EXPECT_EQ(Hex(r.reply.sense, 0, 4), Hex(sense, 4)) << "the caller gets the sense";
+    }
 
     // Empty address on an ATA bus: the direct road, which Linux lacks.
     const std::size_t before = sg->RequestCount();

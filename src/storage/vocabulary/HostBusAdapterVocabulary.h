@@ -21,9 +21,12 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_DEVICE_ID)
 DRAVIX_NAMED_TEXT(ATTR_NAME_SUBSYSTEM_ID)
 DRAVIX_NAMED_TEXT(ATTR_NAME_MARKETING_NAME)
 
-// The adapter type (ArrayController::ATTR_NAME_ADAPTER_TYPE) of an NVMe
-// host adapter.
+// The adapter type (the same name as ArrayController::ATTR_NAME_ADAPTER_TYPE)
+// of an NVMe host adapter ...
+DRAVIX_NAMED_TEXT(ATTR_NAME_ADAPTER_TYPE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_ADAPTER_TYPE_NVME)
+// ... and of an adapter driven through CSMI.
+DRAVIX_NAMED_TEXT(ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)
 
 // Discovery of the drives that no RAID controller presents (on host bus
 // adapters and storage enclosures).
