@@ -140,12 +140,10 @@ TEST(DiskExtentFilter, ByTheControllerAboveTheVolume)
 
 // --- Volumes and extents through the simulated system ---------------------------
 
-// A generic adapter with a SATA disk per entry, volume and drive discovery on
-// adapters and extent discovery on volumes attached.
+// A generic adapter with a SATA disk per entry.
 struct VolumeBench {
     VolumeBench()
     {
-        bench.attachVolumeDiscovery();
         host = bench.hostAdapters.AddScsiAdapter(Sim::HostAdapterDescription());
     }
 
@@ -187,7 +185,7 @@ TEST(StorageVolumeDiscovery, VolumesOfAGenericAdapterAndTheirExtents)
                      {{SV::ATTR_NAME_DRIVE_ACCESS_NAME, "/dev/sda"},
                       {SV::ATTR_NAME_USEABLE_BLOCKS, "1000"},
                       {SV::ATTR_NAME_BLOCK_SIZE, "4096"},
-                      {SV::ATTR_NAME_USEABLE_BYTES, "512000"}}},
+                      {SV::ATTR_NAME_USEABLE_BYTES, "512000"}},
                      "sda");
     expectAttributes(volumes[1],
                      {{SV::ATTR_NAME_DRIVE_ACCESS_NAME, "/dev/sdb"},
