@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with the address and
-# undefined-behaviour sanitizers, and runs every test. Extra arguments go
-# to ctest (for example: -L common).
+# undefined-behaviour sanitizers (and, with clang, the fuzz harnesses and the
+# ThreadSanitizer test program), and runs every test. Extra arguments go to
+# ctest (for example: -L common).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -34,13 +35,19 @@ cmake -S "$root" -B "$build" -G Ninja \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
       -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null
 cmake --build "$build"
+# The fuzz harnesses and the ThreadSanitizer test program (labels fuzz and
+# tsan), each in its own tree below the test build; without clang their
+# tests report themselves skipped.
+"$root/scripts/sanitizer-build.sh" fuzz || [[ $? -eq 77 ]]
+"$root/scripts/sanitizer-build.sh" tsan || [[ $? -eq 77 ]]
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 status=0
 ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
-# ctest shows a skipped test without its reason: the real-kernel bed's and
-# the browser tests'.
-grep -h -o "^realkernel: SKIPPED.*\|browser: SKIPPED.*" Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+# ctest shows a skipped test without its reason: the real-kernel bed's, the
+# browser tests' and the fuzz and tsan tests' (without clang).
+grep -h -o "^realkernel: SKIPPED.*\|browser: SKIPPED.*\|^fuzz: SKIPPED.*\|^tsan: SKIPPED.*" \
+  Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
 exit $status

@@ -1,7 +1,6 @@
-#include <cstdio>
+#include "cli/FrontEnd.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::puts("dravix: the diagnostics front end is not built yet");
-    return 0;
+    return TVDIAGCLI_PRIVATE::RunFrontEnd(argc, argv);
 }

@@ -49,6 +49,10 @@ public:
     Interface::SysMod::Command::ATARequest& Request() { return m_request; }
     Interface::SysMod::Command::ATARequest const& Request() const { return m_request; }
 
+    // ABRT in the error register of the last send: the device refused the
+    // command (its data, if any, is not to be used).
+    bool isCommandAborted() const { return isAborted(); }
+
     // The eleven result registers as two upper-case hexadecimal digits each,
     // separated by single blanks.
     std::string ResultRegisters() const;

@@ -9,8 +9,6 @@ class ATARequestSense : public ATACommand {
 public:
     ATARequestSense();
 
-    // ABRT in the returned error register.
-    bool isCommandAborted() const { return isAborted(); }
     // SENSE DATA AVAILABLE, bit 1 of the returned status register.
     bool SenseDataAvailable() const { return (resultRegister(RESULT_STATUS) & 0x02) != 0; }
     // Does nothing: the key, code and qualifier are not taken from the

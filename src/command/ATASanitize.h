@@ -12,19 +12,16 @@
 class ATASanitizeOverwrite : public ATACommand {
 public:
     explicit ATASanitizeOverwrite(bool failureMode);
-    bool isCommandAborted() const { return isAborted(); }
 };
 
 class ATASanitizeCryptoScramble : public ATACommand {
 public:
     explicit ATASanitizeCryptoScramble(bool failureMode);
-    bool isCommandAborted() const { return isAborted(); }
 };
 
 class ATASanitizeBlockErase : public ATACommand {
 public:
     explicit ATASanitizeBlockErase(bool failureMode);
-    bool isCommandAborted() const { return isAborted(); }
 };
 
 // SANITIZE STATUS EXT, also past the cache's store. The accessors read the
@@ -33,12 +30,12 @@ class ATAGetSanitizeStatus : public ATACommand {
 public:
     ATAGetSanitizeStatus();
 
-    bool isCommandAborted() const { return isAborted(); }
     // The returned sense data is in fixed format (response code 70h or 71h).
     bool isFixedFormat() const;
-    // Sector count 15:8 x 256 + 7:0: the sanitize progress.
+    // Sector count 15:8 x 256 + 7:0: the sanitize state flags (bit 15
+    // completed without error, bit 14 in progress).
     std::uint16_t GetCount() const;
-    // LBA mid 7:0 x 256 + LBA low 7:0: the sanitize state flags.
+    // LBA mid 7:0 x 256 + LBA low 7:0: the progress indication (of 65536).
     std::uint16_t GetLBA() const;
     // The count-upper-nonzero flag: bit 6 of LBA high 15:8, where the
     // system layer puts the flags byte of fixed-format sense data.
@@ -49,5 +46,4 @@ public:
 class ATAClearFailedSanitize : public ATACommand {
 public:
     ATAClearFailedSanitize();
-    bool isCommandAborted() const { return isAborted(); }
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "common/List.h"
 #include "common/Map.h"
@@ -22,7 +23,8 @@ public:
     explicit PhysicalDeviceIterator(const ConcreteSCSIDevice& controller);
 
     // Every handle, kind by kind in ascending kind order. begin builds the
-    // combined list once (again while it is empty); end does not.
+    // combined list once (again while it is empty or after a group grew);
+    // end does not.
     DeviceList::iterator begin();
     DeviceList::iterator end() { return m_devices.end(); }
     // The handles of one kind; a kind not present gets an empty group.
@@ -51,8 +53,13 @@ public:
 
 private:
     void BuildCombinedList();
+    // Adds a handle of that kind to the lookup by Device Index.
+    void Index(const std::string& handle, std::uint16_t deviceType);
 
     DeviceTypeMap m_devicesByType;
     DeviceList m_devices;
-    Common::map<std::uint16_t, std::string> m_devicesByIndex;
+    bool m_combinedStale = false;  // a group grew since the combined list was built
+    // By Device Index: the kind and handle of the later one.
+    Common::map<std::uint16_t, std::pair<std::uint16_t, std::string>> m_devicesByIndex;
+    bool m_indexed = false;
 };

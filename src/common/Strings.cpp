@@ -63,6 +63,18 @@ namespace Common
         return result;
     }
 
+    std::string ControlsToSpaces(std::string const& text)
+    {
+        std::string result(text);
+        for (char& c : result)
+        {
+            unsigned char const byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F)
+                c = ' ';
+        }
+        return result;
+    }
+
     bool IsWhiteSpace(char c)
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';

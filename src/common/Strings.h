@@ -21,6 +21,13 @@ namespace Common
     std::string LowerCase(std::string const& text);
     std::string UpperCase(std::string const& text);
 
+    // Text that a device or a system file supplied, made safe to keep in a
+    // record of delimited fields: every control character (00h-1Fh and 7Fh:
+    // NUL, CR, LF, tab and the rest) becomes a blank; every other byte stays.
+    // The length never changes. The one rule for such text, so that a serial
+    // number read by two roads still compares equal.
+    std::string ControlsToSpaces(std::string const& text);
+
     // True for blank, tab, line feed and carriage return only.
     bool IsWhiteSpace(char c);
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -76,4 +78,22 @@ void ConvertBigEndianByteArrayToValue(unsigned char const* bytes, int, T& value)
     T ordered;
     std::memcpy(&ordered, bytes, sizeof(T));
     value = ConvertBigEndianToValue(ordered);
+}
+
+// The unsigned value the `width` bytes at `bytes` hold (at most 8), least
+// significant byte first, and most significant byte first.
+inline std::uint64_t ReadLittleEndianBytes(unsigned char const* bytes, std::size_t width)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+inline std::uint64_t ReadBigEndianBytes(unsigned char const* bytes, std::size_t width)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        value = value << 8 | bytes[i];
+    return value;
 }

@@ -75,6 +75,8 @@ DRAVIX_NAMED_TEXT(EVENT_SOURCE_MIRTMOD_TREE_DELTA)
 
 namespace ModRoot {
 DRAVIX_NAMED_TEXT(ATTR_NAME_MIRTMOD_VERSION)
+// Set by no operation of this system; a report shows it when present.
+DRAVIX_NAMED_TEXT(ATTR_NAME_TALLYMGR_VERSION)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_TYPE_MOD_ROOT)
 } // namespace ModRoot
 

@@ -14,8 +14,30 @@ namespace Esx
 {
 namespace
 {
-constexpr char passwordOption[] = "--password=";
 constexpr char passwordVariable[] = "VI_PASSWORD=";
+
+// The password when args[index] gives one in a form esxcli accepts:
+// "--password=X" and "-pX" hold it, "--password" and "-p" take the next
+// argument (consumed is then 2). A bare option with nothing after it gives
+// none and stays on the command line.
+std::optional<std::string> passwordArgument(std::vector<std::string> const& args, std::size_t index,
+                                            std::size_t& consumed)
+{
+    std::string const& arg = args[index];
+    consumed = 1;
+    if (arg.starts_with("--password="))
+        return arg.substr(sizeof "--password=" - 1);
+    if (arg == "--password" || arg == "-p")
+    {
+        if (index + 1 == args.size())
+            return std::nullopt;
+        consumed = 2;
+        return args[index + 1];
+    }
+    if (arg.starts_with("-p") && !arg.starts_with("--"))
+        return arg.substr(2);
+    return std::nullopt;
+}
 
 // Opens name for writing, empty, mode 0600, refusing anything but a regular
 // file of our own with a single link. Returns -1 when refused or failed.
@@ -63,12 +85,15 @@ EsxcliCommand esxcliCommand(ReportRequest const& request)
 {
     EsxcliCommand command;
     command.arguments.emplace_back("esxcli");
-    for (auto const& arg : request.passThrough)
+    auto const& args = request.passThrough;
+    for (std::size_t index = 0; index < args.size();)
     {
-        if (arg.starts_with(passwordOption))
-            command.password = arg.substr(sizeof passwordOption - 1);
+        std::size_t consumed = 1;
+        if (auto password = passwordArgument(args, index, consumed))
+            command.password = std::move(password);
         else
-            command.arguments.push_back(arg);
+            command.arguments.push_back(args[index]);
+        index += consumed;
     }
     std::string report = "ctrl all genkvrrep";
     if (request.ssd)

@@ -10,6 +10,7 @@
 #include "core/Device.h"
 #include "core/DeviceSubscriber.h"
 #include "sdl/console/ConsoleMonitor.h"
+#include "sdl/job/SDReportHelper.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -44,6 +45,8 @@ public:
     Common::map<std::string, Common::shared_ptr<Core::Device>> diagDevices;
     // Whether the current report is the SSD wear-gauge report.
     bool ssdReport = false;
+    // The one report job, with the generator every report uses.
+    SDReportHelper reportJob;
     // The one console monitor of the process while a capture or a
     // monitor started without waiting runs; empty otherwise. Main thread
     // only.

@@ -46,6 +46,8 @@ bool SDLInitialize(bool debugToConsole, bool skipSupportedControllers, bool appl
         TVKCOMMON::EnableCommandCache(globals.rootDevice);
     }
     globals.reportVersion = versionText != nullptr ? std::string(versionText) : BuiltInVersionText();
+    globals.reportJob.generator.m_headerId = "KVR Version";
+    globals.reportJob.generator.m_headerValue = globals.reportVersion;
     return true;
 }
 

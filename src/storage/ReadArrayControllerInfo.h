@@ -50,8 +50,8 @@ public:
     // only; fails only when the identify read failed.
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 
-    // The RAID levels and strip sizes the controller serving `device`
-    // supports; never null.
+    // The RAID levels and strip sizes of a controller in RAID mode; an empty
+    // capability for any other device. Never null.
     Common::shared_ptr<Core::Capability> getCapabilityPtr(Common::shared_ptr<Core::Device> device) override;
 
     // OPERATION_READ_ARRAY_CONTROLLER_INFO, a read, allowed on every device
@@ -136,19 +136,44 @@ public:
                                             unsigned short logicalDriveCount);
 
     // ---- Parameters, status, out-of-band, subsystem, capability -------------
+
+    // Port modes (with mixed mode), event-log policy, power-on prompt
+    // time-out, boot volumes, connector mode, expander timing, sanitize
+    // lock, drive write-cache policy, the RAID-mode policies (RAID mode
+    // only) and PCIe relaxed ordering, each behind its support attribute.
+    // Removes the inconsistency-notification, RAID1 write-buffering and
+    // request-coalescing attributes first. Port lists: at most 8 entries
+    // each, whatever count is reported. The text argument is not read.
     void publishParameterInfo(Core::Device& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                               Common::copy_ptr<_CONTROLLER_PARAMETERS> const& parameters,
                               Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const& subsystem, std::string const& unused,
                               Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
+    // The controller has transformation memory or powerless transformation.
     static bool isATransformer(Schema::ArrayController& controller);
+    // Surface-analysis delay, mode and parallel scan (the counts removed
+    // first); nothing with the alternate delay algorithm.
     void publishSurfaceStatusInfo(Core::Device& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                   Common::copy_ptr<_SURFACE_STATUS> const& surfaceStatus);
+    // ATTR_NAME_MNP_DELAY (removed first) for software RAID or VOD
+    // controllers: the reported delay, MNP_DEFAULT without logical drives.
     void publishMNPStatusInfo(Core::Device& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                               Common::copy_ptr<_MNP_STATUS> const& mnpStatus);
+    // Out-of-band messaging interface, I2C and MCTP settings, each read when
+    // supported (I2C also on every Kesh controller) against one result of
+    // its own: the first failed read stops the later ones.
     void publishOOBInfo(Schema::ArrayController& controller);
+    // Port name, serial numbers, revisions, driver version, port counts (as
+    // reported; their sum in full), temperatures and backup power type (by
+    // family; reads the cache status against a result of its own) and the
+    // connection modes the ports support.
     void publishSubsystemSystemInfo(Schema::ArrayController& controller,
                                     Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const& subsystem);
+    // The RAID levels of the controller serving `device` and their strip
+    // sizes; an empty capability without one.
     static Common::shared_ptr<Core::Capability> getRaidCapabilityPtr(Common::shared_ptr<Core::Device> device);
+    // Adds `level` below the RAID class with the strip sizes from the
+    // minimum (0 counts as 16 blocks), doubling up to the maximum, in blocks
+    // and in KiB; the size whose text is `defaultStripSize` is the default.
     static void publishStripInfo(Common::shared_ptr<Core::Capability>& raidClass, std::string const& level,
                                  unsigned short minimumStripSize, unsigned short maximumStripSize,
                                  std::string const& defaultStripSize);

@@ -22,6 +22,7 @@
 #include "storage/PhysicalDrive.h"
 #include "storage/Port.h"
 #include "storage/ReadArrayControllerInfo.h"
+#include "storage/ReadLogicalDriveInfo.h"
 #include "storage/RemoteVolume.h"
 #include "storage/SEP.h"
 #include "storage/Server.h"
@@ -35,15 +36,25 @@
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverArrayController.h"
 #include "storage/discovery/DiscoverDiskExtent.h"
+#include "storage/discovery/DiscoverDriveCage.h"
+#include "storage/discovery/DiscoverExpander.h"
+#include "storage/discovery/DiscoverExternalArrayController.h"
 #include "storage/discovery/DiscoverHostBusAdapter.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/DiscoverParityGroup.h"
+#include "storage/discovery/DiscoverPhy.h"
 #include "storage/discovery/DiscoverPhysicalDrive.h"
+#include "storage/discovery/DiscoverPorts.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
+#include "storage/discovery/DiscoverSEP.h"
 #include "storage/discovery/DiscoverSensors.h"
 #include "storage/discovery/DiscoverStorageVolume.h"
+#include "storage/discovery/DiscoverServer.h"
+#include "storage/discovery/DiscoverSlot.h"
+#include "storage/discovery/DiscoverStorageEnclosure.h"
+#include "storage/discovery/DiscoverTapeDrive.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -136,23 +147,23 @@ constexpr Registration REGISTRATIONS[] = {
     // {MOD_ROOT, creatorOf<Operations::WriteBusRescanType>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteSetCapabilityMask>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteCacheSettings>, DECLARE},
-    // {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
+    {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
     // {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
     {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverArray>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExpander>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSEP>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, ATTACH},
@@ -167,13 +178,13 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadOFAStatus>, DECLARE},
     {DRIVE_CAGE, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
-    // {DRIVE_CAGE, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
+    {DRIVE_CAGE, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {DRIVE_CAGE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
-    // {EXPANDER, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {EXPANDER, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {EXPANDER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
+    {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadExpandRebuildInfo>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverMirrorGroup>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverParityGroup>, ATTACH},
@@ -184,7 +195,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {PARITY_GROUP, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, ATTACH},
     // {PHYSICAL_DRIVE, creatorOf<Operations::ReadPhysicalDriveInfo>, ATTACH},
     // {PHYSICAL_DRIVE, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, ATTACH},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
@@ -194,32 +205,32 @@ constexpr Registration REGISTRATIONS[] = {
     // {TAPE_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {TAPE_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {TAPE_DRIVE, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {TAPE_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {TAPE_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, ATTACH},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {PORT, creatorOf<Operations::AssociationPortDevice>, ATTACH},
     // {PORT, creatorOf<Operations::ReadPortInfo>, ATTACH},
-    // {SEP, creatorOf<Operations::DiscoverPhy>, DECLARE},
+    {SEP, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {SEP, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {SEP, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {SEP, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     // {EXPANDER, creatorOf<Operations::SendSMPCommand>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
-    // {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
+    {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     // {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
     {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},
     // {REMOTE_VOLUME, creatorOf<Operations::AssociationRemoteVolumeExternalController>, ATTACH},
-    // {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
+    {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
 };
 
 // Every class is known to the registry, in the order of its first row, even

@@ -17,9 +17,32 @@ bool IsDescriptorWithATAStatus(const std::uint8_t* sense, std::uint32_t length)
            sense[9] == 0x0C;
 }
 
+// The response code is byte 0 without its VALID bit.
+std::uint8_t ResponseCode(const std::uint8_t* sense)
+{
+    return static_cast<std::uint8_t>(sense[0] & 0x7F);
+}
+
 bool IsFixed(const std::uint8_t* sense, std::uint32_t length)
 {
-    return length > 0 && (sense[0] == 0x70 || sense[0] == 0x71);
+    return length > 0 && (ResponseCode(sense) == 0x70 || ResponseCode(sense) == 0x71);
+}
+
+// Linux before 6.10 writes the registers of fixed-format sense four bytes
+// late: error, status, device and count at bytes 8-11, the flags at 16 and
+// the LBA at 17-19, leaving the information bytes (3-6) zero and VALID
+// clear. A real ATA status is never zero, so a zero status byte with a
+// non-zero byte 9 tells that layout apart.
+bool IsLateFixedLayout(const std::uint8_t* sense, std::uint32_t length)
+{
+    return (sense[0] & 0x80) == 0 && length > 9 && sense[3] == 0 && sense[4] == 0 && sense[5] == 0 &&
+           sense[6] == 0 && sense[9] != 0;
+}
+
+// Byte `index` of the sense data, 0 beyond `length`.
+std::uint8_t At(const std::uint8_t* sense, std::uint32_t length, std::uint32_t index)
+{
+    return index < length ? sense[index] : 0;
 }
 
 }  // namespace
@@ -72,7 +95,8 @@ bool ATACommandHandler::CheckSenseData(const std::uint8_t* sense, std::uint32_t 
         return length > 21 && (sense[21] & 0x01) == 0;
     }
     if (IsFixed(sense, length)) {
-        return length > 4 && (sense[4] & 0x01) == 0;
+        const std::uint32_t status = IsLateFixedLayout(sense, length) ? 9 : 4;
+        return length > status && (sense[status] & 0x01) == 0;
     }
     return sense[0] == 0;
 }
@@ -84,13 +108,23 @@ void ATACommandHandler::DecodeResultRegisters(const std::uint8_t* sense, std::ui
     if (sense == nullptr || length == 0) {
         return;
     }
-    request.senseResponseCode = sense[0];
-    if (IsFixed(sense, length) && length > 7) {
+    request.senseResponseCode = ResponseCode(sense);
+    if (IsFixed(sense, length) && IsLateFixedLayout(sense, length)) {
+        result[0] = At(sense, length, 8);    // error
+        result[10] = At(sense, length, 9);   // status
+        result[9] = At(sense, length, 10);   // device
+        result[2] = At(sense, length, 11);   // sector count 7:0
+        result[7] = At(sense, length, 16);   // the flags byte
+        result[4] = At(sense, length, 17);   // LBA low 7:0
+        result[6] = At(sense, length, 18);   // LBA mid 7:0
+        result[8] = At(sense, length, 19);   // LBA high 7:0
+    } else if (IsFixed(sense, length) && length > 7) {
         result[0] = sense[3];   // error
         result[10] = sense[4];  // status
         result[9] = sense[5];   // device
         result[2] = sense[6];   // sector count 7:0
         if (sense[7] > 3 && length > 11) {
+            result[7] = sense[8];   // the flags byte (extend, count and LBA upper non-zero)
             result[4] = sense[9];   // LBA low 7:0
             result[6] = sense[10];  // LBA mid 7:0
             result[8] = sense[11];  // LBA high 7:0

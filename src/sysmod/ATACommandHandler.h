@@ -23,14 +23,20 @@ public:
                                      std::uint32_t size);
 
     // True when the sense data report an ATA status without ERR: the ATA
-    // status return descriptor of descriptor sense (72h/73h), byte 4 of
-    // fixed sense (70h/71h), or an all-clear response code of 0. False for a
+    // status return descriptor of descriptor sense (72h/73h), the status
+    // byte of fixed sense (70h/71h, either layout DecodeResultRegisters
+    // reads), or an all-clear response code of 0. False for a
     // length of 0 and for sense too short to hold the status it announces.
     static bool CheckSenseData(const std::uint8_t* sense, std::uint32_t length);
 
     // Clears the 11 result registers of `request` and fills them, with the
-    // sense response code, from `length` bytes of sense data (fixed or
-    // descriptor format; other formats leave them 0).
+    // sense response code (byte 0 without its VALID bit), from `length`
+    // bytes of sense data (fixed or descriptor format; other formats leave
+    // them 0). Fixed format holds the low bytes only, and its flags byte
+    // (extend, count upper and LBA upper non-zero) goes to LBA high 15:8.
+    // Fixed sense with the information bytes zero and byte 9 not is read
+    // in the layout Linux used before 6.10 (registers at bytes 8-11, flags
+    // at 16, LBA at 17-19); bytes beyond `length` read as 0.
     static void DecodeResultRegisters(const std::uint8_t* sense, std::uint32_t length,
                                       Interface::SysMod::Command::ATARequest& request);
 

@@ -93,7 +93,7 @@ struct ATARequest {
     // out: error, sector count 15:8, 7:0, LBA low 15:8, 7:0, LBA mid 15:8,
     // 7:0, LBA high 15:8, 7:0, device, status
     std::uint8_t resultRegisters[11] = {};
-    std::uint8_t senseResponseCode = 0;  // out: byte 0 of the sense data
+    std::uint8_t senseResponseCode = 0;  // out: the sense response code (byte 0 without VALID)
     std::uint8_t* data = nullptr;
     std::uint32_t dataLength = 0;
     std::uint32_t lowLevelStatus = 0;  // out

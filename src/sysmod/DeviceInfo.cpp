@@ -1,5 +1,7 @@
 #include "sysmod/DeviceInfo.h"
 
+#include "common/Strings.h"
+
 namespace Core {
 namespace SysMod {
 
@@ -59,7 +61,7 @@ std::string toDeviceInfo(const DeviceInfoArray& fields)
         if (index != 0) {
             joined += DEVICE_INFO_SEPARATOR;
         }
-        joined += fields[index];
+        joined += Common::ControlsToSpaces(fields[index]);
     }
     return joined;
 }

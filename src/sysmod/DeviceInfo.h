@@ -2,8 +2,10 @@
 
 // The device-info string: the identity of every adapter, device and volume
 // the system layer reports. 28 text fields joined by "\r\n" (27 separators,
-// none after the last field, no escaping; an empty field is always legal).
-// The split form is a DeviceInfoArray of exactly 28 texts.
+// none after the last field; an empty field is always legal). No field holds
+// a control character: joining turns each into a blank, so whatever text a
+// device or a file supplied, a joined string always splits back into the
+// same 28 fields. The split form is a DeviceInfoArray of exactly 28 texts.
 //
 // Every function here is a pure function of its text: none fails, logs or
 // keeps state. A text that is not a device-info string still splits; the
@@ -61,11 +63,12 @@ const char* DeviceInfoFieldLabel(std::size_t index);
 // Splits `deviceInfo` into `fields`, which is overwritten: every entry is
 // emptied, then the texts between separators fill entries 0, 1, ... in
 // order. Nothing is stored past entry 27: a string with more than 27
-// separators leaves its whole remainder, separators included, in entry 27,
-// so joining the fields gives the string back.
+// separators leaves its whole remainder, separators included, in entry 27.
 void toPropertyTable(const std::string& deviceInfo, DeviceInfoArray& fields);
 
-// Joins the 28 fields with "\r\n".
+// Joins the 28 fields with "\r\n", each field's control characters turned
+// into blanks (Common::ControlsToSpaces), so the result holds exactly 27
+// separators.
 std::string toDeviceInfo(const DeviceInfoArray& fields);
 
 // Field 3, the Device Base ID.

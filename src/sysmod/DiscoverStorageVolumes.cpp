@@ -45,8 +45,10 @@ void ReadMountTable(const char* path, bool swapOnly)
     struct mntent entry;
     char buffer[4096];
     while (::getmntent_r(stream, &entry, buffer, sizeof buffer) != nullptr) {
-        const std::string name = entry.mnt_fsname != nullptr ? entry.mnt_fsname : "";
-        const std::string directory = Common::Trim(entry.mnt_dir != nullptr ? entry.mnt_dir : "");
+        // The names are matched against volume nodes, whose control
+        // characters are blanks: the same rule here.
+        const std::string name = Common::ControlsToSpaces(entry.mnt_fsname != nullptr ? entry.mnt_fsname : "");
+        const std::string directory = Common::ControlsToSpaces(Common::Trim(entry.mnt_dir != nullptr ? entry.mnt_dir : ""));
         if (swapOnly && directory != "swap") {
             continue;
         }
@@ -60,9 +62,10 @@ void ReadMountTable(const char* path, bool swapOnly)
     std::fclose(stream);
 }
 
+// The first line of a sysfs file, its control characters blanks, trimmed.
 std::string FirstLine(const std::string& path)
 {
-    return Common::Trim(FMRegularFile(path).ReadLine());
+    return Common::Trim(Common::ControlsToSpaces(FMRegularFile(path).ReadLine()));
 }
 
 // The size and removable tests on the entries of `directory`.
@@ -201,8 +204,8 @@ int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::str
         if (fields[DEVICE_INFO_VOLUME_UNIQUE_ID] == ZERO_UNIQUE_ID && aacraid) {
             fields[DEVICE_INFO_VOLUME_UNIQUE_ID].clear();
         }
-        const std::string vendor = Common::Trim(FMRegularFile(deviceFolder + "/vendor").ReadLineToFirstWhitespace());
-        const std::string model = Common::Trim(FMRegularFile(deviceFolder + "/model").ReadLineToFirstWhitespace());
+        const std::string vendor = FirstLine(deviceFolder + "/vendor");
+        const std::string model = FirstLine(deviceFolder + "/model");
         if (!vendor.empty() && !model.empty()) {
             fields[DEVICE_INFO_DEVICE_MODEL] = vendor + std::string(vendor.size() < 8 ? 8 - vendor.size() : 0, ' ') + model;
         } else {

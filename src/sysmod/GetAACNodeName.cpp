@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
@@ -40,6 +42,41 @@ bool AACMajorNumber(unsigned& major)
     return found;
 }
 
+// The host number of a "host<N>" name as the kernel writes it (decimal,
+// no leading zero); false for any other name or a number past 32 bits.
+bool HostNumber(const std::string& name, unsigned& number)
+{
+    const std::string digits = name.size() > 4 && name.compare(0, 4, "host") == 0 ? name.substr(4) : std::string();
+    if (digits.empty() || digits.size() > 10 || (digits[0] == '0' && digits.size() > 1) ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const unsigned long long value = std::stoull(digits);
+    number = static_cast<unsigned>(value);
+    return value <= 0xFFFFFFFFull;
+}
+
+// The minor number of an aacraid host: how many hosts with a lower number
+// are driven by aacraid. Counted over the hosts that exist, so a huge host
+// number costs no more than a small one.
+unsigned AACMinorNumber(unsigned hostNumber)
+{
+    std::vector<std::string> names;
+    Platform::Current().ListDirectory("/sys/class/scsi_host", names);
+    unsigned minor = 0;
+    for (const std::string& name : names) {
+        unsigned index = 0;
+        if (!HostNumber(name, index) || index >= hostNumber) {
+            continue;
+        }
+        FMRegularFile procName("/sys/class/scsi_host/" + name + "/proc_name");
+        if (procName.isRegularFile() && Common::Trim(procName.ReadLine()) == "aacraid") {
+            ++minor;
+        }
+    }
+    return minor;
+}
+
 bool IsCharacterNode(const std::string& path, struct stat& status)
 {
     return Platform::Current().Lstat(path, status) == 0 && S_ISCHR(status.st_mode);
@@ -57,13 +94,7 @@ bool GetAACNodeName(FMDirectory& directory, std::string& nodeName)
     }
     const std::string hostName = FMItem::baseName(host);
     const auto hostNumber = Conversion::toNumber<unsigned>(hostName.size() > 4 ? hostName.substr(4) : "");
-    unsigned minor = 0;
-    for (unsigned index = 0; index < hostNumber; ++index) {
-        FMRegularFile procName("/sys/class/scsi_host/host" + std::to_string(index) + "/proc_name");
-        if (procName.isRegularFile() && Common::Trim(procName.ReadLine()) == "aacraid") {
-            ++minor;
-        }
-    }
+    const unsigned minor = AACMinorNumber(hostNumber);
     nodeName = "/dev/aac" + std::to_string(minor);
 
     unsigned major = 0;

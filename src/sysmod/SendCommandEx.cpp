@@ -25,9 +25,29 @@ constexpr int LOG_NVME = 0x100;
 constexpr std::uint8_t CHECK_CONDITION = 0x02;
 constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
 
-// The ATA PASS-THROUGH road for devices behind a controller or a CSMI
-// adapter: the ATA registers come back as sense data.
-bool SendATAOverSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request)
+// Sense key ILLEGAL REQUEST, in fixed or descriptor format.
+bool IsIllegalRequest(const std::uint8_t* sense, std::size_t length)
+{
+    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
+    const std::uint8_t format = sense[0] & 0x7F;
+    if ((format == 0x70 || format == 0x71) && length > 2) {
+        return (sense[2] & 0x0F) == ILLEGAL_REQUEST;
+    }
+    if ((format == 0x72 || format == 0x73) && length > 1) {
+        return (sense[1] & 0x0F) == ILLEGAL_REQUEST;
+    }
+    return false;
+}
+
+// The ATA PASS-THROUGH road: the ATA registers come back as sense data,
+// which fills the result registers and the caller's sense copy whenever the
+// command was sent. Behind a controller or a CSMI adapter the command
+// succeeds only when the registers came back without ERR; on an operating
+// system's own node (`osNode`) delivery decides, since a kernel's
+// translation may flag a good data-in command (it reports DRQ), except that
+// a disk without an ATA side refuses the pass-through itself (ILLEGAL
+// REQUEST): that is no answer.
+bool SendATAThroughSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request, bool osNode)
 {
     std::uint8_t cdb[ATACommandHandler::CDB_LENGTH];
     ATACommandHandler::ConvertToSCSIRequest(request, cdb, sizeof cdb);
@@ -41,30 +61,21 @@ bool SendATAOverSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, 
     scsi.dataLength = request.dataLength;
     scsi.sense = sense;
     scsi.senseLength = sizeof sense;
-    const bool delivered = SendSCSICommandEx(node, fields, scsi);
+    DeviceInfoArray route = fields;
+    if (osNode) {
+        route[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(PROTOCOL_TYPE_SCSI);
+    }
+    const bool delivered = SendSCSICommandEx(node, route, scsi);
     request.scsiStatus = scsi.scsiStatus;
     request.lowLevelStatus = scsi.lowLevelStatus;
-    // The CDB asks for a CHECK CONDITION in every case: any other status
-    // (GOOD included) means the registers did not come back.
-    const bool succeeded = delivered && scsi.scsiStatus == CHECK_CONDITION &&
-                           ATACommandHandler::CheckSenseData(sense, sizeof sense);
     BoundedCopy(request.sense, request.senseLength, sense, sizeof sense);
     ATACommandHandler::DecodeResultRegisters(sense, sizeof sense, request);
-    return succeeded;
-}
-
-// Sense key ILLEGAL REQUEST, in fixed or descriptor format.
-bool IsIllegalRequest(const std::uint8_t* sense, std::size_t length)
-{
-    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
-    const std::uint8_t format = sense[0] & 0x7F;
-    if ((format == 0x70 || format == 0x71) && length > 2) {
-        return (sense[2] & 0x0F) == ILLEGAL_REQUEST;
+    if (osNode) {
+        return delivered && !(scsi.scsiStatus == CHECK_CONDITION && IsIllegalRequest(sense, sizeof sense));
     }
-    if ((format == 0x72 || format == 0x73) && length > 1) {
-        return (sense[1] & 0x0F) == ILLEGAL_REQUEST;
-    }
-    return false;
+    // The CDB asks for a CHECK CONDITION in every case: any other status
+    // (GOOD included) means the registers did not come back.
+    return delivered && scsi.scsiStatus == CHECK_CONDITION && ATACommandHandler::CheckSenseData(sense, sizeof sense);
 }
 
 }  // namespace
@@ -151,25 +162,12 @@ bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
     const std::string& busType = fields[DEVICE_INFO_BUS_TYPE];
     if (!address.empty()) {
         if (address.starts_with("CISS") || address.starts_with("CSMI")) {
-            return SendATAOverSCSI(node, fields, request);
+            return SendATAThroughSCSI(node, fields, request, false);
         }
         return false;
     }
     if (busType == "SCSI" || busType == "SCSIPT") {
-        std::uint8_t cdb[ATACommandHandler::CDB_LENGTH];
-        ATACommandHandler::ConvertToSCSIRequest(request, cdb, sizeof cdb);
-        std::uint8_t sense[ATACommandHandler::SENSE_LENGTH] = {};
-        std::uint32_t senseLength = sizeof sense;
-        SCSICommandHandler handler;
-        const bool result = handler.SendSCSICommand(
-            node, PROTOCOL_TYPE_SCSI, address, fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS],
-            fields[DEVICE_INFO_DEVICE_TYPE], request.transferType, cdb, ATACommandHandler::CDB_LENGTH, request.data,
-            request.dataLength, request.timeout, sense, senseLength, request.scsiStatus);
-        request.lowLevelStatus = handler.lowLevelStatus();
-        BoundedCopy(request.sense, request.senseLength, sense, sizeof sense);
-        // Judged by delivery, except that a disk without an ATA side refuses
-        // the pass-through itself (ILLEGAL REQUEST): that is no answer.
-        return result && !(request.scsiStatus == CHECK_CONDITION && IsIllegalRequest(sense, sizeof sense));
+        return SendATAThroughSCSI(node, fields, request, true);
     }
     ATACommandHandler handler;
     const bool result =

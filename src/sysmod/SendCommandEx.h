@@ -35,10 +35,11 @@ bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
 bool SendSMPCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
                       Interface::SysMod::Command::SMPRequest& request);
 // A device at a "CISS" or "CSMI" address gets an ATA PASS-THROUGH (16) and
-// succeeds only when the returned ATA status shows no error (registers and
-// the caller's sense copy are filled whenever it was sent); one with an
-// empty address on a SCSI bus gets the same CDB as a plain SCSI command;
-// any other device fails.
+// succeeds only when the returned ATA status shows no error; one with an
+// empty address on a SCSI bus gets the same CDB on the SCSI generic road,
+// judged by delivery alone; any other device fails. On both roads the
+// result registers and the caller's sense copy are filled whenever the
+// command was sent, and the command is traced as a SCSI command.
 bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
                       Interface::SysMod::Command::ATARequest& request);
 bool SendNVMECommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,

@@ -151,7 +151,8 @@ int DiscoverStorageExtents(const std::string& volumeInfo, Common::list<StorageEx
     FMDirectory(block).FindChildren(prefix + "*", partitions, false, false);
     for (const FMItem& partition : partitions) {
         const std::string suffix = partition.baseName().substr(prefix.size());
-        const std::string partitionNode = tlrix ? node + "p" + suffix : node + suffix;
+        // Named by the rule the mount table's names were read with.
+        const std::string partitionNode = Common::ControlsToSpaces(tlrix ? node + "p" + suffix : node + suffix);
         const auto mounted = s_PartitionMountMap.find(partitionNode);
         if (mounted == s_PartitionMountMap.end()) {
             continue;

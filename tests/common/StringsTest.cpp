@@ -49,6 +49,14 @@ TEST(StringHelpers, CaseWhiteSpaceAndFixedWidthNumbers)
     EXPECT_EQ(Common::toQWord("18446744073709551615"), 18446744073709551615ull);
 }
 
+TEST(StringHelpers, ControlsToSpacesKeepsLengthAndEveryOtherByte)
+{
+    EXPECT_EQ(Common::ControlsToSpaces("AB\r\n/dev/sdz"), "AB  /dev/sdz");
+    EXPECT_EQ(Common::ControlsToSpaces(string("\0\x01\t\x1F\x7F", 5)), "     ");
+    EXPECT_EQ(Common::ControlsToSpaces(" ~\x80\xFF\xE9"), " ~\x80\xFF\xE9");
+    EXPECT_EQ(Common::ControlsToSpaces(""), "");
+}
+
 TEST(CaseInsensitiveString, EqualityAndOrder)
 {
     istring port(string("Port"));

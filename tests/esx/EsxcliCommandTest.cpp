@@ -38,6 +38,22 @@ TEST(EsxcliCommand, BuildsTheArgumentVector)
         {{{"--passwordfile=f", "x--password=y"}, 2, false, false, "r.zip"},
          {"esxcli", "--passwordfile=f", "x--password=y", "tvkcli", "cmd", "-q", "ctrl all genkvrrep"},
          {}},
+        // Every form esxcli takes a password in leaves the command line.
+        {{{"--server=h", "--password", "se cret", "--user=root"}, 4, false, false, "r.zip"},
+         {"esxcli", "--server=h", "--user=root", "tvkcli", "cmd", "-q", "ctrl all genkvrrep"},
+         "se cret"},
+        {{{"-p", "--user=x", "-s", "h"}, 4, false, false, "r.zip"},
+         {"esxcli", "-s", "h", "tvkcli", "cmd", "-q", "ctrl all genkvrrep"},
+         "--user=x"},
+        {{{"-ptulip", "--server=h"}, 2, false, false, "r.zip"},
+         {"esxcli", "--server=h", "tvkcli", "cmd", "-q", "ctrl all genkvrrep"},
+         "tulip"},
+        {{{"--password=first", "-p", "last"}, 3, false, false, "r.zip"},
+         {"esxcli", "tvkcli", "cmd", "-q", "ctrl all genkvrrep"},
+         "last"},
+        {{{"--server=h", "--password"}, 2, false, false, "r.zip"},
+         {"esxcli", "--server=h", "--password", "tvkcli", "cmd", "-q", "ctrl all genkvrrep"},
+         {}},
     };
     for (auto const& c : cases)
     {

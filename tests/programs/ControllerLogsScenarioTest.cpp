@@ -109,6 +109,28 @@ TEST_F(ControllerLogs, NothingSelectedLeavesTheStreamUntouched)
     EXPECT_EQ(archive.size(), 0u);
 }
 
+// A member the archive cannot hold (a name longer than a zip entry's) fails
+// the whole archive: false, and nothing handed out.
+TEST_F(ControllerLogs, ArchiveThatCannotBeWrittenIsNotHandedOut)
+{
+    ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
+    auto const found = TVKSDL_PRIVATE::SDLGlobals().diagDevices.find(FrontEndMachine::SERIAL_CONTROLLER);
+    ASSERT_NE(found, TVKSDL_PRIVATE::SDLGlobals().diagDevices.end());
+    Core::Device& controller = *found->second;
+    FrontEndMachine::publish(controller, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", std::string(70000, 'S'));
+    console().Script({Sim::ConsoleIdle()});
+    Common::OutputStreamToBuffer archive;
+    bool const written = TVKSDL::SDLGetLogsReport(archive);
+    FrontEndMachine::publish(controller, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", FrontEndMachine::SERIAL_NUMBER);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(archive.size(), 0u);
+
+    // Restored, the same selection writes its archive again.
+    console().Script({Sim::ConsoleIdle()});
+    EXPECT_TRUE(TVKSDL::SDLGetLogsReport(archive));
+    EXPECT_EQ(membersOf(archive.buffer()).size(), 5u);
+}
+
 TEST_F(ControllerLogs, RunningMonitorGivesEmptySerialMembersAndNoSecondMonitor)
 {
     selectSlotController();
@@ -150,6 +172,25 @@ TEST_F(ControllerLogs, LiveSerialLogOfTheOneSelectedController)
     EXPECT_GT(logs[0].timeStamp, 0);
 }
 
+TEST_F(ControllerLogs, StoredSerialLogsCurrentFirst)
+{
+    std::string const spool = "/var/spool/norvel/qvmon/registry/serial_output/";
+    FrontEndMachine::platform().sim.Tree().AddFile(spool + "slot.3", "current\0log"s);
+    FrontEndMachine::platform().sim.Tree().AddFile(spool + "slot.3.old", "previous");
+    selectSlotController();
+    Common::vector<TVKSDL::LogFile> const logs = TVKSDL::SDLGetControllerSerialLogs(false);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0].fileName, "slot.3");
+    EXPECT_EQ(logs[0].contents, "current\0log"s);
+    EXPECT_EQ(logs[0].timeStamp, 0);
+    EXPECT_EQ(logs[1].fileName, "slot.3.old");
+    EXPECT_EQ(logs[1].contents, "previous");
+
+    // A controller without a slot has no spool files.
+    ASSERT_TRUE(TVKSDL::SDLSelectDiagDevice(FrontEndMachine::BARE_CONTROLLER));
+    EXPECT_TRUE(TVKSDL::SDLGetControllerSerialLogs(false).empty());
+}
+
 TEST_F(ControllerLogs, CommandWithoutMonitorGoesToTheOneSelectedController)
 {
     EXPECT_FALSE(TVKSDL::SDLSendContollerConsoleCommand("show"));
@@ -157,6 +198,24 @@ TEST_F(ControllerLogs, CommandWithoutMonitorGoesToTheOneSelectedController)
     EXPECT_TRUE(TVKSDL::SDLSendContollerConsoleCommand("show config"));
     EXPECT_EQ(console().Commands().back(), "show config\r\n");
     EXPECT_FALSE(TVKSDL::SDLSendContollerConsoleCommand(std::string(300, 'x')));
+}
+
+TEST_F(ControllerLogs, ErrorReportOfTheOneSelectedDevice)
+{
+    ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
+    EXPECT_TRUE(TVKSDL::SDLGetErrorReport().empty()); // three selected
+
+    selectSlotController();
+    Common::vector<TVKSDL::ErrorReportDevice> const records = TVKSDL::SDLGetErrorReport();
+    Common::vector<TVKSDL::ErrorReportDevice> expected;
+    TVKSDL_PRIVATE::_GetDeviceErrorReport(TVKSDL_PRIVATE::SDLGlobals().diagDevices.find(FrontEndMachine::SLOT_CONTROLLER)->second,
+                                          expected);
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].deviceId, expected[i].deviceId);
+        EXPECT_EQ(records[i].severity, expected[i].severity);
+        EXPECT_EQ(records[i].message, expected[i].message);
+    }
 }
 
 } // namespace

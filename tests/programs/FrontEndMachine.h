@@ -6,13 +6,14 @@
 // one RAID controller node answers the console of the controller in slot 3.
 //
 // Top level, in this order (each can be left out): the controller in slot
-// "3" (its console reachable), the controller with an unknown slot and a
+// "3" (or another slot; its console reachable), the controller with an unknown slot and a
 // serial number, the controller with neither, a host bus adapter.
 // The debug-log read answers per controller: slot 3 bytes with zeros in
 // them, the serial-number controller a size of 0, the bare one a failure.
 //
 // Install() once per process, before TVKSDL::SDLInitialize.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,10 +44,15 @@ inline std::string const BASECODE_LOG("base\0code\0log", 13);
 
 struct Machine {
     bool slotController = true;
+    // The slot the first controller reports.
+    std::string slot = "3";
     bool serialController = true;
     bool bareController = true;
     bool adapter = true;
     bool debugLogs = true;
+    // Runs at the start of every discovery of the top level (on the thread
+    // that discovers): a test holds a report job there.
+    std::function<void()> duringDiscovery;
 };
 
 inline Machine& machine()
@@ -90,11 +96,14 @@ public:
     using Core::VisitorDevice::visit;
     Core::OperationReturn visit(Schema::ModRoot& root) override
     {
+        if (machine().duringDiscovery) {
+            machine().duringDiscovery();
+        }
         if (machine().slotController) {
             std::string const handle = CommandTest::DeviceInfo(
                 {NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
             Core::Device* device = controller(handle, "7001", "Orchid Array 410");
-            publish(*device, "ATTR_NAME_SLOT", "3");
+            publish(*device, "ATTR_NAME_SLOT", machine().slot);
             Operations::handOverChild(root, device);
         }
         if (machine().serialController) {

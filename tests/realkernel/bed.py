@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 QEMU = os.environ.get("DRAVIX_REALKERNEL_QEMU", "qemu-system-x86_64")
@@ -27,7 +28,9 @@ SKIP = 77
 MIB = 1024 * 1024
 
 # Software emulation only: the machines this runs on offer no usable KVM.
-MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "512M"]
+# The memory holds the unpacked initramfs (the project's guest programs are
+# large sanitized builds) besides the running system.
+MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "1024M"]
 
 
 @dataclasses.dataclass(frozen=True)
@@ -66,6 +69,22 @@ class ScsiDisk:
     lun: int = 0
     wwn: int = 0
     block: int = 512  # logical block length
+    image: str = ""  # a sparse raw file the host prepares (its name in the work folder); "": reads zeros
+
+
+@dataclasses.dataclass(frozen=True)
+class RisRecord:
+    """A reserved information sector record the host writes on the RIS disk:
+    the area's first block and length in blocks, this copy's drive index,
+    the creating controller's serial, the drive's box and bay, and whether
+    one byte under the CRC is damaged after the CRC was computed."""
+    first: int
+    blocks: int
+    index: int
+    serial: str
+    box: int
+    bay: int
+    damaged: bool = False
 
 
 @dataclasses.dataclass(frozen=True)
@@ -99,12 +118,24 @@ SATA = (
     AtaDisk(1, "DRVSATA0002", "DRAVIX SATA DISK B2", 1536, rotation_rate=7200),
 )
 
+# A disk over 2 TiB (block FFFFFFFFh and beyond exist) that holds reserved
+# information sector records written by the host: one low, one past block
+# FFFFFFFFh, one across it, and a damaged copy.
+RIS_DISK = ScsiDisk(2, "DRAVIX", "VSCSI RIS DISK", "DRVVS0003", 2 * 1024 * 1024 + 64, image="ris-disk.img")
+RIS_RECORDS = (
+    RisRecord(2048, 48, index=3, serial="DRVCTRL000000001", box=1, bay=4),
+    RisRecord(0x100000000 + 4096, 48, index=1, serial="DRVCTRL2", box=2, bay=7),
+    RisRecord(0xFFFFFFF8, 48, index=0, serial="DRVCTRL3", box=3, bay=1),
+    RisRecord(8192, 48, index=2, serial="DRVCTRL4", box=5, bay=6, damaged=True),
+)
+
 # Disks on the LSI SAS1068 appear only with a wwn, which becomes their SAS
 # address. The MegaRAID adapter in JBOD mode shows only scsi-id 0.
 SCSI_ADAPTERS = (
     ScsiAdapter("vscsi", "virtio-scsi-pci", "virtio_scsi", (
         ScsiDisk(0, "DRAVIX", "VSCSI DISK A", "DRVVS0001", 300),
         ScsiDisk(1, "DRAVIX", "VSCSI DISK B", "DRVVS0002", 200, lun=1, wwn=0x5000c50000000042, block=4096),
+        RIS_DISK,
     )),
     ScsiAdapter("sas", "mptsas1068", "mptsas", (
         ScsiDisk(0, "DRAVIX", "SAS DISK A", "DRVSAS0001", 400, wwn=0x5000c50000000001),
@@ -115,6 +146,12 @@ SCSI_ADAPTERS = (
 )
 
 SCSI_DEBUG = ScsiDebug(luns=3, vendor="DRAVIX", product="DEBUG-LUN", size_mib=16)
+
+# The firmware's identity of the machine (SMBIOS types 0 and 1), as QEMU is
+# told to report it.
+SMBIOS_BIOS = {"vendor": "DRAVIX FIRMWARE", "version": "DRV-BIOS-7.1", "date": "03/14/2031"}
+SMBIOS_SYSTEM = {"manufacturer": "DRAVIX SYSTEMS", "product": "DRAVIX RACK 9", "version": "REV-C",
+                 "serial": "DRVSYS0001", "sku": "DRV-SKU-42", "family": "DRAVIX RACKS"}
 
 # The guest writes this partition table ((start sector, sectors) of each
 # entry) to one scsi_debug LUN and lists, in /etc/fstab, the first partition
@@ -141,8 +178,11 @@ def nvme_namespace_count():
     return sum(len(c.namespaces) for c in NVME)
 
 
-def drive(node, size_mib):
-    # A block backend that reads zeros and needs no file.
+def drive(node, size_mib, image=""):
+    # A block backend that reads zeros and needs no file, or a prepared
+    # image whose writes go to a temporary overlay.
+    if image:
+        return ["-drive", f"if=none,id={node},format=raw,file={image},snapshot=on"]
     return ["-drive", f"if=none,id={node},driver=null-co,size={size_mib}M,read-zeroes=on"]
 
 
@@ -151,8 +191,49 @@ def block_size(block):
     return f",logical_block_size={block},physical_block_size={block}" if block != 512 else ""
 
 
-def device_arguments():
-    args = []
+def ris_record(record):
+    """The bytes of a reserved information sector record: drive index at 0,
+    CRC-32 at 8 (big-endian, over bytes 16 to the length), "KVSD_RIS" at 16,
+    the value at 24, the length at 40, the serial at 4232 and the drive
+    table at 21296 (32-byte entries: box at 21, bay at 22)."""
+    length = min(record.blocks * 512, 21296 + 32 * 8)
+    data = bytearray(record.blocks * 512)
+    data[0] = record.index
+    data[16:24] = b"KVSD_RIS"
+    data[24:26] = (100).to_bytes(2, "big")
+    data[40:44] = length.to_bytes(4, "big")
+    serial = record.serial.encode()
+    data[4232:4232 + len(serial)] = serial
+    for i in range(8):
+        entry = 21296 + 32 * i
+        if entry + 32 <= length:
+            data[entry:entry + 20] = f"DRVDEVICE{i:011d}".encode()
+            data[entry + 21] = record.box if i == record.index else 100 + i
+            data[entry + 22] = record.bay if i == record.index else 200 + i
+    data[8:12] = zlib.crc32(bytes(data[16:length])).to_bytes(4, "big")
+    if record.damaged:
+        data[4300] ^= 0x01
+    return bytes(data)
+
+
+def prepare_images(work):
+    """Writes the sparse disk images into the work folder."""
+    path = os.path.join(work, RIS_DISK.image)
+    with open(path, "wb") as f:
+        f.truncate(RIS_DISK.size_mib * MIB)
+        for record in RIS_RECORDS:
+            f.seek(record.first * 512)
+            f.write(ris_record(record))
+
+
+def smbios_arguments():
+    bios = ",".join(f"{k}={v}" for k, v in SMBIOS_BIOS.items())
+    system = ",".join(f"{k}={v}" for k, v in SMBIOS_SYSTEM.items())
+    return ["-smbios", f"type=0,{bios}", "-smbios", f"type=1,{system}"]
+
+
+def device_arguments(work=""):
+    args = smbios_arguments()
     for c in NVME:
         args += ["-device", f"nvme,id={c.id},serial={c.serial}"]
         for ns in c.namespaces:
@@ -172,7 +253,7 @@ def device_arguments():
         args += ["-device", f"{a.device},id={a.id}" + (f",{a.options}" if a.options else "")]
         for d in a.disks:
             node = f"{a.id}t{d.target}l{d.lun}"
-            args += drive(node, d.size_mib)
+            args += drive(node, d.size_mib, os.path.join(work, d.image) if d.image else "")
             dev = (f"scsi-hd,bus={a.id}.0,drive={node},scsi-id={d.target},lun={d.lun},"
                    f"vendor={d.vendor},product={d.product},serial={d.serial}")
             if d.wwn:
@@ -188,7 +269,9 @@ def guest_config(settle_seconds):
              f"EXPECT_NVME_NS={nvme_namespace_count()}",
              f"PARTITION_LUN={PARTITION_LUN}",
              f"PARTITIONS='{' '.join(f'{start}:{sectors}' for start, sectors in PARTITIONS)}'",
-             f"SWAP_LUN={SWAP_LUN}"]
+             f"SWAP_LUN={SWAP_LUN}",
+             f"RIS_DISK_PRODUCT='{RIS_DISK.product}'",
+             f"RIS_AREAS='{' '.join(f'{r.first}:{r.blocks}' for r in RIS_RECORDS)}'"]
     for module, value in MODULE_ARGS.items():
         lines.append(f"MODULE_ARGS_{module}='{value}'")
     return "\n".join(lines) + "\n"
@@ -238,6 +321,7 @@ def prepare(work, programs, settle_seconds=60):
     for p in programs:
         args += ["--program", p]
     setup(*args)
+    prepare_images(work)
 
 
 def qemu_command(work, shell=False):
@@ -249,7 +333,7 @@ def qemu_command(work, shell=False):
             "-initrd", os.path.join(work, "initramfs.cpio"),
             "-append", append,
             "-serial", "mon:stdio", "-serial", f"file:{os.path.join(work, 'results.txt')}",
-            *device_arguments()]
+            *device_arguments(work)]
 
 
 def boot(work, time_limit):

@@ -97,11 +97,6 @@ def dbdf(function):
     return (function[0:4] + function[5:7] + function[8:10] + "0" + function[11]).upper()
 
 
-def first_word(text):
-    words = text.split()
-    return words[0] if words else ""
-
-
 def check_adapters(check, inv, adapters, counts):
     functions = {name: f for name, f in pci_functions(inv).items() if f[5]}
     check(bool(functions), "program realkernel_discovery: sysfs lists storage PCI functions", inv.output("sysfs"))
@@ -187,10 +182,10 @@ def check_volumes(check, inv, adapters, volumes):
         check.equal(f"{what}: volume {node} fields", got, want)
 
     def scsi_want(d, serial, unique=""):
-        # Field 25 holds the first words of the kernel's vendor and model.
-        vendor = first_word(d["sysfs_vendor"])
+        # Field 25 holds the kernel's whole vendor, padded to 8 characters,
+        # and its whole model, each trimmed.
         return {SERIAL: serial, BUS: "SCSIPT", PROTOCOL: "", UNIQUE_ID: unique,
-                MODEL: vendor.ljust(8) + first_word(d["sysfs_model"]),
+                MODEL: d["sysfs_vendor"].ljust(8) + d["sysfs_model"],
                 "size": (inv.bytes.get(d["block"]), str(inv.block_size.get(d["block"])), "0x3f")}
 
     for disk in bed.SATA:
@@ -214,9 +209,16 @@ def check_volumes(check, inv, adapters, volumes):
                     "size": (ns.size_mib * bed.MIB, str(ns.block), "0x3f")})
 
     # The geometry the kernel reports (busybox fdisk asks it for heads and
-    # sectors per track, and divides the size by them for the cylinders; it
-    # counts logical blocks where the kernel counts 512-byte sectors).
-    geometry = {node: (str(int(c) * inv.block_size.get(node[5:], 512) // 512), h, s) for node, c, h, s in re.findall(
+    # sectors per track, and divides the size by them for the cylinders).
+    # The kernel's count of cylinders is 16 bits wide; fdisk's, taken from a
+    # size it caps at 2^32 - 1 sectors, is not: the cylinders are the size's
+    # (from sysfs) modulo 65536.
+    def kernel_geometry(node, heads, sectors):
+        size = inv.bytes.get(node[len("/dev/"):])
+        cylinders = size // 512 // (int(heads) * int(sectors)) if size else 0
+        return (str(cylinders % 65536), heads, sectors)
+
+    geometry = {node: kernel_geometry(node, h, s) for node, c, h, s in re.findall(
         r"^Disk (/dev/\S+): .*\n(\d+) cylinders, (\d+) heads, (\d+) sectors/track$", inv.output("fdisk"), re.M)}
     check.equal("program realkernel_discovery: every volume's geometry as fdisk reports it",
                 {node: tuple(found[0].info.get(k) for k in ("cylinders", "heads", "sectors"))
@@ -311,6 +313,12 @@ def capacity(r):
     return (r["lastBlock"] + 1) * r["blockLength"] if "lastBlock" in r else None
 
 
+def capacity10(size, block_length=512):
+    """What READ CAPACITY (10) can tell of a disk of `size` bytes: a last
+    block above FFFFFFFFh reads as FFFFFFFFh."""
+    return None if size is None else min(size, 0x100000000 * block_length)
+
+
 SCSI_COMMANDS = ("inquiry", "vpd-00", "vpd-80", "vpd-83", "read-capacity-10", "read-capacity-16")
 
 
@@ -327,7 +335,7 @@ def check_scsi_disk(check, inv, results, what, d, wwn=0):
                     "as sg_inq and sysfs show them",
                     (text(inquiry["vendor"]), text(inquiry["product"]), serial["serial"].strip(),
                      0x80 in pages["pages"] and 0x83 in pages["pages"], capacity(cap10), capacity(cap16)),
-                    (d["vendor"], d["product"], d["serial"], True, inv.bytes.get(d["block"]),
+                    (d["vendor"], d["product"], d["serial"], True, capacity10(inv.bytes.get(d["block"])),
                      inv.bytes.get(d["block"])))
         if road == "sg":
             check_log_sense(check, inv, results, what, d)
@@ -449,6 +457,171 @@ def check_nvme(check, inv, results, ctrl, name):
                  smart.get("spare_thresh"), smart.get("percent_used")))
 
 
+# --- realkernel_drive_readers -------------------------------------------------
+
+def hex_values(text, width=2):
+    """The numbers of sg3_utils' bare hexadecimal output (-HHH): every token
+    of `width` hexadecimal digits, in order, leaving out the offset some
+    tools print first on a line (" 00     00 01 00 00")."""
+    values = []
+    for line in text.splitlines():
+        m = re.match(r"^\s+[0-9a-fA-F]+\s{3,}(.*)$", line)
+        tokens = (m.group(1) if m else line).split()
+        values += [int(t, 16) for t in tokens if re.fullmatch(rf"[0-9a-fA-F]{{{width}}}", t)]
+    return values
+
+
+def parse_readers(output):
+    """{(node, command): [results in output order]} from the JSON lines."""
+    results = {}
+    for line in output.splitlines():
+        if line.startswith("{"):
+            r = json.loads(line)
+            results.setdefault((r.get("node"), r["command"]), []).append(r)
+    return results
+
+
+def cdbs(trace):
+    return [bytes.fromhex(c) for c in trace.split()]
+
+
+def only_reads(cdb):
+    """INQUIRY, REPORT SUPPORTED OPERATION CODES, REQUEST SENSE, READ (10)
+    and (16), and ATA READ LOG EXT, IDENTIFY DEVICE and SANITIZE STATUS EXT
+    without its clear bit: nothing a report may not send."""
+    if cdb[0] in (0x12, 0xA3, 0x03, 0x28, 0x88):
+        return True
+    if cdb[0] == 0x85 and len(cdb) == 16:
+        return cdb[14] in (0x2F, 0xEC) or (cdb[14] == 0xB4 and cdb[3] == 0 and cdb[4] == 0 and cdb[6] & 1 == 0)
+    return False
+
+
+def flags_text(erase, crypto, block, overwrite, whitelisted, unrestricted):
+    return "".join("1" if f else "0" for f in (erase, crypto, block, overwrite, whitelisted, unrestricted))
+
+
+def sas_flags_from_tools(inv, sg):
+    """The SAS capability the reference tools' answers give: the vendor page
+    when page 00h lists D0h (QEMU's disks list none), else SANITIZE's
+    service actions 3, 2, 1 as sg_opcodes reports them (support value 3)."""
+    pages = hex_values(inv.output(f"sg_vpd-00 {sg}"))
+    listed = pages[4:4 + min((pages[2] << 8 | pages[3]) if len(pages) >= 4 else 0, 92)]
+    if 0xD0 in listed:
+        return None
+    supported = {}
+    unrestricted = False
+    for sa in (3, 2, 1):
+        out, rc = inv.found.get(f"sg_opcodes-48-{sa} {sg}", ("", 1))
+        answer = hex_values(out) if rc == 0 else []
+        supported[sa] = len(answer) > 1 and answer[1] & 7 == 3
+        unrestricted = unrestricted or (supported[sa] and len(answer) > 5 and answer[5] & 0x20 != 0)
+    return flags_text(any(supported.values()), supported[3], supported[2], supported[1], False, unrestricted)
+
+
+def identify_word(inv, block, number):
+    """IDENTIFY DEVICE word `number` as sg_sat_identify printed it (words of
+    four hexadecimal digits, or bytes in order)."""
+    out = inv.output(f"sg_sat_identify {block}")
+    words = hex_values(out, 4)
+    if len(words) >= 256:
+        return words[number]
+    data = hex_values(out)
+    return data[2 * number] | data[2 * number + 1] << 8 if len(data) >= 512 else None
+
+
+def check_drive_readers(output, inv, check):
+    what = "program realkernel_drive_readers"
+    results = parse_readers(output)
+    first = lambda node, command: (results.get((node, command)) or [{}])[0]  # noqa: E731
+    for d in inv.scsi:
+        node = f"/dev/{d['sg']}"
+        disk = f"{d['driver']} {d['hctl']}"
+        traces = [r.get("trace", "") for (n, _), rs in results.items() if n == node for r in rs]
+        sent = [c for t in traces for c in cdbs(t)]
+        check(sent and all(only_reads(c) for c in sent), f"{what}: {disk}: the readers' command trace holds only reads",
+              " ".join(c.hex() for c in sent if not only_reads(c)) or "nothing traced")
+
+        if d["vendor"] != "ATA":
+            sas = first(node, "sas-capability")
+            want = sas_flags_from_tools(inv, d["sg"])
+            check.equal(f"{what}: {disk}: SAS sanitize capability as sg_vpd and sg_opcodes show it",
+                        sas.get("flags"), want)
+            check.equal(f"{what}: {disk}: the SAS reader asked page 00h, then SANITIZE's service actions 3, 2, 1",
+                        [c.hex() for c in cdbs(sas.get("trace", ""))],
+                        ["120100006000"] + [f"a30c024800{sa:02x}00000200000000"[:24] for sa in (3, 2, 1)])
+            status = first(node, "sas-status")
+            check.equal(f"{what}: {disk}: REQUEST SENSE shows no sanitize in progress or failed: nothing set",
+                        (status.get("status"), status.get("eraseStatus"), status.get("pattern"),
+                         status.get("percent")),
+                        ("-", "-", "-", 999))
+            continue
+        word59 = identify_word(inv, d["block"], 59)
+        if check(word59 is not None, f"{what}: {disk}: sg_sat_identify shows word 59",
+                 inv.output(f"sg_sat_identify {d['block']}")):
+            erase = word59 & 0xE000 != 0
+            check.equal(f"{what}: {disk}: SATA sanitize capability as sg_sat_identify's word 59 gives it",
+                        first(node, "sata-capability").get("flags"),
+                        flags_text(erase, word59 & 0x2000, word59 & 0x8000, word59 & 0x4000, False, erase))
+        registers = first(node, "sata-status-registers").get("registers", "").split()
+        aborted = len(registers) == 11 and int(registers[0], 16) & 0x04 != 0
+        check(aborted and int(registers[10], 16) & 0x01 != 0,
+              f"{what}: {disk}: SANITIZE STATUS EXT, which QEMU lacks, comes back aborted (ABRT, ERR) in the "
+              "registers decoded from the kernel's fixed-format sense", str(registers))
+        status = first(node, "sata-status")
+        check.equal(f"{what}: {disk}: the SATA status reader reads an aborted status as a failed sanitize",
+                    (status.get("status"), status.get("eraseStatus"), status.get("percent")),
+                    ("ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED", 999))
+
+    # The reserved information sector records the host wrote.
+    ris_disks = inv.by_serial(bed.RIS_DISK.serial)
+    if not check(len(ris_disks) == 1, f"{what}: one disk holds the reserved information sector records"):
+        return
+    areas = {r["first"]: r for r in results.get((f"/dev/{ris_disks[0]['sg']}", "ris"), [])}
+    for record in bed.RIS_RECORDS:
+        got = areas.get(record.first, {})
+        label = f"{what}: the record at block {record.first:#x}" + (" (damaged)" if record.damaged else "")
+        want_reads = []
+        for lba in range(record.first, record.first + record.blocks, 8):
+            want_reads.append(("READ(10)" if lba + 7 <= 0xFFFFFFFF else "READ(16)", lba, 8))
+        reads = []
+        for c in cdbs(got.get("trace", "")):
+            if c[0] == 0x28:
+                reads.append(("READ(10)", int.from_bytes(c[2:6], "big"), int.from_bytes(c[7:9], "big")))
+            elif c[0] == 0x88:
+                reads.append(("READ(16)", int.from_bytes(c[2:10], "big"), int.from_bytes(c[10:14], "big")))
+        check.equal(f"{label}: read in 8-block commands, READ(16) for the blocks past FFFFFFFFh", reads, want_reads)
+        if record.damaged:
+            check.equal(f"{label}: read, and not valid", (got.get("read"), got.get("valid")), (True, False))
+        else:
+            check.equal(f"{label}: valid, with the serial, index, box and bay written",
+                        (got.get("read"), got.get("valid"), got.get("serial"), got.get("index"), got.get("box"),
+                         got.get("bay")),
+                        (True, True, record.serial, record.index, record.box, record.bay))
+
+    # Server discovery on the firmware's tables, as /sys/class/dmi/id shows them.
+    dmi = dict(line.split("=", 1) for line in inv.output("dmi").splitlines() if "=" in line)
+    check.equal(f"{what}: the kernel's DMI identity shows the strings given to QEMU",
+                [dmi.get(k) for k in ("bios_vendor", "bios_version", "bios_date", "sys_vendor", "product_name",
+                                      "product_version", "product_serial", "product_sku", "product_family")],
+                [bed.SMBIOS_BIOS["vendor"], bed.SMBIOS_BIOS["version"], bed.SMBIOS_BIOS["date"],
+                 bed.SMBIOS_SYSTEM["manufacturer"], bed.SMBIOS_SYSTEM["product"], bed.SMBIOS_SYSTEM["version"],
+                 bed.SMBIOS_SYSTEM["serial"], bed.SMBIOS_SYSTEM["sku"], bed.SMBIOS_SYSTEM["family"]])
+    check("server discovery done" in output, f"{what}: server discovery ran to its end")
+    servers = results.get((None, "server"), [])
+    if check(len(servers) == 1, f"{what}: one server below the root", str(servers)):
+        server = servers[0]
+        check.equal(f"{what}: the server's identity and attributes as /sys/class/dmi/id shows them",
+                    [server.get("identity")] + [server.get(f"ATTR_NAME_{k}") for k in (
+                        "BIOS_VENDOR", "BIOS_VERSION", "BIOS_RELEASE_DATE", "PRODUCT_MANUFACTURER", "PRODUCT_NAME",
+                        "PRODUCT_VERSION", "PRODUCT_SERIAL_NUMBER", "PRODUCT_SKU", "PRODUCT_FAMILY")],
+                    ["SERVER:" + str(dmi.get("product_name"))] + [dmi.get(k) for k in (
+                        "bios_vendor", "bios_version", "bios_date", "sys_vendor", "product_name", "product_version",
+                        "product_serial", "product_sku", "product_family")])
+        check(re.fullmatch(r"\d+\.\d+", server.get("ATTR_NAME_SMBIOS_VERSION", "")) is not None
+              and int(server.get("ATTR_NAME_PROCESSOR_SOCKETS", "0")) >= 1,
+              f"{what}: the server has an SMBIOS version and at least one processor socket", str(server))
+
+
 # --- realkernel_host -----------------------------------------------------------
 
 MEGARAID_REFUSAL = ("OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES", "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
@@ -477,18 +650,13 @@ def parse_host(output):
 
 
 def identify_words(text):
-    """The identify words of sg_sat_identify -H output (lines of a byte
-    offset, up to 16 bytes and their characters), by word number."""
-    data = {}
-    for line in text.splitlines():
-        tokens = line.split()
-        if not tokens or not re.fullmatch(r"[0-9a-f]+", tokens[0]):
-            continue
-        for i, token in enumerate(tokens[1:17]):
-            if not re.fullmatch(r"[0-9a-f]{2}", token):
-                break
-            data[int(tokens[0], 16) + i] = int(token, 16)
-    return {n: data[2 * n] | data[2 * n + 1] << 8 for n in range(256) if 2 * n + 1 in data}
+    """The identify words of sg_sat_identify output (words of four
+    hexadecimal digits, or bytes in order), by word number."""
+    words = hex_values(text, 4)
+    if len(words) >= 256:
+        return dict(enumerate(words[:256]))
+    data = hex_values(text)
+    return {n: data[2 * n] | data[2 * n + 1] << 8 for n in range(min(256, len(data) // 2))}
 
 
 def readcap(inv, block):
@@ -518,12 +686,14 @@ def check_host_adapters(check, inv, entries, adapters, drives, refused):
                     location + (str(int(e[1], 16)), str(int(e[0], 16)), e[OS_DESCRIPTION] or "Host Bus Adapter",
                                 e[NODE]))
         k = adapters.index(a)
+        # Drive discovery's refusal only (enclosure discovery refuses adapters of other kinds too).
+        drive_refusals = [r for r in refused.get(k, []) if r[0] == MEGARAID_REFUSAL[0]] or None
         if "MEGARAID" in e[OS_DESCRIPTION].upper():
             check.equal(f"{what}: adapter {name} (MegaRAID) refuses drive discovery, no drive",
-                        (refused.get(k), drives.get(k)), ([MEGARAID_REFUSAL], None))
+                        (drive_refusals, drives.get(k)), ([MEGARAID_REFUSAL], None))
         elif not pci:
             check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) without PCI ids refuses drive discovery",
-                        (refused.get(k), drives.get(k)), ([NO_IDS_REFUSAL], None))
+                        (drive_refusals, drives.get(k)), ([NO_IDS_REFUSAL], None))
         elif e[DRIVER_ID] not in ("ahci", "nvme"):
             # Their volumes are "SCSIPT" ones, read with ATA IDENTIFY, which
             # a SCSI disk does not answer.
@@ -667,4 +837,5 @@ def check_host(output, inv, check):
 
 
 PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_iterators": check_iterators,
-                  "realkernel_commands": check_commands, "realkernel_host": check_host}
+                  "realkernel_commands": check_commands, "realkernel_host": check_host,
+                  "realkernel_drive_readers": check_drive_readers}

@@ -30,7 +30,7 @@ modules=(virtio_pci virtio_scsi nvme ahci mptsas megaraid_sas scsi_debug
          sd_mod sr_mod sg)
 
 # Reference tools copied into the guest.
-tools=(lsscsi sg_inq sg_vpd sg_readcap sg_logs sg_sat_identify nvme smartctl lspci)
+tools=(lsscsi sg_inq sg_vpd sg_readcap sg_logs sg_sat_identify sg_opcodes nvme smartctl lspci)
 
 if [[ $(id -u) -eq 0 ]]; then
   cache=${DRAVIX_REALKERNEL_CACHE:-/var/cache/dravix-realkernel}

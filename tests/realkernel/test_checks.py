@@ -15,7 +15,7 @@ import bed  # noqa: E402
 import test_devices  # noqa: E402
 
 PROGRAMS = ["realkernel_probe=/unused", "realkernel_discovery=/unused", "realkernel_iterators=/unused",
-            "realkernel_commands=/unused", "realkernel_host=/unused"]
+            "realkernel_commands=/unused", "realkernel_host=/unused", "realkernel_drive_readers=/unused"]
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample-results.txt")) as f:
     SAMPLE = f.read()
@@ -58,6 +58,13 @@ def in_section(name, old, new):
     return change
 
 
+def first_reader_disk(command):
+    """The driver and SCSI address of the disk the first "command" line of the drive readers names."""
+    sg = re.search(rf'"node":"/dev/(sg\d+)","command":"{command}"', SAMPLE).group(1)
+    d = next(d for d in SAMPLE_INVENTORY.scsi if d["sg"] == sg)
+    return f"{d['driver']} {d['hctl']}"
+
+
 def kernel_message(line):
     """A kernel message logged while the last guest program ran."""
     return lambda text: re.sub(r"^(<\d+>\[[ \d.]+\] bed: programs done)$", lambda m: f"{line}\n{m.group(1)}",
@@ -92,7 +99,7 @@ TAMPERED = [
      "program realkernel_probe: SCSI hosts and drivers as sysfs shows them"),
     ("a driver's warning while a program ran",
      kernel_message("<4>[   25.000000] sd 0:0:0:0: [sda] tag#0 FAILED Result: hostbyte=DID_ERROR"), None,
-     "program realkernel_host: the kernel logged no warning or error while it ran"),
+     f"program {PROGRAMS[-1].split('=')[0]}: the kernel logged no warning or error while it ran"),
     ("the emulator's timing complaint taken for a program's fault",
      kernel_message("<4>[   25.000000] hrtimer: interrupt took 15203930 ns"), None, None),
     ("a failing guest program", "@@@ END program realkernel_probe rc=0", "@@@ END program realkernel_probe rc=1",
@@ -172,6 +179,33 @@ TAMPERED = [
     ("the 4096-byte disk without its mark", '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS_4K"',
      '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS"',
      'program realkernel_host: SAS reader: the 4096-byte disk DRVVS0002 is "_4K"'),
+    # What the drive-level readers and server discovery found.
+    ("a write among the readers' commands", '"sas-status","status":"-","eraseStatus":"-","pattern":"-","percent":999,'
+     '"trace":"030000002000"', '"sas-status","status":"-","eraseStatus":"-","pattern":"-","percent":999,'
+     '"trace":"2A0000002000"',
+     f"program realkernel_drive_readers: {first_reader_disk('sas-status')}: the readers' command trace holds "
+     "only reads"),
+    ("a sanitize method the tools do not show", '"command":"sas-capability","flags":"000000"',
+     '"command":"sas-capability","flags":"110000"',
+     f"program realkernel_drive_readers: {first_reader_disk('sas-capability')}: SAS sanitize capability as sg_vpd "
+     "and sg_opcodes show it"),
+    ("the ATA registers lost from the kernel's fixed-format sense", '"registers":"04 00 00 00 00 00 00 80 00 00 41"',
+     '"registers":"00 00 00 00 00 00 00 00 00 00 00"',
+     f"program realkernel_drive_readers: {first_reader_disk('sata-status-registers')}: SANITIZE STATUS EXT, "
+     "which QEMU lacks, comes back aborted (ABRT, ERR) in the registers decoded from the kernel's fixed-format sense"),
+    ("a block past FFFFFFFFh read with READ(10)", '"trace":"2800FFFFFFF800000800 88000000000100000000000000080000',
+     '"trace":"2800FFFFFFF800000800 28000000000000000800',
+     "program realkernel_drive_readers: the record at block 0xfffffff8: read in 8-block commands, READ(16) for the "
+     "blocks past FFFFFFFFh"),
+    ("a record's serial read wrong", '"serial":"DRVCTRL2"', '"serial":"DRVCTRL9"',
+     "program realkernel_drive_readers: the record at block 0x100001000: valid, with the serial, index, box and bay "
+     "written"),
+    ("the damaged record taken as valid", '"first":8192,"blocks":48,"read":true,"valid":false',
+     '"first":8192,"blocks":48,"read":true,"valid":true',
+     "program realkernel_drive_readers: the record at block 0x2000 (damaged): read, and not valid"),
+    ("the server's product name unlike the firmware's", '"ATTR_NAME_PRODUCT_NAME":"DRAVIX RACK 9"',
+     '"ATTR_NAME_PRODUCT_NAME":"DRAVIX RACK 8"',
+     "program realkernel_drive_readers: the server's identity and attributes as /sys/class/dmi/id shows them"),
 ]
 
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConsoleOutput.h"
 #include "command/CommandCache.h"
 #include "sdl/console/ConsoleMonitor.h"
 #include "sim/ControllerConsole.h"
@@ -41,23 +42,7 @@ void WithinSeconds(int seconds, std::function<void()> const& body)
     runner.join();
 }
 
-// What the monitor handed to its callback, in order.
-struct Output {
-    std::mutex mutex;
-    std::vector<std::string> texts;
-
-    static void Collect(void* context, char const* text, std::uint64_t length)
-    {
-        auto* output = static_cast<Output*>(context);
-        std::lock_guard<std::mutex> lock(output->mutex);
-        output->texts.emplace_back(text, length);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return texts;
-    }
-};
+using ConsoleTest::Output;
 
 class ConsoleMonitorTest : public ::testing::Test {
 protected:

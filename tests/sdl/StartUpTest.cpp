@@ -216,6 +216,9 @@ TEST(StartUp, SkippingTheSupportedListStillSwitchesTheCacheOn)
     SKIP_UNLESS_FIRST_START_UP();
     ASSERT_TRUE(TVKSDL::SDLInitialize(false, true, true, "1.2.3.4 tool"));
     EXPECT_EQ(TVKSDL_PRIVATE::SDLGlobals().reportVersion, "1.2.3.4 tool");
+    // Every report's first information line.
+    EXPECT_EQ(TVKSDL_PRIVATE::SDLGlobals().reportJob.generator.m_headerId, "KVR Version");
+    EXPECT_EQ(TVKSDL_PRIVATE::SDLGlobals().reportJob.generator.m_headerValue, "1.2.3.4 tool");
     EXPECT_EQ(Models::maskType(), "ATTR_VALUE_MASK_TYPE_DISABLED");
     EXPECT_TRUE(Models::controllerNames().empty());
     EXPECT_TRUE(GetCommandCacheState());

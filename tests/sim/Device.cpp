@@ -98,6 +98,12 @@ int Device::LastOpenFlags() const
     return m_lastOpenFlags;
 }
 
+void Device::ClearRecords()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.clear();
+}
+
 int Device::HandleOpen(int flags)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

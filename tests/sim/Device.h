@@ -56,6 +56,9 @@ public:
     unsigned Opens() const;
     unsigned Closes() const;
     int LastOpenFlags() const;
+    // Forgets the requests received so far (a long-running fuzz harness
+    // reuses one device).
+    void ClearRecords();
 
     // --- Called by the simulated platform ----------------------------------
     // 0, or -errno to refuse the open.

@@ -35,7 +35,7 @@ ScsiReply AnswerInquiry(const VpdData& data, const ScsiCommand& command)
     }
     const std::size_t allocation = GetBE(cdb, 3, 2);
     if ((cdb[1] & 0x01) == 0) {
-        return DataReply(StandardInquiryData(data.peripheralType, 0x05, data.vendor, data.product, "0001", 36),
+        return DataReply(StandardInquiryData(data.peripheralType, 0x05, data.vendor, data.product, data.revision, 36),
                          allocation);
     }
     std::vector<std::uint8_t> page = {data.peripheralType, cdb[2], 0, 0};

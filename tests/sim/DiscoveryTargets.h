@@ -32,6 +32,7 @@ struct VpdData {
     std::string product = "SIM UNIT";
     std::string serial;                 // empty: no page 80h
     std::vector<std::uint8_t> naa;      // 16 bytes; empty: no page 83h
+    std::string revision = "0001";      // standard data bytes 32-35, blank-padded
 };
 ScsiReply AnswerInquiry(const VpdData& data, const ScsiCommand& command);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/Bytes.h"
+#include "sim/SanitizeDrive.h"
 
 namespace Sim {
 
@@ -16,16 +17,7 @@ constexpr std::uint8_t ATA_DOWNLOAD_MICROCODE = 0x92;
 
 ScsiReply AtaReturn(const AtaRegisters& registers)
 {
-    std::vector<std::uint8_t> sense(22, 0);
-    sense[0] = 0x72;
-    sense[1] = 0x01;
-    sense[3] = 0x1D;
-    sense[7] = 14;
-    sense[8] = 0x09;
-    sense[9] = 0x0C;
-    sense[10] = 0x01;  // EXTEND
-    std::copy(registers.begin(), registers.end(), sense.begin() + 11);
-    return CheckCondition(std::move(sense));
+    return CheckCondition(AtaRegisterSense(registers, AtaSenseLayout::DESCRIPTOR));
 }
 
 SasDrive::SasDrive(std::string vendor, std::string product, std::uint64_t blocks)

@@ -128,6 +128,11 @@ std::vector<std::uint8_t> ScsiDisk::Block(std::uint64_t lba) const
     return found == m_store.end() ? std::vector<std::uint8_t>(BLOCK_SIZE, 0) : found->second;
 }
 
+void ScsiDisk::SetVolumeIdentifier(const std::array<std::uint8_t, 16>& naa)
+{
+    m_volumeIdentifier = naa;
+}
+
 ScsiReply ScsiDisk::Answer(const ScsiCommand& command)
 {
     const std::vector<std::uint8_t>& cdb = command.cdb;
@@ -135,7 +140,15 @@ ScsiReply ScsiDisk::Answer(const ScsiCommand& command)
     switch (cdb.empty() ? 0xFF : cdb[0]) {
     case 0x00:  // TEST UNIT READY
         return reply;
-    case 0x12:  // INQUIRY, standard data
+    case 0x12:  // INQUIRY
+        if (cdb.size() >= 3 && (cdb[1] & 0x01) != 0 && cdb[2] == 0x83 && m_volumeIdentifier) {
+            std::vector<std::uint8_t> page = {0x00, 0x83, 0x00, 28, 0x01, 0x03, 0x00, 16};
+            page.insert(page.end(), m_volumeIdentifier->begin(), m_volumeIdentifier->end());
+            for (std::uint8_t byte : {0x02, 0x00, 0x00, 0x04, 0x53, 0x49, 0x4D, 0x31}) {
+                page.push_back(byte);  // vendor-specific designator "SIM1"
+            }
+            return DataReply(page, GetBE(cdb, 3, 2));
+        }
         if (cdb.size() >= 2 && (cdb[1] & 0x01) != 0) {
             return InvalidField();
         }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,7 +78,8 @@ private:
 };
 
 // A disk of 512-byte blocks: INQUIRY (standard data with its vendor and
-// product), TEST UNIT READY, READ (10/16) and WRITE (10/16) on a sparse
+// product; the device identification page 83h once an identifier is set),
+// TEST UNIT READY, READ (10/16) and WRITE (10/16) on a sparse
 // block store (unwritten blocks read as zeros), READ CAPACITY (10).
 // Anything else, or a block beyond the end, ends in CHECK CONDITION.
 class ScsiDisk : public ScsiTarget {
@@ -87,6 +89,10 @@ public:
 
     // The bytes of one block as stored.
     std::vector<std::uint8_t> Block(std::uint64_t lba) const;
+
+    // Page 83h answers a 16-byte NAA identifier (its first byte should carry
+    // NAA type 6 in its high nibble) and a 4-byte vendor designator.
+    void SetVolumeIdentifier(const std::array<std::uint8_t, 16>& naa);
 
 protected:
     ScsiReply Answer(const ScsiCommand& command) override;
@@ -99,6 +105,7 @@ private:
     std::string m_product;
     std::uint64_t m_blocks;
     std::map<std::uint64_t, std::vector<std::uint8_t>> m_store;
+    std::optional<std::array<std::uint8_t, 16>> m_volumeIdentifier;
 };
 
 // Makes `device` answer every SG_IO through `target`.

@@ -77,6 +77,7 @@ std::vector<std::uint8_t> SurfaceStatusImage(const ArrayControllerDescription& d
 {
     std::vector<std::uint8_t> image(SURFACE_STATUS_SIZE, 0);
     PutLE(image.data(), 100, description.surfaceDelay, 2);
+    PutBytes(image, description.information.surfaceBytes);
     return image;
 }
 
@@ -161,7 +162,22 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     m_platform.AddDeviceNode("/dev/" + generic, node);
     m_nodes[description.pciAddress] = node;
     AnswerAsDescribed(*controller, description);
+    // SEPs answer at their unit addresses through the driver and the tunnel.
+    for (TargetMap* targets : {&controller->Targets(), &node->Driver().Targets()}) {
+        AttachUnitTargets(*targets, description.drives.seps);
+        AttachUnitTargets(*targets, description.drives.expanders);
+        AttachExternalControllerTargets(*targets, description.drives.externalControllers);
+    }
     return controller;
+}
+
+std::shared_ptr<RaidDriverDevice> SimulatedArrayControllers::Driver(const std::string& pciAddress) const
+{
+    const auto found = m_nodes.find(pciAddress);
+    if (found == m_nodes.end()) {
+        return nullptr;
+    }
+    return std::shared_ptr<RaidDriverDevice>(found->second, &found->second->Driver());
 }
 
 }  // namespace Sim

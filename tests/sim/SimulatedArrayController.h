@@ -27,6 +27,7 @@
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
 #include "sim/SimulatedControllerInformation.h"
+#include "sim/SimulatedPorts.h"
 #include "sim/SimulatedDriveConfiguration.h"
 #include "sim/SimulatedPlatform.h"
 
@@ -99,6 +100,9 @@ struct ArrayControllerDescription {
     // identify fields, 59h, 64h, 66h, 72h, 80h, C1h;
     // sim/SimulatedControllerInformation.h) ----------------------------------
     ControllerInformation information;
+    // --- The connectors: 66h port tables, 64h connector modes
+    // (sim/SimulatedPorts.h) --------------------------------------------------
+    PortsDescription ports;
 };
 
 // The RAID controllers of a simulated system.
@@ -116,6 +120,11 @@ public:
     // The canonical sysfs folder of the adapter at that PCI address (the
     // Device Base ID field of its device-info string).
     static std::string BaseId(const std::string& pciAddress);
+
+    // The driver of the adapter at that PCI address (null when none was
+    // added): its targets answer the pass-through records sent to drives
+    // behind the controller, by their LUN.
+    std::shared_ptr<RaidDriverDevice> Driver(const std::string& pciAddress) const;
 
     // How many times the driver of the adapter at that PCI address was asked
     // to rescan for logical drives (0 for an address not added).

@@ -23,12 +23,31 @@ void PutCharacters(std::vector<std::uint8_t>& image, std::size_t offset, const s
     std::copy_n(text.begin(), std::min(text.size(), width), image.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+// A zero image of `size` bytes, its first bytes set, then the patches.
+template <std::size_t N>
+std::vector<std::uint8_t> Answer(std::size_t size, const std::array<std::uint8_t, N>& head, const BytePatches& patches = {})
+{
+    std::vector<std::uint8_t> image(size, 0);
+    std::copy(head.begin(), head.end(), image.begin());
+    PutBytes(image, patches);
+    return image;
+}
+
 void OrLE(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t bits)
 {
     PutLE(image.data(), offset, GetLE(image.data(), offset, 4) | bits, 4);
 }
 
 }  // namespace
+
+void PutBytes(std::vector<std::uint8_t>& image, const BytePatches& patches)
+{
+    for (const auto& [offset, bytes] : patches) {
+        for (std::size_t index = 0; index < bytes.size() && offset + index < image.size(); ++index) {
+            image[offset + index] = bytes[index];
+        }
+    }
+}
 
 void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description)
 {
@@ -44,11 +63,7 @@ void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayCo
     PutLE(identify.data(), 286, info.extraFlags, 4);
     identify[292] = info.controllerMode;
     PutLE(identify.data(), 527, info.rebootReasons, 4);
-    for (const auto& [offset, bytes] : info.identifyBytes) {
-        for (std::size_t index = 0; index < bytes.size() && offset + index < identify.size(); ++index) {
-            identify[offset + index] = bytes[index];
-        }
-    }
+    PutBytes(identify, info.identifyBytes);
 }
 
 void AnswerControllerInformation(CissController& controller, const ArrayControllerDescription& description)
@@ -62,22 +77,26 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
 
     std::vector<std::uint8_t> subsystem(SUBSYSTEM_INFORMATION_SIZE, 0);
     PutLE(subsystem.data(), 1580, info.powerMilliwatts, 4);
+    PutPorts(subsystem, description.ports);
+    PutBytes(subsystem, info.subsystemBytes);
     controller.SetAnswer(SENSE_SUBSYSTEM_INFORMATION_KEY, subsystem);
 
     std::vector<std::uint8_t> cache(CACHE_CONFIG_STATUS_SIZE, 0);
     cache[210] = info.cacheBoardPresent;
+    PutBytes(cache, info.cacheStatusBytes);
     controller.SetAnswer(SENSE_CACHE_CONFIG_STATUS_KEY, cache);
 
     std::vector<std::uint8_t> parameters(CONTROLLER_PARAMETERS_SIZE, 0);
     parameters[123] = info.nvramFlags;
     PutLE(parameters.data(), 224, info.cacheBypassLimit, 4);
+    PutConnectorModes(parameters, description.ports);
+    PutBytes(parameters, info.parameterBytes);
     controller.SetAnswer(SENSE_CONTROLLER_PARAMETERS_KEY, parameters);
 
-    controller.SetAnswer(SENSE_MNP_STATUS_KEY, std::vector<std::uint8_t>(MNP_STATUS_SIZE, 0));
-
-    std::vector<std::uint8_t> outOfBand(OUT_OF_BAND_SIZE, 0);
-    std::copy(info.outOfBandInterface.begin(), info.outOfBandInterface.end(), outOfBand.begin());
-    controller.SetAnswer(SENSE_OOB_MESSAGE_INTERFACE_KEY, outOfBand);
+    controller.SetAnswer(SENSE_MNP_STATUS_KEY, Answer<0>(MNP_STATUS_SIZE, {}, info.mnpBytes));
+    controller.SetAnswer(SENSE_OOB_MESSAGE_INTERFACE_KEY, Answer(OUT_OF_BAND_SIZE, info.outOfBandInterface));
+    controller.SetAnswer(SENSE_I2C_INFO_KEY, Answer(OUT_OF_BAND_SIZE, info.i2cInformation));
+    controller.SetAnswer(SENSE_MCTP_INFO_KEY, Answer(OUT_OF_BAND_SIZE, info.mctpInformation));
 }
 
 std::vector<std::uint8_t> FeaturePagesImage(const std::vector<FeaturePage>& pages, std::optional<std::uint16_t> totalLength)

@@ -4,9 +4,10 @@
 // information read, beyond what discovery needs: further identify fields,
 // Sense Expansion Ability (59h), Sense Subsystem Information (66h), the
 // cache configuration status (C1h), the controller parameters (64h), the
-// MNP status (72h) and the out-of-band messaging interface (80h, parameter
-// 60000h). Part of ArrayControllerDescription (SimulatedArrayController.h);
-// the logical drives' 50h and 12h answers are the drive configuration's
+// MNP status (72h). Part of ArrayControllerDescription (SimulatedArrayController.h);
+// the surface status (70h), the out-of-band reads (80h: I2C information,
+// MCTP information, messaging interface); the logical drives' 50h and 12h
+// answers are the drive configuration's
 // (SimulatedDriveConfiguration.h). Every answer defaults to a zero-filled
 // image ("nothing there"). Images are built from documented offsets; a test
 // that needs another byte sets it through identifyBytes or sets the answer
@@ -34,7 +35,12 @@ constexpr BmicKey SENSE_CONTROLLER_PARAMETERS_KEY{0x64, 0, 0};
 constexpr BmicKey SENSE_SUBSYSTEM_INFORMATION_KEY{0x66, 0, 0};
 constexpr BmicKey SENSE_MNP_STATUS_KEY{0x72, 0, 0};
 constexpr BmicKey SENSE_OOB_MESSAGE_INTERFACE_KEY{0x80, 0x60000, 0};
+constexpr BmicKey SENSE_I2C_INFO_KEY{0x80, 0x10000, 0};
+constexpr BmicKey SENSE_MCTP_INFO_KEY{0x80, 0x20000, 0};
 constexpr BmicKey SENSE_CACHE_CONFIG_STATUS_KEY{0xC1, 0, 0};
+
+// Bytes (offset, bytes) written over an answer's image, in order.
+using BytePatches = std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>;
 
 struct ControllerInformation {
     // --- Identify controller (11h), besides the discovery fields ------------
@@ -50,21 +56,32 @@ struct ControllerInformation {
     std::uint8_t controllerMode = 0;   // offset 292
     std::uint32_t rebootReasons = 0;   // offset 527
     // Any other bytes (offset, bytes), written last.
-    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> identifyBytes;
+    BytePatches identifyBytes;
     // --- 59h -----------------------------------------------------------------
     std::uint32_t expansionFlags = 0;       // offset 0
     std::uint32_t expansionMemorySize = 0;  // offset 4
     // --- 66h -----------------------------------------------------------------
     std::uint32_t powerMilliwatts = 0;      // offset 1580
+    BytePatches subsystemBytes;             // any other bytes, written last
     // --- C1h -----------------------------------------------------------------
     std::uint8_t cacheBoardPresent = 0;     // offset 210
+    BytePatches cacheStatusBytes;
     // --- 64h -----------------------------------------------------------------
     std::uint8_t nvramFlags = 0;            // offset 123
     std::uint32_t cacheBypassLimit = 0;     // offset 224
+    BytePatches parameterBytes;
+    // --- 70h (the surface delay is the description's) and 72h ---------------
+    BytePatches surfaceBytes;
+    BytePatches mnpBytes;
     // --- 80h, parameter 60000h ----------------------------------------------
     std::array<std::uint8_t, 8> outOfBandInterface{};  // offsets 0-7: active, then pending
+    // --- 80h, parameters 10000h and 20000h ----------------------------------
+    std::array<std::uint8_t, 4> i2cInformation{};   // slave address, configuration, padding
+    std::array<std::uint8_t, 4> mctpInformation{};  // endpoint id, bus, device, function
 };
 
+// Writes the patches over the image (bytes beyond its end are dropped).
+void PutBytes(std::vector<std::uint8_t>& image, const BytePatches& patches);
 // Writes the information's identify fields into the identify image.
 void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description);
 // Sets the information's answers on the controller, replacing earlier ones

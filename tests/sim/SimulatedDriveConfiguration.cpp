@@ -1,5 +1,7 @@
 #include "sim/SimulatedDriveConfiguration.h"
 
+#include <algorithm>
+
 #include "sim/Bytes.h"
 #include "sim/SimulatedArrayController.h"
 
@@ -28,7 +30,9 @@ constexpr MapPlace ASSIGNMENT{98, 250};
 constexpr MapPlace SPARE_ASSIGNMENT{114, 252};
 constexpr MapPlace FAILURE{539, 1004};
 constexpr MapPlace ACTIVE_SPARE{827, 1008};
+constexpr MapPlace REPLACEMENT{811, 1006};
 constexpr MapPlace INSTALLED{216, 405};
+constexpr MapPlace BUS{232, 407};
 
 std::uint32_t PhysicalUnits(const ArrayControllerDescription& description)
 {
@@ -120,6 +124,7 @@ void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayContr
     const DriveConfiguration& drives = description.drives;
     identify[0] = drives.configuredCount.value_or(static_cast<std::uint8_t>(drives.logicalDrives.size()));
     PutLE(identify.data(), 154, drives.extendedCount, 2);
+    identify[53] = drives.drivesPerBus;
     identify[160] = drives.enclosureCount.value_or(static_cast<std::uint8_t>(drives.boxes.size()));
     const std::size_t next = PutMap(identify, description, PRESENT, EXTENDED_PRESENT_MAP, drives.present);
     PutMap(identify, description, NON_DISK, next, drives.nonDisk);
@@ -135,6 +140,12 @@ std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescripti
     PutLE(image.data(), 10, assigned, 2);
     image[26] = drive.moreUnitFlags;
     image[57] = drive.configurationFlags;
+    if (!original) {
+        image[6] = drive.distributionMode;
+        PutLE(image.data(), 12, drive.faultToleranceMode, 2);
+        PutLE(image.data(), 14, drive.drivesForFaultTolerance, 2);
+        PutLE(image.data(), 78, drive.blocksPerDrive, 4);
+    }
     image[82] = drive.layoutMajorVersion;
     const std::size_t next = PutMap(image, description, ASSIGNMENT, EXTENDED_ASSIGNMENT_MAP, data);
     PutMap(image, description, SPARE_ASSIGNMENT, next, original ? DriveNumbers{} : drive.spares);
@@ -146,8 +157,13 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
 {
     std::vector<std::uint8_t> image(LOGICAL_DRIVE_STATUS_SIZE, 0);
     image[0] = drive.unitStatus;
-    const std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed);
-    PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares);
+    PutLE(image.data(), 421, drive.blocksLeft, 4);
+    const std::uint16_t rebuilding = drive.rebuilding.value_or(0xFFFF);
+    image[987] = static_cast<std::uint8_t>(rebuilding < 255 ? rebuilding : 255);
+    PutLE(image.data(), 1002, rebuilding < 255 ? 0xFFFF : rebuilding, 2);
+    std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed);
+    next = PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares);
+    PutMap(image, description, REPLACEMENT, next, drive.replacement);
     return image;
 }
 
@@ -168,7 +184,9 @@ std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& d
     image[36] = box.inquiryValid;
     image[266] = box.bays;
     image[267] = box.expanders;
-    PutMap(image, description, INSTALLED, EXTENDED_INSTALLED_MAP, box.installed);
+    PutBoxDetails(image, box);
+    const std::size_t next = PutMap(image, description, INSTALLED, EXTENDED_INSTALLED_MAP, box.installed);
+    PutMap(image, description, BUS, next, box.busMap);
     return image;
 }
 
@@ -186,6 +204,20 @@ LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device)
     entry[16] = device.code;
     entry[17] = device.flags;
     return entry;
+}
+
+void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive)
+{
+    identify[120] = drive.deviceType;
+    PutLE(identify.data(), 194, drive.phyCount.value_or(static_cast<std::uint16_t>(drive.phys.size())), 2);
+    for (std::size_t n = 0; n < std::min<std::size_t>(drive.phys.size(), 256); ++n) {
+        const PhyAnswer& phy = drive.phys[n];
+        identify[196 + n] = phy.attachedType;
+        PutLE(identify.data(), 708 + 2 * n, phy.attachedIndex, 2);
+        identify[1224 + n] = phy.negotiated;
+        identify[2031 + n] = phy.maximum;
+        identify[2287 + n] = phy.physical;
+    }
 }
 
 void AnswerDriveConfiguration(CissController& controller, const ArrayControllerDescription& description)
@@ -220,13 +252,76 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         controller.SetAnswer(PhysicalDriveKey(0x92, drive.number), inquiry);
         std::vector<std::uint8_t> identify(PHYSICAL_DRIVE_STATUS_SIZE, 0);
         PutLE(identify.data(), 2, drive.logicalBlockSize, 2);
+        PutDrivePhys(identify, drive);
         controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), identify);
     }
     std::vector<LunEntry> entries;
     for (const PhysicalDeviceEntry& device : drives.devices) {
         entries.push_back(PhysicalDeviceLunEntry(device));
     }
+    for (const auto& [units, code] : {std::pair{&drives.seps, DEVICE_CODE_SEP}, std::pair{&drives.expanders, DEVICE_CODE_EXPANDER}}) {
+        for (const PhysicalUnitDescription& unit : *units) {
+            entries.push_back(PhysicalDeviceLunEntry({unit.index, code, 0}));
+            controller.SetAnswer(PhysicalDriveKey(0x15, unit.index), IdentifyPhysicalUnitImage(unit));
+        }
+    }
+    for (const ExternalControllerDescription& external : drives.externalControllers) {
+        LunEntry entry = PhysicalDeviceLunEntry({external.unit.index, 7, 0});
+        entry[3] = static_cast<std::uint8_t>(external.box & 0x3Fu);
+        entries.push_back(entry);
+        controller.SetAnswer(PhysicalDriveKey(0x15, external.unit.index), IdentifyPhysicalUnitImage(external.unit));
+    }
+    for (const TapeDescription& tape : drives.tapes) {
+        entries.push_back(PhysicalDeviceLunEntry({tape.unit.index, 1, 0x01}));
+        controller.SetAnswer(PhysicalDriveKey(0x92, tape.unit.index), TapeInquiryImage(tape));
+        controller.SetAnswer(PhysicalDriveKey(0x15, tape.unit.index), TapeIdentifyImage(tape));
+    }
     controller.SetPhysicalLuns(entries);
+}
+
+std::vector<std::uint8_t> TapeInquiryImage(const TapeDescription& tape)
+{
+    std::vector<std::uint8_t> image(SPECIAL_INQUIRY_SIZE, 0);
+    auto text = [&image](std::size_t offset, const std::string& value, std::size_t width) {
+        std::copy_n(value.begin(), std::min(value.size(), width), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    image[14] = tape.peripheral;
+    text(22, tape.vendor, 8);
+    text(30, tape.product, 16);
+    text(46, tape.revision, 4);
+    text(58, tape.obdrMarker, 3);
+    image[280] = tape.deviceType;
+    text(284, tape.serialNumber, 64);
+    text(554, tape.norvelVendor, 8);
+    text(562, tape.norvelProduct, 16);
+    text(578, tape.norvelRevision, 4);
+    return image;
+}
+
+std::vector<std::uint8_t> TapeIdentifyImage(const TapeDescription& tape)
+{
+    std::vector<std::uint8_t> image = IdentifyPhysicalUnitImage(tape.unit);
+    image[115] = tape.bay;
+    image[1737] = tape.pathFailureMap;
+    return image;
+}
+
+Lun ExternalControllerAddress(const ExternalControllerDescription& external)
+{
+    const LunEntry entry = PhysicalDeviceLunEntry({external.unit.index, 7, 0});
+    Lun address{};
+    std::copy_n(entry.begin(), address.size(), address.begin());
+    address[3] = static_cast<std::uint8_t>(external.box & 0x3Fu);
+    return address;
+}
+
+void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals)
+{
+    for (const ExternalControllerDescription& external : externals) {
+        if (external.target) {
+            targets.Add(ExternalControllerAddress(external), external.target);
+        }
+    }
 }
 
 }  // namespace Sim

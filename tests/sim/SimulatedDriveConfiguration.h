@@ -8,7 +8,8 @@
 //   50h, 12h, 55h and 5Dh per logical drive number   key {opcode, 0, number}
 //   65h per box                                       key {0x65, parameter, 0}
 //   92h and 15h per drive number                      key {opcode, (n & FFh) << 24, n & FF00h}
-//   C3h                                               one entry per listed device
+//   15h per SEP and expander unit number              the same key
+//   C3h                                               one entry per listed device, SEP and expander
 //
 // and, for numbers and boxes not described, zero-filled answers of each
 // opcode ("nothing there"). Drive maps lie in the 16-byte members on a
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "sim/DiscoveryTargets.h"
+#include "sim/ScsiTarget.h"
+#include "sim/SimulatedBoxes.h"
 
 namespace Sim {
 
@@ -40,24 +43,35 @@ struct LogicalDriveDescription {
     std::optional<std::uint16_t> assigned;      // offset 10; default: the number of data drives
     std::uint8_t moreUnitFlags = 0;             // offset 26: bit 0 roaming spares, bit 3 accelerated I/O
     std::uint8_t configurationFlags = 0;        // offset 57: bit 1 original configuration readable
+    std::uint8_t distributionMode = 0;          // offset 6 (2: one parity group)
+    std::uint16_t faultToleranceMode = 0;       // offset 12: 0 RAID 0, 2 RAID 1/10, 3 RAID 5/50 ...
+    std::uint16_t drivesForFaultTolerance = 0;  // offset 14
+    std::uint32_t blocksPerDrive = 0;           // offset 78
     std::uint8_t layoutMajorVersion = 0;        // offset 82: configuration layout that wrote the drive
     // 12h
     std::uint8_t unitStatus = 0;                // offset 0
     DriveNumbers failed;                        // drive failure map
     DriveNumbers activeSpares;                  // active spare map
+    std::uint32_t blocksLeft = 0;               // offset 421: blocks left to recover
+    // The drive being rebuilt: offset 987 below 255, else 255 there and the
+    // number at offset 1002; none: 255 and FFFFh.
+    std::optional<std::uint16_t> rebuilding;
+    DriveNumbers replacement;                   // replacement drive map
     // 55h: the data drives before the transformation (assigned = their number)
     DriveNumbers original;
     // 5Dh: word i of pwPairedDrive (bytes 2i, 2i + 1), i below 256
     std::map<std::uint16_t, std::uint16_t> pairedWords;
 };
 
-// One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box index.
-struct BoxDescription {
+// One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box
+// index. Its identity, health, paths and backplane: BoxDetails.
+struct BoxDescription : BoxDetails {
     std::uint32_t parameter = 0;
     std::uint8_t inquiryValid = 1;      // offset 36
     std::uint8_t bays = 0;              // offset 266
     std::uint8_t expanders = 0;         // offset 267
     DriveNumbers installed;             // installed drive map
+    DriveNumbers busMap;                // bus map (16 bytes at 232, or extended after the installed map)
 };
 
 // One entry of the physical device report (C3h).
@@ -67,12 +81,56 @@ struct PhysicalDeviceEntry {
     std::uint8_t flags = 0;       // entry byte 17
 };
 
+// One phy in a drive's Identify Physical Drive (15h) answer.
+struct PhyAnswer {
+    std::uint8_t attachedType = 0xFF;   // byte 196 + n; FFh: nothing attached
+    std::uint16_t attachedIndex = 0;    // word at 708 + 2n
+    std::uint8_t negotiated = 0;        // byte 1224 + n
+    std::uint8_t maximum = 0;           // byte 2031 + n
+    std::uint8_t physical = 0;          // byte 2287 + n
+};
+
 // A drive's answers to Pass-Through Special Inquiry (92h) and Identify
 // Physical Drive (15h).
 struct DriveAnswers {
     std::uint16_t number = 0;
     std::uint8_t inquiryDeviceType = 0;   // 92h byte 280 (first byte of the inquiry data)
     std::uint16_t logicalBlockSize = 512; // 15h offset 2
+    std::uint8_t deviceType = 0;          // 15h offset 120 (9: NVMe)
+    std::vector<PhyAnswer> phys;          // at most 256 are written
+    std::optional<std::uint16_t> phyCount;  // 15h offset 194; default: the number of phys
+};
+
+// An external array controller of the physical device report (C3h, code
+// 7): its index in entry byte 0 and the remote box in byte 3, its Identify
+// Physical Drive (15h) answer under its index (the unit's fields), and a
+// SCSI side at its entry's address (ExternalControllerAddress), through the
+// driver and the tunnel.
+struct ExternalControllerDescription {
+    PhysicalUnitDescription unit;          // unit.index: the index, below 256; unit.target is not used
+    std::uint8_t box = 0;                  // entry byte 3, bits 5-0
+    std::shared_ptr<ScsiTarget> target;    // none: the address answers nothing
+};
+
+// A tape drive: a tape-class entry of the report (C3h code 1, flags bit 0),
+// its Pass-Through Special Inquiry (92h) and Identify Physical Drive (15h)
+// answers under its drive number.
+struct TapeDescription {
+    PhysicalUnitDescription unit;       // 15h fields; unit.index: the drive number
+    std::uint8_t bay = 0;               // 15h offset 115
+    std::uint8_t pathFailureMap = 0;    // 15h offset 1737
+    // 92h: the standard inquiry data at 14, the device information page at
+    // 280, the vendor inquiry data at 546.
+    std::uint8_t peripheral = 0x01;     // standard byte 0
+    std::string vendor;                 // standard bytes 8-15
+    std::string product;                // 16-31
+    std::string revision;               // 32-35
+    std::string obdrMarker;             // standard bytes 44-46
+    std::uint8_t deviceType = 0x01;     // device information byte 0
+    std::string serialNumber;           // device information bytes 4-67
+    std::string norvelVendor;           // vendor inquiry bytes 8-15
+    std::string norvelProduct;          // 16-31
+    std::string norvelRevision;         // 32-35
 };
 
 struct DriveConfiguration {
@@ -82,11 +140,20 @@ struct DriveConfiguration {
     std::optional<std::uint8_t> configuredCount;   // offset 0; default: the number of logical drives
     std::uint16_t extendedCount = 0;               // offset 154
     std::optional<std::uint8_t> enclosureCount;    // offset 160; default: the number of boxes
+    std::uint8_t drivesPerBus = 0;                 // offset 53
 
     std::vector<LogicalDriveDescription> logicalDrives;
     std::vector<BoxDescription> boxes;
     std::vector<PhysicalDeviceEntry> devices;
     std::vector<DriveAnswers> driveAnswers;
+    // Backplane processors and expanders, listed in the report after
+    // `devices` (codes 6 and 5) and answering 15h (sim/SimulatedBoxes.h).
+    std::vector<PhysicalUnitDescription> seps;
+    std::vector<PhysicalUnitDescription> expanders;
+    // External array controllers, listed after the expanders.
+    std::vector<ExternalControllerDescription> externalControllers;
+    // Tape drives, listed after the external controllers.
+    std::vector<TapeDescription> tapes;
 };
 
 // The configuration a described controller has unless a test says
@@ -101,7 +168,7 @@ DriveConfiguration StandardDriveConfiguration();
 // structures' offset members).
 inline constexpr std::uint16_t EXTENDED_PRESENT_MAP = 640;      // identify; non-disk follows
 inline constexpr std::uint16_t EXTENDED_ASSIGNMENT_MAP = 512;   // 50h/55h; spare map follows
-inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare map follows
+inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare and replacement maps follow
 inline constexpr std::uint16_t EXTENDED_INSTALLED_MAP = 1024;   // 65h
 
 // Answers keys.
@@ -122,5 +189,14 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
 std::vector<std::uint8_t> MirrorPairImage(const LogicalDriveDescription& drive);
 std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& description, const BoxDescription& box);
 LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
+// The 8-byte address of an external controller's report entry.
+Lun ExternalControllerAddress(const ExternalControllerDescription& external);
+// Registers the external controllers' SCSI sides at their addresses.
+void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals);
+// A tape's 92h and 15h answers.
+std::vector<std::uint8_t> TapeInquiryImage(const TapeDescription& tape);
+std::vector<std::uint8_t> TapeIdentifyImage(const TapeDescription& tape);
+// Writes the drive's device type and phys into its 15h image.
+void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive);
 
 }  // namespace Sim

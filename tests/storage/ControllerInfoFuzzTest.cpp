@@ -98,6 +98,17 @@ TEST(ControllerInfoFuzz, RandomAnswersThroughTheVisitInBothPasses)
             {AC::ATTR_NAME_MIN_STRIP_SIZE_SUPPORTED, "ATTR_VALUE_MIN_STRIP_SIZE_SUPPORTED_TRUE"},
             {AC::ATTR_NAME_CONTROLLER_SUPPORTS_MARKETING_REV_MINOR_FIELD,
              "ATTR_VALUE_CONTROLLER_SUPPORTS_MARKETING_REV_MINOR_FIELD_TRUE"},
+            // What the later publishers test before reading their answers.
+            {AC::ATTR_NAME_VOD_SUPPORTED, AC::ATTR_VALUE_VOD_SUPPORTED_TRUE},
+            {AC::ATTR_NAME_DRIVE_WRITE_CACHE_POLICY_SUPPORT, "ATTR_VALUE_DRIVE_WRITE_CACHE_POLICY_SUPPORT_TRUE"},
+            {AC::ATTR_NAME_SANITIZE_LOCK_FREEZE_SUPPORTED, AC::ATTR_VALUE_SANITIZE_LOCK_FREEZE_SUPPORTED_TRUE},
+            {AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED,
+             AC::ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED_TRUE},
+            {AC::ATTR_NAME_CONTROLLER_I2C_GET_SUPPORTED, AC::ATTR_VALUE_CONTROLLER_I2C_GET_SUPPORTED_TRUE},
+            {AC::ATTR_NAME_CONTROLLER_I2C_ENABLED, AC::ATTR_VALUE_CONTROLLER_I2C_ENABLED_TRUE},
+            {AC::ATTR_NAME_CONTROLLER_MCTP_GET_SUPPORTED, AC::ATTR_VALUE_CONTROLLER_MCTP_GET_SUPPORTED_TRUE},
+            {AC::ATTR_NAME_CONTROLLER_MCTP_ENABLED, AC::ATTR_VALUE_CONTROLLER_MCTP_ENABLED_TRUE},
+            {AC::ATTR_NAME_IS_VUR_SUPPORTED, AC::ATTR_VALUE_IS_VUR_SUPPORTED_TRUE},
         };
         if (round % 7 == 0) {
             bench.sim->FailAnswer(Sim::SENSE_SUBSYSTEM_INFORMATION_KEY);
@@ -118,6 +129,11 @@ TEST(ControllerInfoFuzz, RandomAnswersThroughTheVisitInBothPasses)
                              .getAs<Common::list<Core::AttributeValue>>()
                              .empty());
         }
+
+        // The capability reads what the visit published, whatever it was.
+        Common::shared_ptr<Core::Capability> const capability = operation->getCapabilityPtr(bench.device);
+        ASSERT_TRUE(capability);
+        capability->getCapsTree(3);
 
         operation->SetOperationContext(Common::shared_ptr<Core::OperationContext>(
             new Core::OperationContext(Core::OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP)));

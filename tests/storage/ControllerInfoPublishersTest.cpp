@@ -29,18 +29,6 @@ std::string const ABSENT = "<absent>";
 std::string const KESH = AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I;
 std::string const TROMBIK = AC::ATTR_VALUE_CONTROLLER_NAME_TROMBIK;  // XRB_BELSKO family
 
-std::string flag(std::string const& name, bool set)
-{
-    return "ATTR_VALUE_" + name.substr(10) + (set ? "_TRUE" : "_FALSE");
-}
-
-void expectAttributes(ControllerOnSimulator const& bench, Attributes const& expected)
-{
-    for (auto const& [name, value] : expected) {
-        EXPECT_EQ(bench.value(name), value) << name;
-    }
-}
-
 // The texts of a list value, joined by blanks.
 std::string listText(ControllerOnSimulator const& bench, std::string const& name)
 {

@@ -1,11 +1,14 @@
 #pragma once
 
-// Helpers for the controller information read's tests: identify buffers
-// built by byte offset, feature-page buffers, and a controller on a
+// Helpers for the controller information read's tests: identify and other
+// structure buffers built by byte offset, feature-page buffers, and a controller on a
 // simulated controller (behind the RAID driver's node) whose publishers can
 // be called directly and whose commands are counted.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,43 +27,46 @@
 
 namespace StorageTest {
 
-// An identify image, zero unless set.
-class Identify {
+// A controller structure's image of `Size` bytes, zero unless set.
+template <class Structure, std::size_t Size> class Image {
 public:
-    Identify& put(std::size_t offset, std::uint64_t value, std::size_t width)
+    Image& put(std::size_t offset, std::uint64_t value, std::size_t width)
     {
         Sim::PutLE(m_bytes.data(), offset, value, width);
         return *this;
     }
-    Identify& set(std::size_t offset, std::uint8_t value)
+    Image& set(std::size_t offset, std::uint8_t value)
     {
         m_bytes.at(offset) = value;
         return *this;
     }
-    Identify& bit(std::size_t offset, unsigned bit)  // bit of the little-endian member at offset
+    Image& bit(std::size_t offset, unsigned bit)  // bit of the little-endian member at offset
     {
         m_bytes.at(offset + bit / 8) |= static_cast<std::uint8_t>(1u << (bit % 8));
         return *this;
     }
     // The text's characters at offset, nothing more.
-    Identify& text(std::size_t offset, std::string const& characters)
+    Image& text(std::size_t offset, std::string const& characters)
     {
         for (std::size_t index = 0; index < characters.size(); ++index) {
             m_bytes.at(offset + index) = static_cast<std::uint8_t>(characters[index]);
         }
         return *this;
     }
-    // Bit 20 of the flags at 184 and a fixed structure length.
-    Identify& filled(std::uint32_t fixedLength) { return bit(184, 20).put(240, fixedLength, 4); }
+    // Bit 20 of the flags at 184 and a fixed structure length (identify data).
+    Image& filled(std::uint32_t fixedLength) { return bit(184, 20).put(240, fixedLength, 4); }
 
-    Common::copy_ptr<_IDENTIFY_CONTROLLER> buffer() const
+    Common::copy_ptr<Structure> buffer() const
     {
-        return Common::copy_ptr<_IDENTIFY_CONTROLLER>::copyOf(m_bytes.data(), m_bytes.size());
+        return Common::copy_ptr<Structure>::copyOf(m_bytes.data(), m_bytes.size());
     }
+    std::vector<std::uint8_t> const& bytes() const { return m_bytes; }
 
 private:
-    std::vector<std::uint8_t> m_bytes = std::vector<std::uint8_t>(1024, 0);
+    std::vector<std::uint8_t> m_bytes = std::vector<std::uint8_t>(Size, 0);
 };
+
+using Identify = Image<_IDENTIFY_CONTROLLER, 1024>;
 
 inline Common::copy_ptr<_SENSE_FEATURE> featureBuffer(std::vector<Sim::FeaturePage> const& pages)
 {
@@ -120,5 +126,20 @@ private:
     std::shared_ptr<Sim::RaidDriverDevice> m_driver = std::make_shared<Sim::RaidDriverDevice>();
     Common::shared_ptr<Core::Device> m_root = (new Schema::ModRoot())->getDevicePtr();
 };
+
+// The value of a yes/no attribute: "ATTR_NAME_<stem>" gives
+// "ATTR_VALUE_<stem>_TRUE" or "..._FALSE".
+inline std::string flag(std::string const& name, bool set)
+{
+    return "ATTR_VALUE_" + name.substr(10) + (set ? "_TRUE" : "_FALSE");
+}
+
+// Each named attribute holds the text given ("<absent>": has none).
+inline void expectAttributes(ControllerOnSimulator const& bench, std::map<std::string, std::string> const& expected)
+{
+    for (auto const& [name, value] : expected) {
+        EXPECT_EQ(bench.value(name), value) << name;
+    }
+}
 
 } // namespace StorageTest

@@ -128,23 +128,22 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    4, 7,                                                           // root
+    4,                                                              // root
     8, 10, 11,                                                      // array
-    13, 14, 18, 19, 20, 22, 23, 26, 27, 28,                         // array controller
+    13, 26, 27, 28,                                                 // array controller
     30, 31, 32, 33, 34, 35, 36,
-    38, 39,                                                         // drive cage
-    40, 41, 42, 43,                                                 // expander
-    44, 45, 48, 49, 50,                                             // logical drive
+    39,                                                             // drive cage
+    41, 42, 43,                                                     // expander
+    45, 48, 49, 50,                                                 // logical drive
     51, 52,                                                         // mirror and parity groups
-    53, 54, 55, 56, 57, 58, 59, 60, 61,                             // physical drive
-    62, 63, 64, 65,                                                 // tape drive
+    53, 54, 56, 57, 58, 59, 60, 61,                                 // physical drive
+    62, 63, 64,                                                     // tape drive
     66, 67, 68, 69,                                                 // drive beside the controllers
     70, 71,                                                         // port
-    72, 73, 74, 75,                                                 // backplane processor
+    73, 74, 75,                                                     // backplane processor
     76,                                                             // expander
-    77, 79, 80, 81, 82, 83,                                         // storage enclosure
-    84,                                                             // host bus adapter
-    87, 89, 90,                                                     // volumes, server
+    81, 82, 83,                                                     // storage enclosure
+    87, 89,                                                         // volumes
 };
 
 inline bool isExpectedMissing(Row const& row)

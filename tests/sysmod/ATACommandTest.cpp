@@ -113,6 +113,25 @@ TEST(ATACommandHandler, ResultRegisters)
     ATACommandHandler::DecodeResultRegisters(fixed.data(), static_cast<std::uint32_t>(fixed.size()), request);
     EXPECT_EQ("04 00 07 00 31 00 32 00 33 E0 51", Hex(request.resultRegisters, 11));
 
+    // The flags byte (here count upper non-zero) travels in LBA high 15:8;
+    // VALID set changes nothing but the response code reported.
+    fixed[0] = 0xF0;
+    fixed[8] = 0x40;
+    ATACommandHandler::DecodeResultRegisters(fixed.data(), static_cast<std::uint32_t>(fixed.size()), request);
+    EXPECT_EQ("04 00 07 00 31 00 32 40 33 E0 51", Hex(request.resultRegisters, 11));
+    EXPECT_EQ(0x70, request.senseResponseCode);
+
+    // What Linux 6.1 returns for a SANITIZE STATUS EXT that the drive
+    // aborted: the registers four bytes late, the flags at byte 16, the
+    // LBA at 17-19, of which the 18 bytes handed over keep only 17.
+    std::vector<std::uint8_t> late = {0x70, 0, 0x0B, 0, 0, 0, 0, 0x0A, 0x04, 0x41, 0xA0, 0x02,
+                                      0,    0, 0,    0, 0xC0, 0x33};
+    ATACommandHandler::DecodeResultRegisters(late.data(), static_cast<std::uint32_t>(late.size()), request);
+    EXPECT_EQ("04 00 02 00 33 00 00 C0 00 A0 41", Hex(request.resultRegisters, 11));
+    EXPECT_FALSE(ATACommandHandler::CheckSenseData(late.data(), static_cast<std::uint32_t>(late.size())));
+    late[9] = 0x50;
+    EXPECT_TRUE(ATACommandHandler::CheckSenseData(late.data(), static_cast<std::uint32_t>(late.size())));
+
     std::vector<std::uint8_t> other = {0x7F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     ATACommandHandler::DecodeResultRegisters(other.data(), static_cast<std::uint32_t>(other.size()), request);
     EXPECT_EQ("00 00 00 00 00 00 00 00 00 00 00", Hex(request.resultRegisters, 11));
@@ -218,6 +237,18 @@ TEST_F(ATACommandTest, OtherDevices)
         EXPECT_EQ(SendATACommand(volume, request), r.answered) << Hex(r.reply.sense);
         EXPECT_EQ(Hex(r.reply.sense, 0, 4), Hex(sense, 4)) << "the caller gets the sense";
     }
+
+    // The registers come back there too, and the caller's sense copy: an
+    // aborted command flagged by CHECK CONDITION is still delivered.
+    drive->QueueReply(Answer(0x51));
+    request = Identify(data, sizeof data);
+    request.sense = sense;
+    request.senseLength = sizeof sense;
+    EXPECT_TRUE(SendATACommand(CommandTest::DeviceInfo({"/dev/sg2", 0, "", "", "", "SCSI"}), request))
+        << "an empty address takes the generic road whatever the Protocol Type says";
+    EXPECT_EQ(0x51, request.resultRegisters[10]);
+    EXPECT_EQ(0x04, request.resultRegisters[0]);
+    EXPECT_EQ(0x72, sense[0]);
 
     // Empty address on an ATA bus: the direct road, which Linux lacks.
     const std::size_t before = sg->RequestCount();

@@ -69,6 +69,40 @@ TEST(DeviceInfoString, SplitOfJoinGivesTheFieldsBack)
     EXPECT_EQ(fields, split);
 }
 
+// Whatever text a device or a file put into a field, the joined string has
+// exactly 27 separators and splits back into the same 28 fields, each control
+// character a blank.
+TEST(DeviceInfoString, JoiningTurnsControlCharactersIntoBlanks)
+{
+    struct Case {
+        std::string supplied, stored;
+    } const cases[] = {
+        {"AB\r\n/dev/sdz", "AB  /dev/sdz"},
+        {"\r\n", "  "},
+        {std::string("SER\0IAL\t\x7F", 9), "SER IAL  "},
+        {Repeat("\r\n", 30) + "5", Repeat(" ", 60) + "5"},
+        {"plain \xE9", "plain \xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (std::size_t index : {std::size_t{0}, std::size_t{DEVICE_INFO_SERIAL_NUMBER}, std::size_t{27}}) {
+            DeviceInfoArray fields;
+            fields[index] = c.supplied;
+            fields[DEVICE_INFO_PROTOCOL_TYPE] = "5";
+            const std::string joined = toDeviceInfo(fields);
+            std::size_t separators = 0;
+            for (std::size_t at = joined.find("\r\n"); at != std::string::npos; at = joined.find("\r\n", at + 2)) {
+                ++separators;
+            }
+            EXPECT_EQ(27u, separators);
+            DeviceInfoArray split;
+            toPropertyTable(joined, split);
+            EXPECT_EQ(c.stored, split[index]);
+            EXPECT_EQ("5", split[DEVICE_INFO_PROTOCOL_TYPE]);
+        }
+    }
+}
+
 TEST(DeviceInfoString, MoreSeparatorsThanFieldsStayInTheLastField)
 {
     std::string text;
@@ -79,7 +113,10 @@ TEST(DeviceInfoString, MoreSeparatorsThanFieldsStayInTheLastField)
     toPropertyTable(text, fields);
     EXPECT_EQ("26", fields[26]);
     EXPECT_EQ("27\r\n28\r\n29\r\n30\r\n31\r\n32\r\n33\r\n34\r\n35\r\n36\r\n37\r\n38\r\n39", fields[27]);
-    EXPECT_EQ(text, toDeviceInfo(fields));
+    // Joined again, the surplus separators are blanks: still 28 fields.
+    DeviceInfoArray again;
+    toPropertyTable(toDeviceInfo(fields), again);
+    EXPECT_EQ("27  28  29  30  31  32  33  34  35  36  37  38  39", again[27]);
 
     toPropertyTable(Repeat("\r\n", 200), fields);
     EXPECT_EQ(Repeat("\r\n", 173), fields[27]);

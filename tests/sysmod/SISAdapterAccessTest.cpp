@@ -178,6 +178,24 @@ TEST_F(SISAdapterAccessTest, ControlNodeName)
     EXPECT_EQ(makedev(251, 1), sim.NodeNumber("/dev/aac1"));
 }
 
+// The minor number counts the aacraid hosts numbered below this one among
+// the hosts that exist: the largest host number is answered at once.
+TEST_F(SISAdapterAccessTest, ControlNodeNameOfAHugeHostNumber)
+{
+    Sim::FileTree& tree = sim.Tree();
+    tree.AddFile("/proc/devices", "Character devices:\n251 aac\n");
+    Sim::AddScsiHost(tree, "/sys/devices/pci0000:00/0000:01:00.0", 1, "aacraid");
+    Sim::AddScsiHost(tree, "/sys/devices/pci0000:00/0000:02:00.0", 7, "aacraid");
+    Sim::AddScsiHost(tree, "/sys/devices/pci0000:00/0000:04:00.0", 9, "mpt3sas");
+    tree.AddFile("/sys/class/scsi_host/host01/proc_name", "aacraid\n");  // not a kernel name
+    Sim::AddScsiHost(tree, FUNCTION, 4294967295u, "aacraid");
+    FMDirectory directory(FUNCTION);
+    std::string node;
+    ASSERT_TRUE(GetAACNodeName(directory, node));
+    EXPECT_EQ("/dev/aac2", node);
+    EXPECT_EQ(makedev(251, 2), sim.NodeNumber("/dev/aac2"));
+}
+
 TEST_F(SISAdapterAccessTest, ControlNodeNameFailures)
 {
     Sim::FileTree& tree = sim.Tree();

@@ -1,5 +1,6 @@
 // Volume discovery, volume information and extents on fake block devices.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +104,7 @@ TEST_F(StorageVolumeDiscoveryTest, VolumesOfARaidController)
                             {16, "/dev/sda"},
                             {18, "600508B1001C0123"},
                             {22, "RAID"},
-                            {25, "SIM     LOGICAL"},
+                            {25, "SIM     LOGICAL VOLUME"},
                             {26, "UNKNOWN"}});
     ExpectFields(items[1], {{3, sde},
                             {4, "/dev/sde"},
@@ -204,6 +205,76 @@ TEST_F(StorageVolumeDiscoveryTest, CommandsReachAVolumeThroughItsOwnString)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer + 4), answer[3]), "VOLSERIAL1");
         EXPECT_EQ(node->Commands().size(), before + 1);
     }
+}
+
+// Field 25: the vendor padded to 8 characters, then the model, each the
+// whole trimmed first line of its file.
+TEST_F(StorageVolumeDiscoveryTest, DeviceModelKeepsTheWholeVendorAndModel)
+{
+    struct Case {
+        const char* vendor;
+        const char* model;
+        std::string expected;
+    } const cases[] = {
+        {"ATA     \n", "DRAVIX SATA DISK A1                     \n", "ATA     DRAVIX SATA DISK A1"},
+        {"SIM VEND CO\n", " LOGICAL VOLUME\n", "SIM VEND COLOGICAL VOLUME"},
+        {"ATA\n", "BAD\tMODEL\x7F\n", "ATA     BAD MODEL"},
+        {"  \n", "MODEL ONLY\n", "/dev/sda"},
+    };
+    auto node = AddNode("/dev/sda", Sim::VpdData{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::string sda = AddDisk(FUNCTION, 0, "sda", 1000);
+        platform.Tree().AddFile(sda + "/device/vendor", c.vendor);
+        platform.Tree().AddFile(sda + "/device/model", c.model);
+        Common::list<std::string> volumes;
+        ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simx", "DUMB_HBA"), volumes), 1);
+        EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_DEVICE_MODEL), c.expected);
+    }
+}
+
+// What a device or sysfs supplies cannot add fields to a volume's string:
+// control characters become blanks on every road, so the Protocol Type and
+// Protocol Address stay the volume's own (empty) and a serial read through
+// VPD page 80h equals the same serial read through ATA IDENTIFY.
+TEST_F(StorageVolumeDiscoveryTest, SuppliedTextNeverAddsFields)
+{
+    const std::string hostile = "AB\r\n/dev/sdz\r\n5\r\nCISS:0000000000000000";
+    const std::string stored = "AB  /dev/sdz  5  CISS:0000000000000000";
+    AddDisk(FUNCTION, 0, "sda", 1000, "ATA", "SIMSSD");
+    AddDisk(FUNCTION, 1, "sdb", 1000, "ATA", "SIMSSD");
+    AddDisk(FUNCTION, 2, "\r\n", 1000, "ATA", "SIMSSD");
+    Sim::VpdData vpd;
+    vpd.serial = hostile;
+    AddNode("/dev/sda", vpd);
+    std::vector<std::uint8_t> identify(512, 0);
+    const std::string ataSerial = "AB\r\n/dev/sdz\r\n5\r\n";  // 20 bytes, as the drive stores it
+    std::copy(ataSerial.begin(), ataSerial.end(), identify.begin() + 20);
+    auto sdb = AddNode("/dev/sdb", Sim::VpdData{});
+    sdb->FailNext(1, EIO);  // no INQUIRY: the ATA road
+    sdb->SetIdentify(identify);
+
+    Common::list<std::string> volumes;
+    ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "ahci", "DUMB_HBA", "010601"), volumes), 3);
+    for (const std::string& volume : volumes) {
+        std::size_t separators = 0;
+        for (std::size_t at = volume.find("\r\n"); at != std::string::npos; at = volume.find("\r\n", at + 2)) {
+            ++separators;
+        }
+        EXPECT_EQ(separators, 27u) << volume;
+        EXPECT_EQ(Field(volume, DEVICE_INFO_PROTOCOL_TYPE), "");
+        EXPECT_EQ(Field(volume, DEVICE_INFO_PROTOCOL_ADDRESS), "");
+        EXPECT_EQ(Field(volume, DEVICE_INFO_VOLUME_IN_USE), "UNKNOWN");
+    }
+    std::map<std::string, std::string> byNode;
+    for (const std::string& volume : volumes) {
+        byNode[Field(volume, DEVICE_INFO_NODE)] = volume;
+    }
+    EXPECT_EQ(Field(byNode["/dev/sda"], DEVICE_INFO_SERIAL_NUMBER), stored);
+    EXPECT_EQ(Field(byNode["/dev/sdb"], DEVICE_INFO_SERIAL_NUMBER), "AB  /dev/sdz  5");
+    EXPECT_EQ(Field(byNode["/dev/sdb"], DEVICE_INFO_BUS_TYPE), "ATA");
+    ASSERT_EQ(byNode.count("/dev/  "), 1u);
+    EXPECT_EQ(Field(byNode["/dev/  "], DEVICE_INFO_VOLUME_OS_NAME), "/dev/  ");
 }
 
 TEST_F(StorageVolumeDiscoveryTest, NvmeVolumesAreNotAsked)

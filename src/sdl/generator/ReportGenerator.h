@@ -39,6 +39,18 @@ public:
 
     // --- Report object ------------------------------------------------------
 
+    // One report run: a fresh report root ("KVRReport", or
+    // "SSDWearGaugeReport" with `isSSD`) with its information lines (header
+    // label and value, the core module's version, "TALLYMGR Version" when the
+    // API's root carries one, and "Time Generated" taken before discovery);
+    // the listed controllers (whole entries of `identifiers`; every device
+    // below the API's root when it is empty) rediscovered with their command
+    // caches cleared and without mirror-group, parity-group and phy
+    // discovery; then their device elements. Reports progress to `reporter`
+    // (may be null). Answers the last progress answer, true without a
+    // reporter; false means the user cancelled.
+    bool GenerateReport(KVRStateReporter* reporter, std::string const& identifiers, bool isRIS, bool isSSD);
+
     // The current report root (PropertyFactory::pRoot("")) rendered in the
     // given form, in the family (SSD wear-gauge or not) of m_isSSD: 0 HTML,
     // 1 SSD wear-gauge script, 2 XML (with its declaration line in front),

@@ -8,8 +8,12 @@
 #include "core/DeviceOperation.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/ArchiveMemberNames.h"
+#include "sdl/DeviceErrorReport.h"
 #include "sdl/DiagDevices.h"
+#include "sdl/ReenumeratePredicates.h"
 #include "sdl/SDLGlobals.h"
+#include "sdl/SupportedControllers.h"
+#include "sdl/job/SDReportHelper.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "sysmod/Platform.h"
@@ -172,6 +176,20 @@ Common::vector<LogFile> SDLGetControllerSerialLogs(bool live)
         Common::OutputStreamToBuffer console;
         SDLStartControllerConsoleMonitor(true, _SerialLogContentsCallbackFunction, &console);
         logs.push_back(LogFile{"serial_log_slot_" + fileNameSafe(slot->second) + ".txt", now(), console.buffer()});
+        return logs;
+    }
+    std::string directory;
+    std::string current;
+    std::string previous;
+    if (!SDReportHelper::GetSOBLogLocation(SDLGlobals().selectedDeviceIds[0], directory, current, previous)) {
+        return logs;
+    }
+    for (std::string const& name : {current, previous}) {
+        Common::Compression::_ZipDataStream read;
+        if (SDReportHelper::ReadFileToMemory(directory, name, read)) {
+            logs.push_back(LogFile{name, 0, std::string(reinterpret_cast<char const*>(read.data), read.length)});
+            delete[] read.data;
+        }
     }
     return logs;
 }
@@ -203,6 +221,19 @@ bool SDLSendContollerConsoleCommand(std::string const& command)
     }
     ConsoleMonitor once(controller, false, nullptr, nullptr);
     return once.SendCommand(command, false);
+}
+
+Common::vector<ErrorReportDevice> SDLGetErrorReport()
+{
+    Common::vector<ErrorReportDevice> records;
+    DevicePtr const device = onlySelected();
+    if (!device) {
+        return records;
+    }
+    TVKCOMMON::ClearCommandCache(device);
+    device->Reenumerate(TVKCOMMON::ReenumeratePredicateWithCallback(_RegisterDiagDeviceCallback));
+    _GetDeviceErrorReport(device, records);
+    return records;
 }
 
 } // namespace TVKSDL

@@ -19,6 +19,7 @@
 #include "common/SharedPtr.h"
 #include "common/Vector.h"
 #include "core/Device.h"
+#include "sdl/DeviceErrorReport.h"
 #include "sdl/console/ConsoleMonitor.h"
 
 namespace TVKSDL {
@@ -65,6 +66,11 @@ void SDLStopControllerConsoleMonitor();
 // controller without waiting and without output. False when no controller
 // can be reached or the command was refused.
 bool SDLSendContollerConsoleCommand(std::string const& command);
+
+// The status messages of the one selected device and everything below it
+// (rediscovered first, its command cache cleared, every walked device
+// registered), depth first; none unless exactly one device is selected.
+Common::vector<ErrorReportDevice> SDLGetErrorReport();
 
 } // namespace TVKSDL
 

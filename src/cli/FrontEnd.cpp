@@ -1,0 +1,365 @@
+#include "cli/FrontEnd.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "cli/OutputFile.h"
+#include "common/OutputStreamToConsole.h"
+#include "sdl/CommandLineTables.h"
+#include "sdl/DiagDevices.h"
+#include "sdl/ReportJobAPI.h"
+#include "sdl/SDLInitialize.h"
+#include "sdl/Sleep.h"
+#include "sdl/logs/ControllerLogs.h"
+
+namespace TVDIAGCLI_PRIVATE {
+
+std::uint64_t __pt_maxLen = 0;
+
+namespace {
+
+char const PROGRAM[] = "dravix";
+char const SLOT_ERROR[] = "Error: The slot number entered does not identify a valid controller.\n";
+
+void print(std::string const& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void startApi()
+{
+    std::string const version = VersionText();
+    TVKSDL::SDLInitialize(false, false, true, version.c_str());
+}
+
+// The first non-zero code of a run stands.
+void keep(int& code, int next)
+{
+    if (code == EXIT_OK) {
+        code = next;
+    }
+}
+
+// What the command words asked for.
+struct Actions {
+    bool kvrReport = false;
+    bool ssdReport = false;
+    bool validation = false;
+    bool controllerInformation = false;
+    bool eventLog = false;
+    bool logs = false;
+};
+
+// No command: the usage and the diagnosable devices.
+int listDevices()
+{
+    __PrintUsage();
+    startApi();
+    Common::vector<std::string> const devices = TVKSDL::SDLEnumerateDiagDevices(TVKSDL::SDLClassAllDevices);
+    if (devices.empty()) {
+        print("No diagnosable devices found.\n");
+        return EXIT_OK;
+    }
+    print("Diagnosable devices:\n");
+    for (std::string const& id : devices) {
+        TVKSDL::SDLSelectDiagDevice(id);
+        std::map<std::string, std::string> const details = TVKSDL::SDLGetDeviceDetails();
+        auto const label = details.find("LABEL");
+        if (label != details.end()) {
+            print("   " + label->second + "\n");
+        }
+    }
+    return EXIT_OK;
+}
+
+int captureLogs()
+{
+    __PrintVersionHeader();
+    startApi();
+    OutputFile file(reportFileName);
+    if (!file.isOpen()) {
+        print("Error: Unable to create output file at the location provided.\n");
+        return EXIT_ERROR;
+    }
+    if (!__FindAndSelectController(TVKSDL::SDLClassHasConsole)) {
+        print(SLOT_ERROR);
+        return EXIT_ERROR;
+    }
+    if (!TVKSDL::SDLGetLogsReport(file.stream()) || !file.commit()) {
+        print("Error: Unable to create logs report.\n");
+        return EXIT_ERROR;
+    }
+    print("Wrote " + reportFileName + "\n");
+    print("Done\n");
+    return EXIT_OK;
+}
+
+// Starts the job and polls it every 500 ms until it has ended.
+void runJob(Actions const& actions)
+{
+    if (actions.kvrReport) {
+        TVKSDL::SDLBeginKVRReport(!bDumpTextReport, __ReportCompletionCallback, nullptr);
+    } else if (actions.ssdReport) {
+        TVKSDL::SDLBeginSSDReport(!bDumpTextReport, __ReportCompletionCallback, nullptr);
+    } else {
+        TVKSDL::SDLBeginRISReport(__ReportCompletionCallback, nullptr);
+    }
+    for (int dots = 1;; dots = dots % 5 + 1) {
+        TVKCOMMON::Sleep(500);
+        TVKSDL::ReportProgress const progress = TVKSDL::SDLGetReportProgress();
+        std::string const trail = " " + std::string(static_cast<std::size_t>(dots), '.');
+        if (progress.status == 0) {
+            if (bVerbose) {
+                __PrintText("Processing Device " + std::to_string(progress.overallIndex) + " of " +
+                            std::to_string(progress.overallCount) + trail);
+            }
+        } else if (progress.status == 1) {
+            if (bVerbose) {
+                __PrintText("Formatting" + trail);
+            }
+        } else {
+            if (bVerbose) {
+                __PrintText("Done");
+            }
+            return;
+        }
+    }
+}
+
+int writeReport()
+{
+    if (bVerbose) {
+        __PrintText("Writing " + reportFileName);
+    }
+    OutputFile file(reportFileName);
+    if (file.isOpen()) {
+        if (bDumpTextReport) {
+            std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
+            file.stream().Accept(text.data(), text.size());
+        } else {
+            TVKSDL::SDLGetCompleteReportContents(file.stream());
+        }
+    }
+    if (!file.commit()) {
+        print("Error: Unable to open " + reportFileName + "\n");
+        return EXIT_ERROR;
+    }
+    if (bVerbose) {
+        __PrintText("Wrote " + reportFileName);
+        print("\nDone\n");
+    }
+    return EXIT_OK;
+}
+
+int runReport(Actions const& actions)
+{
+    __PrintVersionHeader();
+    startApi();
+    if (!__FindAndSelectController(actions.kvrReport ? TVKSDL::SDLClassKVRReport : TVKSDL::SDLClassSSDReport)) {
+        print(SLOT_ERROR);
+        return EXIT_ERROR;
+    }
+    runJob(actions);
+    if (!TVKSDL::SDLReportSucceeded()) {
+        print(std::string(bVerbose ? "\n" : "") + "Error: Unable to create report.\n");
+        return EXIT_ERROR;
+    }
+    if (!reportFileName.empty()) {
+        return writeReport();
+    }
+    print("\n\n");
+    if (actions.controllerInformation) {
+        Common::OutputStreamToConsole console;
+        if (actions.eventLog) {
+            TVKSDL::SDLGetRISLogs(console);
+        } else {
+            TVKSDL::SDLGetRISInfo(console);
+        }
+    }
+    if (bDumpTextReport) {
+        __PrintText(TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText));
+    }
+    return EXIT_OK;
+}
+
+int validate()
+{
+    __PrintVersionHeader();
+    TVKSDL::ReportValidation const validation = TVKSDL::SDLValidateReport(reportFileName);
+    if (bVerbose) {
+        print(validation.message + "\n");
+    }
+    return validation.code;
+}
+
+} // namespace
+
+std::string VersionText()
+{
+    return TVKSDL::BuiltInVersionText();
+}
+
+void __PrintVersionHeader()
+{
+    print("\nVela Storage Diagnostics " + VersionText() + "\n");
+}
+
+void __PrintUsage()
+{
+    std::string const command = std::string("      ") + PROGRAM;
+    std::vector<std::string> const lines = {
+        "",
+        std::string("Usage: ") + PROGRAM + " [ -kvr | -ssd | -val | -logs ] [ command-specific options ]",
+        "",
+        "-kvr  : KVR Report Generation",
+        "",
+        "   Generate a complete report and save to zipfile: reportFileName.",
+        "",
+        command + " -kvr -f reportFileName [ -v ] [ -slot < controller slot number > ]",
+        "         -v    : Verbose output.",
+        "         -slot : Report for the controller at this slot.",
+        "",
+        "   Generate a standard text report and save to file: textReportFileName.",
+        "",
+        command + " -kvr -txt [ -f textReportFileName ] [ -v ]",
+        "         -f textReportFileName : Save output to textReportFileName.",
+        "         -v : Verbose output.",
+        "",
+        "-ssd  : Vela SSD Wear Gauge Report Generation",
+        "",
+        "   Generate a complete report and save to zipfile: reportFileName.",
+        "",
+        command + " -ssd -f reportFileName [ -v ] [ -slot < controller slot number > ]",
+        "         -v : Verbose output.",
+        "         -slot : Report for the controller at this slot.",
+        "",
+        "   Generate a standard text report and save to file: textReportFileName.",
+        "",
+        command + " -ssd -txt [ -f textReportFileName ] [ -v ]",
+        "         -f textReportFileName : Save output to textReportFileName.",
+        "         -v : Verbose output.",
+        "",
+        "-val  : KVR and Vela SSD Wear Gauge Report Validation",
+        "",
+        command + " -val -f reportFileName [ -v ]",
+        "         -v : Output validation results.",
+        "",
+        "      Command return codes:",
+        "         0: Report File is Valid.",
+        "         1: Report File cannot be validated: Checksum file is corrupt.",
+        "         2: Report File cannot be validated: The report file is not a ZIP archive.",
+        "         3: Report File is Invalid: The archive is incomplete, or one of the files",
+        "            failed the validation tests.",
+        "         4: Report File cannot be validated: Checksum file not found.",
+        "",
+        "-logs : Capturing Serial/Basecode Logs",
+        "",
+        command + " -logs -f logFileName [ -slot < controller slot number > ]",
+        "         -slot : capture for a single controller designated by slot",
+        "",
+    };
+    __PrintVersionHeader();
+    for (std::string const& line : lines) {
+        print(line + "\n");
+    }
+}
+
+void __PrintText(std::string const& text)
+{
+    if (text.empty()) {
+        return;
+    }
+    std::string line = text;
+    if (line.size() >= __pt_maxLen) {
+        __pt_maxLen = line.size();
+    } else {
+        line.resize(static_cast<std::size_t>(__pt_maxLen), ' ');
+    }
+    print("\r" + line);
+    std::fflush(stdout);
+}
+
+bool __FindAndSelectController(std::string const& deviceClass)
+{
+    if (slotNumber.empty()) {
+        TVKSDL::SDLSelectAllDevices(deviceClass);
+        return true;
+    }
+    for (std::string const& id : TVKSDL::SDLEnumerateDiagDevices(deviceClass)) {
+        TVKSDL::SDLSelectDiagDevice(id);
+        std::map<std::string, std::string> const details = TVKSDL::SDLGetDeviceDetails();
+        auto const slot = details.find("SLOT");
+        if (slot != details.end() && slot->second == slotNumber) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void __ReportCompletionCallback(void*) {}
+
+std::string ArchiveName(std::string const& name, bool textReport)
+{
+    std::string const suffix = ".zip";
+    if (textReport || name.empty()) {
+        return name;
+    }
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return name + suffix;
+    }
+    return name;
+}
+
+int RunFrontEnd(int argc, char const* const* argv)
+{
+    std::vector<std::string> const arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    if (!TVKCOMMON::ParseCommandLine(arguments, ValidCommands, ValidCommandCount, ValidToggleParameters,
+                                     ValidToggleParameterCount, ValidStringParameters, ValidStringParameterCount)) {
+        __PrintUsage();
+        return EXIT_USAGE;
+    }
+    reportFileName = ArchiveName(reportFileName, bDumpTextReport);
+
+    std::vector<std::string> commands;
+    Common::set<std::string> parameters;
+    TVKCOMMON::GetParseResult(commands, parameters);
+    if (commands.empty()) {
+        return listDevices();
+    }
+    int code = EXIT_OK;
+    Actions actions;
+    for (std::string const& word : commands) {
+        if (word.empty()) {
+            actions.kvrReport = true;
+        } else if (word == "kvr" || word == "ssd") {
+            if (!bDumpTextReport && reportFileName.empty()) {
+                __PrintUsage();
+                keep(code, EXIT_USAGE);
+            } else {
+                (word == "kvr" ? actions.kvrReport : actions.ssdReport) = true;
+            }
+        } else if (word == "val") {
+            actions.validation = true;
+        } else if (word == "eventlog") {
+            actions.controllerInformation = true;
+            actions.eventLog = true;
+        } else if (word == "ctrlinfo") {
+            actions.controllerInformation = true;
+        } else if (word == "logs") {
+            actions.logs = true;
+        }
+    }
+    if (actions.logs) {
+        keep(code, captureLogs());
+    }
+    if (actions.kvrReport || actions.ssdReport || actions.controllerInformation) {
+        keep(code, runReport(actions));
+    }
+    if (actions.validation) {
+        keep(code, validate());
+    }
+    return code;
+}
+
+} // namespace TVDIAGCLI_PRIVATE

@@ -1,0 +1,42 @@
+#pragma once
+
+// An output file written in full or not at all: the bytes go to a new file
+// beside the target, which replaces the target only once everything was
+// written. Until then an existing file of that name stays as it was; a file
+// that is dropped (or never committed) leaves nothing behind.
+
+#include <memory>
+#include <string>
+
+#include "common/OutputStreamToFile.h"
+
+namespace TVDIAGCLI_PRIVATE {
+
+class OutputFile {
+public:
+    // Creates the new file beside `target`; isOpen() tells whether it could.
+    explicit OutputFile(std::string target);
+    OutputFile(OutputFile const&) = delete;
+    OutputFile& operator=(OutputFile const&) = delete;
+    // Drops the new file unless it was committed.
+    ~OutputFile();
+
+    bool isOpen() const { return m_stream && m_stream->isOpen(); }
+    // Where to write; writes after commit() or drop() go nowhere.
+    Common::OutputStream& stream();
+
+    // Closes the new file and puts it in the target's place. False (the
+    // target unchanged, the new file removed) when a write, the close or the
+    // rename failed.
+    bool commit();
+    // Closes and removes the new file.
+    void drop();
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    std::unique_ptr<Common::OutputStreamToFile> m_stream;
+    bool m_done = false;
+};
+
+} // namespace TVDIAGCLI_PRIVATE

@@ -1,0 +1,101 @@
+// One report run: the report root with its information lines, the
+// rediscovery of the listed controllers and their device elements.
+
+#include <cstdio>
+
+#include "core/MIRTMod.h"
+#include "core/MIRTModVocabulary.h"
+#include "sdl/SDLGlobals.h"
+#include "sdl/SupportedControllers.h"
+#include "sdl/generator/ReportGenerator.h"
+#include "sdl/generator/ReportTopLevelControllerPredicate.h"
+#include "sdl/presenter/KVRPresenter.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+namespace MIRT = Interface::MIRTMod;
+
+void addInformationLine(PropertyPtr const& root, std::string const& id, std::string const& value)
+{
+    PropertyPtr const line(new PropertyComposite(CKVRPresenter::displayName("ATTR_NAME_MEMBER")));
+    line->attributes()["id"] = id;
+    line->attributes()["value"] = value;
+    root->AddChild(line);
+}
+
+std::string moduleVersion()
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u %s", MIRT::VersionMajor(), MIRT::VersionMinor(),
+                  MIRT::VersionBuild(), MIRT::VersionInternal(), MIRT::BuildDate());
+    return text;
+}
+
+} // namespace
+
+bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string const& identifiers, bool isRIS,
+                                      bool isSSD)
+{
+    m_pReporter = reporter;
+    m_nDeviceIndex = 0;
+    m_nControllerDeviceCount = 0;
+    m_nOverallIndex = 0;
+    m_nOverallCount = 0;
+    m_controllerName.clear();
+    m_deviceName.clear();
+    m_isRIS = isRIS;
+    m_isSSD = isSSD;
+    bool goOn = reporter == nullptr || reporter->ProgressReportingCallback(0, 0, 0, std::string(), 0, 0, std::string());
+
+    PropertyPtr const root = PropertyFactory::pRoot(isSSD ? "SSDWearGaugeReport" : "KVRReport");
+    addInformationLine(root, m_headerId, m_headerValue);
+    addInformationLine(root, "Diagnostic Module Version", moduleVersion());
+    std::string const generated = CKVRPresenter::timeStamp();
+    m_nControllersFound = 0;
+    goOn = reportProgress(m_nOverallIndex);
+
+    DevicePtr const rootDevice = SDLGlobals().rootDevice;
+    if (rootDevice) {
+        ReportTopLevelControllerPredicate const predicate(&CReportGenerator::DiscoverTopLevelController,
+                                                          &CReportGenerator::ReportTopLevelController,
+                                                          &CReportGenerator::ReportDevice, this, identifiers);
+        if (identifiers.empty()) {
+            TVKCOMMON::ClearCommandCache(rootDevice);
+            rootDevice->Reenumerate(predicate);
+            goOn = reportProgress(m_nOverallIndex);
+        } else {
+            for (DevicePtr const& child : rootDevice->childSnapshot()) {
+                if (identifierListHas(identifiers, child->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID))) {
+                    TVKCOMMON::ClearCommandCache(child);
+                    child->Reenumerate(predicate);
+                }
+            }
+        }
+        if (rootDevice->hasAttribute(MIRT::ModRoot::ATTR_NAME_TALLYMGR_VERSION)) {
+            addInformationLine(root, "TALLYMGR Version", rootDevice->getValueFor(MIRT::ModRoot::ATTR_NAME_TALLYMGR_VERSION));
+        }
+    }
+    addInformationLine(root, "Time Generated", generated);
+
+    m_nOverallCount = DeviceCount(rootDevice, identifiers);
+    m_nOverallIndex = 0;
+    goOn = reportProgress(0);
+
+    if (rootDevice) {
+        if (identifiers.empty()) {
+            ProcessDevice(rootDevice, root, isRIS, isSSD);
+        } else {
+            for (DevicePtr const& child : rootDevice->childSnapshot()) {
+                if (identifierListHas(identifiers, child->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID))) {
+                    ProcessDevice(child, root, isRIS, isSSD);
+                }
+            }
+        }
+    }
+    goOn = reportProgress(m_nOverallIndex);
+    return reporter == nullptr || goOn;
+}
+
+} // namespace TVKSDL_PRIVATE

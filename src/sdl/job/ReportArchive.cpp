@@ -1,0 +1,260 @@
+// The report job's archive phase: every output of the report, the
+// controllers' logs and the operation dump as members of one zip archive in
+// memory, followed by the checksum member "report.checksum".
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "common/Conversion.h"
+#include "common/OutputStreamToBuffer.h"
+#include "core/DeviceOperation.h"
+#include "core/MIRTModVocabulary.h"
+#include "core/ModRoot.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "sdl/ReenumeratePredicates.h"
+#include "sdl/SDLGlobals.h"
+#include "sdl/SupportedControllers.h"
+#include "sdl/generator/ReportGenerator.h"
+#include "sdl/job/SDReportHelper.h"
+#include "sdl/job/StorageAdapterDump.h"
+#include "sdl/report/ReportPages.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+
+namespace TVKSDL_PRIVATE {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Logs = Interface::DiagnosticMod::ArrayController;
+namespace MIRT = Interface::MIRTMod;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
+
+char const CHECKSUM_MEMBER[] = "report.checksum";
+char const PROP_TABLE_BANNER[] =
+    "\n\n***********************************************************\n\t\t\tProp Table\n";
+
+// The bytes of a text as a member's data (the zip library only reads them).
+Common::Compression::_ZipDataStream streamOf(std::string_view bytes)
+{
+    return Common::Compression::_ZipDataStream{
+        reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), bytes.size()};
+}
+
+// "slot_" + slot when known, else "sn_" + serial number when present, else "".
+std::string controllerTag(DevicePtr const& controller)
+{
+    if (controller->hasAttribute(AC::ATTR_NAME_SLOT) &&
+        controller->getValueFor(AC::ATTR_NAME_SLOT) != AC::ATTR_VALUE_SLOT_UNKNOWN) {
+        return "slot_" + controller->getValueFor(AC::ATTR_NAME_SLOT);
+    }
+    if (controller->hasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
+        return "sn_" + controller->getValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER);
+    }
+    return std::string();
+}
+
+// "base_N.ext" for "base.ext" (the extension from the last dot, when the
+// name does not start with it).
+std::string numberedName(std::string const& name, unsigned number)
+{
+    std::string::size_type dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        dot = name.size();
+    }
+    return name.substr(0, dot) + "_" + std::to_string(number) + name.substr(dot);
+}
+
+// Performs the debug-log operation for one log type; an empty result (a
+// failure) when the operation fails.
+Core::OperationReturn readLog(DevicePtr const& controller, OperationPtr const& operation, char const* logType,
+                              bool withClear)
+{
+    using Entry = Core::DeviceOperation::ArgumentEntry;
+    using Argument = Core::DeviceOperation::Argument;
+    operation->ClearArgumentList();
+    operation->SetArgument(
+        Entry(Core::DeviceOperation::ACTION_VALUE, Argument(Logs::ATTR_NAME_LOG_TYPE, Core::AttributeValue(logType))));
+    if (withClear) {
+        operation->SetArgument(Entry(Core::DeviceOperation::ACTION_VALUE,
+                                     Argument(Logs::ATTR_NAME_CLEAR_LOG,
+                                              Core::AttributeValue(Logs::ATTR_VALUE_CLEAR_LOG_FALSE))));
+    }
+    return controller->perform(operation);
+}
+
+std::string hex2(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+} // namespace
+
+std::string GetChecksumStringForFileStream(std::string const& name,
+                                           Common::Compression::_ZipDataStream const& data)
+{
+    unsigned int const size = static_cast<unsigned int>(data.length);
+    unsigned int const checksum = Common::Compression::GenerateChecksum(data.data, size);
+    return name + ":" + Conversion::hexToString(size) + ":" + Conversion::hexToString(checksum) + ";\r\n";
+}
+
+std::string PersistentEventLogText(std::string_view log)
+{
+    constexpr std::size_t RECORD = 188;
+    auto const u8 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(log[at])); };
+    auto const u16 = [&](std::size_t at) { return u8(at) | u8(at + 1) << 8; };
+    auto const u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    std::string text;
+    for (std::size_t at = 0; at + RECORD <= log.size(); at += RECORD) {
+        unsigned const seconds = u32(at + 162);
+        char line[160];
+        std::snprintf(line, sizeof line, "T=0x%08X %04u-%02u-%02u %02u:%02u:%02u C-S-D=0x", u32(at), u16(at + 160),
+                      u8(at + 159), u8(at + 158), seconds / 3600, seconds / 60 % 60, seconds % 60);
+        text += line;
+        text += hex2(u16(at + 4)) + "-0x" + hex2(u16(at + 6)) + "-0x" + hex2(u16(at + 8)) + "\n";
+        std::string_view const field = log.substr(at + 74, 80);
+        text += "   ";
+        text += field.substr(0, field.find('\0'));
+        text += " \n";
+    }
+    return text;
+}
+
+std::string SDReportHelper::AddDataStreamToCompleteReport(std::string const& name, long* time,
+                                                          Common::Compression::_ZipDataStream& data, void* handle)
+{
+    if (!m_image.isOpen()) {
+        return std::string();
+    }
+    if (handle != nullptr) {
+        m_archive = handle;
+    }
+    std::string stored = name;
+    for (unsigned number = 2; m_memberNames.count(stored) != 0; ++number) {
+        stored = numberedName(name, number);
+    }
+    if (!Common::Compression::ZipWrite(m_archive, stored.c_str(), time, data)) {
+        m_failed = true;
+        return std::string();
+    }
+    m_memberNames.insert(stored);
+    return stored;
+}
+
+bool SDReportHelper::addMember(std::string const& name, std::string_view bytes, long time, std::string& checksums)
+{
+    Common::Compression::_ZipDataStream data = streamOf(bytes);
+    std::string const stored = AddDataStreamToCompleteReport(name, &time, data, m_archive);
+    if (stored.empty()) {
+        return false;
+    }
+    checksums += GetChecksumStringForFileStream(stored, data);
+    return true;
+}
+
+void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string const& tag, long time,
+                                       std::string& checksums)
+{
+    OperationPtr const operation = controller->getOperation(Logs::OPERATION_READ_DEBUG_LOG);
+    if (!operation) {
+        return;
+    }
+    Core::OperationReturn const crash =
+        readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP, true);
+    if (crash && crash.hasAttribute(Logs::ATTR_NAME_DEBUG_LOG_SIZE)) {
+        unsigned long long const size = Conversion::toNumber<unsigned long long>(crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_SIZE));
+        std::string const bytes = crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_TEXT);
+        if (size != 0) {
+            addMember("LockupDetails_" + tag + ".bin",
+                      std::string_view(bytes).substr(0, static_cast<std::size_t>(std::min<unsigned long long>(size, bytes.size()))),
+                      time, checksums);
+        }
+    }
+    if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_DEBUG_TOKEN_SUPPORTED)) {
+        Core::OperationReturn const token = readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_DEBUG_TOKEN, false);
+        if (token && token.hasAttribute(Logs::ATTR_NAME_DEBUG_TOKEN)) {
+            addMember("DebugToken_" + tag + ".txt", token.getValueFor(Logs::ATTR_NAME_DEBUG_TOKEN), time, checksums);
+        }
+    }
+    if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_PERSISTENT_EVENT_LOG_SUPPORTED)) {
+        Core::OperationReturn const events =
+            readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_PERSISTENT_EVENT_LOG, false);
+        if (events && events.hasAttribute(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)) {
+            addMember("PersistentEventLog_" + tag + ".txt",
+                      PersistentEventLogText(events.getValueFor(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)), time,
+                      checksums);
+        }
+    }
+    operation->ClearArgumentList();
+}
+
+bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long time)
+{
+    m_memberNames.clear();
+    m_archive = Common::Compression::ZipOpen(m_image);
+    if (m_archive == nullptr) {
+        m_image.discard();
+        return false;
+    }
+    std::string checksums;
+    DevicePtr const root = SDLGlobals().rootDevice;
+    if (!ssd) {
+        addMember("KVRReport.htm", KVRReportPage(Format(TVKSDL::SDLOutputHTML)), time, checksums);
+        addMember("KVRReport.txt", Format(TVKSDL::SDLOutputText), time, checksums);
+        addMember("KVRReport.xml", Format(TVKSDL::SDLOutputXML), time, checksums);
+
+        std::string list = identifiers;
+        bool more = !list.empty();
+        while (more) {
+            std::string identifier;
+            LoopControllerList(more, list, identifier);
+            std::string directory;
+            std::string names[2];
+            if (!GetSOBLogLocation(identifier, directory, names[0], names[1])) {
+                continue;
+            }
+            for (std::string const& name : names) {
+                Common::Compression::_ZipDataStream file;
+                if (ReadFileToMemory(directory, name, file)) {
+                    std::unique_ptr<unsigned char[]> const owned(file.data);
+                    addMember(name, std::string_view(reinterpret_cast<char const*>(file.data), file.length), time,
+                              checksums);
+                }
+            }
+        }
+
+        if (root) {
+            TVKCOMMON::ClearCommandCache(root);
+            root->Reenumerate(TVKCOMMON::TopLevelReenumeratePredicate(root));
+            for (DevicePtr const& child : root->childSnapshot()) {
+                if (child->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+                    identifierListHas(identifiers, child->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)) &&
+                    child->hasOperation(Logs::OPERATION_READ_DEBUG_LOG)) {
+                    AddControllerLogs(child, controllerTag(child), time, checksums);
+                }
+            }
+        }
+    } else {
+        addMember("VelaSSDWearGaugeReport.txt", Format(TVKSDL::SDLOutputText), time, checksums);
+        addMember("VelaSSDWearGaugeReport.htm", VelaSSDWearGaugeReportPage, time, checksums);
+        addMember("VelaSSDWearGaugeReport.js", Format(TVKSDL::SDLOutputSSDScript), time, checksums);
+    }
+
+    if (auto* modRoot = dynamic_cast<Schema::ModRoot*>(root.get())) {
+        std::string dump = modRoot->DumpOperations() + PROP_TABLE_BANNER;
+        Common::shared_ptr<Common::OutputStreamToBuffer> const table(new Common::OutputStreamToBuffer());
+        ProcessSysDumpCommand(std::string(), table);
+        dump += table->buffer();
+        addMember("mirtapiDump.txt", dump, time, checksums);
+    }
+    // The checksum member has no line of its own.
+    std::string ownLine;
+    addMember(CHECKSUM_MEMBER, checksums, time, ownLine);
+    return !m_failed.load();
+}
+
+} // namespace TVKSDL_PRIVATE

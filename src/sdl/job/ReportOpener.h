@@ -1,0 +1,72 @@
+#pragma once
+
+// Checks a report archive on disk against its checksum member
+// "report.checksum": every line of that member names one member with its size
+// and Adler-32 checksum, each as 8 upper-case hexadecimal digits
+// ("name:SSSSSSSS:CCCCCCCC;" and CR LF), and the archive is valid when every
+// line is well formed and every member it names is present and matches.
+// Only reads the file; touches no device and needs no module start-up.
+
+#include <string>
+
+#include "common/SharedPtr.h"
+
+namespace TVKSDL_PRIVATE {
+
+class ReportOpener {
+public:
+    // The result codes (the process exit code of the validation command).
+    enum : int {
+        REPORT_VALID = 0,
+        CHECKSUM_FILE_CORRUPT = 1,
+        NOT_A_ZIP_ARCHIVE = 2,
+        REPORT_INVALID = 3,
+        CHECKSUM_FILE_NOT_FOUND = 4,
+    };
+
+    // Opens the archive at `fileName` (a file that does not exist or is not
+    // a zip archive leaves it unopened). Nothing is validated yet.
+    explicit ReportOpener(std::string const& fileName);
+    ReportOpener(ReportOpener const&) = delete;
+    ReportOpener& operator=(ReportOpener const&) = delete;
+    ~ReportOpener();
+
+    // Gives the result code (0 to 4) and its fixed message, validating on the
+    // first call only. An unopened archive gives 2 without reading anything.
+    // True exactly when the code is 0.
+    bool IsValidReportZIPFile(int& code, std::string& message);
+
+    // The validation; runs once per object (later calls do nothing) and
+    // stores code and message. The first failing line decides; the lines
+    // after it are not examined.
+    void ValidateZIPFile();
+
+    // The test of one line: the member `name` is present and readable, its
+    // size is `sizeText` and its Adler-32 is `checksumText` (exact,
+    // case-sensitive comparisons). An empty member passes with
+    // "00000000" and "00000001".
+    bool ValidateFileAndChecksum(std::string const& name, std::string const& sizeText,
+                                 std::string const& checksumText);
+
+    // The member's bytes in a block of exactly its size, and its size. An
+    // absent or unreadable member and an empty one both give size 0 and a
+    // fresh one-byte block; `found` tells them apart (true only when the
+    // member is present and was read whole).
+    Common::shared_ptr<unsigned char> UnzipFile(std::string const& name, unsigned long& size);
+    Common::shared_ptr<unsigned char> UnzipFile(std::string const& name, unsigned long& size, bool& found);
+
+private:
+    void setResult(int code);
+
+    std::string m_fileName;
+    void* m_archive = nullptr;
+    bool m_validated = false;
+    bool m_opened = false;
+    int m_code = -1;
+    std::string m_message;
+};
+
+// The fixed message of a result code; empty for any other number.
+std::string ReportValidationMessage(int code);
+
+} // namespace TVKSDL_PRIVATE

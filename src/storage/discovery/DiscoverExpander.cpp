@@ -1,0 +1,115 @@
+#include "storage/discovery/DiscoverExpander.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "command/PhysicalDeviceIterator.h"
+#include "common/Strings.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/DeviceFinders.h"
+#include "storage/Expander.h"
+#include "storage/PhysicalDrive.h"
+#include "storage/discovery/BoxUnits.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/ExpanderVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "sysmod/PhysicalDeviceDiscovery.h"
+
+namespace Operations {
+
+namespace {
+
+namespace MIRT = Interface::MIRTMod;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace SE = Interface::StorageMod::StorageEnclosure;
+namespace EX = Interface::StorageMod::Expander;
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using Interface::SysMod::Discovery::PHYSICAL_DEVICE_EXPANDER;
+
+constexpr unsigned char NO_BOX = 0xFF;
+
+class DiscoverExpanderFilter : public Core::Filter {
+public:
+    Core::FilterReturn applyImpl(DevicePtr device) const override
+    {
+        return boxUnitAvailability(device, false, false);
+    }
+};
+
+// Publishes what the identify data say of a kept expander.
+void publishExpander(Core::Device& expander, _PHYSICAL_DRIVE_STATUS const& identify, Core::Device const* controller)
+{
+    bool const longNames = controller && controller->hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
+    publishUnitIdentity(expander, identify, unitPort(identify, longNames, EX::ATTR_VALUE_PORT_UNKNOWN),
+                        identify.sDriveSerialNumber);
+    if (controller &&
+        controller->hasAttributeAndIs(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)) {
+        publishActivePath(expander, identify, longNames, true, EX::ATTR_NAME_ACTIVE_PATH_PORT,
+                          EX::ATTR_NAME_ACTIVE_PATH_BOX);
+    }
+}
+
+} // namespace
+
+std::string DiscoverExpander::nameImpl() const
+{
+    return AC::OPERATION_DISCOVER_EXPANDERS;
+}
+
+Common::shared_ptr<Core::Filter> DiscoverExpander::pFilterImpl() const
+{
+    return Common::shared_ptr<Core::Filter>(new DiscoverExpanderFilter());
+}
+
+Core::OperationReturn DiscoverExpander::visit(Schema::ArrayController& controller)
+{
+    return discover(controller, controller, controller, NO_BOX, 0, nullptr);
+}
+
+Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosure)
+{
+    DevicePtr const controller = arrayControllerFinder(enclosure.pParent());
+    auto* sender = dynamic_cast<ConcreteBMICDevice*>(controller.get());
+    auto* scsi = dynamic_cast<ConcreteSCSIDevice*>(controller.get());
+    if (sender == nullptr || scsi == nullptr) {
+        return Core::OperationReturn(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
+    }
+    unsigned char const boxIndex = Common::toByte(enclosure.getValueFor(SE::ATTR_NAME_BOX_INDEX));
+    BoxUnitNumbers const listed = BoxUnitNumbers::of(*sender, boxIndex, BoxUnitNumbers::EXPANDERS);
+    return discover(enclosure, *sender, *scsi, boxIndex, listed.count, listed.count == 0 ? nullptr : listed.numbers);
+}
+
+Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteBMICDevice& sender,
+                                                 ConcreteSCSIDevice& scsi, unsigned char boxIndex, unsigned char count,
+                                                 unsigned short const* deviceNumbers)
+{
+    Core::OperationReturn result;
+    DevicePtr const controller = arrayControllerFinder(parent.getDevicePtr());
+    PhysicalDeviceIterator devices(scsi);
+    if (devices.size(PHYSICAL_DEVICE_EXPANDER) == 0) {
+        return result;
+    }
+    std::size_t const listed = deviceNumbers == nullptr ? 0 : std::min<std::size_t>(count, BoxUnitNumbers::MAX);
+    unsigned short const* const first = deviceNumbers;
+    unsigned short const* const last = deviceNumbers == nullptr ? nullptr : deviceNumbers + listed;
+    for (auto it = devices.begin(PHYSICAL_DEVICE_EXPANDER); it != devices.end(PHYSICAL_DEVICE_EXPANDER) && result; ++it) {
+        DevicePtr const device(new Schema::Expander(*it));
+        unsigned short const index = static_cast<Schema::Expander&>(*device).bmicIndex();
+        bool const isListed = listed != 0 && std::find(first, last, index) != last;
+        if (listed != 0 && !isListed) {
+            continue;
+        }
+        Schema::PhysicalDrive::IdentifyData data;
+        result = Schema::PhysicalDrive::identifyPhysicalDrive(device, sender, index, data);
+        if (!result || (!isListed && data->bBoxIndex != boxIndex)) {
+            continue;
+        }
+        publishExpander(*device, *data, controller.get());
+        parent.receive(device);
+    }
+    return result;
+}
+
+} // namespace Operations

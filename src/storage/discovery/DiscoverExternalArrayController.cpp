@@ -1,0 +1,122 @@
+#include "storage/discovery/DiscoverExternalArrayController.h"
+
+#include "command/PhysicalDeviceIterator.h"
+#include "command/VPDPage83.h"
+#include "common/Conversion.h"
+#include "storage/ExternalArrayController.h"
+#include "storage/FilterOFAStatus.h"
+#include "storage/PhysicalDrive.h"
+#include "storage/discovery/StructureText.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
+#include "sysmod/DeviceInfo.h"
+#include "sysmod/PhysicalDeviceDiscovery.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace EAC = Interface::StorageMod::ExternalArrayController;
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using Interface::SysMod::Discovery::PHYSICAL_DEVICE_EXTERNAL_CONTROLLER;
+
+constexpr std::uint8_t DESIGNATOR_VENDOR_SPECIFIC = 0;
+constexpr std::uint8_t DESIGNATOR_NAA = 3;
+constexpr std::size_t TBM_ADDRESS_END = 20;
+constexpr std::size_t ENCLOSURE_ADDRESS_LENGTH = 8;
+constexpr std::size_t PATHS = 8;
+constexpr std::size_t PORT_WIDTH = 2;
+constexpr std::size_t WWID_BYTES = 8;
+
+class DiscoverExternalArrayControllerFilter : public Core::Filter {
+public:
+    Core::FilterReturn applyImpl(DevicePtr device) const override { return FilterOFAStatus(0).applyImpl(device); }
+};
+
+// Publishes what the controller's device identification page says of it.
+void publishAddresses(Schema::ExternalArrayController& external)
+{
+    VPDPage83 page;
+    if (!page(static_cast<SCSIDevice&>(external))) {
+        return;
+    }
+    bool naaSeen = false;
+    for (DEVICE_IDENTIFICATION const& designator : page) {
+        std::string const& bytes = designator.identifier;
+        if (designator.identifierType == DESIGNATOR_VENDOR_SPECIFIC && designator.identifierLength >= TBM_ADDRESS_END &&
+            bytes.size() >= TBM_ADDRESS_END) {
+            std::string address;
+            for (std::size_t i = TBM_ADDRESS_END - 4; i < TBM_ADDRESS_END; ++i) {
+                address += (address.empty() ? "" : ".") + std::to_string(static_cast<unsigned char>(bytes[i]));
+            }
+            publishNonEmpty(external, EAC::ATTR_NAME_TBM_ADDRESS, address);
+        } else if (designator.identifierType == DESIGNATOR_NAA &&
+                   designator.identifierLength == ENCLOSURE_ADDRESS_LENGTH && bytes.size() >= ENCLOSURE_ADDRESS_LENGTH) {
+            // The first such designator names the controller itself.
+            if (naaSeen) {
+                publishNonEmpty(external, EAC::ATTR_NAME_ENCLOSURE_ADDRESS,
+                                Conversion::arrayToString(reinterpret_cast<unsigned char const*>(bytes.data()),
+                                                          ENCLOSURE_ADDRESS_LENGTH, std::string()));
+            }
+            naaSeen = true;
+        }
+    }
+}
+
+} // namespace
+
+std::string DiscoverExternalArrayController::nameImpl() const
+{
+    return AC::OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS;
+}
+
+Common::shared_ptr<Core::Filter> DiscoverExternalArrayController::pFilterImpl() const
+{
+    return Common::shared_ptr<Core::Filter>(new DiscoverExternalArrayControllerFilter());
+}
+
+Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result;
+    PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(controller));
+    if (devices.size(PHYSICAL_DEVICE_EXTERNAL_CONTROLLER) == 0) {
+        return result;
+    }
+    for (auto it = devices.begin(PHYSICAL_DEVICE_EXTERNAL_CONTROLLER);
+         it != devices.end(PHYSICAL_DEVICE_EXTERNAL_CONTROLLER) && result; ++it) {
+        auto* external = new Schema::ExternalArrayController(*it);
+        DevicePtr const owned(external);
+        Schema::PhysicalDrive::IdentifyData data;
+        result = Schema::PhysicalDrive::identifyPhysicalDrive(owned, static_cast<ConcreteBMICDevice&>(controller),
+                                                              external->bmicIndex(), data);
+        if (!result || data.get() == nullptr) {
+            break;
+        }
+        _PHYSICAL_DRIVE_STATUS const& identify = *data;
+        publishNonEmpty(*external, EAC::ATTR_NAME_VENDOR_ID, fieldText(identify.sDriveModel, 8));
+        publishNonEmpty(*external, EAC::ATTR_NAME_PRODUCT_ID, fieldText(identify.sDriveModel + 8, 16));
+        publishNonEmpty(*external, EAC::ATTR_NAME_FIRMWARE_REVISION,
+                        fieldText(identify.sDriveFirmwareRevision, sizeof identify.sDriveFirmwareRevision));
+        std::string const port = fieldText(identify.sPhysicalPort, PORT_WIDTH);
+        if (port != "  ") {
+            publishNonEmpty(*external, EAC::ATTR_NAME_CONTROLLER_PORT,
+                            port == "??" ? std::string(EAC::ATTR_VALUE_CONTROLLER_PORT_UNKNOWN) : port);
+        }
+        publishNonEmpty(*external, EAC::ATTR_NAME_WWID, Conversion::arrayToString(identify.bWWID, WWID_BYTES, std::string()));
+        // An active path number past the path table names no path.
+        unsigned const active = identify.bActivePathNumber;
+        if (active < PATHS && (identify.bRedundantPathPresentMap & (1u << active)) != 0) {
+            publishNonEmpty(*external, EAC::ATTR_NAME_ACTIVE_PORT,
+                            fieldText(identify.bMultiPathPort + PORT_WIDTH * active, PORT_WIDTH));
+        }
+        publishAddresses(*external);
+        publishNonEmpty(*external, EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
+                        Core::AttributeValue(Core::SysMod::getDeviceBusIndex(*it)));
+        controller.receive(owned);
+    }
+    return result;
+}
+
+} // namespace Operations

@@ -1,0 +1,287 @@
+#include "storage/discovery/DiscoverStorageEnclosure.h"
+
+#include <algorithm>
+
+#include "command/BmicCommandCatalogue.h"
+#include "command/DeviceCommandReturn.h"
+#include "command/SenseControllerCommand.h"
+#include "common/Strings.h"
+#include "core/DeviceFinder.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/FilterControllerStatusNoEncryptionLockoutCheck.h"
+#include "storage/FilterOFAStatus.h"
+#include "storage/ReadStorageEnclosureInfo.h"
+#include "storage/StorageEnclosure.h"
+#include "storage/discovery/ConnectorName.h"
+#include "storage/discovery/EnclosureHealth.h"
+#include "storage/discovery/StructureText.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
+
+namespace Operations {
+
+namespace {
+
+namespace MIRT = Interface::MIRTMod;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace SE = Interface::StorageMod::StorageEnclosure;
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using BusParameters = Common::copy_ptr<_SENSE_BUS_PARAMETERS>;
+
+constexpr unsigned char LAST_BOX_INDEX = 15;
+constexpr std::size_t SERIAL_NUMBER_WIDTH = 24;
+constexpr std::size_t PORT_WIDTH = 2;
+constexpr unsigned short CONNECTION_EXTERNAL = 0x0001;
+constexpr unsigned short CONNECTION_CABLING_NOT_RECOMMENDED = 0x6000;
+// The connector maps lie inside a structure longer than this.
+constexpr std::uint32_t CONNECTOR_MAPS_END = 1275;
+
+class DiscoverStorageEnclosureFilter : public Core::Filter {
+public:
+    Core::FilterReturn applyImpl(DevicePtr device) const override
+    {
+        Core::FilterReturn answer;
+        if (device && device->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+            answer = FilterControllerStatusNoEncryptionLockoutCheck().applyImpl(device);
+            if (answer.isAllowed()) {
+                answer = FilterOFAStatus(0).applyImpl(device);
+            }
+        } else if (!device || !device->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, HBA::ATTR_VALUE_TYPE_HBA) ||
+                   !device->hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
+            answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+        }
+        return answer;
+    }
+};
+
+void set(Core::Device& device, char const* name, Core::AttributeValue const& value)
+{
+    device.Receive(Core::Attribute(name, value));
+}
+
+// The enclosure of the controller whose identifier is `identifier`, if any.
+Common::shared_ptr<Schema::StorageEnclosure> enclosureWithIdentifier(DevicePtr const& controller,
+                                                                     std::string const& identifier)
+{
+    Core::DeviceFinder finder(controller);
+    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
+    Core::DeviceFinder::DeviceList enclosures;
+    finder.find(enclosures, Core::DeviceFinder::DOWN);
+    for (DevicePtr const& device : enclosures) {
+        auto enclosure = Common::dynamic_pointer_cast<Schema::StorageEnclosure>(device);
+        if (enclosure && enclosure->uniqueIdentifier() == identifier) {
+            return enclosure;
+        }
+    }
+    return Common::shared_ptr<Schema::StorageEnclosure>();
+}
+
+// What the identifier of a box starts with: its trimmed serial number, or
+// the controller's unique id when the serial number is blank.
+std::string identifierBase(std::string const& serialNumber, Core::Device const& controller)
+{
+    std::string const trimmed = Common::Trim(serialNumber);
+    return trimmed.empty() ? controller.getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID) : trimmed;
+}
+
+// Merges a box into the enclosure made earlier in this pass under the same
+// identifier: the target's own fan, power and temperature values stand
+// where it has them; the status is taken from the merged values.
+void merge(Schema::StorageEnclosure& target, unsigned char boxIndex, unsigned char highByte, EnclosureHealth box)
+{
+    target.AddDriveCageLocation({boxIndex, highByte});
+    std::string const ownStatus = box.status();
+    auto mergeTakingTarget = [&target](char const* name, std::string& value) {
+        if (target.hasAttribute(name)) {
+            value = target.getValueFor(name);
+        } else {
+            publishNonEmpty(target, name, value);
+        }
+    };
+    mergeTakingTarget(SE::ATTR_NAME_FAN_STATUS, box.fan);
+    if (box.power.empty()) {
+        target.Clear(SE::ATTR_NAME_POWER_SUPPLY_STATUS);
+    } else if (target.hasAttributeAndIs(SE::ATTR_NAME_POWER_SUPPLY_STATUS,
+                                        SE::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT)) {
+        publishNonEmpty(target, SE::ATTR_NAME_POWER_SUPPLY_STATUS, box.power);
+    } else if (target.hasAttribute(SE::ATTR_NAME_POWER_SUPPLY_STATUS)) {
+        box.power = target.getValueFor(SE::ATTR_NAME_POWER_SUPPLY_STATUS);
+    }
+    mergeTakingTarget(SE::ATTR_NAME_TEMPERATURE_STATUS, box.temperature);
+    publishNonEmpty(target, SE::ATTR_NAME_STATUS, box.status(ownStatus));
+    set(target, SE::ATTR_NAME_BOX_INDEX, boxIndex);
+}
+
+// The table of redundant paths: one map per path the present, failure or
+// active bits name, active paths first, each group in path order.
+Common::list<Core::AttributeValue> multiDomainPaths(_SENSE_BUS_PARAMETERS const& bus, bool longNames)
+{
+    unsigned char active = bus.bActivePathNumber < LONG_CONNECTOR_NAME_ENTRIES
+                               ? static_cast<unsigned char>(1u << bus.bActivePathNumber)
+                               : 0;
+    unsigned char paths = static_cast<unsigned char>(bus.bRedundantPathFailureMap | bus.bRedundantPathPresentMap | active);
+    if (bus.dwFixedStructureLength > CONNECTOR_MAPS_END) {
+        active = static_cast<unsigned char>(active | bus.bActiveConnectorMap);
+        paths = static_cast<unsigned char>(paths | bus.bConnectorMap);
+    }
+    unsigned char const boxes[] = {bus.bMultiPathBox1, bus.bMultiPathBox2, bus.bMultiPathBox3, bus.bMultiPathBox4,
+                                   bus.bMultiPathBox5, bus.bMultiPathBox6, bus.bMultiPathBox7, bus.bMultiPathBox8};
+    ConnectorNameRule rule;
+    rule.shortWhenLongEmpty = false;
+    rule.trimShortName = true;
+    Common::list<Core::AttributeValue> activeList;
+    Common::list<Core::AttributeValue> inactiveList;
+    for (unsigned path = 0; path < LONG_CONNECTOR_NAME_ENTRIES; ++path) {
+        unsigned char const bit = static_cast<unsigned char>(1u << path);
+        if ((paths & bit) == 0) {
+            continue;
+        }
+        bool const isActive = (active & bit) != 0;
+        Common::map<std::string, Core::AttributeValue> entry;
+        entry[SE::ATTR_NAME_PORT] = Core::AttributeValue(
+            connectorName(longNames, bus.bLongConnectorName, path, bus.bMultiPathPort + PORT_WIDTH * path, PORT_WIDTH, rule));
+        entry[SE::ATTR_NAME_BOX] = Core::AttributeValue(std::to_string(boxes[path]));
+        entry[SE::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(
+            (bus.bRedundantPathFailureMap & bit) != 0 ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+                                                      : SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
+        entry[SE::ATTR_NAME_IS_PATH_ACTIVE] =
+            Core::AttributeValue(isActive ? SE::ATTR_VALUE_IS_PATH_ACTIVE_TRUE : SE::ATTR_VALUE_IS_PATH_ACTIVE_FALSE);
+        (isActive ? activeList : inactiveList).push_back(Core::AttributeValue(entry));
+    }
+    for (Core::AttributeValue const& entry : inactiveList) {
+        activeList.push_back(entry);
+    }
+    return activeList;
+}
+
+} // namespace
+
+std::string DiscoverStorageEnclosure::nameImpl() const
+{
+    return AC::OPERATION_DISCOVER_STORAGE_ENCLOSURES;
+}
+
+Common::shared_ptr<Core::Filter> DiscoverStorageEnclosure::pFilterImpl() const
+{
+    return Common::shared_ptr<Core::Filter>(new DiscoverStorageEnclosureFilter());
+}
+
+Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result;
+    DevicePtr const self = controller.getDevicePtr();
+    DeviceList existing;
+    Core::DeviceFinder finder(self);
+    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
+    finder.find(existing, Core::DeviceFinder::DOWN);
+
+    ConcreteBMICDevice& sender = controller;
+    SenseControllerCommand<IdentifyControllerTrait> identify;
+    if (DeviceCommandReturn::executeCommand(identify, sender, result)) {
+        unsigned const count = identify.buffer()->bEnclosureCount;
+        IdentifierList seen;
+        unsigned found = 0;
+        for (unsigned box = 0; found < count && box <= LAST_BOX_INDEX; ++box) {
+            if (discover(controller, self, sender, static_cast<unsigned char>(box), 0, seen, existing)) {
+                ++found;
+            }
+        }
+    }
+    for (DevicePtr const& stale : existing) {
+        controller.clear(stale);
+    }
+    return result;
+}
+
+bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared_ptr<Core::Device> controllerPtr,
+                                        ConcreteBMICDevice& sender, unsigned char const& boxIndex,
+                                        unsigned char const& highByte, IdentifierList& seen, DeviceList& existing)
+{
+    SenseControllerCommand<SenseBusParametersTrait> sense(static_cast<std::uint32_t>(highByte) * 256 + boxIndex);
+    if (!sense(sender)) {
+        return false;
+    }
+    BusParameters const& data = sense.buffer();
+    _SENSE_BUS_PARAMETERS const& bus = *data;
+    if (bus.bInquiryValid == 0 && bus.bBayCount == 0 && bus.bExpanderCount == 0) {
+        return false;
+    }
+
+    std::string const serialNumber = fieldText(bus.sChassisSerialNumber, SERIAL_NUMBER_WIDTH);
+    std::string const base = identifierBase(serialNumber, controller);
+    std::string identifier = base + std::to_string(boxIndex) + std::to_string(highByte);
+    EnclosureHealth const health = EnclosureHealth::of(bus);
+
+    auto enclosure = Common::shared_ptr<Schema::StorageEnclosure>(
+        new Schema::StorageEnclosure(bus.bPhysicalBox, serialNumber, identifier));
+    if (std::find(seen.begin(), seen.end(), identifier) != seen.end()) {
+        Common::shared_ptr<Schema::StorageEnclosure> const target =
+            enclosureWithIdentifier(controllerPtr, enclosure->uniqueIdentifier());
+        if (!target) {
+            return true;
+        }
+        if (identifierBase(target->getValueFor(SE::ATTR_NAME_SERIAL_NUMBER), controller) == base) {
+            merge(*target, boxIndex, highByte, health);
+            return true;
+        }
+        // Another box whose serial number and index only read alike
+        // ("AB11" at 0, "AB1" at 10): an enclosure of its own.
+        identifier = base + ":" + std::to_string(boxIndex) + ":" + std::to_string(highByte);
+        enclosure = Common::shared_ptr<Schema::StorageEnclosure>(
+            new Schema::StorageEnclosure(bus.bPhysicalBox, serialNumber, identifier));
+    }
+    seen.push_back(identifier);
+    enclosure->AddDriveCageLocation({boxIndex, highByte});
+
+    Schema::StorageEnclosure& created = *enclosure;
+    publishNonEmpty(created, SE::ATTR_NAME_LOCATION,
+                    (bus.wConnectionFlags & CONNECTION_EXTERNAL) != 0 ? SE::ATTR_VALUE_LOCATION_EXTERNAL
+                                                                      : SE::ATTR_VALUE_LOCATION_INTERNAL);
+    publishNonEmpty(created, SE::ATTR_NAME_FAN_STATUS, health.fan);
+    publishNonEmpty(created, SE::ATTR_NAME_POWER_SUPPLY_STATUS, health.power);
+    publishNonEmpty(created, SE::ATTR_NAME_TEMPERATURE_STATUS, health.temperature);
+    publishNonEmpty(created, SE::ATTR_NAME_STATUS, health.status());
+
+    if (bus.bRedundantPathPresentMap != 0 || bus.bRedundantPathFailureMap != 0) {
+        set(created, SE::ATTR_NAME_MULTI_DOMAIN_STATUS,
+            bus.bRedundantPathFailureMap != 0                                  ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+            : (bus.wConnectionFlags & CONNECTION_CABLING_NOT_RECOMMENDED) != 0 ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED
+                                                                               : SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
+    }
+
+    bool const longNames = controller.hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
+    publishNonEmpty(created, SE::ATTR_NAME_PORT,
+                    connectorName(longNames, bus.bLongConnectorName, bus.bActivePathNumber, bus.sPhysicalPort,
+                                  PORT_WIDTH, ConnectorNameRule()));
+    set(created, SE::ATTR_NAME_BOX_INDEX, boxIndex);
+    if (bus.bInquiryValid != 0) {
+        _BOX_INQUIRY_DATA const& inquiry = bus.boxInquiryData;
+        set(created, SE::ATTR_NAME_PRODUCT_ID, fieldText(inquiry.sProductID, sizeof inquiry.sProductID));
+        set(created, SE::ATTR_NAME_VENDOR_ID, fieldText(inquiry.sVendorID, sizeof inquiry.sVendorID));
+        set(created, SE::ATTR_NAME_FIRMWARE_REVISION, fieldText(inquiry.sProductRevision, sizeof inquiry.sProductRevision));
+    }
+    if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_DUAL_DOMAIN_ENABLED)) {
+        Common::list<Core::AttributeValue> const paths = multiDomainPaths(bus, longNames);
+        // A table of one path has an empty text: it is set, not published.
+        if (!paths.empty()) {
+            set(created, SE::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(paths));
+        }
+    }
+    ReadStorageEnclosureInfo::publishBackplaneInfo(created, data);
+
+    DevicePtr const handed = enclosure;
+    auto const same = std::find_if(existing.begin(), existing.end(),
+                                   [&created](DevicePtr const& device) { return device && created == *device; });
+    if (same != existing.end()) {
+        existing.erase(same);
+    }
+    ReadStorageEnclosureInfo::publishMarketingName(handed);
+    controller.receive(handed);
+    return true;
+}
+
+} // namespace Operations

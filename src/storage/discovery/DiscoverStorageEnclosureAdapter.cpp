@@ -1,0 +1,165 @@
+// The host bus adapter visit of storage enclosure discovery: the SAS
+// topology walk from the adapter's expanders down their chains.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "command/ScsiInquiry.h"
+#include "command/ScsiPageStructures.h"
+#include "common/Conversion.h"
+#include "common/DebugLogger.h"
+#include "common/Strings.h"
+#include "storage/ReadStorageEnclosureInfo.h"
+#include "storage/SEP.h"
+#include "storage/StorageEnclosure.h"
+#include "storage/discovery/DiscoverStorageEnclosure.h"
+#include "storage/vocabulary/SEPVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "sysmod/PhysicalDeviceDiscovery.h"
+
+namespace Operations {
+
+namespace {
+
+namespace SEPNames = Interface::StorageMod::SEP;
+namespace SE = Interface::StorageMod::StorageEnclosure;
+using Interface::SysMod::Discovery::PHYSICAL_DEVICE_DRIVE;
+using Interface::SysMod::Discovery::PHYSICAL_DEVICE_EXPANDER;
+using Interface::SysMod::Discovery::PHYSICAL_DEVICE_SEP;
+
+constexpr int LOG_DISCOVERY = 8;
+constexpr char NO_PARENT[] = "0000000000000000";
+constexpr std::uint32_t INQUIRY_LENGTH = 96;
+constexpr unsigned SERIAL_PAGE_TIMEOUT_SECONDS = 15;
+
+std::string key(std::uint8_t phyIdentifier, std::string const& sasAddress)
+{
+    return Conversion::hexToString(phyIdentifier) + sasAddress;
+}
+
+// The SEP's unit serial number: the page's text, no further than the page
+// length and the buffer allow, trimmed; empty when the page is not read.
+std::string unitSerialNumber(Schema::SEP& sep)
+{
+    _VPD_PAGE_80 page{};
+    VPDPage80 read(page);
+    read.PassThrough(true);
+    read.SetTimeout(SERIAL_PAGE_TIMEOUT_SECONDS);
+    if (!read(static_cast<SCSIDevice&>(sep))) {
+        return std::string();
+    }
+    std::size_t const length = std::min<std::size_t>(page.bPageLength, sizeof page.sSerialNumber);
+    return Common::Trim(std::string(page.sSerialNumber, length));
+}
+
+// The enclosure a SEP record stands for, or null when the SEP does not
+// answer INQUIRY.
+Common::shared_ptr<Schema::StorageEnclosure> probeSEP(std::string const& record, unsigned long depth)
+{
+    std::string const sasAddress = PhysicalDeviceIterator::getSasAddress(record);
+    Common::shared_ptr<Core::Device> const sepDevice(new Schema::SEP(record, true, sasAddress));
+    Schema::SEP& sep = static_cast<Schema::SEP&>(*sepDevice);
+    std::uint8_t inquiry[INQUIRY_LENGTH] = {};
+    SCSIIdentify identify(inquiry, sizeof inquiry);
+    identify.PassThrough(true);
+    if (!identify(static_cast<SCSIDevice&>(sep))) {
+        return Common::shared_ptr<Schema::StorageEnclosure>();
+    }
+    std::string const firmware = Common::TrimRight(std::string(reinterpret_cast<char const*>(inquiry) + 32, 4));
+    std::string const product(reinterpret_cast<char const*>(inquiry) + 16, 16);
+    publishNonEmpty(sep, SE::ATTR_NAME_BOX, std::to_string(depth));
+    publishNonEmpty(sep, SE::ATTR_NAME_PORT, std::to_string(PhysicalDeviceIterator::getPhyIdentifier(record)));
+    publishNonEmpty(sep, SEPNames::ATTR_NAME_WWID, sasAddress);
+    publishNonEmpty(sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
+    publishNonEmpty(sep, SEPNames::ATTR_NAME_PRODUCT_ID, product);
+
+    std::string const serialNumber = unitSerialNumber(sep);
+    Common::DebugLogger::Log(LOG_DISCOVERY, "CSMI Enclosure Found. Index: %lu, SN: %s", depth, serialNumber.c_str());
+    Common::shared_ptr<Schema::StorageEnclosure> const enclosure(
+        new Schema::StorageEnclosure(static_cast<unsigned char>(depth), serialNumber, sasAddress));
+    enclosure->m_sepDevice = sepDevice;
+    publishNonEmpty(*enclosure, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
+    publishNonEmpty(*enclosure, SEPNames::ATTR_NAME_PRODUCT_ID, product);
+    return enclosure;
+}
+
+} // namespace
+
+Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter)
+{
+    PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
+    KeyMap attachments;
+    KeyMap expanders;
+    auto enterExpander = [&](std::string const& record, std::string const& parentKey) {
+        std::string const own = key(PhysicalDeviceIterator::getPhyIdentifier(record),
+                                    PhysicalDeviceIterator::getSasAddress(record));
+        expanders[parentKey].push_back(own);
+        attachments[own].push_back(record);
+    };
+    for (auto it = devices.begin(); it != devices.end(); ++it) {
+        std::string const& record = *it;
+        std::uint8_t const type = PhysicalDeviceIterator::getDeviceType(record);
+        std::string const parentAddress = PhysicalDeviceIterator::getParentSasAddress(record);
+        std::string const parentKey = key(PhysicalDeviceIterator::getParentPhyIdentifier(record), parentAddress);
+        if (type == PHYSICAL_DEVICE_EXPANDER) {
+            enterExpander(record, parentKey);
+        } else if (parentAddress != NO_PARENT && (type == PHYSICAL_DEVICE_DRIVE || type == PHYSICAL_DEVICE_SEP)) {
+            attachments[parentKey].push_back(record);
+        }
+    }
+    for (auto const& [parentKey, keys] : expanders) {
+        if (parentKey.size() < 2 || parentKey.substr(2) != NO_PARENT) {
+            continue;
+        }
+        Common::list<std::string> const topLevel = keys;
+        for (std::string const& expanderKey : topLevel) {
+            KeyPath path;
+            ProcessCSMIEnclosure(adapter, devices, expanderKey, attachments, expanders, 1, path);
+        }
+    }
+    return Core::OperationReturn();
+}
+
+void DiscoverStorageEnclosure::ProcessCSMIEnclosure(Schema::HostBusAdapter& adapter, PhysicalDeviceIterator& devices,
+                                                    std::string const& expanderKey, KeyMap& attachments,
+                                                    KeyMap& expanders, unsigned long depth, KeyPath& path)
+{
+    if (std::find(path.begin(), path.end(), expanderKey) != path.end()) {
+        return;  // a parent key that leads back up the path
+    }
+    path.push_back(expanderKey);
+
+    Common::list<std::string> records;
+    if (auto const found = attachments.find(expanderKey); found != attachments.end()) {
+        records = found->second;
+    }
+    Common::list<std::string> drives;
+    Common::shared_ptr<Schema::StorageEnclosure> enclosure;
+    for (std::string const& record : records) {
+        std::uint8_t const type = PhysicalDeviceIterator::getDeviceType(record);
+        if (type == PHYSICAL_DEVICE_DRIVE) {
+            drives.push_back(record);
+        } else if (type == PHYSICAL_DEVICE_SEP) {
+            // The last SEP that answers defines the enclosure.
+            if (Common::shared_ptr<Schema::StorageEnclosure> const made = probeSEP(record, depth)) {
+                enclosure = made;
+            }
+        }
+    }
+    if (enclosure) {
+        enclosure->m_deviceInfoList = drives;
+        Common::shared_ptr<Core::Device> const handed = enclosure;
+        ReadStorageEnclosureInfo::publishMarketingName(handed);
+        adapter.receive(handed);
+    }
+
+    if (auto const found = expanders.find(expanderKey); found != expanders.end()) {
+        Common::list<std::string> const chained = found->second;
+        for (std::string const& next : chained) {
+            ProcessCSMIEnclosure(adapter, devices, next, attachments, expanders, depth + 1, path);
+        }
+    }
+    path.pop_back();
+}
+
+} // namespace Operations

@@ -1,0 +1,107 @@
+#pragma once
+
+// Runs the whole front end in a child process of its own (fresh global
+// state, as a real run has) on the front end's machine, with standard output
+// piped back: its text and its exit code.
+
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/FrontEnd.h"
+#include "programs/FrontEndMachine.h"
+
+namespace FrontEndTest {
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+};
+
+struct Scenario {
+    FrontEndMachine::Machine machine;
+    // Console text of the slot-3 controller.
+    std::vector<Sim::ConsoleEvent> console;
+    // Runs in the child after the machine is installed, before the front end.
+    std::function<void()> before;
+};
+
+inline Outcome runFrontEnd(std::vector<std::string> const& arguments, Scenario const& setup = Scenario())
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return Outcome();
+    }
+    std::fflush(stdout);
+    pid_t const child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], 1);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        FrontEndMachine::machine() = setup.machine;
+        FrontEndMachine::Install();
+        FrontEndMachine::platform().console->Script(setup.console);
+        if (setup.before) {
+            setup.before();
+        }
+        std::vector<char const*> argv = {"dravix"};
+        for (std::string const& argument : arguments) {
+            argv.push_back(argument.c_str());
+        }
+        argv.push_back(nullptr);
+        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(argv.size() - 1), argv.data());
+        std::fflush(stdout);
+        ::_exit(code);
+    }
+    ::close(pipe[1]);
+    Outcome run;
+    char buffer[4096];
+    for (long got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        run.out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// A fresh directory for output files, removed with its files at the end.
+class Scratch {
+public:
+    Scratch()
+    {
+        char path[] = "/tmp/dravix-cli-XXXXXX";
+        m_path = ::mkdtemp(path) ? path : "/tmp";
+    }
+    ~Scratch() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string operator/(std::string const& name) const { return m_path + "/" + name; }
+    // The names in the directory, sorted.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        if (DIR* const directory = ::opendir(m_path.c_str())) {
+            while (dirent const* entry = ::readdir(directory)) {
+                std::string const name = entry->d_name;
+                if (name != "." && name != "..") {
+                    names.push_back(name);
+                }
+            }
+            ::closedir(directory);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string m_path;
+};
+
+} // namespace FrontEndTest

@@ -1,0 +1,388 @@
+// dravix end to end, one child process per run: the texts it prints, the
+// files it writes and its exit codes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FrontEndRunner.h"
+#include "common/Compression.h"
+
+namespace {
+
+using namespace FrontEndTest;
+using Strings = std::vector<std::string>;
+
+std::string const HEADER = "\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n";
+
+std::string const USAGE = HEADER + R"(
+Usage: dravix [ -kvr | -ssd | -val | -logs ] [ command-specific options ]
+
+-kvr  : KVR Report Generation
+
+   Generate a complete report and save to zipfile: reportFileName.
+
+      dravix -kvr -f reportFileName [ -v ] [ -slot < controller slot number > ]
+         -v    : Verbose output.
+         -slot : Report for the controller at this slot.
+
+   Generate a standard text report and save to file: textReportFileName.
+
+      dravix -kvr -txt [ -f textReportFileName ] [ -v ]
+         -f textReportFileName : Save output to textReportFileName.
+         -v : Verbose output.
+
+-ssd  : Vela SSD Wear Gauge Report Generation
+
+   Generate a complete report and save to zipfile: reportFileName.
+
+      dravix -ssd -f reportFileName [ -v ] [ -slot < controller slot number > ]
+         -v : Verbose output.
+         -slot : Report for the controller at this slot.
+
+   Generate a standard text report and save to file: textReportFileName.
+
+      dravix -ssd -txt [ -f textReportFileName ] [ -v ]
+         -f textReportFileName : Save output to textReportFileName.
+         -v : Verbose output.
+
+-val  : KVR and Vela SSD Wear Gauge Report Validation
+
+      dravix -val -f reportFileName [ -v ]
+         -v : Output validation results.
+
+      Command return codes:
+         0: Report File is Valid.
+         1: Report File cannot be validated: Checksum file is corrupt.
+         2: Report File cannot be validated: The report file is not a ZIP archive.
+         3: Report File is Invalid: The archive is incomplete, or one of the files
+            failed the validation tests.
+         4: Report File cannot be validated: Checksum file not found.
+
+-logs : Capturing Serial/Basecode Logs
+
+      dravix -logs -f logFileName [ -slot < controller slot number > ]
+         -slot : capture for a single controller designated by slot
+
+)";
+
+// The machine with its host bus adapter alone.
+FrontEndMachine::Machine withoutControllers()
+{
+    FrontEndMachine::Machine machine;
+    machine.slotController = false;
+    machine.serialController = false;
+    machine.bareController = false;
+    return machine;
+}
+
+std::string fileText(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The member names of a zip archive file, in archive order.
+Strings memberNames(std::string const& path)
+{
+    void* const zip = Common::Compression::UnZipOpen(path.c_str());
+    Common::list<std::string> names;
+    Common::Compression::UnZipListFiles(zip, names);
+    Common::Compression::UnZipClose(zip);
+    return Strings(names.begin(), names.end());
+}
+
+TEST(FrontEnd, CommandLinesThatOnlyEarnTheUsage)
+{
+    for (Strings const& arguments : std::vector<Strings>{{"-bogus"}, {"-kvr", "-ssd"}, {"-kvr", "-f"},
+                                                        {"kvr"}, {"-kvr"}, {"-ssd", "-v"}}) {
+        Outcome const run = runFrontEnd(arguments);
+        EXPECT_EQ(run.out, USAGE) << arguments[0];
+        EXPECT_EQ(run.code, 2) << arguments[0];
+    }
+}
+
+TEST(FrontEnd, ArchiveNameRule)
+{
+    struct Case {
+        char const* name;
+        bool text;
+        char const* written;
+    };
+    Case const cases[] = {
+        {"out", false, "out.zip"},   {"a.zip", false, "a.zip"}, {".zip", false, ".zip.zip"},
+        {"x.ZIP", false, "x.ZIP.zip"}, {"", false, ""},         {"out", true, "out"},
+        {"b.zip", true, "b.zip"},    {"zip", false, "zip.zip"},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(TVDIAGCLI_PRIVATE::ArchiveName(c.name, c.text), c.written) << c.name << " " << c.text;
+    }
+}
+
+TEST(FrontEnd, ProgressLineRewritesItselfInPlace)
+{
+    testing::internal::CaptureStdout();
+    TVDIAGCLI_PRIVATE::__pt_maxLen = 0;
+    for (char const* text : {"Processing Device 1 of 12 .", "Done", "", "Writing out.zip"}) {
+        TVDIAGCLI_PRIVATE::__PrintText(text);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\rProcessing Device 1 of 12 .\rDone                       \rWriting out.zip            ");
+}
+
+TEST(FrontEnd, NoCommandListsTheDiagnosableDevices)
+{
+    Outcome const run = runFrontEnd({});
+    EXPECT_EQ(run.out, USAGE + "Diagnosable devices:\n"
+                               "   Vela Array in Slot 3\n"
+                               "   Vela Array in Unknown Slot\n"
+                               "   \n");
+    EXPECT_EQ(run.code, 0);
+
+    Scenario empty;
+    empty.machine = withoutControllers();
+    Outcome const none = runFrontEnd({}, empty);
+    EXPECT_EQ(none.out, USAGE + "No diagnosable devices found.\n");
+    EXPECT_EQ(none.code, 0);
+}
+
+TEST(FrontEnd, LogsArchive)
+{
+    Scratch scratch;
+    Scenario setup;
+    setup.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
+    std::string const archive = scratch / "logs.zip";
+    Outcome const all = runFrontEnd({"-logs", "-f", scratch / "logs"}, setup);
+    EXPECT_EQ(all.out, HEADER + "Wrote " + archive + "\nDone\n");
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(memberNames(archive), (Strings{"serial_log_slot_3.txt", "basecode_log_slot_3.bin",
+                                             "serial_log_sn_PX_9_Q.txt", "basecode_log_sn_PX_9_Q.bin",
+                                             "serial_log_.txt"}));
+    EXPECT_EQ(scratch.files(), Strings{"logs.zip"});
+
+    Outcome const one = runFrontEnd({"-logs", "-f", archive, "-slot", "3"}, setup);
+    EXPECT_EQ(one.code, 0);
+    EXPECT_EQ(memberNames(archive), (Strings{"serial_log_slot_3.txt", "basecode_log_slot_3.bin"}));
+}
+
+TEST(FrontEnd, FailedLogsLeaveAnExistingFileAsItWas)
+{
+    Scratch scratch;
+    std::string const archive = scratch / "kept.zip";
+    std::ofstream(archive) << "earlier";
+
+    // The slot matches no controller (exact text: no leading zero).
+    Outcome const slot = runFrontEnd({"-logs", "-f", archive, "-slot", "03"});
+    EXPECT_EQ(slot.out, HEADER + "Error: The slot number entered does not identify a valid controller.\n");
+    EXPECT_EQ(slot.code, 1);
+
+    // No controller to capture.
+    Scenario empty;
+    empty.machine = withoutControllers();
+    Outcome const none = runFrontEnd({"-logs", "-f", archive}, empty);
+    EXPECT_EQ(none.out, HEADER + "Error: Unable to create logs report.\n");
+    EXPECT_EQ(none.code, 1);
+
+    EXPECT_EQ(fileText(archive), "earlier");
+    EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
+
+    Outcome const unwritable = runFrontEnd({"-logs", "-f", scratch / "missing/logs.zip"});
+    EXPECT_EQ(unwritable.out, HEADER + "Error: Unable to create output file at the location provided.\n");
+    EXPECT_EQ(unwritable.code, 1);
+}
+
+// A zip archive at `path` with these members (name, bytes).
+void writeArchive(std::string const& path, std::vector<std::pair<std::string, std::string>> const& members)
+{
+    void* const zip = Common::Compression::ZipOpen(path.c_str());
+    for (auto const& [name, bytes] : members) {
+        Common::Compression::ZipWrite(
+            zip, name.c_str(), nullptr,
+            Common::Compression::_ZipDataStream{reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
+                                                bytes.size()});
+    }
+    Common::Compression::ZipClose(zip);
+}
+
+TEST(FrontEnd, FullReportArchive)
+{
+    Scratch scratch;
+    Outcome const quiet = runFrontEnd({"-kvr", "-f", scratch / "out"});
+    EXPECT_EQ(quiet.out, HEADER);
+    EXPECT_EQ(quiet.code, 0);
+    Strings const members = memberNames(scratch / "out.zip");
+    EXPECT_NE(std::find(members.begin(), members.end(), "report.checksum"), members.end());
+    EXPECT_EQ(scratch.files(), Strings{"out.zip"});
+
+    // A bare -f is the full report too; -val checks what was written.
+    EXPECT_EQ(runFrontEnd({"-f", scratch / "bare"}).code, 0);
+    Outcome const valid = runFrontEnd({"-val", "-f", scratch / "bare", "-v"});
+    EXPECT_EQ(valid.out, HEADER + "Report File is valid.\n");
+    EXPECT_EQ(valid.code, 0);
+}
+
+TEST(FrontEnd, VerboseProgressLines)
+{
+    Scratch scratch;
+    std::string const name = scratch / "v.zip";
+    Outcome const run = runFrontEnd({"-kvr", "-f", name, "-v"});
+    EXPECT_EQ(run.code, 0);
+    ASSERT_EQ(run.out.rfind(HEADER + "\r", 0), 0u) << run.out;
+    // Each poll rewrites the line: "Processing Device i of n" or "Formatting"
+    // with 1 to 5 dots cycling, then "Done", "Writing", "Wrote", each padded
+    // to the longest line so far; then "Done" on a line of its own.
+    std::vector<std::string> lines;
+    std::string const body = run.out.substr(HEADER.size());
+    for (std::size_t at = 0; at < body.size();) {
+        std::size_t const next = body.find('\r', at + 1);
+        lines.push_back(body.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+        at = next == std::string::npos ? body.size() : next;
+    }
+    ASSERT_GE(lines.size(), 4u);
+    std::size_t longest = 0;
+    int dots = 1;
+    for (std::size_t i = 0; i + 3 < lines.size(); ++i) {
+        std::string const line = lines[i];
+        std::string const trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+        bool const processing = trimmed.rfind("Processing Device ", 0) == 0 && trimmed.find(" of ") != std::string::npos;
+        EXPECT_TRUE(processing || trimmed.rfind("Formatting ", 0) == 0) << line;
+        EXPECT_EQ(trimmed.substr(trimmed.find_last_not_of('.') + 1), std::string(static_cast<std::size_t>(dots), '.'))
+            << line;
+        dots = dots % 5 + 1;
+        EXPECT_GE(line.size(), longest);
+        longest = std::max(longest, line.size());
+    }
+    auto const padded = [&](std::string text) {
+        longest = std::max(longest, text.size());
+        text.resize(longest, ' ');
+        return text;
+    };
+    std::size_t const last = lines.size();
+    EXPECT_EQ(lines[last - 3], padded("Done"));
+    EXPECT_EQ(lines[last - 2], padded("Writing " + name));
+    EXPECT_EQ(lines[last - 1], padded("Wrote " + name) + "\nDone\n");
+}
+
+TEST(FrontEnd, TextReportToConsoleAndFile)
+{
+    Outcome const console = runFrontEnd({"-kvr", "-txt"});
+    EXPECT_EQ(console.code, 0);
+    ASSERT_EQ(console.out.rfind(HEADER + "\n\n\r", 0), 0u) << console.out;
+    std::string const text = console.out.substr(HEADER.size() + 3);
+    EXPECT_NE(text.find("Report for Vela Array in slot 3"), std::string::npos) << text.substr(0, 3000);
+
+    Scratch scratch;
+    Outcome const file = runFrontEnd({"-kvr", "-txt", "-f", scratch / "report.txt"});
+    EXPECT_EQ(file.out, HEADER);
+    EXPECT_EQ(file.code, 0);
+    EXPECT_EQ(scratch.files(), Strings{"report.txt"});
+    std::string const written = fileText(scratch / "report.txt");
+    EXPECT_NE(written.find("Report for Vela Array in slot 3"), std::string::npos);
+
+    Outcome const ssd = runFrontEnd({"-ssd", "-f", scratch / "wear"});
+    EXPECT_EQ(ssd.code, 0);
+    EXPECT_FALSE(memberNames(scratch / "wear.zip").empty());
+}
+
+TEST(FrontEnd, ControllerInformationAndEventLogs)
+{
+    std::string const version = "6.15.11.0 2022-11-01";
+    Outcome const info = runFrontEnd({"-ctrlinfo"});
+    EXPECT_EQ(info.code, 0);
+    std::string const summary = HEADER + "\n\nApplication Name : KVR\nVersion : " + version +
+                                "\nDiagnostic Module Version : " + version + "\nTime Generated : ";
+    EXPECT_EQ(info.out.rfind(summary, 0), 0u) << info.out;
+    EXPECT_NE(info.out.find("\nController List:\n\n", summary.size()), std::string::npos) << info.out;
+
+    Outcome const events = runFrontEnd({"-eventlog"});
+    EXPECT_EQ(events.code, 0);
+    std::string const json = HEADER + "\n\n{\n  \"RISData\":\n  {\n    \"MetaPropertyList\":\n    [\n"
+                             "      { \"ID\" : \"Application Name\" , \"Value\" : \"KVR\" },\n"
+                             "      { \"ID\" : \"Version\" , \"Value\" : \"" + version + "\" },\n";
+    EXPECT_EQ(events.out.rfind(json, 0), 0u) << events.out;
+    EXPECT_NE(events.out.find("\n    \"ControllerList\":\n    [\n"), std::string::npos) << events.out;
+    std::string const end = "    ]\n  }\n}\n";
+    ASSERT_GE(events.out.size(), end.size());
+    EXPECT_EQ(events.out.substr(events.out.size() - end.size()), end);
+}
+
+TEST(FrontEnd, ReportSlotAndPathErrors)
+{
+    Scratch scratch;
+    Outcome const slot = runFrontEnd({"-kvr", "-f", scratch / "out", "-slot", "4"});
+    EXPECT_EQ(slot.out, HEADER + "Error: The slot number entered does not identify a valid controller.\n");
+    EXPECT_EQ(slot.code, 1);
+    Outcome const match = runFrontEnd({"-kvr", "-f", scratch / "out", "-slot", "3"});
+    EXPECT_EQ(match.code, 0);
+    EXPECT_EQ(scratch.files(), Strings{"out.zip"});
+
+    std::string const unwritable = scratch / "missing/out.zip";
+    Outcome const path = runFrontEnd({"-kvr", "-f", unwritable});
+    EXPECT_EQ(path.out, HEADER + "Error: Unable to open " + unwritable + "\n");
+    EXPECT_EQ(path.code, 1);
+}
+
+// A job whose archive cannot be built (a slot too long for a zip member
+// name) fails: the error, exit 1, and an existing file left as it was.
+TEST(FrontEnd, FailedReportJob)
+{
+    Scratch scratch;
+    std::string const archive = scratch / "out.zip";
+    std::ofstream(archive) << "earlier";
+    Scenario setup;
+    setup.machine.slot = std::string(70000, '7');
+
+    Outcome const quiet = runFrontEnd({"-kvr", "-f", archive}, setup);
+    EXPECT_EQ(quiet.out, HEADER + "Error: Unable to create report.\n");
+    EXPECT_EQ(quiet.code, 1);
+
+    std::string const error = "\nError: Unable to create report.\n";
+    Outcome const verbose = runFrontEnd({"-kvr", "-v", "-f", archive}, setup);
+    ASSERT_GE(verbose.out.size(), error.size());
+    EXPECT_EQ(verbose.out.substr(verbose.out.size() - error.size()), error);
+    EXPECT_EQ(verbose.out.find("Writing"), std::string::npos);
+    EXPECT_EQ(verbose.code, 1);
+
+    EXPECT_EQ(fileText(archive), "earlier");
+    EXPECT_EQ(scratch.files(), Strings{"out.zip"});
+}
+
+TEST(FrontEnd, ValidationCodes)
+{
+    Scratch scratch;
+    std::string const member = "content";
+    char line[64];
+    std::snprintf(line, sizeof line, "a.txt:%08X:%08X;\r\n", static_cast<unsigned>(member.size()),
+                  Common::Compression::GenerateChecksum(
+                      reinterpret_cast<unsigned char*>(const_cast<char*>(member.data())),
+                      static_cast<unsigned>(member.size())));
+    writeArchive(scratch / "valid.zip", {{"a.txt", member}, {"report.checksum", line}});
+    writeArchive(scratch / "corrupt.zip", {{"a.txt", member}, {"report.checksum", "a.txt:nonsense\r\n"}});
+    writeArchive(scratch / "invalid.zip", {{"a.txt", member + "!"}, {"report.checksum", line}});
+    writeArchive(scratch / "nochecksum.zip", {{"a.txt", member}});
+    std::ofstream(scratch / "text.zip") << "plain text";
+    struct Case {
+        char const* name;
+        int code;
+    };
+    for (Case const c : {Case{"valid", 0}, Case{"corrupt", 1}, Case{"text", 2}, Case{"invalid", 3},
+                         Case{"nochecksum", 4}}) {
+        Outcome const quiet = runFrontEnd({"-val", "-f", scratch / c.name});
+        EXPECT_EQ(quiet.out, HEADER) << c.name;
+        EXPECT_EQ(quiet.code, c.code) << c.name;
+        Outcome const verbose = runFrontEnd({"-val", "-v", "-f", scratch / c.name});
+        EXPECT_EQ(verbose.code, c.code) << c.name;
+        EXPECT_EQ(verbose.out.substr(0, HEADER.size()), HEADER) << c.name;
+        EXPECT_EQ(verbose.out.back(), '\n') << c.name;
+        EXPECT_GT(verbose.out.size(), HEADER.size() + 20) << c.name;
+    }
+}
+
+} // namespace

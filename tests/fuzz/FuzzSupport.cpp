@@ -1,0 +1,100 @@
+#include "FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace Fuzz {
+
+std::string Input::Chunk()
+{
+    const std::size_t length = Take<std::uint16_t>();
+    const std::size_t available = m_position < m_size ? m_size - m_position : 0;
+    const std::size_t taken = length < available ? length : available;
+    std::string bytes(reinterpret_cast<const char*>(m_data) + m_position, taken);
+    m_position += taken;
+    return bytes;
+}
+
+std::string Input::Rest()
+{
+    std::string bytes;
+    if (m_position < m_size) {
+        bytes.assign(reinterpret_cast<const char*>(m_data) + m_position, m_size - m_position);
+    }
+    m_position = m_size;
+    return bytes;
+}
+
+Seed& Seed::Chunk(const std::string& bytes)
+{
+    const std::size_t length = bytes.size() < 0xFFFF ? bytes.size() : 0xFFFF;
+    Put(static_cast<std::uint16_t>(length));
+    m_bytes.append(bytes, 0, length);
+    return *this;
+}
+
+std::size_t Separators(const std::string& deviceInfo)
+{
+    std::size_t count = 0;
+    for (std::size_t at = deviceInfo.find("\r\n"); at != std::string::npos; at = deviceInfo.find("\r\n", at + 2)) {
+        ++count;
+    }
+    return count;
+}
+
+const std::string& ScratchFolder()
+{
+    static const std::string folder = [] {
+        std::string chosen = "/dev/shm";
+        if (::access(chosen.c_str(), W_OK | X_OK) != 0) {
+            const char* temporary = std::getenv("TMPDIR");
+            chosen = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+        }
+        ::setenv("TMPDIR", chosen.c_str(), 1);
+        return chosen;
+    }();
+    return folder;
+}
+
+void Fail(const char* file, int line, const char* condition, const std::string& detail)
+{
+    std::fprintf(stderr, "%s:%d: broken promise: %s\n  %s\n", file, line, condition, detail.c_str());
+    std::abort();
+}
+
+}  // namespace Fuzz
+
+// Allocation and release stacks of a few frames: the harnesses allocate a
+// great deal, and the stack of a fault itself is still whole. ASAN_OPTIONS
+// overrides it.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=4:quarantine_size_mb=32";
+}
+
+// With DRAVIX_FUZZ_SEEDS set to a folder, writes the harness's seeds there
+// (seed-000, seed-001, ...) and ends the program; otherwise fuzzes as usual.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* folder = std::getenv("DRAVIX_FUZZ_SEEDS");
+    if (folder == nullptr || *folder == '\0') {
+        return 0;
+    }
+    const std::vector<std::string> seeds = Fuzz::Seeds();
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/seed-%03zu", i);
+        const std::string path = std::string(folder) + name;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr || std::fwrite(seeds[i].data(), 1, seeds[i].size(), file) != seeds[i].size() ||
+            std::fclose(file) != 0) {
+            std::fprintf(stderr, "cannot write the seed %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
+    std::printf("%zu seeds written to %s\n", seeds.size(), folder);
+    std::exit(0);
+}

@@ -1,0 +1,210 @@
+// Volume and extent discovery over hostile sysfs files, mount tables, block
+// device names and node answers. The tree (an adapter with two disks, one
+// partitioned) is built once; every run rewrites the files the input
+// supplies, may add a block device with a name of its own, and answers the
+// nodes' requests through the stand-in driver.
+//
+// Promises checked: every volume string has exactly 28 fields (27
+// separators), belongs to the adapter, and keeps its own empty Protocol
+// Address; every extent names its volume's node.
+
+#include <string>
+
+#include "FuzzSupport.h"
+#include "StandInDriver.h"
+#include "common/List.h"
+#include "sim/DiscoveryTargets.h"
+#include "sim/SystemTree.h"
+#include "sysmod/DeviceInfo.h"
+#include "sysmod/StorageExtents.h"
+#include "sysmod/StorageVolumeDiscovery.h"
+
+using namespace Core::SysMod;
+using namespace Fuzz;
+using namespace Interface::SysMod::Discovery;
+
+namespace {
+
+const std::string FUNCTION = "/sys/devices/pci0000:00/0000:03:00.0";
+
+struct Disk {
+    std::string device;  // the SCSI device folder
+    std::string block;   // the block device folder
+};
+
+struct Tree {
+    Disk disks[2];
+    std::string partitions[2];
+    Nodes nodes;
+};
+
+Tree& Fixed()
+{
+    static Tree* tree = [] {
+        auto* made = new Tree;
+        FixedTree([made](Sim::SimulatedPlatform& simulated) {
+            Sim::FileTree& files = simulated.Tree();
+            const std::string host = FUNCTION + "/host0";
+            files.AddFile(host + "/scsi_host/host0/proc_name", "sim\n");
+            const char* const names[] = {"sda", "sdb"};
+            for (unsigned i = 0; i < 2; ++i) {
+                Sim::ScsiUnit unit;
+                unit.target = i;
+                unit.vendor = "SIMV";
+                unit.model = "DISK";
+                made->disks[i].device = Sim::AddScsiDevice(files, host, unit);
+                Sim::BlockDevice block;
+                block.name = names[i];
+                block.sectors = 1000;
+                made->disks[i].block = Sim::AddBlockDevice(files, made->disks[i].device, block);
+                files.AddFile(made->disks[i].device + "/unique_id", "");
+                simulated.AddDeviceNode(std::string("/dev/") + names[i], nullptr);
+            }
+            made->partitions[0] = Sim::AddPartition(files, made->disks[0].block, "sda1", 1, 2048, 100);
+            made->partitions[1] = Sim::AddPartition(files, made->disks[0].block, "sda2", 2, 4096, 100);
+            files.AddFile("/etc/mtab", "");
+            files.AddFile("/etc/fstab", "");
+        });
+        made->nodes.Add("/dev/sda");
+        made->nodes.Add("/dev/sdb");
+        return made;
+    }();
+    return *tree;
+}
+
+std::string AdapterString(Fuzz::Input& input)
+{
+    static const char* const drivers[] = {"simhba", "aacraid", "tlrix", "nvme", "ahci"};
+    static const char* const types[] = {"ARRAY_CONTROLLER", "CSMI_HBA", "DUMB_HBA"};
+    static const char* const classes[] = {"010400", "010601", "010802", "0104", ""};
+    DeviceInfoArray fields;
+    fields[DEVICE_INFO_PCI_DEVICE_CLASS] = classes[input.Pick(5)];
+    fields[DEVICE_INFO_BASE_ID] = FUNCTION;
+    fields[DEVICE_INFO_DRIVER_ID] = drivers[input.Pick(5)];
+    fields[DEVICE_INFO_DEVICE_TYPE] = types[input.Pick(3)];
+    return toDeviceInfo(fields);
+}
+
+// A name the file system takes (no '/', no NUL), apart from every fixed
+// entry: it begins with 'v'.
+std::string EntryName(std::string name)
+{
+    for (char& c : name) {
+        if (c == '/' || c == '\0') {
+            c = '_';
+        }
+    }
+    if (name.size() > 64) {
+        name.resize(64);
+    }
+    return "v" + name;
+}
+
+void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
+{
+    Tree& tree = Fixed();
+    const std::string adapter = AdapterString(input);
+    for (const Disk& disk : tree.disks) {
+        Rewrite(disk.device + "/vendor", input.Chunk());
+        Rewrite(disk.device + "/model", input.Chunk());
+        Rewrite(disk.device + "/unique_id", input.Chunk());
+        Rewrite(disk.block + "/size", input.Chunk());
+        Rewrite(disk.block + "/removable", input.Chunk());
+        Rewrite(disk.block + "/queue/logical_block_size", input.Chunk());
+    }
+    for (const std::string& partition : tree.partitions) {
+        Rewrite(partition + "/start", input.Chunk());
+        Rewrite(partition + "/size", input.Chunk());
+    }
+    Rewrite("/etc/mtab", input.Chunk());
+    Rewrite("/etc/fstab", input.Chunk());
+    // A third block device, named by the input.
+    std::string extra;
+    if (input.Flag()) {
+        extra = EntryName(input.Chunk());
+        MemoryPlatform& memory = FixedTree();
+        const std::string block = tree.disks[1].device + "/block/" + extra;
+        memory.AddDirectory(block);
+        memory.Write(block + "/size", "10\n");
+        memory.Write(block + "/removable", "0\n");
+        memory.Link(block + "/device", tree.disks[1].device);
+        memory.Link("/sys/block/" + extra, block);
+    }
+    if (fuzzing) {
+        nodes.Driver().Script(&input);
+    }
+
+    Common::list<std::string> volumes;
+    const int count = DiscoverStorageVolumes(adapter, volumes);
+    FUZZ_CHECK(count == static_cast<int>(volumes.size()), "count and list differ");
+    for (const std::string& volume : volumes) {
+        FUZZ_CHECK(Separators(volume) == 27, "a volume string without 28 fields: " + volume);
+        DeviceInfoArray fields;
+        toPropertyTable(volume, fields);
+        FUZZ_CHECK(fields[DEVICE_INFO_BASE_ID].compare(0, FUNCTION.size(), FUNCTION) == 0,
+                   "a volume of another adapter: " + fields[DEVICE_INFO_BASE_ID]);
+        FUZZ_CHECK(fields[DEVICE_INFO_PROTOCOL_ADDRESS].empty(), "a volume with a protocol address");
+        StorageVolumeInformation information;
+        GetStorageVolumeInformation(volume, information);
+        Common::list<StorageExtentInfo> extents;
+        const int found = DiscoverStorageExtents(volume, extents);
+        FUZZ_CHECK(found == static_cast<int>(extents.size()) && found <= 3, "extents counted wrong");
+        for (const StorageExtentInfo& extent : extents) {
+            FUZZ_CHECK(extent.name.compare(0, fields[DEVICE_INFO_NODE].size(), fields[DEVICE_INFO_NODE]) == 0,
+                       "an extent of another node: " + extent.name);
+        }
+    }
+    nodes.Driver().Script(nullptr);
+    if (!extra.empty()) {
+        FixedTree().Remove(tree.disks[1].device + "/block/" + extra);
+        FixedTree().Remove("/sys/block/" + extra);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Fuzz::Input input(data, size);
+    Run(input, Fixed().nodes, true);
+    return 0;
+}
+
+std::vector<std::string> Fuzz::Seeds()
+{
+    Tree& tree = Fixed();
+    std::vector<std::string> seeds;
+    // Sysfs as the kernel writes it, the disks answering as the simulated
+    // block devices do, for each kind of adapter.
+    for (std::uint16_t kind = 0; kind < 5; ++kind) {
+        Seed prefix;
+        prefix.Put<std::uint16_t>(kind).Put<std::uint16_t>(kind).Put<std::uint16_t>(kind % 3);
+        for (int disk = 0; disk < 2; ++disk) {
+            prefix.Chunk(disk == 0 ? "ATA     \n" : "SIMV\n").Chunk(disk == 0 ? "SIM SATA DISK A1\n" : "LOGICAL VOLUME\n");
+            prefix.Chunk(disk == 0 ? "" : "600508B1001C0123\n").Chunk("1000\n").Chunk("0\n").Chunk("512\n");
+        }
+        prefix.Chunk("2048\n").Chunk("100\n").Chunk("4096\n").Chunk("100\n");
+        prefix.Chunk("/dev/sda1 / ext4 rw 0 0\n/dev/sdb /data xfs rw 0 0\n").Chunk("/dev/sda2 swap swap sw 0 0\n");
+        prefix.Put<std::uint8_t>(kind == 4 ? 1 : 0);
+        if (kind == 4) {
+            prefix.Chunk("sdc");
+        }
+        Seed recording;
+        Sim::VpdData first;
+        first.serial = "SIMSERIAL0001";
+        first.naa = std::vector<std::uint8_t>(16, 0x60);
+        auto sda = std::make_shared<Sim::BlockNode>(first);
+        std::vector<std::uint8_t> identify(512, 0);
+        const std::string serial = "  ATASERIAL01        ";
+        std::copy(serial.begin(), serial.end(), identify.begin() + 20);
+        sda->SetIdentify(identify);
+        sda->SetGeometry(255, 63, 1024);
+        sda->SetLogicalBlockSize(512);
+        auto sdb = std::make_shared<Sim::BlockNode>(Sim::VpdData{});
+        sdb->SetOpenCount(2);
+        tree.nodes.Record("/dev/sda", sda, recording);
+        tree.nodes.Record("/dev/sdb", sdb, recording);
+        seeds.push_back(tree.nodes.Recorded(prefix, recording, [&](Input& input) { Run(input, tree.nodes, false); }));
+    }
+    return seeds;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The fuzz test of one harness (ctest -L fuzz):
+#   run-harness.sh HARNESS REGRESSIONS WORK RUNS [TIMEOUT]
+# writes the harness's seeds into WORK/seeds, replays them and the inputs
+# kept in REGRESSIONS (inputs that once found a fault), then runs the
+# harness for RUNS executions with a fixed random seed. Exit status 77, with
+# the reason, when the harness was not built.
+set -euo pipefail
+harness=$1 regressions=$2 work=$3 runs=$4 timeout=${5:-30}
+
+if [[ ! -x "$harness" ]]; then
+  echo "fuzz: SKIPPED: $(basename "$harness") not built (the fuzz tree needs clang; scripts/run-tests.sh builds it)"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work/seeds" "$work/corpus"
+DRAVIX_FUZZ_SEEDS="$work/seeds" "$harness"
+corpora=("$work/corpus" "$work/seeds")
+[[ -d "$regressions" ]] && corpora+=("$regressions")
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+"$harness" -runs="$runs" -seed=1 -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/" "${corpora[@]}"

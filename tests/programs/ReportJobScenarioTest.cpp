@@ -1,0 +1,167 @@
+// The report job functions of the API on the front end's machine: progress
+// states, a start while a job runs, cancel, the SSD flag, the outputs of an
+// ended job and validation.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "common/OutputStreamToBuffer.h"
+#include "common/OutputStreamToFile.h"
+#include "programs/FrontEndMachine.h"
+#include "sdl/JobFixtures.h"
+#include "sdl/DiagDevices.h"
+#include "sdl/ReportJobAPI.h"
+#include "sdl/SDLGlobals.h"
+#include "sdl/SDLInitialize.h"
+
+namespace {
+
+// A job held at its top-level discovery: the job thread opens `entered`
+// there and waits for `release`. Set by a test before it starts the job.
+struct Hold {
+    JobTest::Gate entered;
+    JobTest::Gate release;
+};
+
+Hold* hold = nullptr;
+
+class MachineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        FrontEndMachine::machine().duringDiscovery = [] {
+            if (hold != nullptr) {
+                hold->entered.open();
+                hold->release.wait();
+            }
+        };
+        FrontEndMachine::Install();
+        TVKSDL::SDLInitialize(false, false, true, nullptr);
+    }
+};
+
+::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MachineEnvironment);
+
+void Ignore(void*) {}
+
+// Waits until the held job has ended, then lets later discoveries pass.
+void endHold(Hold& held)
+{
+    held.release.open();
+    ASSERT_TRUE(JobTest::waitForEnd(TVKSDL_PRIVATE::SDLGlobals().reportJob));
+    TVKSDL_PRIVATE::SDLGlobals().reportJob.WaitForJobThread();
+    hold = nullptr;
+}
+
+std::string scratchFile(std::string const& bytes)
+{
+    char path[] = "/tmp/dravix-job-XXXXXX";
+    int const descriptor = ::mkstemp(path);
+    EXPECT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+    ::close(descriptor);
+    return path;
+}
+
+TEST(ReportJob, BeforeAnyJob)
+{
+    TVKSDL::ReportProgress const progress = TVKSDL::SDLGetReportProgress();
+    EXPECT_EQ(progress.status, 2);
+    EXPECT_EQ(progress.deviceName + progress.controllerName, "");
+    EXPECT_EQ(progress.deviceIndex + progress.controllerDeviceCount + progress.overallIndex + progress.overallCount,
+              0u);
+    EXPECT_FALSE(TVKSDL::SDLReportSucceeded());
+    Common::OutputStreamToBuffer out;
+    TVKSDL::SDLGetRISLogs(out);
+    TVKSDL::SDLGetRISInfo(out);
+    TVKSDL::SDLGetCompleteReportContents(out);
+    EXPECT_EQ(out.size(), 0u);
+}
+
+TEST(ReportJob, AsynchronousJobRunsThenEndsAndAStartWhileItRunsIsIgnored)
+{
+    // Nothing selected: the job rediscovers the top level, where it is
+    // holds it.
+    TVKSDL::SDLUnselectAllDevices();
+    Hold held;
+    hold = &held;
+    TVKSDL::SDLBeginKVRReport(false, Ignore, nullptr);
+    EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 0); // at once, never the previous end
+    ASSERT_TRUE(held.entered.wait());
+    TVKSDL::SDLBeginSSDReport(true, Ignore, nullptr);
+    EXPECT_FALSE(TVKSDL::isSSDReport());
+    EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 0);
+    endHold(held);
+    EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 2);
+    EXPECT_TRUE(TVKSDL::SDLReportSucceeded());
+    std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
+    EXPECT_NE(text.find("Report for Vela Array in slot 3"), std::string::npos);
+    for (int type : {4, -1}) {
+        EXPECT_EQ(TVKSDL::SDLGetFormattedReportContents(static_cast<TVKSDL::EDiagOutputType>(type)), "");
+    }
+}
+
+TEST(ReportJob, CancelHoldsUntilTheNextJobAndTheSSDFlagFollowsTheStarts)
+{
+    TVKSDL::SDLUnselectAllDevices();
+    Hold held;
+    hold = &held;
+    TVKSDL::SDLBeginSSDReport(true, Ignore, nullptr);
+    EXPECT_TRUE(TVKSDL::isSSDReport());
+    ASSERT_TRUE(held.entered.wait());
+    TVKSDL::SDLCancelReport();
+    EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 3);
+    endHold(held);
+    EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 3);
+    EXPECT_FALSE(TVKSDL::SDLReportSucceeded());
+    Common::OutputStreamToBuffer archive;
+    TVKSDL::SDLGetCompleteReportContents(archive);
+    EXPECT_EQ(archive.size(), 0u); // a cancelled job hands out no archive
+
+    // Without a callback the start returns when the job has ended; the RIS
+    // start leaves the flag.
+    TVKSDL::SDLBeginRISReport(nullptr, nullptr);
+    EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 2);
+    EXPECT_TRUE(TVKSDL::isSSDReport());
+    EXPECT_TRUE(TVKSDL::SDLReportSucceeded());
+    TVKSDL::SDLBeginKVRReport(false, nullptr, nullptr);
+    EXPECT_FALSE(TVKSDL::isSSDReport());
+}
+
+TEST(ReportJob, ValidationIsValidOnlyForCodeZero)
+{
+    TVKSDL::SDLUnselectAllDevices();
+    TVKSDL::SDLBeginKVRReport(true, nullptr, nullptr);
+    ASSERT_TRUE(TVKSDL::SDLReportSucceeded());
+    std::string const archive = scratchFile("");
+    {
+        Common::OutputStreamToFile file(archive.c_str(), false);
+        TVKSDL::SDLGetCompleteReportContents(file);
+    }
+    std::string const text = scratchFile("not an archive");
+    struct Case {
+        std::string path;
+        int code;
+        bool valid;
+        char const* message;
+    };
+    Case const cases[] = {
+        {archive, 0, true, "Report File is valid."},
+        {text, 2, false, "Report File cannot be validated: The report file is not a ZIP archive."},
+        {"/nonexistent/report.zip", 2, false,
+         "Report File cannot be validated: The report file is not a ZIP archive."},
+    };
+    for (Case const& c : cases) {
+        TVKSDL::ReportValidation const validation = TVKSDL::SDLValidateReport(c.path);
+        EXPECT_EQ(validation.code, c.code) << c.path;
+        EXPECT_EQ(validation.valid, c.valid) << c.path;
+        EXPECT_EQ(validation.message, c.message) << c.path;
+    }
+    std::remove(archive.c_str());
+    std::remove(text.c_str());
+}
+
+} // namespace
