@@ -18,6 +18,7 @@
 // cut. The image builders are public so a test can change a byte and set
 // the answer itself.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -57,6 +58,10 @@ struct LogicalDriveDescription {
     // number at offset 1002; none: 255 and FFFFh.
     std::optional<std::uint16_t> rebuilding;
     DriveNumbers replacement;                   // replacement drive map
+    // The drive each active spare stands in for, by spare number: a byte per
+    // drive at 843 on a controller with at most 128 physical units, else a
+    // 16-bit word per drive after the replacement map (offset member 1012).
+    std::map<std::uint16_t, std::uint16_t> spareToReplace;
     // 55h: the data drives before the transformation (assigned = their number)
     DriveNumbers original;
     // 5Dh: word i of pwPairedDrive (bytes 2i, 2i + 1), i below 256
@@ -99,6 +104,7 @@ struct DriveAnswers {
     std::uint8_t deviceType = 0;          // 15h offset 120 (9: NVMe)
     std::vector<PhyAnswer> phys;          // at most 256 are written
     std::optional<std::uint16_t> phyCount;  // 15h offset 194; default: the number of phys
+    std::array<std::uint8_t, 4> connectorInfo{};  // 15h offset 1947: connection numbers of its paths
 };
 
 // An external array controller of the physical device report (C3h, code
@@ -168,7 +174,8 @@ DriveConfiguration StandardDriveConfiguration();
 // structures' offset members).
 inline constexpr std::uint16_t EXTENDED_PRESENT_MAP = 640;      // identify; non-disk follows
 inline constexpr std::uint16_t EXTENDED_ASSIGNMENT_MAP = 512;   // 50h/55h; spare map follows
-inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare and replacement maps follow
+inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare and replacement maps,
+                                                                // then the spare-to-replace words follow
 inline constexpr std::uint16_t EXTENDED_INSTALLED_MAP = 1024;   // 65h
 
 // Answers keys.

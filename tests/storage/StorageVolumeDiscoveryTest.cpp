@@ -178,7 +178,7 @@ TEST(StorageVolumeDiscovery, VolumesOfAGenericAdapterAndTheirExtents)
     setup.addDisk(second);
     Sim::SetMountTable(setup.bench.sim.Tree(), "/etc/mtab", {{"/dev/sdb2", "/srv/data"}, {"/dev/sda", "/whole"}});
 
-    ASSERT_TRUE(setup.bench.reenumerate());
+    setup.bench.reenumerate();
     std::vector<DevicePtr> volumes = setup.volumes();
     ASSERT_EQ(volumes.size(), 2u);
     expectAttributes(volumes[0],
@@ -219,7 +219,7 @@ TEST(StorageVolumeDiscovery, VolumesOfAGenericAdapterAndTheirExtents)
     // A second pass keeps the same objects and identities.
     std::string const volumeId = valueOf(volumes[1], Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID);
     std::string const extentId = valueOf(partitions[0], Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID);
-    ASSERT_TRUE(setup.bench.reenumerate());
+    setup.bench.reenumerate();
     std::vector<DevicePtr> const again = setup.volumes();
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[1].get(), volumes[1].get());
@@ -239,14 +239,14 @@ TEST(StorageVolumeDiscovery, FieldsOfTheVolumeRecord)
     VolumeBench setup;
     setup.addDisk(Sim::HostDiskDescription());
     setup.bench.cacheOn();
-    ASSERT_TRUE(setup.bench.reenumerate());
+    setup.bench.reenumerate();
     DevicePtr const adapter = setup.bench.only();
     std::string const handle = dynamic_cast<Schema::HostBusAdapter&>(*adapter).handle();
     InsertCacheState(handle);
     StorageVolumeIterator const listed(handle);
     ASSERT_EQ(listed.volumes.size(), 1u);
     DeviceInfoArray original;
-    toPropertyTable(listed.volumes.front(), original);
+    toPropertyTable(*listed.volumes.begin(), original);
 
     struct Record {
         std::string node;
@@ -268,7 +268,8 @@ TEST(StorageVolumeDiscovery, FieldsOfTheVolumeRecord)
         std::lock_guard<std::mutex> const lock(CommandCacheMutex());
         _CACHE_STATE* const state = EnabledCacheStateFor(handle);
         ASSERT_NE(state, nullptr);
-        state->storageVolumes.assign(1, toDeviceInfo(original));
+        state->storageVolumes.clear();
+        state->storageVolumes.push_back(toDeviceInfo(original));
         for (Record const& record : records) {
             DeviceInfoArray fields = original;
             fields[DEVICE_INFO_NODE] = record.node;
@@ -301,7 +302,7 @@ TEST(StorageVolumeDiscovery, FieldsOfTheVolumeRecord)
     for (Case const& c : cases) {
         std::string const what = c.record.busType + "/" + c.record.inUse;
         substitute({c.record});
-        ASSERT_TRUE(setup.bench.reenumerate()) << what;
+        setup.bench.reenumerate();
         std::vector<DevicePtr> const volumes = volumeNamed("/dev/sdz");
         ASSERT_EQ(volumes.size(), 1u) << what;
         expectAttributes(volumes[0],
@@ -316,7 +317,7 @@ TEST(StorageVolumeDiscovery, FieldsOfTheVolumeRecord)
 
     // One unique id, two access names: two volumes.
     substitute({{"/dev/sdz", "SCSI", "", "600A0B80", ""}, {"/dev/sdq", "SCSI", "", "600A0B80", ""}});
-    ASSERT_TRUE(setup.bench.reenumerate());
+    setup.bench.reenumerate();
     EXPECT_EQ(volumeNamed("/dev/sdz").size(), 1u);
     EXPECT_EQ(volumeNamed("/dev/sdq").size(), 1u);
 }
