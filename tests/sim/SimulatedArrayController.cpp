@@ -81,6 +81,16 @@ std::vector<std::uint8_t> SurfaceStatusImage(const ArrayControllerDescription& d
     return image;
 }
 
+std::vector<SensorRecord> StandardSensors()
+{
+    return {SensorRecord{25, 0, 1, 30}, SensorRecord{48, 1, 1, 61}, SensorRecord{38, 6, 1, 60}};
+}
+
+std::vector<LogicalUnit> StandardLogicalUnits()
+{
+    return {LogicalUnit{1, 2, true, {0x60, 0x0C, 0xA0, 0x00, 0x11, 0x22, 0x33, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}}};
+}
+
 LunEntry LogicalUnitEntry(const LogicalUnit& unit)
 {
     LunEntry entry{};

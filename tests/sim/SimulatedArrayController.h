@@ -55,6 +55,14 @@ struct LogicalUnit {
     std::array<std::uint8_t, 16> uniqueId{};  // entry bytes 8-23
 };
 
+// What a described controller has unless a test says otherwise: three
+// sensors (inlet 25 of 30, ASIC 48 of 61 reaching the controller's own
+// attribute, cache 38 of 60); one volume of another controller (number 1
+// in remote box 2, the external controller's box of
+// StandardDriveConfiguration).
+std::vector<SensorRecord> StandardSensors();
+std::vector<LogicalUnit> StandardLogicalUnits();
+
 struct ArrayControllerDescription {
     // --- The adapter --------------------------------------------------------
     // PCI ids; vendor and subsystem vendor default to the maker's.
@@ -87,12 +95,12 @@ struct ArrayControllerDescription {
     // --- Sense feature pages (61h), 512 bytes; empty: all zero ----------
     std::vector<std::uint8_t> featurePages;
     // --- Sense sensor info (78h), 1516 bytes ------------------------------
-    std::vector<SensorRecord> sensors;        // records beyond 32 are not written
+    std::vector<SensorRecord> sensors = StandardSensors();  // records beyond 32 are not written
     std::optional<std::uint32_t> sensorCount; // the count reported; default: the number of records
     // --- Sense surface status (70h), 7168 bytes ---------------------------
     std::uint16_t surfaceDelay = 0;           // offset 100
     // --- Logical unit report (C2h) ------------------------------------------
-    std::vector<LogicalUnit> logicalUnits;
+    std::vector<LogicalUnit> logicalUnits = StandardLogicalUnits();
     // --- Drives, logical drives, boxes (11h fields, 50h, 12h, 55h, 5Dh, 65h,
     // 92h, 15h, C3h; sim/SimulatedDriveConfiguration.h) -----------------------
     DriveConfiguration drives = StandardDriveConfiguration();
@@ -102,7 +110,7 @@ struct ArrayControllerDescription {
     ControllerInformation information;
     // --- The connectors: 66h port tables, 64h connector modes
     // (sim/SimulatedPorts.h) --------------------------------------------------
-    PortsDescription ports;
+    PortsDescription ports = StandardPorts();
 };
 
 // The RAID controllers of a simulated system.

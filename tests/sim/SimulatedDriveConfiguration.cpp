@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/Bytes.h"
+#include "sim/SasDrive.h"
 #include "sim/SimulatedArrayController.h"
 
 namespace Sim {
@@ -124,6 +125,60 @@ DriveConfiguration StandardDriveConfiguration()
     }
     configuration.devices.push_back({6, 1, 0x01});
     configuration.driveAnswers.push_back({6, 0x00, 512});
+    // Two phys per drive: phy 0 attached to the controller at 12 Gb/s, phy 1
+    // not attached.
+    for (DriveAnswers& drive : configuration.driveAnswers) {
+        drive.phys = {PhyAnswer{2, 0, 11, 11, 11}, PhyAnswer{}};
+    }
+
+    // Tape drive 7 in the box, an OBDR-capable drive of the house vendor.
+    TapeDescription tape;
+    tape.unit.index = 7;
+    tape.unit.physicalPort = "1I";
+    tape.unit.wwid = {0x50, 0x0C, 0xA0, 0x00, 0x0D, 0x0D, 0x00, 0x07};
+    tape.bay = 4;
+    tape.vendor = "NORVEL  ";
+    tape.product = "Tarrow TD-9     ";
+    tape.revision = "K1A0";
+    tape.obdrMarker = "DR-";
+    tape.serialNumber = "TP0007";
+    tape.norvelVendor = "NORVEL  ";
+    tape.norvelProduct = "Tarrow TD-9     ";
+    tape.norvelRevision = "K1A0";
+    configuration.tapes = {tape};
+    configuration.present.push_back(7);
+    configuration.nonDisk.push_back(7);
+    configuration.boxes[0].installed.push_back(7);
+    configuration.boxes[0].busMap = {2, 3, 7};
+
+    // An external array controller, unit 200, whose volumes lie in remote
+    // box 2 (StandardLogicalUnits lists one).
+    ExternalControllerDescription external;
+    external.unit.index = 200;
+    external.unit.vendor = "SIMVEND ";
+    external.unit.product = "Farlow 2040     ";
+    external.unit.firmware = "7.10    ";
+    external.unit.physicalPort = "1E";
+    external.unit.wwid = {0x50, 0x0C, 0xA0, 0x00, 0x11, 0x22, 0x33, 0xC8};
+    external.unit.pathPresentMap = 0x01;
+    external.unit.pathPorts = {"1E"};
+    external.box = 2;
+    auto target = std::make_shared<SasDrive>("SIMVEND", "Farlow 2040");
+    // Device identification: the TBM address 10.20.30.40 in a vendor-specific
+    // designator, the controller's own NAA name, then its enclosure's.
+    std::vector<std::uint8_t> page = {0x0C, 0x83, 0, 0};
+    const std::vector<std::vector<std::uint8_t>> designators = {
+        {0x01, 0x00, 0x00, 20, 'S', 'I', 'M', 'V', 'E', 'N', 'D', ' ', 'T', 'B', 'M', ' ', ' ', ' ', ' ', ' ', 10, 20, 30, 40},
+        {0x01, 0x03, 0x00, 8, 0x50, 0x0C, 0xA0, 0x00, 0x11, 0x22, 0x33, 0xC8},
+        {0x01, 0x03, 0x00, 8, 0x50, 0x0C, 0xA0, 0x00, 0x11, 0x22, 0x33, 0xE0},
+    };
+    for (const std::vector<std::uint8_t>& designator : designators) {
+        page.insert(page.end(), designator.begin(), designator.end());
+    }
+    page[3] = static_cast<std::uint8_t>(page.size() - 4);
+    target->SetVpdPage(0x83, page);
+    external.target = target;
+    configuration.externalControllers = {external};
     return configuration;
 }
 

@@ -164,10 +164,15 @@ struct DriveConfiguration {
 
 // The configuration a described controller has unless a test says
 // otherwise: drives 0-5 present and drive 6, a disk the report lists as
-// tape-class (non-disk map); logical drive 0 on drives {0, 1} with spare 4;
-// logical drive 1 on {0, 1}, being transformed (flag 02h) from {0, 1, 5},
+// tape-class (non-disk map), each drive with two phys (phy 0 attached at
+// 12 Gb/s, phy 1 not attached); logical drive 0 on drives {0, 1} with spare
+// 4; logical drive 1 on {0, 1}, being transformed (flag 02h) from {0, 1, 5},
 // drive 4 standing in as its active spare; one box (parameter 0) with
-// drives {2, 3} installed.
+// drives {2, 3} and tape drive 7 installed (bus map {2, 3, 7}); tape drive 7,
+// vendor "NORVEL  " with the OBDR marker "DR-", present and non-disk; an
+// external array controller, unit 200, of remote box 2, answering its
+// device identification page (TBM address 10.20.30.40, enclosure address
+// 500CA000112233E0).
 DriveConfiguration StandardDriveConfiguration();
 
 // Where the extended maps lie (offsets the sim chooses, written in the

@@ -52,6 +52,28 @@ void PutLocation(std::vector<std::uint8_t>& image, const std::vector<PortDescrip
 
 }  // namespace
 
+PortsDescription StandardPorts()
+{
+    auto port = [](std::uint64_t phys, const char* name, std::uint8_t last) {
+        PortDescription described;
+        described.phyMap = phys;
+        described.shortName = name;
+        described.sasAddress = {0x50, 0x0C, 0xA0, 0x00, 0x01, 0x02, 0x03, last};
+        return described;
+    };
+    PortsDescription ports;
+    ports.internal = {port(0x00F, "1I", 0x10), port(0x0F0, "2I", 0x14)};
+    PortDescription external = port(0xF00, "1E", 0x18);
+    external.cableState = 0x00000001;  // connected
+    external.cablePartNumber = "CBL-SIM-2M";
+    external.cableRevision = "A1";
+    external.cableSerialNumber = "CB000123";
+    external.cableLength = 200;
+    ports.external = {external};
+    ports.totalLength = 2048;
+    return ports;
+}
+
 void PutPorts(std::vector<std::uint8_t>& subsystem, const PortsDescription& ports)
 {
     subsystem[INTERNAL_COUNT] = ports.internalCount.value_or(static_cast<std::uint8_t>(ports.internal.size()));

@@ -46,6 +46,11 @@ struct PortsDescription {
     std::vector<std::uint8_t> connectorModes; // 64h offset 207, at most 16
 };
 
+// The connectors a described controller has unless a test says otherwise:
+// internal 1I (phys 0-3) and 2I (phys 4-7), external 1E (phys 8-11) with a
+// connected managed cable of 2 m; a subsystem structure of 2048 bytes.
+PortsDescription StandardPorts();
+
 // Writes the connectors into a 2048-byte Sense Subsystem Information image
 // and the connector modes into a 512-byte Sense Controller Parameters image.
 void PutPorts(std::vector<std::uint8_t>& subsystem, const PortsDescription& ports);

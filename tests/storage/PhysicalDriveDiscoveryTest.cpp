@@ -149,13 +149,13 @@ TEST(PhysicalDriveDiscovery, DrivesInBoxesBelongToTheirCages)
 {
     DriveDiscoveryBench bench;
     bench.add(kesh());
-    // The box holds 2, 3 and 7; 7 is not present.
-    bench.cages().push_back({0, 0, 0, "1I", {2, 3, 7}});
+    // The box holds 2, 3 and 9; 9 is not present.
+    bench.cages().push_back({0, 0, 0, "1I", {2, 3, 9}});
     bench.reenumerate();
     EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())), (Lines{"0:0", "1:0", "4:1 active", "5:0 transient", "6:7"}));
     ASSERT_EQ(bench.cageDevices().size(), 1u);
     DevicePtr const cage = bench.cageDevices().front();
-    EXPECT_EQ(driveSummariesOf(bench.drivesOf(cage)), (Lines{"2:2", "3:2", "7:2"}));
+    EXPECT_EQ(driveSummariesOf(bench.drivesOf(cage)), (Lines{"2:2", "3:2", "9:2"}));
     EXPECT_EQ(bench.drivesOf(cage).front()->toString(), bench.only()->toString() + ",PD:2");
 }
 

@@ -30,6 +30,7 @@ struct SensorBench : ControllerDiscoveryBench {
     {
         description = model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I);
         description.sensors = std::move(sensors);
+        description.logicalUnits = {};  // sensors are the controller's only children
         controller = add(description);
         if (support != nullptr) {
             info()[""] = {{AC::ATTR_NAME_BMIC_SENSOR_SUPPORTED, support}};

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "StorageModuleLists.h"
 #include "StorageRegistrationRows.h"
 #include "command/SCSIStatus.h"
 #include "core/DeviceOperation.h"
@@ -39,39 +40,7 @@
 namespace {
 
 using namespace StorageRegistration;
-using OperationList = Core::OperationRegistry::OperationList;
-
-template <class Class>
-OperationList* listOf()
-{
-    return &DeviceOperationRegistry<Class>::sm_operations;
-}
-
-// The operation list of each of the module's classes, by type.
-std::map<std::string, OperationList*> const& classLists()
-{
-    static std::map<std::string, OperationList*> const lists = {
-        {"ATTR_VALUE_TYPE_MOD_ROOT", listOf<Schema::ModRoot>()},
-        {"ATTR_VALUE_TYPE_ARRAY", listOf<Schema::Array>()},
-        {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", listOf<Schema::ArrayController>()},
-        {"ATTR_VALUE_TYPE_DRIVE_CAGE", listOf<Schema::DriveCage>()},
-        {"ATTR_VALUE_TYPE_EXPANDER", listOf<Schema::Expander>()},
-        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE", listOf<Schema::LogicalDrive>()},
-        {"ATTR_VALUE_TYPE_MIRROR_GROUP", listOf<Schema::MirrorGroup>()},
-        {"ATTR_VALUE_TYPE_PARITY_GROUP", listOf<Schema::ParityGroup>()},
-        {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", listOf<Schema::PhysicalDrive>()},
-        {"ATTR_VALUE_TYPE_TAPE_DRIVE", listOf<Schema::TapeDrive>()},
-        {"ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE", listOf<Schema::NonVelaArrayPhysicalDrive>()},
-        {"ATTR_VALUE_TYPE_PORT", listOf<Schema::Port>()},
-        {"ATTR_VALUE_TYPE_SEP", listOf<Schema::SEP>()},
-        {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", listOf<Schema::StorageEnclosure>()},
-        {"ATTR_VALUE_TYPE_HBA", listOf<Schema::HostBusAdapter>()},
-        {"ATTR_VALUE_TYPE_STORAGE_VOLUME", listOf<Schema::StorageVolume>()},
-        {"ATTR_VALUE_TYPE_REMOTE_VOLUME", listOf<Schema::RemoteVolume>()},
-        {"ATTR_VALUE_TYPE_SERVER", listOf<Schema::Server>()},
-    };
-    return lists;
-}
+using namespace StorageTest;
 
 OperationList& listFor(Row const& row)
 {
@@ -101,36 +70,6 @@ std::vector<std::string> namesIn(OperationList const& list)
 // it found when it ends, so the other tests of the process see no change.
 class StorageModuleTest : public ::testing::Test {
 protected:
-    using Lists = std::map<std::string, OperationList>;
-
-    static Lists copyOfLists()
-    {
-        Lists copy;
-        for (auto const& [type, list] : classLists()) {
-            copy[type] = *list;
-        }
-        return copy;
-    }
-
-    static void restore(Lists const& lists)
-    {
-        for (auto const& [type, list] : classLists()) {
-            *list = lists.at(type);
-        }
-    }
-
-    static Lists const& afterStartUp()
-    {
-        static Lists const lists = [] {
-            Lists const before = copyOfLists();
-            Interface::StorageMod::InitializeModule();
-            Lists const after = copyOfLists();
-            restore(before);
-            return after;
-        }();
-        return lists;
-    }
-
     // The operation objects in each list, in order.
     static std::map<std::string, std::vector<Core::DeviceOperation const*>> objectsInLists()
     {
@@ -146,15 +85,15 @@ protected:
 
     void SetUp() override
     {
-        Lists const& started = afterStartUp();
+        ModuleLists const& started = startedLists();
         m_saved = copyOfLists();
-        restore(started);
+        restoreLists(started);
     }
 
-    void TearDown() override { restore(m_saved); }
+    void TearDown() override { restoreLists(m_saved); }
 
 private:
-    Lists m_saved;
+    ModuleLists m_saved;
 };
 
 TEST_F(StorageModuleTest, WrittenOutTableHoldsTheModulesRows)

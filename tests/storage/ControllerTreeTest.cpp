@@ -1,0 +1,198 @@
+// The whole controller side of a realistic simulated controller (the
+// simulator's default description) discovered by a re-enumeration of the
+// root with the operations the storage module attaches and those the front
+// end attaches by name: the tree it builds, what a second pass keeps, and
+// the controller commands one pass sends with the command cache on and off.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ControllerDiscoveryBench.h"
+#include "StorageModuleLists.h"
+#include "command/CommandCache.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
+
+namespace {
+
+using namespace StorageTest;
+namespace AC = Interface::StorageMod::ArrayController;
+using DevicePtr = ControllerDiscoveryBench::DevicePtr;
+using Lines = std::vector<std::string>;
+using Counts = std::map<std::string, unsigned>;
+
+// What the front end attaches by name besides the module's start-up, among
+// the discover operations.
+struct ByName {
+    char const* type;
+    char const* operation;
+};
+ByName const FRONT_END_DISCOVERY[] = {
+    {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "OPERATION_DISCOVER_SEPS"},
+    {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "OPERATION_DISCOVER_EXPANDERS"},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_DISCOVER_SEPS"},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_DISCOVER_EXPANDERS"},
+    {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "OPERATION_DISCOVER_PHYS"},
+    {"ATTR_VALUE_TYPE_TAPE_DRIVE", "OPERATION_DISCOVER_PHYS"},
+};
+
+// The controller bench with the program's operation lists in place of its
+// own; every list is given back when it goes.
+struct TreeBench {
+    explicit TreeBench(bool cache)
+    {
+        restoreLists(started);
+        for (ByName const& row : FRONT_END_DISCOVERY) {
+            Core::Device::RegisterOperation(row.type, row.operation);
+        }
+        // What the feature reads (not part of this bench) would publish.
+        bench.info()[""] = {{AC::ATTR_NAME_BMIC_SENSOR_SUPPORTED, AC::ATTR_VALUE_BMIC_SENSOR_SUPPORTED_TRUE}};
+        if (cache) {
+            bench.cacheOn();
+        }
+        controller = bench.add(ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I));
+    }
+
+    ModuleListsSaved saved;
+    // Taken before the bench attaches its own operations.
+    ModuleLists const& started = startedLists();
+    ControllerDiscoveryBench bench;
+    std::shared_ptr<Sim::CissController> controller;
+};
+
+// Every device below the root, depth first in child order.
+void collect(DevicePtr const& device, std::vector<DevicePtr>& found)
+{
+    for (DevicePtr const& child : device->childSnapshot()) {
+        found.push_back(child);
+        collect(child, found);
+    }
+}
+
+std::vector<DevicePtr> treeOf(DevicePtr const& root)
+{
+    std::vector<DevicePtr> found;
+    collect(root, found);
+    return found;
+}
+
+// "<type> <unique id>" of each device, the type without its prefix.
+Lines linesOf(std::vector<DevicePtr> const& devices)
+{
+    Lines lines;
+    for (DevicePtr const& device : devices) {
+        std::string type = valueOf(device, Interface::MIRTMod::Device::ATTR_NAME_TYPE);
+        if (type.rfind("ATTR_VALUE_TYPE_", 0) == 0) {
+            type.erase(0, 16);
+        }
+        lines.push_back(type + " " + device->toString());
+    }
+    return lines;
+}
+
+// The commands the controller received: controller commands as "R11" (a
+// read of 11h) or "W11", the others by their SCSI opcode ("C3").
+Counts countsOf(Sim::CissController const& controller)
+{
+    Counts counts;
+    for (Sim::ScsiCommand const& command : controller.Commands()) {
+        std::vector<std::uint8_t> const& cdb = command.cdb;
+        char key[8];
+        if (cdb.size() == 10 && (cdb[0] == 0x26 || cdb[0] == 0x27)) {
+            std::snprintf(key, sizeof key, "%c%02X", cdb[0] == 0x27 ? 'W' : 'R', cdb[6]);
+        } else {
+            std::snprintf(key, sizeof key, "%02X", cdb.empty() ? 0 : cdb[0]);
+        }
+        ++counts[key];
+    }
+    return counts;
+}
+
+std::string const AC0 = "AC:1961633729";
+
+TEST(ControllerTree, TheRealisticControllerTreeTwice)
+{
+    TreeBench tree(false);
+    tree.bench.reenumerate();
+    std::vector<DevicePtr> const first = treeOf(tree.bench.root);
+    EXPECT_EQ(linesOf(first), (Lines{
+                                  "ARRAY_CONTROLLER " + AC0,
+                                  "PORT " + AC0 + ",Port:0",
+                                  "PORT " + AC0 + ",Port:1",
+                                  "PORT " + AC0 + ",Port:2",
+                                  "SENSOR " + AC0 + ",Sensor:0",
+                                  "SENSOR " + AC0 + ",Sensor:1",
+                                  "SENSOR " + AC0 + ",Sensor:2",
+                                  "STORAGE_ENCLOSURE " + AC0 + ",SE:" + AC0 + "00",
+                                  "DRIVE_CAGE " + AC0 + ",DC:0:0:",
+                                  "PHYSICAL_DRIVE " + AC0 + ",PD:2",
+                                  "PHY " + AC0 + ",PD:2,PY:0",
+                                  "PHY " + AC0 + ",PD:2,PY:1",
+                                  "PHYSICAL_DRIVE " + AC0 + ",PD:3",
+                                  "PHY " + AC0 + ",PD:3,PY:0",
+                                  "PHY " + AC0 + ",PD:3,PY:1",
+                                  "TAPE_DRIVE " + AC0 + ",TD:7",
+                                  "PHYSICAL_DRIVE " + AC0 + ",PD:0",
+                                  "PHY " + AC0 + ",PD:0,PY:0",
+                                  "PHY " + AC0 + ",PD:0,PY:1",
+                                  "PHYSICAL_DRIVE " + AC0 + ",PD:1",
+                                  "PHY " + AC0 + ",PD:1,PY:0",
+                                  "PHY " + AC0 + ",PD:1,PY:1",
+                                  "PHYSICAL_DRIVE " + AC0 + ",PD:4",
+                                  "PHY " + AC0 + ",PD:4,PY:0",
+                                  "PHY " + AC0 + ",PD:4,PY:1",
+                                  "PHYSICAL_DRIVE " + AC0 + ",PD:5",
+                                  "PHY " + AC0 + ",PD:5,PY:0",
+                                  "PHY " + AC0 + ",PD:5,PY:1",
+                                  "PHYSICAL_DRIVE " + AC0 + ",PD:6",
+                                  "PHY " + AC0 + ",PD:6,PY:0",
+                                  "PHY " + AC0 + ",PD:6,PY:1",
+                                  "EXTERNAL_ARRAY_CONTROLLER " + AC0 + ",EAC:2002",
+                                  "REMOTE_VOLUME RV:600CA000112233C80000000000000001,V:1",
+                                  "ARRAY " + AC0 + ",A:0",
+                                  "LOGICAL_DRIVE " + AC0 + ",LD:0",
+                                  "LOGICAL_DRIVE " + AC0 + ",LD:1",
+                              }));
+    tree.bench.reenumerate();
+    EXPECT_EQ(treeOf(tree.bench.root), first) << "a second pass keeps every object";
+}
+
+// Without the cache every reader asks the controller itself; with it, each
+// controller structure (opcode, parameter, index) is read once, and each
+// device list twice (its header, then the whole list).
+TEST(ControllerTree, CommandsOfOnePass)
+{
+    struct Case {
+        bool cache;
+        Counts expected;
+    };
+    Case const cases[] = {
+        {false,
+         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 10}, {"R12", 40}, {"R15", 11}, {"R50", 12}, {"R55", 3},
+          {"R64", 2}, {"R65", 6}, {"R66", 2}, {"R70", 3}, {"R72", 1}, {"R78", 1}, {"R80", 1}, {"R92", 4}, {"RC1", 4}}},
+        {true,
+         {{"12", 1}, {"C2", 2}, {"C3", 2}, {"R10", 2}, {"R11", 1}, {"R12", 32}, {"R15", 9}, {"R50", 2}, {"R55", 1},
+          {"R64", 1}, {"R65", 1}, {"R66", 1}, {"R70", 1}, {"R72", 1}, {"R78", 1}, {"R80", 1}, {"R92", 2}, {"RC1", 1}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.cache ? "cache on" : "cache off");
+        TreeBench tree(c.cache);
+        tree.bench.reenumerate();
+        EXPECT_EQ(countsOf(*tree.controller), c.expected);
+        if (c.cache) {
+            std::map<Sim::BmicKey, unsigned> reads;
+            for (Sim::BmicCommand const& command : tree.controller->BmicCommands()) {
+                unsigned const times = ++reads[Sim::BmicKey{command.opcode, command.parameter, command.driveIndex}];
+                EXPECT_EQ(times, 1u) << "opcode " << unsigned(command.opcode) << " parameter " << command.parameter
+                                     << " index " << command.driveIndex << " read again";
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#pragma once
+
+// The operation lists of the storage module's classes, and what its
+// start-up leaves in them. The lists are process-wide and the start-up runs
+// once per process: a test that wants the module's lists takes them from
+// startedLists() and gives back what it found (ModuleListsSaved), so the
+// other tests of the process see no change.
+
+#include <map>
+#include <string>
+
+#include "core/DeviceOperationRegistry.h"
+#include "core/ModRoot.h"
+#include "core/OperationRegistry.h"
+#include "storage/Array.h"
+#include "storage/ArrayController.h"
+#include "storage/DriveCage.h"
+#include "storage/Expander.h"
+#include "storage/HostBusAdapter.h"
+#include "storage/LogicalDrive.h"
+#include "storage/MirrorGroup.h"
+#include "storage/NonVelaArrayPhysicalDrive.h"
+#include "storage/ParityGroup.h"
+#include "storage/PhysicalDrive.h"
+#include "storage/Port.h"
+#include "storage/RemoteVolume.h"
+#include "storage/SEP.h"
+#include "storage/Server.h"
+#include "storage/StorageEnclosure.h"
+#include "storage/StorageMod.h"
+#include "storage/StorageVolume.h"
+#include "storage/TapeDrive.h"
+
+namespace StorageTest {
+
+using OperationList = Core::OperationRegistry::OperationList;
+using ModuleLists = std::map<std::string, OperationList>;
+
+template <class Class>
+OperationList* listOf()
+{
+    return &DeviceOperationRegistry<Class>::sm_operations;
+}
+
+// The operation list of each of the module's classes, by type.
+inline std::map<std::string, OperationList*> const& classLists()
+{
+    static std::map<std::string, OperationList*> const lists = {
+        {"ATTR_VALUE_TYPE_MOD_ROOT", listOf<Schema::ModRoot>()},
+        {"ATTR_VALUE_TYPE_ARRAY", listOf<Schema::Array>()},
+        {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", listOf<Schema::ArrayController>()},
+        {"ATTR_VALUE_TYPE_DRIVE_CAGE", listOf<Schema::DriveCage>()},
+        {"ATTR_VALUE_TYPE_EXPANDER", listOf<Schema::Expander>()},
+        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE", listOf<Schema::LogicalDrive>()},
+        {"ATTR_VALUE_TYPE_MIRROR_GROUP", listOf<Schema::MirrorGroup>()},
+        {"ATTR_VALUE_TYPE_PARITY_GROUP", listOf<Schema::ParityGroup>()},
+        {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", listOf<Schema::PhysicalDrive>()},
+        {"ATTR_VALUE_TYPE_TAPE_DRIVE", listOf<Schema::TapeDrive>()},
+        {"ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE", listOf<Schema::NonVelaArrayPhysicalDrive>()},
+        {"ATTR_VALUE_TYPE_PORT", listOf<Schema::Port>()},
+        {"ATTR_VALUE_TYPE_SEP", listOf<Schema::SEP>()},
+        {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", listOf<Schema::StorageEnclosure>()},
+        {"ATTR_VALUE_TYPE_HBA", listOf<Schema::HostBusAdapter>()},
+        {"ATTR_VALUE_TYPE_STORAGE_VOLUME", listOf<Schema::StorageVolume>()},
+        {"ATTR_VALUE_TYPE_REMOTE_VOLUME", listOf<Schema::RemoteVolume>()},
+        {"ATTR_VALUE_TYPE_SERVER", listOf<Schema::Server>()},
+    };
+    return lists;
+}
+
+inline ModuleLists copyOfLists()
+{
+    ModuleLists copy;
+    for (auto const& [type, list] : classLists()) {
+        copy[type] = *list;
+    }
+    return copy;
+}
+
+inline void restoreLists(ModuleLists const& lists)
+{
+    for (auto const& [type, list] : classLists()) {
+        *list = lists.at(type);
+    }
+}
+
+// The lists as the module's start-up leaves them (the start-up runs on the
+// first call; the lists are given back as they were before it).
+inline ModuleLists const& startedLists()
+{
+    static ModuleLists const lists = [] {
+        ModuleLists const before = copyOfLists();
+        Interface::StorageMod::InitializeModule();
+        ModuleLists const after = copyOfLists();
+        restoreLists(before);
+        return after;
+    }();
+    return lists;
+}
+
+// Takes a copy of every list when made and gives it back when it goes.
+class ModuleListsSaved {
+public:
+    ModuleListsSaved() = default;
+    ~ModuleListsSaved() { restoreLists(m_saved); }
+    ModuleListsSaved(ModuleListsSaved const&) = delete;
+    ModuleListsSaved& operator=(ModuleListsSaved const&) = delete;
+
+private:
+    ModuleLists m_saved = copyOfLists();
+};
+
+} // namespace StorageTest
