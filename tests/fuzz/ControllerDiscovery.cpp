@@ -1,13 +1,12 @@
 // Discovery below the module root over hostile controller answers: the
-// array controller and its information read, its sensors and remote
-// volumes, arrays, logical drives, parity and mirror groups, storage
+// array controller and its information read, its ports, sensors, remote
+// volumes, tape drives and external controllers, arrays, logical drives
+// and their information read, parity and mirror groups, storage
 // enclosures and their drive cages, and physical drives on the controller
 // and on the cages, with the operations the storage module registers. The
 // adapter (one RAID controller in sysfs) is found once and its list kept;
 // every run starts from an empty command cache and a new module root, and
 // the controller's node answers every request through the stand-in driver.
-// The logical drives' RAID levels, whose read is not part of this harness,
-// come from the input through a small stand-in operation.
 //
 // Promises checked: arrays never share a data drive or a logical drive,
 // and no holder has two physical drives of one number.
@@ -25,7 +24,6 @@
 #include "command/CommandCache.h"
 #include "command/CommandMod.h"
 #include "command/StorageAdapterIterator.h"
-#include "core/AttributePublisher.h"
 #include "core/DeviceOperationRegistry.h"
 #include "core/ModRoot.h"
 #include "core/ReenumeratePredicate.h"
@@ -39,7 +37,6 @@
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sim/SimulatedArrayController.h"
 
@@ -48,44 +45,10 @@ using namespace Fuzz;
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
 using DevicePtr = Common::shared_ptr<Core::Device>;
 using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 
 const char* const NODE = "/dev/sg0";
-const char* const LEVELS[] = {LD::ATTR_VALUE_RAID_0,     LD::ATTR_VALUE_RAID_1,   LD::ATTR_VALUE_RAID_10,
-                              LD::ATTR_VALUE_RAID_1ADM,  LD::ATTR_VALUE_RAID_10ADM, LD::ATTR_VALUE_RAID_5,
-                              LD::ATTR_VALUE_RAID_50,    LD::ATTR_VALUE_RAID_6,   LD::ATTR_VALUE_RAID_60};
-constexpr unsigned LEVEL_COUNT = sizeof LEVELS / sizeof LEVELS[0];
-constexpr unsigned CHOSEN_LEVELS = 8;   // logical drives 0..7
-
-// What the input chooses before the controller answers.
-struct Choices {
-    std::string levels[CHOSEN_LEVELS];
-};
-
-Choices& Chosen()
-{
-    static Choices choices;
-    return choices;
-}
-
-// The logical drive information read's stand-in: the RAID level chosen.
-class ChosenLevel : public Schema::VisitorLogicalDrive, public Core::DeviceOperation {
-public:
-    ChosenLevel() : Core::DeviceOperation(TYPE_MODIFIER_ALL) {}
-    using Core::VisitorDevice::visit;
-    Core::OperationReturn visit(Schema::LogicalDrive& drive) override
-    {
-        if (drive.logicalDriveNumber() < CHOSEN_LEVELS) {
-            const std::string& level = Chosen().levels[drive.logicalDriveNumber()];
-            Publish(drive, Core::Attribute(LD::ATTR_NAME_RAID, Core::AttributeValue(level)));
-        }
-        return Core::OperationReturn();
-    }
-    std::string nameImpl() const override { return "OPERATION_READ_LOGICAL_DRIVE_INFO"; }
-    int eTypeImpl() const override { return OPERATION_TYPE_READ; }
-};
 
 Sim::ArrayControllerDescription Described()
 {
@@ -99,7 +62,7 @@ Sim::ArrayControllerDescription Described()
             description.subsystemDevice = row->pciSubsystemDeviceId;
         }
     }
-    description.maxLogicalUnits = CHOSEN_LEVELS;
+    description.maxLogicalUnits = 8;
     description.maxPhysicalUnits = 128;
     return description;
 }
@@ -132,9 +95,6 @@ Fixture& Fixed()
             Core::DeviceOperation::Argument(Interface::StorageMod::ModRoot::ATTR_NAME_MASK_TYPE,
                                             Core::AttributeValue(Interface::StorageMod::ModRoot::ATTR_VALUE_MASK_TYPE_DISABLED))));
         root->perform(allowed);
-
-        Core::OperationRegistry::OperationList& logical = DeviceOperationRegistry<Schema::LogicalDrive>::sm_operations;
-        logical.insert(logical.begin(), OperationPtr(new ChosenLevel()));
 
         auto* made = new Fixture;
         FixedTree([](Sim::SimulatedPlatform& simulated) {
@@ -190,10 +150,6 @@ void ExpectConsistent(const DevicePtr& root)
 void Run(Input& input, bool fuzzing)
 {
     Fixture& fixture = Fixed();
-    Choices& chosen = Chosen();
-    for (std::string& level : chosen.levels) {
-        level = LEVELS[input.Pick(LEVEL_COUNT)];
-    }
     // A fresh program: empty cache, the adapter list it found.
     SetCommandCacheState(false);
     ClearModRootCache();
@@ -226,8 +182,9 @@ std::vector<std::string> Fuzz::Seeds()
 {
     Fixture& fixture = Fixed();
     std::vector<Sim::ArrayControllerDescription> described;
-    // The standard configuration: two logical drives (one being
-    // transformed), spares, a box, a tape-class disk.
+    // The simulator's realistic controller: two logical drives (one being
+    // transformed), spares, a box with drives and a tape, a tape-class
+    // disk, ports, sensors, an external controller and a volume of it.
     described.push_back(Described());
     // More than 128 units: the extended drive maps.
     Sim::ArrayControllerDescription extended = Described();
@@ -237,27 +194,18 @@ std::vector<std::string> Fuzz::Seeds()
     extended.drives.logicalDrives.back().number = 2;
     extended.drives.logicalDrives.back().data = {3, 700};
     described.push_back(extended);
-    // Sensors, and volumes of another controller.
-    Sim::ArrayControllerDescription sensed = Described();
-    sensed.sensors = {{30, 1, 1, 70}, {41, 2, 0, 85}};
-    Sim::LogicalUnit remote;
-    remote.number = 5;
-    remote.external = true;
-    remote.uniqueId[0] = 0x60;
-    sensed.logicalUnits = {remote};
-    described.push_back(sensed);
+    // Fault-tolerant logical drives: parity and mirror groups.
+    Sim::ArrayControllerDescription tolerant = Described();
+    tolerant.drives.logicalDrives[0].faultToleranceMode = 3;  // RAID 5
+    tolerant.drives.logicalDrives[0].distributionMode = 2;
+    tolerant.drives.logicalDrives[1].faultToleranceMode = 2;  // RAID 1
+    described.push_back(tolerant);
 
     std::vector<std::string> seeds;
     for (const Sim::ArrayControllerDescription& description : described) {
-        for (std::uint16_t levels = 0; levels < 3; ++levels) {
-            Seed prefix;
-            for (unsigned i = 0; i < CHOSEN_LEVELS; ++i) {
-                prefix.Put<std::uint16_t>(static_cast<std::uint16_t>((levels * 3 + i) % LEVEL_COUNT));
-            }
-            Seed recording;
-            fixture.nodes.Record(NODE, SimulatedNode(description), recording);
-            seeds.push_back(fixture.nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
-        }
+        Seed recording;
+        fixture.nodes.Record(NODE, SimulatedNode(description), recording);
+        seeds.push_back(fixture.nodes.Recorded(Seed(), recording, [](Input& input) { Run(input, false); }));
     }
     return seeds;
 }

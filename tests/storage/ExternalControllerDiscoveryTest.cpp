@@ -1,7 +1,8 @@
 // External array controller discovery through the simulated controller:
 // the identity, port and path texts from the identify answer, the addresses
 // from the device identification page of the external controller itself,
-// the remote box index, and a failing identify.
+// the remote box index (none for an address of another scheme), and a
+// failing identify.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
+#include "command/CommandCache.h"
+#include "command/ConcreteSCSIDevice.h"
 #include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
 #include "sim/SasDrive.h"
@@ -19,6 +22,7 @@
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
+#include "sysmod/DeviceInfo.h"
 
 namespace {
 
@@ -195,6 +199,37 @@ TEST(ExternalControllerDiscovery, IdentityPortsAndRemoteBox)
 
     // A second pass keeps the objects.
     EXPECT_EQ(bench.pass(), found);
+}
+
+// The controller's own report always gives its addressing scheme; a device
+// list of another source (here the one the command cache holds, rewritten)
+// can name an external controller otherwise: it has no remote box.
+TEST(ExternalControllerDiscovery, AnAddressOfAnotherSchemeGivesBoxIndexZero)
+{
+    ExternalBench bench({external(20, 5, {})});
+    bench.bench.cacheOn();
+    std::vector<DevicePtr> const first = bench.pass();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(valueOf(first[0], EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX), "5");
+
+    std::string const handle = static_cast<ConcreteSCSIDevice const&>(dynamic_cast<Schema::ArrayController&>(*bench.bench.only())).handle();
+    _CACHE_STATE* const state = EnabledCacheStateFor(handle);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(state->physicalDevicesFilled);
+    ASSERT_EQ(state->physicalDevices[7].size(), 1u);
+    std::string& record = *state->physicalDevices[7].begin();
+    Core::SysMod::DeviceInfoArray fields;
+    Core::SysMod::toPropertyTable(record, fields);
+    ASSERT_EQ(fields[Core::SysMod::DEVICE_INFO_PROTOCOL_ADDRESS].rfind("CISS:", 0), 0u);
+    fields[Core::SysMod::DEVICE_INFO_PROTOCOL_ADDRESS] = "CSMI:0:500CA00011223314";
+    record = Core::SysMod::toDeviceInfo(fields);
+
+    std::vector<DevicePtr> const found = bench.pass();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(valueOf(found[0], EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX), "0");
+    EXPECT_EQ(valueOf(found[0], EAC::ATTR_NAME_WWID), "500CA00011223314") << "identified by its index all the same";
+    EXPECT_EQ(found[0]->toString(), bench.bench.only()->toString() + ",EAC:200");
+    EXPECT_EQ(bench.status(), OR::ATTR_VALUE_STATUS_SUCCESS);
 }
 
 TEST(ExternalControllerDiscovery, AFailingIdentifyEndsTheWalk)
