@@ -152,20 +152,17 @@ protected:
         std::uint64_t const size = bufferSize(structure);
         bool extended = false;
         std::uint64_t count = units;
-        switch (S.layout) {
-        case DriveRegion::Layout::Device:
+        // Only the structure-chosen layout reads the structure's own
+        // length and count members: other structures need not have them.
+        if constexpr (S.layout == DriveRegion::Layout::Device) {
             extended = units > (S.units == DriveRegion::Units::Physical ? 128u : 32u);
-            break;
-        case DriveRegion::Layout::AlwaysExtended:
+        } else if constexpr (S.layout == DriveRegion::Layout::AlwaysExtended) {
             extended = true;
-            break;
-        case DriveRegion::Layout::Structure: {
+        } else {
             std::uint64_t fixedLength = 0;
             ReadStructureNumber(bytes, size, offsetof(Structure, dwFixedStructureLength), 4, fixedLength);
             extended = fixedLength > E;
             count = structureCount(bytes, size);
-            break;
-        }
         }
 
         this->m_number = false;

@@ -35,11 +35,6 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& de
     return rootDump(device);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::LogicalDrive& device)
-{
-    return rootDump(device);
-}
-
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& device)
 {
     return rootDump(device);

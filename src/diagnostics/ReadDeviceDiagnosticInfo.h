@@ -157,6 +157,13 @@ public:
                              structureName, parent, variation);
     }
 
+    // The unit serial number page (80h) and the device identification page
+    // (83h) of `device`'s own SCSI device, 255 bytes each, appended to
+    // `parent` as the section "VPD_PAGE_80" (or "VPD_PAGE_83"), or as that
+    // section's failure record when the page cannot be read.
+    void GetVPDPage80(ConcreteSCSIDevice& device, NodePtr const& parent);
+    void GetVPDPage83(ConcreteSCSIDevice& device, NodePtr const& parent);
+
 private:
     // The status fields a failure record shows.
     struct CommandFailure {

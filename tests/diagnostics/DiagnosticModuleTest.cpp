@@ -216,7 +216,9 @@ TEST(DiagnosticModule, TheAttachedReadAnswersEveryClassWithItsRoot)
             DumpTree::attributesOf(*root)[Tree::ATTR_NAME_ASSOCIATION].getAs<AttributeMap>();
         EXPECT_EQ(association.size(), 1u) << id;
         EXPECT_EQ(association[MIRT::Device::ATTR_NAME_UNIQUE_ID].value.toString(), id);
-        EXPECT_TRUE(children(root).empty()) << id;
+        // The logical drive's dump holds its sections (failure records
+        // here: no controller answers); the others are the root alone.
+        EXPECT_EQ(children(root).empty(), dynamic_cast<Schema::LogicalDrive*>(device.get()) == nullptr) << id;
     }
 }
 

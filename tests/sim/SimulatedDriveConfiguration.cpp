@@ -10,6 +10,7 @@ namespace Sim {
 
 namespace {
 
+constexpr std::size_t IDENTIFY_LOGICAL_DRIVE_SIZE = 512;
 constexpr std::size_t LOGICAL_DRIVE_CONFIG_SIZE = 1024;
 constexpr std::size_t LOGICAL_DRIVE_STATUS_SIZE = 3584;
 constexpr std::size_t MIRROR_PAIR_SIZE = 1536;
@@ -209,6 +210,13 @@ void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayContr
     PutMap(identify, description, NON_DISK, next, drives.nonDisk);
 }
 
+std::vector<std::uint8_t> IdentifyLogicalDriveImage(const LogicalDriveDescription& drive)
+{
+    std::vector<std::uint8_t> image(IDENTIFY_LOGICAL_DRIVE_SIZE, 0);
+    image[24] = drive.biosDisableFlag;
+    return image;
+}
+
 std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescription& description,
                                                   const LogicalDriveDescription& drive, bool original)
 {
@@ -303,9 +311,10 @@ void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive
 void AnswerDriveConfiguration(CissController& controller, const ArrayControllerDescription& description)
 {
     // Numbers and boxes not described answer zeros.
-    for (std::uint8_t opcode : {0x50, 0x12, 0x55, 0x5D, 0x65, 0x92, 0x15}) {
+    for (std::uint8_t opcode : {0x10, 0x50, 0x12, 0x55, 0x5D, 0x65, 0x92, 0x15}) {
         std::size_t size = LOGICAL_DRIVE_CONFIG_SIZE;
         switch (opcode) {
+        case 0x10: size = IDENTIFY_LOGICAL_DRIVE_SIZE; break;
         case 0x12: size = LOGICAL_DRIVE_STATUS_SIZE; break;
         case 0x5D: size = MIRROR_PAIR_SIZE; break;
         case 0x65: size = BUS_PARAMETERS_SIZE; break;
@@ -318,6 +327,7 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
 
     const DriveConfiguration& drives = description.drives;
     for (const LogicalDriveDescription& drive : drives.logicalDrives) {
+        controller.SetAnswer(LogicalDriveKey(0x10, drive.number), IdentifyLogicalDriveImage(drive));
         controller.SetAnswer(LogicalDriveKey(0x50, drive.number), LogicalDriveConfigImage(description, drive));
         controller.SetAnswer(LogicalDriveKey(0x12, drive.number), LogicalDriveStatusImage(description, drive));
         controller.SetAnswer(LogicalDriveKey(0x55, drive.number), LogicalDriveConfigImage(description, drive, true));

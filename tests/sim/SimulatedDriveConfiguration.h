@@ -5,7 +5,7 @@
 // of its physical device report. Part of ArrayControllerDescription
 // (SimulatedArrayController.h); AnswerDriveConfiguration sets the answers:
 //
-//   50h, 12h, 55h and 5Dh per logical drive number   key {opcode, 0, number}
+//   10h, 50h, 12h, 55h and 5Dh per logical drive     key {opcode, 0, number}
 //   65h per box                                       key {0x65, parameter, 0}
 //   92h and 15h per drive number                      key {opcode, (n & FFh) << 24, n & FF00h}
 //   15h per SEP and expander unit number              the same key
@@ -34,10 +34,13 @@ struct ArrayControllerDescription;
 
 using DriveNumbers = std::vector<std::uint16_t>;
 
-// One logical drive: Sense Logical Drive Configuration (50h), Status (12h),
-// Original Configuration (55h) and Mirror Drive Pair Info (5Dh).
+// One logical drive: Identify Logical Drive (10h), Sense Logical Drive
+// Configuration (50h), Status (12h), Original Configuration (55h) and Mirror
+// Drive Pair Info (5Dh).
 struct LogicalDriveDescription {
     std::uint16_t number = 0;
+    // 10h
+    std::uint8_t biosDisableFlag = 0;           // offset 24: bit 0 boot support disabled
     // 50h
     DriveNumbers data;                          // drive assignment map
     DriveNumbers spares;                        // spare assignment map
@@ -194,6 +197,7 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
 void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description);
 
 // The answer images.
+std::vector<std::uint8_t> IdentifyLogicalDriveImage(const LogicalDriveDescription& drive);
 std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescription& description,
                                                   const LogicalDriveDescription& drive, bool original = false);
 std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescription& description,

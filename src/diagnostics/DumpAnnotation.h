@@ -1,0 +1,79 @@
+#pragma once
+
+// Annotations of dumped members: what a visit adds to the member nodes that
+// ProcessStructure made, after the dump. Each call annotates the node it is
+// given; a node found by findComposite for a member the dump left out
+// belongs to no tree, so its annotations go nowhere. Tables of flag bits are
+// data (BitRow) walked by one function.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/AttributeValue.h"
+#include "diagnostics/DumpTree.h"
+
+namespace DumpAnnotation {
+
+using DumpTree::AttributeMap;
+using DumpTree::NodePtr;
+
+// One reported bit of a flag member: its meta value when set and, when
+// `whenClear` is not null, when clear (a bit without one gets a node only
+// while set); the status of each state, null for none.
+struct BitRow {
+    std::uint8_t bit;
+    char const* metaName;
+    char const* whenSet;
+    char const* whenClear = nullptr;
+    char const* statusWhenSet = nullptr;
+    char const* statusWhenClear = nullptr;
+};
+
+// One code of a code member and its meta value.
+struct CodeRow {
+    std::uint64_t code;
+    char const* metaName;
+    char const* metaValue;
+};
+
+// The pair a meta value holds: (meta name, value).
+Core::Attribute meta(char const* name, Core::AttributeValue const& value);
+
+// Sets one entry in the node's attribute map (kept otherwise).
+void set(NodePtr const& node, char const* key, Core::AttributeValue const& value);
+
+// "ATTR_NAME_META_VALUE" = `pair` and, when not null, "ATTR_NAME_STATUS".
+void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* status = nullptr);
+
+// The meta value of the row whose code is `code`; nothing when no row has it.
+void setCodeMeta(NodePtr const& node, std::uint64_t code, std::span<CodeRow const> rows);
+
+// One "ATTR_NAME_BIT_POSITION" node per row that reports `value`'s bit in
+// its present state, in row order: "ATTR_NAME_VALUE" the bit (unsigned
+// 8-bit), "ATTR_NAME_META_VALUE" and, where the row gives one,
+// "ATTR_NAME_STATUS".
+void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow const> rows);
+
+// One "ATTR_NAME_BIT_POSITION" node per set bit of the drive map `bytes`
+// (`length` bytes, drive n at bit n mod 8 of byte n div 8), ascending:
+// "ATTR_NAME_VALUE" the drive number (unsigned 16-bit) and
+// "ATTR_NAME_ASSOCIATION" its deviceNumberAssociationBig. Drive numbers
+// past 65535 are not reported.
+void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::uint64_t length);
+
+// An "ATTR_NAME_INDEX" node: "ATTR_NAME_VALUE" = index (unsigned 16-bit),
+// "ATTR_NAME_ASSOCIATION" = the drive `associated` names, plus the entries
+// of `extra` (a meta value, a status). Answers the node.
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t associated,
+                     AttributeMap const& extra = AttributeMap());
+
+// A member the visit builds for data outside the registered layout,
+// appended to `structure`: "ATTR_NAME_TYPE" = type ("BYTE []", "WORD []"),
+// "ATTR_NAME_SIZE" (unsigned 64-bit), "ATTR_NAME_OFFSET" (unsigned 16-bit),
+// "ATTR_NAME_NAME" and "ATTR_NAME_VALUE" = the elements rendered as the
+// registry renders numbers ("0x.." joined by blanks). Answers the node.
+NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size, std::uint16_t offset,
+                        char const* name, std::string const& value);
+
+}  // namespace DumpAnnotation

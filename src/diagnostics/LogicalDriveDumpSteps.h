@@ -1,0 +1,89 @@
+#pragma once
+
+// The steps of the logical drive dump (ReadDeviceDiagnosticInfo::visit of a
+// logical drive), each reading one controller structure of the drive into
+// the dump root: the configuration and status steps here, the frame with
+// the identify, mirror pair and vital product data steps in
+// LogicalDriveDump.cpp. A step whose command fails leaves its error section
+// and nothing else.
+
+#include <array>
+#include <cstdint>
+
+#include "command/BMICDevice.h"
+#include "command/DriveMap.h"
+#include "diagnostics/DumpTree.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+
+namespace Operations::LogicalDriveDump {
+
+using DumpTree::NodePtr;
+
+// The data and spare drives 0 to 127 of the drive (drive n at bit n mod 8 of
+// byte n div 8), filled by the configuration step, read by the status and
+// mirror pair steps; clear when the configuration could not be read.
+using AssignedDrives = std::array<unsigned char, 16>;
+
+inline bool isAssigned(AssignedDrives const& drives, unsigned n)
+{
+    return n < 128 && (drives[n / 8] >> (n % 8) & 1u) != 0;
+}
+
+// What every step is given.
+struct Context {
+    ReadDeviceDiagnosticInfo& reader;
+    BMICDevice& bmic;
+    std::uint16_t number;
+    NodePtr root;
+    ReadDeviceDiagnosticInfo::DevicePtr device;
+};
+
+// A command's buffer as bytes.
+template <class Buffer>
+unsigned char const* bytesOf(Buffer const& buffer)
+{
+    return reinterpret_cast<unsigned char const*>(buffer.get());
+}
+
+// The little-endian number of `width` bytes at `offset`; 0 when it does not
+// lie wholly inside the buffer.
+template <class Buffer>
+std::uint64_t numberAt(Buffer const& buffer, std::uint64_t offset, std::uint64_t width)
+{
+    std::uint64_t value = 0;
+    if (!ReadStructureNumber(bytesOf(buffer), buffer.byteSize(), offset, width, value)) {
+        return 0;
+    }
+    return value;
+}
+
+// A copy of the 16-byte drive map at `offset`, zero where the buffer ends.
+template <class Buffer>
+AssignedDrives mapAt(Buffer const& buffer, std::uint64_t offset)
+{
+    AssignedDrives map{};
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        map[i] = static_cast<unsigned char>(numberAt(buffer, offset + i, 1));
+    }
+    return map;
+}
+
+// A section "ATTR_NAME_STRUCTURE" named `name`, appended to `root`.
+NodePtr appendSection(NodePtr const& root, char const* name);
+
+// A section named `name` appended to the root, then filled by the dump.
+template <class Buffer>
+NodePtr dumpSection(Context const& context, char const* name, Buffer const& buffer)
+{
+    NodePtr const section = appendSection(context.root, name);
+    context.reader.ProcessStructure(name, bytesOf(buffer), buffer.byteSize(), section, context.device);
+    return section;
+}
+
+// Configuration (50h): clears `assigned`, then fills it on success.
+void configurationStep(Context const& context, AssignedDrives& assigned);
+
+// Status (12h).
+void statusStep(Context const& context, AssignedDrives const& assigned);
+
+}  // namespace Operations::LogicalDriveDump
