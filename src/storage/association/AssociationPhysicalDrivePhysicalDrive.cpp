@@ -3,6 +3,7 @@
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/DeviceFinders.h"
+#include "storage/NotApplicable.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/association/GetActiveSpareForList.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -17,14 +18,6 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace MIRT = Interface::MIRTMod;
 using Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED;
-
-Core::FilterReturn notApplicable(char const* comment)
-{
-    Core::FilterReturn answer;
-    answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-    answer.Comment(comment);
-    return answer;
-}
 
 } // namespace
 

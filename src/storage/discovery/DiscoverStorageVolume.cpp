@@ -5,6 +5,7 @@
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/FilterOFAStatus.h"
+#include "storage/NotApplicable.h"
 #include "storage/StorageVolume.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -25,14 +26,6 @@ namespace SV = Interface::StorageMod::StorageVolume;
 namespace MIRT = Interface::MIRTMod;
 using namespace Core::SysMod;
 using Interface::SysMod::Discovery::StorageVolumeInformation;
-
-Core::FilterReturn notApplicable(char const* comment)
-{
-    Core::FilterReturn answer;
-    answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-    answer.Comment(comment);
-    return answer;
-}
 
 bool hasDriveBelow(Common::shared_ptr<Core::Device> const& adapter)
 {
