@@ -528,6 +528,23 @@ TEST_F(LogicalDriveDump, ADescribedControllersLogicalDrivesDumpTheirOwnDrives)
         EXPECT_EQ(annotations(all, "LOGICAL_DRIVE_CONFIG", "pbBigDriveAssignmentMap"), c.assigned) << c.number;
         EXPECT_EQ(childNames(all).size(), 6u);
     }
+
+    // 200 units: the extended arrays behind the fixed parts, their total
+    // lengths learnt by the commands.
+    description.maxPhysicalUnits = 200;
+    description.drives.logicalDrives[0].data = {0, 1, 150};
+    description.drives.logicalDrives[0].failed = {150};
+    description.drives.logicalDrives[0].pairedWords = {{150, 1}};
+    description.drives.logicalDrives[0].maximumPairedDrives = 513;
+    Sim::AnswerDriveConfiguration(*described, description);
+    NodePtr const all = dump(LD::ATTR_VALUE_RAID_1, 0, 200);
+    EXPECT_EQ(annotations(all, "LOGICAL_DRIVE_CONFIG", "bExtendedDriveAssignmentMap"),
+              (Lines{"bit 0 ->0", "bit 1 ->1", "bit 150 ->150"}));
+    EXPECT_EQ(annotations(all, "LOGICAL_DRIVE_STATUS", "bExtendedDriveFailureMap"), Lines{"bit 150 ->150"});
+    NodePtr const paired = Operations::ReadDeviceDiagnosticInfo::findComposite(section(all, "MIRROR_DRIVE_PAIR_INFO"),
+                                                                             "wExtendedPairedDrive");
+    EXPECT_EQ(text(paired, Tree::ATTR_NAME_SIZE), "200");
+    EXPECT_EQ(text(paired, Tree::ATTR_NAME_VALUE).substr(150 * 7, 6), "0x0001");
 }
 
 TEST_F(LogicalDriveDump, TheLargestControllerEnds)

@@ -60,14 +60,18 @@ void PutDrives(std::vector<std::uint8_t>& image, std::size_t position, std::size
 }
 
 // The map in the 16-byte member, or at `extended` with its offset written
-// into the offset member. Returns where the next extended map may go.
+// into the offset member; a growing image is lengthened to hold it, any
+// other cuts it. Returns where the next extended map may go.
 std::size_t PutMap(std::vector<std::uint8_t>& image, const ArrayControllerDescription& description, MapPlace place,
-                   std::size_t extended, const DriveNumbers& drives)
+                   std::size_t extended, const DriveNumbers& drives, bool grow = false)
 {
     const std::size_t length = MapLength(description);
     if (PhysicalUnits(description) <= 128) {
         PutDrives(image, place.big, length, drives);
         return extended;
+    }
+    if (grow && image.size() < extended + length) {
+        image.resize(extended + length, 0);
     }
     PutLE(image.data(), place.offsetMember, extended, 2);
     PutDrives(image, extended, length, drives);
@@ -75,8 +79,8 @@ std::size_t PutMap(std::vector<std::uint8_t>& image, const ArrayControllerDescri
 }
 
 // A byte per drive at 843 (at most 128 units), else a word per drive at
-// `extended` with its offset written at 1012; entries outside the image are
-// left out.
+// `extended` with its offset written at 1012, the image lengthened to hold
+// them.
 void PutSpareToReplace(std::vector<std::uint8_t>& image, const ArrayControllerDescription& description,
                        std::size_t extended, const std::map<std::uint16_t, std::uint16_t>& replaced)
 {
@@ -89,12 +93,24 @@ void PutSpareToReplace(std::vector<std::uint8_t>& image, const ArrayControllerDe
         }
         return;
     }
+    if (image.size() < extended + 2u * units) {
+        image.resize(extended + 2u * units, 0);
+    }
     PutLE(image.data(), 1012, extended, 2);
     for (const auto& [spare, drive] : replaced) {
-        const std::size_t at = extended + 2u * spare;
-        if (spare < units && at + 2 <= image.size()) {
-            PutLE(image.data(), at, drive, 2);
+        if (spare < units) {
+            PutLE(image.data(), extended + 2u * spare, drive, 2);
         }
+    }
+}
+
+// Above 128 physical units the structure states its whole length, extended
+// arrays included, in the 32-bit member at `member`.
+void PutTotalLength(std::vector<std::uint8_t>& image, const ArrayControllerDescription& description,
+                    std::size_t member)
+{
+    if (PhysicalUnits(description) > 128) {
+        PutLE(image.data(), member, image.size(), 4);
     }
 }
 
@@ -234,8 +250,9 @@ std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescripti
         PutLE(image.data(), 78, drive.blocksPerDrive, 4);
     }
     image[82] = drive.layoutMajorVersion;
-    const std::size_t next = PutMap(image, description, ASSIGNMENT, EXTENDED_ASSIGNMENT_MAP, data);
-    PutMap(image, description, SPARE_ASSIGNMENT, next, original ? DriveNumbers{} : drive.spares);
+    const std::size_t next = PutMap(image, description, ASSIGNMENT, EXTENDED_ASSIGNMENT_MAP, data, true);
+    PutMap(image, description, SPARE_ASSIGNMENT, next, original ? DriveNumbers{} : drive.spares, true);
+    PutTotalLength(image, description, 256);
     return image;
 }
 
@@ -248,16 +265,31 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
     const std::uint16_t rebuilding = drive.rebuilding.value_or(0xFFFF);
     image[987] = static_cast<std::uint8_t>(rebuilding < 255 ? rebuilding : 255);
     PutLE(image.data(), 1002, rebuilding < 255 ? 0xFFFF : rebuilding, 2);
-    std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed);
-    next = PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares);
-    next = PutMap(image, description, REPLACEMENT, next, drive.replacement);
+    std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed, true);
+    next = PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares, true);
+    next = PutMap(image, description, REPLACEMENT, next, drive.replacement, true);
     PutSpareToReplace(image, description, next, drive.spareToReplace);
+    PutTotalLength(image, description, 1020);
     return image;
 }
 
-std::vector<std::uint8_t> MirrorPairImage(const LogicalDriveDescription& drive)
+std::vector<std::uint8_t> MirrorPairImage(const ArrayControllerDescription& description,
+                                          const LogicalDriveDescription& drive)
 {
     std::vector<std::uint8_t> image(MIRROR_PAIR_SIZE, 0);
+    PutLE(image.data(), 514, drive.maximumPairedDrives, 2);
+    const std::uint32_t units = PhysicalUnits(description);
+    if (units > 128) {
+        // Every drive's word behind the fixed part.
+        PutLE(image.data(), 512, MIRROR_PAIR_SIZE, 2);
+        image.resize(MIRROR_PAIR_SIZE + 2u * units, 0);
+        for (const auto& [index, word] : drive.pairedWords) {
+            if (index < units) {
+                PutLE(image.data(), MIRROR_PAIR_SIZE + 2u * index, word, 2);
+            }
+        }
+        PutTotalLength(image, description, 516);
+    }
     for (const auto& [index, word] : drive.pairedWords) {
         if (index < PAIRED_WORDS) {
             PutLE(image.data(), 2u * index, word, 2);
@@ -331,7 +363,7 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         controller.SetAnswer(LogicalDriveKey(0x50, drive.number), LogicalDriveConfigImage(description, drive));
         controller.SetAnswer(LogicalDriveKey(0x12, drive.number), LogicalDriveStatusImage(description, drive));
         controller.SetAnswer(LogicalDriveKey(0x55, drive.number), LogicalDriveConfigImage(description, drive, true));
-        controller.SetAnswer(LogicalDriveKey(0x5D, drive.number), MirrorPairImage(drive));
+        controller.SetAnswer(LogicalDriveKey(0x5D, drive.number), MirrorPairImage(description, drive));
     }
     for (const BoxDescription& box : drives.boxes) {
         controller.SetAnswer(BoxKey(box.parameter), BusParametersImage(description, box));

@@ -14,8 +14,10 @@
 // and, for numbers and boxes not described, zero-filled answers of each
 // opcode ("nothing there"). Drive maps lie in the 16-byte members on a
 // controller with at most 128 physical units, else at the extended offsets
-// below, (units + 7) / 8 bytes long; a map that does not fit its image is
-// cut. The image builders are public so a test can change a byte and set
+// below, (units + 7) / 8 bytes long. The logical drive answers (50h, 55h,
+// 12h, 5Dh) then hold their extended arrays behind the fixed part and state
+// their whole length (at 256, 1020 and 516), so the command layer learns
+// it; in the identify and 65h answers a map that does not fit is cut. The image builders are public so a test can change a byte and set
 // the answer itself.
 
 #include <array>
@@ -67,8 +69,11 @@ struct LogicalDriveDescription {
     std::map<std::uint16_t, std::uint16_t> spareToReplace;
     // 55h: the data drives before the transformation (assigned = their number)
     DriveNumbers original;
-    // 5Dh: word i of pwPairedDrive (bytes 2i, 2i + 1), i below 256
+    // 5Dh: word i of pwPairedDrive (bytes 2i, 2i + 1), i below 256; above
+    // 128 physical units also every word i below the unit count in the
+    // extended array behind the fixed part
     std::map<std::uint16_t, std::uint16_t> pairedWords;
+    std::uint16_t maximumPairedDrives = 0;      // offset 514 (above 512: the extended array is read)
 };
 
 // One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box
@@ -181,9 +186,9 @@ DriveConfiguration StandardDriveConfiguration();
 // Where the extended maps lie (offsets the sim chooses, written in the
 // structures' offset members).
 inline constexpr std::uint16_t EXTENDED_PRESENT_MAP = 640;      // identify; non-disk follows
-inline constexpr std::uint16_t EXTENDED_ASSIGNMENT_MAP = 512;   // 50h/55h; spare map follows
-inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 2048;     // 12h; active spare and replacement maps,
-                                                                // then the spare-to-replace words follow
+inline constexpr std::uint16_t EXTENDED_ASSIGNMENT_MAP = 1024;  // 50h/55h, behind the fixed part; spare map follows
+inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 3584;     // 12h, behind the fixed part; active spare and
+                                                                // replacement maps, then spare-to-replace words follow
 inline constexpr std::uint16_t EXTENDED_INSTALLED_MAP = 1024;   // 65h
 
 // Answers keys.
@@ -202,7 +207,8 @@ std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescripti
                                                   const LogicalDriveDescription& drive, bool original = false);
 std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescription& description,
                                                   const LogicalDriveDescription& drive);
-std::vector<std::uint8_t> MirrorPairImage(const LogicalDriveDescription& drive);
+std::vector<std::uint8_t> MirrorPairImage(const ArrayControllerDescription& description,
+                                          const LogicalDriveDescription& drive);
 std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& description, const BoxDescription& box);
 LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
 // The 8-byte address of an external controller's report entry.

@@ -153,7 +153,7 @@ TEST(ArrayDiscovery, LogicalDrivesGroupIntoArrays)
          {"ld{0} data{} spare{} active{} transient{} failed{} dedicated"},
          [](Sim::CissController& controller, ArrayControllerDescription const& d) {
              std::vector<std::uint8_t> image = Sim::LogicalDriveConfigImage(d, d.drives.logicalDrives[0]);
-             Sim::PutLE(image.data(), 250, 1000, 2);  // 1000 + 32 > 1024
+             Sim::PutLE(image.data(), 250, image.size() - 16, 2);  // the map runs 16 bytes past the answer
              controller.SetAnswer(Sim::LogicalDriveKey(0x50, 0), image);
          }},
     };

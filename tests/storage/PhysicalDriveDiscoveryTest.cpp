@@ -278,10 +278,14 @@ TEST(PhysicalDriveDiscovery, AControllerOf65535UnitsIsScannedToTheEnd)
 {
     DriveDiscoveryBench bench;
     ArrayControllerDescription description = kesh();
-    description.maxPhysicalUnits = 65535;  // maps of 8192 bytes: none fits an answer
+    // Maps of 8192 bytes: the logical drives' lie behind their fixed parts,
+    // the identify's present map does not fit its answer.
+    description.maxPhysicalUnits = 65535;
     bench.add(description);
     bench.reenumerate();
-    EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())), (Lines{"6:7"})) << "the non-disk pass after the scan";
+    EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())),
+              (Lines{"0:0", "1:0", "4:1 active", "5:0 transient", "6:7"}))
+        << "the logical drives' drives, then the non-disk pass after the scan";
 }
 
 TEST(PhysicalDriveDiscovery, FailedLogicalDriveReadsHandOverNoDrive)
