@@ -80,7 +80,7 @@ std::size_t PutMap(std::vector<std::uint8_t>& image, const ArrayControllerDescri
 
 // A byte per drive at 843 (at most 128 units), else a word per drive at
 // `extended` with its offset written at 1012, the image lengthened to hold
-// them.
+// them (nothing when no spare is described).
 void PutSpareToReplace(std::vector<std::uint8_t>& image, const ArrayControllerDescription& description,
                        std::size_t extended, const std::map<std::uint16_t, std::uint16_t>& replaced)
 {
@@ -91,6 +91,9 @@ void PutSpareToReplace(std::vector<std::uint8_t>& image, const ArrayControllerDe
                 image[843 + spare] = static_cast<std::uint8_t>(drive);
             }
         }
+        return;
+    }
+    if (replaced.empty()) {
         return;
     }
     if (image.size() < extended + 2u * units) {
