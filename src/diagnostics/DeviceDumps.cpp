@@ -10,11 +10,6 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Array& device)
     return rootDump(device);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& device)
-{
-    return rootDump(device);
-}
-
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& device)
 {
     return rootDump(device);

@@ -7,6 +7,9 @@ namespace DumpAnnotation {
 
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 
+// The bit-state entry some bit nodes carry beside their meta value.
+char const BIT_VALUE[] = "ATTR_NAME_BIT_VALUE";
+
 Core::Attribute meta(char const* name, Core::AttributeValue const& value)
 {
     return Core::Attribute(std::string(name), value);
@@ -29,11 +32,25 @@ void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* statu
     node->second = Core::AttributeValue(attributes);
 }
 
+void annotateMember(NodePtr const& node, char const* metaName, std::string const& valueText, char const* status)
+{
+    AttributeMap attributes = DumpTree::attributesOf(*node);
+    if (metaName != nullptr) {
+        attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, Core::AttributeValue(valueText)));
+    }
+    if (status != nullptr) {
+        attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
+    }
+    node->second = Core::AttributeValue(attributes);
+}
+
 void setCodeMeta(NodePtr const& node, std::uint64_t code, std::span<CodeRow const> rows)
 {
     for (CodeRow const& row : rows) {
         if (row.code == code) {
-            setMeta(node, meta(row.metaName, Core::AttributeValue(row.metaValue)));
+            if (row.metaValue != nullptr) {
+                annotateMember(node, row.metaName, row.metaValue);
+            }
             return;
         }
     }
@@ -49,7 +66,13 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
         }
         AttributeMap attributes;
         attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(std::uint8_t{row.bit});
-        attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue)));
+        if (row.withBitValue) {
+            attributes[BIT_VALUE] = Core::AttributeValue(std::int32_t{isSet ? 1 : 0});
+        }
+        if (row.metaName != nullptr) {
+            attributes[Tree::ATTR_NAME_META_VALUE] =
+                Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue)));
+        }
         if (char const* const status = isSet ? row.statusWhenSet : row.statusWhenClear; status != nullptr) {
             attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
         }
@@ -83,13 +106,34 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t a
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size, std::uint16_t offset,
                         char const* name, std::string const& value)
 {
+    return addPseudoMember(structure, type, size, std::optional<Core::AttributeValue>(Core::AttributeValue(offset)),
+                           name, value);
+}
+
+NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size,
+                        std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value)
+{
     AttributeMap attributes;
     attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
     attributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(size);
-    attributes[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(offset);
+    if (offset) {
+        attributes[Tree::ATTR_NAME_OFFSET] = *offset;
+    }
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
     attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
     return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, attributes);
+}
+
+NodePtr addStructure(NodePtr const& parent, char const* name)
+{
+    AttributeMap attributes;
+    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    return DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, attributes);
+}
+
+std::string decimalText(std::uint64_t value)
+{
+    return std::to_string(value);
 }
 
 }  // namespace DumpAnnotation

@@ -7,9 +7,11 @@
 // data (BitRow) walked by one function.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "command/DriveMap.h"
 #include "core/AttributeValue.h"
 #include "diagnostics/DumpTree.h"
 
@@ -20,7 +22,9 @@ using DumpTree::NodePtr;
 
 // One reported bit of a flag member: its meta value when set and, when
 // `whenClear` is not null, when clear (a bit without one gets a node only
-// while set); the status of each state, null for none.
+// while set); the status of each state, null for none. A null meta name
+// leaves the node without a meta value; `withBitValue` adds
+// "ATTR_NAME_BIT_VALUE" (signed 32-bit, 1 set, 0 clear).
 struct BitRow {
     std::uint8_t bit;
     char const* metaName;
@@ -28,6 +32,7 @@ struct BitRow {
     char const* whenClear = nullptr;
     char const* statusWhenSet = nullptr;
     char const* statusWhenClear = nullptr;
+    bool withBitValue = false;
 };
 
 // One code of a code member and its meta value.
@@ -36,6 +41,25 @@ struct CodeRow {
     char const* metaName;
     char const* metaValue;
 };
+
+// A command's buffer as bytes.
+template <class Buffer>
+unsigned char const* bytesOf(Buffer const& buffer)
+{
+    return reinterpret_cast<unsigned char const*>(buffer.get());
+}
+
+// The little-endian number of `width` bytes at `offset` of a command's
+// buffer; 0 when it does not lie wholly inside the buffer.
+template <class Buffer>
+std::uint64_t numberAt(Buffer const& buffer, std::uint64_t offset, std::uint64_t width)
+{
+    std::uint64_t value = 0;
+    if (!ReadStructureNumber(bytesOf(buffer), buffer.byteSize(), offset, width, value)) {
+        return 0;
+    }
+    return value;
+}
 
 // The pair a meta value holds: (meta name, value).
 Core::Attribute meta(char const* name, Core::AttributeValue const& value);
@@ -46,13 +70,21 @@ void set(NodePtr const& node, char const* key, Core::AttributeValue const& value
 // "ATTR_NAME_META_VALUE" = `pair` and, when not null, "ATTR_NAME_STATUS".
 void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* status = nullptr);
 
+// The member form of a code: the node's map (an empty one when its value
+// holds none) gains "ATTR_NAME_META_VALUE" = (metaName, valueText) unless
+// metaName is null, and "ATTR_NAME_STATUS" = status unless status is null;
+// its other entries stay. Either entry is written without the other.
+void annotateMember(NodePtr const& node, char const* metaName, std::string const& valueText,
+                    char const* status = nullptr);
+
 // The meta value of the row whose code is `code`; nothing when no row has it.
 void setCodeMeta(NodePtr const& node, std::uint64_t code, std::span<CodeRow const> rows);
 
 // One "ATTR_NAME_BIT_POSITION" node per row that reports `value`'s bit in
 // its present state, in row order: "ATTR_NAME_VALUE" the bit (unsigned
-// 8-bit), "ATTR_NAME_META_VALUE" and, where the row gives one,
-// "ATTR_NAME_STATUS".
+// 8-bit), "ATTR_NAME_META_VALUE" (unless the row's meta name is null) and,
+// where the row gives one, "ATTR_NAME_STATUS". A row whose meta value for
+// the present state is null gives no node.
 void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow const> rows);
 
 // One "ATTR_NAME_BIT_POSITION" node per set bit of the drive map `bytes`
@@ -75,5 +107,17 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t a
 // registry renders numbers ("0x.." joined by blanks). Answers the node.
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size, std::uint16_t offset,
                         char const* name, std::string const& value);
+// The same with the offset in the number kind the caller gives, or without
+// "ATTR_NAME_OFFSET" when `offset` is empty.
+NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size,
+                        std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value);
+
+// A section "ATTR_NAME_STRUCTURE" {"ATTR_NAME_NAME": name} appended to
+// `parent`: the node a structure dump fills (ProcessStructure) or a
+// structure built by hand holds its pseudo-members in. Answers it.
+NodePtr addStructure(NodePtr const& parent, char const* name);
+
+// The decimal text of a number: digits only, "0" for zero.
+std::string decimalText(std::uint64_t value);
 
 }  // namespace DumpAnnotation

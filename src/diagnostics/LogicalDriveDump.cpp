@@ -21,13 +21,6 @@ namespace Operations {
 
 namespace LogicalDriveDump {
 
-NodePtr appendSection(NodePtr const& root, char const* name)
-{
-    DumpTree::AttributeMap attributes;
-    attributes[Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    return DumpTree::appendNode(root, Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_STRUCTURE, attributes);
-}
-
 namespace {
 
 using namespace DumpAnnotation;

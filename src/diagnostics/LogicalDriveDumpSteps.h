@@ -12,6 +12,7 @@
 
 #include "command/BMICDevice.h"
 #include "command/DriveMap.h"
+#include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
@@ -38,24 +39,8 @@ struct Context {
     ReadDeviceDiagnosticInfo::DevicePtr device;
 };
 
-// A command's buffer as bytes.
-template <class Buffer>
-unsigned char const* bytesOf(Buffer const& buffer)
-{
-    return reinterpret_cast<unsigned char const*>(buffer.get());
-}
-
-// The little-endian number of `width` bytes at `offset`; 0 when it does not
-// lie wholly inside the buffer.
-template <class Buffer>
-std::uint64_t numberAt(Buffer const& buffer, std::uint64_t offset, std::uint64_t width)
-{
-    std::uint64_t value = 0;
-    if (!ReadStructureNumber(bytesOf(buffer), buffer.byteSize(), offset, width, value)) {
-        return 0;
-    }
-    return value;
-}
+using DumpAnnotation::bytesOf;
+using DumpAnnotation::numberAt;
 
 // A copy of the 16-byte drive map at `offset`, zero where the buffer ends.
 template <class Buffer>
@@ -68,14 +53,11 @@ AssignedDrives mapAt(Buffer const& buffer, std::uint64_t offset)
     return map;
 }
 
-// A section "ATTR_NAME_STRUCTURE" named `name`, appended to `root`.
-NodePtr appendSection(NodePtr const& root, char const* name);
-
 // A section named `name` appended to the root, then filled by the dump.
 template <class Buffer>
 NodePtr dumpSection(Context const& context, char const* name, Buffer const& buffer)
 {
-    NodePtr const section = appendSection(context.root, name);
+    NodePtr const section = DumpAnnotation::addStructure(context.root, name);
     context.reader.ProcessStructure(name, bytesOf(buffer), buffer.byteSize(), section, context.device);
     return section;
 }

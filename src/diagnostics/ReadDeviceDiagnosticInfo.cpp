@@ -1,5 +1,6 @@
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
+#include <iterator>
 #include <mutex>
 
 #include "command/TypeProxyFactory.h"
@@ -40,7 +41,9 @@ public:
 
 } // namespace
 
-ReadDeviceDiagnosticInfo::ReadDeviceDiagnosticInfo() : Core::DeviceOperation(TYPE_MODIFIER_ON_REQUEST)
+ReadDeviceDiagnosticInfo::ReadDeviceDiagnosticInfo()
+    : Core::DeviceOperation(TYPE_MODIFIER_ON_REQUEST),
+      m_halvikNvramBoardIds(std::begin(s_HalvikNvramBoardIds), std::end(s_HalvikNvramBoardIds))
 {
     static std::once_flag proxiesRegistered;
     std::call_once(proxiesRegistered, [] { TypeProxyFactory::RegisterStandardProxies(); });

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "command/BMICDevice.h"
 #include "command/SCSIStatus.h"
+#include "common/CompoundList.h"
 #include "common/SharedPtr.h"
 #include "core/AttributeComposite.h"
 #include "core/DeviceOperation.h"
@@ -157,6 +160,60 @@ public:
                              structureName, parent, variation);
     }
 
+    // ---- The controller dump (visit of an ArrayController) ----------------
+    // Sends Identify Controller and dumps it as "IDENTIFY_CONTROLLER" with
+    // its annotations (or its failure record), then calls, in this order and
+    // each on its condition, the dumps below, the vital product data pages
+    // and the local NVRAM dump. Every called dump appends its own sections or
+    // failure records to `root`; none reports to the visit.
+
+    // Board ids (compared after swapping their 16-bit halves) of controllers
+    // whose local NVRAM has the HALVIK layout, whatever their family.
+    static std::uint32_t const s_HalvikNvramBoardIds[10];
+
+    // Replaces the board ids this object compares with (tests).
+    void setHalvikNvramBoardIds(std::vector<std::uint32_t> boardIds);
+
+    // One call the controller dump makes: the member called, the controller
+    // interface it is given ("Device", "BMICDevice", "SCSIDevice" or
+    // "Device+BMICDevice") and, for the expansion ability, the logical drive
+    // list.
+    struct CalledDump {
+        char const* member;
+        char const* interfaceName;
+        Common::CompoundList const* list;
+    };
+    // Told of every called dump just before it runs, with the dump's root
+    // (tests record the chain with it). None by default.
+    using CalledDumpRecorder = std::function<void(CalledDump const&, NodePtr const& root)>;
+    void setCalledDumpRecorder(CalledDumpRecorder recorder);
+
+    // The called dumps. A dump that is not filled yet writes nothing; its
+    // owner fills the body in the file named beside it and the visit stays.
+    // Feature pages (FeaturePageDumps.cpp):
+    void GetFeaturePagesData(Core::Device& device, BMICDevice& controller, NodePtr const& root);
+    // Controller configuration (ControllerConfigurationDumps.cpp):
+    void GetSenseControllerCacheConfigStatus(BMICDevice& controller, NodePtr const& root);
+    void GetSenseControllerParameters(Core::Device& device, BMICDevice& controller, NodePtr const& root);
+    // Power mode, subsystem information, manufacturing data
+    // (ControllerPowerAndSubsystemDumps.cpp):
+    void GetSenseSubsystemInformation(BMICDevice& controller, NodePtr const& root);
+    void GetPowerModeData(BMICDevice& controller, NodePtr const& root);
+    void GetManufacturingDataOEM(Core::Device& device, NodePtr const& root);
+    // Controller state (ControllerStateDumps.cpp): the drive-indexed ones...
+    void GetSenseMaintenance(BMICDevice& controller, NodePtr const& root);
+    void GetSenseSurfaceStatus(BMICDevice& controller, NodePtr const& root);
+    void GetSenseExpansionAbility(BMICDevice& controller, NodePtr const& root,
+                                  Common::CompoundList const& logicalDrives);
+    void GetSenseEraseProgress(BMICDevice& controller, NodePtr const& root);
+    // ... and the interface and firmware state ones.
+    void GetSenseMNPStatus(BMICDevice& controller, NodePtr const& root);
+    void GetSensorInfo(BMICDevice& controller, NodePtr const& root);
+    void GetOFAData(Core::Device& device, NodePtr const& root);
+    void GetOFAValidateInfo(Core::Device& device, NodePtr const& root);
+    void GetOOBMessagingInterface(Core::Device& device, NodePtr const& root);
+    void GetBackplaceDiscoveryProtocol(Core::Device& device, NodePtr const& root);
+
     // The unit serial number page (80h) and the device identification page
     // (83h) of `device`'s own SCSI device, 255 bytes each, appended to
     // `parent` as the section "VPD_PAGE_80" (or "VPD_PAGE_83"), or as that
@@ -184,6 +241,15 @@ private:
     // feature attributes at the first call and kept. Caller holds
     // m_blackListMutex.
     std::vector<tBlackListType> const& blackListFor(Core::Device& controller);
+
+    // The local NVRAM dump: the layout chosen by board id and family, its
+    // section and raw member, or its failure record.
+    void dumpLocalNvram(Core::Device& controller, BMICDevice& bmic, std::uint32_t boardId, NodePtr const& root);
+    // Tells the recorder, if any, of a called dump.
+    void recordCall(CalledDump const& call, NodePtr const& root) const;
+
+    std::vector<std::uint32_t> m_halvikNvramBoardIds;
+    CalledDumpRecorder m_calledDumpRecorder;
 
     std::mutex m_blackListMutex; // guards m_blackLists
     // Per controller identity: the entries decided at the first dump below it.

@@ -8,7 +8,7 @@
 
 #include "command/ScsiInquiry.h"
 #include "command/StructureRegistry.h"
-#include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
 namespace Operations {
@@ -64,10 +64,7 @@ void vitalProductDataPage(ReadDeviceDiagnosticInfo& reader, ConcreteSCSIDevice& 
         ReadDeviceDiagnosticInfo::CommandError(command, name, parent);
         return;
     }
-    DumpTree::AttributeMap attributes;
-    attributes[Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    DumpTree::NodePtr const section =
-        DumpTree::appendNode(parent, Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_STRUCTURE, attributes);
+    DumpTree::NodePtr const section = DumpAnnotation::addStructure(parent, name);
     reader.ProcessStructure(name, buffer.data(), buffer.size(), section, ReadDeviceDiagnosticInfo::DevicePtr());
 }
 

@@ -216,9 +216,12 @@ TEST(DiagnosticModule, TheAttachedReadAnswersEveryClassWithItsRoot)
             DumpTree::attributesOf(*root)[Tree::ATTR_NAME_ASSOCIATION].getAs<AttributeMap>();
         EXPECT_EQ(association.size(), 1u) << id;
         EXPECT_EQ(association[MIRT::Device::ATTR_NAME_UNIQUE_ID].value.toString(), id);
-        // The logical drive's dump holds its sections (failure records
-        // here: no controller answers); the others are the root alone.
-        EXPECT_EQ(children(root).empty(), dynamic_cast<Schema::LogicalDrive*>(device.get()) == nullptr) << id;
+        // The logical drive's and the controller's dumps hold their sections
+        // (failure records here: no controller answers); the others are the
+        // root alone.
+        bool const dumped = dynamic_cast<Schema::LogicalDrive*>(device.get()) != nullptr ||
+                            dynamic_cast<Schema::ArrayController*>(device.get()) != nullptr;
+        EXPECT_EQ(children(root).empty(), !dumped) << id;
     }
 }
 

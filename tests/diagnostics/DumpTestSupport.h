@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "command/StructureRegistry.h"
@@ -65,6 +66,54 @@ inline std::vector<std::string> childNames(NodePtr const& node)
         names.push_back(text(child, Tree::ATTR_NAME_NAME));
     }
     return names;
+}
+
+// The canonical text of a value: its kind and its text ("u8:3", "t:TEXT",
+// "{KEY=..., ...}" for a map, "(NAME, value)" for a meta pair, "node" for a
+// tree handle). Keys and node names lose their "ATTR_NAME_" prefix.
+inline std::string shortName(std::string const& name)
+{
+    std::string const prefix = "ATTR_NAME_";
+    return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+}
+
+inline std::string canonicalValue(Core::AttributeValue const& value)
+{
+    std::type_info const& type = value.value.type();
+    auto const kinded = [&](char const* kind) { return std::string(kind) + ":" + value.value.toString(); };
+    if (type == typeid(std::uint8_t)) return kinded("u8");
+    if (type == typeid(std::uint16_t)) return kinded("u16");
+    if (type == typeid(std::uint32_t)) return kinded("u32");
+    if (type == typeid(std::uint64_t)) return kinded("u64");
+    if (type == typeid(std::int32_t)) return kinded("i32");
+    if (type == typeid(std::string) || type == typeid(char const*)) return kinded("t");
+    if (type == typeid(AttributeMap)) {
+        std::string text = "{";
+        for (auto const& [key, entry] : value.getAs<AttributeMap>()) {
+            text += (text.size() > 1 ? ", " : "") + shortName(key) + "=" + canonicalValue(entry);
+        }
+        return text + "}";
+    }
+    if (type == typeid(Core::Attribute)) {
+        Core::Attribute const pair = value.getAs<Core::Attribute>();
+        return "(" + pair.first + ", " + canonicalValue(pair.second) + ")";
+    }
+    if (type == typeid(NodePtr)) return "node";
+    return std::string("?") + type.name() + ":" + value.value.toString();
+}
+
+// The canonical text of a dump (sub)tree, one line per node: indentation by
+// depth, the node's name and its map in key order; children in order.
+inline std::vector<std::string> canonicalTree(NodePtr const& node, std::size_t depth = 0)
+{
+    std::vector<std::string> lines{std::string(2 * depth, ' ') + shortName(node->first) + " " +
+                                   canonicalValue(node->second)};
+    for (auto child = node->beginChild(); child != node->endChild(); ++child) {
+        for (std::string& line : canonicalTree(*child, depth + 1)) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
 }
 
 // A structure section with its name, as a dump makes it before filling it.

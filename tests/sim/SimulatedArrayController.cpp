@@ -12,7 +12,6 @@ namespace Sim {
 
 namespace {
 
-constexpr std::size_t IDENTIFY_SIZE = 1024;
 constexpr std::size_t SENSOR_INFO_SIZE = 1516;
 constexpr std::size_t SENSOR_RECORD_SIZE = 47;
 constexpr std::size_t SENSOR_RECORDS = 32;
@@ -42,7 +41,7 @@ std::string Hex4(unsigned value)
 
 std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescription& description)
 {
-    std::vector<std::uint8_t> image(IDENTIFY_SIZE, 0);
+    std::vector<std::uint8_t> image(IdentifyControllerSize(description), 0);
     PutLE(image.data(), 152, description.maxLogicalUnits, 2);
     PutLE(image.data(), 156, description.maxPhysicalUnits, 2);
     PutLE(image.data(), 184, description.evenMoreFlagsValid ? 1u << 20 : 0u, 4);
@@ -51,6 +50,9 @@ std::vector<std::uint8_t> IdentifyControllerImage(const ArrayControllerDescripti
     PutLE(image.data(), 268, description.senseFeaturePages ? 1u << 31 : 0u, 4);
     PutLE(image.data(), 453, description.extendedPciSlot, 2);
     PutDriveConfiguration(image, description);
+    // The diagnostics' fields first: the information's byte patches are
+    // written last over everything.
+    PutControllerDiagnostics(image, description);
     PutControllerInformation(image, description);
     return image;
 }
@@ -116,6 +118,7 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
     controller.SetLogicalLuns(entries);
     AnswerDriveConfiguration(controller, description);
     AnswerControllerInformation(controller, description);
+    AnswerControllerDiagnostics(controller, description);
 }
 
 std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)

@@ -26,6 +26,7 @@
 
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
+#include "sim/SimulatedControllerDiagnostics.h"
 #include "sim/SimulatedControllerInformation.h"
 #include "sim/SimulatedPorts.h"
 #include "sim/SimulatedDriveConfiguration.h"
@@ -111,6 +112,9 @@ struct ArrayControllerDescription {
     // --- The connectors: 66h port tables, 64h connector modes
     // (sim/SimulatedPorts.h) --------------------------------------------------
     PortsDescription ports = StandardPorts();
+    // --- What the controller's diagnostic dump reads besides (further
+    // identify fields, a longer reply, 43h; sim/SimulatedControllerDiagnostics.h)
+    ControllerDiagnostics diagnostics;
 };
 
 // The RAID controllers of a simulated system.

@@ -56,7 +56,9 @@ void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayCo
     PutCharacters(identify, 9, info.flashFirmware, 4);
     PutLE(identify.data(), 102, info.taskFlags, 2);
     OrLE(identify, 184, info.yetMoreFlags);
-    PutLE(identify.data(), 196, info.totalStructureLength, 4);
+    if (info.totalStructureLength != 0) {  // else as a longer reply set it, or 0
+        PutLE(identify.data(), 196, info.totalStructureLength, 4);
+    }
     PutCharacters(identify, 200, info.vendorId, 8);
     PutCharacters(identify, 208, info.productId, 16);
     OrLE(identify, 268, info.evenMoreFlags);

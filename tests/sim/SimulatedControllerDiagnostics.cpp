@@ -1,0 +1,54 @@
+#include "sim/SimulatedControllerDiagnostics.h"
+
+#include <algorithm>
+
+#include "sim/Bytes.h"
+#include "sim/SimulatedArrayController.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t FIXED_IDENTIFY_SIZE = 1024;
+constexpr std::size_t LARGEST_NVRAM = 8192;
+
+}  // namespace
+
+std::size_t IdentifyControllerSize(const ArrayControllerDescription& description)
+{
+    return std::max<std::size_t>(FIXED_IDENTIFY_SIZE, description.diagnostics.identifyLength);
+}
+
+void PutControllerDiagnostics(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description)
+{
+    const ControllerDiagnostics& diagnostics = description.diagnostics;
+    PutLE(identify.data(), 26, diagnostics.boardId, 4);
+    identify[30] = diagnostics.swappedCableFlags;
+    identify[41] = diagnostics.controllerFlags;
+    identify[43] = diagnostics.expandDisableCode;
+    std::copy(diagnostics.bigExternalDriveMap.begin(), diagnostics.bigExternalDriveMap.end(), identify.begin() + 70);
+    std::copy(diagnostics.redundancy.begin(), diagnostics.redundancy.end(), identify.begin() + 105);
+    identify[114] = diagnostics.moreSwappedCableFlags;
+    identify[145] = diagnostics.moreControllerFlags;
+    PutLE(identify.data(), 164, diagnostics.externalMapOffset, 2);
+    PutLE(identify.data(), 234, diagnostics.yetMoreSwappedCableFlags, 2);
+    PutLE(identify.data(), 238, diagnostics.zonedInMapOffset, 2);
+    PutLE(identify.data(), 282, diagnostics.encryptionStatus, 4);
+    if (identify.size() > FIXED_IDENTIFY_SIZE) {
+        PutLE(identify.data(), 196, identify.size(), 4);
+    }
+    for (const auto& [offset, bytes] : diagnostics.identifyBytes) {
+        for (std::size_t i = 0; i < bytes.size() && offset + i < identify.size(); ++i) {
+            identify[offset + i] = bytes[i];
+        }
+    }
+}
+
+void AnswerControllerDiagnostics(CissController& controller, const ArrayControllerDescription& description)
+{
+    std::vector<std::uint8_t> image = description.diagnostics.localNvram;
+    image.resize(std::max(image.size(), LARGEST_NVRAM), 0);
+    controller.SetAnswer(LOCAL_NVRAM_KEY, image);
+}
+
+}  // namespace Sim

@@ -1,0 +1,65 @@
+#pragma once
+
+// What a simulated RAID controller answers to the reads of its diagnostic
+// dump beyond discovery and the controller information read: the further
+// Identify Controller fields the dump annotates (board id, flag bytes,
+// redundancy bytes, the external and zoned-in drive maps, encryption
+// status), the length of a reply longer than the fixed 1024 bytes, and the
+// local NVRAM image (43h). Part of ArrayControllerDescription
+// (SimulatedArrayController.h); the other identify fields the dump reads
+// (yet-more, even-more and extra flags, fixed length, reboot reasons, the
+// present and non-disk maps) are the description's, its information's and
+// its drive configuration's. Defaults answer "nothing there".
+
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <cstdint>
+#include <vector>
+
+#include "sim/BmicController.h"
+#include "sim/DiscoveryTargets.h"
+
+namespace Sim {
+
+struct ArrayControllerDescription;
+
+// Every local NVRAM layout is read with opcode 43h; the answer is cut or
+// zero-padded to the layout's size.
+constexpr BmicKey LOCAL_NVRAM_KEY{0x43, 0, 0};
+
+struct ControllerDiagnostics {
+    // --- Identify controller (11h) -------------------------------------------
+    std::uint32_t boardId = 0;               // offset 26
+    std::uint8_t swappedCableFlags = 0;      // offset 30
+    std::uint8_t controllerFlags = 0;        // offset 41
+    std::uint8_t expandDisableCode = 0;      // offset 43
+    std::array<std::uint8_t, 16> bigExternalDriveMap{};  // offsets 70-85
+    std::array<std::uint8_t, 4> redundancy{};  // offsets 105-108: supported modes, mode, status, failure reason
+    std::uint8_t moreSwappedCableFlags = 0;  // offset 114
+    std::uint8_t moreControllerFlags = 0;    // offset 145
+    // Offset words of the extended external map (164) and of the zoned-in
+    // map (238); the present and non-disk words are the drive configuration's.
+    std::uint16_t externalMapOffset = 0;
+    std::uint16_t zonedInMapOffset = 0;
+    std::uint16_t yetMoreSwappedCableFlags = 0;  // offset 234
+    std::uint32_t encryptionStatus = 0;      // offset 282
+    // The reply's length: 0 or up to 1024 answers the fixed 1024 bytes; a
+    // longer reply also reports its length at offset 196 (total structure
+    // length), which the controller command learns before it reads again.
+    std::uint32_t identifyLength = 0;
+    // Bytes (offset, bytes) written anywhere in the reply, after the fields
+    // above (the information's byte patches come after these).
+    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> identifyBytes;
+    // --- Local NVRAM (43h); empty: zeros ------------------------------------
+    std::vector<std::uint8_t> localNvram;
+};
+
+// The identify reply's size for the description (at least 1024).
+std::size_t IdentifyControllerSize(const ArrayControllerDescription& description);
+// Writes the diagnostics' identify fields into the identify image.
+void PutControllerDiagnostics(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description);
+// Sets the local NVRAM answer, replacing an earlier one.
+void AnswerControllerDiagnostics(CissController& controller, const ArrayControllerDescription& description);
+
+}  // namespace Sim
