@@ -1,6 +1,7 @@
 #include "sim/SimulatedDriveConfiguration.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "sim/Bytes.h"
 #include "sim/SasDrive.h"
@@ -331,6 +332,18 @@ LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device)
 
 void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive)
 {
+    PutLE(identify.data(), 4, drive.totalBlocks & 0xFFFFFFFFu, 4);
+    // Empty texts stay zeros, as the drive had none.
+    for (const auto& [offset, text, width] : {std::tuple{12, &drive.model, 40}, std::tuple{52, &drive.serialNumber, 40},
+                                              std::tuple{92, &drive.firmware, 8}, std::tuple{112, &drive.physicalPort, 2}}) {
+        if (!text->empty()) {
+            PutText(identify, static_cast<std::size_t>(offset), *text, static_cast<std::size_t>(width));
+        }
+    }
+    identify[114] = drive.physicalBox;
+    identify[115] = drive.physicalBay;
+    PutLE(identify.data(), 116, drive.rpm, 4);
+    PutLE(identify.data(), 122, drive.totalBlocks, 8);
     identify[120] = drive.deviceType;
     PutLE(identify.data(), 194, drive.phyCount.value_or(static_cast<std::uint16_t>(drive.phys.size())), 2);
     for (std::size_t n = 0; n < std::min<std::size_t>(drive.phys.size(), 256); ++n) {

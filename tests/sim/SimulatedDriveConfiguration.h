@@ -112,6 +112,15 @@ struct DriveAnswers {
     std::uint8_t deviceType = 0;          // 15h offset 120 (9: NVMe)
     std::vector<PhyAnswer> phys;          // at most 256 are written
     std::optional<std::uint16_t> phyCount;  // 15h offset 194; default: the number of phys
+    // 15h identity (texts padded with blanks; an empty text leaves zeros)
+    std::uint64_t totalBlocks = 0;        // offset 4 (low 32 bits) and 122 (whole)
+    std::string model;                    // 40 at offset 12
+    std::string serialNumber;             // 40 at offset 52
+    std::string firmware;                 // 8 at offset 92
+    std::string physicalPort;             // 2 at offset 112
+    std::uint8_t physicalBox = 0;         // offset 114
+    std::uint8_t physicalBay = 0;         // offset 115
+    std::uint32_t rpm = 0;                // offset 116
     std::array<std::uint8_t, 4> connectorInfo{};  // 15h offset 1947: connection numbers of its paths
 };
 

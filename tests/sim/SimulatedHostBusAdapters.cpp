@@ -82,7 +82,8 @@ std::string SimulatedHostBusAdapters::AddFunction(const HostAdapterDescription& 
 
 std::string SimulatedHostBusAdapters::AddScsiAdapter(const HostAdapterDescription& description)
 {
-    return AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    m_lastHost = AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    return m_lastHost;
 }
 
 std::shared_ptr<ScsiDevice> SimulatedHostBusAdapters::AddDisk(const std::string& host,
@@ -141,7 +142,7 @@ std::shared_ptr<SasAdapterNode> SimulatedHostBusAdapters::AddCsmiAdapter(HostAda
 {
     description.classCode = 0x010700;
     description.driver = "mpt2sas";
-    AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    m_lastHost = AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
     if (!m_csmi) {
         m_csmi = std::make_shared<SasAdapterNode>();
         m_platform.AddDeviceNode("/dev/mpt2ctl", m_csmi);

@@ -84,6 +84,8 @@ public:
     // A CSMI adapter (class 010700, driver mpt2sas) paired with device
     // number `number`; returns the shared control node.
     std::shared_ptr<SasAdapterNode> AddCsmiAdapter(HostAdapterDescription description, unsigned number);
+    // The SCSI host folder of the adapter added last (disks go there).
+    const std::string& LastHost() const { return m_lastHost; }
 
     // The canonical sysfs folder of the adapter at that PCI address.
     static std::string BaseId(const std::string& pciAddress);
@@ -93,6 +95,7 @@ private:
 
     SimulatedPlatform& m_platform;
     unsigned m_hosts = 20;
+    std::string m_lastHost;
     std::shared_ptr<SasAdapterNode> m_csmi;
     std::string m_earlierDatabase;  // what the PCI ID database held before the first adapter's line
     std::map<std::uint16_t, std::map<std::uint16_t, std::string>> m_descriptions;
