@@ -79,6 +79,35 @@ std::size_t PutMap(std::vector<std::uint8_t>& image, const ArrayControllerDescri
     return extended + length;
 }
 
+// A byte per drive at 843 (at most 128 units), else a word per drive at
+// `extended` with its offset written at 1012, the image lengthened to hold
+// them (nothing when no spare is described).
+void PutSpareToReplace(std::vector<std::uint8_t>& image, const ArrayControllerDescription& description,
+                       std::size_t extended, const std::map<std::uint16_t, std::uint16_t>& replaced)
+{
+    const std::uint32_t units = PhysicalUnits(description);
+    if (units <= 128) {
+        for (const auto& [spare, drive] : replaced) {
+            if (spare < 128) {
+                image[843 + spare] = static_cast<std::uint8_t>(drive);
+            }
+        }
+        return;
+    }
+    if (replaced.empty()) {
+        return;
+    }
+    if (image.size() < extended + 2u * units) {
+        image.resize(extended + 2u * units, 0);
+    }
+    PutLE(image.data(), 1012, extended, 2);
+    for (const auto& [spare, drive] : replaced) {
+        if (spare < units) {
+            PutLE(image.data(), extended + 2u * spare, drive, 2);
+        }
+    }
+}
+
 // Above 128 physical units the structure states its whole length, extended
 // arrays included, in the 32-bit member at `member`.
 void PutTotalLength(std::vector<std::uint8_t>& image, const ArrayControllerDescription& description,
@@ -242,7 +271,8 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
     PutLE(image.data(), 1002, rebuilding < 255 ? 0xFFFF : rebuilding, 2);
     std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed, true);
     next = PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares, true);
-    PutMap(image, description, REPLACEMENT, next, drive.replacement, true);
+    next = PutMap(image, description, REPLACEMENT, next, drive.replacement, true);
+    PutSpareToReplace(image, description, next, drive.spareToReplace);
     PutTotalLength(image, description, 1020);
     return image;
 }
@@ -361,6 +391,7 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         std::vector<std::uint8_t> identify(PHYSICAL_DRIVE_STATUS_SIZE, 0);
         PutLE(identify.data(), 2, drive.logicalBlockSize, 2);
         PutDrivePhys(identify, drive);
+        std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
         controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), identify);
     }
     std::vector<LunEntry> entries;

@@ -98,7 +98,13 @@ std::shared_ptr<ScsiDevice> SimulatedHostBusAdapters::AddDisk(const std::string&
     BlockDevice block;
     block.name = disk.block;
     block.sectors = disk.sectors;
-    AddBlockDevice(m_platform.Tree(), AddScsiDevice(m_platform.Tree(), host, unit), block);
+    block.logicalBlockSize = disk.logicalBlockSize;
+    block.physicalBlockSize = disk.logicalBlockSize;
+    const std::string folder = AddBlockDevice(m_platform.Tree(), AddScsiDevice(m_platform.Tree(), host, unit), block);
+    for (const HostPartition& partition : disk.partitions) {
+        const std::string name = disk.block + std::to_string(partition.number);
+        AddPartition(m_platform.Tree(), folder, name, partition.number, partition.start, partition.sectors);
+    }
     auto node = std::make_shared<ScsiDevice>();
     Attach(*node, std::move(drive));
     m_platform.AddDeviceNode("/dev/" + disk.block, node);

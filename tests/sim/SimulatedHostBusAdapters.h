@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/DiscoveryTargets.h"
 #include "sim/NvmeDevice.h"
@@ -41,13 +42,21 @@ struct HostAdapterDescription {
     std::string osDescription;    // empty: no line in the PCI ID database
 };
 
+struct HostPartition {
+    unsigned number = 1;  // the block device's name followed by it names the partition
+    std::uint64_t start = 0;    // 512-byte sectors
+    std::uint64_t sectors = 0;
+};
+
 struct HostDiskDescription {
     unsigned target = 0;
     unsigned lun = 0;
     std::string block = "sda";
     std::uint64_t sectors = 0x100000;  // sysfs size, 512-byte sectors
+    unsigned logicalBlockSize = 512;   // sysfs queue/logical_block_size
     std::string vendor = "ATA";
     std::string model = "SIM DISK";
+    std::vector<HostPartition> partitions;
 };
 
 class SimulatedHostBusAdapters {
@@ -57,8 +66,8 @@ public:
     // An adapter with a SCSI host (its number counted from 20); returns the
     // host folder.
     std::string AddScsiAdapter(const HostAdapterDescription& description);
-    // A disk on that host; the node /dev/<block> answers SG_IO through
-    // `drive`. Returns the node.
+    // A disk on that host, with its partitions; the node /dev/<block>
+    // answers SG_IO through `drive`. Returns the node.
     std::shared_ptr<ScsiDevice> AddDisk(const std::string& host, const HostDiskDescription& disk,
                                         std::shared_ptr<ScsiTarget> drive);
 
