@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libminizip-dev libsafec-dev
   googletest libgtest-dev libgmock-dev
   pci.ids unzip zip libxml2-utils coreutils nodejs jq
+  nlohmann-json3-dev
 )
 
 if [[ "${1:-}" == "--browser" ]]; then

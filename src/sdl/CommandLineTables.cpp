@@ -4,8 +4,10 @@ namespace TVDIAGCLI_PRIVATE {
 
 bool bVerbose = false;
 bool bDumpTextReport = false;
-constinit std::string reportFileName;
-constinit std::string slotNumber;
+// Constant-initialized all the same (the default constructor is constexpr);
+// not marked constinit, which clang rejects with this standard library.
+std::string reportFileName;
+std::string slotNumber;
 
 constinit TVKCOMMON::Command const ValidCommands[] = {
     {"kvr", "", "v|f|txt|slot", ""},

@@ -35,8 +35,18 @@
 #include "storage/WriteBusRescanType.h"
 #include "storage/WriteCacheSettings.h"
 #include "storage/WriteSetCapabilityMask.h"
+#include "storage/association/AssociationArrayControllerPhysicalDrive.h"
+#include "storage/association/AssociationArrayPhysicalDrive.h"
+#include "storage/association/AssociationMirrorGroupPhysicalDrive.h"
+#include "storage/association/AssociationParityGroupPhysicalDrive.h"
+#include "storage/association/AssociationPhysicalDrivePhysicalDrive.h"
+#include "storage/association/AssociationPortDevice.h"
+#include "storage/association/AssociationRemoteVolumeExternalController.h"
+#include "storage/association/AssociationStorageEnclosurePort.h"
+#include "storage/association/AssociationStorageVolumeDevice.h"
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverDiskExtent.h"
 #include "storage/discovery/DiscoverDriveCage.h"
 #include "storage/discovery/DiscoverExpander.h"
 #include "storage/discovery/DiscoverExternalArrayController.h"
@@ -51,6 +61,7 @@
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 #include "storage/discovery/DiscoverSEP.h"
 #include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverStorageVolume.h"
 #include "storage/discovery/DiscoverServer.h"
 #include "storage/discovery/DiscoverSlot.h"
 #include "storage/discovery/DiscoverStorageEnclosure.h"
@@ -150,7 +161,7 @@ constexpr Registration REGISTRATIONS[] = {
     {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
     // {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
     {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
-    // {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
+    {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
@@ -165,8 +176,8 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverExternalArrayController>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, ATTACH},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadDeviceLEDInfo>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::ReadBMICCommand>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteCacheSettings>, DECLARE},
@@ -191,10 +202,10 @@ constexpr Registration REGISTRATIONS[] = {
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {LOGICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {LOGICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
-    // {MIRROR_GROUP, creatorOf<Operations::AssociationMirrorGroupPhysicalDrive>, ATTACH},
-    // {PARITY_GROUP, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, ATTACH},
+    {MIRROR_GROUP, creatorOf<Operations::AssociationMirrorGroupPhysicalDrive>, ATTACH},
+    {PARITY_GROUP, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, ATTACH},
     {PHYSICAL_DRIVE, creatorOf<Operations::ReadPhysicalDriveInfo>, ATTACH},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, ATTACH},
+    {PHYSICAL_DRIVE, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, ATTACH},
     {PHYSICAL_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
     {PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, DECLARE},
     // {PHYSICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
@@ -210,7 +221,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
-    // {PORT, creatorOf<Operations::AssociationPortDevice>, ATTACH},
+    {PORT, creatorOf<Operations::AssociationPortDevice>, ATTACH},
     // {PORT, creatorOf<Operations::ReadPortInfo>, ATTACH},
     {SEP, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {SEP, creatorOf<Operations::ReadSCSICommand>, DECLARE},
@@ -223,13 +234,13 @@ constexpr Registration REGISTRATIONS[] = {
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
-    // {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
-    // {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
-    // {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},
-    // {REMOTE_VOLUME, creatorOf<Operations::AssociationRemoteVolumeExternalController>, ATTACH},
+    {HBA, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
+    {STORAGE_VOLUME, creatorOf<Operations::AssociationStorageVolumeDevice>, ATTACH},
+    {STORAGE_VOLUME, creatorOf<Operations::DiscoverDiskExtent>, ATTACH},
+    {REMOTE_VOLUME, creatorOf<Operations::AssociationRemoteVolumeExternalController>, ATTACH},
     {SERVER, creatorOf<Operations::DiscoverSlot>, DECLARE},
 };
 

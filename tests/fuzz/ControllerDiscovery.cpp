@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "SimulatedControllerFixture.h"
 #include "StandInDriver.h"
 #include "command/CommandCache.h"
 #include "command/CommandMod.h"
@@ -44,38 +45,9 @@ using namespace Fuzz;
 
 namespace {
 
-namespace AC = Interface::StorageMod::ArrayController;
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 
-const char* const NODE = "/dev/sg0";
-
-Sim::ArrayControllerDescription Described()
-{
-    Sim::ArrayControllerDescription description;
-    for (const Operations::ControllerModelRow* row = Operations::WriteAllowedControllerDiscovery::staticControllerMap;
-         row->pciVendorId != 0; ++row) {
-        if (std::string(row->controllerName) == AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I) {
-            description.vendor = row->pciVendorId;
-            description.device = row->pciDeviceId;
-            description.subsystemVendor = row->pciSubsystemVendorId;
-            description.subsystemDevice = row->pciSubsystemDeviceId;
-        }
-    }
-    description.maxLogicalUnits = 8;
-    description.maxPhysicalUnits = 128;
-    return description;
-}
-
-// The node of a simulated controller answering as described.
-std::shared_ptr<Sim::Device> SimulatedNode(const Sim::ArrayControllerDescription& description)
-{
-    auto controller = std::make_shared<Sim::CissController>();
-    Sim::AnswerAsDescribed(*controller, description);
-    auto node = std::make_shared<Sim::RaidAdapterNode>(controller);
-    node->SetPciInfo(3, 0, 0);
-    return node;
-}
+const char* const NODE = CONTROLLER_NODE;
 
 struct Fixture {
     Nodes nodes;
@@ -85,30 +57,8 @@ struct Fixture {
 Fixture& Fixed()
 {
     static Fixture* fixture = [] {
-        Interface::CommandMod::InitializeModule(false);
-        Interface::StorageMod::InitializeModule();
-        // Every model allowed, as a fresh installation has it.
-        DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-        OperationPtr const allowed(new Operations::WriteAllowedControllerDiscovery());
-        allowed->SetArgument(Core::DeviceOperation::ArgumentEntry(
-            Core::DeviceOperation::ACTION_VALUE,
-            Core::DeviceOperation::Argument(Interface::StorageMod::ModRoot::ATTR_NAME_MASK_TYPE,
-                                            Core::AttributeValue(Interface::StorageMod::ModRoot::ATTR_VALUE_MASK_TYPE_DISABLED))));
-        root->perform(allowed);
-
         auto* made = new Fixture;
-        FixedTree([](Sim::SimulatedPlatform& simulated) {
-            Sim::SimulatedArrayControllers(simulated).Add(Described());
-        });
-        // The adapter list, taken once from the simulated controller.
-        made->nodes.Add(NODE);
-        Seed unused;
-        made->nodes.Record(NODE, SimulatedNode(Described()), unused);
-        SetCommandCacheState(true);
-        StorageAdapterIterator const fill;
-        made->adapters = ModRootCacheState();
-        made->nodes.Reset();
-        FUZZ_CHECK(made->adapters.raidControllers.size() == 1, "the fixed tree's controller was not found");
+        SetUpControllerTree(made->nodes, made->adapters);
         return made;
     }();
     return *fixture;
@@ -185,9 +135,9 @@ std::vector<std::string> Fuzz::Seeds()
     // The simulator's realistic controller: two logical drives (one being
     // transformed), spares, a box with drives and a tape, a tape-class
     // disk, ports, sensors, an external controller and a volume of it.
-    described.push_back(Described());
+    described.push_back(DescribedController());
     // More than 128 units: the extended drive maps.
-    Sim::ArrayControllerDescription extended = Described();
+    Sim::ArrayControllerDescription extended = DescribedController();
     extended.maxPhysicalUnits = 1024;
     extended.drives.present.push_back(700);
     extended.drives.logicalDrives.push_back({});
@@ -195,7 +145,7 @@ std::vector<std::string> Fuzz::Seeds()
     extended.drives.logicalDrives.back().data = {3, 700};
     described.push_back(extended);
     // Fault-tolerant logical drives: parity and mirror groups.
-    Sim::ArrayControllerDescription tolerant = Described();
+    Sim::ArrayControllerDescription tolerant = DescribedController();
     tolerant.drives.logicalDrives[0].faultToleranceMode = 3;  // RAID 5
     tolerant.drives.logicalDrives[0].distributionMode = 2;
     tolerant.drives.logicalDrives[1].faultToleranceMode = 2;  // RAID 1
@@ -204,7 +154,7 @@ std::vector<std::string> Fuzz::Seeds()
     std::vector<std::string> seeds;
     for (const Sim::ArrayControllerDescription& description : described) {
         Seed recording;
-        fixture.nodes.Record(NODE, SimulatedNode(description), recording);
+        fixture.nodes.Record(NODE, SimulatedControllerNode(description), recording);
         seeds.push_back(fixture.nodes.Recorded(Seed(), recording, [](Input& input) { Run(input, false); }));
     }
     return seeds;

@@ -538,16 +538,31 @@ int MemoryPlatform::Fstat(int descriptor, struct stat& status)
     return 0;
 }
 
-const void* MemoryPlatform::MapMemory(int, std::size_t, off_t)
+const void* MemoryPlatform::MapMemory(int descriptor, std::size_t length, off_t offset)
 {
-    errno = ENODEV;
-    return nullptr;
+    const auto handle = m_handles.find(descriptor);
+    const Entry* entry = handle == m_handles.end() ? nullptr : Find(handle->second.path);
+    if (entry == nullptr || entry->kind != Kind::File) {
+        errno = handle == m_handles.end() ? EBADF : ENODEV;
+        return nullptr;
+    }
+    if (length == 0 || offset < 0 || static_cast<std::size_t>(offset) > entry->content.size() ||
+        length > entry->content.size() - static_cast<std::size_t>(offset)) {
+        errno = ENXIO;
+        return nullptr;
+    }
+    const void* address = entry->content.data() + offset;
+    m_mappings.insert(address);
+    return address;
 }
 
-int MemoryPlatform::UnmapMemory(const void*, std::size_t)
+int MemoryPlatform::UnmapMemory(const void* address, std::size_t)
 {
-    errno = EINVAL;
-    return -1;
+    if (m_mappings.erase(address) == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return 0;
 }
 
 void* MemoryPlatform::LoadLibrary(const std::string&)

@@ -5,7 +5,8 @@
 // fuzz run costs no system call. It answers the seam as the simulated
 // platform does (paths resolved through relative and absolute links and
 // never out of the tree, links below /sys of size 0, directories listed in
-// name order, device nodes leading by number to simulated devices, sleeps
+// name order, device nodes leading by number to simulated devices, files
+// mapped in place (a mapping holds until the file is next written), sleeps
 // that cost nothing) and is changed only through its own calls.
 
 #include <sys/types.h>
@@ -102,6 +103,7 @@ private:
     std::unordered_map<std::string, Entry> m_entries;  // by path, "/" the root
     std::map<dev_t, std::shared_ptr<Sim::Device>> m_devices;
     std::map<int, Handle> m_handles;
+    std::set<const void*> m_mappings;  // addresses MapMemory handed out
     int m_nextDescriptor = 1000;
     std::uint64_t m_clock = 0;
 };

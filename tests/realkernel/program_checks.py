@@ -4,9 +4,16 @@ reference tools (sysfs, sg_inq, smartctl, nvme-cli) reported in the same
 boot. Each function takes (output, inventory, check); test_devices.py calls
 them by program name."""
 
+import base64
+import html
 import json
+import os
 import re
 import shlex
+import subprocess
+import tempfile
+import zipfile
+import zlib
 
 import bed
 
@@ -875,6 +882,91 @@ def check_host(output, inv, check):
     check_host_sas(check, inv, sas)
 
 
+# --- dravix --------------------------------------------------------------------
+
+REPORT_MEMBERS = ["KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "mirtapiDump.txt", "report.checksum"]
+DUMP_DEVICE = re.compile(r"^Controller: (.*?) Slot \S*\tDevice: (\S+) *$")
+DUMP_ADAPTER = re.compile(r"^Controller:    (.*?)\tSlot:")
+DUMP_ATTRIBUTE = re.compile(r"^\t([A-Z][^:]*?) : (.*)$")
+
+
+def dump_devices(dump):
+    """[(adapter, type, {attribute: value})] of the operation dump, in order;
+    an adapter's own attributes under the type "adapter"."""
+    devices = []
+    for line in dump.splitlines():
+        adapter, device = DUMP_ADAPTER.match(line), DUMP_DEVICE.match(line)
+        if adapter:
+            devices.append((adapter.group(1), "adapter", {}))
+        elif device:
+            devices.append((device.group(1), device.group(2), {}))
+        elif devices and DUMP_ATTRIBUTE.match(line):
+            name, value = DUMP_ATTRIBUTE.match(line).groups()
+            devices[-1][2].setdefault(name, html.unescape(value))
+    return devices
+
+
+def check_dravix(output, inv, check):
+    """dravix -kvr -f in the guest: the archive it wrote, brought back, checked
+    by unzip, zipfile, zlib, xmllint and the host's dravix -val, and its report
+    against what QEMU was given."""
+    what = "program dravix"
+    check.equal(f"{what}: prints the version header only", output,
+                "\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n")
+    encoded = inv.output("file dravix-report.zip")
+    if not check(bool(encoded), f"{what}: the archive came back from the guest"):
+        return
+    archive_bytes = base64.b64decode(encoded)
+    with tempfile.TemporaryDirectory() as work:
+        archive = os.path.join(work, "dravix-report.zip")
+        with open(archive, "wb") as f:
+            f.write(archive_bytes)
+        unzip = subprocess.run(["unzip", "-t", archive], capture_output=True, text=True)
+        check.equal(f"{what}: unzip -t passes", unzip.returncode, 0)
+        validation = subprocess.run([inv.programs["dravix"], "-val", "-f", archive], capture_output=True)
+        check.equal(f"{what}: the host's dravix -val finds the archive valid", validation.returncode, 0)
+        with zipfile.ZipFile(archive) as opened:
+            check.equal(f"{what}: archive members", opened.namelist(), REPORT_MEMBERS)
+            contents = {m: opened.read(m) for m in opened.namelist()}
+        xml = os.path.join(work, "KVRReport.xml")
+        with open(xml, "wb") as f:
+            f.write(contents.get("KVRReport.xml", b""))
+        check.equal(f"{what}: KVRReport.xml passes xmllint", subprocess.run(["xmllint", "--noout", xml]).returncode,
+                    0)
+    checksums = contents.get("report.checksum", b"").decode("ascii", "replace").split("\r\n")
+    check.equal(f"{what}: report.checksum holds each member's size and Adler-32", checksums,
+                ["%s:%08X:%08X;" % (m, len(contents[m]), zlib.adler32(contents[m]))
+                 for m in REPORT_MEMBERS[:-1]] + [""])
+
+    devices = dump_devices(contents.get("mirtapiDump.txt", b"").decode("latin-1"))
+    drives = [(adapter, attributes) for adapter, kind, attributes in devices
+              if kind == "ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE"]
+    by_node = {attributes.get("Device Node Name"): (adapter, attributes) for adapter, attributes in drives}
+    for ctrl in bed.NVME:
+        name = next((c for c, (serial, _, _) in inv.nvme.items() if serial == ctrl.serial), None)
+        for ns in ctrl.namespaces:
+            adapter, d = by_node.get(f"/dev/{name}n{ns.nsid}", (None, {}))
+            check.equal(f"{what}: NVMe {ctrl.serial} namespace {ns.nsid} in the report as QEMU was given it",
+                        (d.get("Serial Number"), d.get("Drive Model"),
+                         int(d.get("Total Blocks", 0)) * int(d.get("Block Size", 0))),
+                        (ctrl.serial, ctrl.model, ns.size_mib * bed.MIB))
+    by_serial = {attributes.get("Serial Number"): (adapter, attributes) for adapter, attributes in drives}
+    for disk in bed.SATA:
+        adapter, d = by_serial.get(disk.serial, (None, {}))
+        check.equal(f"{what}: SATA disk {disk.serial} in the report as QEMU was given it",
+                    (d.get("Drive Model"), d.get("Total Blocks")), (disk.model, str(disk.size_mib * bed.MIB // 512)))
+    # The SCSI and scsi_debug disks sit on generic adapters, whose volumes
+    # drive discovery reads with ATA IDENTIFY, which they do not answer: none
+    # is in the report (as realkernel_host found).
+    scsi = sorted(d.serial for a in bed.SCSI_ADAPTERS for d in a.disks)
+    check.equal(f"{what}: no SCSI disk of a generic adapter in the report",
+                sorted(s for s in by_serial if s in scsi), [])
+    check.equal(f"{what}: drives in the report: the NVMe namespaces and the SATA disks",
+                len(drives), sum(len(c.namespaces) for c in bed.NVME) + len(bed.SATA))
+    dump = contents.get("mirtapiDump.txt", b"").decode("latin-1")
+    check(MEGARAID_REFUSAL[2] in dump, f"{what}: mirtapiDump.txt shows the MegaRAID adapter refused with its comment")
+
+
 PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_iterators": check_iterators,
                   "realkernel_commands": check_commands, "realkernel_host": check_host,
-                  "realkernel_drive_readers": check_drive_readers}
+                  "realkernel_drive_readers": check_drive_readers, "dravix": check_dravix}

@@ -69,6 +69,7 @@ class Inventory:
 
     def __init__(self, found):
         self.found = found
+        self.programs = {}  # the host's path of each guest program, by name
         sysfs = found.get("sysfs", ("", 1))[0]
         self.hosts = {int(h): name for h, name in HOST_LINE.findall(sysfs)}
         self.bytes = {dev: int(n) * 512 for dev, n in BLOCK_LINE.findall(sysfs)}
@@ -239,6 +240,7 @@ def check_guest(check, inv, programs):
 def check_all(check, found, programs):
     """Runs every check on the guest's sections."""
     inv = Inventory(found)
+    inv.programs = {spec.split("=", 1)[0]: spec.split("=", 1)[1].split(":", 1)[0] for spec in programs}
     check_guest(check, inv, programs)
     check_sata(check, inv)
     check_scsi_adapters(check, inv)

@@ -1,6 +1,7 @@
 #include "sim/SimulatedDriveConfiguration.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "sim/Bytes.h"
 #include "sim/SasDrive.h"
@@ -76,6 +77,35 @@ std::size_t PutMap(std::vector<std::uint8_t>& image, const ArrayControllerDescri
     PutLE(image.data(), place.offsetMember, extended, 2);
     PutDrives(image, extended, length, drives);
     return extended + length;
+}
+
+// A byte per drive at 843 (at most 128 units), else a word per drive at
+// `extended` with its offset written at 1012, the image lengthened to hold
+// them (nothing when no spare is described).
+void PutSpareToReplace(std::vector<std::uint8_t>& image, const ArrayControllerDescription& description,
+                       std::size_t extended, const std::map<std::uint16_t, std::uint16_t>& replaced)
+{
+    const std::uint32_t units = PhysicalUnits(description);
+    if (units <= 128) {
+        for (const auto& [spare, drive] : replaced) {
+            if (spare < 128) {
+                image[843 + spare] = static_cast<std::uint8_t>(drive);
+            }
+        }
+        return;
+    }
+    if (replaced.empty()) {
+        return;
+    }
+    if (image.size() < extended + 2u * units) {
+        image.resize(extended + 2u * units, 0);
+    }
+    PutLE(image.data(), 1012, extended, 2);
+    for (const auto& [spare, drive] : replaced) {
+        if (spare < units) {
+            PutLE(image.data(), extended + 2u * spare, drive, 2);
+        }
+    }
 }
 
 // Above 128 physical units the structure states its whole length, extended
@@ -241,7 +271,8 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
     PutLE(image.data(), 1002, rebuilding < 255 ? 0xFFFF : rebuilding, 2);
     std::size_t next = PutMap(image, description, FAILURE, EXTENDED_FAILURE_MAP, drive.failed, true);
     next = PutMap(image, description, ACTIVE_SPARE, next, drive.activeSpares, true);
-    PutMap(image, description, REPLACEMENT, next, drive.replacement, true);
+    next = PutMap(image, description, REPLACEMENT, next, drive.replacement, true);
+    PutSpareToReplace(image, description, next, drive.spareToReplace);
     PutTotalLength(image, description, 1020);
     return image;
 }
@@ -301,6 +332,18 @@ LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device)
 
 void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive)
 {
+    PutLE(identify.data(), 4, drive.totalBlocks & 0xFFFFFFFFu, 4);
+    // Empty texts stay zeros, as the drive had none.
+    for (const auto& [offset, text, width] : {std::tuple{12, &drive.model, 40}, std::tuple{52, &drive.serialNumber, 40},
+                                              std::tuple{92, &drive.firmware, 8}, std::tuple{112, &drive.physicalPort, 2}}) {
+        if (!text->empty()) {
+            PutText(identify, static_cast<std::size_t>(offset), *text, static_cast<std::size_t>(width));
+        }
+    }
+    identify[114] = drive.physicalBox;
+    identify[115] = drive.physicalBay;
+    PutLE(identify.data(), 116, drive.rpm, 4);
+    PutLE(identify.data(), 122, drive.totalBlocks, 8);
     identify[120] = drive.deviceType;
     PutLE(identify.data(), 194, drive.phyCount.value_or(static_cast<std::uint16_t>(drive.phys.size())), 2);
     for (std::size_t n = 0; n < std::min<std::size_t>(drive.phys.size(), 256); ++n) {
@@ -348,6 +391,7 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         std::vector<std::uint8_t> identify(PHYSICAL_DRIVE_STATUS_SIZE, 0);
         PutLE(identify.data(), 2, drive.logicalBlockSize, 2);
         PutDrivePhys(identify, drive);
+        std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
         controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), identify);
     }
     std::vector<LunEntry> entries;

@@ -20,6 +20,7 @@
 // it; in the identify and 65h answers a map that does not fit is cut. The image builders are public so a test can change a byte and set
 // the answer itself.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -62,6 +63,10 @@ struct LogicalDriveDescription {
     // number at offset 1002; none: 255 and FFFFh.
     std::optional<std::uint16_t> rebuilding;
     DriveNumbers replacement;                   // replacement drive map
+    // The drive each active spare stands in for, by spare number: a byte per
+    // drive at 843 on a controller with at most 128 physical units, else a
+    // 16-bit word per drive after the replacement map (offset member 1012).
+    std::map<std::uint16_t, std::uint16_t> spareToReplace;
     // 55h: the data drives before the transformation (assigned = their number)
     DriveNumbers original;
     // 5Dh: word i of pwPairedDrive (bytes 2i, 2i + 1), i below 256; above
@@ -104,9 +109,19 @@ struct DriveAnswers {
     std::uint16_t number = 0;
     std::uint8_t inquiryDeviceType = 0;   // 92h byte 280 (first byte of the inquiry data)
     std::uint16_t logicalBlockSize = 512; // 15h offset 2
-    std::uint8_t deviceType = 0;          // 15h offset 120 (9: NVMe)
+    std::uint8_t deviceType = 2;          // 15h offset 120 (2: SAS, 9: NVMe)
     std::vector<PhyAnswer> phys;          // at most 256 are written
     std::optional<std::uint16_t> phyCount;  // 15h offset 194; default: the number of phys
+    // 15h identity (texts padded with blanks; an empty text leaves zeros)
+    std::uint64_t totalBlocks = 0;        // offset 4 (low 32 bits) and 122 (whole)
+    std::string model;                    // 40 at offset 12
+    std::string serialNumber;             // 40 at offset 52
+    std::string firmware;                 // 8 at offset 92
+    std::string physicalPort;             // 2 at offset 112
+    std::uint8_t physicalBox = 0;         // offset 114
+    std::uint8_t physicalBay = 0;         // offset 115
+    std::uint32_t rpm = 0;                // offset 116
+    std::array<std::uint8_t, 4> connectorInfo{};  // 15h offset 1947: connection numbers of its paths
 };
 
 // An external array controller of the physical device report (C3h, code
@@ -181,7 +196,8 @@ DriveConfiguration StandardDriveConfiguration();
 // structures' offset members).
 inline constexpr std::uint16_t EXTENDED_PRESENT_MAP = 640;      // identify; non-disk follows
 inline constexpr std::uint16_t EXTENDED_ASSIGNMENT_MAP = 1024;  // 50h/55h, behind the fixed part; spare map follows
-inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 3584;     // 12h, behind the fixed part; active spare and replacement maps follow
+inline constexpr std::uint16_t EXTENDED_FAILURE_MAP = 3584;     // 12h, behind the fixed part; active spare and
+                                                                // replacement maps, then spare-to-replace words follow
 inline constexpr std::uint16_t EXTENDED_INSTALLED_MAP = 1024;   // 65h
 
 // Answers keys.

@@ -82,7 +82,8 @@ std::string SimulatedHostBusAdapters::AddFunction(const HostAdapterDescription& 
 
 std::string SimulatedHostBusAdapters::AddScsiAdapter(const HostAdapterDescription& description)
 {
-    return AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    m_lastHost = AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    return m_lastHost;
 }
 
 std::shared_ptr<ScsiDevice> SimulatedHostBusAdapters::AddDisk(const std::string& host,
@@ -97,7 +98,13 @@ std::shared_ptr<ScsiDevice> SimulatedHostBusAdapters::AddDisk(const std::string&
     BlockDevice block;
     block.name = disk.block;
     block.sectors = disk.sectors;
-    AddBlockDevice(m_platform.Tree(), AddScsiDevice(m_platform.Tree(), host, unit), block);
+    block.logicalBlockSize = disk.logicalBlockSize;
+    block.physicalBlockSize = disk.logicalBlockSize;
+    const std::string folder = AddBlockDevice(m_platform.Tree(), AddScsiDevice(m_platform.Tree(), host, unit), block);
+    for (const HostPartition& partition : disk.partitions) {
+        const std::string name = disk.block + std::to_string(partition.number);
+        AddPartition(m_platform.Tree(), folder, name, partition.number, partition.start, partition.sectors);
+    }
     auto node = std::make_shared<ScsiDevice>();
     Attach(*node, std::move(drive));
     m_platform.AddDeviceNode("/dev/" + disk.block, node);
@@ -135,7 +142,7 @@ std::shared_ptr<SasAdapterNode> SimulatedHostBusAdapters::AddCsmiAdapter(HostAda
 {
     description.classCode = 0x010700;
     description.driver = "mpt2sas";
-    AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    m_lastHost = AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
     if (!m_csmi) {
         m_csmi = std::make_shared<SasAdapterNode>();
         m_platform.AddDeviceNode("/dev/mpt2ctl", m_csmi);

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/DiscoveryTargets.h"
 #include "sim/NvmeDevice.h"
@@ -41,13 +42,21 @@ struct HostAdapterDescription {
     std::string osDescription;    // empty: no line in the PCI ID database
 };
 
+struct HostPartition {
+    unsigned number = 1;  // the block device's name followed by it names the partition
+    std::uint64_t start = 0;    // 512-byte sectors
+    std::uint64_t sectors = 0;
+};
+
 struct HostDiskDescription {
     unsigned target = 0;
     unsigned lun = 0;
     std::string block = "sda";
     std::uint64_t sectors = 0x100000;  // sysfs size, 512-byte sectors
+    unsigned logicalBlockSize = 512;   // sysfs queue/logical_block_size
     std::string vendor = "ATA";
     std::string model = "SIM DISK";
+    std::vector<HostPartition> partitions;
 };
 
 class SimulatedHostBusAdapters {
@@ -57,8 +66,8 @@ public:
     // An adapter with a SCSI host (its number counted from 20); returns the
     // host folder.
     std::string AddScsiAdapter(const HostAdapterDescription& description);
-    // A disk on that host; the node /dev/<block> answers SG_IO through
-    // `drive`. Returns the node.
+    // A disk on that host, with its partitions; the node /dev/<block>
+    // answers SG_IO through `drive`. Returns the node.
     std::shared_ptr<ScsiDevice> AddDisk(const std::string& host, const HostDiskDescription& disk,
                                         std::shared_ptr<ScsiTarget> drive);
 
@@ -75,6 +84,8 @@ public:
     // A CSMI adapter (class 010700, driver mpt2sas) paired with device
     // number `number`; returns the shared control node.
     std::shared_ptr<SasAdapterNode> AddCsmiAdapter(HostAdapterDescription description, unsigned number);
+    // The SCSI host folder of the adapter added last (disks go there).
+    const std::string& LastHost() const { return m_lastHost; }
 
     // The canonical sysfs folder of the adapter at that PCI address.
     static std::string BaseId(const std::string& pciAddress);
@@ -84,6 +95,7 @@ private:
 
     SimulatedPlatform& m_platform;
     unsigned m_hosts = 20;
+    std::string m_lastHost;
     std::shared_ptr<SasAdapterNode> m_csmi;
     std::string m_earlierDatabase;  // what the PCI ID database held before the first adapter's line
     std::map<std::uint16_t, std::map<std::uint16_t, std::string>> m_descriptions;

@@ -16,6 +16,14 @@ namespace Sim {
 
 namespace {
 
+std::uint64_t ThreadCpuNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+
 std::string ParentOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -458,7 +466,16 @@ int SimulatedPlatform::Ioctl(int descriptor, unsigned long request, void* argume
         errno = ::fcntl(descriptor, F_GETFD) == -1 ? EBADF : ENOTTY;
         return -1;
     }
+    IoctlObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        observer = m_ioctlObserver;
+    }
+    const std::uint64_t before = observer ? ThreadCpuNanoseconds() : 0;
     const int result = device->HandleIoctl(static_cast<std::uint32_t>(request), argument);
+    if (observer) {
+        observer(*device, static_cast<std::uint32_t>(request), argument, ThreadCpuNanoseconds() - before);
+    }
     if (result < 0) {
         errno = -result;
         return -1;
@@ -548,6 +565,12 @@ void SimulatedPlatform::Sleep(std::uint32_t milliseconds)
     if (hook) {
         hook(milliseconds);
     }
+}
+
+void SimulatedPlatform::SetIoctlObserver(IoctlObserver observer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ioctlObserver = std::move(observer);
 }
 
 void SimulatedPlatform::SetSleepHook(std::function<void(std::uint32_t)> hook)

@@ -98,6 +98,12 @@ public:
     // the platform's lock), so a test can make a sleep last until what it
     // models has happened. An empty hook: sleeps return at once.
     void SetSleepHook(std::function<void(std::uint32_t)> hook);
+    // Called after every ioctl a simulated device answered (on the calling
+    // thread, outside the platform's lock): the device, the request, its
+    // argument as the device left it, and the CPU time the thread spent in
+    // the device, in nanoseconds. A benchmark counts and times commands so.
+    using IoctlObserver = std::function<void(const Device&, std::uint32_t, const void*, std::uint64_t)>;
+    void SetIoctlObserver(IoctlObserver observer);
 
     // --- The seam -----------------------------------------------------------
     int Lstat(const std::string& path, struct stat& status) override;
@@ -162,6 +168,7 @@ private:
     std::vector<std::unique_ptr<Library>> m_libraries;
     std::vector<std::uint32_t> m_sleeps;
     std::function<void(std::uint32_t)> m_sleepHook;
+    IoctlObserver m_ioctlObserver;
     std::uint64_t m_clock = 0;
     std::time_t m_wallClockAtSet = SIMULATED_WALL_CLOCK;
     std::uint64_t m_clockAtSet = 0;  // m_clock when the wall clock was set

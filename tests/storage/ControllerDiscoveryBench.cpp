@@ -12,11 +12,14 @@
 #include "storage/WriteCacheSettings.h"
 #include "storage/HostBusAdapter.h"
 #include "storage/StorageEnclosure.h"
+#include "storage/StorageVolume.h"
 #include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverDiskExtent.h"
 #include "storage/discovery/DiscoverHostBusAdapter.h"
 #include "storage/discovery/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 #include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverStorageVolume.h"
 #include "storage/discovery/DiscoverTasks.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
@@ -33,6 +36,7 @@ using RootOperations = DeviceOperationRegistry<Schema::ModRoot>;
 using ControllerOperations = DeviceOperationRegistry<Schema::ArrayController>;
 using AdapterOperations = DeviceOperationRegistry<Schema::HostBusAdapter>;
 using EnclosureOperations = DeviceOperationRegistry<Schema::StorageEnclosure>;
+using VolumeOperations = DeviceOperationRegistry<Schema::StorageVolume>;
 
 void setArgument(Common::shared_ptr<Core::DeviceOperation> const& operation, char const* name, char const* value)
 {
@@ -61,7 +65,8 @@ ControllerDiscoveryBench::ControllerDiscoveryBench()
       m_savedRootOperations(RootOperations::sm_operations),
       m_savedControllerOperations(ControllerOperations::sm_operations),
       m_savedAdapterOperations(AdapterOperations::sm_operations),
-      m_savedEnclosureOperations(EnclosureOperations::sm_operations)
+      m_savedEnclosureOperations(EnclosureOperations::sm_operations),
+      m_savedVolumeOperations(VolumeOperations::sm_operations)
 {
     resetDiscoverySettings();
     attachOperations();
@@ -73,6 +78,7 @@ ControllerDiscoveryBench::~ControllerDiscoveryBench()
     ControllerOperations::sm_operations = m_savedControllerOperations;
     AdapterOperations::sm_operations = m_savedAdapterOperations;
     EnclosureOperations::sm_operations = m_savedEnclosureOperations;
+    VolumeOperations::sm_operations = m_savedVolumeOperations;
     resetDiscoverySettings();
 }
 
@@ -94,13 +100,16 @@ void ControllerDiscoveryBench::attachOperations()
     attach(new Operations::DiscoverSensors());
     attach(new Operations::DiscoverRemoteVolumes());
 
-    // On host bus adapters: (storage enclosures), drives, (storage
-    // volumes). On storage enclosures: (drive cages), drives, (expanders,
-    // SEPs: by name).
+    // On host bus adapters: (storage enclosures), drives, storage volumes.
+    // On storage enclosures: (drive cages), drives, (expanders, SEPs: by
+    // name). On storage volumes: disk extents.
     AdapterOperations::sm_operations.clear();
     AdapterOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverNonVelaArrayPhysicalDrive()));
+    AdapterOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverStorageVolume()));
     EnclosureOperations::sm_operations.clear();
     EnclosureOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverNonVelaArrayPhysicalDrive()));
+    VolumeOperations::sm_operations.clear();
+    VolumeOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverDiskExtent()));
 }
 
 void ControllerDiscoveryBench::attachToAdaptersBeforeDrives(OperationPtr operation)

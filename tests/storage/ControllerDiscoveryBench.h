@@ -9,11 +9,11 @@
 // publishers faked). Tests re-enumerate the root as the program does.
 //
 // The bench changes process-wide state (the operation lists of the root,
-// controller, host bus adapter and storage enclosure classes, the command
-// cache, the allowed-controller list, the generic-controller switch, the
-// feature publishers, the host bus adapter model rows) and restores or
-// resets it when it goes, so
-// benches may follow one another in one test, never overlap.
+// controller, host bus adapter, storage enclosure and storage volume
+// classes, the command cache, the allowed-controller list, the
+// generic-controller switch, the feature publishers, the host bus adapter
+// model rows) and restores or resets it when it goes, so benches may follow
+// one another in one test, never overlap.
 //
 // When more discover operations exist, add them to attachOperations in the
 // storage module's order.
@@ -104,6 +104,7 @@ private:
     Core::OperationRegistry::OperationList m_savedControllerOperations;
     Core::OperationRegistry::OperationList m_savedAdapterOperations;
     Core::OperationRegistry::OperationList m_savedEnclosureOperations;
+    Core::OperationRegistry::OperationList m_savedVolumeOperations;
 };
 
 // The attribute's text on the device; "<absent>" when it has none.

@@ -16,6 +16,7 @@
 #include "command/CommandCache.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
 namespace {
@@ -175,8 +176,8 @@ TEST(ControllerTree, CommandsOfOnePass)
         {false,
          // R15: discovery's identify reads, and one per physical drive (7)
          // from the drive information read.
-         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 10}, {"R12", 40}, {"R15", 18}, {"R50", 12}, {"R55", 3},
-          {"R64", 2}, {"R65", 6}, {"R66", 2}, {"R70", 3}, {"R72", 1}, {"R78", 1}, {"R80", 1}, {"R92", 4}, {"RC1", 4}}},
+         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 10}, {"R12", 46}, {"R15", 18}, {"R50", 12}, {"R55", 3},
+          {"R64", 2}, {"R65", 9}, {"R66", 2}, {"R70", 3}, {"R72", 1}, {"R78", 1}, {"R80", 1}, {"R92", 4}, {"RC1", 4}}},
         {true,
          {{"12", 1}, {"C2", 2}, {"C3", 2}, {"R10", 2}, {"R11", 1}, {"R12", 32}, {"R15", 9}, {"R50", 2}, {"R55", 1},
           {"R64", 1}, {"R65", 1}, {"R66", 1}, {"R70", 1}, {"R72", 1}, {"R78", 1}, {"R80", 1}, {"R92", 2}, {"RC1", 1}}},
@@ -197,4 +198,92 @@ TEST(ControllerTree, CommandsOfOnePass)
     }
 }
 
+// The links of the association pass: the array's data, spare and
+// transient drives (both ways), the controller's unassigned drives, logical
+// drive 1's active spare 4 standing in for drive 0 (its spare-to-replace
+// entry is 0), and the remote volume with the external controller that
+// presents it. No drive names a port yet, and the box names no port.
+TEST(ControllerTree, TheRealisticControllerLinks)
+{
+    TreeBench tree(false);
+    tree.bench.reenumerate();
+    Lines lines;
+    for (DevicePtr const& device : treeOf(tree.bench.root)) {
+        for (auto a = device->beginAssociation(); a != device->endAssociation(); ++a) {
+            std::string line = device->toString() + " " + (*a)->name() + ":";
+            for (auto d = (*a)->beginDevice(); d != (*a)->endDevice(); ++d) {
+                line += " " + (*d)->toString();
+            }
+            lines.push_back(line);
+        }
+    }
+    std::string const RV = "RV:600CA000112233C80000000000000001,V:1";
+    EXPECT_EQ(lines, (Lines{
+                         AC0 + " ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE: " + AC0 + ",PD:2 " + AC0 + ",PD:3",
+                         AC0 + ",PD:0 ASSOCIATION_ACTIVE_SPARE: " + AC0 + ",PD:4",
+                         AC0 + ",PD:0 ASSOCIATION_DATA_DRIVE: " + AC0 + ",A:0",
+                         AC0 + ",PD:1 ASSOCIATION_DATA_DRIVE: " + AC0 + ",A:0",
+                         AC0 + ",PD:4 ASSOCIATION_ACTIVE_SPARE: " + AC0 + ",PD:0",
+                         AC0 + ",PD:4 ASSOCIATION_SPARE_DRIVE: " + AC0 + ",A:0",
+                         AC0 + ",PD:5 ASSOCIATION_TRANSIENT_DATA_DRIVE: " + AC0 + ",A:0",
+                         AC0 + ",EAC:2002 ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER: " + RV,
+                         RV + " ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER: " + AC0 + ",EAC:2002",
+                         AC0 + ",A:0 ASSOCIATION_DATA_DRIVE: " + AC0 + ",PD:0 " + AC0 + ",PD:1",
+                         AC0 + ",A:0 ASSOCIATION_SPARE_DRIVE: " + AC0 + ",PD:4",
+                         AC0 + ",A:0 ASSOCIATION_TRANSIENT_DATA_DRIVE: " + AC0 + ",PD:5",
+                     }));
+}
+
+// Whether the dump lists `id` below the association heading `name` (its
+// name without "ASSOCIATION_", in words) of some device.
+bool dumpLists(std::string const& text, std::string const& name, std::string const& id)
+{
+    std::string const heading = "\t\t" + name + "\n";
+    for (std::size_t at = text.find(heading); at != std::string::npos; at = text.find(heading, at + 1)) {
+        std::size_t line = at + heading.size();
+        while (text.compare(line, 3, "\t\t\t") == 0) {
+            std::size_t const end = text.find('\n', line);
+            if (text.compare(line + 3, end - line - 3, id) == 0) {
+                return true;
+            }
+            line = end + 1;
+        }
+    }
+    return false;
+}
+
+// The operation dump of a controller that supports mixed mode: its ports
+// carry connection numbers (all 0 here) and the simulated drives' connector
+// entries are zero, so the ports list every drive.
+TEST(ControllerTree, TheOperationDumpListsTheLinks)
+{
+    TreeBench tree(true);
+    tree.bench.info()[""].push_back(
+        {AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE});
+    std::string const text = dynamic_cast<Schema::ModRoot&>(*tree.bench.root).DumpOperations();
+    std::string const RV = "RV:600CA000112233C80000000000000001,V:1";
+    struct Listed {
+        char const* name;
+        std::string id;
+    };
+    std::vector<Listed> const expected = {
+        {"Port Device", AC0 + ",PD:0"},
+        {"Port Device", AC0 + ",PD:6"},
+        {"Port Device", AC0 + ",Port:0"},
+        {"Unassigned Physical Drive", AC0 + ",PD:2"},
+        {"Data Drive", AC0 + ",PD:1"},
+        {"Data Drive", AC0 + ",A:0"},
+        {"Spare Drive", AC0 + ",PD:4"},
+        {"Transient Data Drive", AC0 + ",PD:5"},
+        {"Active Spare", AC0 + ",PD:0"},
+        {"Active Spare", AC0 + ",PD:4"},
+        {"Remote Volume External Controller", RV},
+        {"Remote Volume External Controller", AC0 + ",EAC:2002"},
+    };
+    for (Listed const& listed : expected) {
+        EXPECT_TRUE(dumpLists(text, listed.name, listed.id)) << listed.name << ": " << listed.id;
+    }
+}
+
 } // namespace
+

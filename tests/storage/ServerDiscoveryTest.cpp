@@ -312,4 +312,34 @@ TEST(SmbiosTable, StructuresAndStrings)
     EXPECT_EQ(*ServerSMBIOSInfoPublisher::StructureByte(processor, 0x19), 0);
 }
 
+TEST(SmbiosTable, WalksOfManyStructures)
+{
+    // 150000 structures of four bytes with an empty string set, types 4 and
+    // 9 in turn: each walk takes time linear in the table (a walk that
+    // started again from the start on every call took hours).
+    Bytes table;
+    for (unsigned i = 0; i < 150000; ++i) {
+        table.insert(table.end(), {static_cast<std::uint8_t>(i % 2 == 0 ? 4 : 9), 4, 0, 0, 0, 0});
+    }
+    ServerSMBIOSInfoPublisher publisher(table, 3, 0);
+    for (int type : {4, 9}) {
+        unsigned count = 0;
+        unsigned long long cursor = 0;
+        while (publisher.FindTableEntry(type, cursor) != nullptr) {
+            ASSERT_EQ(cursor - 1, 6u * (2 * count + (type == 9 ? 1u : 0u))) << type;
+            ++count;
+        }
+        EXPECT_EQ(count, 75000u) << type;
+    }
+    // Two walks in turn find what each finds alone.
+    unsigned long long processors = 0;
+    unsigned long long slots = 0;
+    for (unsigned i = 0; i < 3; ++i) {
+        ASSERT_NE(publisher.FindTableEntry(4, processors), nullptr);
+        ASSERT_NE(publisher.FindTableEntry(9, slots), nullptr);
+        EXPECT_EQ(processors - 1, 12u * i);
+        EXPECT_EQ(slots - 1, 12u * i + 6);
+    }
+}
+
 } // namespace

@@ -129,22 +129,19 @@ inline constexpr Row ROWS[] = {
 
 inline constexpr int EXPECTED_MISSING[] = {
     4,                                                              // root
-    8, 10, 11,                                                      // array
-    13, 25, 26, 27, 28,                                             // array controller
+    8, 11,                                                          // array
+    13, 27, 28,                                                     // array controller
     30, 31, 32, 33, 34, 35, 36,
     39,                                                             // drive cage
     41, 42, 43,                                                     // expander
     45, 48, 49, 50,                                                 // logical drive
-    51, 52,                                                         // mirror and parity groups
-    54, 57, 58, 59, 60, 61,                                         // physical drive
+    57, 58, 59, 60, 61,                                             // physical drive
     62, 63, 64,                                                     // tape drive
     67, 68, 69,                                                     // drive beside the controllers
-    70, 71,                                                         // port
+    71,                                                             // port
     73, 74, 75,                                                     // backplane processor
     76,                                                             // expander
-    81, 82, 83,                                                     // storage enclosure
-    86,                                                             // host bus adapter
-    87, 88, 89,                                                     // volumes
+    81, 82,                                                         // storage enclosure
 };
 
 inline bool isExpectedMissing(Row const& row)

@@ -149,7 +149,11 @@ unsigned char* ServerSMBIOSInfoPublisher::FindTableEntry(int type, unsigned long
 {
     if (m_table) {
         std::uint8_t* const table = m_table->data();
-        std::size_t at = 0;
+        // Going on from the structure the last call returned finds what a
+        // walk from the start finds (it passes the same structures), and
+        // keeps a whole walk linear in the table's length: a table full of
+        // tiny structures of one type would otherwise take hours.
+        std::size_t at = cursor != 0 && cursor == m_lastCursor ? cursor - 1 : 0;
         while (at + HEADER_BYTES <= m_length && at + table[at + 1] <= m_length) {
             std::size_t const next = stringSetEnd(table, m_length, at + table[at + 1]);
             if (next == 0) {
@@ -157,6 +161,7 @@ unsigned char* ServerSMBIOSInfoPublisher::FindTableEntry(int type, unsigned long
             }
             if (table[at] == type && at + 1 > cursor) {
                 cursor = at + 1;
+                m_lastCursor = cursor;
                 return table + at;
             }
             at = next;

@@ -47,8 +47,9 @@ public:
     // the start), whose position it stores in `cursor`; null, with `cursor`
     // 0, when there is none. Positions are offsets + 1, so starting from 0
     // and calling until `cursor` is 0 again visits every structure of the
-    // type in table order. A structure, or its string set, that runs past
-    // the table's end ends the walk.
+    // type in table order, in time linear in the table when each call goes
+    // on from the position the previous call returned. A structure, or its
+    // string set, that runs past the table's end ends the walk.
     unsigned char* FindTableEntry(int type, unsigned long long& cursor);
 
     // String `number` (from 1) of the string set at `set`, a set inside the
@@ -89,4 +90,6 @@ private:
     std::uint32_t m_length = 0;
     std::uint8_t m_major = 0;
     std::uint8_t m_minor = 0;
+    // The position FindTableEntry last returned (0: none).
+    unsigned long long m_lastCursor = 0;
 };

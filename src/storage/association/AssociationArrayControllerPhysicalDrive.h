@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "common/SharedPtr.h"
+#include "core/DeviceAssociationOperation.h"
+#include "core/Filter.h"
+
+namespace Operations {
+
+// Whether a drive belongs to no array: its ATTR_NAME_DRIVE_TYPE is
+// ATTR_VALUE_DRIVE_TYPE_UNASSIGNED (the controller is not consulted).
+class ArrayControllerUnassignedDrivePredicate : public Core::DeviceAssociationOperation::AssociationPredicate {
+public:
+    using DevicePtr = Core::DeviceAssociationOperation::DevicePtr;
+    using AssociationPredicate::AssociationPredicate;
+    bool operator()(DevicePtr controller, DevicePtr drive) const override;
+};
+
+// Links an array controller to its unassigned physical drives anywhere
+// below it under ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE, held by the
+// controller only. Refused (FilterControllerStatusNoEncryptionLockoutCheck)
+// while the controller's status is not OK. Always success.
+class AssociationArrayControllerPhysicalDrive : public Core::DeviceAssociationOperation {
+public:
+    AssociationArrayControllerPhysicalDrive();
+    ~AssociationArrayControllerPhysicalDrive() override = default;
+
+    Core::OperationReturn visit(Core::Device& controller) override;
+    std::string nameImpl() const override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+} // namespace Operations

@@ -1,0 +1,106 @@
+#include "storage/association/AssociationStorageVolumeDevice.h"
+
+#include "common/Strings.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/DeviceFinders.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/AssociationVocabulary.h"
+#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/RemoteVolumeVocabulary.h"
+#include "storage/vocabulary/StorageVolumeVocabulary.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace RV = Interface::StorageMod::RemoteVolume;
+namespace SV = Interface::StorageMod::StorageVolume;
+using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+using Interface::StorageMod::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE;
+
+// The attribute is present and its trimmed text equals `text`.
+bool trimmedIs(Core::Device const& device, char const* name, std::string const& text)
+{
+    return device.hasAttribute(name) && Common::Trim(device.getValueFor(name)) == text;
+}
+
+bool driveBacks(Core::Device const& volume, Core::Device const& drive, std::string const& identifier)
+{
+    std::string const model = volume.getValueFor(SV::ATTR_NAME_VOLUME_MODEL);
+    std::string const serial = volume.getValueFor(SV::ATTR_NAME_VOLUME_SERIAL_NUMBER);
+    if (!model.empty() && !serial.empty() && drive.hasAttribute(PD::ATTR_NAME_DRIVE_MODEL) &&
+        Common::Trim(drive.getValueFor(PD::ATTR_NAME_DRIVE_MODEL)).find(model) != std::string::npos &&
+        (trimmedIs(drive, PD::ATTR_NAME_SERIAL_NUMBER, serial) ||
+         trimmedIs(drive, PD::ATTR_NAME_VPD80_SERIAL_NUMBER, serial))) {
+        return true;
+    }
+    return !identifier.empty() && drive.hasAttributeAndIs(PD::ATTR_NAME_WWID, identifier);
+}
+
+} // namespace
+
+bool StorageVolumeLogicalDrivePredicate::operator()(DevicePtr volume, DevicePtr candidate) const
+{
+    if (!volume || !candidate) {
+        return false;
+    }
+    std::string const type = candidate->getValueFor(ATTR_NAME_TYPE);
+    std::string const identifier = volume->getValueFor(SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+    if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+        return candidate->hasAttributeAndIs(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, identifier);
+    }
+    if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || type == ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE) {
+        return driveBacks(*volume, *candidate, identifier);
+    }
+    if (type == RV::ATTR_VALUE_TYPE_REMOTE_VOLUME) {
+        return candidate->hasAttributeAndIs(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, identifier);
+    }
+    return false;
+}
+
+AssociationStorageVolumeDevice::AssociationStorageVolumeDevice() : DeviceAssociationOperation("") {}
+
+std::string AssociationStorageVolumeDevice::nameImpl() const
+{
+    return SV::OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE;
+}
+
+Core::OperationReturn AssociationStorageVolumeDevice::visit(Core::Device& volume)
+{
+    DevicePtr const self = volume.getDevicePtr();
+    StorageVolumeLogicalDrivePredicate const backs(SV::ASSOCIATION_STORAGE_VOLUME_DEVICE,
+                                                   AssociationPredicate::BOTH);
+    DevicePtr const system = storageSystemFinder(self);
+    if (!system || !system->hasAttributeAndIs(ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        buildAssociation(self, backs, ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE, system);
+        return Core::OperationReturn();
+    }
+
+    bool hbaMode = system->hasAttributeAndIs(AC::ATTR_NAME_HBA_MODE_ENABLED, AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE);
+    bool mixedMode = false;
+    if (system->hasAttribute(AC::ATTR_NAME_CONTROLLER_MODE)) {
+        std::string const mode = system->getValueFor(AC::ATTR_NAME_CONTROLLER_MODE);
+        hbaMode = mode == AC::ATTR_VALUE_CONTROLLER_MODE_HBA;
+        mixedMode = mode == AC::ATTR_VALUE_CONTROLLER_MODE_MIXED;
+    }
+    int linked = 0;
+    if (hbaMode || mixedMode) {
+        linked = buildAssociation(self, backs, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, system);
+    }
+    if (!hbaMode || mixedMode) {
+        linked = buildAssociation(self, backs, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, system);
+    }
+    if (linked == 0) {
+        buildAssociation(self, backs, RV::ATTR_VALUE_TYPE_REMOTE_VOLUME, system);
+    }
+    return Core::OperationReturn();
+}
+
+} // namespace Operations

@@ -1,0 +1,286 @@
+// The dravix benchmark: full -kvr reports on simulated machines, each run in
+// a child process of its own, measured against four goals:
+//   - commands sent to the simulated devices / distinct commands = 1.00
+//   - CPU time outside the simulated devices under 1 s
+//   - peak RSS under 64 MB
+//   - time(2N) / time(N) <= 2.1 (CPU time, N controllers of the large machine)
+// Every command sent more than once is listed with its count. The program's
+// sleeps (the front end polls its report job every 500 ms) last a fiftieth of
+// their time, as in the end-to-end launcher. Not a test: build it without
+// sanitizers (see the README's "Performance" note).
+//
+//   dravix-benchmark MACHINES_DIR
+
+#include <linux/bsg.h>
+#include <linux/cciss_ioctl.h>
+#include <linux/nvme_ioctl.h>
+#include <scsi/sg.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/FrontEnd.h"
+#include "sim/SimulatedMachine.h"
+
+namespace {
+
+// A command as the device received it, without its buffers' addresses.
+struct Seen {
+    std::string description;
+    unsigned count = 0;
+};
+
+std::string hex(const void* bytes, std::size_t length)
+{
+    std::string text;
+    char digits[4];
+    for (std::size_t index = 0; index < length; ++index) {
+        std::snprintf(digits, sizeof digits, index == 0 ? "%02X" : " %02X",
+                      static_cast<const std::uint8_t*>(bytes)[index]);
+        text += digits;
+    }
+    return text;
+}
+
+// The identity of one command: what was asked of which device, readable.
+std::string describe(const Sim::Device& device, std::uint32_t request, const void* argument)
+{
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "dev %p req %08X ", static_cast<const void*>(&device), request);
+    std::string key = prefix;
+    if (argument == nullptr) {
+        return key;
+    }
+    if (request == SG_IO) {
+        std::int32_t tag;
+        std::memcpy(&tag, argument, sizeof tag);
+        if (tag == 'S') {
+            const auto* header = static_cast<const sg_io_hdr_t*>(argument);
+            return key + "SG_IO cdb " + hex(header->cmdp, header->cmd_len) + " len " +
+                   std::to_string(header->dxfer_len);
+        }
+        if (tag == 'Q') {
+            const auto* header = static_cast<const sg_io_v4*>(argument);
+            return key + "BSG cdb " +
+                   hex(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(header->request)),
+                       header->request_len) +
+                   " in " + std::to_string(header->din_xfer_len) + " out " + std::to_string(header->dout_xfer_len);
+        }
+    }
+    if (request == CCISS_PASSTHRU) {
+        const auto* command = static_cast<const IOCTL_Command_struct*>(argument);
+        return key + "CISS lun " + hex(&command->LUN_info, sizeof command->LUN_info) + " cdb " +
+               hex(command->Request.CDB, sizeof command->Request.CDB) + " len " + std::to_string(command->buf_size);
+    }
+    if (request == CCISS_BIG_PASSTHRU) {
+        const auto* command = static_cast<const BIG_IOCTL_Command_struct*>(argument);
+        return key + "CISS lun " + hex(&command->LUN_info, sizeof command->LUN_info) + " cdb " +
+               hex(command->Request.CDB, sizeof command->Request.CDB) + " len " + std::to_string(command->buf_size);
+    }
+    if (request == NVME_IOCTL_ADMIN_CMD) {
+        const auto* command = static_cast<const nvme_admin_cmd*>(argument);
+        return key + "NVMe admin " + std::to_string(command->opcode) + " nsid " + std::to_string(command->nsid) +
+               " cdw10 " + std::to_string(command->cdw10) + " len " + std::to_string(command->data_len);
+    }
+    if ((request & 0xFFFF0000u) == 0xCC770000u) {
+        // CSMI: the header (controller, length, return code, timeout,
+        // direction), then the request's parameters.
+        std::uint32_t length = 0;
+        std::memcpy(&length, static_cast<const std::uint8_t*>(argument) + 4, sizeof length);
+        std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(argument),
+                                        static_cast<const std::uint8_t*>(argument) + 20 + std::min(length, 64u));
+        std::memset(bytes.data() + 8, 0, 4);  // the return code is the driver's
+        return key + "CSMI " + hex(bytes.data(), bytes.size());
+    }
+    return key;
+}
+
+struct Counter {
+    std::mutex mutex;
+    std::map<std::string, Seen> commands;
+    std::uint64_t total = 0;
+    std::uint64_t deviceNanoseconds = 0;
+};
+
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Figures {
+    std::string label;
+    unsigned long long commands = 0;
+    unsigned long long distinct = 0;
+    double cpu = 0;      // outside the simulated devices
+    double device = 0;   // inside them
+    double wall = 0;
+    long peakKilobytes = 0;
+    int code = -1;
+    std::string repeated;
+};
+
+// The child: loads the machine, runs the report, writes its figures to `out`.
+int measure(const std::string& machinePath, const std::string& directory, int out)
+{
+    std::string error;
+    std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::Load(machinePath, error);
+    if (!machine) {
+        std::fprintf(stderr, "%s: %s\n", machinePath.c_str(), error.c_str());
+        return 125;
+    }
+    machine->Platform().SetSleepHook(
+        [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
+    auto counter = std::make_shared<Counter>();
+    machine->Platform().SetIoctlObserver([counter](const Sim::Device& device, std::uint32_t request,
+                                                   const void* argument, std::uint64_t nanoseconds) {
+        std::string key = describe(device, request, argument);
+        std::lock_guard<std::mutex> lock(counter->mutex);
+        ++counter->total;
+        counter->deviceNanoseconds += nanoseconds;
+        Seen& seen = counter->commands[key];
+        seen.description = std::move(key);
+        ++seen.count;
+    });
+    if (::chdir(directory.c_str()) != 0) {
+        return 125;
+    }
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    std::fflush(stdout);
+    const int console = ::dup(1);
+    ::dup2(quiet, 1);
+    const char* arguments[] = {"dravix", "-kvr", "-f", "bench.zip", nullptr};
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    const int code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::fflush(stdout);
+    ::dup2(console, 1);
+
+    std::lock_guard<std::mutex> lock(counter->mutex);
+    const double device = static_cast<double>(counter->deviceNanoseconds) / 1e9;
+    std::string text = std::to_string(code) + " " + std::to_string(counter->total) + " " +
+                       std::to_string(counter->commands.size()) + " " + std::to_string(cpu - device) + " " +
+                       std::to_string(device) + " " + std::to_string(wall) + "\n";
+    std::multimap<unsigned, std::string, std::greater<>> repeated;
+    for (const auto& [key, seen] : counter->commands) {
+        if (seen.count > 1) {
+            repeated.emplace(seen.count, seen.description);
+        }
+    }
+    for (const auto& [count, description] : repeated) {
+        text += "      x" + std::to_string(count) + "  " + description + "\n";
+    }
+    for (std::size_t written = 0; written < text.size();) {
+        const long now = ::write(out, text.data() + written, text.size() - written);
+        if (now <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(now);
+    }
+    return 0;
+}
+
+Figures run(const std::string& label, const std::string& machinePath)
+{
+    Figures figures;
+    figures.label = label;
+    char scratch[] = "/tmp/dravix-bench-XXXXXX";
+    const std::string directory = ::mkdtemp(scratch) ? scratch : "/tmp";
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return figures;
+    }
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        ::_exit(measure(machinePath, directory, pipe[1]));
+    }
+    ::close(pipe[1]);
+    std::string text;
+    char buffer[4096];
+    for (long got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    figures.peakKilobytes = usage.ru_maxrss;
+    std::system(("rm -rf '" + directory + "'").c_str());
+    const std::size_t firstLine = text.find('\n');
+    if (firstLine == std::string::npos ||
+        std::sscanf(text.c_str(), "%d %llu %llu %lf %lf %lf", &figures.code, &figures.commands, &figures.distinct,
+                    &figures.cpu, &figures.device, &figures.wall) != 6) {
+        std::fprintf(stderr, "%s: the run gave no figures (status %d)\n", label.c_str(), status);
+        return figures;
+    }
+    figures.repeated = text.substr(firstLine + 1);
+    return figures;
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s MACHINES_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string machines = argv[1];
+    const std::vector<std::pair<std::string, std::string>> runs = {
+        {"large, 1 controller", machines + "/large1.json"},
+        {"large, 2 controllers", machines + "/large2.json"},
+        {"large, 4 controllers", machines + "/large.json"},
+        {"eight-drive array controller", machines + "/array8.json"},
+    };
+    std::vector<Figures> results;
+    bool allMet = true;
+    for (const auto& [label, path] : runs) {
+        const Figures figures = run(label, path);
+        results.push_back(figures);
+        const double ratio = figures.distinct == 0 ? 0 : static_cast<double>(figures.commands) / figures.distinct;
+        const double megabytes = static_cast<double>(figures.peakKilobytes) / 1024.0;
+        std::printf("%s (exit code %d)\n", figures.label.c_str(), figures.code);
+        std::printf("  commands %llu, distinct %llu, ratio %.2f (goal 1.00: %s)\n", figures.commands,
+                    figures.distinct, ratio, verdict(ratio <= 1.0 + 1e-9));
+        std::printf("  CPU outside the simulated devices %.3f s (goal < 1 s: %s); inside them %.3f s\n", figures.cpu,
+                    verdict(figures.cpu < 1.0), figures.device);
+        std::printf("  peak RSS %.1f MB (goal < 64 MB: %s)\n", megabytes, verdict(megabytes < 64.0));
+        std::printf("  wall time %.3f s\n", figures.wall);
+        if (!figures.repeated.empty()) {
+            std::printf("  commands sent more than once:\n%s", figures.repeated.c_str());
+        }
+        allMet = allMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && figures.cpu < 1.0 && megabytes < 64.0;
+    }
+    for (std::size_t index = 1; index < 3; ++index) {
+        const double scale = results[index - 1].cpu > 0 ? results[index].cpu / results[index - 1].cpu : 0;
+        std::printf("time(2N)/time(N), N = %zu: %.2f (goal <= 2.1: %s)\n", std::size_t{1} << (index - 1), scale,
+                    verdict(scale <= 2.1));
+        allMet = allMet && scale <= 2.1;
+    }
+    return allMet ? 0 : 1;
+}

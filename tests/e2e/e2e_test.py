@@ -1,0 +1,515 @@
+#!/usr/bin/env python3
+"""dravix end to end on simulated machines, run as a user runs it.
+
+Each case runs the launcher (dravix on a machine described under machines/)
+in a fresh directory and checks what a support engineer would: the exact
+text on standard output, the exit code, the files written, and the archive
+with tools that owe nothing to dravix (unzip, Python's zipfile and zlib,
+xmllint, jq, node), besides dravix's own validation and report reader.
+
+Run one group: e2e_test.py LAUNCHER SCANNER MACHINES GROUP (ctest does).
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+import zlib
+
+LAUNCHER = SCANNER = MACHINES = ""
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+HEADER = "\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
+SLOT_ERROR = "Error: The slot number entered does not identify a valid controller.\n"
+REPORT_MEMBERS = ["KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "mirtapiDump.txt", "report.checksum"]
+SSD_MEMBERS = ["VelaSSDWearGaugeReport.txt", "VelaSSDWearGaugeReport.htm", "VelaSSDWearGaugeReport.js",
+               "mirtapiDump.txt", "report.checksum"]
+# Every run must end well inside this (a hang is a failure, not a stuck CI job).
+RUN_LIMIT = 120
+
+
+def usage():
+    with open(os.path.join(HERE, "expected", "usage.txt"), encoding="utf-8") as text:
+        return HEADER + text.read()
+
+
+class Run:
+    def __init__(self, code, out):
+        self.code = code
+        self.out = out
+
+
+class Case(unittest.TestCase):
+    """A fresh working directory per test; dravix runs inside it."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="dravix-e2e-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def dravix(self, machine, *arguments):
+        """Runs dravix on the machine; its stdout as text (bytes kept as Latin-1)."""
+        done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments], cwd=self.dir,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT)
+        self.assertLess(done.returncode, 125, done.stderr.decode("latin-1"))
+        return Run(done.returncode, done.stdout.decode("latin-1"))
+
+    def files(self):
+        return sorted(os.listdir(self.dir))
+
+    def tool(self, *command, stdin=None):
+        """Runs an independent tool; its exit code and output."""
+        done = subprocess.run(command, cwd=self.dir, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=RUN_LIMIT)
+        return done.returncode, done.stdout.decode("latin-1")
+
+    # --- The archive, checked by tools other than dravix ----------------------
+
+    def checkArchive(self, name, members):
+        """The archive at name passes unzip -t, zipfile, its checksum file and
+        dravix -val; answers its members by name."""
+        archive = self.path(name)
+        code, output = self.tool("unzip", "-t", archive)
+        self.assertEqual(code, 0, output)
+        with zipfile.ZipFile(archive) as opened:
+            self.assertIsNone(opened.testzip())
+            self.assertEqual(opened.namelist(), members)
+            contents = {member: opened.read(member) for member in members}
+        # Every member but the checksum file has a line "name:SIZE:ADLER32;"
+        # (hexadecimal, eight digits), in archive order, CR LF after each.
+        lines = contents["report.checksum"].decode("ascii").split("\r\n")
+        self.assertEqual(lines[-1], "")
+        expected = ["%s:%08X:%08X;" % (member, len(contents[member]), zlib.adler32(contents[member]))
+                    for member in members if member != "report.checksum"]
+        self.assertEqual(lines[:-1], expected)
+        validation = self.dravix("empty", "-val", "-f", archive, "-v")
+        self.assertEqual(validation.out, HEADER + "Report File is valid.\n")
+        self.assertEqual(validation.code, 0)
+        return contents
+
+    def checkReportArchive(self, name):
+        contents = self.checkArchive(name, REPORT_MEMBERS)
+        xml = self.path("KVRReport.xml")
+        with open(xml, "wb") as out:
+            out.write(contents["KVRReport.xml"])
+        code, output = self.tool("xmllint", "--noout", xml)
+        self.assertEqual(code, 0, output)
+        os.remove(xml)
+        return contents
+
+    def devices(self, xmlBytes):
+        """(type, marketing name) of every device of the XML report, in order."""
+        root = ElementTree.fromstring(xmlBytes)
+        return [(device.get("deviceType"), device.get("marketingName")) for device in root.iter("Device")]
+
+
+class Listing(Case):
+    """No command: the usage, then the diagnosable devices."""
+
+    def test_each_machine(self):
+        cases = {
+            "empty": "No diagnosable devices found.\n",
+            "hba": "No diagnosable devices found.\n",
+            "array8": "Diagnosable devices:\n   Vela Array K8i in Slot 3\n",
+            "failed": "Diagnosable devices:\n   Vela Array K16i in Slot 2\n",
+            "faults": "Diagnosable devices:\n   Vela Array K8i in Slot 4\n",
+        }
+        for machine, listing in cases.items():
+            with self.subTest(machine=machine):
+                run = self.dravix(machine)
+                self.assertEqual(run.out, usage() + listing)
+                self.assertEqual(run.code, 0)
+        self.assertEqual(self.files(), [])
+
+    def test_command_lines_that_only_earn_the_usage(self):
+        for arguments in (["-bogus"], ["-kvr"], ["-kvr", "-ssd"], ["-ssd", "-v"], ["-kvr", "-f"]):
+            with self.subTest(arguments=arguments):
+                run = self.dravix("array8", *arguments)
+                self.assertEqual(run.out, usage())
+                self.assertEqual(run.code, 2)
+        self.assertEqual(self.files(), [])
+
+
+class Reports(Case):
+    """-kvr to an archive on every machine: the archive and what it lists."""
+
+    def report(self, machine):
+        run = self.dravix(machine, "-kvr", "-f", machine)
+        self.assertEqual(run.out, HEADER)
+        self.assertEqual(run.code, 0)
+        self.assertEqual(self.files(), [machine + ".zip"])
+        return self.checkReportArchive(machine + ".zip")
+
+    def test_array_controller_machine(self):
+        contents = self.report("array8")
+        devices = self.devices(contents["KVRReport.xml"])
+        types = [kind for kind, _ in devices]
+        self.assertEqual(devices[0], ("ArrayController", "Vela Array K8i in slot 3"))
+        self.assertEqual(types.count("Array"), 2)
+        self.assertEqual([name for kind, name in devices if kind == "LogicalDrive"],
+                         ["Logical Drive 1", "Logical Drive 3", "Logical Drive 2"])
+        self.assertEqual(types.count("PhysicalDrive"), 8)
+        self.assertEqual(types.count("StorageEnclosure"), 1)
+        self.assertIn(("SEP", "SEP (DRAVSIM SIM SEP)"), devices)
+        self.assertEqual(types.count("Expander"), 1)
+        self.assertEqual(types.count("TapeDrive"), 1)
+        text = contents["KVRReport.txt"].decode("latin-1")
+        self.assertIn("Device Summary:\r\n   Vela Array K8i in slot 3\r\n", text)
+        # The dump names the controller, the box and the tape by serial number.
+        dump = contents["mirtapiDump.txt"].decode("latin-1")
+        self.assertIn("Controller:    Vela Array K8i\tSlot:3", dump)
+        for serial in ("CG8A0001", "TP8A0001"):
+            self.assertIn("Serial Number : " + serial + "\n", dump)
+        html = contents["KVRReport.htm"].decode("latin-1")
+        self.assertIn("Vela Array K8i in slot 3", html)
+
+    def test_host_bus_adapter_machine(self):
+        contents = self.report("hba")
+        devices = self.devices(contents["KVRReport.xml"])
+        self.assertEqual(devices, [
+            ("HBA", "Dravsim SAS3 HBA 9300"),
+            ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A1)"),
+            ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A2)"),
+            ("NonVelaArrayPhysicalDrive", "480 GB SATA HDD (SN: SATA0000B1)"),
+            ("NonVelaArrayPhysicalDrive", "480 GB SATA HDD (SN: SATA0000B2)"),
+            ("HBA", "Standard NVM Express Controller"),
+            ("NonVelaArrayPhysicalDrive", "1.6 TB NVMe SSD (SN: NVM0000C1)"),
+            ("NonVelaArrayPhysicalDrive", "256 GB NVMe SSD (SN: NVM0000C1)"),
+        ])
+
+    def test_empty_machine(self):
+        contents = self.report("empty")
+        self.assertEqual(self.devices(contents["KVRReport.xml"]), [])
+
+    def test_failed_controller_beside_a_good_one(self):
+        contents = self.report("failed")
+        devices = self.devices(contents["KVRReport.xml"])
+        self.assertEqual(devices[0], ("ArrayController", "Vela Array K16i in slot 2"))
+        self.assertIn(("ArrayController", "Vela Array K8i in slot UNKNOWN"), devices)
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        failed = [device for device in root.iter("Device") if device.get("id").startswith("FAC:")]
+        self.assertEqual(len(failed), 1)
+        messages = [message.get("message") for message in failed[0].iter("Message")]
+        self.assertEqual(messages, ["Controller communication failure error. The controller is not responding to "
+                                    "configuration commands. Please restart the system."])
+        self.assertEqual(failed[0].find("Errors/Message").get("severity"), "Critical")
+
+
+class TextReports(Case):
+    """-kvr -txt and -ssd -txt, to a file and to the console."""
+
+    def test_text_report_to_a_file_reads_back(self):
+        run = self.dravix("array8", "-kvr", "-txt", "-f", "report.txt")
+        self.assertEqual(run.out, HEADER)
+        self.assertEqual(run.code, 0)
+        self.assertEqual(self.files(), ["report.txt"])
+        with open(self.path("report.txt"), "rb") as saved:
+            text = saved.read().decode("latin-1")
+        self.assertTrue(text.startswith("KVR Version                             6.15.11.0 2022-11-01\r\n"))
+        self.assertIn("Report for Vela Array K8i in slot 3\r\n", text)
+        code, output = self.tool(SCANNER, self.path("report.txt"))
+        self.assertEqual(code, 0, output)
+        self.assertTrue(output.startswith("Application Name : KVR\nVersion : 6.15.11.0 2022-11-01\n"), output)
+        code, output = self.tool(SCANNER, "--json", self.path("report.txt"))
+        self.assertEqual(code, 0, output)
+        self.assertEqual(self.tool("jq", ".", stdin=output.encode("latin-1"))[0], 0)
+
+    def test_text_report_to_the_console(self):
+        run = self.dravix("array8", "-kvr", "-txt")
+        self.assertTrue(run.out.startswith(HEADER + "\n\n\rKVR Version "), run.out[:120])
+        self.assertIn("Report for Vela Array K8i in slot 3\r\n", run.out)
+        self.assertEqual(run.code, 0)
+        self.assertEqual(self.files(), [])
+
+    def test_ssd_text_report(self):
+        run = self.dravix("hba", "-ssd", "-txt", "-f", "ssd.txt")
+        self.assertEqual(run.out, HEADER)
+        self.assertEqual(run.code, 0)
+        self.assertEqual(self.files(), ["ssd.txt"])
+
+
+class SsdReports(Case):
+    def test_ssd_archive_on_each_machine(self):
+        for machine in ("array8", "hba", "empty"):
+            with self.subTest(machine=machine):
+                run = self.dravix(machine, "-ssd", "-f", "ssd-" + machine)
+                self.assertEqual(run.out, HEADER)
+                self.assertEqual(run.code, 0)
+                contents = self.checkArchive("ssd-%s.zip" % machine, SSD_MEMBERS)
+                script = self.path("ssd.js")
+                with open(script, "wb") as out:
+                    out.write(contents["VelaSSDWearGaugeReport.js"])
+                code, output = self.tool("node", script)
+                self.assertEqual(code, 0, output)
+                os.remove(script)
+
+
+class ControllerInformation(Case):
+    """-ctrlinfo and -eventlog read the report back and print it."""
+
+    def test_controller_information(self):
+        run = self.dravix("array8", "-ctrlinfo")
+        self.assertTrue(run.out.startswith(HEADER + "\n\nApplication Name : KVR\nVersion : 6.15.11.0 2022-11-01\n"
+                                           "Diagnostic Module Version : 6.15.11.0 2022-11-01\nTime Generated : "),
+                        run.out)
+        self.assertIn("\nController List:\n", run.out)
+        self.assertEqual(run.code, 0)
+
+    def test_event_log_is_json(self):
+        for machine in ("array8", "hba", "empty", "failed", "faults", "hostile"):
+            with self.subTest(machine=machine):
+                run = self.dravix(machine, "-eventlog")
+                self.assertEqual(run.code, 0)
+                self.assertTrue(run.out.startswith(HEADER + "\n\n{\n"), run.out[:80])
+                document = run.out[len(HEADER) + 2:]
+                code, output = self.tool("jq", ".", stdin=document.encode("latin-1"))
+                self.assertEqual(code, 0, output)
+                parsed = json.loads(document)
+                self.assertIn("ControllerList", parsed["RISData"])
+        self.assertEqual(self.files(), [])
+
+
+class Slots(Case):
+    def test_slot_match_and_mismatch(self):
+        run = self.dravix("array8", "-kvr", "-f", "three", "-slot", "3")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.checkReportArchive("three.zip")
+        for slot in ("03", "7"):
+            with self.subTest(slot=slot):
+                run = self.dravix("array8", "-kvr", "-f", "other", "-slot", slot)
+                self.assertEqual((run.out, run.code), (HEADER + SLOT_ERROR, 1))
+                run = self.dravix("array8", "-ssd", "-f", "other", "-slot", slot)
+                self.assertEqual((run.out, run.code), (HEADER + SLOT_ERROR, 1))
+        self.assertEqual(self.files(), ["three.zip"])
+        # The failed controller has no slot to match.
+        run = self.dravix("failed", "-kvr", "-f", "one", "-slot", "1")
+        self.assertEqual((run.out, run.code), (HEADER + SLOT_ERROR, 1))
+
+
+class Verbose(Case):
+    def test_progress_then_done(self):
+        run = self.dravix("array8", "-kvr", "-f", "verbose", "-v")
+        self.assertEqual(run.code, 0)
+        self.assertTrue(run.out.startswith(HEADER + "\r"), run.out[:80])
+        self.assertTrue(run.out.endswith("\nDone\n"), run.out[-80:])
+        lines = run.out[len(HEADER) + 1:-len("\nDone\n")].split("\r")
+        # Each rewrite is padded to the longest one before it.
+        width = 0
+        for line in lines:
+            self.assertGreaterEqual(len(line), width, line)
+            width = max(width, len(line))
+        texts = [line.rstrip(" ") for line in lines]
+        progress = re.compile(r"^(Processing Device \d+ of \d+|Formatting) \.{1,5}$")
+        self.assertTrue(all(progress.match(text) for text in texts[:-3]), texts)
+        self.assertEqual(texts[-3:], ["Done", "Writing verbose.zip", "Wrote verbose.zip"])
+        self.checkReportArchive("verbose.zip")
+
+
+class Logs(Case):
+    def test_logs_archive(self):
+        run = self.dravix("array8", "-logs", "-f", "logs")
+        self.assertEqual((run.out, run.code), (HEADER + "Wrote logs.zip\nDone\n", 0))
+        code, output = self.tool("unzip", "-t", self.path("logs.zip"))
+        self.assertEqual(code, 0, output)
+        with zipfile.ZipFile(self.path("logs.zip")) as opened:
+            self.assertEqual(opened.namelist()[0], "serial_log_slot_3.txt")
+
+    def test_no_controller_to_capture(self):
+        for machine in ("empty", "hba"):
+            run = self.dravix(machine, "-logs", "-f", "logs")
+            self.assertEqual((run.out, run.code), (HEADER + "Error: Unable to create logs report.\n", 1))
+        self.assertEqual(self.files(), [])
+
+
+class Validation(Case):
+    """-val on a good archive and on archives damaged in each way."""
+
+    def rewrite(self, source, target, change):
+        """Copies the archive member by member through change(name, bytes),
+        which answers the bytes to write (None: leave the member out)."""
+        with zipfile.ZipFile(self.path(source)) as old, zipfile.ZipFile(self.path(target), "w",
+                                                                          zipfile.ZIP_DEFLATED) as new:
+            for name in old.namelist():
+                data = change(name, old.read(name))
+                if data is not None:
+                    new.writestr(name, data)
+
+    def test_damaged_archives(self):
+        self.assertEqual(self.dravix("array8", "-kvr", "-f", "good").code, 0)
+        self.checkReportArchive("good.zip")
+
+        def flip(name, data):
+            return data.replace(b"Vela Array", b"Vela Arrax") if name == "KVRReport.xml" else data
+
+        self.rewrite("good.zip", "altered.zip", flip)
+        self.rewrite("good.zip", "incomplete.zip", lambda name, data: None if name == "KVRReport.htm" else data)
+        self.rewrite("good.zip", "nochecksum.zip", lambda name, data: None if name == "report.checksum" else data)
+        self.rewrite("good.zip", "badchecksum.zip",
+                     lambda name, data: b"\x00garbage\xff" if name == "report.checksum" else data)
+        with open(self.path("notzip.zip"), "wb") as out:
+            out.write(b"this is no archive\n")
+        with open(self.path("good.zip"), "rb") as good:
+            whole = good.read()
+        with open(self.path("cut.zip"), "wb") as out:
+            out.write(whole[:len(whole) // 2])
+        cases = [("good.zip", 0), ("badchecksum.zip", 1), ("notzip.zip", 2), ("cut.zip", 2), ("altered.zip", 3),
+                 ("incomplete.zip", 3), ("nochecksum.zip", 4), ("missing.zip", 2)]
+        for archive, expected in cases:
+            with self.subTest(archive=archive):
+                run = self.dravix("empty", "-val", "-f", archive)
+                self.assertEqual((run.out, run.code), (HEADER, expected))
+
+
+class Faults(Case):
+    """The fault machine: no run crashes or hangs, the report is written."""
+
+    def test_every_command_on_the_fault_machine(self):
+        run = self.dravix("faults", "-kvr", "-f", "faults")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        contents = self.checkReportArchive("faults.zip")
+        devices = self.devices(contents["KVRReport.xml"])
+        self.assertEqual(devices[0], ("ArrayController", "Vela Array K8i in slot 4"))
+        for arguments in (["-kvr", "-txt", "-f", "faults.txt"], ["-ssd", "-f", "ssd"], ["-ctrlinfo"],
+                          ["-eventlog"], ["-logs", "-f", "logs"], ["-kvr", "-f", "slot", "-slot", "4", "-v"]):
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.dravix("faults", *arguments).code, 0)
+        self.checkArchive("ssd.zip", SSD_MEMBERS)
+        self.checkReportArchive("slot.zip")
+
+    @unittest.expectedFailure
+    def test_injected_failures_are_recorded(self):
+        # Each injected failure should appear in the report as a recorded
+        # command failure. Today commands that fail during discovery leave
+        # no trace in the report (see the E2E-1 note): this flips to a pass
+        # once they do.
+        self.assertEqual(self.dravix("faults", "-kvr", "-f", "faults").code, 0)
+        with zipfile.ZipFile(self.path("faults.zip")) as opened:
+            text = opened.read("KVRReport.xml").decode("latin-1") + opened.read("mirtapiDump.txt").decode("latin-1")
+        for opcode in ("0x12", "0x65", "0x15", "0x50"):
+            self.assertRegex(text, "(?i)command.*" + opcode[2:] + "h?.*fail")
+
+
+class HostileStrings(Case):
+    """Device strings with hostile bytes break none of the outputs."""
+
+    def test_outputs_stay_well_formed(self):
+        run = self.dravix("hostile", "-kvr", "-f", "hostile")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        contents = self.checkReportArchive("hostile.zip")
+        self.assertIn(("HBA", 'Dravsim <SAS> & "HBA"'), self.devices(contents["KVRReport.xml"]))
+        run = self.dravix("hostile", "-ssd", "-f", "ssd")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        contents = self.checkArchive("ssd.zip", SSD_MEMBERS)
+        with open(self.path("ssd.js"), "wb") as out:
+            out.write(contents["VelaSSDWearGaugeReport.js"])
+        code, output = self.tool("node", self.path("ssd.js"))
+        self.assertEqual(code, 0, output)
+        run = self.dravix("hostile", "-kvr", "-txt", "-f", "hostile.txt")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        code, output = self.tool(SCANNER, self.path("hostile.txt"))
+        self.assertEqual(code, 0, output)
+
+
+class LargeMachine(Case):
+    """The large machine in its light form (one controller of the four)."""
+
+    def test_large_controller(self):
+        run = self.dravix("large1", "-kvr", "-f", "large")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        contents = self.checkReportArchive("large.zip")
+        types = [kind for kind, _ in self.devices(contents["KVRReport.xml"])]
+        self.assertEqual(types.count("ArrayController"), 1)
+        self.assertEqual(types.count("StorageEnclosure"), 8)
+        self.assertEqual(types.count("PhysicalDrive"), 238)
+        self.assertEqual(types.count("LogicalDrive"), 64)
+
+
+CHROMIUM = next((path for path in ("/usr/bin/chromium", "/usr/bin/chromium-browser") if os.access(path, os.X_OK)),
+                None)
+PROBES = os.path.join(HERE, "..", "browser")
+
+
+class Browser(Case):
+    """The whole report's HTML page and the SSD page of simulated machines in
+    headless Chromium: a screenshot, no script or console error, every device
+    link brings its device to the top."""
+
+    def page(self, machine, command, member):
+        run = self.dravix(machine, command, "-f", "pages")
+        self.assertEqual(run.code, 0)
+        with zipfile.ZipFile(self.path("pages.zip")) as opened:
+            return opened.read(member).decode("latin-1")
+
+    def chromium(self, name, *options):
+        command = [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--disable-dev-shm-usage", "--user-data-dir=" + self.path("profile"), "--window-size=1200,900",
+                   "--virtual-time-budget=5000", *options, "file://" + self.path(name)]
+        done = subprocess.run(command, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    def probe(self, page, name, probe):
+        """The probe's lines from the page with the error recorder and the probe added."""
+        def script(file):
+            with open(file, encoding="utf-8") as text:
+                return '<script type="text/javascript">\n' + text.read() + "</script>\n"
+        head = page.find("<head>") + len("<head>")
+        body = page.rfind("</body>")
+        probed = page[:head] + "\n" + script(os.path.join(PROBES, "probe_errors.js")) + page[head:body] + \
+            script(probe) + page[body:]
+        with open(self.path(name), "w", encoding="latin-1") as out:
+            out.write(probed)
+        code, dom = self.chromium(name, "--dump-dom")
+        self.assertEqual(code, 0)
+        found = re.search(r'<pre id="probe-results">(.*?)</pre>', dom, re.S)
+        self.assertIsNotNone(found, dom[-2000:])
+        text = found.group(1)
+        for entity, character in (("&lt;", "<"), ("&gt;", ">"), ("&quot;", '"'), ("&amp;", "&")):
+            text = text.replace(entity, character)
+        return text.split("\n")
+
+    def screenshot(self, page, name):
+        with open(self.path(name), "w", encoding="latin-1") as out:
+            out.write(page)
+        code, _ = self.chromium(name, "--screenshot=" + self.path(name + ".png"))
+        self.assertEqual(code, 0)
+        with open(self.path(name + ".png"), "rb") as png:
+            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_report_page(self):
+        for machine in ("array8", "hostile"):
+            with self.subTest(machine=machine):
+                page = self.page(machine, "-kvr", "KVRReport.htm")
+                self.screenshot(page, "report.htm")
+                lines = self.probe(page, "probed.htm", os.path.join(HERE, "probe_report.js"))
+                self.assertEqual([line for line in lines if not line.startswith("device links clicked: ")], [])
+                clicked = int(lines[-1].split(": ")[1])
+                self.assertGreater(clicked, 0)
+
+    def test_ssd_page(self):
+        page = self.page("hba", "-ssd", "VelaSSDWearGaugeReport.htm")
+        self.screenshot(page, "ssd.htm")
+        with zipfile.ZipFile(self.path("pages.zip")) as opened:
+            with open(self.path("VelaSSDWearGaugeReport.js"), "wb") as out:
+                out.write(opened.read("VelaSSDWearGaugeReport.js"))
+        lines = self.probe(page, "probed.htm", os.path.join(HERE, "probe_page.js"))
+        self.assertEqual([line for line in lines if line.startswith("ERROR")], [])
+
+
+if __name__ == "__main__":
+    LAUNCHER, SCANNER, MACHINES = sys.argv[1:4]
+    if sys.argv[4:] == ["Browser"] and CHROMIUM is None:
+        print("browser: SKIPPED: chromium is not installed (./scripts/run-tests.sh installs it when the browser "
+              "label runs)")
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)

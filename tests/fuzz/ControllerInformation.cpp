@@ -1,0 +1,206 @@
+// The controller information read and the logical drive information read
+// over hostile controller answers: every run discovers one of a few
+// simulated configurations below a new module root (the simulated
+// controller answering), empties the controller's command cache, and then
+// performs both reads, top-down and bottom-up, on the controller and on
+// every logical drive with the controller's node answering through the
+// stand-in driver: identify controller (11h) and its feature pages (61h),
+// the subsystem, cache, parameter, health and reboot structures (66h, C1h,
+// 64h, 70h, 72h, 80h and the rest), and for each logical drive its
+// configuration, status, identify, erase progress, surface and cache
+// answers (E5h, 70h, 12h, C1h, 10h, 50h).
+//
+// Promises checked: the controller's status is OK or not OK, with a
+// controller state exactly when not OK, and its read fails exactly when
+// the state is a communication error; the logical drives' percentages of
+// completion lie in 0..100 and the cache flush progress in 0..1.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "FreshCommandCache.h"
+#include "SimulatedControllerFixture.h"
+#include "StandInDriver.h"
+#include "command/CommandCache.h"
+#include "command/CommandMod.h"
+#include "command/StorageAdapterIterator.h"
+#include "common/Conversion.h"
+#include "core/DeviceOperationRegistry.h"
+#include "core/ModRoot.h"
+#include "core/OperationContext.h"
+#include "core/ReenumeratePredicate.h"
+#include "storage/ArrayController.h"
+#include "storage/LogicalDrive.h"
+#include "storage/ReadArrayControllerInfo.h"
+#include "storage/ReadLogicalDriveInfo.h"
+#include "storage/StorageMod.h"
+#include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/ModRootVocabulary.h"
+#include "sim/SimulatedArrayController.h"
+
+using namespace Fuzz;
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
+
+const char* const NODE = CONTROLLER_NODE;
+
+// The configurations discovered: the standard one (two logical drives, one
+// being transformed), and one with more than 128 units and a third
+// logical drive.
+std::vector<Sim::ArrayControllerDescription> Configurations()
+{
+    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), DescribedController()};
+    Sim::ArrayControllerDescription& extended = described.back();
+    extended.maxPhysicalUnits = 1024;
+    extended.drives.present.push_back(700);
+    extended.drives.logicalDrives.push_back({});
+    extended.drives.logicalDrives.back().number = 2;
+    extended.drives.logicalDrives.back().data = {3, 700};
+    return described;
+}
+
+struct Fixture {
+    Nodes nodes;
+    AdapterListCache adapters;
+    std::vector<Sim::ArrayControllerDescription> configurations = Configurations();
+};
+
+Fixture& Fixed()
+{
+    static Fixture* fixture = [] {
+        auto* made = new Fixture;
+        SetUpControllerTree(made->nodes, made->adapters);
+        return made;
+    }();
+    return *fixture;
+}
+
+void Collect(const DevicePtr& device, DevicePtr& controller, std::vector<DevicePtr>& logicalDrives)
+{
+    for (const DevicePtr& child : device->childSnapshot()) {
+        if (dynamic_cast<Schema::ArrayController*>(child.get()) != nullptr && !controller) {
+            controller = child;
+        }
+        if (dynamic_cast<Schema::LogicalDrive*>(child.get()) != nullptr) {
+            logicalDrives.push_back(child);
+        }
+        Collect(child, controller, logicalDrives);
+    }
+}
+
+double Fraction(const DevicePtr& device, const char* name)
+{
+    return Conversion::toNumber<double>(device->getValueFor(name));
+}
+
+void ExpectFractions(const DevicePtr& drive)
+{
+    for (const char* name : {LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE,
+                             LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE}) {
+        if (drive->hasAttribute(name)) {
+            const double value = Fraction(drive, name);
+            FUZZ_CHECK(value >= 0.0 && value <= 100.0, std::string(name) + " " + drive->getValueFor(name));
+        }
+    }
+    if (drive->hasAttribute(LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT)) {
+        const double value = Fraction(drive, LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT);
+        FUZZ_CHECK(value >= 0.0 && value <= 1.0, "a cache flush progress of " + std::to_string(value));
+    }
+}
+
+void ExpectHealth(const DevicePtr& controller, bool read)
+{
+    const std::string status = controller->getValueFor(AC::ATTR_NAME_STATUS);
+    FUZZ_CHECK(status == AC::ATTR_VALUE_STATUS_OK || status == AC::ATTR_VALUE_STATUS_NOT_OK, "a status of " + status);
+    const bool stated = controller->hasAttribute(AC::ATTR_NAME_CONTROLLER_STATE);
+    FUZZ_CHECK(stated == (status == AC::ATTR_VALUE_STATUS_NOT_OK), "a controller state that does not follow the status");
+    FUZZ_CHECK(read == (!stated || controller->getValueFor(AC::ATTR_NAME_CONTROLLER_STATE) !=
+                                       AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR),
+               "a read whose result does not follow the controller state");
+}
+
+void Run(Input& input, bool fuzzing, Seed* recording)
+{
+    Fixture& fixture = Fixed();
+    const Sim::ArrayControllerDescription& described =
+        fixture.configurations[input.Pick(static_cast<unsigned>(fixture.configurations.size()))];
+    // A fresh program that finds the configuration as the simulated
+    // controller describes it.
+    const std::vector<std::string> handles(fixture.adapters.raidControllers.begin(), fixture.adapters.raidControllers.end());
+    FreshCommandCache(handles, &fixture.adapters);
+    const std::shared_ptr<Sim::Device> simulated = SimulatedControllerNode(described);
+    FixedTree().Attach(FixedTree().NodeNumber(NODE), simulated);
+    DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
+    root->Reenumerate(Core::Device::ReenumeratePredicate());
+    DevicePtr controller;
+    std::vector<DevicePtr> logicalDrives;
+    Collect(root, controller, logicalDrives);
+    FUZZ_CHECK(controller && !logicalDrives.empty(), "the simulated configuration was not discovered");
+
+    // The reads, with answers from the input (or, for a seed, from the same
+    // simulated controller, recorded).
+    for (const std::string& handle : handles) {
+        ClearCacheContentsForDevice(handle);
+    }
+    if (recording != nullptr) {
+        fixture.nodes.Record(NODE, simulated, *recording);
+    } else {
+        fixture.nodes.Reset();
+    }
+    if (fuzzing) {
+        fixture.nodes.Driver().Script(&input);
+    }
+    const OperationPtr controllerRead(new Operations::ReadArrayControllerInfo());
+    const OperationPtr driveRead(new Operations::ReadLogicalDriveInfo());
+    for (const auto pass : {Core::OperationContext::REENUMERATE_CONTEXT_TOP_DOWN,
+                            Core::OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP}) {
+        const Common::shared_ptr<Core::OperationContext> context(new Core::OperationContext(pass));
+        controllerRead->SetOperationContext(context);
+        driveRead->SetOperationContext(context);
+        const Core::OperationReturn read = controller->perform(controllerRead);
+        if (pass == Core::OperationContext::REENUMERATE_CONTEXT_TOP_DOWN) {
+            ExpectHealth(controller, static_cast<bool>(read));
+        }
+        for (const DevicePtr& drive : logicalDrives) {
+            drive->perform(driveRead);
+            ExpectFractions(drive);
+        }
+    }
+    fixture.nodes.Driver().Script(nullptr);
+    fixture.nodes.Reset();
+    SetCommandCacheState(false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Input input(data, size);
+    Run(input, true, nullptr);
+    return 0;
+}
+
+std::vector<std::string> Fuzz::Seeds()
+{
+    Fixture& fixture = Fixed();
+    std::vector<std::string> seeds;
+    for (std::uint16_t configuration = 0; configuration < fixture.configurations.size(); ++configuration) {
+        Seed prefix;
+        prefix.Put(configuration);
+        Seed recording;
+        Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
+        Run(input, false, &recording);
+        seeds.push_back(prefix.Bytes() + recording.Bytes());
+    }
+    return seeds;
+}

@@ -1,0 +1,85 @@
+// The fixed tree of the harnesses that run controller operations over
+// hostile answers: one simulated array controller of an allowed model in
+// sysfs, its adapter list taken once from the simulated controller, and the
+// node that answers as a description says (for seeds).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "StandInDriver.h"
+#include "command/CommandCache.h"
+#include "command/CommandMod.h"
+#include "command/StorageAdapterIterator.h"
+#include "core/ModRoot.h"
+#include "storage/StorageMod.h"
+#include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/ModRootVocabulary.h"
+#include "sim/SimulatedArrayController.h"
+
+namespace Fuzz {
+
+inline const char* const CONTROLLER_NODE = "/dev/sg0";
+
+// A controller of an allowed model with 8 logical and 128 physical units.
+inline Sim::ArrayControllerDescription DescribedController()
+{
+    Sim::ArrayControllerDescription description;
+    for (const Operations::ControllerModelRow* row = Operations::WriteAllowedControllerDiscovery::staticControllerMap;
+         row->pciVendorId != 0; ++row) {
+        if (std::string(row->controllerName) ==
+            Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_KESH_8I) {
+            description.vendor = row->pciVendorId;
+            description.device = row->pciDeviceId;
+            description.subsystemVendor = row->pciSubsystemVendorId;
+            description.subsystemDevice = row->pciSubsystemDeviceId;
+        }
+    }
+    description.maxLogicalUnits = 8;
+    description.maxPhysicalUnits = 128;
+    return description;
+}
+
+// The node of a simulated controller answering as described.
+inline std::shared_ptr<Sim::Device> SimulatedControllerNode(const Sim::ArrayControllerDescription& description)
+{
+    auto controller = std::make_shared<Sim::CissController>();
+    Sim::AnswerAsDescribed(*controller, description);
+    auto node = std::make_shared<Sim::RaidAdapterNode>(controller);
+    node->SetPciInfo(3, 0, 0);
+    return node;
+}
+
+// Starts the command and storage modules with every model allowed, as a
+// fresh installation has it, builds the fixed tree with the described
+// controller, and takes its adapter list once through the simulated
+// controller. The controller's node is left leading to the stand-in driver.
+inline void SetUpControllerTree(Nodes& nodes, AdapterListCache& adapters)
+{
+    Interface::CommandMod::InitializeModule(false);
+    Interface::StorageMod::InitializeModule();
+    Common::shared_ptr<Core::Device> const root = (new Schema::ModRoot())->getDevicePtr();
+    Common::shared_ptr<Core::DeviceOperation> const allowed(new Operations::WriteAllowedControllerDiscovery());
+    allowed->SetArgument(Core::DeviceOperation::ArgumentEntry(
+        Core::DeviceOperation::ACTION_VALUE,
+        Core::DeviceOperation::Argument(Interface::StorageMod::ModRoot::ATTR_NAME_MASK_TYPE,
+                                        Core::AttributeValue(Interface::StorageMod::ModRoot::ATTR_VALUE_MASK_TYPE_DISABLED))));
+    root->perform(allowed);
+
+    FixedTree([](Sim::SimulatedPlatform& simulated) {
+        Sim::SimulatedArrayControllers(simulated).Add(DescribedController());
+    });
+    nodes.Add(CONTROLLER_NODE);
+    Seed unused;
+    nodes.Record(CONTROLLER_NODE, SimulatedControllerNode(DescribedController()), unused);
+    SetCommandCacheState(true);
+    StorageAdapterIterator const fill;
+    adapters = ModRootCacheState();
+    nodes.Reset();
+    FUZZ_CHECK(adapters.raidControllers.size() == 1, "the fixed tree's controller was not found");
+}
+
+}  // namespace Fuzz

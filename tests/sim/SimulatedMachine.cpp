@@ -1,0 +1,460 @@
+#include "sim/SimulatedMachine.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/ControllerConsole.h"
+#include "sim/DriveData.h"
+#include "sim/SasDrive.h"
+
+namespace Sim {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A description that names something the loader does not know.
+struct Unknown {
+    std::string what;
+};
+
+std::uint64_t number(const Json& value)
+{
+    if (value.is_number_unsigned() || value.is_number_integer()) {
+        return value.get<std::uint64_t>();
+    }
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        std::size_t used = 0;
+        try {
+            const std::uint64_t parsed = std::stoull(text, &used, 0);
+            if (used == text.size()) {
+                return parsed;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    throw Unknown{"not a number: " + value.dump()};
+}
+
+std::uint64_t numberOr(const Json& object, const char* key, std::uint64_t otherwise)
+{
+    return object.contains(key) ? number(object.at(key)) : otherwise;
+}
+
+// A text field: its bytes as written, or "bytes:" and hexadecimal digits.
+std::string text(const Json& object, const char* key, const std::string& otherwise = "")
+{
+    if (!object.contains(key)) {
+        return otherwise;
+    }
+    const std::string value = object.at(key).get<std::string>();
+    const std::string prefix = "bytes:";
+    if (value.compare(0, prefix.size(), prefix) != 0) {
+        return value;
+    }
+    std::string bytes;
+    for (std::size_t at = prefix.size(); at + 1 < value.size(); at += 2) {
+        bytes.push_back(static_cast<char>(std::stoul(value.substr(at, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+DriveNumbers numbers(const Json& object, const char* key)
+{
+    DriveNumbers list;
+    if (object.contains(key)) {
+        for (const Json& value : object.at(key)) {
+            list.push_back(static_cast<std::uint16_t>(number(value)));
+        }
+    }
+    return list;
+}
+
+void checkKeys(const Json& object, std::initializer_list<const char*> known, const char* where)
+{
+    if (!object.is_object()) {
+        throw Unknown{std::string(where) + " is not an object"};
+    }
+    for (const auto& item : object.items()) {
+        bool found = false;
+        for (const char* key : known) {
+            found = found || item.key() == key;
+        }
+        if (!found) {
+            throw Unknown{std::string("unknown field \"") + item.key() + "\" in " + where};
+        }
+    }
+}
+
+// Fault tolerance mode and the drives it spends on it.
+void putRaid(LogicalDriveDescription& drive, const std::string& raid)
+{
+    if (raid == "0") {
+        drive.faultToleranceMode = 0;
+    } else if (raid == "1") {
+        drive.faultToleranceMode = 2;
+        drive.drivesForFaultTolerance = static_cast<std::uint16_t>(drive.data.size() / 2);
+    } else if (raid == "5") {
+        drive.faultToleranceMode = 3;
+        drive.drivesForFaultTolerance = 1;
+        drive.distributionMode = 2;
+    } else {
+        throw Unknown{"unknown RAID level " + raid};
+    }
+}
+
+DriveAnswers driveAnswers(const Json& drive)
+{
+    checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk"}, "a drive");
+    DriveAnswers answers;
+    answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
+    answers.model = text(drive, "model");
+    answers.serialNumber = text(drive, "serial");
+    answers.firmware = text(drive, "firmware");
+    answers.totalBlocks = numberOr(drive, "blocks", 0);
+    answers.physicalPort = text(drive, "port");
+    answers.physicalBox = static_cast<std::uint8_t>(numberOr(drive, "box", 0));
+    answers.physicalBay = static_cast<std::uint8_t>(numberOr(drive, "bay", 0));
+    return answers;
+}
+
+void addDrive(DriveConfiguration& drives, const DriveAnswers& answers, bool nonDisk)
+{
+    drives.present.push_back(answers.number);
+    if (nonDisk) {
+        drives.nonDisk.push_back(answers.number);
+    }
+    drives.devices.push_back({answers.number, 0, 0});
+    drives.driveAnswers.push_back(answers);
+}
+
+PhysicalUnitDescription unit(const Json& item, const char* where)
+{
+    checkKeys(item, {"index", "vendor", "product", "serial", "firmware", "box", "port"}, where);
+    PhysicalUnitDescription unit;
+    unit.index = static_cast<std::uint16_t>(number(item.at("index")));
+    unit.vendor = text(item, "vendor");
+    unit.product = text(item, "product");
+    unit.serialNumber = text(item, "serial");
+    unit.firmware = text(item, "firmware");
+    unit.physicalBox = static_cast<std::uint8_t>(numberOr(item, "box", 0));
+    unit.physicalPort = text(item, "port");
+    return unit;
+}
+
+std::string numbered(const char* stem, unsigned controller, unsigned index)
+{
+    std::ostringstream name;
+    name << stem << controller << "-" << index;
+    return name.str();
+}
+
+// The generated part of a large controller.
+void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
+{
+    checkKeys(spec, {"drives", "boxes", "logicalDrives"}, "generate");
+    const unsigned driveCount = static_cast<unsigned>(numberOr(spec, "drives", 0));
+    const unsigned boxCount = static_cast<unsigned>(numberOr(spec, "boxes", 1));
+    const unsigned logicalCount = static_cast<unsigned>(numberOr(spec, "logicalDrives", 0));
+    if (boxCount == 0 || logicalCount * 2 > driveCount) {
+        throw Unknown{"generate: needs at least one box and two drives per logical drive"};
+    }
+    const unsigned perBox = (driveCount + boxCount - 1) / boxCount;
+    for (unsigned box = 0; box < boxCount; ++box) {
+        BoxDescription description;
+        description.parameter = box;
+        description.bays = static_cast<std::uint8_t>(perBox);
+        description.physicalBox = static_cast<std::uint8_t>(box + 1);
+        description.vendor = "DRAVSIM ";
+        description.product = "SIM JBOD 30     ";
+        description.serialNumber = numbered("BOX", controller, box);
+        drives.boxes.push_back(description);
+    }
+    for (unsigned index = 0; index < driveCount; ++index) {
+        DriveAnswers answers;
+        answers.number = static_cast<std::uint16_t>(index);
+        answers.model = "DRAVSIM SD1200";
+        answers.serialNumber = numbered("SD", controller, index);
+        answers.firmware = "D100";
+        answers.totalBlocks = 2344225968u;
+        answers.physicalBox = static_cast<std::uint8_t>(index / perBox + 1);
+        answers.physicalBay = static_cast<std::uint8_t>(index % perBox + 1);
+        answers.physicalPort = "1E";
+        addDrive(drives, answers, false);
+        drives.boxes[index / perBox].installed.push_back(answers.number);
+    }
+    for (unsigned index = 0; index < logicalCount; ++index) {
+        LogicalDriveDescription drive;
+        drive.number = static_cast<std::uint16_t>(index);
+        drive.data = {static_cast<std::uint16_t>(2 * index), static_cast<std::uint16_t>(2 * index + 1)};
+        drive.blocksPerDrive = 2000000000u;
+        putRaid(drive, "1");
+        drives.logicalDrives.push_back(drive);
+    }
+}
+
+ScsiReply faultReply(const std::string& kind, std::size_t size)
+{
+    if (kind == "busy") {
+        ScsiReply reply;
+        reply.status = SCSI_STATUS_BUSY;
+        return reply;
+    }
+    if (kind == "unitAttention") {
+        return CheckCondition(FixedSense(0x06, 0x29, 0x00));
+    }
+    if (kind == "notReady") {
+        return CheckCondition(FixedSense(0x02, 0x04, 0x01));
+    }
+    if (kind == "short") {
+        ScsiReply reply;
+        reply.data.assign(std::min<std::size_t>(size, 12), 0x5A);
+        return reply;
+    }
+    if (kind == "garbage") {
+        ScsiReply reply;
+        std::uint32_t seed = 0x2545F491u;
+        for (std::size_t at = 0; at < size; ++at) {
+            seed = seed * 1103515245u + 12345u;
+            reply.data.push_back(static_cast<std::uint8_t>(seed >> 24));
+        }
+        return reply;
+    }
+    throw Unknown{"unknown fault " + kind};
+}
+
+}  // namespace
+
+SimulatedMachine::SimulatedMachine() = default;
+
+std::unique_ptr<SimulatedMachine> SimulatedMachine::Load(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return FromText(contents.str(), error);
+}
+
+std::unique_ptr<SimulatedMachine> SimulatedMachine::FromText(const std::string& text, std::string& error)
+{
+    std::unique_ptr<SimulatedMachine> machine(new SimulatedMachine());
+    if (!machine->Build(text, error)) {
+        return nullptr;
+    }
+    return machine;
+}
+
+bool SimulatedMachine::Build(const std::string& contents, std::string& error)
+{
+    try {
+        const Json root = Json::parse(contents);
+        checkKeys(root, {"comment", "controllers", "hostAdapters", "nvme"}, "the machine");
+        unsigned index = 0;
+        for (const Json& item : root.value("controllers", Json::array())) {
+            checkKeys(item,
+                      {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
+                       "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
+                       "tapes", "generate", "failed", "nodeGone", "faults", "console"},
+                      "a controller");
+            ArrayControllerDescription description;
+            description.pciAddress = text(item, "pci", "0000:03:00.0");
+            description.device = static_cast<std::uint16_t>(numberOr(item, "device", 0x0A02));
+            description.subsystemDevice = static_cast<std::uint16_t>(numberOr(item, "subsystemDevice", 0x1101));
+            description.pciSlot = static_cast<std::uint8_t>(numberOr(item, "slot", 0));
+            description.maxPhysicalUnits = static_cast<std::uint16_t>(numberOr(item, "maxPhysicalUnits", 128));
+            description.maxLogicalUnits = static_cast<std::uint16_t>(numberOr(item, "maxLogicalUnits", 64));
+            description.information.runningFirmware = text(item, "firmware", "1.50");
+            description.information.flashFirmware = description.information.runningFirmware;
+            description.information.vendorId = text(item, "vendorId");
+            description.information.productId = text(item, "productId");
+
+            DriveConfiguration& drives = description.drives;
+            drives = DriveConfiguration();
+            for (const Json& drive : item.value("drives", Json::array())) {
+                addDrive(drives, driveAnswers(drive), drive.value("nonDisk", false));
+            }
+            for (const Json& logical : item.value("logicalDrives", Json::array())) {
+                checkKeys(logical, {"number", "raid", "data", "spares", "blocksPerDrive", "status"}, "a logical drive");
+                LogicalDriveDescription drive;
+                drive.number = static_cast<std::uint16_t>(number(logical.at("number")));
+                drive.data = numbers(logical, "data");
+                drive.spares = numbers(logical, "spares");
+                drive.blocksPerDrive = static_cast<std::uint32_t>(numberOr(logical, "blocksPerDrive", 0));
+                drive.unitStatus = static_cast<std::uint8_t>(numberOr(logical, "status", 0));
+                putRaid(drive, text(logical, "raid", "0"));
+                drives.logicalDrives.push_back(drive);
+            }
+            for (const Json& boxItem : item.value("boxes", Json::array())) {
+                checkKeys(boxItem, {"parameter", "bays", "installed", "vendor", "product", "serial", "box", "port"},
+                          "a box");
+                BoxDescription box;
+                box.parameter = static_cast<std::uint32_t>(numberOr(boxItem, "parameter", 0));
+                box.bays = static_cast<std::uint8_t>(numberOr(boxItem, "bays", 0));
+                box.installed = numbers(boxItem, "installed");
+                box.vendor = text(boxItem, "vendor");
+                box.product = text(boxItem, "product");
+                box.serialNumber = text(boxItem, "serial");
+                box.physicalBox = static_cast<std::uint8_t>(numberOr(boxItem, "box", 0));
+                box.physicalPort = text(boxItem, "port");
+                drives.boxes.push_back(box);
+            }
+            for (const Json& sep : item.value("seps", Json::array())) {
+                drives.seps.push_back(unit(sep, "a SEP"));
+            }
+            for (const Json& expander : item.value("expanders", Json::array())) {
+                drives.expanders.push_back(unit(expander, "an expander"));
+            }
+            for (const Json& tapeItem : item.value("tapes", Json::array())) {
+                checkKeys(tapeItem, {"number", "vendor", "product", "serial", "revision"}, "a tape");
+                TapeDescription tape;
+                tape.unit.index = static_cast<std::uint16_t>(number(tapeItem.at("number")));
+                tape.vendor = text(tapeItem, "vendor");
+                tape.product = text(tapeItem, "product");
+                tape.revision = text(tapeItem, "revision");
+                tape.serialNumber = text(tapeItem, "serial");
+                tape.unit.vendor = tape.vendor;
+                tape.unit.product = tape.product;
+                tape.unit.serialNumber = tape.serialNumber;
+                tape.unit.firmware = tape.revision;
+                drives.tapes.push_back(tape);
+            }
+            if (item.contains("generate")) {
+                generate(drives, item.at("generate"), index);
+            }
+
+            std::shared_ptr<CissController> controller = m_arrayControllers.Add(description);
+            m_controllers.push_back(controller);
+            // Its console shows the lines given, then has nothing more to report.
+            std::vector<ConsoleEvent> console;
+            for (const Json& line : item.value("console", Json::array())) {
+                console.push_back(ConsoleText(line.get<std::string>()));
+            }
+            console.push_back(ConsoleIdle());
+            m_consoles.push_back(ControllerConsole::AttachTo(*controller));
+            m_consoles.back()->Script(console);
+            if (item.value("failed", false)) {
+                controller->FailAnswer(IDENTIFY_CONTROLLER_KEY, 0);
+            }
+            for (const Json& fault : item.value("faults", Json::array())) {
+                checkKeys(fault, {"opcode", "parameter", "index", "kind", "size", "times"}, "a fault");
+                const BmicKey key{static_cast<std::uint8_t>(number(fault.at("opcode"))),
+                                  static_cast<std::uint32_t>(numberOr(fault, "parameter", 0)),
+                                  static_cast<std::uint16_t>(numberOr(fault, "index", 0))};
+                controller->FailAnswer(key, static_cast<unsigned>(numberOr(fault, "times", 0)),
+                                       faultReply(text(fault, "kind"), numberOr(fault, "size", 512)));
+            }
+            if (item.value("nodeGone", false)) {
+                // The sysfs entry stays; its node no longer leads to a device.
+                m_platform.AddDeviceNode("/dev/sg" + std::to_string(index), nullptr);
+            }
+            ++index;
+        }
+        unsigned csmiAdapters = 0;
+        for (const Json& item : root.value("hostAdapters", Json::array())) {
+            checkKeys(item, {"comment", "pci", "device", "driver", "description", "csmi", "disks"}, "a host adapter");
+            HostAdapterDescription adapter;
+            adapter.pciAddress = text(item, "pci", adapter.pciAddress);
+            adapter.device = static_cast<std::uint16_t>(numberOr(item, "device", adapter.device));
+            adapter.driver = text(item, "driver", adapter.driver);
+            adapter.osDescription = text(item, "description");
+            const bool csmi = item.value("csmi", false);
+            std::shared_ptr<SasAdapterNode> csmiNode;
+            std::vector<AdapterPhy> phys;
+            if (csmi) {
+                csmiNode = m_hostAdapters.AddCsmiAdapter(adapter, csmiAdapters++);
+            } else {
+                m_hostAdapters.AddScsiAdapter(adapter);
+            }
+            const std::string host = m_hostAdapters.LastHost();
+            for (const Json& diskItem : item.value("disks", Json::array())) {
+                checkKeys(diskItem, {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks"},
+                          "a disk");
+                HostDiskDescription disk;
+                disk.block = text(diskItem, "block");
+                disk.target = static_cast<unsigned>(numberOr(diskItem, "target", 0));
+                disk.sectors = numberOr(diskItem, "blocks", disk.sectors);
+                const bool sata = diskItem.value("sata", false);
+                disk.vendor = text(diskItem, "vendor", sata ? "ATA" : "DRAVSIM");
+                disk.model = text(diskItem, "model");
+                auto drive = std::make_shared<SasDrive>(disk.vendor, disk.model, disk.sectors);
+                const std::string serial = text(diskItem, "serial");
+                if (!serial.empty()) {
+                    drive->SetVpdPage(0x80, UnitSerialNumberPage(serial));
+                }
+                if (sata) {
+                    AtaIdentity identity;
+                    identity.model = disk.model;
+                    identity.serial = serial;
+                    identity.firmware = text(diskItem, "firmware");
+                    identity.sectors = disk.sectors;
+                    drive->SetIdentifyData(AtaIdentifyData(identity));
+                    drive->SetVpdPage(0x89, AtaInformationPage());
+                } else {
+                    // A SAS drive knows no ATA pass-through.
+                    drive->Refuse(0x85);
+                    drive->Refuse(0xA1);
+                }
+                if (csmi) {
+                    // Directly attached to the next phy, at an address of its own.
+                    const SasAddress address{0x50, 0x0C, 0x0F, 0, 0, static_cast<std::uint8_t>(csmiAdapters),
+                                             static_cast<std::uint8_t>(phys.size() >> 8),
+                                             static_cast<std::uint8_t>(phys.size() + 1)};
+                    drive->SetVpdPage(0x83, DeviceIdentificationPage({{1, 3, 0, {address.begin(), address.end()}}}));
+                    phys.push_back({static_cast<std::uint8_t>(phys.size()), CSMI_END_DEVICE,
+                                    static_cast<std::uint8_t>(sata ? CSMI_SATA : CSMI_SSP), address});
+                    csmiNode->Targets().Add(address, drive);
+                } else {
+                    m_devices.push_back(m_hostAdapters.AddDisk(host, disk, drive));
+                }
+            }
+            if (csmiNode) {
+                csmiNode->SetPhys(phys);
+            }
+        }
+        for (const Json& item : root.value("nvme", Json::array())) {
+            checkKeys(item, {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces"},
+                      "an NVMe adapter");
+            HostAdapterDescription adapter;
+            adapter.pciAddress = text(item, "pci", "0000:06:00.0");
+            adapter.device = static_cast<std::uint16_t>(numberOr(item, "device", 0x00b1));
+            adapter.classCode = 0x010802;
+            adapter.driver = "nvme";
+            auto controller = std::make_shared<NvmeDevice>(text(item, "serial", "SIMNVME0001"),
+                                                           text(item, "model", "SIM NVME CONTROLLER"));
+            if (item.contains("firmware")) {
+                controller->SetFirmware(text(item, "firmware"));
+            }
+            const unsigned controllerNumber = static_cast<unsigned>(numberOr(item, "number", 0));
+            std::vector<std::pair<std::uint32_t, std::uint64_t>> namespaces;
+            for (const Json& space : item.value("namespaces", Json::array())) {
+                checkKeys(space, {"id", "blocks"}, "a namespace");
+                const auto id = static_cast<std::uint32_t>(number(space.at("id")));
+                const std::uint64_t blocks = numberOr(space, "blocks", 0x100000);
+                controller->AddNamespace(id, blocks);
+                namespaces.emplace_back(id, blocks);
+            }
+            const std::string folder = m_hostAdapters.AddNvmeAdapter(adapter, controllerNumber, controller);
+            for (const auto& [id, blocks] : namespaces) {
+                m_hostAdapters.AddNamespaceDisk(
+                    folder, "nvme" + std::to_string(controllerNumber) + "n" + std::to_string(id), blocks);
+            }
+            m_devices.push_back(controller);
+        }
+    } catch (const Unknown& unknown) {
+        error = unknown.what;
+        return false;
+    } catch (const std::exception& exception) {
+        error = exception.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Sim

@@ -1,0 +1,90 @@
+#pragma once
+
+// A whole simulated machine read from a description file (JSON): RAID
+// controllers with their drives, logical drives, boxes, SEPs, expanders and
+// tapes; host bus adapters with SAS and SATA disks; NVMe adapters with their
+// namespaces; faults injected into chosen controller commands. Loading it
+// installs the simulated platform for the program, as long as the machine
+// lives. Test-only: the end-to-end launcher and the benchmark run the real
+// front end on it.
+//
+// The file (every field optional unless said; numbers may be JSON numbers or
+// hexadecimal texts such as "0x1101"):
+//
+// { "controllers": [ {
+//     "pci": "0000:03:00.0", "device": "0x0A02", "subsystemDevice": "0x1101",
+//     "slot": 3, "firmware": "1.50", "vendorId": "...", "productId": "...",
+//     "maxPhysicalUnits": 128, "maxLogicalUnits": 64,
+//     "drives": [ { "number": 0, "model": "...", "serial": "...", "firmware": "...",
+//                   "blocks": 1000000, "port": "1I", "box": 1, "bay": 1,
+//                   "nonDisk": false } ],
+//     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
+//                          "blocksPerDrive": 1000000, "status": 0 } ],
+//     "boxes": [ { "parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "...",
+//                  "product": "...", "serial": "...", "box": 1, "port": "1I" } ],
+//     "seps": [ { "index": 300, "vendor": "...", "product": "...", "serial": "...",
+//                 "firmware": "...", "box": 1, "port": "1I" } ],
+//     "expanders": [ ...as seps... ],
+//     "tapes": [ { "number": 9, "vendor": "...", "product": "...", "serial": "...",
+//                  "revision": "..." } ],
+//     "generate": { "drives": 238, "boxes": 8, "logicalDrives": 64 },
+//     "console": [ "line\n" ],  // console text; then it has nothing more to report
+//     "failed": false,        // identify controller fails: a controller that does not answer
+//     "nodeGone": false,      // the controller's node is gone (opening it fails)
+//     "faults": [ { "opcode": "0x12", "parameter": 0, "index": 0, "times": 0 (every time),
+//                   "size": 512 (of a garbage answer),
+//                   "kind": "busy" | "unitAttention" | "notReady" | "short" | "garbage" } ]
+//   } ],
+//   "hostAdapters": [ { "pci": "0000:05:00.0", "device": "0x00a7", "driver": "ahci", "description": "...",
+//       "csmi": false,    // a CSMI adapter (its disks are read as SAS disks)
+//       "disks": [ { "block": "sda", "target": 0, "sata": true, "vendor": "ATA",
+//                    "model": "...", "serial": "...", "firmware": "...", "blocks": 1000000 } ] } ],
+//   "nvme": [ { "pci": "0000:06:00.0", "device": "0x00b1", "number": 0, "serial": "...", "model": "...",
+//               "firmware": "...", "namespaces": [ { "id": 1, "blocks": 1000000 } ] } ]
+// }
+//
+// "generate" adds drives 0..N-1 spread evenly over the boxes (each box one
+// installed-map entry per drive it holds) and RAID 1 logical drives, each
+// on the next two drives not yet used; names and serial numbers are
+// numbered. Text fields are copied byte for byte (JSON escapes give NUL and
+// other control bytes; "\u00ff" style escapes give UTF-8, so a test that
+// wants invalid UTF-8 writes "bytes:" followed by hexadecimal digits).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/ControllerConsole.h"
+#include "sim/Device.h"
+#include "sim/SimulatedArrayController.h"
+#include "sim/SimulatedHostBusAdapters.h"
+#include "sim/SimulatedPlatform.h"
+
+namespace Sim {
+
+class SimulatedMachine {
+public:
+    // Reads and installs the machine; null with `error` set when the file
+    // cannot be read or describes something unknown.
+    static std::unique_ptr<SimulatedMachine> Load(const std::string& path, std::string& error);
+    static std::unique_ptr<SimulatedMachine> FromText(const std::string& text, std::string& error);
+
+    SimulatedPlatform& Platform() { return m_platform; }
+    // Every simulated device of the machine, in the order built.
+    const std::vector<std::shared_ptr<Device>>& Devices() const { return m_devices; }
+    const std::vector<std::shared_ptr<CissController>>& Controllers() const { return m_controllers; }
+
+private:
+    SimulatedMachine();
+    bool Build(const std::string& text, std::string& error);
+
+    SimulatedPlatform m_platform;
+    SimulatedArrayControllers m_arrayControllers{m_platform};
+    SimulatedHostBusAdapters m_hostAdapters{m_platform};
+    std::vector<std::shared_ptr<Device>> m_devices;
+    std::vector<std::shared_ptr<CissController>> m_controllers;
+    std::vector<std::shared_ptr<ControllerConsole>> m_consoles;
+};
+
+}  // namespace Sim
