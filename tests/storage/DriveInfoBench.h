@@ -4,6 +4,7 @@
 // drive information read: its identify answer, its own SCSI target and
 // seeded attributes, and what a visit changed.
 
+#include <functional>
 #include <memory>
 
 #include "DriveInfoTestSupport.h"
@@ -54,5 +55,37 @@ struct DriveInfoBench : DriveReaderBench {
         return changes(before, attributesOf(*drive));
     }
 };
+
+// A healthy SAS disk: present, 1000 blocks of 512 bytes, its identity set,
+// not stamped (so no monitoring counters are read).
+inline Identify healthyDisk()
+{
+    Identify identify;
+    identify.deviceFlags = 0x01;
+    identify.totalBlocks = 1000;
+    identify.model = "SIMVEND SIMDISK";
+    identify.serial = "SN0001";
+    identify.firmware = "F100";
+    identify.port = "1I";
+    identify.box = 1;
+    identify.bay = 5;
+    return identify;
+}
+
+using BenchSetup = std::function<void(DriveInfoBench&)>;
+
+// Every attribute of the drive after one visit (drive answered by
+// `target`, bench prepared by `setup`, attributes seeded).
+inline Attributes visited(Identify const& identify, BenchSetup const& setup = {}, Attributes const& seeded = {},
+                          std::shared_ptr<Sim::ScsiTarget> target = nullptr)
+{
+    DriveInfoBench bench;
+    if (setup) {
+        setup(bench);
+    }
+    auto const drive = bench.driveWith(&identify, std::move(target), seeded);
+    bench.read(drive);
+    return attributesOf(*drive);
+}
 
 } // namespace StorageTest::DriveInfo
