@@ -254,6 +254,17 @@ class SsdReports(Case):
                 os.remove(script)
 
 
+# The array controllers -ctrlinfo and -eventlog list on each machine.
+CONTROLLERS = {
+    "array8": ["Vela Array K8i in slot 3"],
+    "hba": [],
+    "empty": [],
+    "failed": ["Vela Array K16i in slot 2"],
+    "faults": ["Vela Array K8i in slot 4"],
+    "hostile": ["Vela Array K8i in slot 6"],
+}
+
+
 class ControllerInformation(Case):
     """-ctrlinfo and -eventlog read the report back and print it."""
 
@@ -262,11 +273,19 @@ class ControllerInformation(Case):
         self.assertTrue(run.out.startswith(HEADER + "\n\nApplication Name : KVR\nVersion : 6.15.11.0 2022-11-01\n"
                                            "Diagnostic Module Version : 6.15.11.0 2022-11-01\nTime Generated : "),
                         run.out)
-        self.assertIn("\nController List:\n", run.out)
         self.assertEqual(run.code, 0)
+        # Every working array controller, by its name, and nothing else (the
+        # simulated controllers keep no event areas); a failed controller and
+        # host adapters are not listed.
+        for machine, names in CONTROLLERS.items():
+            with self.subTest(machine=machine):
+                run = self.dravix(machine, "-ctrlinfo")
+                self.assertEqual(run.code, 0)
+                listing = "".join(name + "\n\n" for name in names)
+                self.assertTrue(run.out.endswith("\n\nController List:\n\n" + listing + "\n"), run.out)
 
     def test_event_log_is_json(self):
-        for machine in ("array8", "hba", "empty", "failed", "faults", "hostile"):
+        for machine, names in CONTROLLERS.items():
             with self.subTest(machine=machine):
                 run = self.dravix(machine, "-eventlog")
                 self.assertEqual(run.code, 0)
@@ -275,7 +294,7 @@ class ControllerInformation(Case):
                 code, output = self.tool("jq", ".", stdin=document.encode("latin-1"))
                 self.assertEqual(code, 0, output)
                 parsed = json.loads(document)
-                self.assertIn("ControllerList", parsed["RISData"])
+                self.assertEqual(parsed["RISData"]["ControllerList"], [{"Name": name} for name in names])
         self.assertEqual(self.files(), [])
 
 
