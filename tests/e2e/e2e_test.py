@@ -405,17 +405,30 @@ class Faults(Case):
         self.checkArchive("ssd.zip", SSD_MEMBERS)
         self.checkReportArchive("slot.zip")
 
-    @unittest.expectedFailure
     def test_injected_failures_are_recorded(self):
-        # Each injected failure should appear in the report as a recorded
-        # command failure. Today commands that fail during discovery leave
-        # no trace in the report (see the E2E-1 note): this flips to a pass
-        # once they do.
+        # A command that fails is recorded in its device's section: the
+        # section holds only the failed command's status fields, each
+        # critical. One failed logical-drive status read (busy, every time)
+        # hides nothing else of the controller.
         self.assertEqual(self.dravix("faults", "-kvr", "-f", "faults").code, 0)
         with zipfile.ZipFile(self.path("faults.zip")) as opened:
-            text = opened.read("KVRReport.xml").decode("latin-1") + opened.read("mirtapiDump.txt").decode("latin-1")
-        for opcode in ("0x12", "0x65", "0x15", "0x50"):
-            self.assertRegex(text, "(?i)command.*" + opcode[2:] + "h?.*fail")
+            root = ElementTree.fromstring(opened.read("KVRReport.xml"))
+        ids = [device.get("id") for device in root.iter("Device")]
+        self.assertEqual(ids, ["AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0", "AC:1961633729,A:1",
+                               "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
+                         + ["AC:1961633729,PD:%d" % number for number in range(4)] + ["HBA:3248675032:"])
+        logicalDrive = next(device for device in root.iter("Device") if device.get("id") == "AC:1961633729,LD:0")
+        sections = {section.get("id"): section for section in logicalDrive.findall("MetaStructure")}
+        failed = [(field.get("id"), field.get("value"), field.get("statusLevel"))
+                  for field in sections["Logical Drive Status"]]
+        self.assertEqual(failed, [("Command Status", "0x0001", "Critical"), ("SCSI Status", "0x08", "Critical"),
+                                  ("Sense Key", "0x00", "Critical"), ("ASC", "0x00", "Critical"),
+                                  ("ASCQ", "0x00", "Critical")])
+        # The other logical drive's status was read: a section of members.
+        other = next(device for device in root.iter("Device") if device.get("id") == "AC:1961633729,LD:1")
+        status = next(section for section in other.findall("MetaStructure")
+                      if section.get("id") == "Logical Drive Status")
+        self.assertIsNotNone(status.get("size"))
 
 
 class HostileStrings(Case):
