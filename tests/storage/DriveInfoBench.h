@@ -26,8 +26,9 @@ inline Attributes with(Attributes base, Attributes const& more)
 struct DriveInfoBench : DriveReaderBench {
     using OperationPtr = ControllerDiscoveryBench::OperationPtr;
 
-    // The drive number driveWith places.
+    // The drive number and type driveWith places.
     std::uint16_t number = DRIVE;
+    Schema::PhysicalDrive::EnDriveType driveType = Schema::PhysicalDrive::DRIVE_TYPE_DATA;
 
     // A drive answered by `identify` (or failing it when empty), its own
     // logs answered by `target`, with the attributes seeded.
@@ -39,7 +40,7 @@ struct DriveInfoBench : DriveReaderBench {
         } else {
             controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(number));
         }
-        DrivePtr const drive = addDrive(number, std::move(target), "", "", parent);
+        DrivePtr const drive = addDrive(number, std::move(target), "", "", parent, driveType);
         for (auto const& [name, value] : seeded) {
             drive->Receive(Core::Attribute(name, Core::AttributeValue(value)));
         }

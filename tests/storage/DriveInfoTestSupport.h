@@ -120,6 +120,9 @@ struct Identify {
     std::uint8_t sanitizePolicy = 0;
     std::uint16_t overwriteTime = 0;
     std::uint16_t cryptoTime = 0;
+    // The reserved area: first block and length in blocks.
+    std::uint64_t risStart = 0;
+    std::uint32_t risBlocks = 0;
 
     Bytes bytes() const
     {
@@ -129,6 +132,8 @@ struct Identify {
         fields.sanitizePolicy = sanitizePolicy;
         fields.overwriteTime = overwriteTime;
         fields.cryptoTime = cryptoTime;
+        fields.risStart = risStart;
+        fields.risBlocks = risBlocks;
         Bytes image = Sim::IdentifyPhysicalDriveImage(fields);
         Sim::PutLE(image.data(), 116, rpm, 4);
         image[120] = deviceType;
