@@ -63,13 +63,13 @@ std::vector<Row> registrationTable()
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_READ_ARRAY_CONTROLLER_MANUFACTURING_DATA, false},
+         Diag::ArrayController::OPERATION_READ_ARRAY_CONTROLLER_MANUFACTURING_DATA, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_PMS_DATA, false},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES, false},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_READ_DEBUG_LOG, false},
+         Diag::ArrayController::OPERATION_READ_DEBUG_LOG, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_LINK_ERRORS, false},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
@@ -166,7 +166,7 @@ TEST(DiagnosticModule, StartUpRegistersEveryBuiltRowWithoutAttaching)
     for (Row const& row : table) {
         missing += row.registered ? 0 : 1;
     }
-    EXPECT_EQ(missing, 14u);
+    EXPECT_EQ(missing, 12u);
 
     Diag::InitializeModule();
     EveryClass tree;
