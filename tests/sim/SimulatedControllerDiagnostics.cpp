@@ -61,14 +61,19 @@ void AnswerControllerDiagnostics(CissController& controller, const ArrayControll
     controller.SetReadData(MANUFACTURING_DATA_OPCODE, record);
 
     auto logs = std::make_shared<std::map<std::uint8_t, std::vector<std::uint8_t>>>(diagnostics.debugLogs);
-    controller.SetOpcodeHandler(DEBUG_LOG_OPCODE, [logs](const BmicCommand& command, const ScsiCommand&) {
-        std::vector<std::uint8_t>& log = (*logs)[static_cast<std::uint8_t>(command.driveIndex & 0xFF)];
+    const std::map<std::uint8_t, std::uint32_t> reportedSizes = diagnostics.debugLogReportedSizes;
+    controller.SetOpcodeHandler(DEBUG_LOG_OPCODE, [logs, reportedSizes](const BmicCommand& command,
+                                                                        const ScsiCommand&) {
+        const auto type = static_cast<std::uint8_t>(command.driveIndex & 0xFF);
+        std::vector<std::uint8_t>& log = (*logs)[type];
         ScsiReply reply;
         switch (command.driveIndex >> 8) {
-        case 0:
+        case 0: {
+            const auto reported = reportedSizes.find(type);
             reply.data.resize(4, 0);
-            PutLE(reply.data.data(), 0, log.size(), 4);
+            PutLE(reply.data.data(), 0, reported != reportedSizes.end() ? reported->second : log.size(), 4);
             break;
+        }
         case 1:
             if (command.parameter < log.size()) {
                 const std::size_t end = std::min<std::size_t>(log.size(), command.parameter + command.transferLength);

@@ -77,6 +77,8 @@ struct ControllerDiagnostics {
     // query answers the log's size (u32 LE), a read the bytes from its
     // offset (zeros past the end), a clear empties that log. ----------------
     std::map<std::uint8_t, std::vector<std::uint8_t>> debugLogs;
+    // Sizes the size query reports instead of the log's own, by log type.
+    std::map<std::uint8_t, std::uint32_t> debugLogReportedSizes;
 };
 
 // The identify reply's size for the description (at least 1024).
