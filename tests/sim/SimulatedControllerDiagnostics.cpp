@@ -60,12 +60,17 @@ void AnswerControllerDiagnostics(CissController& controller, const ArrayControll
     record.resize(256, 0);
     controller.SetReadData(MANUFACTURING_DATA_OPCODE, record);
 
-    auto logs = std::make_shared<std::map<std::uint8_t, std::vector<std::uint8_t>>>(diagnostics.debugLogs);
-    const std::map<std::uint8_t, std::uint32_t> reportedSizes = diagnostics.debugLogReportedSizes;
-    controller.SetOpcodeHandler(DEBUG_LOG_OPCODE, [logs, reportedSizes](const BmicCommand& command,
+    AnswerDebugLogs(controller, diagnostics.debugLogs, diagnostics.debugLogReportedSizes);
+}
+
+void AnswerDebugLogs(BmicController& controller, const std::map<std::uint8_t, std::vector<std::uint8_t>>& logs,
+                     const std::map<std::uint8_t, std::uint32_t>& reportedSizes)
+{
+    auto images = std::make_shared<std::map<std::uint8_t, std::vector<std::uint8_t>>>(logs);
+    controller.SetOpcodeHandler(DEBUG_LOG_OPCODE, [images, reportedSizes](const BmicCommand& command,
                                                                         const ScsiCommand&) {
         const auto type = static_cast<std::uint8_t>(command.driveIndex & 0xFF);
-        std::vector<std::uint8_t>& log = (*logs)[type];
+        std::vector<std::uint8_t>& log = (*images)[type];
         ScsiReply reply;
         switch (command.driveIndex >> 8) {
         case 0: {

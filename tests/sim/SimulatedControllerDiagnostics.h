@@ -88,5 +88,9 @@ void PutControllerDiagnostics(std::vector<std::uint8_t>& identify, const ArrayCo
 // Sets the local NVRAM, power mode and manufacturing answers and the debug
 // logs (a fresh copy, cleared logs full again), replacing earlier ones.
 void AnswerControllerDiagnostics(CissController& controller, const ArrayControllerDescription& description);
+// Answers the debug log command (77h) from a copy of `logs` (by log type),
+// as ControllerDiagnostics::debugLogs describes; any controller.
+void AnswerDebugLogs(BmicController& controller, const std::map<std::uint8_t, std::vector<std::uint8_t>>& logs,
+                     const std::map<std::uint8_t, std::uint32_t>& reportedSizes = {});
 
 }  // namespace Sim
