@@ -165,12 +165,7 @@ TEST_F(ManufacturingData, AnUnknownFormatStillAsksThenFailsAndAFailedCommandKeep
 
 TEST_F(ManufacturingData, FilterAllowsThreeFamiliesBeforeAskingAboutFirmwareActivation)
 {
-    char const* const running = AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING;
-    struct Case {
-        char const* family;
-        char const* ofaStatus;
-        char const* reason;  // null: allowed
-    } const cases[] = {
+    expectFilterAnswers(*operation, {
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, nullptr, nullptr},
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1, nullptr, nullptr},
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OBRANTE, nullptr, nullptr},
@@ -181,21 +176,8 @@ TEST_F(ManufacturingData, FilterAllowsThreeFamiliesBeforeAskingAboutFirmwareActi
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1, AC::ATTR_VALUE_OFA_STATUS_FLUSHING,
          "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE"},
         // An activation only pending initiation lets the read through.
-        {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1, running, nullptr},
-    };
-    for (Case const& c : cases) {
-        AttributeList attributes;
-        if (c.ofaStatus != nullptr) {
-            attributes.push_back({AC::ATTR_NAME_OFA_STATUS, c.ofaStatus});
-        }
-        newController(c.family, attributes);
-        Core::FilterReturn const answer = operation->pFilter()->applyImpl(controller);
-        std::string const where = std::string(c.family ? c.family : "no family") + " " + (c.ofaStatus ? c.ofaStatus : "");
-        EXPECT_EQ(answer.isAllowed(), c.reason == nullptr) << where;
-        if (c.reason != nullptr) {
-            EXPECT_EQ(answer.getValueFor(MIRT::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON), c.reason) << where;
-        }
-    }
+        {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING, nullptr},
+    });
     // No arguments to describe.
     EXPECT_EQ(operation->getCapabilityPtr(controller)->size(), 0u);
 }

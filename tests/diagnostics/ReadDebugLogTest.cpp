@@ -288,11 +288,7 @@ TEST_F(ReadDebugLog, CapabilityOffersTheSupportedTypesAndOneSharedClear)
 
 TEST_F(ReadDebugLog, FilterAllowsSixFamiliesBeforeAskingAboutFirmwareActivation)
 {
-    struct Case {
-        char const* family;
-        char const* ofaStatus;
-        char const* reason;  // null: allowed
-    } const cases[] = {
+    expectFilterAnswers(*operation, {
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_FLENDRO, nullptr, nullptr},
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX, nullptr, nullptr},
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR, nullptr, nullptr},
@@ -304,21 +300,7 @@ TEST_F(ReadDebugLog, FilterAllowsSixFamiliesBeforeAskingAboutFirmwareActivation)
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX, AC::ATTR_VALUE_OFA_STATUS_FLUSHING,
          "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE"},
         {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING, nullptr},
-    };
-    for (Case const& c : cases) {
-        AttributeList attributes;
-        if (c.ofaStatus != nullptr) {
-            attributes.push_back({AC::ATTR_NAME_OFA_STATUS, c.ofaStatus});
-        }
-        newController(c.family, attributes);
-        Core::FilterReturn const answer = operation->pFilter()->applyImpl(controller);
-        std::string const where = std::string(c.family ? c.family : "no family") + " " + (c.ofaStatus ? c.ofaStatus : "");
-        EXPECT_EQ(answer.isAllowed(), c.reason == nullptr) << where;
-        if (c.reason != nullptr) {
-            EXPECT_EQ(answer.getValueFor(MIRT::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON), c.reason)
-                << where;
-        }
-    }
+    });
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 // counters, the commands it received) are in `ciss`.
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "DumpTestSupport.h"
+#include "core/DeviceOperation.h"
+#include "core/FilterReturn.h"
+#include "core/MIRTModVocabulary.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedArrayController.h"
 #include "sim/SimulatedPlatform.h"
@@ -47,6 +51,36 @@ struct SimulatedControllerSetup {
             LogicalTree::put(controller, name, Core::AttributeValue(value));
         }
         return controller;
+    }
+
+    // One case of an operation's filter: a controller of `family` (none when
+    // null) whose online firmware activation status is `ofaStatus` (none
+    // when null), and the reason the filter gives (null: allowed).
+    struct FilterCase {
+        char const* family;
+        char const* ofaStatus;
+        char const* reason;
+    };
+
+    // Checks the filter of `operation` against every case.
+    void expectFilterAnswers(Core::DeviceOperation const& operation, std::vector<FilterCase> const& cases)
+    {
+        for (FilterCase const& c : cases) {
+            AttributeList attributes;
+            if (c.ofaStatus != nullptr) {
+                attributes.push_back({AC::ATTR_NAME_OFA_STATUS, c.ofaStatus});
+            }
+            newController(c.family, attributes);
+            Core::FilterReturn const answer = operation.pFilter()->applyImpl(controller);
+            std::string const where =
+                std::string(c.family ? c.family : "no family") + " " + (c.ofaStatus ? c.ofaStatus : "");
+            EXPECT_EQ(answer.isAllowed(), c.reason == nullptr) << where;
+            if (c.reason != nullptr) {
+                EXPECT_EQ(answer.getValueFor(Interface::MIRTMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON),
+                          c.reason)
+                    << where;
+            }
+        }
     }
 
     // The controller commands of `opcode` the controller received, in order.
