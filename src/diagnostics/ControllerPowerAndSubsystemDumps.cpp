@@ -149,11 +149,19 @@ ManufacturingMember const manufacturingMembers[] = {
     {DM::ATTR_NAME_MANUFACTURING_1_WWID, "WWID"},
 };
 
+// The controller's own shared pointer, for the blacklist; empty for a sender
+// that is not a device.
+ReadDeviceDiagnosticInfo::DevicePtr devicePtrOf(BMICDevice& controller)
+{
+    auto* const device = dynamic_cast<Core::Device*>(&controller);
+    return device != nullptr ? device->getDevicePtr() : ReadDeviceDiagnosticInfo::DevicePtr();
+}
+
 }  // namespace
 
 void ReadDeviceDiagnosticInfo::GetSenseSubsystemInformation(BMICDevice& controller, NodePtr const& root)
 {
-    DevicePtr const device = dynamic_cast<Core::Device&>(controller).getDevicePtr();
+    DevicePtr const device = devicePtrOf(controller);
     SenseControllerCommand<SenseSubsystemInformationTrait> command;
     if (!command(controller)) {
         CommandError(command, SUBSYSTEM_PARAMETERS, root);
@@ -172,7 +180,7 @@ void ReadDeviceDiagnosticInfo::GetSenseSubsystemInformation(BMICDevice& controll
 
 void ReadDeviceDiagnosticInfo::GetPowerModeData(BMICDevice& controller, NodePtr const& root)
 {
-    DevicePtr const device = dynamic_cast<Core::Device&>(controller).getDevicePtr();
+    DevicePtr const device = devicePtrOf(controller);
     GetPowerMode powerMode;
     GetDefaultPowerMode defaultPowerMode;
     dumpPowerStructure(*this, powerMode, controller, GET_POWER_MODE, powerModeMembers, device, root);
