@@ -14,6 +14,10 @@ class Sanitize;
 
 namespace Operations {
 
+// The controller vendor id whose drives get no maximum temperature
+// (compared exactly).
+inline constexpr char const* VENDOR_WITHOUT_MAXIMUM_TEMPERATURE = "Cisco";
+
 // A counter field of the controller's monitoring statistics holding the
 // largest value of its unsigned width: not available.
 template <class T>

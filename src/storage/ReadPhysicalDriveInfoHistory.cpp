@@ -35,7 +35,6 @@ constexpr std::uint16_t UNSUPPORTED_CONFIG_MEMBER = 1u << 6;  // of wExtraDevice
 constexpr std::uint16_t RPI_CAPABLE = 1u << 14;
 constexpr std::uint8_t DEVICE_TYPE_SATA = 1;
 constexpr std::uint16_t BLOCK_SIZE_4K = 4096;
-constexpr char const* VENDOR_WITHOUT_MAXIMUM_TEMPERATURE = "Cisco";
 
 // Device types that spin: parallel SCSI, SATA, SAS and 10.
 bool mayRotate(std::uint8_t deviceType)

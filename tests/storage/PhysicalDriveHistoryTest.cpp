@@ -54,6 +54,9 @@ void checkAgainstHealthyDisk(std::vector<Case> const& cases, BenchSetup const& c
     }
 }
 
+// The vendor without a maximum temperature, followed by a blank: not that vendor.
+std::string const VENDOR_WITH_A_TRAILING_BLANK = std::string(Operations::VENDOR_WITHOUT_MAXIMUM_TEMPERATURE) + " ";
+
 BenchSetup controllerHas(char const* name, char const* value)
 {
     return [name, value](DriveInfoBench& bench) { bench.controllerHas(name, value); };
@@ -111,9 +114,9 @@ TEST(PhysicalDriveHistory, RotationQueuingAndTemperatures)
          {{PD::ATTR_NAME_CURRENT_TEMPERATURE, "40"}, {PD::ATTR_NAME_MAXIMUM_TEMPERATURE, "50"}}},
         {"a vendor without a maximum temperature",
          [](Identify& i) { i.currentTemperature = 38; i.maximumTemperature = 61; },
-         {{PD::ATTR_NAME_CURRENT_TEMPERATURE, "38"}}, controllerHas(AC::ATTR_NAME_CONTROLLER_VENDOR_ID, "Cisco")},
+         {{PD::ATTR_NAME_CURRENT_TEMPERATURE, "38"}}, controllerHas(AC::ATTR_NAME_CONTROLLER_VENDOR_ID, Operations::VENDOR_WITHOUT_MAXIMUM_TEMPERATURE)},
         {"the vendor test is exact", [](Identify& i) { i.maximumTemperature = 61; },
-         {{PD::ATTR_NAME_MAXIMUM_TEMPERATURE, "61"}}, controllerHas(AC::ATTR_NAME_CONTROLLER_VENDOR_ID, "Cisco ")},
+         {{PD::ATTR_NAME_MAXIMUM_TEMPERATURE, "61"}}, controllerHas(AC::ATTR_NAME_CONTROLLER_VENDOR_ID, VENDOR_WITH_A_TRAILING_BLANK.c_str())},
         {"a failed redundant path", [](Identify& i) { i.presentMap = 0x01; i.failureMap = 0x02; },
          {{PD::ATTR_NAME_MULTI_DOMAIN_STATUS, PD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE}}},
         {"a failure map without a present one", [](Identify& i) { i.failureMap = 0x02; }, {}},
