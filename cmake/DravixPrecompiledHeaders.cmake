@@ -1,13 +1,15 @@
 # Precompiled headers (DRAVIX_PCH, on by default). Most of what a source
 # file costs to compile is parsing the standard library and GoogleTest, so
-# those are parsed once per tree and every C++ target reuses the result:
-#   dravix_pch_std   the standard headers; every target without GoogleTest
-#   dravix_pch_test  the same plus GoogleTest and GoogleMock; every target
-#                    that links GoogleTest (the test programs, the simulator)
-# A target with compile options of its own cannot share them and gets its
-# own copy of the matching set. dravix_apply_precompiled_headers() runs at
-# the end of the top-level CMakeLists.txt over every target of the tree, so a
-# new target needs nothing. Only toolchain headers belong here: a project
+# those are parsed once per tree and every C++ target reuses the result of
+# one of two sets:
+#   std   the standard headers; every target without GoogleTest
+#   test  the same plus GoogleTest and GoogleMock; every target that links
+#         GoogleTest (the test programs, the simulator)
+# Targets of one set with the same compile options share one precompiled
+# header (target dravix_pch_<set>_<n>; the layers' code in a tree with the
+# fuzz harnesses has options of its own). dravix_apply_precompiled_headers()
+# runs at the end of the top-level CMakeLists.txt over every target of the
+# tree, so a new target needs nothing. Only toolchain headers belong here: a project
 # header in the set would rebuild everything whenever it changes.
 set(DRAVIX_PCH_STD_HEADERS
     <algorithm> <array> <atomic> <cerrno> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
@@ -39,6 +41,31 @@ function(_dravix_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# The shared precompiled header of one set (std or test) for targets with the
+# given compile options, made on first use.
+function(_dravix_shared_pch kind options out)
+  get_property(keys GLOBAL PROPERTY DRAVIX_PCH_KEYS)
+  string(MD5 key "${kind}|${options}")
+  list(FIND keys "${key}" index)
+  if(index EQUAL -1)
+    list(LENGTH keys index)
+    list(APPEND keys "${key}")
+    set_property(GLOBAL PROPERTY DRAVIX_PCH_KEYS "${keys}")
+  endif()
+  set(name dravix_pch_${kind}_${index})
+  if(NOT TARGET ${name})
+    add_library(${name} OBJECT "${PROJECT_BINARY_DIR}/dravix_pch.cpp")
+    set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
+    string(TOUPPER "${kind}" KIND)
+    if(kind STREQUAL "test")
+      # GoogleTest's own definitions (GTEST_HAS_PTHREAD) as its users get them.
+      target_link_libraries(${name} PRIVATE GTest::gmock)
+    endif()
+    target_precompile_headers(${name} PRIVATE ${DRAVIX_PCH_${KIND}_HEADERS})
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
 function(dravix_apply_precompiled_headers)
   if(NOT DRAVIX_PCH)
     return()
@@ -46,22 +73,14 @@ function(dravix_apply_precompiled_headers)
   set(pch_source "${PROJECT_BINARY_DIR}/dravix_pch.cpp")
   file(WRITE "${pch_source}.in" "// The precompiled headers' own translation unit.\n")
   configure_file("${pch_source}.in" "${pch_source}" COPYONLY)
-  add_library(dravix_pch_std OBJECT "${pch_source}")
-  target_precompile_headers(dravix_pch_std PRIVATE ${DRAVIX_PCH_STD_HEADERS})
   if(DRAVIX_BUILD_TESTS)
-    add_library(dravix_pch_test OBJECT "${pch_source}")
-    # GoogleTest's own definitions (GTEST_HAS_PTHREAD) as its users get them.
     find_package(GTest REQUIRED)
-    target_link_libraries(dravix_pch_test PRIVATE GTest::gmock)
-    target_precompile_headers(dravix_pch_test PRIVATE ${DRAVIX_PCH_TEST_HEADERS})
   endif()
 
-  get_target_property(shared_options dravix_pch_std COMPILE_OPTIONS)
   _dravix_targets_below("${PROJECT_SOURCE_DIR}" targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY)$"
-       OR target MATCHES "^dravix_pch_")
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY)$")
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
@@ -75,11 +94,7 @@ function(dravix_apply_precompiled_headers)
       set(kind test)
     endif()
     get_target_property(options ${target} COMPILE_OPTIONS)
-    if(NOT "${options}" STREQUAL "${shared_options}")
-      string(TOUPPER "${kind}" KIND)
-      target_precompile_headers(${target} PRIVATE ${DRAVIX_PCH_${KIND}_HEADERS})
-    else()
-      target_precompile_headers(${target} REUSE_FROM dravix_pch_${kind})
-    endif()
+    _dravix_shared_pch(${kind} "${options}" shared)
+    target_precompile_headers(${target} REUSE_FROM ${shared})
   endforeach()
 endfunction()
