@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with the address and
-# undefined-behaviour sanitizers (with clang, the fuzz harnesses among it,
-# and then the ThreadSanitizer test program), and runs every test. Extra arguments go to
+# undefined-behaviour sanitizers (with clang, and then also the fuzz
+# harnesses and the ThreadSanitizer test program), and runs every test. Extra arguments go to
 # ctest (for example: -L common).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,9 +43,10 @@ cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
       -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null
 cmake --build "$build"
-# With clang the test build holds the fuzz harnesses too (label fuzz); the
-# ThreadSanitizer test program (label tsan) has its own tree below it.
-# Without clang their tests report themselves skipped.
+# The fuzz harnesses and the ThreadSanitizer test program (labels fuzz and
+# tsan), each in its own tree below the test build; without clang their
+# tests report themselves skipped.
+"$root/scripts/sanitizer-build.sh" fuzz || [[ $? -eq 77 ]]
 "$root/scripts/sanitizer-build.sh" tsan || [[ $? -eq 77 ]]
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one of the two further trees beside the test build:
-#   sanitizer-build.sh fuzz   the libFuzzer harnesses (tests/fuzz), clang, at
-#                             -O1, into build-tests/fuzz: the fuzzing
-#                             campaigns' tree (scripts/fuzz.sh); the test
-#                             build holds its own harnesses for the fuzz tests
+#   sanitizer-build.sh fuzz   the libFuzzer harnesses (tests/fuzz), clang,
+#                             into build-tests/fuzz
 #   sanitizer-build.sh tsan   the ThreadSanitizer test program (tests/tsan),
-#                             clang, at -O0, into build-tests/tsan
-# Only what those programs need is built, without debug information, through
+#                             clang, into build-tests/tsan
+# Only what those programs need is built, at -O1 without debug information
+# (a harness runs about ten times slower at -O0), through
 # ccache. Warnings are shown but do not stop the build: the test build is the
 # one that holds them to -Werror. Exit status 77, with the reason, when clang
 # is missing.
@@ -15,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kind=$1
 case "$kind" in
   fuzz) option=DRAVIX_FUZZ target=dravix_fuzzers optimise=-O1 ;;
-  tsan) option=DRAVIX_TSAN target=dravix_tsan_tests optimise=-O0 ;;
+  tsan) option=DRAVIX_TSAN target=dravix_tsan_tests optimise=-O1 ;;
   *) echo "usage: $0 fuzz|tsan" >&2; exit 2 ;;
 esac
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
