@@ -108,7 +108,9 @@ void putRaid(LogicalDriveDescription& drive, const std::string& raid)
 
 DriveAnswers driveAnswers(const Json& drive)
 {
-    checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk"}, "a drive");
+    checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
+                      "pathFailed"},
+              "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
     answers.model = text(drive, "model");
@@ -118,6 +120,9 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.physicalPort = text(drive, "port");
     answers.physicalBox = static_cast<std::uint8_t>(numberOr(drive, "box", 0));
     answers.physicalBay = static_cast<std::uint8_t>(numberOr(drive, "bay", 0));
+    answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
+    answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
+    answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
     return answers;
 }
 
@@ -261,7 +266,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             checkKeys(item,
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
-                       "tapes", "generate", "failed", "nodeGone", "faults", "console"},
+                       "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
+                       "hbaOptionRomRevision", "debugLogs"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -274,6 +280,15 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.flashFirmware = description.information.runningFirmware;
             description.information.vendorId = text(item, "vendorId");
             description.information.productId = text(item, "productId");
+            description.information.hbaFirmwareRevision = text(item, "hbaFirmwareRevision");
+            description.information.hbaOptionRomRevision = text(item, "hbaOptionRomRevision");
+            const Json logs = item.value("debugLogs", Json::object());
+            for (const auto& entry : logs.items()) {
+                const std::string& type = entry.key();
+                const std::string bytes = text(logs, type.c_str());
+                description.diagnostics.debugLogs[static_cast<std::uint8_t>(std::stoul(type))] =
+                    std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+            }
 
             DriveConfiguration& drives = description.drives;
             drives = DriveConfiguration();
