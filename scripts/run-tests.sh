@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with the address and
-# undefined-behaviour sanitizers (and, with clang, the fuzz harnesses and the
-# ThreadSanitizer test program), and runs every test. Extra arguments go to
+# undefined-behaviour sanitizers (with clang, and then also the fuzz
+# harnesses and the ThreadSanitizer test program), and runs every test. Extra arguments go to
 # ctest (for example: -L common).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,8 +30,16 @@ fi
 
 build="$root/build-tests"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$build" -G Ninja \
-      -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g0" -DCMAKE_C_FLAGS="-O1 -g0" \
+# clang when installed (install-deps.sh installs it), without optimisation:
+# with the precompiled headers it compiles the tree in about a third of the
+# time g++ -O1 took, and the tests run about a quarter longer. Without
+# clang, g++.
+compilers=()
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" \
+      -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" -DCMAKE_C_FLAGS="-O0 -g0" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
       -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null
 cmake --build "$build"

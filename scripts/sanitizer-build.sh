@@ -4,16 +4,17 @@
 #                             into build-tests/fuzz
 #   sanitizer-build.sh tsan   the ThreadSanitizer test program (tests/tsan),
 #                             clang, into build-tests/tsan
-# Only what those programs need is built, at -O1 without debug information,
-# through ccache. Warnings are shown but do not stop the build: the test
-# build (g++) is the one that holds them to -Werror. Exit status 77, with the
-# reason, when clang is missing.
+# Only what those programs need is built, at -O1 without debug information
+# (a harness runs about ten times slower at -O0), through
+# ccache. Warnings are shown but do not stop the build: the test build is the
+# one that holds them to -Werror. Exit status 77, with the reason, when clang
+# is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=$1
 case "$kind" in
-  fuzz) option=DRAVIX_FUZZ target=dravix_fuzzers ;;
-  tsan) option=DRAVIX_TSAN target=dravix_tsan_tests ;;
+  fuzz) option=DRAVIX_FUZZ target=dravix_fuzzers optimise=-O1 ;;
+  tsan) option=DRAVIX_TSAN target=dravix_tsan_tests optimise=-O1 ;;
   *) echo "usage: $0 fuzz|tsan" >&2; exit 2 ;;
 esac
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
@@ -28,7 +29,7 @@ exec 9>"$build/.build-lock"
 flock 9
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_CXX_FLAGS="-O1 -g0" -DCMAKE_C_FLAGS="-O1 -g0" \
+      -DCMAKE_CXX_FLAGS="$optimise -g0" -DCMAKE_C_FLAGS="$optimise -g0" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
       -D$option=ON -DDRAVIX_WERROR=OFF >/dev/null
 cmake --build "$build" --target "$target"

@@ -22,8 +22,8 @@ public:
     bool sendCommand(SCSIDevice& device) override;
 
 private:
-    std::uint8_t* m_buffer;
-    std::uint32_t m_length;
+    [[maybe_unused]] std::uint8_t* m_buffer;
+    [[maybe_unused]] std::uint32_t m_length;
     std::uint8_t m_serviceAction;
     std::uint8_t m_ause;
 };

@@ -81,7 +81,8 @@ void RegisterOperation(std::string const& typeName, Common::shared_ptr<DeviceOpe
         return;
     }
     std::string const name = operation->name();
-    std::type_index const operationClass(typeid(*operation));
+    auto const& operationObject = *operation;
+    std::type_index const operationClass(typeid(operationObject));
 
     RegistrationTables& t = tables();
     std::lock_guard<std::mutex> lock(t.mutex);

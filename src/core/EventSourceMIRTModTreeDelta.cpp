@@ -48,7 +48,11 @@ EventSourceMIRTModTreeDelta::~EventSourceMIRTModTreeDelta()
 bool EventSourceMIRTModTreeDelta::supportsEventsFor(Core::EventBroker::DevicePtr device) const
 {
     Lock lock(*subscriberSourceMutex());
-    return device && typeid(*device) == typeid(Schema::ModRoot);
+    if (!device) {
+        return false;
+    }
+    auto const& deviceObject = *device;
+    return typeid(deviceObject) == typeid(Schema::ModRoot);
 }
 
 void EventSourceMIRTModTreeDelta::RegisterForEvents(Core::EventBroker::SourceSettings& settings,

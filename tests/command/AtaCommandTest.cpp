@@ -169,7 +169,7 @@ TEST(ATASanitizeStatusTest, FixedFormatIsResponseCode70hOr71h)
 {
     for (auto [code, fixed] : {std::pair<int, bool>{0x70, true}, {0x71, true}, {0xF0, false}, {0x72, false}}) {
         SCOPED_TRACE(code);
-        FakeAtaDevice device([code](ATARequest& request) {
+        FakeAtaDevice device([code = code](ATARequest& request) {
             request.senseResponseCode = static_cast<std::uint8_t>(code);
             return true;
         });

@@ -156,7 +156,8 @@ TEST(Capability, CloneIsDeepAndPlain)
     Ptr copy = source->clone();
     EXPECT_EQ(copy->getCapsTree(3), source->getCapsTree(3));
     Ptr copiedClass = *copy->beginChild();
-    EXPECT_EQ(typeid(*copiedClass), typeid(Capability));
+    auto const& copiedClassObject = *copiedClass;
+    EXPECT_EQ(typeid(copiedClassObject), typeid(Capability));
     EXPECT_EQ(copiedClass->type(), ATTR_NAME_CAPABILITY_CLASS);
     EXPECT_FALSE(copiedClass == *source->beginChild());
 

@@ -240,13 +240,15 @@ TEST_F(DeviceTree, CloneCopiesTheSubtreeWithoutAssociations)
 
     DevicePtr copy = root->clone();
     ASSERT_TRUE(static_cast<bool>(copy));
-    EXPECT_EQ(typeid(*copy), typeid(Schema::ModRoot));
+    auto const& copiedRoot = *copy;
+    EXPECT_EQ(typeid(copiedRoot), typeid(Schema::ModRoot));
     EXPECT_TRUE(copy->operator==(*root));
     EXPECT_FALSE(copy->hasParent());
     EXPECT_EQ(childNames(*copy), (std::vector<std::string>{"FC:1", "FC:2"}));
 
     DevicePtr copiedFirst = *copy->beginChild();
-    EXPECT_EQ(typeid(*copiedFirst), typeid(FakeComposite));
+    auto const& copiedFirstObject = *copiedFirst;
+    EXPECT_EQ(typeid(copiedFirstObject), typeid(FakeComposite));
     EXPECT_FALSE(copiedFirst == DevicePtr(first));
     EXPECT_TRUE(copiedFirst->pParent() == copy);
     EXPECT_TRUE(copiedFirst->beginAssociation() == copiedFirst->endAssociation());

@@ -64,7 +64,8 @@ TEST(OperationReturn, CopiesAreIndependent)
     copy.Receive(Attribute(ATTR_NAME_SCSI_STATUS, AttributeValue(8u)));
     OperationReturn assigned;
     assigned = source;
-    assigned = assigned;
+    OperationReturn& self = assigned;
+    assigned = self;
     EXPECT_EQ(source.getValueFor(ATTR_NAME_SCSI_STATUS), "2");
     EXPECT_EQ(assigned.getValueFor(ATTR_NAME_SCSI_STATUS), "2");
     EXPECT_FALSE(static_cast<bool>(assigned));

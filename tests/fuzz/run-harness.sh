@@ -9,7 +9,7 @@ set -euo pipefail
 harness=$1 regressions=$2 work=$3 runs=$4 timeout=${5:-30}
 
 if [[ ! -x "$harness" ]]; then
-  echo "fuzz: SKIPPED: $(basename "$harness") not built (the fuzz tree needs clang; scripts/run-tests.sh builds it)"
+  echo "fuzz: SKIPPED: $(basename "$harness") not built (the harnesses need clang; scripts/run-tests.sh builds them)"
   exit 77
 fi
 rm -rf "$work"

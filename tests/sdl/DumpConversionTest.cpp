@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace GeneratorTest;
+using namespace GeneratorFixtures;
 using Core::AttributeValue;
 using TVKSDL_PRIVATE::CKVRPresenter;
 
@@ -44,11 +44,11 @@ AttributeValue driveNumber(std::string const& number)
     return AttributeValue(criteria);
 }
 
-class DumpConversion : public GeneratorTest::GeneratorTest {
+class DumpConversion : public GeneratorFixtures::GeneratorTest {
 protected:
     void SetUp() override
     {
-        GeneratorTest::GeneratorTest::SetUp();
+        GeneratorFixtures::GeneratorTest::SetUp();
         useDevices({{"A1", AC, ""}, {"D5", PD, "A1", {{"ATTR_NAME_DEVICE_NUMBER", "5"}}}});
         generator.m_pCurrentDevice = devices.at("A1");
         driveName = CKVRPresenter::marketingName(devices.at("D5"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace GeneratorTest;
+using namespace GeneratorFixtures;
 
 char const AC[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
 
@@ -53,11 +53,11 @@ public:
     bool isDeletable() const override { return false; }
 };
 
-class ReportRun : public GeneratorTest::GeneratorTest {
+class ReportRun : public GeneratorFixtures::GeneratorTest {
 protected:
     void SetUp() override
     {
-        GeneratorTest::GeneratorTest::SetUp();
+        GeneratorFixtures::GeneratorTest::SetUp();
         for (char const* name : {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", "OPERATION_DISCOVER_MIRROR_GROUPS",
                                  "OPERATION_DISCOVER_PARITY_GROUPS", "OPERATION_DISCOVER_PHYS"}) {
             discoveries.push_back(Common::make_shared<CountingDiscovery>(name, &sim));
@@ -70,7 +70,7 @@ protected:
     void TearDown() override
     {
         RunController::sm_operations.clear();
-        GeneratorTest::GeneratorTest::TearDown();
+        GeneratorFixtures::GeneratorTest::TearDown();
     }
 
     // A module root as the API's root with controllers of these identifiers.

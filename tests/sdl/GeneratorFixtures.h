@@ -25,7 +25,7 @@
 #include "sdl/generator/ReportGenerator.h"
 #include "storage/TypedDevice.h"
 
-namespace GeneratorTest {
+namespace GeneratorFixtures {
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
 using NodePtr = Common::shared_ptr<Core::AttributeComposite>;
@@ -256,4 +256,4 @@ private:
     DevicePtr m_savedRoot;
 };
 
-} // namespace GeneratorTest
+} // namespace GeneratorFixtures

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace GeneratorTest;
+using namespace GeneratorFixtures;
 using TVKSDL_PRIVATE::CKVRPresenter;
 
 char const AC[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
@@ -36,7 +36,7 @@ std::pair<std::string, std::string> interface(std::string const& name)
     return {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_" + name};
 }
 
-class ProcessDevice : public GeneratorTest::GeneratorTest {
+class ProcessDevice : public GeneratorFixtures::GeneratorTest {
 protected:
     // A controller in the embedded slot with configuration data, below it
     // (in tree order) a drive, a port holding a drive, an array and a drive

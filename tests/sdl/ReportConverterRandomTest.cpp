@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace GeneratorTest;
+using namespace GeneratorFixtures;
 
 std::string randomText(std::mt19937& rng, std::string const& alphabet, std::size_t maxLength)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace GeneratorTest;
+using namespace GeneratorFixtures;
 
 // HTML value rows alternate their colour over the whole process.
 std::string withoutRowColours(std::string text)

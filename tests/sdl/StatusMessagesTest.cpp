@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace GeneratorTest;
+using namespace GeneratorFixtures;
 using TVKSDL_PRIVATE::CKVRPresenter;
 
 char const AC[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";

@@ -11,11 +11,11 @@
 
 namespace {
 
-using namespace GeneratorTest;
+using namespace GeneratorFixtures;
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-class WorkloadInformation : public GeneratorTest::GeneratorTest {
+class WorkloadInformation : public GeneratorFixtures::GeneratorTest {
 protected:
     // The section the drive with these attributes (before and after its read)
     // gets: its dump, or "" when it gets none.

@@ -14,7 +14,6 @@ namespace Result = Interface::MIRTMod::OperationReturn;
 using LogicalDriveInfo = LogicalDriveInfoBench;
 
 constexpr unsigned char ERASING = 15;    // unit status: erase in progress
-constexpr unsigned char RECOVERING = 5;
 
 // A configuration of a plain RAID 0 drive of 512-byte blocks.
 Image raid0Config()

@@ -161,7 +161,9 @@ TEST(SchemaDevices, ClonesKeepTheirFields)
     for (DevicePtr const& original : originals) {
         DevicePtr copy = original->clone();
         ASSERT_TRUE(copy);
-        EXPECT_EQ(typeid(*copy), typeid(*original));
+        auto const& copied = *copy;
+        auto const& originalObject = *original;
+        EXPECT_EQ(typeid(copied), typeid(originalObject));
         EXPECT_TRUE(*copy == *original) << original->toString();
         EXPECT_EQ(copy->toString(), original->toString());
     }

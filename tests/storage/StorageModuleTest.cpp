@@ -208,8 +208,10 @@ TEST_F(StorageModuleTest, OneOperationClassAttachesToTwoClassesAsSeparateObjects
     EXPECT_EQ(last(root)->name(), name);
     EXPECT_EQ(last(controller)->name(), name);
     EXPECT_NE(last(root), last(controller));
-    EXPECT_EQ(typeid(*last(root)), typeid(Operations::WriteCacheSettings));
-    EXPECT_EQ(typeid(*last(controller)), typeid(Operations::WriteCacheSettings));
+    auto const& lastOfRoot = *last(root);
+    auto const& lastOfController = *last(controller);
+    EXPECT_EQ(typeid(lastOfRoot), typeid(Operations::WriteCacheSettings));
+    EXPECT_EQ(typeid(lastOfController), typeid(Operations::WriteCacheSettings));
 }
 
 // A command outcome as the status lists judge it.

@@ -203,7 +203,7 @@ std::string htmlPropVal(PropertyPtr property)
     return metaValue + " (" + value + ")";
 }
 
-void htmlDevicePath(PropertyPtr property, std::string& path, char const* separator)
+void htmlDevicePath(PropertyPtr property, std::string& path, char const* pathSeparator)
 {
     while (property) {
         if (!property->hasParent()) {
@@ -212,9 +212,9 @@ void htmlDevicePath(PropertyPtr property, std::string& path, char const* separat
             return;
         }
         if (path.empty()) {
-            path = separator;
+            path = pathSeparator;
         } else {
-            path = separator + std::string(linkStart) + deviceTitle + deviceOnClick(property->getAttribute("id")) +
+            path = pathSeparator + std::string(linkStart) + deviceTitle + deviceOnClick(property->getAttribute("id")) +
                    "[ " + attribute(*property, "marketingName") + " ]</a>" + path;
         }
         property = property->pParent();

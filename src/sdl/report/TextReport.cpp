@@ -263,7 +263,7 @@ void devicePath(PropertyPtr property, std::string& path, char const* separator)
     }
 }
 
-void outputTextValueLine(Common::OutputStream& out, std::string const& value, std::string const& lineEnd,
+void outputTextValueLine(Common::OutputStream& out, std::string const& value, std::string const& valueLineEnd,
                          std::uint64_t column, std::uint64_t width)
 {
     if (value.size() + column <= width || column >= width) {
@@ -286,7 +286,7 @@ void outputTextValueLine(Common::OutputStream& out, std::string const& value, st
         if (!first)
             WriteBlanks(out, column);
         Write(out, piece.substr(0, taken));
-        Write(out, lineEnd);
+        Write(out, valueLineEnd);
         rest -= consumed;
         position += consumed;
         first = false;
