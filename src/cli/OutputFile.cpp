@@ -3,12 +3,75 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace TVDIAGCLI_PRIVATE {
+
+namespace {
+
+// The new file being written, for the handler of the signals that end the
+// program: an interrupted run leaves no part file beside its target. One
+// output file is written at a time.
+char pendingPath[4096];
+volatile std::sig_atomic_t pending = 0;
+
+extern "C" void removePendingFile(int signal)
+{
+    if (pending != 0) {
+        ::unlink(pendingPath);
+    }
+    // The handler was reset on entry: the signal now ends the program as
+    // it would have.
+    ::raise(signal);
+}
+
+// Installs the handler for the terminating signals the program leaves at
+// their default (an ignored signal stays ignored), once.
+void watchTerminatingSignals()
+{
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    for (int const signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = removePendingFile;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void setPending(std::string const& path)
+{
+    pending = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (path.size() >= sizeof pendingPath) {
+        return;
+    }
+    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pending = 1;
+}
+
+void clearPending()
+{
+    pending = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+} // namespace
 
 OutputFile::OutputFile(std::string target) : m_target(std::move(target))
 {
@@ -28,6 +91,8 @@ OutputFile::OutputFile(std::string target) : m_target(std::move(target))
     ::fchmod(descriptor, 0666 & ~mask);
     ::close(descriptor);
     m_temporary = name.data();
+    watchTerminatingSignals();
+    setPending(m_temporary);
     m_stream = std::make_unique<Common::OutputStreamToFile>(m_temporary.c_str(), false);
     if (!m_stream->isOpen()) {
         drop();
@@ -58,6 +123,7 @@ bool OutputFile::commit()
     if (!written) {
         std::remove(m_temporary.c_str());
     }
+    clearPending();
     m_done = true;
     return written;
 }
@@ -69,6 +135,7 @@ void OutputFile::drop()
     }
     if (!m_temporary.empty()) {
         std::remove(m_temporary.c_str());
+        clearPending();
     }
     m_done = true;
 }

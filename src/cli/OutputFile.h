@@ -3,7 +3,11 @@
 // An output file written in full or not at all: the bytes go to a new file
 // beside the target, which replaces the target only once everything was
 // written. Until then an existing file of that name stays as it was; a file
-// that is dropped (or never committed) leaves nothing behind.
+// that is dropped (or never committed) leaves nothing behind, nor does one
+// whose program is ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT (unless the
+// signal was set to something other than its default before the first
+// output file was made): the new file is removed, then the signal ends the
+// program as it would have.
 
 #include <memory>
 #include <string>

@@ -1,8 +1,26 @@
 #include "core/DeviceComposite.h"
 
+#include <atomic>
+
 #include "common/ScopedMutexLock.h"
 
 namespace Core {
+
+namespace {
+
+std::atomic<std::uint64_t> structureVersion{0};
+
+void structureChanged()
+{
+    structureVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+std::uint64_t DeviceComposite::StructureVersion()
+{
+    return structureVersion.load(std::memory_order_relaxed);
+}
 
 DeviceComposite::DeviceComposite(DeviceComposite const& other) : Device(other) {}
 
@@ -15,7 +33,10 @@ DeviceComposite::~DeviceComposite()
     for (auto it = children.begin(); it != children.end(); ++it) {
         detachFromParent(**it);
     }
-    children.clear();
+    if (!children.empty()) {
+        children.clear();
+        structureChanged();
+    }
 }
 
 Device::ChildIterator DeviceComposite::beginChild() const
@@ -31,6 +52,7 @@ Device::ChildIterator DeviceComposite::endChild() const
 bool DeviceComposite::addChildImpl(DevicePtr device)
 {
     children.push_back(device);
+    structureChanged();
     return true;
 }
 
@@ -38,6 +60,7 @@ Device::ChildIterator DeviceComposite::removeChildImpl(DevicePtr device)
 {
     for (auto it = children.begin(); it != children.end(); ++it) {
         if (*it == device) {
+            structureChanged();
             return children.erase(it);
         }
     }
@@ -47,6 +70,7 @@ Device::ChildIterator DeviceComposite::removeChildImpl(DevicePtr device)
 void DeviceComposite::insertChild(ChildIterator position, DevicePtr device)
 {
     children.insert(position, device);
+    structureChanged();
 }
 
 } // namespace Core

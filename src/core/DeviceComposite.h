@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/Device.h"
 
 namespace Core {
@@ -20,6 +22,11 @@ public:
     // The child positions; no lock (the caller holds the tree's lock).
     ChildIterator beginChild() const override;
     ChildIterator endChild() const override;
+
+    // A number that changes whenever any device of any tree gains or loses a
+    // child: a reader that kept a count over a tree together with this
+    // number may reuse the count while the number is unchanged.
+    static std::uint64_t StructureVersion();
 
 protected:
     // Appends the child (no duplicate test); true.

@@ -30,11 +30,6 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& de
     return rootDump(device);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& device)
-{
-    return rootDump(device);
-}
-
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonVelaArrayPhysicalDrive& device)
 {
     return rootDump(device);

@@ -222,6 +222,13 @@ public:
     void GetOOBMessagingInterface(Core::Device& device, NodePtr const& root);
     void GetBackplaceDiscoveryProtocol(Core::Device& device, NodePtr const& root);
 
+    // The controller's identify data for device `index` of its physical
+    // device index space (15h, sent through `device`, which is also the
+    // tree's device): appends to `diagnosticData` the section
+    // "PHYSICAL_DRIVE_STATUS" dumped member by member, or its failure record.
+    // The members' annotations are not written yet.
+    void GetIdentifyPhysicalDrive(BMICDevice& device, NodePtr diagnosticData, unsigned short const& index);
+
     // The unit serial number page (80h) and the device identification page
     // (83h) of `device`'s own SCSI device, 255 bytes each, appended to
     // `parent` as the section "VPD_PAGE_80" (or "VPD_PAGE_83"), or as that

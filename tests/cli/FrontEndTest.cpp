@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "FrontEndRunner.h"
+#include "cli/OutputFile.h"
 #include "common/Compression.h"
 
 namespace {
@@ -196,6 +198,25 @@ TEST(FrontEnd, FailedLogsLeaveAnExistingFileAsItWas)
     Outcome const unwritable = runFrontEnd({"-logs", "-f", scratch / "missing/logs.zip"});
     EXPECT_EQ(unwritable.out, HEADER + "Error: Unable to create output file at the location provided.\n");
     EXPECT_EQ(unwritable.code, 1);
+}
+
+// A run that a terminating signal ends while it writes its output leaves no
+// part file beside the target, and the signal still ends it.
+TEST(FrontEnd, InterruptedOutputLeavesNoPartFile)
+{
+    for (int const signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Scratch scratch;
+        std::string const target = scratch / "report.zip";
+        EXPECT_EXIT(
+            {
+                TVDIAGCLI_PRIVATE::OutputFile file(target);
+                file.stream().Accept("partial", 7);
+                std::raise(signal);
+            },
+            ::testing::KilledBySignal(signal), "");
+        EXPECT_EQ(scratch.files(), Strings{});
+    }
 }
 
 // A zip archive at `path` with these members (name, bytes).

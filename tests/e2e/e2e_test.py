@@ -458,27 +458,42 @@ class Faults(Case):
     def test_injected_failures_are_recorded(self):
         # A command that fails is recorded in its device's section: the
         # section holds only the failed command's status fields, each
-        # critical. One failed logical-drive status read (busy, every time)
-        # hides nothing else of the controller.
+        # critical. Failing every time: the status of logical drive 0 (busy)
+        # and the identify data of drive 1 (not ready, after its retries).
+        # One failed logical-drive status read hides nothing else of the
+        # controller. The unit attention of the box clears when retried, and
+        # a short or garbage answer is what the controller returned: none is
+        # a failed command.
         self.assertEqual(self.dravix("faults", "-kvr", "-f", "faults").code, 0)
         with zipfile.ZipFile(self.path("faults.zip")) as opened:
             root = ElementTree.fromstring(opened.read("KVRReport.xml"))
-        ids = [device.get("id") for device in root.iter("Device")]
-        self.assertEqual(ids, ["AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0", "AC:1961633729,A:1",
-                               "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
+        devices = {device.get("id"): device for device in root.iter("Device")}
+        self.assertEqual([device.get("id") for device in root.iter("Device")],
+                         ["AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0", "AC:1961633729,A:1",
+                          "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
                          + ["AC:1961633729,PD:%d" % number for number in range(4)] + ["HBA:3248675032:"])
-        logicalDrive = next(device for device in root.iter("Device") if device.get("id") == "AC:1961633729,LD:0")
-        sections = {section.get("id"): section for section in logicalDrive.findall("MetaStructure")}
-        failed = [(field.get("id"), field.get("value"), field.get("statusLevel"))
-                  for field in sections["Logical Drive Status"]]
-        self.assertEqual(failed, [("Command Status", "0x0001", "Critical"), ("SCSI Status", "0x08", "Critical"),
-                                  ("Sense Key", "0x00", "Critical"), ("ASC", "0x00", "Critical"),
-                                  ("ASCQ", "0x00", "Critical")])
-        # The other logical drive's status was read: a section of members.
-        other = next(device for device in root.iter("Device") if device.get("id") == "AC:1961633729,LD:1")
-        status = next(section for section in other.findall("MetaStructure")
-                      if section.get("id") == "Logical Drive Status")
-        self.assertIsNotNone(status.get("size"))
+
+        def section(device, name):
+            found = [item for item in devices[device].findall("MetaStructure") if item.get("id") == name]
+            self.assertEqual(len(found), 1, (device, name))
+            return found[0]
+
+        def record(device, name):
+            return [(field.get("id"), field.get("value"), field.get("statusLevel")) for field in section(device, name)]
+
+        def failure(command, scsi, key, asc, ascq):
+            return [(label, value, "Critical") for label, value in
+                    (("Command Status", command), ("SCSI Status", scsi), ("Sense Key", key), ("ASC", asc),
+                     ("ASCQ", ascq))]
+
+        self.assertEqual(record("AC:1961633729,LD:0", "Logical Drive Status"),
+                         failure("0x0001", "0x08", "0x00", "0x00", "0x00"))
+        self.assertEqual(record("AC:1961633729,PD:1", "Physical Drive Status"),
+                         failure("0x0001", "0x02", "0x02", "0x04", "0x01"))
+        # The same reads of the other devices succeeded: sections of members.
+        self.assertIsNotNone(section("AC:1961633729,LD:1", "Logical Drive Status").get("size"))
+        for drive in (0, 2, 3):
+            self.assertIsNotNone(section("AC:1961633729,PD:%d" % drive, "Physical Drive Status").get("size"))
 
 
 class HostileStrings(Case):

@@ -235,4 +235,34 @@ TEST_F(GeneratorTest, ReenumerationCallbacksCountAndReport)
     EXPECT_EQ(generator.m_nOverallIndex, 7);
 }
 
+// The re-enumeration reports the tree as it stands at each call: the total
+// follows every device discovery adds or removes anywhere, and the filter
+// of each call, though the tree is not walked again while it is unchanged.
+TEST_F(GeneratorTest, ReenumerationTotalsFollowTheTreeAsItChanges)
+{
+    useDevices({{"A1", AC, ""}, {"D1", PD, "A1"}, {"C3", AC, ""}});
+    RecordingReporter reporter;
+    generator.m_pReporter = &reporter;
+    auto total = [&](std::string const& filter) {
+        CReportGenerator::ReportDevice(devices.at("A1"), &generator, filter);
+        return generator.m_nOverallCount;
+    };
+    EXPECT_EQ(total(""), 3);
+    EXPECT_EQ(total(""), 3);
+    DevicePtr const added(new StandInDevice(PD, "D2"));
+    devices.at("D1")->receive(added);
+    EXPECT_EQ(total(""), 4) << "a drive below a drive, deep in the tree";
+    EXPECT_EQ(total("C3"), 1) << "another filter";
+    EXPECT_EQ(total("A1"), 3);
+    devices.at("D1")->clear(added);
+    EXPECT_EQ(total("A1"), 2) << "removed again";
+    devices.at("C3")->receive(DevicePtr(new StandInDevice(PD, "D4")));
+    EXPECT_EQ(total(""), 4);
+    // A new report counts afresh.
+    CReportGenerator fresh;
+    fresh.m_pReporter = &reporter;
+    CReportGenerator::ReportDevice(devices.at("A1"), &fresh, "");
+    EXPECT_EQ(fresh.m_nOverallCount, 4);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "sdl/generator/ReportGenerator.h"
 
 #include "common/OutputStreamToBuffer.h"
+#include "core/DeviceComposite.h"
 #include "core/MIRTModVocabulary.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/presenter/KVRPresenter.h"
@@ -151,11 +152,26 @@ void CReportGenerator::reportDuringReenumeration(DevicePtr const& device, std::s
     if (m_pReporter == nullptr) {
         return;
     }
-    m_nOverallCount = DeviceCount(SDLGlobals().rootDevice, filter);
+    m_nOverallCount = overallCountDuringReenumeration(filter);
     if (topLevelController) {
         m_controllerName = CKVRPresenter::marketingName(device);
     }
     reportProgress(0);
+}
+
+int CReportGenerator::overallCountDuringReenumeration(std::string const& filter)
+{
+    DevicePtr const root = SDLGlobals().rootDevice;
+    std::uint64_t const version = Core::DeviceComposite::StructureVersion();
+    OverallCountCache& cache = m_overallCountCache;
+    if (!cache.valid || cache.structureVersion != version || cache.root != root.get() || cache.filter != filter) {
+        cache.count = DeviceCount(root, filter);
+        cache.valid = true;
+        cache.structureVersion = version;
+        cache.root = root.get();
+        cache.filter = filter;
+    }
+    return cache.count;
 }
 
 bool CReportGenerator::reportProgress(int overallIndex)

@@ -10,6 +10,7 @@
 // attributes read as empty texts, and what a device does not answer simply
 // does not appear in the report.
 
+#include <cstdint>
 #include <string>
 
 #include "common/Map.h"
@@ -181,6 +182,21 @@ private:
     bool reportProgress(int overallIndex);
     // The re-enumeration callbacks' work (the answer is ignored).
     void reportDuringReenumeration(DevicePtr const& device, std::string const& filter, bool topLevelController);
+    // DeviceCount of the API's root with `filter`, counted again only when a
+    // device of the tree gained or lost a child since the last count (a
+    // re-enumeration reports progress at every device it visits; a whole
+    // walk each time would make a report quadratic in the devices).
+    int overallCountDuringReenumeration(std::string const& filter);
+
+    // The last count of overallCountDuringReenumeration and what it counted.
+    struct OverallCountCache {
+        bool valid = false;
+        std::uint64_t structureVersion = 0;
+        Core::Device const* root = nullptr;
+        std::string filter;
+        int count = 0;
+    };
+    OverallCountCache m_overallCountCache;
     void ProcessChildren(DevicePtr device, PropertyPtr element, bool isSSD);
     // A device element of the heading and failed-controller forms.
     PropertyPtr newDeviceElement(DevicePtr device, std::string const& deviceType);
