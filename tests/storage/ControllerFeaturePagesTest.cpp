@@ -132,15 +132,27 @@ struct Case {
     std::function<void(FeatureBench&)> prepare = {};
 };
 
-void runCases(Publisher publisher, std::vector<std::string> const& seeded, std::vector<Case> const& cases)
+// Runs each case on a new controller, `capability` (when given) on unless
+// the case turns it off; `before` prepares every bench, `after` checks more.
+void runCases(Publisher publisher, std::vector<std::string> const& seeded, std::vector<Case> const& cases,
+              std::atomic<bool>* capability = nullptr, std::function<void(FeatureBench&)> const& before = {},
+              std::function<void(FeatureBench&, Case const&)> const& after = {})
 {
+    std::atomic<bool> unused{true};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
+        Switch const on(capability != nullptr ? *capability : unused, true);
         FeatureBench bench;
+        if (before) {
+            before(bench);
+        }
         if (c.prepare) {
             c.prepare(bench);
         }
         EXPECT_EQ(bench.run(publisher, seeded, c.identify, c.features, c.senseFeatureSupported), c.expected);
+        if (after) {
+            after(bench, c);
+        }
     }
 }
 
@@ -310,20 +322,13 @@ TEST(ControllerFeaturePages, SsdCaching)
         {"HBA mode: nothing", Identify(), luCachePage(0x2B, 16), true, {},
          [](FeatureBench& bench) { bench.hbaMode(); }},
     };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        Switch const cacheSwitch(Caps::m_VelaCacheSupport, true);
-        FeatureBench bench;
-        bench.sim->SetAnswer(Sim::SENSE_CACHE_RAM_INFO_KEY, cacheRam(0));
-        if (c.prepare) {
-            c.prepare(bench);
-        }
-        Changes const changes = bench.run(&Operations::ReadArrayControllerInfo::publishLUCacheSupport, luCacheNames,
-                                          c.identify, c.features, c.senseFeatureSupported);
-        EXPECT_EQ(changes, c.expected);
-        bool const reads = c.expected.count(AC::ATTR_NAME_SSD_CACHING_VERSION) != 0;
-        EXPECT_EQ(bench.sim->Count(Sim::SENSE_CACHE_RAM_INFO_KEY), reads ? 1u : 0u);
-    }
+    runCases(
+        &Operations::ReadArrayControllerInfo::publishLUCacheSupport, luCacheNames, cases, &Caps::m_VelaCacheSupport,
+        [](FeatureBench& bench) { bench.sim->SetAnswer(Sim::SENSE_CACHE_RAM_INFO_KEY, cacheRam(0)); },
+        [](FeatureBench& bench, Case const& c) {
+            bool const reads = c.expected.count(AC::ATTR_NAME_SSD_CACHING_VERSION) != 0;
+            EXPECT_EQ(bench.sim->Count(Sim::SENSE_CACHE_RAM_INFO_KEY), reads ? 1u : 0u);
+        });
 }
 
 // --- RAID and software RAID pages -------------------------------------------------
@@ -591,17 +596,8 @@ TEST(ControllerFeaturePages, Background)
              noLocks,
          [](FeatureBench& bench) { bench.hbaMode(); }},
     };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        Switch const sanitizeSwitch(Caps::m_SanitizeSupport, true);
-        FeatureBench bench;
-        if (c.prepare) {
-            c.prepare(bench);
-        }
-        EXPECT_EQ(bench.run(&Operations::ReadArrayControllerInfo::publishBackgroundInfo, backgroundNames(),
-                            c.identify, c.features, c.senseFeatureSupported),
-                  c.expected);
-    }
+    runCases(&Operations::ReadArrayControllerInfo::publishBackgroundInfo, backgroundNames(), cases,
+             &Caps::m_SanitizeSupport);
 }
 
 // --- Drive page -----------------------------------------------------------------------------
@@ -703,17 +699,7 @@ TEST(ControllerFeaturePages, IO)
         {"HBA mode, page", Identify(), page(8, 1, {0x0B}), true, {}, [](FeatureBench& bench) { bench.hbaMode(); }},
         {"HBA mode, identify", identifyBits, noFeatures(), false, {}, [](FeatureBench& bench) { bench.hbaMode(); }},
     };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        Switch const pathSwitch(Caps::m_VelaPathSupport, true);
-        FeatureBench bench;
-        if (c.prepare) {
-            c.prepare(bench);
-        }
-        EXPECT_EQ(bench.run(&Operations::ReadArrayControllerInfo::publishControllerIOInfo, names, c.identify,
-                            c.features, c.senseFeatureSupported),
-                  c.expected);
-    }
+    runCases(&Operations::ReadArrayControllerInfo::publishControllerIOInfo, names, cases, &Caps::m_VelaPathSupport);
 }
 
 // --- Power page -------------------------------------------------------------------------------
