@@ -254,6 +254,17 @@ class SsdReports(Case):
                 os.remove(script)
 
 
+# The array controllers -ctrlinfo and -eventlog list on each machine.
+CONTROLLERS = {
+    "array8": ["Vela Array K8i in slot 3"],
+    "hba": [],
+    "empty": [],
+    "failed": ["Vela Array K16i in slot 2"],
+    "faults": ["Vela Array K8i in slot 4"],
+    "hostile": ["Vela Array K8i in slot 6"],
+}
+
+
 class ControllerInformation(Case):
     """-ctrlinfo and -eventlog read the report back and print it."""
 
@@ -262,11 +273,19 @@ class ControllerInformation(Case):
         self.assertTrue(run.out.startswith(HEADER + "\n\nApplication Name : KVR\nVersion : 6.15.11.0 2022-11-01\n"
                                            "Diagnostic Module Version : 6.15.11.0 2022-11-01\nTime Generated : "),
                         run.out)
-        self.assertIn("\nController List:\n", run.out)
         self.assertEqual(run.code, 0)
+        # Every working array controller, by its name, and nothing else (the
+        # simulated controllers keep no event areas); a failed controller and
+        # host adapters are not listed.
+        for machine, names in CONTROLLERS.items():
+            with self.subTest(machine=machine):
+                run = self.dravix(machine, "-ctrlinfo")
+                self.assertEqual(run.code, 0)
+                listing = "".join(name + "\n\n" for name in names)
+                self.assertTrue(run.out.endswith("\n\nController List:\n\n" + listing + "\n"), run.out)
 
     def test_event_log_is_json(self):
-        for machine in ("array8", "hba", "empty", "failed", "faults", "hostile"):
+        for machine, names in CONTROLLERS.items():
             with self.subTest(machine=machine):
                 run = self.dravix(machine, "-eventlog")
                 self.assertEqual(run.code, 0)
@@ -275,7 +294,7 @@ class ControllerInformation(Case):
                 code, output = self.tool("jq", ".", stdin=document.encode("latin-1"))
                 self.assertEqual(code, 0, output)
                 parsed = json.loads(document)
-                self.assertIn("ControllerList", parsed["RISData"])
+                self.assertEqual(parsed["RISData"]["ControllerList"], [{"Name": name} for name in names])
         self.assertEqual(self.files(), [])
 
 
@@ -386,17 +405,30 @@ class Faults(Case):
         self.checkArchive("ssd.zip", SSD_MEMBERS)
         self.checkReportArchive("slot.zip")
 
-    @unittest.expectedFailure
     def test_injected_failures_are_recorded(self):
-        # Each injected failure should appear in the report as a recorded
-        # command failure. Today commands that fail during discovery leave
-        # no trace in the report (see the E2E-1 note): this flips to a pass
-        # once they do.
+        # A command that fails is recorded in its device's section: the
+        # section holds only the failed command's status fields, each
+        # critical. One failed logical-drive status read (busy, every time)
+        # hides nothing else of the controller.
         self.assertEqual(self.dravix("faults", "-kvr", "-f", "faults").code, 0)
         with zipfile.ZipFile(self.path("faults.zip")) as opened:
-            text = opened.read("KVRReport.xml").decode("latin-1") + opened.read("mirtapiDump.txt").decode("latin-1")
-        for opcode in ("0x12", "0x65", "0x15", "0x50"):
-            self.assertRegex(text, "(?i)command.*" + opcode[2:] + "h?.*fail")
+            root = ElementTree.fromstring(opened.read("KVRReport.xml"))
+        ids = [device.get("id") for device in root.iter("Device")]
+        self.assertEqual(ids, ["AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0", "AC:1961633729,A:1",
+                               "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
+                         + ["AC:1961633729,PD:%d" % number for number in range(4)] + ["HBA:3248675032:"])
+        logicalDrive = next(device for device in root.iter("Device") if device.get("id") == "AC:1961633729,LD:0")
+        sections = {section.get("id"): section for section in logicalDrive.findall("MetaStructure")}
+        failed = [(field.get("id"), field.get("value"), field.get("statusLevel"))
+                  for field in sections["Logical Drive Status"]]
+        self.assertEqual(failed, [("Command Status", "0x0001", "Critical"), ("SCSI Status", "0x08", "Critical"),
+                                  ("Sense Key", "0x00", "Critical"), ("ASC", "0x00", "Critical"),
+                                  ("ASCQ", "0x00", "Critical")])
+        # The other logical drive's status was read: a section of members.
+        other = next(device for device in root.iter("Device") if device.get("id") == "AC:1961633729,LD:1")
+        status = next(section for section in other.findall("MetaStructure")
+                      if section.get("id") == "Logical Drive Status")
+        self.assertIsNotNone(status.get("size"))
 
 
 class HostileStrings(Case):

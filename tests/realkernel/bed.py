@@ -154,11 +154,13 @@ SMBIOS_SYSTEM = {"manufacturer": "DRAVIX SYSTEMS", "product": "DRAVIX RACK 9", "
                  "serial": "DRVSYS0001", "sku": "DRV-SKU-42", "family": "DRAVIX RACKS"}
 
 # The guest writes this partition table ((start sector, sectors) of each
-# entry) to one scsi_debug LUN and lists, in /etc/fstab, the first partition
-# and the whole of another LUN as swap: what extent discovery should find.
+# entry) to one scsi_debug LUN, lists in /etc/fstab the first partition and
+# the whole of another LUN as swap, and mounts the second partition (an ext2
+# file system) on MOUNT_POINT: what extent discovery should find.
 PARTITION_LUN = 2
 PARTITIONS = ((2048, 8192), (12288, 4096))
 SWAP_LUN = 1
+MOUNT_POINT = "/mnt/dravix-data"
 
 # Module parameters for the guest. Asynchronous scanning saves seconds per
 # MegaRAID adapter.
@@ -270,6 +272,7 @@ def guest_config(settle_seconds):
              f"PARTITION_LUN={PARTITION_LUN}",
              f"PARTITIONS='{' '.join(f'{start}:{sectors}' for start, sectors in PARTITIONS)}'",
              f"SWAP_LUN={SWAP_LUN}",
+             f"MOUNT_POINT={MOUNT_POINT}",
              f"RIS_DISK_PRODUCT='{RIS_DISK.product}'",
              f"RIS_AREAS='{' '.join(f'{r.first}:{r.blocks}' for r in RIS_RECORDS)}'"]
     for module, value in MODULE_ARGS.items():

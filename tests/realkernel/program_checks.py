@@ -235,11 +235,26 @@ def check_volumes(check, inv, adapters, volumes):
     check_extents(check, inv, by_node)
 
 
-def check_extents(check, inv, by_node):
+def partition_extents(disk):
+    """(number, offset, size, name, mount point) of the partitioned disk's
+    extents: the first partition swap (/etc/fstab), the second mounted."""
+    mounts = ("swap", bed.MOUNT_POINT)
+    return [(i + 1, start * 512, sectors * 512, f"/dev/{disk}{i + 1}", mounts[i])
+            for i, (start, sectors) in enumerate(bed.PARTITIONS)]
+
+
+def prepared_extents(inv):
+    """(partitioned disk, disk used whole as swap) as the guest prepared them."""
     prepared = dict(re.findall(r"(\w+)=(\S+)", inv.output("extents")))
-    disk, whole = prepared.get("partitioned"), prepared.get("swap")
+    return prepared.get("partitioned"), prepared.get("swap")
+
+
+def check_extents(check, inv, by_node):
+    disk, whole = prepared_extents(inv)
     if not check(disk and whole, "guest: partition table and swap entries written", inv.output("extents")):
         return
+    check(re.search(rf"^/dev/{disk}2 {re.escape(bed.MOUNT_POINT)} ext2 ", inv.output("extents"), re.M) is not None,
+          f"guest: the second partition mounted on {bed.MOUNT_POINT}", inv.output("extents"))
     table = [(f"{disk}{i + 1}", start, sectors) for i, (start, sectors) in enumerate(bed.PARTITIONS)]
     check.equal("guest: the kernel read the partition table",
                 sorted((n, int(s), int(c)) for n, s, c in PARTITION_LINE.findall(inv.output("sysfs"))), table)
@@ -249,9 +264,8 @@ def check_extents(check, inv, by_node):
         return [(int(e["number"]), int(e["offset"]), int(e["size"]), e["name"], e["mount"])
                 for e in (found[0].extents if found else [])]
 
-    start, sectors = bed.PARTITIONS[0]
-    check.equal("program realkernel_discovery: extents of the partitioned disk (its swap partition only)",
-                extents(f"/dev/{disk}"), [(1, start * 512, sectors * 512, f"/dev/{disk}1", "swap")])
+    check.equal("program realkernel_discovery: extents of the partitioned disk (its swap partition and its "
+                "mounted one)", extents(f"/dev/{disk}"), partition_extents(disk))
     check.equal("program realkernel_discovery: extents of the disk used whole as swap",
                 extents(f"/dev/{whole}"), [(0, 0, inv.bytes.get(whole), f"/dev/{whole}", "swap")])
     others = sorted(n for n in by_node if n not in (f"/dev/{disk}", f"/dev/{whole}") and extents(n))
@@ -638,9 +652,9 @@ NO_IDS_REFUSAL = ("OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES", "ATTR_VALU
 
 
 def parse_host(output):
-    """(adapters in root order, {k: [drive]}, {k: [(operation, reason, comment)]}, {node: SAS reading}),
-    each device a dict of its JSON line."""
-    adapters, drives, refused, sas = [], {}, {}, {}
+    """(adapters in root order, {k: [drive]}, {k: [(operation, reason, comment)]}, {node: SAS reading},
+    {k: [volume]}, {volume identity: [extent]}), each device a dict of its JSON line."""
+    adapters, drives, refused, sas, volumes, extents = [], {}, {}, {}, {}, {}
     for line in output.splitlines():
         if not line.startswith("{"):
             continue
@@ -653,7 +667,11 @@ def parse_host(output):
             refused.setdefault(r["k"], []).append((r["operation"], r["reason"], r["comment"]))
         elif r["kind"] == "sas":
             sas[r["node"]] = r
-    return adapters, drives, refused, sas
+        elif r["kind"] == "volume":
+            volumes.setdefault(r["k"], []).append(r)
+        elif r["kind"] == "extent":
+            extents.setdefault(r["volume"], []).append(r)
+    return adapters, drives, refused, sas, volumes, extents
 
 
 def identify_words(text):
@@ -701,10 +719,6 @@ def check_host_adapters(check, inv, entries, adapters, drives, refused):
         elif not pci:
             check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) without PCI ids refuses drive discovery",
                         (drive_refusals, drives.get(k)), ([NO_IDS_REFUSAL], None))
-        elif e[DRIVER_ID] not in ("ahci", "nvme"):
-            # Their volumes are "SCSIPT" ones, read with ATA IDENTIFY, which
-            # a SCSI disk does not answer.
-            check.equal(f"{what}: adapter {name} ({e[DRIVER_ID]}) of SCSI disks: no drive", drives.get(k), None)
     nvme = [a for a in adapters if a.get("ATTR_NAME_ADAPTER_TYPE") == "ATTR_VALUE_ADAPTER_TYPE_NVME"]
     check.equal(f"{what}: NVMe data read natively on both NVMe adapters",
                 [a.get("ATTR_NAME_NVME_DATA_EXTRACTION_METHOD") for a in nvme],
@@ -866,19 +880,112 @@ def check_host_wear(check, inv, sas, disks):
                     r.get("sasLogPages"), logs_pages(inv, d["sg"]) or "-")
 
 
+def disk_by_node(inv):
+    """{"/dev/sdX": the SCSI device's inventory entry}."""
+    return {f"/dev/{d['block']}": d for d in inv.scsi if d["block"] != "-"}
+
+
+def linked_serials():
+    """The serials of the disks whose volume and drive the storage volume
+    association links: those QEMU gives a world wide name (the MegaRAID
+    adapter's excepted, whose drives are never read). A SCSI disk without
+    one gets no model or serial on its drive (the SAS reader publishes an
+    identity only with a designator); a SATA disk's volume model starts with
+    the vendor "ATA", which its drive's model lacks, so it is linked by its
+    world wide name (read through HDIO_GET_IDENTITY) or not at all; an NVMe
+    namespace's volume is modelled by its node name, with no identifier."""
+    serials = {d.serial for d in bed.SATA if d.wwn}
+    serials |= {d.serial for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks if d.wwn}
+    return serials
+
+
+def check_host_scsi(check, inv, entries, listed, drives):
+    """The SCSI disks of generic PCI adapters refuse ATA IDENTIFY and are
+    read with SCSI commands: a drive for each, with the capacity
+    sg_readcap shows, and QEMU's model and serial when it has a world wide
+    name."""
+    what = "program realkernel_host"
+    wwns = {d.serial: d for a in bed.SCSI_ADAPTERS for d in a.disks}
+    disks = disk_by_node(inv)
+    for k, e in enumerate(entries):
+        if e[0] == "0000" or e[DRIVER_ID] in ("ahci", "nvme") or "MEGARAID" in e[OS_DESCRIPTION].upper():
+            continue
+        want = []
+        for node in listed[k]:
+            d = disks.get(node, {})
+            disk = wwns.get(d.get("serial"))
+            blocks, length = readcap(inv, d.get("block"))
+            identity = (d["serial"], f"{disk.vendor:<8}{disk.product}", f"{disk.wwn:016X}") if disk and disk.wwn \
+                else ("-", "-", "-")
+            want.append(identity + (str(blocks), str(length)))
+        got = [tuple(r.get(f"ATTR_NAME_{a}", "-") for a in ("SERIAL_NUMBER", "DRIVE_MODEL", "WWID", "TOTAL_BLOCKS",
+                                                               "BLOCK_SIZE")) for r in drives.get(k, [])]
+        check.equal(f"{what}: adapter {e[BASE].rsplit('/', 1)[-1]} ({e[DRIVER_ID]}): a drive per SCSI disk, "
+                    "identified when it has a world wide name", sorted(got), sorted(want))
+
+
+def check_host_volumes(check, inv, entries, listed, drives, volumes, extents):
+    """The volumes below each adapter, their sizes and extents, and their
+    links to the drives, as sysfs, the mount tables and QEMU's identities
+    say."""
+    what = "program realkernel_host"
+    for k, e in enumerate(entries):
+        check.equal(f"{what}: adapter {e[BASE].rsplit('/', 1)[-1]} ({e[DRIVER_ID]}): a volume per disk discovery "
+                    "lists below it, found directly where no drive was",
+                    sorted((v.get("ATTR_NAME_DRIVE_ACCESS_NAME"), v.get("direct")) for v in volumes.get(k, [])),
+                    sorted((node, not drives.get(k)) for node in listed[k]))
+    every = [(k, v) for k, found in volumes.items() for v in found]
+    name = lambda v: v.get("ATTR_NAME_DRIVE_ACCESS_NAME", "")[len("/dev/"):]  # noqa: E731
+    check.equal(f"{what}: every volume's blocks (sysfs size) and block size (sysfs logical block size)",
+                {(k, name(v)): (v.get("ATTR_NAME_USEABLE_BLOCKS"), v.get("ATTR_NAME_BLOCK_SIZE")) for k, v in every},
+                {(k, name(v)): (str(inv.bytes.get(name(v), 0) // 512), str(inv.block_size.get(name(v))))
+                 for k, v in every})
+
+    disk, whole = prepared_extents(inv)
+    want = {f"/dev/{disk}": partition_extents(disk), f"/dev/{whole}": [(0, 0, inv.bytes.get(whole), f"/dev/{whole}",
+                                                                         "swap")]}
+    check.equal(f"{what}: the extents of every volume: the partitioned LUN's two, the swap LUN's whole disk",
+                {(k, name(v)): [(int(x.get("ATTR_NAME_DISK_EXTENT_NUMBER", -1)),
+                                 int(x.get("ATTR_NAME_DISK_EXTENT_OFFSET", -1)),
+                                 int(x.get("ATTR_NAME_DISK_EXTENT_SIZE", -1)), x.get("ATTR_NAME_DISK_EXTENT_NAME"),
+                                 x.get("ATTR_NAME_DISK_EXTENT_MOUNT_POINT")) for x in extents.get(v["unique"], [])]
+                 for k, v in every},
+                {(k, name(v)): want.get(v.get("ATTR_NAME_DRIVE_ACCESS_NAME"), []) for k, v in every})
+
+    # Links both ways between each volume and the drive of the same disk
+    # below the same adapter.
+    disks = disk_by_node(inv)
+    serials = linked_serials()
+    serial_of = lambda v: disks.get(v.get("ATTR_NAME_DRIVE_ACCESS_NAME"), {}).get("serial")  # noqa: E731
+    check.equal(f"{what}: each volume of a disk with a world wide name linked to its drive, no other volume linked",
+                {(k, name(v)): v.get("links") for k, v in every},
+                {(k, name(v)): [d["unique"] for d in drives.get(k, []) if d.get("ATTR_NAME_SERIAL_NUMBER")
+                                == serial_of(v)] if serial_of(v) in serials else [] for k, v in every})
+    check.equal(f"{what}: each drive of a disk with a world wide name linked to its volume, no other drive linked",
+                {d["unique"]: d.get("links") for found in drives.values() for d in found},
+                {d["unique"]: [v["unique"] for v in volumes.get(k, []) if serial_of(v) == d.get("ATTR_NAME_SERIAL_NUMBER")]
+                 if d.get("ATTR_NAME_SERIAL_NUMBER") in serials else [] for k, found in drives.items() for d in found})
+
+
 def check_host(output, inv, check):
-    """realkernel_host: the host bus adapters and the drives behind them, as
-    adapter discovery listed them in the same boot and as the reference tools
-    and QEMU's identities describe the drives."""
-    adapters, drives, refused, sas = parse_host(output)
+    """realkernel_host: the host bus adapters, the drives and volumes behind
+    them and the links between these, as adapter and volume discovery listed
+    them in the same boot and as the reference tools and QEMU's identities
+    describe the drives."""
+    adapters, drives, refused, sas, volumes, extents = parse_host(output)
     if not check(bool(adapters), "program realkernel_host: adapters printed", output[:2000]):
         return
-    # Adapter discovery's entries in the same boot, in the order the root takes them.
-    entries, _, _ = parse_discovery(inv.output("program realkernel_discovery"))
+    # Adapter discovery's entries in the same boot, in the order the root
+    # takes them, and the volume nodes it listed below each.
+    entries, _, listed_volumes = parse_discovery(inv.output("program realkernel_discovery"))
+    listed = [[v[NODE] for v in listed_volumes if v.adapter == i] for i, e in enumerate(entries)
+              if e.words[0] != "raid"]
     entries = [e for e in entries if e.words[0] != "raid"]
     check_host_adapters(check, inv, entries, adapters, drives, refused)
     check_host_sata(check, inv, entries, drives)
+    check_host_scsi(check, inv, entries, listed, drives)
     check_host_nvme(check, inv, adapters, drives)
+    check_host_volumes(check, inv, entries, listed, drives, volumes, extents)
     check_host_sas(check, inv, sas)
 
 
@@ -904,6 +1011,19 @@ def dump_devices(dump):
             name, value = DUMP_ATTRIBUTE.match(line).groups()
             devices[-1][2].setdefault(name, html.unescape(value))
     return devices
+
+
+def scsi_adapter_names(inv):
+    """{SCSI host driver: the name of the PCI adapter above its host} as
+    adapter discovery describes them."""
+    entries, _, _ = parse_discovery(inv.output("program realkernel_discovery"))
+    functions = [e for e in entries if e[0] != "0000"]
+    names = {}
+    for host in (e for e in entries if e[0] == "0000"):
+        for f in functions:
+            if host[BASE].startswith(f[BASE] + "/"):
+                names[host[DRIVER_ID]] = f[OS_DESCRIPTION]
+    return names
 
 
 def check_dravix(output, inv, check):
@@ -955,14 +1075,25 @@ def check_dravix(output, inv, check):
         adapter, d = by_serial.get(disk.serial, (None, {}))
         check.equal(f"{what}: SATA disk {disk.serial} in the report as QEMU was given it",
                     (d.get("Drive Model"), d.get("Total Blocks")), (disk.model, str(disk.size_mib * bed.MIB // 512)))
-    # The SCSI and scsi_debug disks sit on generic adapters, whose volumes
-    # drive discovery reads with ATA IDENTIFY, which they do not answer: none
-    # is in the report (as realkernel_host found).
-    scsi = sorted(d.serial for a in bed.SCSI_ADAPTERS for d in a.disks)
-    check.equal(f"{what}: no SCSI disk of a generic adapter in the report",
-                sorted(s for s in by_serial if s in scsi), [])
-    check.equal(f"{what}: drives in the report: the NVMe namespaces and the SATA disks",
-                len(drives), sum(len(c.namespaces) for c in bed.NVME) + len(bed.SATA))
+    # The SCSI disks of the generic PCI adapters, under their adapter: with
+    # QEMU's serial and model when they have a world wide name, else with
+    # their capacity only. The MegaRAID adapter's disk is never read, nor are
+    # the scsi_debug LUNs, whose SCSI host has no PCI ids.
+    names = scsi_adapter_names(inv)
+    scsi = []
+    for a in bed.SCSI_ADAPTERS:
+        if a.driver == "megaraid_sas":
+            continue
+        for disk in a.disks:
+            scsi.append((names.get(a.driver), disk.serial if disk.wwn else None,
+                         f"{disk.vendor:<8}{disk.product}" if disk.wwn else None, disk.size_mib * bed.MIB))
+    check.equal(f"{what}: every SCSI disk of a generic PCI adapter in the report under its adapter, with QEMU's "
+                "serial and model where it has a world wide name",
+                sorted(((adapter, d.get("Serial Number"), d.get("Drive Model"),
+                         int(d.get("Total Blocks", 0)) * int(d.get("Block Size", 0)))
+                        for adapter, d in drives if adapter in names.values()), key=str), sorted(scsi, key=str))
+    check.equal(f"{what}: drives in the report: the NVMe namespaces, the SATA disks and those SCSI disks",
+                len(drives), sum(len(c.namespaces) for c in bed.NVME) + len(bed.SATA) + len(scsi))
     dump = contents.get("mirtapiDump.txt", b"").decode("latin-1")
     check(MEGARAID_REFUSAL[2] in dump, f"{what}: mirtapiDump.txt shows the MegaRAID adapter refused with its comment")
 

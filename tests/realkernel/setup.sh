@@ -25,9 +25,10 @@ data_packages=(pci.ids)
 data_files=(/usr/share/misc/pci.ids)
 packages=(qemu-system-x86 busybox-static cpio kmod xz-utils "${tool_packages[@]}" "${data_packages[@]}")
 
-# Drivers the guest loads; their dependencies come from the kernel's own tables.
+# Drivers the guest loads (ext4 also mounts ext2); their dependencies come
+# from the kernel's own tables.
 modules=(virtio_pci virtio_scsi nvme ahci mptsas megaraid_sas scsi_debug
-         sd_mod sr_mod sg)
+         sd_mod sr_mod sg ext4)
 
 # Reference tools copied into the guest.
 tools=(lsscsi sg_inq sg_vpd sg_readcap sg_logs sg_sat_identify sg_opcodes nvme smartctl lspci)

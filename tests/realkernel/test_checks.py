@@ -59,6 +59,16 @@ def in_section(name, old, new):
     return change
 
 
+def in_line(marker, old, new):
+    """A change of `old` in the first line holding both `marker` and `old`."""
+    def change(text):
+        lines = text.split("\n")
+        at = next(i for i, line in enumerate(lines) if marker in line and old in line)
+        lines[at] = lines[at].replace(old, new, 1)
+        return "\n".join(lines)
+    return change
+
+
 def first_reader_disk(command):
     """The driver and SCSI address of the disk the first "command" line of the drive readers names."""
     sg = re.search(rf'"node":"/dev/(sg\d+)","command":"{command}"', SAMPLE).group(1)
@@ -70,6 +80,14 @@ def kernel_message(line):
     """A kernel message logged while the last guest program ran."""
     return lambda text: re.sub(r"^(<\d+>\[[ \d.]+\] bed: programs done)$", lambda m: f"{line}\n{m.group(1)}",
                                text, count=1, flags=re.M)
+
+
+def volume_unlinked(identity_end):
+    """A tampering: the host program's volume whose identity ends so lists no link."""
+    def tamper(text):
+        return re.sub(r'^(\{"kind":"volume",[^\n]*?"unique":"[^"]*' + re.escape(identity_end) + r'","links":)\[[^]]*\]',
+                      r"\1[]", text, count=1, flags=re.M)
+    return tamper
 
 
 ITERATORS = "program realkernel_iterators"
@@ -116,7 +134,7 @@ TAMPERED = [
     ("a volume's serial number", "  06 Serial Number          : DRVVS0001", "  06 Serial Number          : DRVVS0009",
      f"program realkernel_discovery: virtio-scsi-pci disk DRVVS0001: volume /dev/{disk('DRVVS0001')} fields"),
     ("an extent's offset", "extent number=1 offset=1048576", "extent number=1 offset=1048064",
-     "program realkernel_discovery: extents of the partitioned disk (its swap partition only)"),
+     "program realkernel_discovery: extents of the partitioned disk (its swap partition and its mounted one)"),
     ("a volume's geometry unlike the kernel's",
      in_section("program realkernel_discovery", " heads=64 sectors=32", " heads=16 sectors=32"), None,
      "program realkernel_discovery: every volume's geometry as fdisk reports it"),
@@ -186,8 +204,22 @@ TAMPERED = [
     ("the MegaRAID adapter refused with another comment",
      "MIRTAPI doesn't know how to talk to MegaRAID controllers", "MIRTAPI doesn't know how to talk to PERC controllers",
      "program realkernel_host: adapter 0000:00:06.0 (MegaRAID) refuses drive discovery, no drive"),
-    ("the 4096-byte disk without its mark", '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS_4K"',
-     '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS"',
+    ("a SCSI disk's drive with another serial", '"ATTR_NAME_SERIAL_NUMBER":"DRVSAS0001"',
+     '"ATTR_NAME_SERIAL_NUMBER":"DRVSAS0009"',
+     "program realkernel_host: adapter 0000:00:05.0 (mptsas): a drive per SCSI disk, identified when it has a world "
+     "wide name"),
+    ("a volume's blocks counted in its own block size", '"ATTR_NAME_USEABLE_BLOCKS":"409600"',
+     '"ATTR_NAME_USEABLE_BLOCKS":"51200"',
+     "program realkernel_host: every volume's blocks (sysfs size) and block size (sysfs logical block size)"),
+    ("the mounted partition's extent without its mount point",
+     '"ATTR_NAME_DISK_EXTENT_MOUNT_POINT":"/mnt/dravix-data"', '"ATTR_NAME_DISK_EXTENT_MOUNT_POINT":""',
+     "program realkernel_host: the extents of every volume: the partitioned LUN's two, the swap LUN's whole disk"),
+    ("a volume of a disk with a world wide name left unlinked", volume_unlinked("VSN_DRVSAS0001"), None,
+     "program realkernel_host: each volume of a disk with a world wide name linked to its drive, no other volume "
+     "linked"),
+    ("the 4096-byte disk without its mark",
+     in_line('"kind":"sas"', '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS_4K"',
+             '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS"'), None,
      'program realkernel_host: SAS reader: the 4096-byte disk DRVVS0002 is "_4K"'),
     # What the drive-level readers and server discovery found.
     ("a write among the readers' commands", '"sas-status","status":"-","eraseStatus":"-","pattern":"-","percent":999,'

@@ -102,7 +102,8 @@ std::shared_ptr<ScsiDevice> SimulatedHostBusAdapters::AddDisk(const std::string&
     block.physicalBlockSize = disk.logicalBlockSize;
     const std::string folder = AddBlockDevice(m_platform.Tree(), AddScsiDevice(m_platform.Tree(), host, unit), block);
     for (const HostPartition& partition : disk.partitions) {
-        const std::string name = disk.block + std::to_string(partition.number);
+        const std::string name =
+            partition.name.empty() ? disk.block + std::to_string(partition.number) : partition.name;
         AddPartition(m_platform.Tree(), folder, name, partition.number, partition.start, partition.sectors);
     }
     auto node = std::make_shared<ScsiDevice>();

@@ -46,6 +46,7 @@ struct HostPartition {
     unsigned number = 1;  // the block device's name followed by it names the partition
     std::uint64_t start = 0;    // 512-byte sectors
     std::uint64_t sectors = 0;
+    std::string name;  // a name of its own in place of the block device's name and number
 };
 
 struct HostDiskDescription {

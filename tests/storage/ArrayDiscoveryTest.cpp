@@ -14,6 +14,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
 #include "sim/Bytes.h"
+#include "sim/ScsiTarget.h"
 #include "storage/ArrayController.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/discovery/DiscoverArray.h"
@@ -287,7 +288,7 @@ TEST(ArrayDiscovery, ASecondPassRefreshesTheSameArray)
 
 TEST(ArrayDiscovery, FailedLogicalDriveReadsHandOverNoArray)
 {
-    for (std::uint8_t const opcode : {0x50, 0x12, 0x55}) {
+    for (std::uint8_t const opcode : {0x50, 0x55}) {
         SCOPED_TRACE(opcode);
         DriveDiscoveryBench bench;
         std::shared_ptr<Sim::CissController> const controller = bench.add(kesh());
@@ -302,6 +303,28 @@ TEST(ArrayDiscovery, FailedLogicalDriveReadsHandOverNoArray)
         EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_STATUS), "2");
         EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "5");
     }
+}
+
+// A status that cannot be read leaves the logical drive in its array, known
+// by its configuration; the scan goes on and the failure stays in the result.
+TEST(ArrayDiscovery, AnUnreadStatusKeepsTheArrays)
+{
+    DriveDiscoveryBench bench;
+    ArrayControllerDescription description = kesh();
+    description.drives.logicalDrives.push_back(ld(2, {6}));
+    std::shared_ptr<Sim::CissController> const controller = bench.add(description);
+    controller->FailAnswer(Sim::LogicalDriveKey(0x12, 1));
+    Sim::ScsiReply busy;
+    busy.status = Sim::SCSI_STATUS_BUSY;
+    controller->FailAnswer(Sim::LogicalDriveKey(0x12, 2), 0, busy);
+    Core::Device::ResultList const results = bench.reenumerate();
+    EXPECT_EQ(summariesOf(bench.arrays()),
+              (Lines{"ld{0,1} data{0,1} spare{4} active{} transient{5} failed{} dedicated",
+                     "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"}));
+    Core::OperationReturn const result =
+        DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_ARRAYS, bench.only()->toString());
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "5") << "the first failure";
 }
 
 // The filter, on trees the tests build: a controller with the attributes

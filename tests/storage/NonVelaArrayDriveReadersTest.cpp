@@ -111,17 +111,21 @@ TEST(SataDriveReader, IdentifyDataOfDisksOnAGenericAdapter)
         disk.block = std::string("sd") + static_cast<char>('a' + i);
         bench.hostAdapters.AddDisk(host, disk, drive);
     }
-    // A SCSI disk on the same adapter refuses the pass-through: no drive.
+    // A SCSI disk on the same adapter refuses the pass-through: read with
+    // SCSI commands instead (no designator: its capacity only).
     Sim::HostDiskDescription scsiOnly;
     scsiOnly.target = static_cast<unsigned>(cases.size());
     scsiOnly.block = "sdz";
     bench.hostAdapters.AddDisk(host, scsiOnly, std::make_shared<Sim::ScsiDisk>());
     bench.reenumerate();
     std::vector<DevicePtr> const drives = drivesOf(bench.only());
-    ASSERT_EQ(drives.size(), cases.size());
+    ASSERT_EQ(drives.size(), cases.size() + 1);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         expectAttributes(drives[i], cases[i].expected, cases[i].what);
     }
+    expectAttributes(drives.back(),
+                     {{PD::ATTR_NAME_INTERFACE, ABSENT}, {PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(0x100000)}},
+                     "the SCSI disk");
 }
 
 // --- SAS ----------------------------------------------------------------------

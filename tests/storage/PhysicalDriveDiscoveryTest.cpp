@@ -290,7 +290,7 @@ TEST(PhysicalDriveDiscovery, AControllerOf65535UnitsIsScannedToTheEnd)
 
 TEST(PhysicalDriveDiscovery, FailedLogicalDriveReadsHandOverNoDrive)
 {
-    for (std::uint8_t const opcode : {0x50, 0x12, 0x55}) {
+    for (std::uint8_t const opcode : {0x50, 0x55}) {
         SCOPED_TRACE(opcode);
         DriveDiscoveryBench bench;
         std::shared_ptr<Sim::CissController> const controller = bench.add(kesh());
@@ -301,6 +301,39 @@ TEST(PhysicalDriveDiscovery, FailedLogicalDriveReadsHandOverNoDrive)
         Core::Device::ResultList const results = bench.reenumerate();
         EXPECT_TRUE(bench.drivesOf(bench.only()).empty()) << "the drives of the earlier pass are removed";
         EXPECT_TRUE(bench.drivesOf(bench.cageDevices().at(0)).empty());
+        for (DevicePtr const& device : {bench.only(), bench.cageDevices().at(0)}) {
+            Core::OperationReturn const result =
+                DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_PHYSICAL_DRIVES, device->toString());
+            EXPECT_FALSE(result);
+            EXPECT_EQ(result.getValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
+        }
+    }
+}
+
+// A status that cannot be read hides no drive: the configuration gives the
+// roles; only whether a spare stands in for a drive is then unknown (no
+// active-spare attribute unless another status names it); the failure
+// stays in the result.
+TEST(PhysicalDriveDiscovery, AnUnreadStatusHidesNoDrive)
+{
+    struct Case {
+        char const* name;
+        std::uint16_t logicalDrive;
+        Lines drives;
+    };
+    std::vector<Case> const cases = {
+        {"the logical drive whose status names the active spare", 1, {"0:0", "1:0", "4:1", "5:0 transient", "6:7"}},
+        {"another logical drive's status names it active", 0, {"0:0", "1:0", "4:1 active", "5:0 transient", "6:7"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveDiscoveryBench bench;
+        std::shared_ptr<Sim::CissController> const controller = bench.add(kesh());
+        bench.cages().push_back({0, 0, 0, "1I", {2, 3}});
+        controller->FailAnswer(Sim::LogicalDriveKey(0x12, c.logicalDrive));
+        Core::Device::ResultList const results = bench.reenumerate();
+        EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())), c.drives);
+        EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.cageDevices().at(0))), (Lines{"2:2", "3:2"}));
         for (DevicePtr const& device : {bench.only(), bench.cageDevices().at(0)}) {
             Core::OperationReturn const result =
                 DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_PHYSICAL_DRIVES, device->toString());

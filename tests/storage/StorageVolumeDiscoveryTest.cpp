@@ -29,6 +29,7 @@
 #include "storage/vocabulary/StorageVolumeDiscoveryVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 #include "sysmod/DeviceInfo.h"
+#include "sysmod/StorageExtents.h"
 
 namespace {
 
@@ -228,6 +229,36 @@ TEST(StorageVolumeDiscovery, VolumesOfAGenericAdapterAndTheirExtents)
     ASSERT_EQ(partitionsAgain.size(), 1u);
     EXPECT_EQ(partitionsAgain[0].get(), partitions[0].get());
     EXPECT_EQ(valueOf(partitionsAgain[0], Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID), extentId);
+}
+
+// Partitions sdb01 and sdb1 both carry number 1: one extent, holding what
+// the later record says.
+TEST(StorageVolumeDiscovery, TwoExtentsOfOneNumberAreOne)
+{
+    VolumeBench setup;
+    Sim::HostDiskDescription disk;
+    disk.block = "sdb";
+    disk.partitions = {{1, 2048, 4096, "sdb01"}, {1, 8192, 16384, ""}};
+    setup.addDisk(disk);
+    Sim::SetMountTable(setup.bench.sim.Tree(), "/etc/mtab", {{"/dev/sdb01", "/first"}, {"/dev/sdb1", "/second"}});
+    Common::list<Interface::SysMod::Discovery::StorageExtentInfo> records;
+    setup.bench.reenumerate();
+    std::vector<DevicePtr> const volumes = setup.volumes();
+    ASSERT_EQ(volumes.size(), 1u);
+    Interface::SysMod::Discovery::DiscoverStorageExtents(
+        dynamic_cast<Schema::StorageVolume&>(*volumes[0]).handle(), records);
+    ASSERT_EQ(records.size(), 2u) << "two records of number 1";
+    Interface::SysMod::Discovery::StorageExtentInfo later;
+    for (auto const& record : records) {
+        later = record;
+    }
+    std::vector<DevicePtr> const extents = childrenOfClass<Schema::DiskExtent>(volumes[0]);
+    ASSERT_EQ(extents.size(), 1u);
+    expectAttributes(extents[0],
+                     {{DE::ATTR_NAME_DISK_EXTENT_NUMBER, "1"},
+                      {DE::ATTR_NAME_DISK_EXTENT_OFFSET, std::to_string(later.offset)},
+                      {DE::ATTR_NAME_DISK_EXTENT_MOUNT_POINT, later.mountPoint}},
+                     "the later record");
 }
 
 // The volume records the adapter's volume list gives, substituted in the

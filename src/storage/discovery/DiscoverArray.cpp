@@ -167,8 +167,8 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
     PhysicalDriveMap spareAccumulator(bmic);
     ArrayInfoList arrays;
     auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
-                    LogicalDriveScan::Status const& status) {
-        if (rapidParityInitialisation(status.buffer()) && !rapidParitySupported) {
+                    LogicalDriveScan::Status const* status) {
+        if (status != nullptr && rapidParityInitialisation(status->buffer()) && !rapidParitySupported) {
             return false;
         }
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
@@ -179,8 +179,10 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         info.logicalDriveMap.set(number);
         info.dataDriveList = Maps::read<Maps::DriveAssignment>(config.buffer(), bmic);
         info.spareDriveList = Maps::read<Maps::SpareAssignment>(config.buffer(), bmic);
-        info.activeSpareList = Maps::read<Maps::ActiveSpare>(status.buffer(), bmic);
-        info.failedDriveList = Maps::read<Maps::DriveFailure>(status.buffer(), bmic);
+        if (status != nullptr) {
+            info.activeSpareList = Maps::read<Maps::ActiveSpare>(status->buffer(), bmic);
+            info.failedDriveList = Maps::read<Maps::DriveFailure>(status->buffer(), bmic);
+        }
         dataAccumulator.orWith(info.dataDriveList);
         spareAccumulator.orWith(info.spareDriveList);
         spareAccumulator.orWith(info.activeSpareList);
@@ -198,8 +200,10 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         AddArrayInfoToList(info, arrays, false);
         return true;
     };
-    LogicalDriveScan::forEachLogicalDrive(bmic, identify.buffer(), result, take);
-    if (!result) {
+    // A logical drive whose status could not be read still joins its array
+    // (without active spares or failed drives); its failure stays in the
+    // result. Only an unread configuration hands over no array.
+    if (!LogicalDriveScan::forEachLogicalDrive(bmic, identify.buffer(), result, take)) {
         return result;
     }
 

@@ -149,7 +149,9 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
         keep = ReadSASDeviceInfo(drive, false, false);
         break;
     case Reader::SATA:
-        keep = ReadSATADeviceInfo(drive);
+        // A "SCSIPT" volume answered SCSI INQUIRY: a SCSI disk refuses ATA
+        // IDENTIFY and is read as one.
+        keep = ReadSATADeviceInfo(drive) || (busType == "SCSIPT" && ReadSASDeviceInfo(drive, false, false));
         break;
     case Reader::NONE:
         break;

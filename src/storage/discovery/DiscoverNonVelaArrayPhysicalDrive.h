@@ -62,9 +62,10 @@ public:
     // device-info strings, read by the reader its bus type (field 22)
     // chooses: on an NVMe adapter, or for bus type "NVME", the NVMe reader
     // and, when that fails, the SAS reader describing an NVMe drive; for
-    // "SCSI" the SAS reader; for "SCSIPT" and "ATA" the SATA reader; for
-    // any other bus type none. The drive is handed to the adapter when the
-    // reader that ran last keeps it.
+    // "SCSI" the SAS reader; for "SCSIPT" and "ATA" the SATA reader and,
+    // when a "SCSIPT" volume does not answer it (a SCSI disk on a generic
+    // adapter), the SAS reader; for any other bus type none. The drive is
+    // handed to the adapter when the reader that ran last keeps it.
     void doPublish(Core::Device& adapter, std::string const& volumeInfo, bool nvmeAdapter,
                    std::string const& adapterInfo);
 

@@ -43,11 +43,14 @@ constexpr std::uint8_t HOST_MANAGED_ZONED = 0x14;
 // The drives discovery combines, all of the controller's map length.
 struct WorkingMaps {
     explicit WorkingMaps(BMICDevice const& bmic)
-        : data(bmic), transientData(bmic), spare(bmic), activeSpare(bmic), unassigned(bmic), arrayData(bmic),
-          arraySpare(bmic), installedNotPresent(bmic)
+        : data(bmic), transientData(bmic), spare(bmic), activeSpare(bmic), unknownActiveSpare(bmic), unassigned(bmic),
+          arrayData(bmic), arraySpare(bmic), installedNotPresent(bmic)
     {
     }
-    PhysicalDriveMap data, transientData, spare, activeSpare, unassigned, arrayData, arraySpare, installedNotPresent;
+    PhysicalDriveMap data, transientData, spare, activeSpare;
+    // Spares whose standing is unknown: a logical drive's status was not read.
+    PhysicalDriveMap unknownActiveSpare;
+    PhysicalDriveMap unassigned, arrayData, arraySpare, installedNotPresent;
 };
 
 // Whether drive `number` belongs to the device: on a controller a drive
@@ -147,21 +150,27 @@ Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::DriveCage& cage)
     return discover(cage, cage);
 }
 
-void DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
+bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
                                                        Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                                        PhysicalDriveMap& data, PhysicalDriveMap& transientData,
                                                        PhysicalDriveMap& spare, PhysicalDriveMap& activeSpare,
+                                                       PhysicalDriveMap& unknownActiveSpare,
                                                        Core::OperationReturn& result)
 {
+    bool statusUnread = false;
     auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
-                    LogicalDriveScan::Status const& status) {
+                    LogicalDriveScan::Status const* status) {
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
         if (configuration.wAssignedDrives == 0) {
             return false;
         }
         data.orWith(Maps::read<Maps::DriveAssignment>(config.buffer(), bmic));
         spare.orWith(Maps::read<Maps::SpareAssignment>(config.buffer(), bmic));
-        activeSpare.orWith(Maps::read<Maps::ActiveSpare>(status.buffer(), bmic));
+        if (status != nullptr) {
+            activeSpare.orWith(Maps::read<Maps::ActiveSpare>(status->buffer(), bmic));
+        } else {
+            statusUnread = true;
+        }
         if ((configuration.bConfigurationFlags & ORIGINAL_CONFIGURATION) != 0) {
             SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
             if (DeviceCommandReturn::executeCommand(original, bmic, result) &&
@@ -171,7 +180,12 @@ void DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
         }
         return true;
     };
-    LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
+    bool const complete = LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
+    if (statusUnread) {
+        // Any spare may stand in for a drive of that logical drive.
+        unknownActiveSpare.orWith(spare);
+    }
+    return complete;
 }
 
 Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMICDevice& bmic)
@@ -199,11 +213,15 @@ Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMIC
     }
     addArrayDrives(controllerDevice, maps.arrayData, maps.arraySpare);
 
-    DiscoverDataAndSpareDrives(bmic, identify.buffer(), maps.data, maps.transientData, maps.spare, maps.activeSpare,
-                               result);
-    if (!result) {
+    // Drives are handed over unless a logical drive's configuration could
+    // not be read (their roles are then unknown); a failed status read
+    // leaves only whether its spares stand in for a drive unknown, and its
+    // failure in the result.
+    if (!DiscoverDataAndSpareDrives(bmic, identify.buffer(), maps.data, maps.transientData, maps.spare,
+                                    maps.activeSpare, maps.unknownActiveSpare, result)) {
         return result;
     }
+    Core::OperationReturn const scanResult = result;
 
     PhysicalDriveMap const present = Maps::read<Maps::DrivePresent>(identify.buffer(), bmic);
     maps.unassigned = present;
@@ -243,7 +261,8 @@ Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMIC
             publishNonEmpty(*drive, PD::ATTR_NAME_TRANSIENT_DATA_DRIVE,
                             Core::AttributeValue(PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE));
         }
-        if (kind == PhysicalDrive::DRIVE_TYPE_SPARE || kind == PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE) {
+        if ((kind == PhysicalDrive::DRIVE_TYPE_SPARE || kind == PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE) &&
+            (maps.activeSpare.isSet(n) || !maps.unknownActiveSpare.isSet(n))) {
             publishNonEmpty(*drive, PD::ATTR_NAME_IS_ACTIVE_SPARE,
                             Core::AttributeValue(maps.activeSpare.isSet(n) ? PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE
                                                                            : PD::ATTR_VALUE_IS_ACTIVE_SPARE_FALSE));
@@ -251,7 +270,9 @@ Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMIC
         handOverChild(device, drive);
     }
 
-    return discoverDrivesInNonDriveMap(controllerDevice, identify.buffer(), device, bmic, cageMap);
+    Core::OperationReturn const nonDisk =
+        discoverDrivesInNonDriveMap(controllerDevice, identify.buffer(), device, bmic, cageMap);
+    return scanResult ? nonDisk : scanResult;
 }
 
 Core::OperationReturn DiscoverPhysicalDrive::discoverDrivesInNonDriveMap(

@@ -58,14 +58,17 @@ public:
 
     // The logical-drive scan: ORs the configured logical drives' data,
     // spare and active spare maps, and the data maps of the original
-    // configurations of those being transformed, into the four maps. Stops
-    // at the configured count, at the controller's logical unit count or at
-    // the first failed command, whose failure it leaves in `result`; sends
-    // nothing when `result` already reports a failure.
-    static void DiscoverDataAndSpareDrives(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+    // configurations of those being transformed, into the maps; when a
+    // logical drive's status cannot be read, every spare whose standing is
+    // then unknown goes into `unknownActiveSpare` as well. Stops at the
+    // configured count, at the controller's logical unit count or at the
+    // first failed configuration read, and then answers false; a failed
+    // status read does not stop it. Leaves the first failure in `result`;
+    // sends nothing when `result` already reports a failure.
+    static bool DiscoverDataAndSpareDrives(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                            PhysicalDriveMap& data, PhysicalDriveMap& transientData,
                                            PhysicalDriveMap& spare, PhysicalDriveMap& activeSpare,
-                                           Core::OperationReturn& result);
+                                           PhysicalDriveMap& unknownActiveSpare, Core::OperationReturn& result);
 
     // The non-disk pass: the tape-class devices that answer as disks, kind 7,
     // handed to `device` under the ownership rule. Always success.

@@ -30,27 +30,44 @@ inline std::uint32_t configuredLogicalDrives(Common::copy_ptr<_IDENTIFY_CONTROLL
 // 0, 1, ... and hands both to `take(number, configuration, status)`, which
 // answers whether a logical drive was found at that number. Goes on while
 // `result` is success, the number is below the controller's logical unit
-// count and fewer than the configured number have been found; a failed
-// read (its failure left in `result`) or one that `take` leaves in
-// `result` ends it.
+// count and fewer than the configured number have been found.
+// A failed configuration read (its failure left in `result`), or a failure
+// `take` leaves in `result`, ends the scan: the roles of the drives are then
+// unknown and the answer is false. A failed status read does not: the
+// configuration still says which drives the logical drive holds, so `take`
+// gets it with `status` null and the scan goes on; the first such failure
+// is left in `result` when the scan ends. The answer is then true, as when
+// every read succeeded.
 template <class Take>
-void forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                          Core::OperationReturn& result, Take take)
 {
     std::uint32_t const configured = configuredLogicalDrives(identify);
     std::uint32_t found = 0;
+    Core::OperationReturn statusFailure;
     for (std::uint32_t number = 0; result && number < bmic.maxLogicalUnits() && found < configured; ++number) {
         auto const drive = static_cast<std::uint16_t>(number);
         Configuration configuration(drive);
-        Status status(drive);
-        if (!DeviceCommandReturn::executeCommand(configuration, bmic, result) ||
-            !DeviceCommandReturn::executeCommand(status, bmic, result)) {
-            return;
+        if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
+            return false;
         }
-        if (take(drive, configuration, status)) {
+        Status status(drive);
+        Core::OperationReturn statusResult;
+        bool const statusRead = DeviceCommandReturn::executeCommand(status, bmic, statusResult);
+        if (!statusRead && statusFailure) {
+            statusFailure = statusResult;
+        }
+        if (take(drive, configuration, statusRead ? &status : nullptr)) {
             ++found;
         }
     }
+    if (!result) {
+        return false;
+    }
+    if (!statusFailure) {
+        result = statusFailure;
+    }
+    return true;
 }
 
 } // namespace LogicalDriveScan

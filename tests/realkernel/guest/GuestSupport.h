@@ -130,20 +130,18 @@ public:
     JsonLine& Text(const char* key, const std::string& value)
     {
         Key(key);
-        m_line += '"';
-        for (const unsigned char c : value) {
-            if (c == '"' || c == '\\') {
-                m_line += '\\';
-                m_line += static_cast<char>(c);
-            } else if (c < 0x20 || c >= 0x7f) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                m_line += escaped;
-            } else {
-                m_line += static_cast<char>(c);
-            }
+        Quoted(value);
+        return *this;
+    }
+    JsonLine& Texts(const char* key, const std::vector<std::string>& values)
+    {
+        Key(key);
+        m_line += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            m_line += i == 0 ? "" : ",";
+            Quoted(values[i]);
         }
-        m_line += '"';
+        m_line += ']';
         return *this;
     }
     JsonLine& Number(const char* key, unsigned long long value)
@@ -171,6 +169,23 @@ public:
     void Print() const { std::printf("%s}\n", m_line.c_str()); }
 
 private:
+    void Quoted(const std::string& value)
+    {
+        m_line += '"';
+        for (const unsigned char c : value) {
+            if (c == '"' || c == '\\') {
+                m_line += '\\';
+                m_line += static_cast<char>(c);
+            } else if (c < 0x20 || c >= 0x7f) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                m_line += escaped;
+            } else {
+                m_line += static_cast<char>(c);
+            }
+        }
+        m_line += '"';
+    }
     void Key(const char* key)
     {
         m_line += m_line.size() == 1 ? "\"" : ",\"";

@@ -4,10 +4,20 @@
 //
 //   {"kind":"adapter","k":<n>,"unique":"...",<attribute>:"value",...}
 //   {"kind":"refused","k":<n>,"operation":"...","reason":"...","comment":"..."}
-//   {"kind":"drive","k":<n>,"unique":"...",<attribute>:"value",...}
+//   {"kind":"drive","k":<n>,"unique":"...","links":["..."],<attribute>:"value",...}
 //
 // adapters numbered in the root's order, drives carrying their adapter's
-// number. Then the SAS reader, and after it the SSD wear read, run directly
+// number, then every storage volume below each adapter and the extents
+// below each volume, with the identities each volume and drive is linked to
+// by the storage volume association ("links"):
+//
+//   {"kind":"volume","k":<n>,"direct":false,"unique":"...","links":["..."],<attribute>:"value",...}
+//   {"kind":"extent","k":<n>,"volume":"...",<attribute>:"value",...}
+//
+// ("direct":true: the adapter had no volume, as where no drive was found,
+// and its volumes and their extents come from their discovery performed
+// directly, past its filters).
+// Then the SAS reader, and after it the SSD wear read, run directly
 // on every SCSI disk volume ("/dev/sd...") of every adapter, with the
 // supported-page list that the wear read's SAS log reader finds on a fresh
 // drive of the same volume ("-": none):
@@ -18,6 +28,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "GuestSupport.h"
 #include "command/CommandMod.h"
@@ -27,25 +38,96 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
 #include "core/ReenumeratePredicate.h"
+#include "storage/DiskExtent.h"
 #include "storage/HostBusAdapter.h"
 #include "storage/NonVelaArrayPhysicalDrive.h"
 #include "storage/ReadExtendedInfo.h"
 #include "storage/StorageMod.h"
+#include "storage/StorageVolume.h"
+#include "storage/discovery/DiscoverDiskExtent.h"
 #include "storage/discovery/DiscoverNonVelaArrayPhysicalDrive.h"
+#include "storage/discovery/DiscoverStorageVolume.h"
+#include "storage/vocabulary/StorageVolumeVocabulary.h"
 
 namespace {
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
 namespace Reason = Interface::MIRTMod::UnavailableOperationReason;
 
-void PrintDevice(const char* kind, std::size_t k, const Core::Device& device)
+// The identities the device's storage volume association lists.
+std::vector<std::string> VolumeLinks(const Core::Device& device)
 {
-    Guest::JsonLine line;
-    line.Text("kind", kind).Number("k", k).Text("unique", device.toString());
+    std::vector<std::string> ids;
+    const Core::Device::AssociationPtr association =
+        device.getAssociation(Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE);
+    if (association) {
+        for (auto it = association->beginDevice(); it != association->endDevice(); ++it) {
+            ids.push_back((*it)->toString());
+        }
+    }
+    return ids;
+}
+
+// The line with every attribute of the device after what it holds.
+void PrintAttributes(Guest::JsonLine& line, const Core::Device& device)
+{
     for (auto it = device.beginAttribute(); it != device.endAttribute(); ++it) {
         line.Text(it->first.c_str(), it->second.value.toString());
     }
     line.Print();
+}
+
+void PrintDevice(const char* kind, std::size_t k, const Core::Device& device, bool links = false)
+{
+    Guest::JsonLine line;
+    line.Text("kind", kind).Number("k", k).Text("unique", device.toString());
+    if (links) {
+        line.Texts("links", VolumeLinks(device));
+    }
+    PrintAttributes(line, device);
+}
+
+std::vector<DevicePtr> VolumesOf(const DevicePtr& adapter)
+{
+    std::vector<DevicePtr> volumes;
+    for (const DevicePtr& child : adapter->childSnapshot()) {
+        if (dynamic_cast<const Schema::StorageVolume*>(child.get()) != nullptr) {
+            volumes.push_back(child);
+        }
+    }
+    return volumes;
+}
+
+// The adapter's volumes and their extents. An adapter without volumes
+// (their discovery is refused where no drive was found) gets them from the
+// volume and extent discovery performed directly, past their filters, and
+// its lines say "direct":true.
+void PrintVolumes(std::size_t k, const DevicePtr& adapter)
+{
+    std::vector<DevicePtr> volumes = VolumesOf(adapter);
+    const bool direct = volumes.empty();
+    if (direct) {
+        adapter->perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverStorageVolume()));
+        volumes = VolumesOf(adapter);
+        for (const DevicePtr& volume : volumes) {
+            volume->perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverDiskExtent()));
+        }
+    }
+    for (const DevicePtr& volume : volumes) {
+        PrintAttributes(Guest::JsonLine()
+                            .Text("kind", "volume")
+                            .Number("k", k)
+                            .Bool("direct", direct)
+                            .Text("unique", volume->toString())
+                            .Texts("links", VolumeLinks(*volume)),
+                        *volume);
+        for (const DevicePtr& extent : volume->childSnapshot()) {
+            if (dynamic_cast<const Schema::DiskExtent*>(extent.get()) != nullptr) {
+                PrintAttributes(
+                    Guest::JsonLine().Text("kind", "extent").Number("k", k).Text("volume", volume->toString()), *extent);
+            }
+        }
+    }
 }
 
 void PrintRefusals(std::size_t k, const Core::Device& device)
@@ -109,9 +191,10 @@ int main()
         PrintRefusals(k, *child);
         for (const DevicePtr& drive : child->childSnapshot()) {
             if (dynamic_cast<const Schema::NonVelaArrayPhysicalDrive*>(drive.get()) != nullptr) {
-                PrintDevice("drive", k, *drive);
+                PrintDevice("drive", k, *drive, true);
             }
         }
+        PrintVolumes(k, child);
         ++k;
     }
 
