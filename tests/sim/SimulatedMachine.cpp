@@ -1,5 +1,6 @@
 #include "sim/SimulatedMachine.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -152,6 +153,42 @@ std::string numbered(const char* stem, unsigned controller, unsigned index)
     return name.str();
 }
 
+// The controller answers the feature-pages command with these pages (its
+// identify data then say so, with valid flag words).
+void featurePages(ArrayControllerDescription& description, const Json& list)
+{
+    std::vector<FeaturePage> pages;
+    for (const Json& item : list) {
+        checkKeys(item, {"page", "subpage", "body", "length"}, "a feature page");
+        FeaturePage page;
+        page.page = static_cast<std::uint8_t>(number(item.at("page")));
+        page.subpage = static_cast<std::uint8_t>(numberOr(item, "subpage", 1));
+        for (std::uint16_t byte : numbers(item, "body")) {
+            page.body.push_back(static_cast<std::uint8_t>(byte));
+        }
+        if (item.contains("length")) {
+            page.reportedLength = static_cast<std::uint16_t>(number(item.at("length")));
+        }
+        pages.push_back(page);
+    }
+    description.evenMoreFlagsValid = true;
+    description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 300);
+    description.senseFeaturePages = true;
+    description.featurePages = FeaturePagesImage(pages);
+}
+
+// What the controller answers to the board power and power mode reads.
+void power(ControllerInformation& information, const Json& item)
+{
+    checkKeys(item, {"boardPower", "operational", "configured", "warnings", "thresholds", "default"}, "power");
+    information.totalBoardPower = static_cast<std::uint32_t>(numberOr(item, "boardPower", 0));
+    information.powerModeOperational = static_cast<std::uint32_t>(numberOr(item, "operational", 0));
+    information.powerModeConfigured = static_cast<std::uint32_t>(numberOr(item, "configured", 0));
+    information.powerWarnings = static_cast<std::uint32_t>(numberOr(item, "warnings", 0));
+    information.survivalThresholds = static_cast<std::uint32_t>(numberOr(item, "thresholds", 0));
+    information.defaultPowerMode = static_cast<std::uint8_t>(numberOr(item, "default", 0));
+}
+
 // The generated part of a large controller.
 void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
 {
@@ -261,7 +298,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             checkKeys(item,
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
-                       "tapes", "generate", "failed", "nodeGone", "faults", "console"},
+                       "tapes", "generate", "failed", "nodeGone", "faults", "console", "featurePages", "power"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -274,6 +311,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.flashFirmware = description.information.runningFirmware;
             description.information.vendorId = text(item, "vendorId");
             description.information.productId = text(item, "productId");
+
+            if (item.contains("featurePages")) {
+                featurePages(description, item.at("featurePages"));
+            }
+            if (item.contains("power")) {
+                power(description.information, item.at("power"));
+            }
 
             DriveConfiguration& drives = description.drives;
             drives = DriveConfiguration();
