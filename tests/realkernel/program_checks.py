@@ -956,15 +956,24 @@ def check_host_volumes(check, inv, entries, listed, drives, volumes, extents):
     # below the same adapter.
     disks = disk_by_node(inv)
     serials = linked_serials()
-    serial_of = lambda v: disks.get(v.get("ATTR_NAME_DRIVE_ACCESS_NAME"), {}).get("serial")  # noqa: E731
+
+    def serial_of(volume):
+        return disks.get(volume.get("ATTR_NAME_DRIVE_ACCESS_NAME"), {}).get("serial")
+
+    def drives_of(k, volume):
+        serial = serial_of(volume)
+        return [d["unique"] for d in drives.get(k, [])
+                if serial in serials and d.get("ATTR_NAME_SERIAL_NUMBER") == serial]
+
+    def volumes_of(k, drive):
+        serial = drive.get("ATTR_NAME_SERIAL_NUMBER")
+        return [v["unique"] for v in volumes.get(k, []) if serial in serials and serial_of(v) == serial]
+
     check.equal(f"{what}: each volume of a disk with a world wide name linked to its drive, no other volume linked",
-                {(k, name(v)): v.get("links") for k, v in every},
-                {(k, name(v)): [d["unique"] for d in drives.get(k, []) if d.get("ATTR_NAME_SERIAL_NUMBER")
-                                == serial_of(v)] if serial_of(v) in serials else [] for k, v in every})
+                {(k, name(v)): v.get("links") for k, v in every}, {(k, name(v)): drives_of(k, v) for k, v in every})
     check.equal(f"{what}: each drive of a disk with a world wide name linked to its volume, no other drive linked",
                 {d["unique"]: d.get("links") for found in drives.values() for d in found},
-                {d["unique"]: [v["unique"] for v in volumes.get(k, []) if serial_of(v) == d.get("ATTR_NAME_SERIAL_NUMBER")]
-                 if d.get("ATTR_NAME_SERIAL_NUMBER") in serials else [] for k, found in drives.items() for d in found})
+                {d["unique"]: volumes_of(k, d) for k, found in drives.items() for d in found})
 
 
 def check_host(output, inv, check):
@@ -1092,6 +1101,9 @@ def check_dravix(output, inv, check):
                 sorted(((adapter, d.get("Serial Number"), d.get("Drive Model"),
                          int(d.get("Total Blocks", 0)) * int(d.get("Block Size", 0)))
                         for adapter, d in drives if adapter in names.values()), key=str), sorted(scsi, key=str))
+    debug = f"{bed.SCSI_DEBUG.vendor:<8}{bed.SCSI_DEBUG.product}"
+    check.equal(f"{what}: no scsi_debug LUN in the report (its SCSI host has no PCI ids)",
+                [d.get("Drive Model") for _, d in drives if d.get("Drive Model") == debug], [])
     check.equal(f"{what}: drives in the report: the NVMe namespaces, the SATA disks and those SCSI disks",
                 len(drives), sum(len(c.namespaces) for c in bed.NVME) + len(bed.SATA) + len(scsi))
     dump = contents.get("mirtapiDump.txt", b"").decode("latin-1")

@@ -123,8 +123,9 @@ void PrintVolumes(std::size_t k, const DevicePtr& adapter)
                         *volume);
         for (const DevicePtr& extent : volume->childSnapshot()) {
             if (dynamic_cast<const Schema::DiskExtent*>(extent.get()) != nullptr) {
-                PrintAttributes(
-                    Guest::JsonLine().Text("kind", "extent").Number("k", k).Text("volume", volume->toString()), *extent);
+                Guest::JsonLine line;
+                line.Text("kind", "extent").Number("k", k).Text("volume", volume->toString());
+                PrintAttributes(line, *extent);
             }
         }
     }
