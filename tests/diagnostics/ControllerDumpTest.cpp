@@ -204,6 +204,7 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
+                                   "SUBSYSTEM_PARAMETERS",
                                    "call GetSenseSurfaceStatus",
                                    "call GetSenseExpansionAbility",
                                    "call GetSenseEraseProgress",
@@ -213,6 +214,8 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
                                    "VPD_PAGE_83",
                                    "GRUNVEL_LOCAL_NVRAM",
                                    "call GetPowerModeData",
+                                   "GET_POWER_MODE",
+                                   "GET_DEFAULT_POWER_MODE",
                                    "call GetSensorInfo",
                                    "call GetOFAData",
                                    "call GetOFAValidateInfo",
@@ -320,8 +323,9 @@ TEST_F(ControllerDump, FailedIdentifyIsRecordedFirstAndTheChainStillRuns)
 
 TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
 {
-    // Identify, the two pages and the NVRAM read, in that order.
-    for (int command = 0; command < 4; ++command) {
+    // Identify, the subsystem information, the two pages, the NVRAM read and
+    // the two power mode reads, in that order.
+    for (int command = 0; command < 7; ++command) {
         ciss->QueueReply(Sim::CheckCondition(Sim::FixedSense(5, 0x24, 0)));
     }
     NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS);
@@ -333,6 +337,7 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
+                                   "SUBSYSTEM_PARAMETERS (failed)",
                                    "call GetSenseSurfaceStatus",
                                    "call GetSenseExpansionAbility",
                                    "call GetSenseEraseProgress",
@@ -342,6 +347,8 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
                                    "VPD_PAGE_83 (failed)",
                                    "GRUNVEL_LOCAL_NVRAM (failed)",
                                    "call GetPowerModeData",
+                                   "GET_POWER_MODE (failed)",
+                                   "GET_DEFAULT_POWER_MODE (failed)",
                                    "call GetSensorInfo",
                                    "call GetOFAData",
                                    "call GetOFAValidateInfo",

@@ -89,10 +89,8 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
     });
     pages.information.cacheRamValidLength = 37;
     pages.information.totalBoardPower = 25;
-    pages.information.powerModeOperational = 4;
-    pages.information.powerModeConfigured = 2;
-    pages.information.powerWarnings = 0x06;
-    pages.information.defaultPowerMode = 2;
+    pages.diagnostics.powerMode = {4, 0, 0, 0, 2, 0, 0, 0, 0x06, 0, 0, 0};
+    pages.diagnostics.defaultPowerMode = 2;
     return described;
 }
 

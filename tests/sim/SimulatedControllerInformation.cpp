@@ -17,7 +17,6 @@ constexpr std::size_t MNP_STATUS_SIZE = 16;
 constexpr std::size_t OUT_OF_BAND_SIZE = 256;
 constexpr std::size_t FEATURE_PAGES_SIZE = 512;
 constexpr std::size_t CACHE_RAM_INFO_SIZE = 512;
-constexpr std::size_t POWER_MODE_SIZE = 17;
 
 // The text's first `width` characters at `offset`; the rest stays as it is.
 void PutCharacters(std::vector<std::uint8_t>& image, std::size_t offset, const std::string& text, std::size_t width)
@@ -81,6 +80,10 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
 
     std::vector<std::uint8_t> subsystem(SUBSYSTEM_INFORMATION_SIZE, 0);
     PutLE(subsystem.data(), 1580, info.powerMilliwatts, 4);
+    std::copy_n(info.hbaFirmwareRevision.begin(), std::min<std::size_t>(info.hbaFirmwareRevision.size(), 16),
+                subsystem.begin() + 1224);
+    std::copy_n(info.hbaOptionRomRevision.begin(), std::min<std::size_t>(info.hbaOptionRomRevision.size(), 16),
+                subsystem.begin() + 1240);
     PutPorts(subsystem, description.ports);
     PutBytes(subsystem, info.subsystemBytes);
     controller.SetAnswer(SENSE_SUBSYSTEM_INFORMATION_KEY, subsystem);
@@ -110,13 +113,6 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
     std::vector<std::uint8_t> boardPower(4, 0);
     PutLE(boardPower.data(), 0, info.totalBoardPower, 4);
     controller.SetAnswer(TOTAL_BOARD_POWER_KEY, boardPower);
-    std::vector<std::uint8_t> powerMode(POWER_MODE_SIZE, 0);
-    PutLE(powerMode.data(), 0, info.powerModeOperational, 4);
-    PutLE(powerMode.data(), 4, info.powerModeConfigured, 4);
-    PutLE(powerMode.data(), 8, info.powerWarnings, 4);
-    PutLE(powerMode.data(), 12, info.survivalThresholds, 4);
-    controller.SetAnswer(GET_POWER_MODE_KEY, powerMode);
-    controller.SetAnswer(GET_DEFAULT_POWER_MODE_KEY, {info.defaultPowerMode});
 }
 
 std::vector<std::uint8_t> FeaturePagesImage(const std::vector<FeaturePage>& pages, std::optional<std::uint16_t> totalLength)

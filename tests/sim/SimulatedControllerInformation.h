@@ -4,8 +4,8 @@
 // information read, beyond what discovery needs: further identify fields,
 // Sense Expansion Ability (59h), Sense Subsystem Information (66h), the
 // cache configuration status and cache memory information (C1h), the
-// controller parameters (64h), the MNP status (72h), the board power (EDh)
-// and the power modes (EEh). Part of ArrayControllerDescription (SimulatedArrayController.h);
+// controller parameters (64h), the MNP status (72h), the board power (EDh;
+// the power modes, EEh, are SimulatedControllerDiagnostics.h's). Part of ArrayControllerDescription (SimulatedArrayController.h);
 // the surface status (70h), the out-of-band reads (80h: I2C information,
 // MCTP information, messaging interface); the logical drives' 50h and 12h
 // answers are the drive configuration's
@@ -41,8 +41,6 @@ constexpr BmicKey SENSE_MCTP_INFO_KEY{0x80, 0x20000, 0};
 constexpr BmicKey SENSE_CACHE_CONFIG_STATUS_KEY{0xC1, 0, 0};
 constexpr BmicKey SENSE_CACHE_RAM_INFO_KEY{0xC1, 0x30000, 1};  // logical-unit cache page 3
 constexpr BmicKey TOTAL_BOARD_POWER_KEY{0xED, 0, 0};
-constexpr BmicKey GET_POWER_MODE_KEY{0xEE, 1, 0};
-constexpr BmicKey GET_DEFAULT_POWER_MODE_KEY{0xEE, 3, 0};
 
 // Bytes (offset, bytes) written over an answer's image, in order.
 using BytePatches = std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>;
@@ -67,6 +65,8 @@ struct ControllerInformation {
     std::uint32_t expansionMemorySize = 0;  // offset 4
     // --- 66h -----------------------------------------------------------------
     std::uint32_t powerMilliwatts = 0;      // offset 1580
+    std::string hbaFirmwareRevision;        // offset 1224, up to 16 bytes
+    std::string hbaOptionRomRevision;       // offset 1240, up to 16 bytes
     BytePatches subsystemBytes;             // any other bytes, written last
     // --- C1h -----------------------------------------------------------------
     std::uint8_t cacheBoardPresent = 0;     // offset 210
@@ -86,13 +86,8 @@ struct ControllerInformation {
     // --- C1h, index 1, parameter 30000h: the cache memory information ------
     std::uint16_t cacheRamValidLength = 0;  // offset 0
     BytePatches cacheRamBytes;              // memory sizes at 3 and 7, algorithm records from 11
-    // --- EDh and EEh (parameters 1 and 3): board power and power modes -----
+    // --- EDh: board power (the power modes, EEh, are the diagnostics') ----
     std::uint32_t totalBoardPower = 0;
-    std::uint32_t powerModeOperational = 0;  // offset 0
-    std::uint32_t powerModeConfigured = 0;   // offset 4
-    std::uint32_t powerWarnings = 0;         // offset 8
-    std::uint32_t survivalThresholds = 0;    // offset 12
-    std::uint8_t defaultPowerMode = 0;
 };
 
 // Writes the patches over the image (bytes beyond its end are dropped).

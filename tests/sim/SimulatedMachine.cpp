@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/Bytes.h"
 #include "sim/ControllerConsole.h"
 #include "sim/DriveData.h"
 #include "sim/SasDrive.h"
@@ -178,15 +179,17 @@ void featurePages(ArrayControllerDescription& description, const Json& list)
 }
 
 // What the controller answers to the board power and power mode reads.
-void power(ControllerInformation& information, const Json& item)
+void power(ArrayControllerDescription& description, const Json& item)
 {
     checkKeys(item, {"boardPower", "operational", "configured", "warnings", "thresholds", "default"}, "power");
-    information.totalBoardPower = static_cast<std::uint32_t>(numberOr(item, "boardPower", 0));
-    information.powerModeOperational = static_cast<std::uint32_t>(numberOr(item, "operational", 0));
-    information.powerModeConfigured = static_cast<std::uint32_t>(numberOr(item, "configured", 0));
-    information.powerWarnings = static_cast<std::uint32_t>(numberOr(item, "warnings", 0));
-    information.survivalThresholds = static_cast<std::uint32_t>(numberOr(item, "thresholds", 0));
-    information.defaultPowerMode = static_cast<std::uint8_t>(numberOr(item, "default", 0));
+    description.information.totalBoardPower = static_cast<std::uint32_t>(numberOr(item, "boardPower", 0));
+    std::vector<std::uint8_t>& mode = description.diagnostics.powerMode;
+    mode.assign(17, 0);
+    PutLE(mode.data(), 0, numberOr(item, "operational", 0), 4);
+    PutLE(mode.data(), 4, numberOr(item, "configured", 0), 4);
+    PutLE(mode.data(), 8, numberOr(item, "warnings", 0), 4);
+    PutLE(mode.data(), 12, numberOr(item, "thresholds", 0), 4);
+    description.diagnostics.defaultPowerMode = static_cast<std::uint8_t>(numberOr(item, "default", 0));
 }
 
 // The generated part of a large controller.
@@ -298,7 +301,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             checkKeys(item,
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
-                       "tapes", "generate", "failed", "nodeGone", "faults", "console", "featurePages", "power"},
+                       "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
+                       "hbaOptionRomRevision", "debugLogs", "featurePages", "power"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -311,12 +315,21 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.flashFirmware = description.information.runningFirmware;
             description.information.vendorId = text(item, "vendorId");
             description.information.productId = text(item, "productId");
+            description.information.hbaFirmwareRevision = text(item, "hbaFirmwareRevision");
+            description.information.hbaOptionRomRevision = text(item, "hbaOptionRomRevision");
+            const Json logs = item.value("debugLogs", Json::object());
+            for (const auto& entry : logs.items()) {
+                const std::string& type = entry.key();
+                const std::string bytes = text(logs, type.c_str());
+                description.diagnostics.debugLogs[static_cast<std::uint8_t>(std::stoul(type))] =
+                    std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+            }
 
             if (item.contains("featurePages")) {
                 featurePages(description, item.at("featurePages"));
             }
             if (item.contains("power")) {
-                power(description.information, item.at("power"));
+                power(description, item.at("power"));
             }
 
             DriveConfiguration& drives = description.drives;

@@ -29,6 +29,8 @@
 //                  "revision": "..." } ],
 //     "generate": { "drives": 238, "boxes": 8, "logicalDrives": 64 },
 //     "console": [ "line\n" ],  // console text; then it has nothing more to report
+//     "hbaFirmwareRevision": "...", "hbaOptionRomRevision": "...",  // 66h texts, up to 16 bytes
+//     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
 //     "nodeGone": false,      // the controller's node is gone (opening it fails)
 //     "featurePages": [ { "page": 5, "subpage": 1, "body": [27, 0], "length": 2 (default: the body's) } ],

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ControllerInfoTestSupport.h"
+#include "sim/SimulatedControllerDiagnostics.h"
 #include "storage/GlobalCapabilityMaskClass.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
