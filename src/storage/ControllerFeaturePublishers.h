@@ -1,6 +1,6 @@
 #pragma once
 
-// Where the controller information read's feature, encryption, cache,
+// Where the controller information read's feature-page, encryption, cache,
 // backup-power and drive-count publishers go until they are written: each
 // of those members of Operations::ReadArrayControllerInfo forwards to the
 // installed ControllerFeaturePublishers, whose default publishes nothing.
@@ -21,8 +21,11 @@ public:
     virtual ~ControllerFeaturePublishers() = default;
 
     virtual void publishDriveTypeCounts(Schema::ArrayController&) {}
-    virtual void publishControllerFeatureInfo(Schema::ArrayController&, Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                                              Common::copy_ptr<_SENSE_FEATURE> const&, bool)
+    // One of the feature-page publishers not written yet (`publisher` is its
+    // member's name), called in its place in the dispatcher's order.
+    virtual void publishPendingFeaturePage(char const* /*publisher*/, Schema::ArrayController&,
+                                           Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
+                                           Common::copy_ptr<_SENSE_FEATURE> const&, bool)
     {
     }
     virtual void publishEncryptionInfo(Schema::ArrayController&, Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,

@@ -183,6 +183,26 @@ class Reports(Case):
         html = contents["KVRReport.htm"].decode("latin-1")
         self.assertIn("Vela Array K8i in slot 3", html)
 
+    def test_controller_features_from_its_feature_pages(self):
+        contents = self.report("array8")
+        text = contents["KVRReport.txt"].decode("latin-1")
+        # Power warning map 06h: a critical temperature, a new mode configured.
+        self.assertIn("A new power mode was configured.", text)
+        self.assertIn("The controller has crossed a critical temperature threshold and performance has been "
+                      "reduced to prevent", text)
+        self.assertNotIn("requires a reboot", text)
+        # The dump lists what the pages say of the controller.
+        dump = contents["mirtapiDump.txt"].decode("latin-1")
+        for line in ("Controller Port Rate Limit Default : 12g", "Controller Port Rate Limit Bitmap : 14",
+                     "Gasgauge Supported : True", "Drive Write Cache Policy Support : True",
+                     "Is Vur Supported : True", "Power Consumption : 25",
+                     "Power Mode Configured : ATTR_VALUE_POWER_MODE_LOW_AUTOMATED",
+                     "Power Mode Operational : ATTR_VALUE_POWER_MODE_PERFORMANT",
+                     "Power Mode Default : ATTR_VALUE_POWER_MODE_LOW_AUTOMATED",
+                     "Power Mode Warning Temperature : True", "Power Mode Warning Changed Mode : True",
+                     "Survival Mode Configurable : True"):
+            self.assertIn("\t" + line + "\n", dump)
+
     def test_host_bus_adapter_machine(self):
         contents = self.report("hba")
         devices = self.devices(contents["KVRReport.xml"])

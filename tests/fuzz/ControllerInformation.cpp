@@ -6,7 +6,8 @@
 // every logical drive with the controller's node answering through the
 // stand-in driver: identify controller (11h) and its feature pages (61h),
 // the subsystem, cache, parameter, health and reboot structures (66h, C1h,
-// 64h, 70h, 72h, 80h and the rest), and for each logical drive its
+// 64h, 70h, 72h, 80h and the rest, the cache memory and power reads C1h,
+// EDh and EEh of the feature publishers), and for each logical drive its
 // configuration, status, identify, erase progress, surface and cache
 // answers (E5h, 70h, 12h, C1h, 10h, 50h).
 //
@@ -55,17 +56,41 @@ using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 const char* const NODE = CONTROLLER_NODE;
 
 // The configurations discovered: the standard one (two logical drives, one
-// being transformed), and one with more than 128 units and a third
-// logical drive.
+// being transformed), one with more than 128 units and a third logical
+// drive, and one that answers the feature-pages command with every page
+// the feature publishers read (SSD caching, power modes and their reads).
 std::vector<Sim::ArrayControllerDescription> Configurations()
 {
-    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), DescribedController()};
-    Sim::ArrayControllerDescription& extended = described.back();
+    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), DescribedController(),
+                                                           DescribedController()};
+    Sim::ArrayControllerDescription& extended = described[1];
     extended.maxPhysicalUnits = 1024;
     extended.drives.present.push_back(700);
     extended.drives.logicalDrives.push_back({});
     extended.drives.logicalDrives.back().number = 2;
     extended.drives.logicalDrives.back().data = {3, 700};
+    Sim::ArrayControllerDescription& pages = described[2];
+    pages.evenMoreFlagsValid = true;
+    pages.fixedStructureLength = 300;
+    pages.senseFeaturePages = true;
+    pages.featurePages = Sim::FeaturePagesImage({
+        {1, 1, {0x17}},
+        {1, 2, std::vector<std::uint8_t>(20, 0xA5)},
+        {1, 3, {0x01}},
+        {2, 1, {0xD3, 0x74, 0x01, 0x00, 0x90, 0x05, 0x00, 0x00}},
+        {3, 1, {0x01}},
+        {4, 1, {0xFE, 0x02, 0x00, 0x03}},
+        {4, 2, {0x07, 0x07, 0x01}},
+        {5, 1, {0x1B, 0x13, 0x0A, 0x0E}},
+        {6, 1, {0xFF, 0xFF, 0xFF}},
+        {8, 1, {0x0B}},
+        {9, 1, {0x07, 0x07, 0x08}},
+        {10, 1, {0x00}},
+    });
+    pages.information.cacheRamValidLength = 37;
+    pages.information.totalBoardPower = 25;
+    pages.diagnostics.powerMode = {4, 0, 0, 0, 2, 0, 0, 0, 0x06, 0, 0, 0};
+    pages.diagnostics.defaultPowerMode = 2;
     return described;
 }
 

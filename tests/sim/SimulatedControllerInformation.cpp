@@ -16,6 +16,7 @@ constexpr std::size_t CONTROLLER_PARAMETERS_SIZE = 512;
 constexpr std::size_t MNP_STATUS_SIZE = 16;
 constexpr std::size_t OUT_OF_BAND_SIZE = 256;
 constexpr std::size_t FEATURE_PAGES_SIZE = 512;
+constexpr std::size_t CACHE_RAM_INFO_SIZE = 512;
 
 // The text's first `width` characters at `offset`; the rest stays as it is.
 void PutCharacters(std::vector<std::uint8_t>& image, std::size_t offset, const std::string& text, std::size_t width)
@@ -103,6 +104,15 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
     controller.SetAnswer(SENSE_OOB_MESSAGE_INTERFACE_KEY, Answer(OUT_OF_BAND_SIZE, info.outOfBandInterface));
     controller.SetAnswer(SENSE_I2C_INFO_KEY, Answer(OUT_OF_BAND_SIZE, info.i2cInformation));
     controller.SetAnswer(SENSE_MCTP_INFO_KEY, Answer(OUT_OF_BAND_SIZE, info.mctpInformation));
+
+    std::vector<std::uint8_t> cacheRam(CACHE_RAM_INFO_SIZE, 0);
+    PutLE(cacheRam.data(), 0, info.cacheRamValidLength, 2);
+    PutBytes(cacheRam, info.cacheRamBytes);
+    controller.SetAnswer(SENSE_CACHE_RAM_INFO_KEY, cacheRam);
+
+    std::vector<std::uint8_t> boardPower(4, 0);
+    PutLE(boardPower.data(), 0, info.totalBoardPower, 4);
+    controller.SetAnswer(TOTAL_BOARD_POWER_KEY, boardPower);
 }
 
 std::vector<std::uint8_t> FeaturePagesImage(const std::vector<FeaturePage>& pages, std::optional<std::uint16_t> totalLength)

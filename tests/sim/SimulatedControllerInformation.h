@@ -3,8 +3,9 @@
 // What a simulated RAID controller answers to the reads of the controller
 // information read, beyond what discovery needs: further identify fields,
 // Sense Expansion Ability (59h), Sense Subsystem Information (66h), the
-// cache configuration status (C1h), the controller parameters (64h), the
-// MNP status (72h). Part of ArrayControllerDescription (SimulatedArrayController.h);
+// cache configuration status and cache memory information (C1h), the
+// controller parameters (64h), the MNP status (72h), the board power (EDh;
+// the power modes, EEh, are SimulatedControllerDiagnostics.h's). Part of ArrayControllerDescription (SimulatedArrayController.h);
 // the surface status (70h), the out-of-band reads (80h: I2C information,
 // MCTP information, messaging interface); the logical drives' 50h and 12h
 // answers are the drive configuration's
@@ -38,6 +39,8 @@ constexpr BmicKey SENSE_OOB_MESSAGE_INTERFACE_KEY{0x80, 0x60000, 0};
 constexpr BmicKey SENSE_I2C_INFO_KEY{0x80, 0x10000, 0};
 constexpr BmicKey SENSE_MCTP_INFO_KEY{0x80, 0x20000, 0};
 constexpr BmicKey SENSE_CACHE_CONFIG_STATUS_KEY{0xC1, 0, 0};
+constexpr BmicKey SENSE_CACHE_RAM_INFO_KEY{0xC1, 0x30000, 1};  // logical-unit cache page 3
+constexpr BmicKey TOTAL_BOARD_POWER_KEY{0xED, 0, 0};
 
 // Bytes (offset, bytes) written over an answer's image, in order.
 using BytePatches = std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>;
@@ -80,6 +83,11 @@ struct ControllerInformation {
     // --- 80h, parameters 10000h and 20000h ----------------------------------
     std::array<std::uint8_t, 4> i2cInformation{};   // slave address, configuration, padding
     std::array<std::uint8_t, 4> mctpInformation{};  // endpoint id, bus, device, function
+    // --- C1h, index 1, parameter 30000h: the cache memory information ------
+    std::uint16_t cacheRamValidLength = 0;  // offset 0
+    BytePatches cacheRamBytes;              // memory sizes at 3 and 7, algorithm records from 11
+    // --- EDh: board power (the power modes, EEh, are the diagnostics') ----
+    std::uint32_t totalBoardPower = 0;
 };
 
 // Writes the patches over the image (bytes beyond its end are dropped).

@@ -1,10 +1,12 @@
 #include "sim/SimulatedMachine.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "sim/Bytes.h"
 #include "sim/ControllerConsole.h"
 #include "sim/DriveData.h"
 #include "sim/SasDrive.h"
@@ -157,6 +159,44 @@ std::string numbered(const char* stem, unsigned controller, unsigned index)
     return name.str();
 }
 
+// The controller answers the feature-pages command with these pages (its
+// identify data then say so, with valid flag words).
+void featurePages(ArrayControllerDescription& description, const Json& list)
+{
+    std::vector<FeaturePage> pages;
+    for (const Json& item : list) {
+        checkKeys(item, {"page", "subpage", "body", "length"}, "a feature page");
+        FeaturePage page;
+        page.page = static_cast<std::uint8_t>(number(item.at("page")));
+        page.subpage = static_cast<std::uint8_t>(numberOr(item, "subpage", 1));
+        for (std::uint16_t byte : numbers(item, "body")) {
+            page.body.push_back(static_cast<std::uint8_t>(byte));
+        }
+        if (item.contains("length")) {
+            page.reportedLength = static_cast<std::uint16_t>(number(item.at("length")));
+        }
+        pages.push_back(page);
+    }
+    description.evenMoreFlagsValid = true;
+    description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 300);
+    description.senseFeaturePages = true;
+    description.featurePages = FeaturePagesImage(pages);
+}
+
+// What the controller answers to the board power and power mode reads.
+void power(ArrayControllerDescription& description, const Json& item)
+{
+    checkKeys(item, {"boardPower", "operational", "configured", "warnings", "thresholds", "default"}, "power");
+    description.information.totalBoardPower = static_cast<std::uint32_t>(numberOr(item, "boardPower", 0));
+    std::vector<std::uint8_t>& mode = description.diagnostics.powerMode;
+    mode.assign(17, 0);
+    PutLE(mode.data(), 0, numberOr(item, "operational", 0), 4);
+    PutLE(mode.data(), 4, numberOr(item, "configured", 0), 4);
+    PutLE(mode.data(), 8, numberOr(item, "warnings", 0), 4);
+    PutLE(mode.data(), 12, numberOr(item, "thresholds", 0), 4);
+    description.diagnostics.defaultPowerMode = static_cast<std::uint8_t>(numberOr(item, "default", 0));
+}
+
 // The generated part of a large controller.
 void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
 {
@@ -267,7 +307,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
                        "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
-                       "hbaOptionRomRevision", "debugLogs"},
+                       "hbaOptionRomRevision", "debugLogs", "featurePages", "power"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -288,6 +328,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 const std::string bytes = text(logs, type.c_str());
                 description.diagnostics.debugLogs[static_cast<std::uint8_t>(std::stoul(type))] =
                     std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+            }
+
+            if (item.contains("featurePages")) {
+                featurePages(description, item.at("featurePages"));
+            }
+            if (item.contains("power")) {
+                power(description, item.at("power"));
             }
 
             DriveConfiguration& drives = description.drives;

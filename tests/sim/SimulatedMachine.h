@@ -33,6 +33,10 @@
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
 //     "nodeGone": false,      // the controller's node is gone (opening it fails)
+//     "featurePages": [ { "page": 5, "subpage": 1, "body": [27, 0], "length": 2 (default: the body's) } ],
+//                             // answered by the feature-pages command (61h), which the identify data announce
+//     "power": { "boardPower": 25, "operational": 4, "configured": 2, "warnings": "0x06",
+//                "thresholds": 0, "default": 4 },  // EDh and EEh answers
 //     "faults": [ { "opcode": "0x12", "parameter": 0, "index": 0, "times": 0 (every time),
 //                   "size": 512 (of a garbage answer),
 //                   "kind": "busy" | "unitAttention" | "notReady" | "short" | "garbage" } ]
