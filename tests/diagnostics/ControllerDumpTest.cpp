@@ -200,7 +200,9 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
     EXPECT_EQ(outline(all), (Lines{"IDENTIFY_CONTROLLER",
                                    "call GetFeaturePagesData",
                                    "call GetSenseControllerCacheConfigStatus",
+                                   "CACHE_CONFIG_STATUS",
                                    "call GetSenseControllerParameters",
+                                   "CONTROLLER_PARAMETERS",
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
@@ -320,8 +322,9 @@ TEST_F(ControllerDump, FailedIdentifyIsRecordedFirstAndTheChainStillRuns)
 
 TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
 {
-    // Identify, the two pages and the NVRAM read, in that order.
-    for (int command = 0; command < 4; ++command) {
+    // Identify, the cache status, the parameters' identify and parameters
+    // (no feature pages after them), the two pages and the NVRAM read.
+    for (int command = 0; command < 7; ++command) {
         ciss->QueueReply(Sim::CheckCondition(Sim::FixedSense(5, 0x24, 0)));
     }
     NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS);
@@ -329,7 +332,9 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
               MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
     EXPECT_EQ(outline(all), (Lines{"IDENTIFY_CONTROLLER (failed)",
                                    "call GetSenseControllerCacheConfigStatus",
+                                   "CACHE_CONFIG_STATUS (failed)",
                                    "call GetSenseControllerParameters",
+                                   "CONTROLLER_PARAMETERS (failed)",
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
