@@ -13,6 +13,7 @@
 #include "command/GetSenseFeaturePages.h"
 #include "command/SenseControllerCommand.h"
 #include "command/TypeProxy.h"
+#include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/DumpAssociations.h"
@@ -240,57 +241,45 @@ void addLogicalDriveNotes(NodePtr const& member, unsigned char const* map, std::
 
 }  // namespace
 
-void ReadDeviceDiagnosticInfo::GetSenseControllerCacheConfigStatus(BMICDevice& controller, NodePtr const& root)
-{
-    auto* const device = dynamic_cast<Core::Device*>(&controller);
-    DevicePtr const self = device != nullptr ? device->getDevicePtr() : DevicePtr();
-    std::set<std::uint32_t> const drives =
-        driveNumbers(attributeListBelow(self, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, LD::ATTR_NAME_DRIVE_NUMBER));
+namespace ControllerDump {
 
-    SenseControllerCommand<SenseControllerCacheConfigStatusTrait> command;
-    if (!command(controller)) {
-        CommandError(command, CACHE_CONFIG_STATUS, root);
-        return;
-    }
-    auto const& reply = command.buffer();
+void annotateCacheConfigStatus(NodePtr const& section, CacheStatusReply const& reply, CacheStatusFacts const& facts)
+{
     unsigned char const* const bytes = DumpAnnotation::bytesOf(reply);
     std::uint64_t const length = reply.byteSize();
     auto const number = [&reply](std::uint64_t offset, std::uint64_t width) {
         return DumpAnnotation::numberAt(reply, offset, width);
     };
-    auto const member = [](NodePtr const& section, char const* name) { return findComposite(section, name); };
-
-    NodePtr const section = DumpAnnotation::addStructure(root, CACHE_CONFIG_STATUS);
-    ProcessStructure(CACHE_CONFIG_STATUS, bytes, static_cast<unsigned long>(length), section, self);
+    auto const member = [&section](char const* name) { return ReadDeviceDiagnosticInfo::findComposite(section, name); };
 
     // The 32 legacy cache-disabled bits, for the logical drives that exist.
     std::uint32_t const legacyMap = static_cast<std::uint32_t>(number(0, 4));
     std::array<unsigned char, 4> const legacyBytes = {
         static_cast<unsigned char>(legacyMap), static_cast<unsigned char>(legacyMap >> 8),
         static_cast<unsigned char>(legacyMap >> 16), static_cast<unsigned char>(legacyMap >> 24)};
-    addLogicalDriveNotes(member(section, "dwCacheDisabledMap"), legacyBytes.data(), 32, drives);
+    addLogicalDriveNotes(member("dwCacheDisabledMap"), legacyBytes.data(), 32, facts.logicalDrives);
 
     // Sizes count 2048 bytes with the shift factor 10, else 2.
     std::uint64_t const multiplier = number(217, 1) == 10 ? 2048 : 2;
     auto const size = [&](char const* name, std::uint64_t offset, char const* metaName) {
-        DumpAnnotation::annotateMember(member(section, name), metaName,
+        DumpAnnotation::annotateMember(member(name), metaName,
                                        DumpAnnotation::decimalText(number(offset, 2) * multiplier));
     };
     size("wReadCacheSize", 4, SM::ATTR_NAME_CACHE_SIZE_READ);
     size("wWriteCacheSize", 6, SM::ATTR_NAME_CACHE_SIZE_WRITE);
     bool const boardDisabled = number(8, 1) != 0;
-    DumpAnnotation::annotateMember(member(section, "bDisableFlag"), DM::ATTR_NAME_CACHE_BOARD,
+    DumpAnnotation::annotateMember(member("bDisableFlag"), DM::ATTR_NAME_CACHE_BOARD,
                                    boardDisabled ? DM::ATTR_VALUE_CACHE_BOARD_DISABLED
                                                  : DM::ATTR_VALUE_CACHE_BOARD_ENABLED,
                                    boardDisabled ? Tree::ATTR_VALUE_STATUS_INFORMATIONAL : nullptr);
 
     std::uint64_t const status = number(32, 4);
-    DumpAnnotation::addBitNodes(member(section, "dwStatus"), status, CACHE_STATUS_FLAGS);
+    DumpAnnotation::addBitNodes(member("dwStatus"), status, CACHE_STATUS_FLAGS);
     if ((status & 0x6u) != 0) {
         auto const code = static_cast<std::uint16_t>(number(36, 2));
         bool const critical =
             std::find(CRITICAL_DISABLE_CODES.begin(), CRITICAL_DISABLE_CODES.end(), code) != CRITICAL_DISABLE_CODES.end();
-        DumpAnnotation::annotateMember(member(section, "wCacheDisableCode"), SM::ATTR_NAME_CACHE_STATE_DISABLE_CODE,
+        DumpAnnotation::annotateMember(member("wCacheDisableCode"), SM::ATTR_NAME_CACHE_STATE_DISABLE_CODE,
                                        Schema::ArrayController::cacheDisableCode(code),
                                        critical ? Tree::ATTR_VALUE_STATUS_CRITICAL : Tree::ATTR_VALUE_STATUS_WARNING);
     }
@@ -302,12 +291,12 @@ void ReadDeviceDiagnosticInfo::GetSenseControllerCacheConfigStatus(BMICDevice& c
     if (std::uint64_t const nvram = number(216, 1); nvram != 0) {
         bool const checksum = (nvram & 0x40u) != 0;
         DumpAnnotation::annotateMember(
-            member(section, "bNVRAMLoadStatus"), DM::ATTR_NAME_NVRAM_LOAD_STATUS,
+            member("bNVRAMLoadStatus"), DM::ATTR_NAME_NVRAM_LOAD_STATUS,
             checksum ? DM::ATTR_VALUE_NVRAM_LOAD_STATUS_CHECKSUM_ERROR : DM::ATTR_VALUE_NVRAM_LOAD_STATUS_NVRAM_FAILURE,
             checksum ? Tree::ATTR_VALUE_STATUS_WARNING : Tree::ATTR_VALUE_STATUS_CRITICAL);
     }
 
-    if (controller.maxLogicalUnits() > 32) {
+    if (facts.maxLogicalUnits > 32) {
         // The extended map: the legacy four bytes for a structure without
         // one, else the reported bytes from the reported offset, cut at the
         // end of the reply as received.
@@ -322,72 +311,33 @@ void ReadDeviceDiagnosticInfo::GetSenseControllerCacheConfigStatus(BMICDevice& c
         NodePtr const extended = DumpAnnotation::addPseudoMember(
             section, "BYTE []", 8 * kept, offset, "bExtendedCacheDisabledMap",
             toNumberTypeProxyWithSize<unsigned char>(map, static_cast<unsigned long>(kept)));
-        addLogicalDriveNotes(extended, map, 8 * kept, drives);
+        addLogicalDriveNotes(extended, map, 8 * kept, facts.logicalDrives);
     }
 
-    DevicePtr const storage = storageSystemFinder(self);
-    if (storage && storage->hasAttributeAndIs(SM::ATTR_NAME_BACKUP_POWER_AND_GREEN_BACKUP_STATUS_SUPPORTED,
-                                              SM::ATTR_VALUE_BACKUP_POWER_AND_GREEN_BACKUP_STATUS_SUPPORTED_TRUE)) {
-        DumpAnnotation::addBitNodes(member(section, "wBackupHardwareError"), number(245, 2), BACKUP_HARDWARE_ERRORS);
-        DumpAnnotation::addBitNodes(member(section, "bGreenBackupFlags"), number(247, 1), GREEN_BACKUP_FLAGS);
+    if (facts.backupStatus) {
+        DumpAnnotation::addBitNodes(member("wBackupHardwareError"), number(245, 2), BACKUP_HARDWARE_ERRORS);
+        DumpAnnotation::addBitNodes(member("bGreenBackupFlags"), number(247, 1), GREEN_BACKUP_FLAGS);
     }
 
     std::uint64_t const powerType = number(256, 1);
-    DumpAnnotation::annotateMember(member(section, "bRequiredBackupPowerType"), DM::ATTR_NAME_REQUIRED_BACKUP_POWER_TYPE,
+    DumpAnnotation::annotateMember(member("bRequiredBackupPowerType"), DM::ATTR_NAME_REQUIRED_BACKUP_POWER_TYPE,
                                    powerType < std::size(BACKUP_POWER_TYPES)
                                        ? BACKUP_POWER_TYPES[powerType]
                                        : DM::ATTR_VALUE_REQUIRED_BACKUP_POWER_TYPE_UNKNOWN);
 }
 
-void ReadDeviceDiagnosticInfo::GetSenseControllerParameters(Core::Device& device, BMICDevice& controller,
-                                                            NodePtr const& root)
+void annotateControllerParameters(NodePtr const& section, ParametersReply const& reply, ParameterFacts const& facts)
 {
-    // The logical-drive count: byte 0, or the extended count at 154 when
-    // byte 0 reads 255. Unknown when Identify Controller fails.
-    SenseControllerCommand<IdentifyControllerTrait> identify;
-    bool const identified = identify(controller);
-    std::optional<std::uint16_t> logicalDrives;
-    if (identified) {
-        std::uint64_t const configured = DumpAnnotation::numberAt(identify.buffer(), 0, 1);
-        logicalDrives = static_cast<std::uint16_t>(
-            configured == 0xFF ? DumpAnnotation::numberAt(identify.buffer(), 154, 2) : configured);
-    }
-
-    SenseControllerCommand<SenseControllerParametersTrait> parameters;
-    if (!parameters(controller)) {
-        CommandError(parameters, CONTROLLER_PARAMETERS, root);
-        return;
-    }
-    auto const& reply = parameters.buffer();
-    unsigned char const* const bytes = DumpAnnotation::bytesOf(reply);
     auto const byte = [&reply](std::uint64_t offset) {
         return static_cast<unsigned char>(DumpAnnotation::numberAt(reply, offset, 1));
     };
-    NodePtr const section = DumpAnnotation::addStructure(root, CONTROLLER_PARAMETERS);
-    ProcessStructure(CONTROLLER_PARAMETERS, bytes, static_cast<unsigned long>(reply.byteSize()), section,
-                     device.getDevicePtr());
+    auto const member = [&section](char const* name) { return ReadDeviceDiagnosticInfo::findComposite(section, name); };
 
-    // bFlags1 of feature page (14,5), when the controller answers feature
-    // pages and the page holds at least that byte.
-    std::optional<std::uint8_t> controllerParameterFlags;
-    if (identified && ReadArrayControllerInfo::isSenseFeatureSupported(identify.buffer())) {
-        GetSenseFeaturePages features;
-        if (features(controller)) {
-            _SENSE_FEATURE_PAGE_HEADER const* const page =
-                Schema::ArrayController::getSenseFeaturePage(features.buffer(), 14, 5);
-            if (page != nullptr && ReadArrayControllerInfo::featurePageValue(features.buffer(), page, 2, 2) >= 1) {
-                controllerParameterFlags = ReadArrayControllerInfo::featurePageByte(features.buffer(), page, 4);
-            }
-        }
-    }
-
-    auto const member = [&section](char const* name) { return findComposite(section, name); };
     DumpAnnotation::addBitNodes(member("bControllerConfigurationFlags"), byte(5), CONFIGURATION_FLAGS);
-
-    if (logicalDrives) {
+    if (facts.logicalDrives) {
         DumpAnnotation::annotateMember(member("bElevatorState"), SM::ATTR_NAME_ELEVATOR_SORT,
-                                       *logicalDrives != 0 && byte(10) != 0 ? SM::ATTR_VALUE_ELEVATOR_SORT_DISABLED
-                                                                            : SM::ATTR_VALUE_ELEVATOR_SORT_ENABLED);
+                                       *facts.logicalDrives != 0 && byte(10) != 0 ? SM::ATTR_VALUE_ELEVATOR_SORT_DISABLED
+                                                                                  : SM::ATTR_VALUE_ELEVATOR_SORT_ENABLED);
     }
     unsigned char const mode = byte(12);
     DumpAnnotation::annotateMember(member("bForcedTransferMode"), SM::ATTR_NAME_FORCED_TRANSFER_MODE,
@@ -397,15 +347,14 @@ void ReadDeviceDiagnosticInfo::GetSenseControllerParameters(Core::Device& device
     DumpAnnotation::annotateMember(member("bForcedTransferWidth"), SM::ATTR_NAME_FORCED_TRANSFER_WIDTH,
                                    Schema::ArrayController::forcedTransferWidth(width),
                                    width != 0 ? Tree::ATTR_VALUE_STATUS_INFORMATIONAL : nullptr);
-    if (logicalDrives) {
-        bool const rapid =
-            device.hasAttributeAndIs(SM::ATTR_NAME_RAPID_REBUILD_SUPPORTED, SM::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE);
+    if (facts.logicalDrives) {
         unsigned char const rebuild = byte(14);
         unsigned char const expand = byte(15);
-        DumpAnnotation::annotateMember(member("bRebuildPriority"), SM::ATTR_NAME_REBUILD_PRIORITY,
-                                       Schema::ArrayController::rebuildPriority(rapid, *logicalDrives, rebuild));
+        DumpAnnotation::annotateMember(
+            member("bRebuildPriority"), SM::ATTR_NAME_REBUILD_PRIORITY,
+            Schema::ArrayController::rebuildPriority(facts.rapidRebuild, *facts.logicalDrives, rebuild));
         DumpAnnotation::annotateMember(member("bExpandPriority"), SM::ATTR_NAME_EXPAND_PRIORITY,
-                                       Schema::ArrayController::expandPriority(*logicalDrives, expand));
+                                       Schema::ArrayController::expandPriority(*facts.logicalDrives, expand));
     }
     DumpAnnotation::addBitNodes(member("bAutomaticDriveSlamming"), byte(121), DRIVE_SLAMMING);
     unsigned char const path = byte(122);
@@ -413,24 +362,93 @@ void ReadDeviceDiagnosticInfo::GetSenseControllerParameters(Core::Device& device
                                    Schema::ArrayController::devicePathSelectionMethod(path));
 
     DumpAnnotation::addBitNodes(member("bDriveConfigurationFlags"), byte(125), DRIVE_CONFIGURATION_FLAGS);
-    if (controllerParameterFlags && (*controllerParameterFlags & 0x02u) != 0) {
+    if (facts.controllerParameterFlags && (*facts.controllerParameterFlags & 0x02u) != 0) {
         DumpAnnotation::addBitNodes(member("dwMoreNVRAMFlags"), DumpAnnotation::numberAt(reply, 200, 4),
                                     MORE_NVRAM_FLAGS);
     }
     DumpAnnotation::addBitNodes(member("bConnectorModeFlags"), byte(278), CONNECTOR_MODE_FLAGS);
     DumpAnnotation::addBitNodes(member("bSanitizePolicy"), byte(279), SANITIZE_POLICY);
     if (reply.byteSize() >= POLICY_OFFSET + std::size(POLICY_CLASSES)) {
-        annotateDriveWriteCachePolicy(member("bDriveWriteCachePolicy"), bytes);
+        annotateDriveWriteCachePolicy(member("bDriveWriteCachePolicy"), DumpAnnotation::bytesOf(reply));
     }
 
-    if (device.hasAttributeAndIs(SM::ATTR_NAME_EXPANDER_MINIMUM_SPINUP_TIME_SUPPORTED,
-                                 SM::ATTR_VALUE_EXPANDER_MINIMUM_SPINUP_TIME_SUPPORTED_TRUE)) {
+    if (facts.expanderTimes) {
         DumpAnnotation::annotateMember(member("wExpanderSpinupMinDuration"),
                                        SM::ATTR_NAME_EXPANDER_MINIMUM_SCAN_DURATION_SECONDS,
                                        DumpAnnotation::decimalText(DumpAnnotation::numberAt(reply, 286, 2)));
         DumpAnnotation::annotateMember(member("wScanDevicesTimeOutPeriod"), SM::ATTR_NAME_EXPANDER_SCAN_TIMEOUT_SECONDS,
                                        DumpAnnotation::decimalText(DumpAnnotation::numberAt(reply, 288, 2)));
     }
+}
+
+}  // namespace ControllerDump
+
+void ReadDeviceDiagnosticInfo::GetSenseControllerCacheConfigStatus(BMICDevice& controller, NodePtr const& root)
+{
+    auto* const device = dynamic_cast<Core::Device*>(&controller);
+    DevicePtr const self = device != nullptr ? device->getDevicePtr() : DevicePtr();
+    ControllerDump::CacheStatusFacts facts;
+    facts.logicalDrives =
+        driveNumbers(attributeListBelow(self, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, LD::ATTR_NAME_DRIVE_NUMBER));
+    facts.maxLogicalUnits = controller.maxLogicalUnits();
+    DevicePtr const storage = storageSystemFinder(self);
+    facts.backupStatus =
+        storage && storage->hasAttributeAndIs(SM::ATTR_NAME_BACKUP_POWER_AND_GREEN_BACKUP_STATUS_SUPPORTED,
+                                              SM::ATTR_VALUE_BACKUP_POWER_AND_GREEN_BACKUP_STATUS_SUPPORTED_TRUE);
+
+    SenseControllerCommand<SenseControllerCacheConfigStatusTrait> command;
+    if (!command(controller)) {
+        CommandError(command, CACHE_CONFIG_STATUS, root);
+        return;
+    }
+    ControllerDump::CacheStatusReply const& reply = command.buffer();
+    NodePtr const section = DumpAnnotation::addStructure(root, CACHE_CONFIG_STATUS);
+    ProcessStructure(CACHE_CONFIG_STATUS, DumpAnnotation::bytesOf(reply), static_cast<unsigned long>(reply.byteSize()),
+                     section, self);
+    ControllerDump::annotateCacheConfigStatus(section, reply, facts);
+}
+
+void ReadDeviceDiagnosticInfo::GetSenseControllerParameters(Core::Device& device, BMICDevice& controller,
+                                                            NodePtr const& root)
+{
+    // The logical-drive count: byte 0, or the extended count at 154 when
+    // byte 0 reads 255. Unknown when Identify Controller fails.
+    ControllerDump::ParameterFacts facts;
+    SenseControllerCommand<IdentifyControllerTrait> identify;
+    bool const identified = identify(controller);
+    if (identified) {
+        std::uint64_t const configured = DumpAnnotation::numberAt(identify.buffer(), 0, 1);
+        facts.logicalDrives = static_cast<std::uint16_t>(
+            configured == 0xFF ? DumpAnnotation::numberAt(identify.buffer(), 154, 2) : configured);
+    }
+
+    SenseControllerCommand<SenseControllerParametersTrait> parameters;
+    if (!parameters(controller)) {
+        CommandError(parameters, CONTROLLER_PARAMETERS, root);
+        return;
+    }
+    ControllerDump::ParametersReply const& reply = parameters.buffer();
+    NodePtr const section = DumpAnnotation::addStructure(root, CONTROLLER_PARAMETERS);
+    ProcessStructure(CONTROLLER_PARAMETERS, DumpAnnotation::bytesOf(reply),
+                     static_cast<unsigned long>(reply.byteSize()), section, device.getDevicePtr());
+
+    // bFlags1 of feature page 14/5, when the controller answers feature
+    // pages and the page holds at least that byte.
+    if (identified && ReadArrayControllerInfo::isSenseFeatureSupported(identify.buffer())) {
+        GetSenseFeaturePages features;
+        if (features(controller)) {
+            _SENSE_FEATURE_PAGE_HEADER const* const page =
+                Schema::ArrayController::getSenseFeaturePage(features.buffer(), 14, 5);
+            if (page != nullptr && ReadArrayControllerInfo::featurePageValue(features.buffer(), page, 2, 2) >= 1) {
+                facts.controllerParameterFlags = ReadArrayControllerInfo::featurePageByte(features.buffer(), page, 4);
+            }
+        }
+    }
+    facts.rapidRebuild =
+        device.hasAttributeAndIs(SM::ATTR_NAME_RAPID_REBUILD_SUPPORTED, SM::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE);
+    facts.expanderTimes = device.hasAttributeAndIs(SM::ATTR_NAME_EXPANDER_MINIMUM_SPINUP_TIME_SUPPORTED,
+                                                   SM::ATTR_VALUE_EXPANDER_MINIMUM_SPINUP_TIME_SUPPORTED_TRUE);
+    ControllerDump::annotateControllerParameters(section, reply, facts);
 }
 
 }  // namespace Operations
