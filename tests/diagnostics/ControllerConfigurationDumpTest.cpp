@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
+#include "SimulatedControllerBench.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/LogCapture.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/SimulatedArrayController.h"
-#include "sim/SimulatedPlatform.h"
-#include "storage/LogicalTree.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
-#include "sysmod/CommandTestSupport.h"
 
 namespace {
 
@@ -43,17 +39,9 @@ std::pair<char const*, char const*> const BACKUP_FALSE{
     AC::ATTR_NAME_BACKUP_POWER_AND_GREEN_BACKUP_STATUS_SUPPORTED,
     AC::ATTR_VALUE_BACKUP_POWER_AND_GREEN_BACKUP_STATUS_SUPPORTED_FALSE};
 
-class ConfigurationDump : public ::testing::Test {
+class ConfigurationDump : public ::testing::Test, protected SimulatedControllerBench {
 protected:
     enum Which { PARAMETERS, CACHE_STATUS, WHOLE_VISIT };
-
-    ConfigurationDump()
-    {
-        driver->SetController(ciss);
-        sim.AddDeviceNode("/dev/tlrix/c0d0", driver);
-        description.drives.present = {};
-        description.drives.nonDisk = {};
-    }
 
     // Identify data of a controller that answers feature pages, with
     // `drives` configured logical drives at byte 0.
@@ -71,13 +59,7 @@ protected:
     NodePtr run(Which which, Attributes const& attributes = {}, std::vector<unsigned short> const& drives = {},
                 unsigned short logicalUnits = 32)
     {
-        Sim::AnswerAsDescribed(*ciss, description);
-        tree = LogicalTree::newRoot();
-        controller = DevicePtr(new Schema::ArrayController(
-            CommandTest::DeviceInfo({"/dev/tlrix/c0d0", 0, "CISS:0000000000000000", "CISS:0000000000000000",
-                                     "ARRAY_CONTROLLER"}),
-            false, logicalUnits, 128, "7"));
-        tree->receive(controller);
+        newController(logicalUnits, 128);
         for (auto const& [name, value] : attributes) {
             LogicalTree::put(controller, name, Core::AttributeValue(value));
         }
@@ -166,14 +148,7 @@ protected:
                children(node).front()->first == Tree::ATTR_NAME_ERROR;
     }
 
-    Sim::SimulatedPlatform sim;
-    std::shared_ptr<Sim::RaidDriverDevice> driver = std::make_shared<Sim::RaidDriverDevice>();
-    std::shared_ptr<Sim::CissController> ciss = std::make_shared<Sim::CissController>(
-        Sim::VpdData{0, "SIMVEND", "SIM CTRL", "SIMCTL0001", Bytes(16, 0x5A), "0001"});
-    Sim::ArrayControllerDescription description;
     Operations::ReadDeviceDiagnosticInfo reader;
-    DevicePtr tree;
-    DevicePtr controller;
     NodePtr root;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
+#include "SimulatedControllerBench.h"
 #include "command/TypeProxy.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ControllerDumpSteps.h"
@@ -50,14 +51,10 @@ std::vector<std::pair<char const*, char const*>> const ALL_CONDITIONS = {
     {AC::ATTR_NAME_CONTROLLER_MANUFACTURING_DATA_FORMAT, AC::ATTR_VALUE_CONTROLLER_MANUFACTURING_DATA_FORMAT_OEM1},
 };
 
-class ControllerDump : public ::testing::Test {
+class ControllerDump : public ::testing::Test, protected SimulatedControllerBench {
 protected:
     ControllerDump()
     {
-        driver->SetController(ciss);
-        sim.AddDeviceNode("/dev/tlrix/c0d0", driver);
-        description.drives.present = {};
-        description.drives.nonDisk = {};
         reader.setCalledDumpRecorder([this](Operations::ReadDeviceDiagnosticInfo::CalledDump const& call,
                                             NodePtr const& dumpRoot) {
             std::string line = std::string(call.member) + " " + call.interfaceName;
@@ -80,14 +77,8 @@ protected:
                  std::vector<unsigned short> const& logicalDrives = {})
     {
         description.maxPhysicalUnits = units;
-        Sim::AnswerAsDescribed(*ciss, description);
         calls.clear();
-        tree = LogicalTree::newRoot();
-        controller = DevicePtr(new Schema::ArrayController(
-            CommandTest::DeviceInfo({"/dev/tlrix/c0d0", 0, "CISS:0000000000000000", "CISS:0000000000000000",
-                                     "ARRAY_CONTROLLER"}),
-            false, 32, units, "7"));
-        tree->receive(controller);
+        newController(32, units);
         if (family != nullptr) {
             LogicalTree::put(controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, Core::AttributeValue(family));
         }
@@ -157,14 +148,7 @@ protected:
         return lines;
     }
 
-    Sim::SimulatedPlatform sim;
-    std::shared_ptr<Sim::RaidDriverDevice> driver = std::make_shared<Sim::RaidDriverDevice>();
-    std::shared_ptr<Sim::CissController> ciss = std::make_shared<Sim::CissController>(
-        Sim::VpdData{0, "SIMVEND", "SIM CTRL", "SIMCTL0001", Bytes(16, 0x5A), "0001"});
-    Sim::ArrayControllerDescription description;
     Operations::ReadDeviceDiagnosticInfo reader;
-    DevicePtr tree;
-    DevicePtr controller;
     Core::OperationReturn result;
     Lines calls;
 };
