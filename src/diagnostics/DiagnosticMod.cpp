@@ -5,6 +5,8 @@
 #include "common/SharedPtr.h"
 #include "core/DeviceOperationCreator.h"
 #include "core/DeviceOperationRegistration.h"
+#include "diagnostics/ReadArrayControllerManufacturingData.h"
+#include "diagnostics/ReadDebugLog.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -53,6 +55,10 @@ Registration const REGISTRATIONS[] = {
     {Storage::Array::ATTR_VALUE_TYPE_ARRAY, operationsOf<Schema::Array>(), creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::ReadArrayControllerManufacturingData>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::ReadDebugLog>},
     {Storage::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
      operationsOf<Schema::ExternalArrayController>(), creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE, operationsOf<Schema::DriveCage>(),

@@ -199,7 +199,15 @@ public:
     // (ControllerPowerAndSubsystemDumps.cpp):
     void GetSenseSubsystemInformation(BMICDevice& controller, NodePtr const& root);
     void GetPowerModeData(BMICDevice& controller, NodePtr const& root);
+    // Performs the controller's manufacturing-data read (when offered) and,
+    // when it succeeds on a controller whose format is OEM1, appends the
+    // section "CONTROLLER_MANUFACTURING_DATA" with one text member per OEM
+    // field the read published, cut at its first NUL; nothing otherwise.
     void GetManufacturingDataOEM(Core::Device& device, NodePtr const& root);
+    // Appends the section "TOTAL_BOARD_POWER" with the member
+    // "PowerConsumption" when the controller has ATTR_NAME_POWER_CONSUMPTION.
+    // Not called by the controller dump.
+    void GetTotalBoardPowerData(Core::Device& device, NodePtr const& root);
     // Controller state (ControllerStateDumps.cpp): the drive-indexed ones...
     void GetSenseMaintenance(BMICDevice& controller, NodePtr const& root);
     void GetSenseSurfaceStatus(BMICDevice& controller, NodePtr const& root);

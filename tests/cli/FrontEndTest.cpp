@@ -141,8 +141,8 @@ TEST(FrontEnd, NoCommandListsTheDiagnosableDevices)
 {
     Outcome const run = runFrontEnd({});
     EXPECT_EQ(run.out, USAGE + "Diagnosable devices:\n"
-                               "   Vela Array in Slot 3\n"
-                               "   Vela Array in Unknown Slot\n"
+                               "   Vela Array Osprel 12 in Slot 3\n"
+                               "   Vela Array Osprel 12 in Unknown Slot\n"
                                "   \n");
     EXPECT_EQ(run.code, 0);
 
@@ -219,6 +219,8 @@ TEST(FrontEnd, FullReportArchive)
     EXPECT_EQ(quiet.code, 0);
     Strings const members = memberNames(scratch / "out.zip");
     EXPECT_NE(std::find(members.begin(), members.end(), "report.checksum"), members.end());
+    // The slot-3 controller's crash dump, read by the real debug-log read.
+    EXPECT_NE(std::find(members.begin(), members.end(), "LockupDetails_slot_3.bin"), members.end());
     EXPECT_EQ(scratch.files(), Strings{"out.zip"});
 
     // A bare -f is the full report too; -val checks what was written.
@@ -276,7 +278,7 @@ TEST(FrontEnd, TextReportToConsoleAndFile)
     EXPECT_EQ(console.code, 0);
     ASSERT_EQ(console.out.rfind(HEADER + "\n\n\r", 0), 0u) << console.out;
     std::string const text = console.out.substr(HEADER.size() + 3);
-    EXPECT_NE(text.find("Report for Vela Array in slot 3"), std::string::npos) << text.substr(0, 3000);
+    EXPECT_NE(text.find("Report for Vela Array Osprel 12 in slot 3"), std::string::npos) << text.substr(0, 3000);
 
     Scratch scratch;
     Outcome const file = runFrontEnd({"-kvr", "-txt", "-f", scratch / "report.txt"});
@@ -284,7 +286,7 @@ TEST(FrontEnd, TextReportToConsoleAndFile)
     EXPECT_EQ(file.code, 0);
     EXPECT_EQ(scratch.files(), Strings{"report.txt"});
     std::string const written = fileText(scratch / "report.txt");
-    EXPECT_NE(written.find("Report for Vela Array in slot 3"), std::string::npos);
+    EXPECT_NE(written.find("Report for Vela Array Osprel 12 in slot 3"), std::string::npos);
 
     Outcome const ssd = runFrontEnd({"-ssd", "-f", scratch / "wear"});
     EXPECT_EQ(ssd.code, 0);

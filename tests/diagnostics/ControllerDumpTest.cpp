@@ -190,6 +190,7 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
+                                   "SUBSYSTEM_PARAMETERS",
                                    "call GetSenseSurfaceStatus",
                                    "call GetSenseExpansionAbility",
                                    "call GetSenseEraseProgress",
@@ -199,6 +200,8 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
                                    "VPD_PAGE_83",
                                    "GRUNVEL_LOCAL_NVRAM",
                                    "call GetPowerModeData",
+                                   "GET_POWER_MODE",
+                                   "GET_DEFAULT_POWER_MODE",
                                    "call GetSensorInfo",
                                    "call GetOFAData",
                                    "call GetOFAValidateInfo",
@@ -307,8 +310,9 @@ TEST_F(ControllerDump, FailedIdentifyIsRecordedFirstAndTheChainStillRuns)
 TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
 {
     // Identify, the cache status, the parameters' identify and parameters
-    // (no feature pages after them), the two pages and the NVRAM read.
-    for (int command = 0; command < 7; ++command) {
+    // (no feature pages after them), the subsystem information, the two
+    // pages, the NVRAM read and the two power mode reads, in that order.
+    for (int command = 0; command < 10; ++command) {
         ciss->QueueReply(Sim::CheckCondition(Sim::FixedSense(5, 0x24, 0)));
     }
     NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS);
@@ -322,6 +326,7 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
+                                   "SUBSYSTEM_PARAMETERS (failed)",
                                    "call GetSenseSurfaceStatus",
                                    "call GetSenseExpansionAbility",
                                    "call GetSenseEraseProgress",
@@ -331,6 +336,8 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
                                    "VPD_PAGE_83 (failed)",
                                    "GRUNVEL_LOCAL_NVRAM (failed)",
                                    "call GetPowerModeData",
+                                   "GET_POWER_MODE (failed)",
+                                   "GET_DEFAULT_POWER_MODE (failed)",
                                    "call GetSensorInfo",
                                    "call GetOFAData",
                                    "call GetOFAValidateInfo",

@@ -11,6 +11,7 @@
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/LogicalTree.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"
 #include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
@@ -63,13 +64,13 @@ std::vector<Row> registrationTable()
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_READ_ARRAY_CONTROLLER_MANUFACTURING_DATA, false},
+         Diag::ArrayController::OPERATION_READ_ARRAY_CONTROLLER_MANUFACTURING_DATA, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_PMS_DATA, false},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES, false},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_READ_DEBUG_LOG, false},
+         Diag::ArrayController::OPERATION_READ_DEBUG_LOG, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_LINK_ERRORS, false},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
@@ -166,7 +167,7 @@ TEST(DiagnosticModule, StartUpRegistersEveryBuiltRowWithoutAttaching)
     for (Row const& row : table) {
         missing += row.registered ? 0 : 1;
     }
-    EXPECT_EQ(missing, 14u);
+    EXPECT_EQ(missing, 12u);
 
     Diag::InitializeModule();
     EveryClass tree;
@@ -223,6 +224,35 @@ TEST(DiagnosticModule, TheAttachedReadAnswersEveryClassWithItsRoot)
                             dynamic_cast<Schema::ArrayController*>(device.get()) != nullptr;
         EXPECT_EQ(children(root).empty(), !dumped) << id;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DiagnosticModule, AControllerListsTheManufacturingAndDebugLogReadsWhereTheirFiltersAllow)
+{
+    namespace AC = Storage::ArrayController;
+    char const* const manufacturing = Diag::ArrayController::OPERATION_READ_ARRAY_CONTROLLER_MANUFACTURING_DATA;
+    char const* const debugLog = Diag::ArrayController::OPERATION_READ_DEBUG_LOG;
+    Diag::InitializeModule();
+    Core::Device::RegisterOperation(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, manufacturing);
+    Core::Device::RegisterOperation(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, debugLog);
+
+    EveryClass tree;
+    DevicePtr const allowed = SchemaTest::arrayController(tree.root, "allowed");
+    StorageTest::put(allowed, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL);
+    DevicePtr const refused = SchemaTest::arrayController(tree.root, "refused");
+    StorageTest::put(refused, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
+                     AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO);
+    tree.reenumerate();
+
+    EXPECT_TRUE(allowed->hasOperation(manufacturing));
+    EXPECT_TRUE(allowed->hasOperation(debugLog));
+    EXPECT_FALSE(refused->hasOperation(manufacturing));
+    EXPECT_FALSE(refused->hasOperation(debugLog));
+    EXPECT_TRUE(refused->hasUnavailableOperationReason(manufacturing));
+    EXPECT_TRUE(refused->hasUnavailableOperationReason(debugLog));
 }
 
 } // namespace

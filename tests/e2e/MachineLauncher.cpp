@@ -3,6 +3,10 @@
 // user runs dravix on that machine. Test-only; never installed.
 //
 //   dravix-machine MACHINE.json [dravix arguments...]
+//
+// With DRAVIX_MACHINE_OPCODE=XX (hexadecimal) set, every controller command
+// of that opcode the controllers received is listed on standard error after
+// the run, one line each: "controller N cdb HEX...".
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +43,21 @@ int main(int argc, char** argv)
     arguments.push_back(nullptr);
     int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(arguments.size() - 1), arguments.data());
     std::fflush(stdout);
+    if (char const* opcode = std::getenv("DRAVIX_MACHINE_OPCODE"); opcode != nullptr) {
+        unsigned long const wanted = std::strtoul(opcode, nullptr, 16);
+        for (std::size_t index = 0; index < machine->Controllers().size(); ++index) {
+            for (Sim::BmicCommand const& command : machine->Controllers()[index]->BmicCommands()) {
+                if (command.opcode != wanted) {
+                    continue;
+                }
+                std::fprintf(stderr, "controller %zu cdb", index);
+                for (std::uint8_t byte : command.cdb) {
+                    std::fprintf(stderr, " %02X", byte);
+                }
+                std::fprintf(stderr, "\n");
+            }
+        }
+    }
     if (std::getenv("DRAVIX_MACHINE_SLEEPS") != nullptr) {
         // What the program slept, by length: where a slow run spends its time.
         std::map<std::uint32_t, unsigned> sleeps;

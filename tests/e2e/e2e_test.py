@@ -335,13 +335,53 @@ class Verbose(Case):
 
 
 class Logs(Case):
+    """The controllers' logs: -logs, the crash dump of the report archive, the
+    subsystem revisions; the debug log commands (77h) the controllers saw."""
+
+    BASECODE = b"base\n\x00code\n"
+    CRASH_DUMP = b"CRASH\x00LOG"
+
+    def debugLogCommands(self, machine, *arguments):
+        """Runs dravix; answers its run and the (log type, action) of every
+        debug log command, in order (action 0 size, 1 read, 2 clear)."""
+        done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments], cwd=self.dir,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT,
+                              env=dict(os.environ, DRAVIX_MACHINE_OPCODE="77"))
+        self.assertLess(done.returncode, 125, done.stderr.decode("latin-1"))
+        commands = []
+        for line in done.stderr.decode("latin-1").splitlines():
+            if line.startswith("controller "):
+                cdb = line.split(" cdb ")[1].split()
+                commands.append((int(cdb[1], 16), int(cdb[9], 16)))
+        return Run(done.returncode, done.stdout.decode("latin-1")), commands
+
     def test_logs_archive(self):
-        run = self.dravix("array8", "-logs", "-f", "logs")
+        run, commands = self.debugLogCommands("array8", "-logs", "-f", "logs")
         self.assertEqual((run.out, run.code), (HEADER + "Wrote logs.zip\nDone\n", 0))
         code, output = self.tool("unzip", "-t", self.path("logs.zip"))
         self.assertEqual(code, 0, output)
         with zipfile.ZipFile(self.path("logs.zip")) as opened:
-            self.assertEqual(opened.namelist()[0], "serial_log_slot_3.txt")
+            self.assertEqual(opened.namelist(), ["serial_log_slot_3.txt", "basecode_log_slot_3.bin"])
+            self.assertEqual(opened.read("basecode_log_slot_3.bin"), self.BASECODE)
+        # The base-code log's size, then its bytes; never a clear.
+        self.assertEqual(commands, [(2, 0), (2, 1)])
+
+    def test_report_archive_carries_the_crash_dump(self):
+        run, commands = self.debugLogCommands("crashdump", "-kvr", "-f", "crash")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        members = REPORT_MEMBERS[:3] + ["LockupDetails_slot_5.bin"] + REPORT_MEMBERS[3:]
+        contents = self.checkArchive("crash.zip", members)
+        self.assertEqual(contents["LockupDetails_slot_5.bin"], self.CRASH_DUMP)
+        self.assertEqual(commands, [(1, 0), (1, 1)])
+
+    def test_report_shows_the_subsystem_revisions(self):
+        run = self.dravix("array8", "-kvr", "-txt", "-f", "report.txt")
+        self.assertEqual(run.code, 0)
+        with open(self.path("report.txt"), encoding="latin-1") as report:
+            text = report.read()
+        self.assertIn("Vela Array K8i in slot 3 : SubSystem Parameters\n", text)
+        self.assertRegex(text, r"\n   HBA Firmware Version +\S+ 2\.10 \(0x48 0x42 0x41 ")
+        self.assertRegex(text, r"\n   HBA Mode Option ROM Version +\S+ 1\.04 \(0x4f 0x50 ")
 
     def test_no_controller_to_capture(self):
         for machine in ("empty", "hba"):

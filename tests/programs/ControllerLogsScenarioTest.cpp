@@ -100,6 +100,8 @@ TEST_F(ControllerLogs, ArchiveHoldsEachControllersSerialThenBasecodeLogInSelecti
                                                {"serial_log_.txt", ""},
                                            }));
     EXPECT_FALSE(TVKSDL_PRIVATE::SDLGlobals().consoleMonitor);
+    // The real read of the base-code log: size, then the bytes; no clear.
+    EXPECT_EQ(FrontEndMachine::debugLogCommands(), (std::vector<std::string>{"2 0", "2 1"}));
 }
 
 TEST_F(ControllerLogs, NothingSelectedLeavesTheStreamUntouched)

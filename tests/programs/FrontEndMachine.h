@@ -1,21 +1,25 @@
 #pragma once
 
 // A machine for the front end and the controller-log functions: discovery
-// and the controllers' debug-log read are stood in by operations registered
-// under the real names before the API starts, on a simulated platform whose
-// one RAID controller node answers the console of the controller in slot 3.
+// is stood in by operations registered under the real names before the API
+// starts, on a simulated platform whose RAID controller nodes answer the
+// console of the controller in slot 3 and the debug logs.
 //
 // Top level, in this order (each can be left out): the controller in slot
 // "3" (or another slot; its console reachable), the controller with an unknown slot and a
 // serial number, the controller with neither, a host bus adapter.
-// The debug-log read answers per controller: slot 3 bytes with zeros in
-// them, the serial-number controller a size of 0, the bare one a failure.
+// The two named controllers are of a model whose family offers the real
+// debug-log read, which answers: slot 3 a crash dump and a base-code log
+// with zeros in them,
+// the serial-number controller (its own node, whose console fails) a size of
+// 0; the bare one is of no known model, so it does not offer the read.
 //
 // Install() once per process, before TVKSDL::SDLInitialize.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "command/CommandCache.h"
 #include "core/DeviceOperationCreator.h"
@@ -24,6 +28,7 @@
 #include "core/ModRoot.h"
 #include "sim/BmicController.h"
 #include "sim/ControllerConsole.h"
+#include "sim/SimulatedControllerDiagnostics.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedPlatform.h"
 #include "storage/ArrayController.h"
@@ -39,8 +44,11 @@ inline char const SERIAL_CONTROLLER[] = "AC:7002";
 inline char const BARE_CONTROLLER[] = "AC:7004";
 inline char const SERIAL_NUMBER[] = "PX/9\tQ";
 inline char const NODE[] = "/dev/tlrix/c0d0";
+inline char const SERIAL_NODE[] = "/dev/tlrix/c1d0";
 // The slot-3 controller's base-code log.
 inline std::string const BASECODE_LOG("base\0code\0log", 13);
+// Its last crash dump.
+inline std::string const CRASH_DUMP("crash\0dump", 10);
 
 struct Machine {
     bool slotController = true;
@@ -49,7 +57,6 @@ struct Machine {
     bool serialController = true;
     bool bareController = true;
     bool adapter = true;
-    bool debugLogs = true;
     // Runs at the start of every discovery of the top level (on the thread
     // that discovers): a test holds a report job there.
     std::function<void()> duringDiscovery;
@@ -66,6 +73,9 @@ struct Platform {
     std::shared_ptr<Sim::BmicController> bmic = std::make_shared<Sim::BmicController>();
     std::shared_ptr<Sim::RaidDriverDevice> driver = std::make_shared<Sim::RaidDriverDevice>();
     std::shared_ptr<Sim::ControllerConsole> console = Sim::ControllerConsole::AttachTo(*bmic);
+    // The serial-number controller's node.
+    std::shared_ptr<Sim::BmicController> serialBmic = std::make_shared<Sim::BmicController>();
+    std::shared_ptr<Sim::RaidDriverDevice> serialDriver = std::make_shared<Sim::RaidDriverDevice>();
 };
 
 inline Platform*& platformSlot()
@@ -91,6 +101,11 @@ inline Core::Device* controller(std::string const& handle, char const* uniqueId,
     return device;
 }
 
+inline std::string handleOf(char const* node)
+{
+    return CommandTest::DeviceInfo({node, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
+}
+
 class StandInControllerDiscovery : public Schema::VisitorModRoot, public Operations::DiscoverOperation {
 public:
     using Core::VisitorDevice::visit;
@@ -100,14 +115,14 @@ public:
             machine().duringDiscovery();
         }
         if (machine().slotController) {
-            std::string const handle = CommandTest::DeviceInfo(
-                {NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
-            Core::Device* device = controller(handle, "7001", "Orchid Array 410");
+            Core::Device* device = controller(handleOf(NODE), "7001", "Orchid Array 410");
             publish(*device, "ATTR_NAME_SLOT", machine().slot);
+            publish(*device, "ATTR_NAME_CONTROLLER_NAME", "ATTR_VALUE_CONTROLLER_NAME_OSPREL");
             Operations::handOverChild(root, device);
         }
         if (machine().serialController) {
-            Core::Device* device = controller("", "7002", "Orchid Array 820");
+            Core::Device* device = controller(handleOf(SERIAL_NODE), "7002", "Orchid Array 820");
+            publish(*device, "ATTR_NAME_CONTROLLER_NAME", "ATTR_VALUE_CONTROLLER_NAME_OSPREL");
             publish(*device, "ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN");
             publish(*device, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", SERIAL_NUMBER);
             Operations::handOverChild(root, device);
@@ -135,49 +150,41 @@ public:
     std::string nameImpl() const override { return "OPERATION_DISCOVER_HOST_BUS_ADAPTERS"; }
 };
 
-// The debug-log read until the real one exists; it checks the log type it
-// is asked for.
-class StandInDebugLog : public Schema::VisitorArrayController, public Core::DeviceOperation {
-public:
-    StandInDebugLog() : Core::DeviceOperation(TYPE_MODIFIER_ON_REQUEST) {}
-    using Core::DeviceOperation::visit;
-    Core::OperationReturn visit(Schema::ArrayController& device) override
-    {
-        std::string const id = device.toString();
-        if (!hasArgument("ATTR_NAME_LOG_TYPE") || id == BARE_CONTROLLER) {
-            return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
-        }
-        Core::OperationReturn result;
-        bool const withBytes = id == SLOT_CONTROLLER;
-        result.Receive(Core::Attribute("ATTR_NAME_DEBUG_LOG_SIZE",
-                                       Core::AttributeValue(withBytes ? std::to_string(BASECODE_LOG.size()) : "0")));
-        result.Receive(Core::Attribute("ATTR_NAME_DEBUG_LOG_TEXT",
-                                       Core::AttributeValue(withBytes ? BASECODE_LOG : std::string("ignored"))));
-        return result;
-    }
-    std::string nameImpl() const override { return "OPERATION_READ_DEBUG_LOG"; }
-    int eTypeImpl() const override { return OPERATION_TYPE_READ; }
-};
-
 template <class Operation>
 Common::shared_ptr<DeviceOperationCreatorBase> creatorOf()
 {
     return Common::shared_ptr<DeviceOperationCreatorBase>(new DeviceOperationCreator<Operation>());
 }
 
-// The platform with the slot-3 controller's node, and the stand-ins.
+// The debug log commands (77h) the slot-3 controller received, as "type
+// action" (action 0 size, 1 read, 2 clear), in order.
+inline std::vector<std::string> debugLogCommands()
+{
+    std::vector<std::string> sent;
+    for (Sim::BmicCommand const& command : platform().bmic->BmicCommands()) {
+        if (command.opcode == Sim::DEBUG_LOG_OPCODE) {
+            sent.push_back(std::to_string(command.cdb[1]) + " " + std::to_string(command.cdb[9]));
+        }
+    }
+    return sent;
+}
+
+// The platform with the controllers' nodes, and the stand-ins.
 inline void Install()
 {
     platformSlot() = new Platform();
     platform().driver->SetController(platform().bmic);
     platform().sim.AddDeviceNode(NODE, platform().driver);
+    Sim::AnswerDebugLogs(*platform().bmic, {{1, std::vector<std::uint8_t>(CRASH_DUMP.begin(), CRASH_DUMP.end())},
+                                            {2, std::vector<std::uint8_t>(BASECODE_LOG.begin(), BASECODE_LOG.end())}});
+    platform().serialDriver->SetController(platform().serialBmic);
+    platform().sim.AddDeviceNode(SERIAL_NODE, platform().serialDriver);
+    Sim::AnswerDebugLogs(*platform().serialBmic, {});
+    platform().serialBmic->FailAnswer(Sim::NOTIFY_ON_EVENT_KEY);
     RegisterSchema("ATTR_VALUE_TYPE_MOD_ROOT", &DeviceOperationRegistry<Schema::ModRoot>::sm_operations);
     RegisterSchema("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", &DeviceOperationRegistry<Schema::ArrayController>::sm_operations);
     RegisterOperation("ATTR_VALUE_TYPE_MOD_ROOT", creatorOf<StandInControllerDiscovery>(), true);
     RegisterOperation("ATTR_VALUE_TYPE_MOD_ROOT", creatorOf<StandInAdapterDiscovery>(), true);
-    if (machine().debugLogs) {
-        RegisterOperation("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", creatorOf<StandInDebugLog>(), true);
-    }
 }
 
 } // namespace FrontEndMachine

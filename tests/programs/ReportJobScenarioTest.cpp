@@ -98,7 +98,7 @@ TEST(ReportJob, AsynchronousJobRunsThenEndsAndAStartWhileItRunsIsIgnored)
     EXPECT_EQ(TVKSDL::SDLGetReportProgress().status, 2);
     EXPECT_TRUE(TVKSDL::SDLReportSucceeded());
     std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
-    EXPECT_NE(text.find("Report for Vela Array in slot 3"), std::string::npos);
+    EXPECT_NE(text.find("Report for Vela Array Osprel 12 in slot 3"), std::string::npos);
     for (int type : {4, -1}) {
         EXPECT_EQ(TVKSDL::SDLGetFormattedReportContents(static_cast<TVKSDL::EDiagOutputType>(type)), "");
     }
@@ -134,8 +134,14 @@ TEST(ReportJob, CancelHoldsUntilTheNextJobAndTheSSDFlagFollowsTheStarts)
 TEST(ReportJob, ValidationIsValidOnlyForCodeZero)
 {
     TVKSDL::SDLUnselectAllDevices();
+    std::size_t const before = FrontEndMachine::debugLogCommands().size();
     TVKSDL::SDLBeginKVRReport(true, nullptr, nullptr);
     ASSERT_TRUE(TVKSDL::SDLReportSucceeded());
+    // The archive read the slot-3 controller's crash dump (size, then the
+    // bytes) and asked no clear.
+    std::vector<std::string> const logCommands = FrontEndMachine::debugLogCommands();
+    EXPECT_EQ(std::vector<std::string>(logCommands.begin() + static_cast<std::ptrdiff_t>(before), logCommands.end()),
+              (std::vector<std::string>{"1 0", "1 1"}));
     std::string const archive = scratchFile("");
     {
         Common::OutputStreamToFile file(archive.c_str(), false);

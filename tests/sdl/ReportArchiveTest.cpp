@@ -220,8 +220,7 @@ TEST_F(ReportArchive, ControllerWithEveryLog)
               "T=0xFFFFFFFF 2022-12-31 27:46:40 C-S-D=0x1FF-0x00-0x0A\n"
               "   " + std::string(80, 'M') + " \n");
     EXPECT_EQ(debugLog->requests,
-              (Texts{"A3 ATTR_NAME_LOG_TYPE=ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP "
-                     "ATTR_NAME_CLEAR_LOG=ATTR_VALUE_CLEAR_LOG_FALSE",
+              (Texts{"A3 ATTR_NAME_LOG_TYPE=ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP",
                      "A3 ATTR_NAME_LOG_TYPE=ATTR_VALUE_LOG_TYPE_DEBUG_TOKEN",
                      "A3 ATTR_NAME_LOG_TYPE=ATTR_VALUE_LOG_TYPE_PERSISTENT_EVENT_LOG"}));
 

@@ -1,6 +1,7 @@
 #include "sim/SimulatedControllerDiagnostics.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "sim/Bytes.h"
 #include "sim/SimulatedArrayController.h"
@@ -49,6 +50,50 @@ void AnswerControllerDiagnostics(CissController& controller, const ArrayControll
     std::vector<std::uint8_t> image = description.diagnostics.localNvram;
     image.resize(std::max(image.size(), LARGEST_NVRAM), 0);
     controller.SetAnswer(LOCAL_NVRAM_KEY, image);
+
+    const ControllerDiagnostics& diagnostics = description.diagnostics;
+    std::vector<std::uint8_t> powerMode = diagnostics.powerMode;
+    powerMode.resize(17, 0);
+    controller.SetAnswer(GET_POWER_MODE_KEY, powerMode);
+    controller.SetAnswer(GET_DEFAULT_POWER_MODE_KEY, {diagnostics.defaultPowerMode});
+    std::vector<std::uint8_t> record = diagnostics.manufacturingRecord;
+    record.resize(256, 0);
+    controller.SetReadData(MANUFACTURING_DATA_OPCODE, record);
+
+    AnswerDebugLogs(controller, diagnostics.debugLogs, diagnostics.debugLogReportedSizes);
+}
+
+void AnswerDebugLogs(BmicController& controller, const std::map<std::uint8_t, std::vector<std::uint8_t>>& logs,
+                     const std::map<std::uint8_t, std::uint32_t>& reportedSizes)
+{
+    auto images = std::make_shared<std::map<std::uint8_t, std::vector<std::uint8_t>>>(logs);
+    controller.SetOpcodeHandler(DEBUG_LOG_OPCODE, [images, reportedSizes](const BmicCommand& command,
+                                                                        const ScsiCommand&) {
+        const auto type = static_cast<std::uint8_t>(command.driveIndex & 0xFF);
+        std::vector<std::uint8_t>& log = (*images)[type];
+        ScsiReply reply;
+        switch (command.driveIndex >> 8) {
+        case 0: {
+            const auto reported = reportedSizes.find(type);
+            reply.data.resize(4, 0);
+            PutLE(reply.data.data(), 0, reported != reportedSizes.end() ? reported->second : log.size(), 4);
+            break;
+        }
+        case 1:
+            if (command.parameter < log.size()) {
+                const std::size_t end = std::min<std::size_t>(log.size(), command.parameter + command.transferLength);
+                reply.data.assign(log.begin() + command.parameter, log.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+            break;
+        case 2:
+            log.clear();
+            break;
+        default:
+            break;
+        }
+        reply.data.resize(command.transferLength, 0);
+        return reply;
+    });
 }
 
 }  // namespace Sim

@@ -4,8 +4,9 @@
 // dump beyond discovery and the controller information read: the further
 // Identify Controller fields the dump annotates (board id, flag bytes,
 // redundancy bytes, the external and zoned-in drive maps, encryption
-// status), the length of a reply longer than the fixed 1024 bytes, and the
-// local NVRAM image (43h). Part of ArrayControllerDescription
+// status), the length of a reply longer than the fixed 1024 bytes, the
+// local NVRAM image (43h), the power mode reads (EEh), the manufacturing
+// record (82h) and the debug logs (77h). Part of ArrayControllerDescription
 // (SimulatedArrayController.h); the other identify fields the dump reads
 // (yet-more, even-more and extra flags, fixed length, reboot reasons, the
 // present and non-disk maps) are the description's, its information's and
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <utility>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "sim/BmicController.h"
@@ -27,6 +29,19 @@ struct ArrayControllerDescription;
 // Every local NVRAM layout is read with opcode 43h; the answer is cut or
 // zero-padded to the layout's size.
 constexpr BmicKey LOCAL_NVRAM_KEY{0x43, 0, 0};
+// The two power mode reads: parameter 1 (modes, 17 bytes), 3 (default, 1 byte).
+constexpr BmicKey GET_POWER_MODE_KEY{0xEE, 1, 0};
+constexpr BmicKey GET_DEFAULT_POWER_MODE_KEY{0xEE, 3, 0};
+// The manufacturing record: parameter 1, CDB byte 9 the format asked (any
+// format gets the same record; the CDB is in BmicCommands()).
+constexpr std::uint8_t MANUFACTURING_DATA_OPCODE = 0x82;
+// One debug log command: CDB byte 1 the log type, byte 9 the action (0 size,
+// 1 read, 2 clear), bytes 2-5 the offset.
+constexpr std::uint8_t DEBUG_LOG_OPCODE = 0x77;
+constexpr BmicKey DebugLogKey(std::uint8_t logType, std::uint8_t action, std::uint32_t offset = 0)
+{
+    return BmicKey{DEBUG_LOG_OPCODE, offset, static_cast<std::uint16_t>(logType | (action << 8))};
+}
 
 struct ControllerDiagnostics {
     // --- Identify controller (11h) -------------------------------------------
@@ -53,13 +68,29 @@ struct ControllerDiagnostics {
     std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> identifyBytes;
     // --- Local NVRAM (43h); empty: zeros ------------------------------------
     std::vector<std::uint8_t> localNvram;
+    // --- Power mode reads (EEh); empty: zeros -------------------------------
+    std::vector<std::uint8_t> powerMode;       // parameter 1, cut or padded to 17 bytes
+    std::uint8_t defaultPowerMode = 0;         // parameter 3
+    // --- Manufacturing record (82h), 256 bytes; empty: zeros ----------------
+    std::vector<std::uint8_t> manufacturingRecord;
+    // --- Debug logs (77h) by log type; a type not listed is empty. The size
+    // query answers the log's size (u32 LE), a read the bytes from its
+    // offset (zeros past the end), a clear empties that log. ----------------
+    std::map<std::uint8_t, std::vector<std::uint8_t>> debugLogs;
+    // Sizes the size query reports instead of the log's own, by log type.
+    std::map<std::uint8_t, std::uint32_t> debugLogReportedSizes;
 };
 
 // The identify reply's size for the description (at least 1024).
 std::size_t IdentifyControllerSize(const ArrayControllerDescription& description);
 // Writes the diagnostics' identify fields into the identify image.
 void PutControllerDiagnostics(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description);
-// Sets the local NVRAM answer, replacing an earlier one.
+// Sets the local NVRAM, power mode and manufacturing answers and the debug
+// logs (a fresh copy, cleared logs full again), replacing earlier ones.
 void AnswerControllerDiagnostics(CissController& controller, const ArrayControllerDescription& description);
+// Answers the debug log command (77h) from a copy of `logs` (by log type),
+// as ControllerDiagnostics::debugLogs describes; any controller.
+void AnswerDebugLogs(BmicController& controller, const std::map<std::uint8_t, std::vector<std::uint8_t>>& logs,
+                     const std::map<std::uint8_t, std::uint32_t>& reportedSizes = {});
 
 }  // namespace Sim

@@ -79,6 +79,10 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
 
     std::vector<std::uint8_t> subsystem(SUBSYSTEM_INFORMATION_SIZE, 0);
     PutLE(subsystem.data(), 1580, info.powerMilliwatts, 4);
+    std::copy_n(info.hbaFirmwareRevision.begin(), std::min<std::size_t>(info.hbaFirmwareRevision.size(), 16),
+                subsystem.begin() + 1224);
+    std::copy_n(info.hbaOptionRomRevision.begin(), std::min<std::size_t>(info.hbaOptionRomRevision.size(), 16),
+                subsystem.begin() + 1240);
     PutPorts(subsystem, description.ports);
     PutBytes(subsystem, info.subsystemBytes);
     controller.SetAnswer(SENSE_SUBSYSTEM_INFORMATION_KEY, subsystem);

@@ -62,6 +62,8 @@ struct ControllerInformation {
     std::uint32_t expansionMemorySize = 0;  // offset 4
     // --- 66h -----------------------------------------------------------------
     std::uint32_t powerMilliwatts = 0;      // offset 1580
+    std::string hbaFirmwareRevision;        // offset 1224, up to 16 bytes
+    std::string hbaOptionRomRevision;       // offset 1240, up to 16 bytes
     BytePatches subsystemBytes;             // any other bytes, written last
     // --- C1h -----------------------------------------------------------------
     std::uint8_t cacheBoardPresent = 0;     // offset 210

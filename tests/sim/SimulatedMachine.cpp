@@ -261,7 +261,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             checkKeys(item,
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
-                       "tapes", "generate", "failed", "nodeGone", "faults", "console"},
+                       "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
+                       "hbaOptionRomRevision", "debugLogs"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -274,6 +275,15 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.flashFirmware = description.information.runningFirmware;
             description.information.vendorId = text(item, "vendorId");
             description.information.productId = text(item, "productId");
+            description.information.hbaFirmwareRevision = text(item, "hbaFirmwareRevision");
+            description.information.hbaOptionRomRevision = text(item, "hbaOptionRomRevision");
+            const Json logs = item.value("debugLogs", Json::object());
+            for (const auto& entry : logs.items()) {
+                const std::string& type = entry.key();
+                const std::string bytes = text(logs, type.c_str());
+                description.diagnostics.debugLogs[static_cast<std::uint8_t>(std::stoul(type))] =
+                    std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+            }
 
             DriveConfiguration& drives = description.drives;
             drives = DriveConfiguration();

@@ -29,6 +29,8 @@
 //                  "revision": "..." } ],
 //     "generate": { "drives": 238, "boxes": 8, "logicalDrives": 64 },
 //     "console": [ "line\n" ],  // console text; then it has nothing more to report
+//     "hbaFirmwareRevision": "...", "hbaOptionRomRevision": "...",  // 66h texts, up to 16 bytes
+//     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
 //     "nodeGone": false,      // the controller's node is gone (opening it fails)
 //     "faults": [ { "opcode": "0x12", "parameter": 0, "index": 0, "times": 0 (every time),

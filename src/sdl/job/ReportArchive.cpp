@@ -69,19 +69,15 @@ std::string numberedName(std::string const& name, unsigned number)
 
 // Performs the debug-log operation for one log type; an empty result (a
 // failure) when the operation fails.
-Core::OperationReturn readLog(DevicePtr const& controller, OperationPtr const& operation, char const* logType,
-                              bool withClear)
+// One log read. No clear is ever asked: a report changes nothing on the
+// controller.
+Core::OperationReturn readLog(DevicePtr const& controller, OperationPtr const& operation, char const* logType)
 {
     using Entry = Core::DeviceOperation::ArgumentEntry;
     using Argument = Core::DeviceOperation::Argument;
     operation->ClearArgumentList();
     operation->SetArgument(
         Entry(Core::DeviceOperation::ACTION_VALUE, Argument(Logs::ATTR_NAME_LOG_TYPE, Core::AttributeValue(logType))));
-    if (withClear) {
-        operation->SetArgument(Entry(Core::DeviceOperation::ACTION_VALUE,
-                                     Argument(Logs::ATTR_NAME_CLEAR_LOG,
-                                              Core::AttributeValue(Logs::ATTR_VALUE_CLEAR_LOG_FALSE))));
-    }
     return controller->perform(operation);
 }
 
@@ -164,7 +160,7 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
         return;
     }
     Core::OperationReturn const crash =
-        readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP, true);
+        readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP);
     if (crash && crash.hasAttribute(Logs::ATTR_NAME_DEBUG_LOG_SIZE)) {
         unsigned long long const size = Conversion::toNumber<unsigned long long>(crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_SIZE));
         std::string const bytes = crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_TEXT);
@@ -175,14 +171,14 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
         }
     }
     if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_DEBUG_TOKEN_SUPPORTED)) {
-        Core::OperationReturn const token = readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_DEBUG_TOKEN, false);
+        Core::OperationReturn const token = readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_DEBUG_TOKEN);
         if (token && token.hasAttribute(Logs::ATTR_NAME_DEBUG_TOKEN)) {
             addMember("DebugToken_" + tag + ".txt", token.getValueFor(Logs::ATTR_NAME_DEBUG_TOKEN), time, checksums);
         }
     }
     if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_PERSISTENT_EVENT_LOG_SUPPORTED)) {
         Core::OperationReturn const events =
-            readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_PERSISTENT_EVENT_LOG, false);
+            readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_PERSISTENT_EVENT_LOG);
         if (events && events.hasAttribute(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)) {
             addMember("PersistentEventLog_" + tag + ".txt",
                       PersistentEventLogText(events.getValueFor(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)), time,
