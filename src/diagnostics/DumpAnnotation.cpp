@@ -65,7 +65,8 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
             continue;
         }
         AttributeMap attributes;
-        attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(std::uint8_t{row.bit});
+        attributes[Tree::ATTR_NAME_VALUE] = row.wideValue ? Core::AttributeValue(std::uint16_t{row.bit})
+                                                          : Core::AttributeValue(std::uint8_t{row.bit});
         if (row.withBitValue) {
             attributes[BIT_VALUE] = Core::AttributeValue(std::int32_t{isSet ? 1 : 0});
         }
@@ -78,6 +79,20 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
         }
         DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, attributes);
     }
+}
+
+NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, char const* metaName,
+                   std::string const& metaValue, char const* status, AttributeMap const& extra)
+{
+    AttributeMap attributes = extra;
+    attributes[Tree::ATTR_NAME_VALUE] = number;
+    if (metaName != nullptr) {
+        attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, Core::AttributeValue(metaValue)));
+    }
+    if (status != nullptr) {
+        attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
+    }
+    return DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, attributes);
 }
 
 void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::uint64_t length)

@@ -24,7 +24,8 @@ using DumpTree::NodePtr;
 // `whenClear` is not null, when clear (a bit without one gets a node only
 // while set); the status of each state, null for none. A null meta name
 // leaves the node without a meta value; `withBitValue` adds
-// "ATTR_NAME_BIT_VALUE" (signed 32-bit, 1 set, 0 clear).
+// "ATTR_NAME_BIT_VALUE" (signed 32-bit, 1 set, 0 clear); `wideValue` writes
+// the bit number as an unsigned 16-bit "ATTR_NAME_VALUE" instead of 8-bit.
 struct BitRow {
     std::uint8_t bit;
     char const* metaName;
@@ -33,6 +34,7 @@ struct BitRow {
     char const* statusWhenSet = nullptr;
     char const* statusWhenClear = nullptr;
     bool withBitValue = false;
+    bool wideValue = false;
 };
 
 // One code of a code member and its meta value.
@@ -86,6 +88,14 @@ void setCodeMeta(NodePtr const& node, std::uint64_t code, std::span<CodeRow cons
 // where the row gives one, "ATTR_NAME_STATUS". A row whose meta value for
 // the present state is null gives no node.
 void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow const> rows);
+
+// One "ATTR_NAME_BIT_POSITION" node appended to `member`: "ATTR_NAME_VALUE"
+// = number (in the kind given), "ATTR_NAME_META_VALUE" = (metaName,
+// metaValue) unless metaName is null, "ATTR_NAME_STATUS" unless status is
+// null, plus the entries of `extra`. Answers the node.
+NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, char const* metaName,
+                   std::string const& metaValue, char const* status = nullptr,
+                   AttributeMap const& extra = AttributeMap());
 
 // One "ATTR_NAME_BIT_POSITION" node per set bit of the drive map `bytes`
 // (`length` bytes, drive n at bit n mod 8 of byte n div 8), ascending:

@@ -51,6 +51,30 @@ bool ReceivesData(CSMICommandHandler::EnTransferType transferType)
     return transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT;
 }
 
+// The controller parameters (controller read 26h of command 64h) carry the
+// option-ROM configuration utility's password at bytes 136-139.
+constexpr std::uint8_t CONTROLLER_READ = 0x26;
+constexpr std::uint8_t SENSE_CONTROLLER_PARAMETERS = 0x64;
+constexpr std::size_t PASSWORD_OFFSET = 136;
+constexpr std::size_t PASSWORD_LENGTH = 4;
+
+// Logs received data as a hex dump; the password of a controller
+// parameters answer is blanked (zeros) in the logged copy.
+void LogReceivedData(const std::uint8_t* cdb, std::uint32_t cdbLength, const std::uint8_t* data,
+                     std::uint32_t dataLength)
+{
+    const int size = static_cast<int>(std::min<std::uint32_t>(dataLength, std::numeric_limits<int>::max()));
+    if (cdbLength > 6 && cdb[0] == CONTROLLER_READ && cdb[6] == SENSE_CONTROLLER_PARAMETERS &&
+        dataLength > PASSWORD_OFFSET) {
+        std::vector<std::uint8_t> shown(data, data + size);
+        const std::size_t end = std::min<std::size_t>(shown.size(), PASSWORD_OFFSET + PASSWORD_LENGTH);
+        std::fill(shown.begin() + PASSWORD_OFFSET, shown.begin() + static_cast<std::ptrdiff_t>(end), 0);
+        DebugLogger::LogDataBuffer(LOG_CSMI, shown.data(), size);
+        return;
+    }
+    DebugLogger::LogDataBuffer(LOG_CSMI, data, size);
+}
+
 std::uint8_t CISSDirection(CSMICommandHandler::EnTransferType transferType, std::uint32_t dataLength)
 {
     if (dataLength == 0) {
@@ -382,8 +406,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
         m_lastError = error;
         if (result) {
             if (ReceivesData(transferType)) {
-                DebugLogger::LogDataBuffer(LOG_CSMI, data, static_cast<int>(std::min<std::uint32_t>(
-                                                               dataLength, std::numeric_limits<int>::max())));
+                LogReceivedData(cdb, cdbLength, data, dataLength);
             }
             BoundedCopy(sense, senseCapacity, recordSense, CISS_SENSE_BYTES);
         }

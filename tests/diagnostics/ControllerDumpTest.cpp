@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
+#include "SimulatedControllerBench.h"
 #include "command/TypeProxy.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ControllerDumpSteps.h"
@@ -50,14 +51,10 @@ std::vector<std::pair<char const*, char const*>> const ALL_CONDITIONS = {
     {AC::ATTR_NAME_CONTROLLER_MANUFACTURING_DATA_FORMAT, AC::ATTR_VALUE_CONTROLLER_MANUFACTURING_DATA_FORMAT_OEM1},
 };
 
-class ControllerDump : public ::testing::Test {
+class ControllerDump : public ::testing::Test, protected SimulatedControllerBench {
 protected:
     ControllerDump()
     {
-        driver->SetController(ciss);
-        sim.AddDeviceNode("/dev/tlrix/c0d0", driver);
-        description.drives.present = {};
-        description.drives.nonDisk = {};
         reader.setCalledDumpRecorder([this](Operations::ReadDeviceDiagnosticInfo::CalledDump const& call,
                                             NodePtr const& dumpRoot) {
             std::string line = std::string(call.member) + " " + call.interfaceName;
@@ -80,14 +77,8 @@ protected:
                  std::vector<unsigned short> const& logicalDrives = {})
     {
         description.maxPhysicalUnits = units;
-        Sim::AnswerAsDescribed(*ciss, description);
         calls.clear();
-        tree = LogicalTree::newRoot();
-        controller = DevicePtr(new Schema::ArrayController(
-            CommandTest::DeviceInfo({"/dev/tlrix/c0d0", 0, "CISS:0000000000000000", "CISS:0000000000000000",
-                                     "ARRAY_CONTROLLER"}),
-            false, 32, units, "7"));
-        tree->receive(controller);
+        newController(32, units);
         if (family != nullptr) {
             LogicalTree::put(controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, Core::AttributeValue(family));
         }
@@ -157,14 +148,7 @@ protected:
         return lines;
     }
 
-    Sim::SimulatedPlatform sim;
-    std::shared_ptr<Sim::RaidDriverDevice> driver = std::make_shared<Sim::RaidDriverDevice>();
-    std::shared_ptr<Sim::CissController> ciss = std::make_shared<Sim::CissController>(
-        Sim::VpdData{0, "SIMVEND", "SIM CTRL", "SIMCTL0001", Bytes(16, 0x5A), "0001"});
-    Sim::ArrayControllerDescription description;
     Operations::ReadDeviceDiagnosticInfo reader;
-    DevicePtr tree;
-    DevicePtr controller;
     Core::OperationReturn result;
     Lines calls;
 };
@@ -200,7 +184,9 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
     EXPECT_EQ(outline(all), (Lines{"IDENTIFY_CONTROLLER",
                                    "call GetFeaturePagesData",
                                    "call GetSenseControllerCacheConfigStatus",
+                                   "CACHE_CONFIG_STATUS",
                                    "call GetSenseControllerParameters",
+                                   "CONTROLLER_PARAMETERS",
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
@@ -323,9 +309,10 @@ TEST_F(ControllerDump, FailedIdentifyIsRecordedFirstAndTheChainStillRuns)
 
 TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
 {
-    // Identify, the subsystem information, the two pages, the NVRAM read and
-    // the two power mode reads, in that order.
-    for (int command = 0; command < 7; ++command) {
+    // Identify, the cache status, the parameters' identify and parameters
+    // (no feature pages after them), the subsystem information, the two
+    // pages, the NVRAM read and the two power mode reads, in that order.
+    for (int command = 0; command < 10; ++command) {
         ciss->QueueReply(Sim::CheckCondition(Sim::FixedSense(5, 0x24, 0)));
     }
     NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS);
@@ -333,7 +320,9 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
               MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
     EXPECT_EQ(outline(all), (Lines{"IDENTIFY_CONTROLLER (failed)",
                                    "call GetSenseControllerCacheConfigStatus",
+                                   "CACHE_CONFIG_STATUS (failed)",
                                    "call GetSenseControllerParameters",
+                                   "CONTROLLER_PARAMETERS (failed)",
                                    "call GetSenseMaintenance",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",

@@ -203,6 +203,29 @@ class Reports(Case):
                      "Survival Mode Configurable : True"):
             self.assertIn("\t" + line + "\n", dump)
 
+    def test_controller_configuration_sections(self):
+        """The controller's cache configuration status comes before its
+        parameters, each with the statuses the machine's answers earn; the
+        option-ROM password it sets ("Qz7!") is nowhere in the archive."""
+        contents = self.report("array8")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        sections = [element.get("id") for element in root.iter("MetaStructure") if element.get("id") is not None]
+        self.assertLess(sections.index("Cache Config Status"), sections.index("Controller Parameters"))
+        cache = next(element for element in root.iter("MetaStructure") if element.get("id") == "Cache Config Status")
+        code = next(element for element in cache.iter("MetaProperty") if element.get("id") == "Cache Disable Code")
+        self.assertEqual((code.get("metaValue"), code.get("statusLevel")), ("Wrong Board", "Critical"))
+        parameters = next(element for element in root.iter("MetaStructure")
+                          if element.get("id") == "Controller Parameters")
+        slamming = next(element for element in parameters.iter("MetaPropertyStructure")
+                        if element.get("id") == "Automatic Drive Slamming")
+        self.assertEqual([(row.get("id"), row.get("value")) for row in slamming.iter("MetaProperty")],
+                         [("Position", "0"), ("Automatic Drive Slamming", "Enabled"), ("Status", "Warning")])
+        self.assertEqual([element for element in root.iter() if "WIMBO" in (element.get("id") or "")], [])
+        for name, data in contents.items():
+            lowered = data.lower()
+            for secret in (b"qz7!", b"0x51 0x7a 0x37 0x21", b"0x21377a51", b"51 7a 37 21"):
+                self.assertNotIn(secret, lowered, name)
+
     def test_host_bus_adapter_machine(self):
         contents = self.report("hba")
         devices = self.devices(contents["KVRReport.xml"])

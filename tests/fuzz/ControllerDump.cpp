@@ -1,11 +1,19 @@
-// The Identify Controller reply, of any content and of any length from the
-// fixed 1024 bytes up (a controller may report a longer structure), dumped
-// and annotated as the controller dump does for a controller of any number
-// of physical units. Nothing is read outside the reply (sized exactly); an
-// extended drive map lies inside it and past its start, its size counts its
-// kept bytes in bits, and each of its bit nodes names a position inside it.
+// The controller dump's replies, of any content, dumped and annotated as
+// the controller dump does; the first byte picks the reply:
+// - 0: Identify Controller, of any length from the fixed 1024 bytes up (a
+//   controller may report a longer structure), for any number of physical
+//   units. Nothing is read outside the reply (sized exactly); an extended
+//   drive map lies inside it and past its start, its size counts its kept
+//   bytes in bits, and each of its bit nodes names a position inside it.
+// - 1: the controller parameters (512 bytes) with any identify count,
+//   rapid-rebuild and spin-up support and feature page flags: eighteen
+//   write cache policy nodes, at most one notify-driver node.
+// - 2: the cache configuration status, from 512 bytes up, for any number of
+//   logical units and logical drives: the extended cache-disabled map lies
+//   inside the reply, and its notes name existing drives inside it.
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,10 +48,109 @@ std::string Text(DumpTree::NodePtr const& node, char const* key)
 
 }  // namespace
 
+namespace {
+
+namespace Steps = Operations::ControllerDump;
+constexpr std::size_t CONFIGURATION_LENGTH = 512;
+enum Reply : std::uint8_t { IDENTIFY, PARAMETERS, CACHE_STATUS, REPLIES };
+
+std::vector<DumpTree::NodePtr> Children(DumpTree::NodePtr const& node)
+{
+    return std::vector<DumpTree::NodePtr>(node->beginChild(), node->endChild());
+}
+
+// The reply's bytes, at least `length` of them, in a buffer of their size.
+template <class Buffer>
+Buffer ReplyOf(std::string bytes, std::size_t length)
+{
+    if (bytes.size() < length) {
+        bytes.resize(length, '\0');
+    }
+    Buffer reply(bytes.size());
+    std::memcpy(reply.get(), bytes.data(), bytes.size());
+    return reply;
+}
+
+template <class Buffer>
+DumpTree::NodePtr Dump(char const* structure, Buffer const& reply)
+{
+    DumpTree::NodePtr const section = DumpAnnotation::addStructure(DumpTree::NodePtr(), structure);
+    Reader().ProcessStructure(structure, DumpAnnotation::bytesOf(reply), static_cast<unsigned long>(reply.byteSize()),
+                              section, Operations::ReadDeviceDiagnosticInfo::DevicePtr());
+    return section;
+}
+
+void Parameters(Fuzz::Input& input)
+{
+    Steps::ParameterFacts facts;
+    auto const flags = input.Take<std::uint8_t>();
+    if ((flags & 1u) != 0) {
+        facts.logicalDrives = input.Take<std::uint16_t>();
+    }
+    if ((flags & 2u) != 0) {
+        facts.controllerParameterFlags = input.Take<std::uint8_t>();
+    }
+    facts.rapidRebuild = (flags & 4u) != 0;
+    facts.expanderTimes = (flags & 8u) != 0;
+    auto const reply = ReplyOf<Steps::ParametersReply>(input.Rest(), CONFIGURATION_LENGTH);
+    DumpTree::NodePtr const section = Dump("CONTROLLER_PARAMETERS", reply);
+    Steps::annotateControllerParameters(section, reply, facts);
+    auto const below = [&section](char const* member) {
+        return Children(Operations::ReadDeviceDiagnosticInfo::findComposite(section, member)).size();
+    };
+    FUZZ_CHECK(below("bDriveWriteCachePolicy") == 18, "write cache policies: " + std::to_string(below("bDriveWriteCachePolicy")));
+    FUZZ_CHECK(below("dwMoreNVRAMFlags") <= 1, "notify-driver nodes: " + std::to_string(below("dwMoreNVRAMFlags")));
+    FUZZ_CHECK(Text(Operations::ReadDeviceDiagnosticInfo::findComposite(section, "sWIMBOPassword"), Tree::ATTR_NAME_NAME).empty(),
+               "the password was dumped");
+}
+
+void CacheStatus(Fuzz::Input& input)
+{
+    Steps::CacheStatusFacts facts;
+    facts.maxLogicalUnits = input.Take<std::uint16_t>();
+    facts.backupStatus = (input.Take<std::uint8_t>() & 1u) != 0;
+    for (unsigned count = input.Take<std::uint8_t>() % 16; count > 0; --count) {
+        facts.logicalDrives.insert(input.Take<std::uint16_t>());
+    }
+    auto const reply = ReplyOf<Steps::CacheStatusReply>(input.Rest(), CONFIGURATION_LENGTH);
+    DumpTree::NodePtr const section = Dump("CACHE_CONFIG_STATUS", reply);
+    Steps::annotateCacheConfigStatus(section, reply, facts);
+
+    DumpTree::NodePtr const map =
+        Operations::ReadDeviceDiagnosticInfo::findComposite(section, "bExtendedCacheDisabledMap");
+    bool const present = Text(map, Tree::ATTR_NAME_NAME) == "bExtendedCacheDisabledMap";
+    FUZZ_CHECK(present == (facts.maxLogicalUnits > 32), "extended map for " + std::to_string(facts.maxLogicalUnits) + " units");
+    if (!present) {
+        return;
+    }
+    unsigned long long const offset = std::stoull(Text(map, Tree::ATTR_NAME_OFFSET));
+    unsigned long long const bits = std::stoull(Text(map, Tree::ATTR_NAME_SIZE));
+    bool const legacy = DumpAnnotation::numberAt(reply, 24, 4) <= 9;
+    FUZZ_CHECK(legacy ? bits == 32 : bits % 8 == 0 && (bits == 0 || offset + bits / 8 <= reply.byteSize()),
+               "extended map at " + std::to_string(offset) + " of " + std::to_string(bits) + " bits");
+    for (DumpTree::NodePtr const& note : Children(map)) {
+        unsigned long long const drive = std::stoull(Text(note, Tree::ATTR_NAME_VALUE));
+        FUZZ_CHECK(drive < bits && facts.logicalDrives.count(static_cast<std::uint32_t>(drive)) == 1,
+                   "note for drive " + std::to_string(drive));
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Operations::ReadDeviceDiagnosticInfo& reader = Reader();
     Fuzz::Input input(data, size);
+    switch (input.Take<std::uint8_t>() % REPLIES) {
+    case PARAMETERS:
+        Parameters(input);
+        return 0;
+    case CACHE_STATUS:
+        CacheStatus(input);
+        return 0;
+    default:
+        break;
+    }
     auto const units = input.Take<std::uint16_t>();
     std::string bytes = input.Rest();
     if (bytes.size() < FIXED_LENGTH) {
@@ -103,8 +210,43 @@ std::vector<std::string> Fuzz::Seeds()
         description.information.extraFlags = 0x03;
         std::vector<std::uint8_t> const image = Sim::IdentifyControllerImage(description);
         seeds.push_back(Fuzz::Seed()
+                            .Put<std::uint8_t>(IDENTIFY)
                             .Put<std::uint16_t>(shape.units)
                             .Raw(std::string(image.begin(), image.end()))
+                            .Bytes());
+    }
+    // Controller parameters with every fact; cache configuration status with
+    // an extended map inside and one running past the reply.
+    std::vector<std::uint8_t> parameters(CONFIGURATION_LENGTH, 0);
+    parameters[5] = 0x0C;
+    parameters[125] = 0x3F;
+    parameters[201] = 0x40;
+    parameters[280] = 0x24;
+    seeds.push_back(Fuzz::Seed()
+                        .Put<std::uint8_t>(PARAMETERS)
+                        .Put<std::uint8_t>(0x0F)
+                        .Put<std::uint16_t>(3)
+                        .Put<std::uint8_t>(0x02)
+                        .Raw(std::string(parameters.begin(), parameters.end()))
+                        .Bytes());
+    for (std::uint16_t const offset : {300, 500}) {
+        std::vector<std::uint8_t> cache(CONFIGURATION_LENGTH, 0);
+        cache[0] = 0x22;
+        cache[9] = static_cast<std::uint8_t>(offset);
+        cache[10] = static_cast<std::uint8_t>(offset >> 8);
+        cache[20] = 65;
+        cache[24] = 0xFF;
+        cache[32] = 0x06;
+        cache[offset] = 0x02;
+        seeds.push_back(Fuzz::Seed()
+                            .Put<std::uint8_t>(CACHE_STATUS)
+                            .Put<std::uint16_t>(1024)
+                            .Put<std::uint8_t>(1)
+                            .Put<std::uint8_t>(3)
+                            .Put<std::uint16_t>(0)
+                            .Put<std::uint16_t>(1)
+                            .Put<std::uint16_t>(64)
+                            .Raw(std::string(cache.begin(), cache.end()))
                             .Bytes());
     }
     return seeds;

@@ -64,6 +64,23 @@ std::string text(const Json& object, const char* key, const std::string& otherwi
     return bytes;
 }
 
+// An answer's bytes written over its image: { "offset": [bytes...] },
+// offsets in decimal or hexadecimal text.
+BytePatches patches(const Json& object, const char* key)
+{
+    BytePatches written;
+    if (object.contains(key)) {
+        for (const auto& [offset, bytes] : object.at(key).items()) {
+            std::vector<std::uint8_t> values;
+            for (const Json& value : bytes) {
+                values.push_back(static_cast<std::uint8_t>(number(value)));
+            }
+            written.emplace_back(static_cast<std::size_t>(number(Json(offset))), values);
+        }
+    }
+    return written;
+}
+
 DriveNumbers numbers(const Json& object, const char* key)
 {
     DriveNumbers list;
@@ -307,7 +324,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
                        "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
-                       "hbaOptionRomRevision", "debugLogs", "featurePages", "power"},
+                       "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
+                       "parameters"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -320,6 +338,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.flashFirmware = description.information.runningFirmware;
             description.information.vendorId = text(item, "vendorId");
             description.information.productId = text(item, "productId");
+            description.information.cacheStatusBytes = patches(item, "cacheStatus");
+            description.information.parameterBytes = patches(item, "parameters");
             description.information.hbaFirmwareRevision = text(item, "hbaFirmwareRevision");
             description.information.hbaOptionRomRevision = text(item, "hbaOptionRomRevision");
             const Json logs = item.value("debugLogs", Json::object());

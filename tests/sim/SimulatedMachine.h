@@ -29,6 +29,8 @@
 //                  "revision": "..." } ],
 //     "generate": { "drives": 238, "boxes": 8, "logicalDrives": 64 },
 //     "console": [ "line\n" ],  // console text; then it has nothing more to report
+//     "cacheStatus": { "32": [4] },  // bytes written over the cache configuration status (C1h)
+//     "parameters": { "121": [1] },  // bytes written over the controller parameters (64h)
 //     "hbaFirmwareRevision": "...", "hbaOptionRomRevision": "...",  // 66h texts, up to 16 bytes
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
