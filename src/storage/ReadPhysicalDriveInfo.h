@@ -1,13 +1,26 @@
 #pragma once
 
+#include <limits>
+#include <memory>
 #include <string>
 
+#include "common/CopyPtr.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceOperation.h"
 #include "core/OperationReturn.h"
 #include "storage/PhysicalDrive.h"
 
+class Sanitize;
+
 namespace Operations {
+
+// A counter field of the controller's monitoring statistics holding the
+// largest value of its unsigned width: not available.
+template <class T>
+bool isMaxValue(T const& value)
+{
+    return value == std::numeric_limits<T>::max();
+}
 
 // The physical drive information read (OPERATION_READ_PHYSICAL_DRIVE_INFO),
 // attached by itself to every drive behind a RAID controller and performed
@@ -37,6 +50,8 @@ public:
         std::string interface;
         std::string protocol;
         std::string shingledRecording;
+        // Built by the sanitize step, read again by the erase-status step.
+        std::shared_ptr<Sanitize> sanitize;
     };
 
     ReadPhysicalDriveInfo();
@@ -65,6 +80,27 @@ public:
     void publishFailureAndHistory(Visit& visit);   // after a good identify
     void publishFailedDriveStatus(Visit& visit);   // after a failed identify
     void publishBootAndSelfEncryption(Visit& visit);
+
+    // The OEM SKU and part number (84h, selector 1), sent to the controller
+    // itself when it supports extended drive data and the identify data's
+    // OEM id is 1; set even when empty. A failure, or a controller that is
+    // not an array controller, writes nothing.
+    void PublishExtendedDriveData(Schema::PhysicalDrive& drive, Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify,
+                                  DevicePtr controller);
+    // Whether the operating system sees the drive, from the controller's
+    // mode and the drive's HBA bits; sends nothing.
+    void PublishDriveExposureToOS(Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify, DevicePtr controller,
+                                  Schema::PhysicalDrive& drive);
+    // The unit serial number (INQUIRY page 80h on the drive's own SCSI
+    // path): up to the first NUL and the page length, never trimmed; an
+    // empty one, a failed INQUIRY or a device without SCSI access writes
+    // nothing.
+    void GetVPDPage80(DevicePtr device);
+    // The 24 monitoring counters of a stamped drive (A0h through the drive's
+    // forwarding sender); a counter at its width's maximum is skipped, a
+    // failed read publishes nothing. The storage system is not used.
+    void ReadMNPInfo(DevicePtr storageSystem, Schema::PhysicalDrive& drive,
+                     Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify);
 };
 
 } // namespace Operations

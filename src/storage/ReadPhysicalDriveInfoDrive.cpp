@@ -12,6 +12,7 @@
 #include "storage/ReadExtendedInfoSupport.h"
 #include "storage/ReadLogicalDriveInfoSupport.h"
 #include "storage/ReadPhysicalDriveInfo.h"
+#include "storage/ReadPhysicalDriveInfoSupport.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
@@ -22,6 +23,7 @@ namespace {
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 using namespace LogicalDriveInfo;
+using namespace PhysicalDriveInfo;
 
 constexpr std::uint16_t WEAR_OUT_TRIP = 1u << 9;   // of wExtraDeviceFlags
 constexpr std::uint16_t WEAR_GAUGE_DATA = 1u << 10;
@@ -74,30 +76,6 @@ FlagBit const WRITE_BUFFER_MODES[] = {
     {4, PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_7, PD::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_7_TRUE},
     {5, PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5, PD::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5_TRUE},
 };
-
-bool isOneOf(std::string const& text, std::initializer_list<char const*> values)
-{
-    for (char const* value : values) {
-        if (text == value) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Upper-case hexadecimal of the first `count` bytes; empty when all are 0.
-std::string hexUnlessZero(std::uint8_t const* bytes, std::size_t count)
-{
-    std::string text;
-    bool zero = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        char digits[3] = {};
-        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-        text += digits;
-        zero = zero && bytes[i] == 0;
-    }
-    return zero ? std::string() : text;
-}
 
 } // namespace
 

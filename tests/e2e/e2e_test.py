@@ -170,6 +170,16 @@ class Reports(Case):
         self.assertIn("Controller:    Vela Array K8i\tSlot:3", dump)
         for serial in ("CG8A0001", "TP8A0001"):
             self.assertIn("Serial Number : " + serial + "\n", dump)
+        # Every drive's status, serial number, model and port from its
+        # information read; drive 7 lost one of its two paths.
+        for number in range(8):
+            self.assertIn("\tSerial Number : SD8A%04d" % number, dump)
+        self.assertEqual(dump.count("\tDrive Model : DRAVSIM SD1200"), 6)
+        self.assertEqual(dump.count("\tDrive Model : DRAVSIM HD4000"), 2)
+        self.assertGreaterEqual(dump.count("\tPort : 1I\n"), 8)
+        self.assertGreaterEqual(dump.count("\tStatus : Ok\n"), 8)
+        self.assertIn("Redundant Path Failure: The physical drive is degraded due to the loss of a redundant path.",
+                      text)
         html = contents["KVRReport.htm"].decode("latin-1")
         self.assertIn("Vela Array K8i in slot 3", html)
 

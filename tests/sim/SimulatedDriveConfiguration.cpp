@@ -340,8 +340,11 @@ void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive
             PutText(identify, static_cast<std::size_t>(offset), *text, static_cast<std::size_t>(width));
         }
     }
+    identify[103] = drive.deviceFlags;
     identify[114] = drive.physicalBox;
     identify[115] = drive.physicalBay;
+    identify[1736] = drive.pathPresentMap;
+    identify[1737] = drive.pathFailureMap;
     PutLE(identify.data(), 116, drive.rpm, 4);
     PutLE(identify.data(), 122, drive.totalBlocks, 8);
     identify[120] = drive.deviceType;

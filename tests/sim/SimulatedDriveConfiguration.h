@@ -122,6 +122,9 @@ struct DriveAnswers {
     std::uint8_t physicalBay = 0;         // offset 115
     std::uint32_t rpm = 0;                // offset 116
     std::array<std::uint8_t, 4> connectorInfo{};  // 15h offset 1947: connection numbers of its paths
+    std::uint8_t deviceFlags = 0x01;      // 15h offset 103: bit 0 a disk present, bit 1 another device
+    std::uint8_t pathPresentMap = 0;      // 15h offset 1736: bit j, redundant path j present
+    std::uint8_t pathFailureMap = 0;      // 15h offset 1737: bit j, redundant path j failed
 };
 
 // An external array controller of the physical device report (C3h, code

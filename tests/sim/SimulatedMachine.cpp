@@ -125,7 +125,9 @@ void putRaid(LogicalDriveDescription& drive, const std::string& raid)
 
 DriveAnswers driveAnswers(const Json& drive)
 {
-    checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk"}, "a drive");
+    checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
+                      "pathFailed"},
+              "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
     answers.model = text(drive, "model");
@@ -135,6 +137,9 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.physicalPort = text(drive, "port");
     answers.physicalBox = static_cast<std::uint8_t>(numberOr(drive, "box", 0));
     answers.physicalBay = static_cast<std::uint8_t>(numberOr(drive, "bay", 0));
+    answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
+    answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
+    answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
     return answers;
 }
 

@@ -17,7 +17,7 @@
 //     "maxPhysicalUnits": 128, "maxLogicalUnits": 64,
 //     "drives": [ { "number": 0, "model": "...", "serial": "...", "firmware": "...",
 //                   "blocks": 1000000, "port": "1I", "box": 1, "bay": 1,
-//                   "nonDisk": false } ],
+//                   "nonDisk": false, "pathPresent": 0, "pathFailed": 0 } ],
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
 //                          "blocksPerDrive": 1000000, "status": 0 } ],
 //     "boxes": [ { "parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "...",

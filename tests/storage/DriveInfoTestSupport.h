@@ -4,6 +4,7 @@
 // reads, built at their documented byte positions, and the attribute changes
 // a read makes on a device.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -50,6 +51,13 @@ inline Attributes changes(Attributes const& before, Attributes const& after)
     return changed;
 }
 
+// `text`'s bytes at `offset`, at most `width`; the rest of the field stays
+// as it is (zero in a fresh image).
+inline void putRaw(Bytes& image, std::size_t offset, std::string const& text, std::size_t width)
+{
+    std::copy_n(text.begin(), std::min(text.size(), width), image.begin() + offset);
+}
+
 // The Identify Physical Drive answer of a drive.
 struct Identify {
     std::uint8_t deviceType = 2;  // 1 SATA, 2 SAS, 9 NVMe
@@ -68,11 +76,64 @@ struct Identify {
     std::uint32_t miscDriveFlags = 0;
     std::uint16_t driveEncryptionFlags = 0;
     Bytes uniqueId = Bytes(16, 0);
+    // Capacity, identity and status (character fields NUL-padded).
+    std::uint32_t totalBlocks = 0;
+    std::uint32_t reservedBlocks = 0;
+    std::uint64_t bigTotalBlocks = 0;
+    std::string model;
+    std::string serial;
+    std::string firmware;
+    std::uint8_t stamped = 0;
+    std::uint8_t lastFailureReason = 0;
+    std::uint8_t deviceFlags = 0;
+    std::uint8_t moreDeviceFlags = 0;
+    std::uint8_t evenMoreDeviceFlags = 0;
+    std::string port;
+    std::uint8_t box = 0;
+    std::uint8_t bay = 0;
+    Bytes wwid = Bytes(8, 0);
+    std::uint16_t phyCount = 0;
+    std::uint8_t xrb = 0;
+    // Redundant paths: two characters of port name and a box per path.
+    std::uint8_t presentMap = 0;
+    std::uint8_t failureMap = 0;
+    std::uint8_t activePath = 0;
+    std::string pathPorts;
+    Bytes pathBoxes = Bytes(8, 0);
+    std::string minimumFirmware;
+    std::uint8_t currentTemperature = 0;
+    std::uint8_t temperatureThreshold = 0;
+    std::uint8_t maximumTemperature = 0;
+    std::uint8_t blockExponent = 0;
+    // Connectors: mode, the four PHYs' connector numbers, eight long names
+    // of eight characters, the box's connector name.
+    std::uint8_t connectorMode = 0;
+    Bytes connectorInfo = Bytes(4, 0);
+    std::string longConnectorNames;
+    std::string longBoxConnectorName;
+    std::uint32_t featureFlags = 0;
+    std::uint16_t unsupportedReason = 0;
+    std::string longProductId;
+    std::uint8_t oemId = 0;
+    // What a controller that manages sanitize reads of the drive.
+    std::uint8_t sanitizeSupport = 0;
+    std::uint8_t sanitizePolicy = 0;
+    std::uint16_t overwriteTime = 0;
+    std::uint16_t cryptoTime = 0;
+    // The reserved area: first block and length in blocks.
+    std::uint64_t risStart = 0;
+    std::uint32_t risBlocks = 0;
 
     Bytes bytes() const
     {
         Sim::DriveIdentifyFields fields;
         fields.logicalBlockSize = blockSize;
+        fields.sanitizeSupport = sanitizeSupport;
+        fields.sanitizePolicy = sanitizePolicy;
+        fields.overwriteTime = overwriteTime;
+        fields.cryptoTime = cryptoTime;
+        fields.risStart = risStart;
+        fields.risBlocks = risBlocks;
         Bytes image = Sim::IdentifyPhysicalDriveImage(fields);
         Sim::PutLE(image.data(), 116, rpm, 4);
         image[120] = deviceType;
@@ -89,6 +150,41 @@ struct Identify {
         Sim::PutLE(image.data(), 1932, miscDriveFlags, 4);
         Sim::PutLE(image.data(), 1938, driveEncryptionFlags, 2);
         std::copy(uniqueId.begin(), uniqueId.end(), image.begin() + 2015);
+        Sim::PutLE(image.data(), 4, totalBlocks, 4);
+        Sim::PutLE(image.data(), 8, reservedBlocks, 4);
+        putRaw(image, 12, model, 40);
+        putRaw(image, 52, serial, 40);
+        putRaw(image, 92, firmware, 8);
+        image[101] = stamped;
+        image[102] = lastFailureReason;
+        image[103] = deviceFlags;
+        image[104] = moreDeviceFlags;
+        image[107] = evenMoreDeviceFlags;
+        putRaw(image, 112, port, 2);
+        image[114] = box;
+        image[115] = bay;
+        Sim::PutLE(image.data(), 122, bigTotalBlocks, 8);
+        std::copy(wwid.begin(), wwid.end(), image.begin() + 142);
+        Sim::PutLE(image.data(), 194, phyCount, 2);
+        image[1221] = xrb;
+        image[1736] = presentMap;
+        image[1737] = failureMap;
+        image[1738] = activePath;
+        putRaw(image, 1739, pathPorts, 16);
+        std::copy(pathBoxes.begin(), pathBoxes.end(), image.begin() + 1755);
+        putRaw(image, 1764, minimumFirmware, 8);
+        image[1792] = currentTemperature;
+        image[1793] = temperatureThreshold;
+        image[1794] = maximumTemperature;
+        image[1795] = blockExponent;
+        image[1946] = connectorMode;
+        std::copy(connectorInfo.begin(), connectorInfo.end(), image.begin() + 1947);
+        putRaw(image, 1951, longConnectorNames, 64);
+        putRaw(image, 2543, longBoxConnectorName, 8);
+        Sim::PutLE(image.data(), 2554, featureFlags, 4);
+        Sim::PutLE(image.data(), 2558, unsupportedReason, 2);
+        putRaw(image, 2560, longProductId, 48);
+        image[2608] = oemId;
         return image;
     }
 };

@@ -55,7 +55,8 @@ struct DriveReaderBench : ControllerDiscoveryBench {
     // A drive of that number below the controller (or `parent`), answered by
     // `target`, with its protocol and interface attributes when given.
     DrivePtr addDrive(std::uint16_t number, std::shared_ptr<Sim::ScsiTarget> target, std::string const& protocol = "",
-                      std::string const& interface = "", DevicePtr const& parent = DevicePtr())
+                      std::string const& interface = "", DevicePtr const& parent = DevicePtr(),
+                      Schema::PhysicalDrive::EnDriveType type = Schema::PhysicalDrive::DRIVE_TYPE_DATA)
     {
         namespace SM = Core::SysMod;
         SM::DeviceInfoArray fields;
@@ -75,8 +76,7 @@ struct DriveReaderBench : ControllerDiscoveryBench {
         if (target) {
             driver->Targets().Add(lun, target);
         }
-        DrivePtr drive(new Schema::PhysicalDrive(SM::toDeviceInfo(fields), number,
-                                                 Schema::PhysicalDrive::DRIVE_TYPE_DATA));
+        DrivePtr drive(new Schema::PhysicalDrive(SM::toDeviceInfo(fields), number, type));
         namespace PD = Interface::StorageMod::PhysicalDrive;
         if (!protocol.empty()) {
             Core::AttributePublisher::Publish(*drive, Core::Attribute(PD::ATTR_NAME_PROTOCOL, protocol));

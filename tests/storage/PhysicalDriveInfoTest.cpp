@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "DriveInfoTestSupport.h"
-#include "DriveReaderBench.h"
+#include "DriveInfoBench.h"
 #include "core/ModRoot.h"
 #include "sim/SasDrive.h"
 #include "storage/DriveCage.h"
 #include "storage/ReadPhysicalDriveInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
 namespace {
@@ -29,76 +29,85 @@ namespace AC = Interface::StorageMod::ArrayController;
 using OperationPtr = ControllerDiscoveryBench::OperationPtr;
 using DevicePtr = ControllerDiscoveryBench::DevicePtr;
 
-constexpr std::uint16_t DRIVE = 3;
-
-// What a zero identify buffer gives (also after a failed identify).
-Attributes const ZERO_KIND = {
+// What a zero identify buffer gives the drive-kind steps.
+Attributes const ZERO_BUFFER_KIND = {
     {PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_UNKNOWN},
     {PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID},
     {PD::ATTR_NAME_IS_MULTI_ACTUATOR_DRIVE, PD::ATTR_VALUE_IS_MULTI_ACTUATOR_DRIVE_FALSE},
     {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_OTHER},
     {PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_OTHER},
     {PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE},
+    {PD::ATTR_NAME_ARRAY_DRIVE, "ATTR_VALUE_ARRAY_DRIVE__HDD"},
 };
 
+// What the attachment, status and closing steps give a drive whose
+// identify data sets none of their fields, after a good identify: no disk
+// present (so FAILED), nothing stamped, no capacity.
+Attributes const IDENTIFIED_REST = {
+    {PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS, PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE},
+    {PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE},
+    {PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE},
+    {PD::ATTR_NAME_BOX, "0"},
+    {PD::ATTR_NAME_BAY, "0"},
+    {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED},
+    {PD::ATTR_NAME_RIS_BLOCKS, "0"},
+    {PD::ATTR_NAME_RIS_KB, "0"},
+    {PD::ATTR_NAME_BLOCK_SIZE, "512"},
+    {PD::ATTR_NAME_TOTAL_BLOCKS, "0"},
+    {PD::ATTR_NAME_TOTAL_KB, "0"},
+    {PD::ATTR_NAME_MARKETING_BLOCKS, "10"},
+    {PD::ATTR_NAME_LOCATION_HINT, PD::ATTR_VALUE_LOCATION_HINT_NONE},
+    {PD::ATTR_NAME_NATIVE_BLOCK_SIZE, "512"},
+    {PD::ATTR_NAME_STAMPED, PD::ATTR_VALUE_STAMPED_NO},
+    {PD::ATTR_NAME_LAST_FAILURE_REASON, PD::ATTR_VALUE_LAST_FAILURE_REASON_NO_FAILURE},
+    {PD::ATTR_NAME_PHY_COUNT, "0"},
+    {PD::ATTR_NAME_ROTATIONAL_SPEED, "15000"},
+    {PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER, PD::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_FALSE},
+};
+
+// Everything a zero buffer gives (also after a failed identify).
+Attributes const ZERO_KIND = with(ZERO_BUFFER_KIND, {
+    {PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS, PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE},
+    {PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE},
+    {PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE},
+    {PD::ATTR_NAME_BOX, "0"},
+    {PD::ATTR_NAME_BAY, "0"},
+    {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED},
+});
+
 // What a 15000 rpm SAS disk with nothing else set gives.
-Attributes const SAS_DISK_KIND = {
+Attributes const SAS_DISK_KIND = with(IDENTIFIED_REST, {
     {PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
     {PD::ATTR_NAME_IS_MULTI_ACTUATOR_DRIVE, PD::ATTR_VALUE_IS_MULTI_ACTUATOR_DRIVE_FALSE},
     {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SAS},
     {PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_HDD},
     {PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE},
-};
-
-Attributes with(Attributes base, Attributes const& more)
-{
-    for (auto const& [name, value] : more) {
-        base[name] = value;
-    }
-    return base;
-}
+    {PD::ATTR_NAME_ARRAY_DRIVE, "ATTR_VALUE_ARRAY_DRIVE_SAS_HDD"},
+});
 
 Attributes kindOf(Identify const& identify)
 {
     Attributes kind = SAS_DISK_KIND;
     if (identify.deviceType == 1) {
         kind[PD::ATTR_NAME_PROTOCOL] = PD::ATTR_VALUE_PROTOCOL_SATA;
+        kind[PD::ATTR_NAME_NCQ_CAPABLE] = PD::ATTR_VALUE_NCQ_CAPABLE_FALSE;
     }
     if (identify.rpm == 1) {
         kind[PD::ATTR_NAME_MEDIA_TYPE] = PD::ATTR_VALUE_MEDIA_TYPE_SSD;
         kind[PD::ATTR_NAME_INTERFACE] =
             identify.deviceType == 1 ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SAS_SSD;
+        kind[PD::ATTR_NAME_ARRAY_DRIVE] =
+            identify.deviceType == 1 ? "ATTR_VALUE_ARRAY_DRIVE_SATA_SSD" : "ATTR_VALUE_ARRAY_DRIVE_SAS_SSD";
+        kind.erase(PD::ATTR_NAME_ROTATIONAL_SPEED);
+    }
+    if (identify.blockSize == 4096) {
+        kind[PD::ATTR_NAME_INTERFACE] += "_4K";
+        kind[PD::ATTR_NAME_ARRAY_DRIVE] += "_4K";
+        kind[PD::ATTR_NAME_BLOCK_SIZE] = "4096";
+        kind[PD::ATTR_NAME_NATIVE_BLOCK_SIZE] = "4096";
     }
     return kind;
 }
-
-struct DriveInfoBench : DriveReaderBench {
-    // A drive answered by `identify` (or failing it when empty), its own
-    // logs answered by `target`, with the attributes seeded.
-    DrivePtr driveWith(Identify const* identify, std::shared_ptr<Sim::ScsiTarget> target = nullptr,
-                       Attributes const& seeded = {}, DevicePtr const& parent = DevicePtr())
-    {
-        if (identify != nullptr) {
-            controller->SetAnswer(Sim::IdentifyPhysicalDriveKey(DRIVE), identify->bytes());
-        } else {
-            controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(DRIVE));
-        }
-        DrivePtr const drive = addDrive(DRIVE, std::move(target), "", "", parent);
-        for (auto const& [name, value] : seeded) {
-            drive->Receive(Core::Attribute(name, Core::AttributeValue(value)));
-        }
-        return drive;
-    }
-
-    // The visit's changes to the drive; the result must be success.
-    Attributes read(DrivePtr const& drive)
-    {
-        Attributes const before = attributesOf(*drive);
-        Core::OperationReturn const result = drive->perform(OperationPtr(new Operations::ReadPhysicalDriveInfo()));
-        EXPECT_TRUE(static_cast<bool>(result));
-        return changes(before, attributesOf(*drive));
-    }
-};
 
 TEST(PhysicalDriveInfoFrame, ClearsConditionalAttributesAndKeepsGoingAfterAFailedIdentify)
 {
@@ -211,14 +220,18 @@ TEST(PhysicalDriveInfoSteps, DriveKindFromTheIdentifyData)
         {"SAS disk", {}, SAS_DISK_KIND},
         {"SATA SSD of 4K blocks",
          [](Identify& i) { i = sataSsd(); i.blockSize = 4096; },
-         with(kindOf(sataSsd()), {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_SSD_4K}})},
+         with(kindOf(sataSsd()), {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_SSD_4K},
+                                  {PD::ATTR_NAME_ARRAY_DRIVE, "ATTR_VALUE_ARRAY_DRIVE_SATA_SSD_4K"},
+                                  {PD::ATTR_NAME_BLOCK_SIZE, "4096"},
+                                  {PD::ATTR_NAME_NATIVE_BLOCK_SIZE, "4096"}})},
         {"NVMe SSD", [](Identify& i) { i.deviceType = 9; i.rpm = 1; },
          with(kindOf(sasSsd()), {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME_SSD},
-                                 {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME}})},
+                                 {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME},
+                                 {PD::ATTR_NAME_ARRAY_DRIVE, "ATTR_VALUE_ARRAY_DRIVE_NVME_SSD"}})},
         {"multi-actuator disk of two LUNs", [](Identify& i) { i.luns = 2; },
          with(SAS_DISK_KIND, {{PD::ATTR_NAME_IS_MULTI_ACTUATOR_DRIVE, PD::ATTR_VALUE_IS_MULTI_ACTUATOR_DRIVE_TRUE},
                               {PD::ATTR_NAME_MULTI_ACTUATOR_LUN_COUNT, "2"}})},
-        {"an unknown device type", [](Identify& i) { i.deviceType = 0; }, ZERO_KIND},
+        {"an unknown device type", [](Identify& i) { i.deviceType = 0; }, with(IDENTIFIED_REST, ZERO_BUFFER_KIND)},
     };
     for (Case const& c : cases) {
         Identify identify;
@@ -317,11 +330,7 @@ TEST(PhysicalDriveInfoSteps, WearFromTheControllerGauge)
         DriveInfoBench bench;
         bench.controllerHas(AC::ATTR_NAME_GASGAUGE_SUPPORTED, AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE);
         auto const drive = bench.driveWith(&c.identify);
-        Attributes expected = with(kindOf(c.identify), c.expected);
-        if (c.identify.blockSize == 4096) {
-            expected[PD::ATTR_NAME_INTERFACE] = PD::ATTR_VALUE_INTERFACE_SATA_SSD_4K;
-        }
-        EXPECT_EQ(bench.read(drive), expected) << c.what;
+        EXPECT_EQ(bench.read(drive), with(kindOf(c.identify), c.expected)) << c.what;
     }
 }
 
@@ -497,6 +506,7 @@ TEST(PhysicalDriveInfoSteps, UniqueIdentifiers)
         }
         changed.erase(PD::ATTR_NAME_INTERFACE);
         changed.erase(PD::ATTR_NAME_PROTOCOL);
+        changed.erase(PD::ATTR_NAME_ARRAY_DRIVE);
         EXPECT_EQ(changed, c.expected) << c.what;
     }
 }

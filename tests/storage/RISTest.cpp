@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RISRecordImage.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -24,48 +26,6 @@ using namespace StorageTest;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t DRIVE = 5;
-
-// A record as a controller writes it: `index` in byte 0, the value, the
-// serial, a drive table with entries 0-7 (box 10 + i, bay 20 + i, device
-// identifier "DEVICE-i..."), the length and the CRC over bytes 16 to it.
-struct RecordImage {
-    std::uint8_t index = 0;
-    std::uint16_t value = 100;
-    std::string serial = "CTRLSERIAL0001";
-    std::size_t length = 21296 + 32 * 8;
-    std::string signature = "KVSD_RIS";
-
-    Bytes bytes(std::size_t size = 0) const
-    {
-        // Written whole, then cut to the bytes asked for.
-        Bytes image(std::max<std::size_t>(21296 + 32 * 8, std::max(size, length)), 0);
-        image[0] = index;
-        std::memcpy(image.data() + 16, signature.data(), 8);
-        Sim::PutBE(image.data(), 24, value, 2);
-        Sim::PutBE(image.data(), 40, length, 4);
-        std::memcpy(image.data() + 4232, serial.data(), std::min<std::size_t>(serial.size(), 16));
-        for (std::size_t i = 0; i < 8; ++i) {
-            std::uint8_t* entry = image.data() + 21296 + 32 * i;
-            std::string const id = "DEVICE-" + std::to_string(i) + "-IDENTIFIER-XYZ";
-            std::memcpy(entry, id.data(), 20);
-            entry[21] = static_cast<std::uint8_t>(10 + i);
-            entry[22] = static_cast<std::uint8_t>(20 + i);
-        }
-        image.resize(size != 0 ? size : length);
-        seal(image);
-        return image;
-    }
-
-    void seal(Bytes& image) const
-    {
-        std::size_t const checked = std::min(length, image.size());
-        if (checked >= 16) {
-            Sim::PutBE(image.data(), 8,
-                       Schema::crc32(std::string_view(reinterpret_cast<char const*>(image.data() + 16), checked - 16)),
-                       4);
-        }
-    }
-};
 
 // A drive behind the bench's controller whose identify data place an area
 // on an image disk.
@@ -133,7 +93,7 @@ TEST(RISArea, ReadInChunksOfEightBlocksWithTheCommandEachReadNeeds)
     };
     for (Case const& c : cases) {
         RISBench bench(area(c.start, c.blocks, c.blockSize));
-        RecordImage record;
+        RISRecordImage record;
         bench.disk->Put(c.start, record.bytes(std::size_t{c.blocks} * c.blockSize));
         RIS const ris(bench.drive.get());
         EXPECT_EQ(bench.reads(), c.reads) << std::hex << c.start << " " << std::dec << c.blocks;
@@ -195,7 +155,7 @@ TEST(RISArea, NothingIsReadWithoutAnAreaToRead)
 TEST(RISArea, AFailedReadStopsTheReadingAndKeepsWhatCameBefore)
 {
     RISBench bench(area(0x2000, 64));
-    RecordImage record;
+    RISRecordImage record;
     bench.disk->Put(0x2000, record.bytes(64 * 512));
     bench.disk->FailRead(0x2000 + 20);
     RIS ris(bench.drive.get());
@@ -211,33 +171,33 @@ TEST(RISRecordFormat, Validity)
 {
     struct Case {
         char const* what;
-        RecordImage record;
+        RISRecordImage record;
         std::size_t size;  // bytes read; 0: the record's length
         bool valid;
         std::function<void(Bytes&)> damage;
     };
     auto with = [](auto change) {
-        RecordImage record;
+        RISRecordImage record;
         change(record);
         return record;
     };
     std::vector<Case> const cases = {
-        {"a good record", RecordImage{}, 0, true, {}},
-        {"value 8", with([](RecordImage& r) { r.value = 8; }), 0, false, {}},
-        {"value 9", with([](RecordImage& r) { r.value = 9; }), 0, true, {}},
-        {"value 259", with([](RecordImage& r) { r.value = 259; }), 0, true, {}},
-        {"value 260", with([](RecordImage& r) { r.value = 260; }), 0, false, {}},
-        {"value 0", with([](RecordImage& r) { r.value = 0; }), 0, false, {}},
-        {"the signature in lower case", with([](RecordImage& r) { r.signature = "kvsd_ris"; }), 0, false, {}},
-        {"a length of 16: nothing checked", with([](RecordImage& r) { r.length = 16; }), 512, true, {}},
-        {"a length of 15", with([](RecordImage& r) { r.length = 15; }), 512, false, {}},
-        {"a length past the bytes read", with([](RecordImage& r) { r.length = 600; }), 512, false, {}},
-        {"a length of all the bytes read", with([](RecordImage& r) { r.length = 512; }), 512, true, {}},
-        {"a damaged byte inside the length", RecordImage{}, 0, false, [](Bytes& b) { b[4300] ^= 1; }},
-        {"a damaged byte past the length", RecordImage{}, 21296 + 32 * 8 + 512, true,
+        {"a good record", RISRecordImage{}, 0, true, {}},
+        {"value 8", with([](RISRecordImage& r) { r.value = 8; }), 0, false, {}},
+        {"value 9", with([](RISRecordImage& r) { r.value = 9; }), 0, true, {}},
+        {"value 259", with([](RISRecordImage& r) { r.value = 259; }), 0, true, {}},
+        {"value 260", with([](RISRecordImage& r) { r.value = 260; }), 0, false, {}},
+        {"value 0", with([](RISRecordImage& r) { r.value = 0; }), 0, false, {}},
+        {"the signature in lower case", with([](RISRecordImage& r) { r.signature = "kvsd_ris"; }), 0, false, {}},
+        {"a length of 16: nothing checked", with([](RISRecordImage& r) { r.length = 16; }), 512, true, {}},
+        {"a length of 15", with([](RISRecordImage& r) { r.length = 15; }), 512, false, {}},
+        {"a length past the bytes read", with([](RISRecordImage& r) { r.length = 600; }), 512, false, {}},
+        {"a length of all the bytes read", with([](RISRecordImage& r) { r.length = 512; }), 512, true, {}},
+        {"a damaged byte inside the length", RISRecordImage{}, 0, false, [](Bytes& b) { b[4300] ^= 1; }},
+        {"a damaged byte past the length", RISRecordImage{}, 21296 + 32 * 8 + 512, true,
          [](Bytes& b) { b[21296 + 32 * 8 + 5] ^= 1; }},
-        {"a damaged CRC", RecordImage{}, 0, false, [](Bytes& b) { b[11] ^= 0x80; }},
-        {"43 bytes", with([](RecordImage& r) { r.length = 16; }), 43, false, {}},
+        {"a damaged CRC", RISRecordImage{}, 0, false, [](Bytes& b) { b[11] ^= 0x80; }},
+        {"43 bytes", with([](RISRecordImage& r) { r.length = 16; }), 43, false, {}},
     };
     for (Case const& c : cases) {
         Bytes bytes = c.record.bytes(c.size);
@@ -253,7 +213,7 @@ TEST(RISRecordFormat, WhatTheRecordSaysOfThisDriveAndItsController)
 {
     // Read through a drive: index 3 of the table, box and bay 13 and 23.
     RISBench bench(area(0x3000, 48));
-    RecordImage record;
+    RISRecordImage record;
     record.index = 3;
     record.serial = "SERIAL-OF-16-CHR";  // exactly 16: no NUL after it
     Bytes image = record.bytes(48 * 512);
@@ -275,9 +235,9 @@ TEST(RISRecordFormat, WhatTheRecordSaysOfThisDriveAndItsController)
         std::string serial, deviceId;
         int box, bay;
     };
-    RecordImage empty;
+    RISRecordImage empty;
     empty.serial = "";
-    Bytes const full = RecordImage{}.bytes();
+    Bytes const full = RISRecordImage{}.bytes();
     std::vector<Case> const cases = {
         {"an empty serial", empty.bytes(), 0, "", "DEVICE-0-IDENTIFIER-", 10, 20},
         {"entry 7, the last one read", full, 7, "CTRLSERIAL0001", "DEVICE-7-IDENTIFIER-", 17, 27},
