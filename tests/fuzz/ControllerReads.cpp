@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "OneNodeTree.h"
 #include "StandInDriver.h"
 #include "command/CommandMod.h"
 #include "common/Strings.h"
@@ -53,14 +54,7 @@ const char* const LOG_TYPES[] = {DM::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP, DM::AT
 
 Nodes& Fixed()
 {
-    static Nodes* nodes = [] {
-        Interface::CommandMod::InitializeModule(false);
-        FixedTree([](Sim::SimulatedPlatform& simulated) { simulated.AddDeviceNode(NODE, nullptr); });
-        auto* made = new Nodes;
-        made->Add(NODE);
-        return made;
-    }();
-    return *nodes;
+    return OneNodeTree(NODE);
 }
 
 std::string textOf(const NodePtr& node, const char* key)

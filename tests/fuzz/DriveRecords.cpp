@@ -19,6 +19,7 @@
 
 #include "FuzzSupport.h"
 #include "FreshCommandCache.h"
+#include "OneNodeTree.h"
 #include "StandInDriver.h"
 #include "command/CommandCache.h"
 #include "command/CommandMod.h"
@@ -55,14 +56,7 @@ enum Operation : std::uint16_t { READ_SAS, READ_SATA, STATUS_SAS, STATUS_SATA, A
 
 Nodes& Fixed()
 {
-    static Nodes* nodes = [] {
-        Interface::CommandMod::InitializeModule(false);
-        FixedTree([](Sim::SimulatedPlatform& simulated) { simulated.AddDeviceNode(NODE, nullptr); });
-        auto* made = new Nodes;
-        made->Add(NODE);
-        return made;
-    }();
-    return *nodes;
+    return OneNodeTree(NODE);
 }
 
 void ExpectMethodsDecideErase(const DriveSanitize::Capability& capability)

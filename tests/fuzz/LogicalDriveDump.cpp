@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "OneNodeTree.h"
 #include "StandInDriver.h"
 #include "command/CommandMod.h"
 #include "core/MIRTModVocabulary.h"
@@ -50,14 +51,7 @@ const char* const ORDER[] = {"IDENTIFY_LOGICAL_DRIVE", "LOGICAL_DRIVE_CONFIG", "
 
 Nodes& Fixed()
 {
-    static Nodes* nodes = [] {
-        Interface::CommandMod::InitializeModule(false);
-        FixedTree([](Sim::SimulatedPlatform& simulated) { simulated.AddDeviceNode(NODE, nullptr); });
-        auto* made = new Nodes;
-        made->Add(NODE);
-        return made;
-    }();
-    return *nodes;
+    return OneNodeTree(NODE);
 }
 
 std::string textOf(const NodePtr& node, const char* key)
