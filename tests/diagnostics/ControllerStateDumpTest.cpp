@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -721,6 +722,48 @@ TEST_F(StateDumps, ExtendedArraysKeepOnlyWholeElementsInsideTheReply)
     NodePtr const erase = run(ERASE);
     EXPECT_EQ(text(member(erase, "wPhysicalDriveEraseState"), Tree::ATTR_NAME_SIZE), "12");
     EXPECT_EQ(entries(erase, "wPhysicalDriveEraseState"), "11");
+}
+
+// ---- Through the controller dump ------------------------------------------------
+
+TEST_F(StateDumps, TheControllerDumpWritesTheStateSectionsInItsOrderForItsDrives)
+{
+    logicalDrives = {1, 3};
+    physicalDrives = {0, 6};
+    put(MAINTENANCE, 8 + 6, 0x01, 1);
+    put(ERASE, 16, 24, 4);
+    put(ERASE, 0, 100, 4);
+    put(ERASE, 8, 8, 2);
+    put(ERASE, 100 + 2 * 6, 0x0002, 2);
+    description.information.expansionFlags = 0x01;
+    run(MAINTENANCE);  // places the drives and the answers
+    for (auto const& [name, value] :
+         {std::pair{AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, AC::ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE},
+          std::pair{AC::ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED, AC::ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_TRUE}}) {
+        LogicalTree::put(controller, name, Core::AttributeValue(value));
+    }
+    Core::OperationReturn const result = reader.visit(dynamic_cast<Schema::ArrayController&>(*controller));
+    NodePtr const dumpRoot = result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>();
+    Lines sections;
+    std::map<std::string, NodePtr> byName;
+    for (NodePtr const& child : children(dumpRoot)) {
+        std::string const name = text(child, Tree::ATTR_NAME_NAME);
+        for (char const* layout : LAYOUTS) {
+            if (name == layout) {
+                sections.push_back(name);
+                byName[name] = child;
+            }
+        }
+    }
+    EXPECT_EQ(sections, (Lines{"MAINTENANCE_OPERATION", "SURFACE_STATUS", "SENSE_EXPANSION_ABILITY", "ERASE_STATE"}));
+    ASSERT_EQ(byName.size(), 4u);
+    EXPECT_EQ(entries(byName["MAINTENANCE_OPERATION"], "pbMaintenanceFlags"), "6");
+    EXPECT_EQ(entries(byName["SURFACE_STATUS"], "pdwBigCurrentBlock"), "0 6");
+    EXPECT_EQ(entries(byName["SURFACE_STATUS"], "pdwSurfaceAnalysisPassTime"), "L1 L3");
+    EXPECT_EQ(entries(byName["SENSE_EXPANSION_ABILITY"], "pbTransformationCapabilityStatus"), "L1 L3");
+    EXPECT_EQ(below(byName["SENSE_EXPANSION_ABILITY"], "dwSupportFlags").front(),
+              support(0, "VOLUME_EXPANSION_SUPPORTED", false));
+    EXPECT_EQ(entries(byName["ERASE_STATE"], "wPhysicalDriveEraseState"), "6");
 }
 
 }  // namespace
