@@ -32,21 +32,7 @@ namespace Interface::FlashMod {
 
 namespace {
 
-using OperationList = Core::OperationRegistry::OperationList;
 using CreatorPtr = Common::shared_ptr<DeviceOperationCreatorBase>;
-
-// A device class as the registry knows it: its type value and the operation
-// list that all its devices share.
-struct SchemaType {
-    char const* name;
-    OperationList* operations;
-};
-
-template <class Class>
-constexpr SchemaType schemaType(char const* name)
-{
-    return SchemaType{name, &DeviceOperationRegistry<Class>::sm_operations};
-}
 
 constexpr SchemaType ARRAY_CONTROLLER =
     schemaType<Schema::ArrayController>(StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
