@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with the address and
-# undefined-behaviour sanitizers (with clang, and then also the fuzz
-# harnesses and the ThreadSanitizer test program), and runs every test. Extra arguments go to
-# ctest (for example: -L common).
+# undefined-behaviour sanitizers (with clang also the fuzz harnesses, in the
+# same tree, and the ThreadSanitizer test program, in its own), and runs
+# every test. Extra arguments go to ctest (for example: -L common).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -32,21 +32,21 @@ build="$root/build-tests"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # clang when installed (install-deps.sh installs it), without optimisation:
 # with the precompiled headers it compiles the tree in about a third of the
-# time g++ -O1 took, and the tests run about a quarter longer. Without
-# clang, g++.
+# time g++ -O1 took, and the tests run about a quarter longer. With clang the
+# fuzz harnesses are built here too: the layers' code then carries their
+# coverage and is optimised (-O1), the test sources are not. Without clang,
+# g++, and the fuzz tests report themselves skipped.
 compilers=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
-  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRAVIX_FUZZ_IN_TESTS=ON)
 fi
 cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" \
       -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" -DCMAKE_C_FLAGS="-O0 -g0" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
       -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null
 cmake --build "$build"
-# The fuzz harnesses and the ThreadSanitizer test program (labels fuzz and
-# tsan), each in its own tree below the test build; without clang their
-# tests report themselves skipped.
-"$root/scripts/sanitizer-build.sh" fuzz || [[ $? -eq 77 ]]
+# The ThreadSanitizer test program (label tsan), in its own tree below the
+# test build; without clang its tests report themselves skipped.
 "$root/scripts/sanitizer-build.sh" tsan || [[ $? -eq 77 ]]
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0

@@ -2,6 +2,7 @@
 
 #include "common/NonCopyable.h"
 
+#include <atomic>
 #include <semaphore.h>
 #include <string>
 
@@ -47,7 +48,8 @@ public:
 private:
     void closeHandle();
 
-    int m_state = Released;
+    // Read by other threads while Wait() blocks in this one.
+    std::atomic<int> m_state = Released;
     std::string m_name;
     OSMutexHandle m_handle = nullptr;
 };

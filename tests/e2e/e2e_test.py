@@ -30,8 +30,10 @@ SLOT_ERROR = "Error: The slot number entered does not identify a valid controlle
 REPORT_MEMBERS = ["KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "mirtapiDump.txt", "report.checksum"]
 SSD_MEMBERS = ["VelaSSDWearGaugeReport.txt", "VelaSSDWearGaugeReport.htm", "VelaSSDWearGaugeReport.js",
                "mirtapiDump.txt", "report.checksum"]
-# Every run must end well inside this (a hang is a failure, not a stuck CI job).
-RUN_LIMIT = 120
+# Every run must end inside this (a hang is a failure, not a stuck CI job).
+# Generous: the sanitized large-machine report takes about 50 s of CPU, and
+# a busy or two-core machine stretches that.
+RUN_LIMIT = 300
 
 
 def usage():
