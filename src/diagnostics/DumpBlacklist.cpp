@@ -55,6 +55,12 @@ std::vector<ReadDeviceDiagnosticInfo::tBlackListType> const& ReadDeviceDiagnosti
     return entry->second;
 }
 
+void ReadDeviceDiagnosticInfo::resetBlackList()
+{
+    std::lock_guard<std::mutex> lock(m_blackListMutex);
+    m_blackLists.clear();
+}
+
 bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device)
 {
     if (same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER)) {
