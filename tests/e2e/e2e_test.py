@@ -183,6 +183,25 @@ class Reports(Case):
         html = contents["KVRReport.htm"].decode("latin-1")
         self.assertIn("Vela Array K8i in slot 3", html)
 
+    def test_drive_and_tape_dump_sections(self):
+        """Each physical drive's dump holds its sections in order (every
+        drive here is a hard disk, so no wear gauge, and the controller keeps
+        no extended drive data); the tape its four."""
+        contents = self.report("array8")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        drive = ["Physical Drive Status", "Monitor and Performance Statistics (Since Factory)",
+                 "Monitor and Performance Statistics (Since Reset)", "Serial SCSI Physical Drive Error Log",
+                 "Mode Sense 10", "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information"]
+        tape = ["Physical Drive Status", "Pass Through Special Inquiry", "VPD Page 80 - Serial Number",
+                "VPD Page 83 - Array Information"]
+        found = {"PhysicalDrive": [], "TapeDrive": []}
+        for device in root.iter("Device"):
+            if device.get("deviceType") in found:
+                found[device.get("deviceType")].append(
+                    [child.get("id") for child in device if child.tag == "MetaStructure"])
+        self.assertEqual(found["PhysicalDrive"], [drive] * 8)
+        self.assertEqual(found["TapeDrive"], [tape])
+
     def test_controller_features_from_its_feature_pages(self):
         contents = self.report("array8")
         text = contents["KVRReport.txt"].decode("latin-1")
