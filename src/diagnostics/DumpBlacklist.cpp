@@ -66,8 +66,14 @@ bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char con
     if (same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER)) {
         return true;
     }
+    // Only the drive status withholds members by controller: every other
+    // structure is answered without looking for the controller (a dump asks
+    // once per member).
+    if (!same(structureName, DRIVE_STATUS) || memberName == nullptr) {
+        return false;
+    }
     DevicePtr const controller = arrayControllerFinder(device);
-    if (!controller || structureName == nullptr || memberName == nullptr) {
+    if (!controller) {
         return false;
     }
     std::lock_guard<std::mutex> lock(m_blackListMutex);

@@ -32,6 +32,10 @@ SSD_MEMBERS = ["VelaSSDWearGaugeReport.txt", "VelaSSDWearGaugeReport.htm", "Vela
                "mirtapiDump.txt", "report.checksum"]
 # Every run must end well inside this (a hang is a failure, not a stuck CI job).
 RUN_LIMIT = 120
+# The large machine's report dumps 238 drives, each with its statistics and
+# a 64-entry error log: in the sanitised, unoptimised test build on a loaded
+# CI machine that takes minutes (its speed is the benchmark's to measure).
+LARGE_RUN_LIMIT = 480
 
 
 def usage():
@@ -57,10 +61,10 @@ class Case(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def dravix(self, machine, *arguments):
+    def dravix(self, machine, *arguments, limit=RUN_LIMIT):
         """Runs dravix on the machine; its stdout as text (bytes kept as Latin-1)."""
         done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments], cwd=self.dir,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=limit)
         self.assertLess(done.returncode, 125, done.stderr.decode("latin-1"))
         return Run(done.returncode, done.stdout.decode("latin-1"))
 
@@ -583,7 +587,7 @@ class LargeMachine(Case):
     """The large machine in its light form (one controller of the four)."""
 
     def test_large_controller(self):
-        run = self.dravix("large1", "-kvr", "-f", "large")
+        run = self.dravix("large1", "-kvr", "-f", "large", limit=LARGE_RUN_LIMIT)
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkReportArchive("large.zip")
         types = [kind for kind, _ in self.devices(contents["KVRReport.xml"])]
