@@ -18,6 +18,7 @@ bool ModeSense10::sendCommand(SCSIDevice& device)
 {
     m_header.clear();
     m_pages.clear();
+    m_holdsNoPage = false;
     std::vector<std::uint8_t> data(BUFFER_BYTES, 0);
     std::uint8_t cdb[10] = {0x5A, 0, 0x3F};
     BigEndianFields::Put16(cdb + 7, BUFFER_BYTES);
@@ -30,14 +31,15 @@ bool ModeSense10::Parse(std::uint8_t const* data)
 {
     std::uint32_t const modeDataLength = BigEndianFields::Get16(data);
     std::uint32_t const blockDescriptorLength = BigEndianFields::Get16(data + 6);
-    if (modeDataLength == 0 && blockDescriptorLength == 0)
-        return false;
     // The mode data length counts the bytes after its own field; never read
     // beyond the buffer, whatever it claims.
     std::uint32_t const end = std::min(modeDataLength + 2, BUFFER_BYTES);
     std::uint32_t const headerLength = blockDescriptorLength + 8;
-    if (end <= headerLength)
+    if ((modeDataLength == 0 && blockDescriptorLength == 0) || end <= headerLength) {
+        m_holdsNoPage = true;
+        m_header.assign(reinterpret_cast<char const*>(data), std::min(headerLength, std::max(end, 8u)));
         return false;
+    }
     m_header.assign(reinterpret_cast<char const*>(data), headerLength);
     for (std::uint32_t position = headerLength; position + 2 <= end;) {
         std::uint32_t const size = data[position + 1] + 2u;

@@ -28,7 +28,10 @@ private:
 // parameter header with its block descriptors and the pages by page code.
 // Each send empties both first. True when the read succeeded and the answer
 // holds mode data beyond the header; the walk reads only what the buffer
-// received and stops at a page that would run past the mode data.
+// received and stops at a page that would run past the mode data. A good
+// answer that holds no page (mode data length and block descriptor length
+// both 0, or no byte after the header) is false, with HoldsNoPage() true
+// and header() holding the header bytes the mode data gave (at least 8).
 class ModeSense10 : public ScsiCommand {
 public:
     static constexpr std::uint32_t BUFFER_BYTES = 64512;  // FC00h
@@ -44,10 +47,13 @@ public:
     // page with the same code replaced an earlier one.
     const_iterator begin() const { return m_pages.begin(); }
     const_iterator end() const { return m_pages.end(); }
+    // The last send was refused only because the good answer held no page.
+    bool HoldsNoPage() const { return m_holdsNoPage; }
 
 private:
     bool Parse(std::uint8_t const* data);
 
     std::string m_header;
     Common::map<std::uint8_t, std::string> m_pages;
+    bool m_holdsNoPage = false;
 };

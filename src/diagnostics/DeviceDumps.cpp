@@ -10,11 +10,6 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Array& device)
     return rootDump(device);
 }
 
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& device)
-{
-    return rootDump(device);
-}
-
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::DriveCage& device)
 {
     return rootDump(device);
@@ -41,11 +36,6 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& device)
 }
 
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure& device)
-{
-    return rootDump(device);
-}
-
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::TapeDrive& device)
 {
     return rootDump(device);
 }

@@ -145,6 +145,32 @@ NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_
     return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, attributes);
 }
 
+NodePtr addHandMember(NodePtr const& parent, char const* type, Core::AttributeValue const& size, char const* name,
+                      std::string const& value)
+{
+    AttributeMap attributes;
+    attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
+    attributes[Tree::ATTR_NAME_SIZE] = size;
+    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+    return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER, attributes);
+}
+
+NodePtr addHandArray(NodePtr const& parent, char const* type, char const* name)
+{
+    AttributeMap attributes;
+    attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
+    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER_STRUCTURE, attributes);
+}
+
+NodePtr addHandInstance(NodePtr const& array)
+{
+    AttributeMap attributes;
+    attributes[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(std::uint64_t{0});
+    return DumpTree::appendNode(array, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, attributes);
+}
+
 NodePtr addStructure(NodePtr const& parent, char const* name)
 {
     AttributeMap attributes;

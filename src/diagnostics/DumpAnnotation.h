@@ -126,6 +126,19 @@ NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size,
                         std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value);
 
+// A member of a structure built by hand, without an offset: "ATTR_NAME_TYPE",
+// "ATTR_NAME_SIZE" (in the number kind the caller gives), "ATTR_NAME_NAME"
+// and "ATTR_NAME_VALUE". Answers the node.
+NodePtr addHandMember(NodePtr const& parent, char const* type, Core::AttributeValue const& size, char const* name,
+                      std::string const& value);
+
+// An array member of a structure built by hand: "ATTR_NAME_MEMBER_STRUCTURE"
+// {"ATTR_NAME_TYPE": type, "ATTR_NAME_NAME": name}, and one of its
+// instances: "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE" {"ATTR_NAME_OFFSET": 0
+// (unsigned 64-bit)}. Each answers the node appended.
+NodePtr addHandArray(NodePtr const& parent, char const* type, char const* name);
+NodePtr addHandInstance(NodePtr const& array);
+
 // A section "ATTR_NAME_STRUCTURE" {"ATTR_NAME_NAME": name} appended to
 // `parent`: the node a structure dump fills (ProcessStructure) or a
 // structure built by hand holds its pseudo-members in. Answers it.

@@ -55,13 +55,25 @@ std::vector<ReadDeviceDiagnosticInfo::tBlackListType> const& ReadDeviceDiagnosti
     return entry->second;
 }
 
+void ReadDeviceDiagnosticInfo::resetBlackList()
+{
+    std::lock_guard<std::mutex> lock(m_blackListMutex);
+    m_blackLists.clear();
+}
+
 bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device)
 {
     if (same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER)) {
         return true;
     }
+    // Only the drive status withholds members by controller: every other
+    // structure is answered without looking for the controller (a dump asks
+    // once per member).
+    if (!same(structureName, DRIVE_STATUS) || memberName == nullptr) {
+        return false;
+    }
     DevicePtr const controller = arrayControllerFinder(device);
-    if (!controller || structureName == nullptr || memberName == nullptr) {
+    if (!controller) {
         return false;
     }
     std::lock_guard<std::mutex> lock(m_blackListMutex);

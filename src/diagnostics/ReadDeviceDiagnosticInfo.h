@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command/BMICDevice.h"
+#include "command/SCSIDevice.h"
 #include "command/SCSIStatus.h"
 #include "common/CompoundList.h"
 #include "common/SharedPtr.h"
@@ -135,9 +136,10 @@ public:
     // (bDriveAuthentication, bVelaCarrierAuthentication,
     // bVelaCarrierApplicationVersion, bVelaCarrierBootloaderVersion) when it
     // does not have ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT true.
-    // Each controller's list is decided at the first call below it and kept.
-    // Without a device, or without a controller above it, only the password
-    // is withheld. Names compare exactly.
+    // Each controller's list is decided at the first call below it and kept
+    // until the next physical drive status dump (GetIdentifyPhysicalDrive)
+    // forgets every list. Without a device, or without a controller above it,
+    // only the password is withheld. Names compare exactly.
     bool IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device);
 
     // Records a command whose send reported failure, in place of the section
@@ -222,19 +224,48 @@ public:
     void GetOOBMessagingInterface(Core::Device& device, NodePtr const& root);
     void GetBackplaceDiscoveryProtocol(Core::Device& device, NodePtr const& root);
 
+    // ---- The drive and SCSI readers ----------------------------------------
+    // Each appends its section to the node it is given (or that section's
+    // failure record, named alike, without variation) and reports nothing.
+
     // The controller's identify data for device `index` of its physical
-    // device index space (15h, sent through `device`, which is also the
-    // tree's device): appends to `diagnosticData` the section
-    // "PHYSICAL_DRIVE_STATUS" dumped member by member, or its failure record.
-    // The members' annotations are not written yet.
+    // device index space (15h through `device`, which is also the tree's
+    // device): the section "PHYSICAL_DRIVE_STATUS", dumped and annotated
+    // (stamped flag, last failure reason, the flag members bit by bit, the
+    // rotational speed rounded to hundreds, the interface, one index node per
+    // PHY entry of the five per-PHY arrays up to min(wPHYCount, 256), the
+    // external-array code, the redundant-path failure, unknown feature bits
+    // 20-31), or its failure record. Starts by forgetting every controller's
+    // blacklist, so the dump withholds members by the controller's current
+    // feature attributes.
     void GetIdentifyPhysicalDrive(BMICDevice& device, NodePtr diagnosticData, unsigned short const& index);
 
-    // The unit serial number page (80h) and the device identification page
-    // (83h) of `device`'s own SCSI device, 255 bytes each, appended to
-    // `parent` as the section "VPD_PAGE_80" (or "VPD_PAGE_83"), or as that
-    // section's failure record when the page cannot be read.
-    void GetVPDPage80(ConcreteSCSIDevice& device, NodePtr const& parent);
-    void GetVPDPage83(ConcreteSCSIDevice& device, NodePtr const& parent);
+    // The pseudo-structure "VELA_SSD_WEAR_GAUGE" of `device`'s wear
+    // attributes as "char []" members without offsets: "Status" and
+    // "Supported" ("FALSE" when absent); only when Supported is TRUE the
+    // others present, members 8-10 not after a SMART wear-out trip. Value
+    // constants show without their prefix; a value shorter than its prefix
+    // shows whole. Sends nothing.
+    void GetVelaSSDWearGauge(Core::Device& device, NodePtr diagnosticData);
+
+    // "EXTENDED_DRIVE_DATA" (84h, selector 1) or its failure record, only
+    // when the array controller above the drive has
+    // ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED true and the drive's identify
+    // data (its own 15h, sent here) holds 1 at bExtendedDriveDataOEMID;
+    // nothing otherwise, a failing identify included.
+    void GetExtendedData(Schema::PhysicalDrive& drive, NodePtr diagnosticData, unsigned short driveNumber);
+
+    // "MODE_SENSE_10": "bHeader" (the mode parameter header and block
+    // descriptors) and "ModePage", one instance per current page in page
+    // number order, or the failure record. Mode data that hold no page give
+    // the header and no instance.
+    void GetModeSense(SCSIDevice& device, NodePtr const& parent);
+
+    // "VPD_PAGE_80" (the unit serial number, its page length's bytes as
+    // they stand) and "VPD_PAGE_83" (one instance of eight decoded members
+    // per designator), or each one's failure record.
+    void GetVPDPage80(SCSIDevice& device, NodePtr const& parent);
+    void GetVPDPage83(SCSIDevice& device, NodePtr const& parent);
 
 private:
     // The status fields a failure record shows.
@@ -252,6 +283,22 @@ private:
     // The root-only dump of the devices whose structures are not dumped yet.
     static Core::OperationReturn rootDump(Core::Device& device);
 
+    // A section `name` (with `variation` when not null) appended to `root`,
+    // filled by ProcessStructure from the buffer for `device`.
+    void dumpBuffer(char const* name, unsigned char const* buffer, unsigned long length, NodePtr const& root,
+                    Core::Device& device, char const* variation);
+    // The drive's monitoring statistics (A0h) of one selector: the section
+    // with `variation`, or the failure record with `variation` followed, for
+    // a medium-not-present answer, by the answer's section with
+    // `cachedVariation`.
+    void dumpMNPStatistics(Schema::PhysicalDrive& drive, NodePtr const& root, std::uint8_t selector,
+                           char const* variation, char const* cachedVariation);
+    // The drive's serial SCSI error log (A6h): the section, the section as
+    // cached for a medium-not-present answer, or the failure record.
+    void dumpSerialSCSIErrorLog(Schema::PhysicalDrive& drive, NodePtr const& root);
+
+    // Forgets every controller's blacklist.
+    void resetBlackList();
     // The withheld drive-status members for `controller`, decided from its
     // feature attributes at the first call and kept. Caller holds
     // m_blackListMutex.

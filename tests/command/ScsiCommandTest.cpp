@@ -412,16 +412,27 @@ TEST(ModeSense10Parsing, PageOfMaximumLengthAndTruncatedPages)
     EXPECT_EQ(sense.begin()->second.size(), 257u);
 }
 
-TEST(ModeSense10Parsing, NoPagesIsAFailure)
+TEST(ModeSense10Parsing, NoPagesIsAFailureThatKeepsTheHeader)
 {
-    for (const auto& data : {ModeData({}), ModeData({}, 8), std::vector<std::uint8_t>(8, 0)}) {
+    struct Case {
+        std::vector<std::uint8_t> data;
+        std::size_t header;
+    };
+    for (const Case& c : {Case{ModeData({}), 8}, Case{ModeData({}, 8), 16}, Case{std::vector<std::uint8_t>(8, 0), 8}}) {
         SgTarget<Sim::SasDrive> drive;
-        drive.target->SetModeData(data);
+        drive.target->SetModeData(c.data);
         ModeSense10 sense;
         EXPECT_FALSE(sense(drive.device));
+        EXPECT_TRUE(sense.HoldsNoPage());
         EXPECT_EQ(sense.begin(), sense.end());
-        EXPECT_TRUE(sense.header().empty());
+        EXPECT_EQ(sense.header().size(), c.header);
     }
+    // A refused command is no answer without pages.
+    SgTarget<Sim::SasDrive> drive;
+    drive.target->Refuse(0x5A);
+    ModeSense10 sense;
+    EXPECT_FALSE(sense(drive.device));
+    EXPECT_FALSE(sense.HoldsNoPage());
 }
 
 TEST(ModeSense10Parsing, ALengthBeyondTheBufferReadsOnlyTheBuffer)

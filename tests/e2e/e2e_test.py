@@ -31,9 +31,12 @@ REPORT_MEMBERS = ["KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "mirtapiDum
 SSD_MEMBERS = ["VelaSSDWearGaugeReport.txt", "VelaSSDWearGaugeReport.htm", "VelaSSDWearGaugeReport.js",
                "mirtapiDump.txt", "report.checksum"]
 # Every run must end inside this (a hang is a failure, not a stuck CI job).
-# Generous: the sanitized large-machine report takes about 50 s of CPU, and
-# a busy or two-core machine stretches that.
+# Generous: a busy or two-core machine stretches the sanitized runs.
 RUN_LIMIT = 300
+# The large machine's report dumps 238 drives, each with its statistics and
+# a 64-entry error log: in the sanitised test build on a loaded CI machine
+# that takes minutes (its speed is the benchmark's to measure).
+LARGE_RUN_LIMIT = 480
 
 
 def usage():
@@ -59,10 +62,10 @@ class Case(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def dravix(self, machine, *arguments):
+    def dravix(self, machine, *arguments, limit=RUN_LIMIT):
         """Runs dravix on the machine; its stdout as text (bytes kept as Latin-1)."""
         done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments], cwd=self.dir,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=limit)
         self.assertLess(done.returncode, 125, done.stderr.decode("latin-1"))
         return Run(done.returncode, done.stdout.decode("latin-1"))
 
@@ -184,6 +187,25 @@ class Reports(Case):
                       text)
         html = contents["KVRReport.htm"].decode("latin-1")
         self.assertIn("Vela Array K8i in slot 3", html)
+
+    def test_drive_and_tape_dump_sections(self):
+        """Each physical drive's dump holds its sections in order (every
+        drive here is a hard disk, so no wear gauge, and the controller keeps
+        no extended drive data); the tape its four."""
+        contents = self.report("array8")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        drive = ["Physical Drive Status", "Monitor and Performance Statistics (Since Factory)",
+                 "Monitor and Performance Statistics (Since Reset)", "Serial SCSI Physical Drive Error Log",
+                 "Mode Sense 10", "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information"]
+        tape = ["Physical Drive Status", "Pass Through Special Inquiry", "VPD Page 80 - Serial Number",
+                "VPD Page 83 - Array Information"]
+        found = {"PhysicalDrive": [], "TapeDrive": []}
+        for device in root.iter("Device"):
+            if device.get("deviceType") in found:
+                found[device.get("deviceType")].append(
+                    [child.get("id") for child in device if child.tag == "MetaStructure"])
+        self.assertEqual(found["PhysicalDrive"], [drive] * 8)
+        self.assertEqual(found["TapeDrive"], [tape])
 
     def test_controller_features_from_its_feature_pages(self):
         contents = self.report("array8")
@@ -600,7 +622,7 @@ class LargeMachine(Case):
     """The large machine in its light form (one controller of the four)."""
 
     def test_large_controller(self):
-        run = self.dravix("large1", "-kvr", "-f", "large")
+        run = self.dravix("large1", "-kvr", "-f", "large", limit=LARGE_RUN_LIMIT)
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkReportArchive("large.zip")
         types = [kind for kind, _ in self.devices(contents["KVRReport.xml"])]

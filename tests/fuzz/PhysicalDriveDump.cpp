@@ -1,0 +1,255 @@
+// The dumps of a physical drive, a tape drive and an external controller
+// over hostile controller and device answers: the identify data with every
+// annotation (flag tables, per-PHY walks for any PHY count), the
+// statistics, error log and special inquiry with their cached forms, the
+// mode pages, the vital product data pages and the extended drive data. The
+// controller's node answers through the stand-in driver.
+//
+// Promises checked: the dump answers success with its sections in their
+// fixed order; no per-PHY array gets more index nodes than its 256 entries;
+// the unit serial number holds at most the 251 bytes of its page; each
+// designator's byte list has as many bytes as its length states; each mode
+// page's byte list is as long as its own length byte says, and the header
+// holds at least the 8 bytes of the mode parameter header.
+
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "OneNodeTree.h"
+#include "StandInDriver.h"
+#include "core/MIRTModVocabulary.h"
+#include "core/ModRoot.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "sim/BmicController.h"
+#include "sim/RaidDriverDevice.h"
+#include "sim/SasDrive.h"
+#include "storage/ArrayController.h"
+#include "storage/ExternalArrayController.h"
+#include "storage/PhysicalDrive.h"
+#include "storage/TapeDrive.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "sysmod/CommandTestSupport.h"
+#include "sysmod/DeviceInfo.h"
+
+using namespace Fuzz;
+
+namespace {
+
+namespace Tree = Interface::DiagnosticMod::AttributeComposite;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using NodePtr = DumpTree::NodePtr;
+
+const char* const NODE = "/dev/tlrix/c0d0";
+enum Kind : std::uint8_t { PHYSICAL_DRIVE, TAPE_DRIVE, EXTERNAL_CONTROLLER, KINDS };
+const char* const ORDER[] = {"PHYSICAL_DRIVE_STATUS",
+                             "VELA_SSD_WEAR_GAUGE",
+                             "SENSE_MNP_STATISTICS",
+                             "SENSE_MNP_STATISTICS",
+                             "SENSE_MNP_STATISTICS",
+                             "SENSE_MNP_STATISTICS",
+                             "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG",
+                             "PASS_THROUGH_SPECIAL_INQUIRY",
+                             "MODE_SENSE_10",
+                             "VPD_PAGE_80",
+                             "VPD_PAGE_83",
+                             "EXTENDED_DRIVE_DATA",
+                             "DEVICE_INFO"};
+const char* const PHY_ARRAYS[] = {"bPHYConnectedDeviceType", "wPHYToAttachedDeviceIndex", "bMaxLinkRate",
+                                  "bNegotiatedLogicalLinkRate", "bNegotiatedPhysicalLinkRate"};
+
+Nodes& Fixed()
+{
+    return OneNodeTree(NODE);
+}
+
+std::string textOf(const NodePtr& node, const char* key)
+{
+    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
+    auto found = attributes.find(key);
+    return found == attributes.end() ? std::string() : found->second.value.toString();
+}
+
+std::vector<NodePtr> childrenOf(const NodePtr& node)
+{
+    return std::vector<NodePtr>(node->beginChild(), node->endChild());
+}
+
+std::size_t elements(const std::string& rendered)
+{
+    std::istringstream words(rendered);
+    std::size_t count = 0;
+    for (std::string word; words >> word;) {
+        ++count;
+    }
+    return count;
+}
+
+// The value of the member of that name below `node`.
+std::string valueOf(const NodePtr& node, const char* member)
+{
+    return textOf(Operations::ReadDeviceDiagnosticInfo::findComposite(node, member), Tree::ATTR_NAME_VALUE);
+}
+
+void ExpectSoundSection(const std::string& name, const NodePtr& section)
+{
+    if (name == "PHYSICAL_DRIVE_STATUS") {
+        for (const char* array : PHY_ARRAYS) {
+            std::size_t const walked =
+                childrenOf(Operations::ReadDeviceDiagnosticInfo::findComposite(section, array)).size();
+            FUZZ_CHECK(walked <= 256, std::string(array) + " walked " + std::to_string(walked) + " entries");
+        }
+    } else if (name == "VPD_PAGE_80" && !childrenOf(section).empty()) {
+        std::string const serial = valueOf(section, "bProductSerialNumber");
+        FUZZ_CHECK(serial.size() <= 251, "a serial number of " + std::to_string(serial.size()) + " bytes");
+    } else if (name == "VPD_PAGE_83" && !childrenOf(section).empty() &&
+               childrenOf(section).front()->first == std::string(Tree::ATTR_NAME_MEMBER_STRUCTURE)) {
+        for (const NodePtr& instance : childrenOf(childrenOf(section).front())) {
+            unsigned long const length = std::stoul(valueOf(instance, "bIdentifierLength"), nullptr, 16);
+            FUZZ_CHECK(elements(valueOf(instance, "bIdentifier (Hex)")) == length &&
+                           valueOf(instance, "bIdentifier").size() == 2 * length &&
+                           valueOf(instance, "bIdentifier (as String)").size() == length,
+                       "a designator whose bytes are not its length");
+        }
+    } else if (name == "MODE_SENSE_10" && childrenOf(section).size() == 2) {
+        FUZZ_CHECK(elements(valueOf(section, "bHeader")) >= 8, "a mode header shorter than 8 bytes");
+        for (const NodePtr& page : childrenOf(childrenOf(section).back())) {
+            std::istringstream bytes(valueOf(page, "bPageData"));
+            std::string code, length;
+            bytes >> code >> length;
+            FUZZ_CHECK(elements(valueOf(page, "bPageData")) == std::stoul(length, nullptr, 16) + 2,
+                       "a mode page whose bytes are not its length");
+        }
+    }
+}
+
+void ExpectSound(const NodePtr& root)
+{
+    std::size_t next = 0;
+    for (const NodePtr& section : childrenOf(root)) {
+        const std::string name = textOf(section, Tree::ATTR_NAME_NAME);
+        while (next < std::size(ORDER) && name != ORDER[next]) {
+            ++next;
+        }
+        FUZZ_CHECK(next < std::size(ORDER), "a section out of order: " + name);
+        ++next;
+        ExpectSoundSection(name, section);
+    }
+}
+
+void Run(Input& input, bool fuzzing)
+{
+    Nodes& nodes = Fixed();
+    const auto kind = static_cast<Kind>(input.Pick(KINDS));
+    const std::uint16_t number = input.Take<std::uint16_t>();
+    const std::uint8_t facts = input.Take<std::uint8_t>();
+    if (fuzzing) {
+        nodes.Driver().Script(&input);
+    }
+    DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
+    DevicePtr const controller(new Schema::ArrayController(
+        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"}), false,
+        32, 1024, "5"));
+    root->receive(controller);
+    auto const publish = [](const DevicePtr& device, const char* name, const char* value) {
+        device->Receive(Core::Attribute(name, Core::AttributeValue(value)));
+    };
+    if ((facts & 1u) != 0) {
+        publish(controller, AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE);
+    }
+    if ((facts & 2u) != 0) {
+        publish(controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED, AC::ATTR_VALUE_EXTENDED_DRIVE_DATA_SUPPORTED_TRUE);
+    }
+
+    namespace SM = Core::SysMod;
+    SM::DeviceInfoArray fields;
+    SM::toPropertyTable(CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000004001", "CISS:0000000000000000",
+                                                 kind == TAPE_DRIVE ? "TAPE_DRIVE" : "PHYSICAL_DRIVE"}),
+                        fields);
+    fields[SM::DEVICE_INFO_DEVICE_INDEX] = std::to_string(number);
+    std::string const info = SM::toDeviceInfo(fields);
+
+    Operations::ReadDeviceDiagnosticInfo reader;
+    Core::OperationReturn result;
+    if (kind == TAPE_DRIVE) {
+        DevicePtr const tape(new Schema::TapeDrive(info, number));
+        controller->receive(tape);
+        result = reader.visit(dynamic_cast<Schema::TapeDrive&>(*tape));
+    } else if (kind == EXTERNAL_CONTROLLER) {
+        DevicePtr const external(new Schema::ExternalArrayController(info));
+        controller->receive(external);
+        result = reader.visit(dynamic_cast<Schema::ExternalArrayController&>(*external));
+    } else {
+        DevicePtr const drive(new Schema::PhysicalDrive(info, number, Schema::PhysicalDrive::DRIVE_TYPE_DATA));
+        controller->receive(drive);
+        if ((facts & 4u) != 0) {
+            publish(drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS_SSD);
+        }
+        result = reader.visit(dynamic_cast<Schema::PhysicalDrive&>(*drive));
+    }
+    FUZZ_CHECK(result.getValueFor(Interface::MIRTMod::OperationReturn::ATTR_NAME_STATUS) ==
+                   Interface::MIRTMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS,
+               "a dump that does not answer success");
+    ExpectSound(result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>());
+    nodes.Driver().Script(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Input input(data, size);
+    Run(input, true);
+    return 0;
+}
+
+std::vector<std::string> Fuzz::Seeds()
+{
+    Nodes& nodes = Fixed();
+    std::vector<std::string> seeds;
+    // The drive: flags set everywhere, 300 PHYs, a cached statistics
+    // answer, pages and designators, extended data present.
+    std::vector<std::uint8_t> identify(3072, 0);
+    for (std::size_t offset : {103, 104, 106, 107, 1221, 1222, 1223, 1737, 1867, 1932, 1933, 2552, 2554, 2555, 2556,
+                               2557, 2558}) {
+        identify[offset] = 0xFF;
+    }
+    identify[194] = 0x2C;
+    identify[195] = 0x01;
+    identify[120] = 9;
+    identify[2608] = 1;
+    std::vector<std::uint8_t> mode = {0x00, 0x16, 0, 0, 0, 0, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8,
+                                      0x88, 0x02, 0xAA, 0xBB, 0x0A, 0x01, 0x01, 0x1A};
+    for (std::uint8_t const kind : {PHYSICAL_DRIVE, TAPE_DRIVE, EXTERNAL_CONTROLLER}) {
+        auto controller = std::make_shared<Sim::BmicController>();
+        controller->SetReadData(0x15, identify);
+        controller->SetReadData(0x84, std::vector<std::uint8_t>(26, 0x41));
+        Sim::ScsiReply cached;
+        cached.status = 0x02;
+        cached.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x3A, 0x00};
+        cached.data = std::vector<std::uint8_t>(512, 0x5A);
+        controller->FailAnswer(Sim::BmicKey{0xA0, 0x2C000200u, 0x0100}, 0, cached);
+        auto disk = std::make_shared<Sim::SasDrive>();
+        disk->SetVpdPage(0x80, {0x00, 0x80, 0x00, 0x06, ' ', 'S', 'N', 0, '1', ' '});
+        disk->SetVpdPage(0x83, {0x00, 0x83, 0x00, 0x18, 0x01, 0x03, 0x00, 0x08, 0x50, 0, 0, 0, 0, 0, 0, 1,
+                                0x61, 0x93, 0x00, 0x08, 0x50, 0, 0, 0, 0, 0, 0, 2});
+        disk->SetModeData(mode);
+        auto node = std::make_shared<Sim::RaidDriverDevice>();
+        node->SetController(controller);
+        node->Targets().Add({0, 0, 0, 0, 0, 0, 0x40, 0x01}, disk);
+
+        Seed prefix;
+        prefix.Put<std::uint16_t>(kind).Put<std::uint16_t>(300).Put<std::uint8_t>(0x07);
+        Seed recording;
+        nodes.Record(NODE, node, recording);
+        seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+    }
+    return seeds;
+}
