@@ -228,7 +228,8 @@ void encryption(ArrayControllerDescription& description, const Json& item)
     info.managedSedModeStatus = static_cast<std::uint8_t>(numberOr(item, "managedSedMode", 0));
     for (const char* key : {"answers", "managedSedAnswers"}) {
         auto& answers = std::string(key) == "answers" ? info.encryptionAnswers : info.managedSedAnswers;
-        for (const auto& entry : item.value(key, Json::object()).items()) {
+        const Json listed = item.value(key, Json::object());
+        for (const auto& entry : listed.items()) {
             answers[static_cast<std::uint32_t>(std::stoul(entry.key()))] = patches(item.at(key), entry.key().c_str());
         }
     }
