@@ -11,12 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "command/DeviceCommandReturn.h"
-#include "command/SenseControllerCommand.h"
-#include "command/SubCommandClasses.h"
 #include "core/OperationReturn.h"
 #include "storage/ControllerFeaturePage.h"
 #include "storage/ControllerInfoSupport.h"
+#include "storage/ControllerSubCommandRead.h"
 #include "storage/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
@@ -36,28 +34,11 @@ constexpr unsigned FEATURES_BYTE = 8;  // identify byte 126 within pbFeaturesSup
 constexpr unsigned ENABLED_BIT = 0, STANDALONE_BIT = 2, RECOVERY_PARAMS_SET_BIT = 16;
 constexpr unsigned BREAKOUT_BIT = 6;
 
-// An encryption read of sub-page N.
-template <class Trait, unsigned N>
-using EncryptionRead = SenseEncryptionClass<SenseControllerCommand<Trait>, Trait, N>;
-
-// Sends the read against the shared result; its reply when it succeeded.
-template <class Trait, unsigned N>
-bool read(Schema::ArrayController& controller, Core::OperationReturn& result, typename Trait::Structure& reply)
-{
-    EncryptionRead<Trait, N> command;
-    DeviceCommandReturn::executeCommand(command, controller, result);
-    if (!result || command.buffer().get() == nullptr) {
-        return false;
-    }
-    reply = structureOf(command.buffer());
-    return true;
-}
-
 // The recovery question: up to its first NUL, at most 256 characters.
 bool readQuestion(Schema::ArrayController& controller, Core::OperationReturn& result, std::string& question)
 {
     _ENCRYPTION_PASSWORD_RECOVERY reply{};
-    if (!read<SetEncryptionRecoveryParamsTrait, 3>(controller, result, reply)) {
+    if (!readSubCommand<SetEncryptionRecoveryParamsTrait, 3>(controller, result, reply)) {
         return false;
     }
     question = boundedText(reinterpret_cast<char const*>(reply.bQuestion), sizeof reply.bQuestion);
@@ -124,7 +105,8 @@ template <std::size_t N> char const* codeValue(char const* const (&table)[N], un
     return code < N ? table[code] : other;
 }
 
-constexpr char const* MODES[] = {AC::ATTR_VALUE_ENCRYPTION_MODE_BYPASS, AC::ATTR_VALUE_ENCRYPTION_MODE_ALTERNATING_BYPASS,
+constexpr char const* MODES[] = {AC::ATTR_VALUE_ENCRYPTION_MODE_BYPASS,
+                                 AC::ATTR_VALUE_ENCRYPTION_MODE_ALTERNATING_BYPASS,
                                  AC::ATTR_VALUE_ENCRYPTION_MODE_NO_BYPASS};
 constexpr char const* RTF_REASONS[] = {
     AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_NOT_ME, AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_CORRUPT_CSP_NVRAM,
@@ -296,7 +278,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     // Local KEK cache.
     controller.Clear(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT);
     _ENCRYPTION_LOCAL_KEK_CACHE_ATTRIBUTES cache{};
-    if (read<SenseEncryptionLocalKEKCacheAttributesTrait, 1>(controller, result, cache)) {
+    if (readSubCommand<SenseEncryptionLocalKEKCacheAttributesTrait, 1>(controller, result, cache)) {
         std::uint32_t const supported = cache.dwSupportedBits;
         publishFlag(controller, AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, bit(supported, 0));
         if (bit(supported, 0)) {
@@ -321,7 +303,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
                           AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS});
     _ENCRYPTION_BOOT_PASSWORD_STATUS boot{};
     bool bootPasswordSet = false;
-    if (read<SenseEncryptionBootPasswordStatusTrait, 6>(controller, result, boot)) {
+    if (readSubCommand<SenseEncryptionBootPasswordStatusTrait, 6>(controller, result, boot)) {
         std::uint16_t const word = boot.wStatus;
         bootPasswordSet = bit(word, 0);
         publishFlag(controller, AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, bootPasswordSet);
@@ -344,7 +326,8 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
                           AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO,
                           AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER});
     _ENCRYPTION_PASSWORD_STATUS passwords{};
-    if (read<SenseEncryptionPasswordStatusTrait, 9>(controller, result, passwords) && passwords.dwNumberOfRoles != 0) {
+    if (readSubCommand<SenseEncryptionPasswordStatusTrait, 9>(controller, result, passwords) &&
+        passwords.dwNumberOfRoles != 0) {
         publishAlways(controller, AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO,
                       number(static_cast<std::uint32_t>(passwords.dwCryptoAttemptsRemaining)));
         publishAlways(controller, AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER,
@@ -359,7 +342,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     clearAll(controller, {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS,
                           AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS});
     _ENCRYPTION_KEY_MANAGER_STATUS manager{};
-    if (read<SenseEncryptionKeyManagerStatusTrait, 10>(controller, result, manager)) {
+    if (readSubCommand<SenseEncryptionKeyManagerStatusTrait, 10>(controller, result, manager)) {
         if (char const* retrieval = codeValue(RETRIEVAL_STATUSES, manager.bRetreivalStatus, nullptr)) {
             publishValue(controller, AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, retrieval);
             char const* connection = codeValue(CONNECTION_STATUSES, manager.bConnectionStatus, nullptr);
@@ -374,7 +357,8 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
         controller.Clear(name);
     }
     _ENCRYPTION_BOOT_STATUS bootStatus{};
-    if (read<SenseEncryptionBootStatusTrait, 8>(controller, result, bootStatus) && bootStatus.dwCompleteStatus == 1) {
+    if (readSubCommand<SenseEncryptionBootStatusTrait, 8>(controller, result, bootStatus) &&
+        bootStatus.dwCompleteStatus == 1) {
         unsigned position = 0;
         for (char const* name : BOOT_DISABLED_REASONS) {
             publishFlag(controller, name, bit(bootStatus.dwBootStatus, position++));
@@ -382,12 +366,13 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     }
 
     // Initial key exchange, with keys held by a remote key manager only.
-    clearAll(controller, {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
-                          AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY});
+    clearAll(controller,
+             {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
+              AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY});
     _ENCRYPTION_IKEK_STATUS ikek{};
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED) &&
         controller.hasAttributeAndIsFalse(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED) &&
-        read<SenseEncryptionIKEKStatusTrait, 7>(controller, result, ikek)) {
+        readSubCommand<SenseEncryptionIKEKStatusTrait, 7>(controller, result, ikek)) {
         char const* unknown = AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_UNKNOWN;
         publishValue(controller, AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK,
                      codeValue(INITIAL_STATUSES, ikek.bIkek, unknown));
@@ -405,7 +390,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     bool publishEnabled = true;
     if (breakout) {
         _ENCRYPTION_AVAILABLE_FEATURES available{};
-        publishEnabled = read<SenseEncryptionFeaturesAttributesTrait, 13>(controller, result, available);
+        publishEnabled = readSubCommand<SenseEncryptionFeaturesAttributesTrait, 13>(controller, result, available);
         enabled = available.dwFeatures;
     }
     if (publishEnabled) {

@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "command/DeviceCommandReturn.h"
-#include "command/SenseControllerCommand.h"
-#include "command/SubCommandClasses.h"
 #include "core/OperationReturn.h"
 #include "storage/ControllerFeaturePage.h"
 #include "storage/ControllerInfoSupport.h"
+#include "storage/ControllerSubCommandRead.h"
 #include "storage/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
@@ -24,22 +22,6 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 using namespace ControllerInfo;
-
-template <class Trait, unsigned N>
-using ManagedSEDRead = SenseManagedSEDClass<SenseControllerCommand<Trait>, Trait, N>;
-
-// Sends the read against `result`; its reply when it succeeded.
-template <class Trait, unsigned N>
-bool read(Schema::ArrayController& controller, Core::OperationReturn& result, typename Trait::Structure& reply)
-{
-    ManagedSEDRead<Trait, N> command;
-    DeviceCommandReturn::executeCommand(command, controller, result);
-    if (!result || command.buffer().get() == nullptr) {
-        return false;
-    }
-    reply = structureOf(command.buffer());
-    return true;
-}
 
 constexpr unsigned ENABLED_BIT = 0, PASSWORD_ENABLED_BIT = 3, KMS_BIT = 4;
 
@@ -107,7 +89,7 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
     if (bit(mode, PASSWORD_ENABLED_BIT)) {
         Core::OperationReturn result;
         _SED_CONTROLLER_PASSWORD_STATUS password{};
-        if (read<SenseManagedSEDControllerPasswordTrait, 1>(controller, result, password)) {
+        if (readSubCommand<SenseManagedSEDControllerPasswordTrait, 1>(controller, result, password)) {
             publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_CONTROLLER_PASSWORD_SET,
                         bit(password.bStatus, 0));
             publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_CONTROLLER_PASSWORD_SUSPENDED,
@@ -121,14 +103,14 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
     if (bit(mode, ENABLED_BIT)) {
         Core::OperationReturn result;
         _SED_MANAGEMENT_STATUS status{};
-        if (read<SenseManagedSEDManagedmentStatusTrait, 2>(controller, result, status)) {
+        if (readSubCommand<SenseManagedSEDManagedmentStatusTrait, 2>(controller, result, status)) {
             unsigned flag = 0;
             for (char const* name : MANAGEMENT_FLAGS) {
                 publishFlag(controller, name, bit(status.dwStatus, flag++));
             }
         }
         _SED_MASTER_KEY_IDENTIFIER identifier{};
-        if (read<SenseManagedSEDMasterKeyIdentifierTrait, 4>(controller, result, identifier)) {
+        if (readSubCommand<SenseManagedSEDMasterKeyIdentifierTrait, 4>(controller, result, identifier)) {
             publishAlways(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_MASTER_KEY_IDENTIFIER,
                           Core::AttributeValue(boundedText(reinterpret_cast<char const*>(identifier.sMasterKey),
                                                            sizeof identifier.sMasterKey)));

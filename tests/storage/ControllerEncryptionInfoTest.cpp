@@ -182,6 +182,15 @@ Changes zeroReads()
     return changes;
 }
 
+// After a failed read in step 5 or 6: the local KEK attributes as they
+// were, the later reads' attributes removed (on top of zeroReads()).
+Changes const stoppedAtTheLocalKek = {{AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, EARLIER},
+                                      {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, ABSENT},
+                                      {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ABSENT},
+                                      {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, ABSENT},
+                                      {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, ABSENT},
+                                      {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, ABSENT}};
+
 // Drops the entries that hold the earlier value (no change at all).
 Changes changed(Changes changes)
 {
@@ -392,13 +401,8 @@ TEST(ControllerEncryptionInfo, Reads)
         {"local KEK read failing: nothing later sent, clears done", identifyWith(remote), page(7, 1, {0x41}), true,
          {{3, question("Where?")}}, {1},
          capability(0x41) + statusWord(remote) + zeroReads() +
-             Changes{{AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, EARLIER},
-                     {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR,
+             stoppedAtTheLocalKek +
+             Changes{{AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR,
                       AC::ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR_TRUE}} +
              [] {
                  Changes features;
@@ -410,12 +414,7 @@ TEST(ControllerEncryptionInfo, Reads)
          {3, 1}},
         {"local KEK read failing, no breakout: 24 features true", identifyWith(0x1), supported, true, {}, {1},
          base + statusWord(0x1) +
-             Changes{{AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, EARLIER},
-                     {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, ABSENT}},
+             stoppedAtTheLocalKek,
          {1}},
     });
 }
@@ -471,12 +470,7 @@ TEST(ControllerEncryptionInfo, OneButtonSetup)
          USUAL},
         {"question read failing in step 5: no setup error", identifyWith(ready), supported, true, {}, {3},
          capability(0x01) + statusWord(ready) + oneButton(false, false) + zeroReads() +
-             Changes{{AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, EARLIER},
-                     {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, ABSENT},
-                     {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, ABSENT}},
+             stoppedAtTheLocalKek,
          {3}},
     });
 }
