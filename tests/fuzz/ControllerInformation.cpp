@@ -105,7 +105,7 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
     // Encryption on with local keys and recovery parameters set, managed
     // self-encrypting drives on with a controller password: every
     // encryption (1Eh) and managed-SED (E8h) read is sent.
-    pages.information.encryptionStatus = 0x00030005;
+    pages.diagnostics.encryptionStatus = 0x00030005;
     pages.information.managedSedModeStatus = 0x09;
     pages.information.cacheRamValidLength = 37;
     pages.information.totalBoardPower = 25;

@@ -69,7 +69,6 @@ void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayCo
     identify[292] = info.controllerMode;
     PutLE(identify.data(), 527, info.rebootReasons, 4);
     identify[126] |= info.encryptionFeatures;
-    PutLE(identify.data(), 282, info.encryptionStatus, 4);
     identify[540] = info.managedSedModeStatus;
     PutBytes(identify, info.identifyBytes);
 }

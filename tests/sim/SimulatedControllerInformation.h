@@ -93,9 +93,9 @@ struct ControllerInformation {
     BytePatches cacheRamBytes;              // memory sizes at 3 and 7, algorithm records from 11
     // --- EDh: board power (the power modes, EEh, are the diagnostics') ----
     std::uint32_t totalBoardPower = 0;
-    // --- Encryption: identify fields and the 1Eh answers (512 bytes each) --
+    // --- Encryption: identify byte 126 and the 1Eh answers (512 bytes each;
+    // the status word at 282 is the diagnostics' encryptionStatus) ---------
     std::uint8_t encryptionFeatures = 0;  // ORed into identify byte 126 (capability without pages)
-    std::uint32_t encryptionStatus = 0;   // identify offset 282
     std::map<std::uint32_t, BytePatches> encryptionAnswers;  // by sub-page (1, 3, 6-10, 13); zeros unless set
     // --- Managed SED: identify byte 540 and the E8h answers (64 bytes each)
     std::uint8_t managedSedModeStatus = 0;

@@ -224,7 +224,7 @@ void encryption(ArrayControllerDescription& description, const Json& item)
     checkKeys(item, {"features", "status", "managedSedMode", "answers", "managedSedAnswers"}, "encryption");
     ControllerInformation& info = description.information;
     info.encryptionFeatures = static_cast<std::uint8_t>(numberOr(item, "features", 0));
-    info.encryptionStatus = static_cast<std::uint32_t>(numberOr(item, "status", 0));
+    description.diagnostics.encryptionStatus = static_cast<std::uint32_t>(numberOr(item, "status", 0));
     info.managedSedModeStatus = static_cast<std::uint8_t>(numberOr(item, "managedSedMode", 0));
     for (const char* key : {"answers", "managedSedAnswers"}) {
         auto& answers = std::string(key) == "answers" ? info.encryptionAnswers : info.managedSedAnswers;
