@@ -164,6 +164,12 @@ bool ArrayController::isKeshController(DevicePtr controller)
            name == AC::ATTR_VALUE_CONTROLLER_NAME_MORVIK;
 }
 
+char const ArrayController::WriteSetEncryptionOneButtonSetupQuestion[256] =
+    "One-button encryption setup stored this recovery question; it has no answer a person chose. Reco"
+    "ver with the crypto officer password instead. YZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789AB"
+    "CDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ012";
+static_assert(sizeof ArrayController::WriteSetEncryptionOneButtonSetupQuestion == 256);
+
 bool ArrayController::IsOFADelayedOrPending(DevicePtr controller)
 {
     if (!controller || !controller->hasAttribute(AC::ATTR_NAME_OFA_STATUS)) {

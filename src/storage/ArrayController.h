@@ -113,6 +113,11 @@ public:
     // (initiate-delaying counts as not running, initiate-pending as running).
     static bool IsOFARunning(DevicePtr controller);
 
+    // The recovery question the one-button encryption setup stores on a
+    // controller: 255 printable characters and the terminating NUL. Finding
+    // exactly this question tells that the setup was done.
+    static char const WriteSetEncryptionOneButtonSetupQuestion[256];
+
     // The drive-kind key of a physical drive below a controller:
     // "ATTR_VALUE_ARRAY_DRIVE_" + bus (NVME, SAS, SATA or nothing) + "_SSD" or
     // "_HDD" + "_OPAL_SED" or "_ENTERPRISE_SED" (only when the drive's

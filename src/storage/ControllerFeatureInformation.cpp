@@ -3,6 +3,7 @@
 // visit rely on (the RAID page reads the software-RAID flag published just
 // before it).
 
+#include "storage/ControllerFeaturePublishers.h"
 #include "storage/ReadArrayControllerInfo.h"
 
 namespace Operations {
@@ -48,6 +49,7 @@ void ReadArrayControllerInfo::publishControllerFeatureInfo(Schema::ArrayControll
     for (Publisher const publisher : FEATURE_PUBLISHERS) {
         (this->*publisher)(controller, identify, features, senseFeatureSupported);
     }
+    ControllerFeaturePublishers::current().afterFeaturePages(controller);
 }
 
 } // namespace Operations

@@ -1,4 +1,4 @@
-// The feature, encryption, cache, backup-power and drive-count members of
+// The cache, backup-power and drive-count members of
 // the controller information read, forwarded to the installed publishers.
 
 #include "storage/ControllerFeaturePublishers.h"
@@ -32,39 +32,6 @@ ControllerFeaturePublishers& ControllerFeaturePublishers::current()
 void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& controller)
 {
     ControllerFeaturePublishers::current().publishDriveTypeCounts(controller);
-}
-
-// The feature-page publishers still to be written.
-#define DRAVIX_PENDING_FEATURE_PAGE(member)                                                                   \
-    void ReadArrayControllerInfo::member(Schema::ArrayController& controller,                                   \
-                                         Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,                \
-                                         Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported) \
-    {                                                                                                          \
-        ControllerFeaturePublishers::current().publishPendingFeaturePage(#member, controller, identify, features, \
-                                                                         senseFeatureSupported);               \
-    }
-
-DRAVIX_PENDING_FEATURE_PAGE(publishKlombarInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishControllerMiscInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishCommandInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishOOBSupport)
-DRAVIX_PENDING_FEATURE_PAGE(publishIdentifyControllerSupportInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishControllerParamsInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishOFAStatusInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishNVMEInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishBackplaneDiscoveryProtocolInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishManufacturingDataInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishManagedSEDInfo)
-DRAVIX_PENDING_FEATURE_PAGE(publishSPDMInfo)
-
-#undef DRAVIX_PENDING_FEATURE_PAGE
-
-void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& controller,
-                                                    Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                                    Common::copy_ptr<_SENSE_FEATURE> const& features,
-                                                    bool senseFeatureSupported)
-{
-    ControllerFeaturePublishers::current().publishEncryptionInfo(controller, identify, features, senseFeatureSupported);
 }
 
 void ReadArrayControllerInfo::publishAcceleratorInfo(Schema::ArrayController& controller,

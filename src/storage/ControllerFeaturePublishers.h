@@ -1,9 +1,9 @@
 #pragma once
 
-// Where the controller information read's feature-page, encryption, cache,
-// backup-power and drive-count publishers go until they are written: each
-// of those members of Operations::ReadArrayControllerInfo forwards to the
-// installed ControllerFeaturePublishers, whose default publishes nothing.
+// Where the controller information read's cache, backup-power and
+// drive-count publishers go until they are written: each of those members
+// of Operations::ReadArrayControllerInfo forwards to the installed
+// ControllerFeaturePublishers, whose default publishes nothing.
 // Tests install their own to record the calls and publish what a case
 // needs. Install only while no controller information read runs.
 
@@ -21,17 +21,10 @@ public:
     virtual ~ControllerFeaturePublishers() = default;
 
     virtual void publishDriveTypeCounts(Schema::ArrayController&) {}
-    // One of the feature-page publishers not written yet (`publisher` is its
-    // member's name), called in its place in the dispatcher's order.
-    virtual void publishPendingFeaturePage(char const* /*publisher*/, Schema::ArrayController&,
-                                           Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                                           Common::copy_ptr<_SENSE_FEATURE> const&, bool)
-    {
-    }
-    virtual void publishEncryptionInfo(Schema::ArrayController&, Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                                       Common::copy_ptr<_SENSE_FEATURE> const&, bool)
-    {
-    }
+    // Called once the feature publishing is over, in the visit's top-down
+    // pass; the default does nothing. A test seam only: unit benches publish
+    // attributes here that their simulated controllers do not describe yet.
+    virtual void afterFeaturePages(Schema::ArrayController&) {}
     virtual void publishAcceleratorInfo(Schema::ArrayController&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&,
                                         Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
                                         Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const&,

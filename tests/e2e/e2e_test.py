@@ -227,6 +227,25 @@ class Reports(Case):
                      "Survival Mode Configurable : True"):
             self.assertIn("\t" + line + "\n", dump)
 
+    def test_encrypted_controller_locked_by_its_boot_password(self):
+        """Encryption on, the boot password set and not entered: the report
+        says the controller is locked; the dump lists the encryption and
+        managed self-encrypting drive state (labels and counters, no key)."""
+        contents = self.report("locked")
+        text = contents["KVRReport.txt"].decode("latin-1")
+        self.assertIn("The controller is locked because a valid password has not been entered.", text)
+        dump = contents["mirtapiDump.txt"].decode("latin-1")
+        for line in ("Encryption Supported : True", "Encryption Enabled : True",
+                     "Encryption Controller Locked : True", "Encryption Boot Password Set : True",
+                     "Encryption Boot Password Unlock Attempts : 3",
+                     "Encryption Password Unlock Attempts Remaining Crypto : 3",
+                     "Encryption Feature Enabled Users : True", "Encryption Feature Enabled Encode : False",
+                     "Controller Managed Sed Supported : True", "Controller Managed Sed Controller Password Set : True",
+                     "Controller Managed Sed Controller Password Unlock Attempts Left : 3",
+                     "Controller Managed Sed Rekeying : True",
+                     "Controller Managed Sed Master Key Identifier : DRAVSIM-MASTER-KEY-07"):
+            self.assertIn("\t" + line + "\n", dump)
+
     def test_controller_configuration_sections(self):
         """The controller's cache configuration status comes before its
         parameters, each with the statuses the machine's answers earn; the

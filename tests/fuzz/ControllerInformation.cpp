@@ -7,7 +7,8 @@
 // stand-in driver: identify controller (11h) and its feature pages (61h),
 // the subsystem, cache, parameter, health and reboot structures (66h, C1h,
 // 64h, 70h, 72h, 80h and the rest, the cache memory and power reads C1h,
-// EDh and EEh of the feature publishers), and for each logical drive its
+// EDh and EEh, the I2C, encryption and managed-SED reads 80h, 1Eh and E8h
+// of the feature and encryption publishers), and for each logical drive its
 // configuration, status, identify, erase progress, surface and cache
 // answers (E5h, 70h, 12h, C1h, 10h, 50h).
 //
@@ -58,7 +59,8 @@ const char* const NODE = CONTROLLER_NODE;
 // The configurations discovered: the standard one (two logical drives, one
 // being transformed), one with more than 128 units and a third logical
 // drive, and one that answers the feature-pages command with every page
-// the feature publishers read (SSD caching, power modes and their reads).
+// the feature publishers read (SSD caching, power modes and their reads,
+// the command subpages, encryption and managed self-encrypting drives).
 std::vector<Sim::ArrayControllerDescription> Configurations()
 {
     std::vector<Sim::ArrayControllerDescription> described{DescribedController(), DescribedController(),
@@ -86,7 +88,25 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
         {8, 1, {0x0B}},
         {9, 1, {0x07, 0x07, 0x08}},
         {10, 1, {0x00}},
+        {7, 1, {0x41}},
+        {11, 1, {0x01}},
+        {12, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {13, 1, {0x03, 0x00, 0x00, 0x04}},
+        {14, 2, {0x00, 0x01, 0x00, 0x00, 0x00}},
+        {14, 3, {0x00, 0x1F, 0x03, 0x00, 0x00}},
+        {14, 4, {0x06, 0x00, 0x00, 0x00}},
+        {14, 5, {0x0F}},
+        {14, 6, {0x00, 0x03, 0x02}},
+        {14, 7, std::vector<std::uint8_t>(19, 0x0F)},
+        {14, 8, {0x01}},
+        {14, 13, {0x1F}},
+        {17, 1, {0x07}},
     });
+    // Encryption on with local keys and recovery parameters set, managed
+    // self-encrypting drives on with a controller password: every
+    // encryption (1Eh) and managed-SED (E8h) read is sent.
+    pages.diagnostics.encryptionStatus = 0x00030005;
+    pages.information.managedSedModeStatus = 0x09;
     pages.information.cacheRamValidLength = 37;
     pages.information.totalBoardPower = 25;
     pages.diagnostics.powerMode = {4, 0, 0, 0, 2, 0, 0, 0, 0x06, 0, 0, 0};

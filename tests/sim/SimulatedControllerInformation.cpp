@@ -17,6 +17,8 @@ constexpr std::size_t MNP_STATUS_SIZE = 16;
 constexpr std::size_t OUT_OF_BAND_SIZE = 256;
 constexpr std::size_t FEATURE_PAGES_SIZE = 512;
 constexpr std::size_t CACHE_RAM_INFO_SIZE = 512;
+constexpr std::size_t ENCRYPTION_ANSWER_SIZE = 512;
+constexpr std::size_t MANAGED_SED_ANSWER_SIZE = 64;
 
 // The text's first `width` characters at `offset`; the rest stays as it is.
 void PutCharacters(std::vector<std::uint8_t>& image, std::size_t offset, const std::string& text, std::size_t width)
@@ -66,6 +68,8 @@ void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayCo
     PutLE(identify.data(), 286, info.extraFlags, 4);
     identify[292] = info.controllerMode;
     PutLE(identify.data(), 527, info.rebootReasons, 4);
+    identify[126] |= info.encryptionFeatures;
+    identify[540] = info.managedSedModeStatus;
     PutBytes(identify, info.identifyBytes);
 }
 
@@ -114,6 +118,19 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
     std::vector<std::uint8_t> boardPower(4, 0);
     PutLE(boardPower.data(), 0, info.totalBoardPower, 4);
     controller.SetAnswer(TOTAL_BOARD_POWER_KEY, boardPower);
+
+    for (std::uint32_t subpage : {1u, 3u, 6u, 7u, 8u, 9u, 10u, 13u}) {
+        const auto found = info.encryptionAnswers.find(subpage);
+        controller.SetAnswer(EncryptionKey(subpage),
+                             Answer<0>(ENCRYPTION_ANSWER_SIZE, {},
+                                       found != info.encryptionAnswers.end() ? found->second : BytePatches{}));
+    }
+    for (std::uint32_t subcommand : {1u, 2u, 4u}) {
+        const auto found = info.managedSedAnswers.find(subcommand);
+        controller.SetAnswer(ManagedSEDKey(subcommand),
+                             Answer<0>(MANAGED_SED_ANSWER_SIZE, {},
+                                       found != info.managedSedAnswers.end() ? found->second : BytePatches{}));
+    }
 }
 
 std::vector<std::uint8_t> FeaturePagesImage(const std::vector<FeaturePage>& pages, std::optional<std::uint16_t> totalLength)

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,6 +42,10 @@ constexpr BmicKey SENSE_MCTP_INFO_KEY{0x80, 0x20000, 0};
 constexpr BmicKey SENSE_CACHE_CONFIG_STATUS_KEY{0xC1, 0, 0};
 constexpr BmicKey SENSE_CACHE_RAM_INFO_KEY{0xC1, 0x30000, 1};  // logical-unit cache page 3
 constexpr BmicKey TOTAL_BOARD_POWER_KEY{0xED, 0, 0};
+// The encryption reads (1Eh) by sub-page and the managed self-encrypting
+// drive reads (E8h) by sub-command.
+constexpr BmicKey EncryptionKey(std::uint32_t subpage) { return BmicKey{0x1E, subpage, 0}; }
+constexpr BmicKey ManagedSEDKey(std::uint32_t subcommand) { return BmicKey{0xE8, subcommand, 0}; }
 
 // Bytes (offset, bytes) written over an answer's image, in order.
 using BytePatches = std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>;
@@ -88,6 +93,13 @@ struct ControllerInformation {
     BytePatches cacheRamBytes;              // memory sizes at 3 and 7, algorithm records from 11
     // --- EDh: board power (the power modes, EEh, are the diagnostics') ----
     std::uint32_t totalBoardPower = 0;
+    // --- Encryption: identify byte 126 and the 1Eh answers (512 bytes each;
+    // the status word at 282 is the diagnostics' encryptionStatus) ---------
+    std::uint8_t encryptionFeatures = 0;  // ORed into identify byte 126 (capability without pages)
+    std::map<std::uint32_t, BytePatches> encryptionAnswers;  // by sub-page (1, 3, 6-10, 13); zeros unless set
+    // --- Managed SED: identify byte 540 and the E8h answers (64 bytes each)
+    std::uint8_t managedSedModeStatus = 0;
+    std::map<std::uint32_t, BytePatches> managedSedAnswers;  // by sub-command (1, 2, 4); zeros unless set
 };
 
 // Writes the patches over the image (bytes beyond its end are dropped).

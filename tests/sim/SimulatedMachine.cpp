@@ -214,6 +214,27 @@ void power(ArrayControllerDescription& description, const Json& item)
     description.diagnostics.defaultPowerMode = static_cast<std::uint8_t>(numberOr(item, "default", 0));
 }
 
+// What the controller reports of its encryption and managed self-encrypting
+// drives: identify byte 126 ("features"), the status word ("status"), the
+// managed-SED mode byte ("managedSedMode"), and the 1Eh answers by sub-page
+// ("answers") and E8h answers by sub-command ("managedSedAnswers"), each as
+// byte patches {"offset": [bytes]}.
+void encryption(ArrayControllerDescription& description, const Json& item)
+{
+    checkKeys(item, {"features", "status", "managedSedMode", "answers", "managedSedAnswers"}, "encryption");
+    ControllerInformation& info = description.information;
+    info.encryptionFeatures = static_cast<std::uint8_t>(numberOr(item, "features", 0));
+    description.diagnostics.encryptionStatus = static_cast<std::uint32_t>(numberOr(item, "status", 0));
+    info.managedSedModeStatus = static_cast<std::uint8_t>(numberOr(item, "managedSedMode", 0));
+    for (const char* key : {"answers", "managedSedAnswers"}) {
+        auto& answers = std::string(key) == "answers" ? info.encryptionAnswers : info.managedSedAnswers;
+        const Json listed = item.value(key, Json::object());
+        for (const auto& entry : listed.items()) {
+            answers[static_cast<std::uint32_t>(std::stoul(entry.key()))] = patches(item.at(key), entry.key().c_str());
+        }
+    }
+}
+
 // The generated part of a large controller.
 void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
 {
@@ -332,7 +353,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
                        "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
-                       "parameters", "maintenance"},
+                       "parameters", "maintenance", "encryption"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -363,6 +384,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
             if (item.contains("power")) {
                 power(description, item.at("power"));
+            }
+            if (item.contains("encryption")) {
+                encryption(description, item.at("encryption"));
             }
 
             DriveConfiguration& drives = description.drives;

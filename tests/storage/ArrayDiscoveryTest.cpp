@@ -10,6 +10,7 @@
 
 #include "DriveDiscoveryBench.h"
 #include "DriveDiscoveryTestSupport.h"
+#include "FeatureFlagPages.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
@@ -165,11 +166,12 @@ TEST(ArrayDiscovery, LogicalDrivesGroupIntoArrays)
         if (c.describe) {
             c.describe(description);
         }
+        Info const others = describeFeatureFlags(description, c.info);
         std::shared_ptr<Sim::CissController> const controller = bench.add(description);
         if (c.patch) {
             c.patch(*controller, description);
         }
-        bench.info()[""].insert(bench.info()[""].end(), c.info.begin(), c.info.end());
+        bench.info()[""].insert(bench.info()[""].end(), others.begin(), others.end());
         bench.reenumerate();
         EXPECT_EQ(summariesOf(bench.arrays()), c.arrays);
     }

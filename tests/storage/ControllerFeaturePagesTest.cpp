@@ -17,145 +17,23 @@
 #include <utility>
 #include <vector>
 
-#include "ControllerInfoTestSupport.h"
+#include "FeaturePageCases.h"
 #include "sim/SimulatedControllerDiagnostics.h"
 #include "storage/GlobalCapabilityMaskClass.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ControllerCommandFeatureVocabulary.h"
 #include "storage/vocabulary/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/ControllerEncryptionVocabulary.h"
 #include "storage/vocabulary/ControllerFeatureVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
 namespace {
 
 using namespace StorageTest;
+using namespace StorageTest::FeaturePages;
 namespace AC = Interface::StorageMod::ArrayController;
 using Caps = Interface::StorageMod::GlobalCapabilityMaskClass;
-using Changes = std::map<std::string, std::string>;
-using Publisher = void (Operations::ReadArrayControllerInfo::*)(Schema::ArrayController&,
-                                                                Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                                                                Common::copy_ptr<_SENSE_FEATURE> const&, bool);
-
-std::string const EARLIER = "earlier";
-std::string const ABSENT = "<absent>";
-
-// Flag values by name.
-Changes flags(std::initializer_list<std::pair<char const*, bool>> values)
-{
-    Changes changes;
-    for (auto const& [name, set] : values) {
-        changes[name] = flag(name, set);
-    }
-    return changes;
-}
-
-Changes operator+(Changes left, Changes const& right)
-{
-    for (auto const& [name, value] : right) {
-        left[name] = value;
-    }
-    return left;
-}
-
-// Identify data whose even-more and extra flags are valid.
-Identify validFlags()
-{
-    return Identify().filled(400);
-}
-
-// A feature-pages buffer holding one page.
-Common::copy_ptr<_SENSE_FEATURE> page(std::uint8_t code, std::uint8_t subpage, std::vector<std::uint8_t> body,
-                                      std::optional<std::uint16_t> length = std::nullopt)
-{
-    return featureBuffer({{code, subpage, std::move(body), length}});
-}
-
-// Temporarily sets a capability switch.
-class Switch {
-public:
-    Switch(std::atomic<bool>& which, bool value) : m_which(which), m_old(which) { m_which = value; }
-    ~Switch() { m_which = m_old; }
-
-private:
-    std::atomic<bool>& m_which;
-    bool m_old;
-};
-
-struct FeatureBench : ControllerOnSimulator {
-    void hbaMode()
-    {
-        controller->InitializeSupport(Identify().filled(400).set(292, 1).buffer(), noFeatures(), false);
-        ASSERT_FALSE(controller->isVelaArrayMode());
-    }
-
-    std::map<std::string, std::string> attributes() const
-    {
-        std::map<std::string, std::string> all;
-        for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
-            all[it->first] = it->second.value.toString();
-        }
-        return all;
-    }
-
-    // The publisher's changes: every attribute whose value differs afterwards
-    // (ABSENT: removed), the seeded ones holding EARLIER before.
-    Changes run(Publisher publisher, std::vector<std::string> const& seeded, Identify const& identify,
-                Common::copy_ptr<_SENSE_FEATURE> const& pages, bool senseFeatureSupported)
-    {
-        for (std::string const& name : seeded) {
-            put(name, EARLIER);
-        }
-        std::map<std::string, std::string> const before = attributes();
-        (operation.*publisher)(*controller, identify.buffer(), pages, senseFeatureSupported);
-        std::map<std::string, std::string> const after = attributes();
-        Changes changes;
-        for (auto const& [name, value] : after) {
-            auto const old = before.find(name);
-            if (old == before.end() || old->second != value) {
-                changes[name] = value;
-            }
-        }
-        for (auto const& [name, value] : before) {
-            if (after.count(name) == 0) {
-                changes[name] = ABSENT;
-            }
-        }
-        return changes;
-    }
-};
-
-struct Case {
-    char const* what;
-    Identify identify;
-    Common::copy_ptr<_SENSE_FEATURE> features;
-    bool senseFeatureSupported;
-    Changes expected;
-    std::function<void(FeatureBench&)> prepare = {};
-};
-
-// Runs each case on a new controller, `capability` (when given) on unless
-// the case turns it off; `before` prepares every bench, `after` checks more.
-void runCases(Publisher publisher, std::vector<std::string> const& seeded, std::vector<Case> const& cases,
-              std::atomic<bool>* capability = nullptr, std::function<void(FeatureBench&)> const& before = {},
-              std::function<void(FeatureBench&, Case const&)> const& after = {})
-{
-    std::atomic<bool> unused{true};
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        Switch const on(capability != nullptr ? *capability : unused, true);
-        FeatureBench bench;
-        if (before) {
-            before(bench);
-        }
-        if (c.prepare) {
-            c.prepare(bench);
-        }
-        EXPECT_EQ(bench.run(publisher, seeded, c.identify, c.features, c.senseFeatureSupported), c.expected);
-        if (after) {
-            after(bench, c);
-        }
-    }
-}
 
 // --- Cache pages ---------------------------------------------------------------
 
@@ -894,25 +772,20 @@ TEST(ControllerFeaturePages, PowerMode)
 
 // --- The dispatcher ------------------------------------------------------------------------------
 
-TEST(ControllerFeaturePages, DispatcherCallsEveryPublisherInOrderWithItsArguments)
+// The dispatcher reaches the first and the last publisher with the buffers
+// and flag it was given, and publishes nothing that is left to others.
+TEST(ControllerFeaturePages, DispatcherCallsEveryPublisherWithItsArguments)
 {
     FeatureBench bench;
-    Identify const identify = validFlags();
-    Common::copy_ptr<_SENSE_FEATURE> const features = page(10, 1, {0x01});
-    Common::copy_ptr<_IDENTIFY_CONTROLLER> const identifyBuffer = identify.buffer();
-    bench.operation.publishControllerFeatureInfo(*bench.controller, identifyBuffer, features, true);
-    for (auto const& [identifyPassed, featuresPassed, senseFeatureSupported] : bench.features.fake().arguments()) {
-        EXPECT_EQ(identifyPassed, identifyBuffer.get());
-        EXPECT_EQ(featuresPassed, features.get());
-        EXPECT_TRUE(senseFeatureSupported);
-    }
-    EXPECT_EQ(bench.features.fake().calls(),
-              (std::vector<std::string>{"publishKlombarInfo", "publishControllerMiscInfo", "publishCommandInfo",
-                                        "publishOOBSupport", "publishIdentifyControllerSupportInfo",
-                                        "publishControllerParamsInfo", "publishOFAStatusInfo", "publishNVMEInfo",
-                                        "publishBackplaneDiscoveryProtocolInfo", "publishManufacturingDataInfo",
-                                        "publishManagedSEDInfo", "publishSPDMInfo"}));
+    Common::copy_ptr<_SENSE_FEATURE> const features =
+        featureBuffer({{1, 1, {0x02}}, {10, 1, {0x01}}, {14, 13, {0x01}}});
+    bench.operation.publishControllerFeatureInfo(*bench.controller, validFlags().buffer(), features, true);
+    EXPECT_EQ(bench.value(AC::ATTR_NAME_HAS_SPLITCACHE), flag(AC::ATTR_NAME_HAS_SPLITCACHE, true));
     EXPECT_EQ(bench.value(AC::ATTR_NAME_IS_SOFTWARE_RAID), AC::ATTR_VALUE_IS_SOFTWARE_RAID_TRUE);
+    EXPECT_EQ(bench.value(AC::ATTR_NAME_SPDM_GET_CONTROLLER_INFO_SUPPORTED),
+              AC::ATTR_VALUE_SPDM_GET_CONTROLLER_INFO_SUPPORTED_TRUE);
+    EXPECT_EQ(bench.value(AC::ATTR_NAME_ENCRYPTION_SUPPORTED), ABSENT);
+    EXPECT_TRUE(bench.features.fake().calls().empty());
 }
 
 // Without pages on a software RAID stack, the RAID page's fallback sees the
@@ -944,7 +817,8 @@ Identify everyIdentifyBit()
 TEST(ControllerFeaturePages, MissingOrEmptyPagesGiveClearValues)
 {
     std::vector<std::pair<std::uint8_t, std::uint8_t>> const pages = {
-        {1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {5, 1}, {6, 1}, {8, 1}, {9, 1}, {10, 1}};
+        {1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1},  {4, 1},  {4, 2},  {5, 1},  {6, 1},  {8, 1},
+        {9, 1}, {10, 1}, {11, 1}, {12, 1}, {14, 2}, {14, 3}, {14, 4}, {14, 5}, {14, 6}};
     std::vector<std::pair<std::string, Common::copy_ptr<_SENSE_FEATURE>>> buffers = {{"no page", featureBuffer({})}};
     for (auto const& [code, subpage] : pages) {
         buffers.emplace_back("empty page " + std::to_string(code) + "/" + std::to_string(subpage),
@@ -958,7 +832,8 @@ TEST(ControllerFeaturePages, MissingOrEmptyPagesGiveClearValues)
         for (auto const& [name, value] : bench.attributes()) {
             EXPECT_EQ(value.find("_TRUE"), std::string::npos) << name;
         }
-        EXPECT_EQ(bench.count(0xC1) + bench.count(0xED) + bench.count(0xEE), 0u);
+        EXPECT_EQ(bench.count(0xC1) + bench.count(0xED) + bench.count(0xEE) + bench.count(0x80) + bench.count(0xE8),
+                  0u);
     }
 }
 
@@ -967,7 +842,9 @@ TEST(ControllerFeaturePages, MissingOrEmptyPagesGiveClearValues)
 TEST(ControllerFeaturePages, PagesEndingAtTheBuffersEnd)
 {
     std::vector<std::pair<std::uint8_t, std::uint8_t>> const pages = {
-        {1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {5, 1}, {6, 1}, {8, 1}, {9, 1}, {10, 1}};
+        {1, 1},  {1, 2},  {1, 3},  {2, 1},  {3, 1},  {4, 1},  {4, 2},  {5, 1},  {6, 1},  {8, 1},  {9, 1},
+        {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 2}, {14, 3}, {14, 4}, {14, 5}, {14, 6}, {14, 7}, {14, 8},
+        {14, 13}, {17, 1}};
     for (auto const& [code, subpage] : pages) {
         for (std::size_t body : {std::size_t{1}, std::size_t{3}, std::size_t{20}}) {
             SCOPED_TRACE(std::to_string(code) + "/" + std::to_string(subpage) + " body " + std::to_string(body));

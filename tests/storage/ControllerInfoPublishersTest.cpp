@@ -14,6 +14,7 @@
 #include "storage/Port.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ControllerEncryptionVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
@@ -258,7 +259,9 @@ TEST(ControllerInfoPublishers, IdentifyInformationInRaidAndHbaMode)
         for (auto const& [name, value] : raidOnly) {
             EXPECT_EQ(bench.value(name), hba ? ABSENT : value) << name;
         }
-        EXPECT_EQ(bench.features.fake().calls(), std::vector<std::string>{"publishEncryptionInfo"});
+        // The encryption publisher ran from it (without pages it always
+        // publishes the capability).
+        EXPECT_NE(bench.value(AC::ATTR_NAME_ENCRYPTION_SUPPORTED), ABSENT);
     }
 }
 

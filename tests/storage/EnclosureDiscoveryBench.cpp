@@ -1,5 +1,7 @@
 #include "EnclosureDiscoveryBench.h"
 
+#include "FeatureFlagPages.h"
+
 #include <algorithm>
 
 #include "core/DeviceOperationCreator.h"
@@ -93,10 +95,12 @@ Sim::ArrayControllerDescription EnclosureDiscoveryBench::controllerDescription()
 std::shared_ptr<Sim::CissController> EnclosureDiscoveryBench::addController(
     Sim::ArrayControllerDescription const& description, FakeFeaturePublishers::Attributes const& attributes)
 {
+    Sim::ArrayControllerDescription described = description;
+    FakeFeaturePublishers::Attributes const others = describeFeatureFlags(described, attributes);
     FakeFeaturePublishers::Attributes& published = bench.info()[""];
     published = {{AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK}};
-    published.insert(published.end(), attributes.begin(), attributes.end());
-    return bench.add(description);
+    published.insert(published.end(), others.begin(), others.end());
+    return bench.add(described);
 }
 
 std::string adapterHandle()

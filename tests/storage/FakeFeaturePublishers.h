@@ -1,9 +1,9 @@
 #pragma once
 
-// Stands in for the controller information read's feature-page, encryption,
-// cache, backup-power and drive-count publishers that are not written yet:
-// installed, it records every call in order and, at the end of the feature
-// publishing, publishes the attributes a test listed for the controller:
+// Stands in for the controller information read's cache, backup-power and
+// drive-count publishers that are not written yet: installed, it records
+// every call in order and, at the end of the feature publishing, publishes
+// the attributes a test listed for the controller:
 // first those under the key "" (every controller), then those under the PCI
 // address of the controller's adapter ("0000:03:00.0").
 
@@ -36,30 +36,13 @@ public:
     // The publishers called so far, by name, in order.
     std::vector<std::string> const& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
-    // The buffers and flag each pending feature-page publisher was given.
-    using Arguments = std::tuple<void const*, void const*, bool>;
-    std::vector<Arguments> const& arguments() const { return m_arguments; }
-
     void publishDriveTypeCounts(Schema::ArrayController&) override { m_calls.push_back("publishDriveTypeCounts"); }
-    // The feature-page publishers still to be written: each call is
-    // recorded under the publisher's name; the last of them publishes the
-    // listed attributes, so they stand after every page publisher's own.
-    void publishPendingFeaturePage(char const* publisher, Schema::ArrayController& controller,
-                                   Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                   Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported) override
+    // At the end of the feature publishing: publishes the listed
+    // attributes, so they stand after every page publisher's own.
+    void afterFeaturePages(Schema::ArrayController& controller) override
     {
-        m_calls.push_back(publisher);
-        m_arguments.emplace_back(identify.get(), features.get(), senseFeatureSupported);
-        if (std::string(publisher) == LAST_PENDING_PUBLISHER) {
-            publishEntry(controller, "");
-            publishEntry(controller, pciAddressOf(controller));
-        }
-    }
-    static constexpr char LAST_PENDING_PUBLISHER[] = "publishSPDMInfo";
-    void publishEncryptionInfo(Schema::ArrayController&, Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                               Common::copy_ptr<_SENSE_FEATURE> const&, bool) override
-    {
-        m_calls.push_back("publishEncryptionInfo");
+        publishEntry(controller, "");
+        publishEntry(controller, pciAddressOf(controller));
     }
     void publishAcceleratorInfo(Schema::ArrayController&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&,
                                 Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
@@ -94,7 +77,6 @@ private:
 
     std::shared_ptr<Table> m_table;
     std::vector<std::string> m_calls;
-    std::vector<Arguments> m_arguments;
 };
 
 // Installs a fake for as long as it lives, then the default publishers again.

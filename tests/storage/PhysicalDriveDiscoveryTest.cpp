@@ -12,6 +12,7 @@
 
 #include "DriveDiscoveryBench.h"
 #include "DriveDiscoveryTestSupport.h"
+#include "FeatureFlagPages.h"
 #include "command/ConcreteBMICDevice.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
@@ -118,8 +119,9 @@ TEST(PhysicalDriveDiscovery, KindsAndAttributesOnTheController)
         if (c.describe) {
             c.describe(description);
         }
+        Info const others = describeFeatureFlags(description, c.info);
         bench.add(description);
-        bench.info()[""].insert(bench.info()[""].end(), c.info.begin(), c.info.end());
+        bench.info()[""].insert(bench.info()[""].end(), others.begin(), others.end());
         bench.reenumerate();
         EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())), c.drives);
     }

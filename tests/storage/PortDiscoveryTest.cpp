@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
+#include "FeatureFlagPages.h"
 #include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/ArrayController.h"
@@ -50,7 +51,7 @@ struct PortBench {
             ControllerDiscoveryBench::OperationPtr(new Operations::DiscoverPorts()));
         Sim::ArrayControllerDescription description = ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I);
         description.ports = ports;
-        bench.info()[""] = info;
+        bench.info()[""] = describeFeatureFlags(description, info);
         controller = bench.add(description);
     }
     ~PortBench() { ControllerOperations::sm_operations = saved; }
@@ -352,11 +353,11 @@ TEST(PortDiscovery, ASecondPassKeepsThePortsAndDropsWhatIsGone)
     Sim::ArrayControllerDescription changed = ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I);
     changed.ports = ports;
     changed.ports.external[0].cableState = 0;
-    Sim::AnswerAsDescribed(*bench.controller, changed);
     Info runtime = mixed;
     runtime.push_back(
         {AC::ATTR_NAME_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED, AC::ATTR_VALUE_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED_TRUE});
-    bench.bench.info()[""] = runtime;
+    bench.bench.info()[""] = describeFeatureFlags(changed, runtime);
+    Sim::AnswerAsDescribed(*bench.controller, changed);
     std::vector<DevicePtr> const second = bench.pass();
     EXPECT_EQ(second, first);
     EXPECT_EQ(cableOf(second[2]), Strings({PT::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE, ABSENT, ABSENT, ABSENT,

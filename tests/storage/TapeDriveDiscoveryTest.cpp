@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DriveDiscoveryBench.h"
+#include "FeatureFlagPages.h"
 #include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/ArrayController.h"
@@ -63,10 +64,11 @@ struct TapeBench {
     {
         ControllerOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverTapeDrive()));
         CageOperations::sm_operations.push_back(OperationPtr(new Operations::DiscoverTapeDrive()));
-        Info& published = bench.info()[""];
-        published.insert(published.end(), info.begin(), info.end());
         description = ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I);
         description.drives = Sim::DriveConfiguration();
+        Info const others = describeFeatureFlags(description, info);
+        Info& published = bench.info()[""];
+        published.insert(published.end(), others.begin(), others.end());
     }
     ~TapeBench()
     {
