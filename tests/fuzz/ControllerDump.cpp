@@ -140,20 +140,20 @@ void CacheStatus(Fuzz::Input& input)
 
 void FeaturePages(Fuzz::Input& input)
 {
-    using Reader = Operations::ReadDeviceDiagnosticInfo;
+    using Operation = Operations::ReadDeviceDiagnosticInfo;
     // The reply may have grown past 512 bytes: the size recorded for the
     // opcode decides the buffer.
     auto const grown = input.Take<std::uint8_t>();
     std::size_t const length = CONFIGURATION_LENGTH + (grown & 1u ? grown : 0u);
     std::string bytes = input.Rest();
     bytes.resize(length, '\0');
-    auto const pages = ReplyOf<Reader::FeaturePages>(bytes, length);
-    void (Reader::*const decoders[])(Reader::FeaturePages const&, DumpTree::NodePtr const&) = {
-        &Reader::GetFeaturePage1Subpage1Cache,          &Reader::GetFeaturePage1Subpage2LUCache,
-        &Reader::GetFeaturePage1Subpage3Cache,          &Reader::GetFeaturePage2Subpage1RAID,
-        &Reader::GetFeaturePage3Subpage1Backup,         &Reader::GetFeaturePage4Subpage1Background,
-        &Reader::GetFeaturePage4Subpage2BackgroundErase, &Reader::GetFeaturePage5Subpage1Connectivity,
-        &Reader::GetFeaturePage6Subpage1Drive,          &Reader::GetFeaturePage7Subpage1Encryption,
+    auto const pages = ReplyOf<Operation::FeaturePages>(bytes, length);
+    void (Operation::*const decoders[])(Operation::FeaturePages const&, DumpTree::NodePtr const&) = {
+        &Operation::GetFeaturePage1Subpage1Cache,          &Operation::GetFeaturePage1Subpage2LUCache,
+        &Operation::GetFeaturePage1Subpage3Cache,          &Operation::GetFeaturePage2Subpage1RAID,
+        &Operation::GetFeaturePage3Subpage1Backup,         &Operation::GetFeaturePage4Subpage1Background,
+        &Operation::GetFeaturePage4Subpage2BackgroundErase, &Operation::GetFeaturePage5Subpage1Connectivity,
+        &Operation::GetFeaturePage6Subpage1Drive,          &Operation::GetFeaturePage7Subpage1Encryption,
     };
     DumpTree::NodePtr const root = DumpAnnotation::addStructure(DumpTree::NodePtr(), "ROOT");
     std::set<std::string> names;
