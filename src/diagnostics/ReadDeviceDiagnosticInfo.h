@@ -192,8 +192,48 @@ public:
 
     // The called dumps. A dump that is not filled yet writes nothing; its
     // owner fills the body in the file named beside it and the visit stays.
-    // Feature pages (FeaturePageDumps.cpp):
+    // Feature pages (FeaturePageDumps.cpp): sends Sense Feature Pages (61h)
+    // once through `controller` (`device` is not used) and hands the reply
+    // to every page decoder below, in their declaration order, so page
+    // sections follow one another in that order whatever their order in the
+    // reply. A failed send leaves only its failure record "SENSE_FEATURE".
     void GetFeaturePagesData(Core::Device& device, BMICDevice& controller, NodePtr const& root);
+
+    // The page decoders. Each finds its page (the first entry with its page
+    // and subpage codes) inside the reply's first 512 bytes and, when
+    // present, appends one section named by the page, dumped member by
+    // member as far as the 512 bytes reach, with its flag members annotated
+    // bit by bit (FeaturePageFrame.h); otherwise it adds nothing. Pages 1 to
+    // 7 (FeaturePages1To7.cpp):
+    using FeaturePages = Common::copy_ptr<_SENSE_FEATURE>;
+    void GetFeaturePage1Subpage1Cache(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage1Subpage2LUCache(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage1Subpage3Cache(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage2Subpage1RAID(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage3Subpage1Backup(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage4Subpage1Background(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage4Subpage2BackgroundErase(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage5Subpage1Connectivity(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage6Subpage1Drive(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage7Subpage1Encryption(FeaturePages const& pages, NodePtr const& root);
+    // Pages 8 and above (FeaturePages8AndAbove.cpp; not filled yet: each
+    // adds nothing). The page 8 decoder handles subpages 1 and 2.
+    void GetFeaturePage8SubpagesIO(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage9Subpage1PowerManagement(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageASubpage1SoftwareRAID(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageBSubpage1Klombar(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageCSubpage1Misc(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageDSubpage1NVMe(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpage2PerformDeviceMgmt(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpage3OutOfBandMessaging(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpage4IDController(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpage5SenseControllerParameters(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpage6OFA(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpage7BackplaneDiscoveryProtocol(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpage8ManufacturingData(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePageESubpageDSPDMData(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage10Subpage1PLDM(FeaturePages const& pages, NodePtr const& root);
+    void GetFeaturePage11Subpage1ManagedSEDData(FeaturePages const& pages, NodePtr const& root);
     // Controller configuration (ControllerConfigurationDumps.cpp):
     void GetSenseControllerCacheConfigStatus(BMICDevice& controller, NodePtr const& root);
     void GetSenseControllerParameters(Core::Device& device, BMICDevice& controller, NodePtr const& root);

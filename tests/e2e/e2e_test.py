@@ -246,6 +246,39 @@ class Reports(Case):
                      "Controller Managed Sed Master Key Identifier : DRAVSIM-MASTER-KEY-07"):
             self.assertIn("\t" + line + "\n", dump)
 
+    def test_feature_page_sections(self):
+        """The controller's feature pages 1/1 to 7/1 stand in their fixed order
+        in both reports, every flag bit by its decimal position; bit 7 of page
+        3/1 has no meaning and says so."""
+        contents = self.report("array8")
+        pages = ["Sense Feature Page 1 Cache Subpage 1", "Sense Feature Page 1 Cache Subpage 2 Lu Cache",
+                 "Sense Feature Page 1 Cache Subpage 3", "Sense Feature Page 2 Raid Sub Page 1",
+                 "Sense Feature Page 3 Backup Sub Page 1", "Sense Feature Page 4 Background Sub Page 1",
+                 "Sense Feature Page 4 Background Sub Page 2 Erase", "Sense Feature Page 5 Connectivity Sub Page 1",
+                 "Sense Feature Page 6 Drive Sub Page 1", "Sense Feature Page 7 Encryption Sub Page 1"]
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        sections = [element.get("id") for element in root.iter("MetaStructure")
+                    if (element.get("id") or "").startswith("Sense Feature Page")]
+        self.assertEqual(sections, pages)
+        backup = next(element for element in root.iter("MetaStructure") if element.get("id") == pages[4])
+        flags = next(element for element in backup.iter("MetaPropertyStructure") if element.get("id") == "Flags")
+        self.assertEqual([[(cell.get("id"), cell.get("value")) for cell in row.iter("MetaProperty")]
+                          for row in flags.iter("MetaStructure")],
+                         [[("Position", "0"), ("Value", "0"), ("Flag", "No Battery Write Cache Not Supported"),
+                           ("Status", "Informational")],
+                          [("Position", "7"), ("Value", "1"), ("Flag", "Unknown"), ("Status", "Unknown bit set")]])
+        raid = next(element for element in root.iter("MetaStructure") if element.get("id") == pages[3])
+        levels = next(element for element in raid.iter("MetaPropertyStructure")
+                      if element.get("id") == "RAID Level Support Bitmap")
+        self.assertEqual([cell.get("value") for cell in levels.iter("MetaProperty") if cell.get("id") == "Position"],
+                         [str(bit) for bit in range(11)])
+        text = contents["KVRReport.txt"].decode("latin-1")
+        headings = re.findall(r"^Vela Array K8i in slot 3 : (Sense Feature Page [^\r]*)\r$", text, re.MULTILINE)
+        self.assertEqual(headings, pages)
+        section = text[text.index(": " + pages[4]):text.index(": " + pages[5])]
+        self.assertRegex(section, r"\n +0 +0 +No Battery Write Cache Not Supported +Informational +\r\n")
+        self.assertRegex(section, r"\n +7 +1 +Unknown +Unknown bit set +\r\n")
+
     def test_controller_configuration_sections(self):
         """The controller's cache configuration status comes before its
         parameters, each with the statuses the machine's answers earn; the

@@ -11,6 +11,9 @@
 // - 2: the cache configuration status, from 512 bytes up, for any number of
 //   logical units and logical drives: the extended cache-disabled map lies
 //   inside the reply, and its notes name existing drives inside it.
+// - 3: the feature pages, from 512 bytes up, through every page decoder in
+//   dispatch order: nothing is read outside the first 512 bytes, a page
+//   appears at most once, and every bit node names a bit of its member.
 
 #include <cstring>
 #include <set>
@@ -52,7 +55,7 @@ namespace {
 
 namespace Steps = Operations::ControllerDump;
 constexpr std::size_t CONFIGURATION_LENGTH = 512;
-enum Reply : std::uint8_t { IDENTIFY, PARAMETERS, CACHE_STATUS, REPLIES };
+enum Reply : std::uint8_t { IDENTIFY, PARAMETERS, CACHE_STATUS, FEATURE_PAGES, REPLIES };
 
 std::vector<DumpTree::NodePtr> Children(DumpTree::NodePtr const& node)
 {
@@ -135,6 +138,48 @@ void CacheStatus(Fuzz::Input& input)
     }
 }
 
+void FeaturePages(Fuzz::Input& input)
+{
+    using Operation = Operations::ReadDeviceDiagnosticInfo;
+    // The reply may have grown past 512 bytes: the size recorded for the
+    // opcode decides the buffer.
+    auto const grown = input.Take<std::uint8_t>();
+    std::size_t const length = CONFIGURATION_LENGTH + (grown & 1u ? grown : 0u);
+    std::string bytes = input.Rest();
+    bytes.resize(length, '\0');
+    auto const pages = ReplyOf<Operation::FeaturePages>(bytes, length);
+    void (Operation::*const decoders[])(Operation::FeaturePages const&, DumpTree::NodePtr const&) = {
+        &Operation::GetFeaturePage1Subpage1Cache,          &Operation::GetFeaturePage1Subpage2LUCache,
+        &Operation::GetFeaturePage1Subpage3Cache,          &Operation::GetFeaturePage2Subpage1RAID,
+        &Operation::GetFeaturePage3Subpage1Backup,         &Operation::GetFeaturePage4Subpage1Background,
+        &Operation::GetFeaturePage4Subpage2BackgroundErase, &Operation::GetFeaturePage5Subpage1Connectivity,
+        &Operation::GetFeaturePage6Subpage1Drive,          &Operation::GetFeaturePage7Subpage1Encryption,
+    };
+    DumpTree::NodePtr const root = DumpAnnotation::addStructure(DumpTree::NodePtr(), "ROOT");
+    std::set<std::string> names;
+    for (auto const decoder : decoders) {
+        std::size_t const before = Children(root).size();
+        (Reader().*decoder)(pages, root);
+        std::size_t const added = Children(root).size() - before;
+        FUZZ_CHECK(added <= 1, std::to_string(added) + " sections from one decoder");
+        if (added == 1) {
+            FUZZ_CHECK(names.insert(Text(Children(root).back(), Tree::ATTR_NAME_NAME)).second, "a page twice");
+        }
+    }
+    for (DumpTree::NodePtr const& section : Children(root)) {
+        for (DumpTree::NodePtr const& member : Children(section)) {
+            unsigned long long const width = std::stoull("0" + Text(member, Tree::ATTR_NAME_SIZE));
+            for (DumpTree::NodePtr const& bit : Children(member)) {
+                if (bit->first != std::string(Tree::ATTR_NAME_BIT_POSITION)) {
+                    continue;
+                }
+                unsigned long long const position = std::stoull(Text(bit, Tree::ATTR_NAME_VALUE));
+                FUZZ_CHECK(position < 8 * width, Text(member, Tree::ATTR_NAME_NAME) + " names bit " + std::to_string(position));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -147,6 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     case CACHE_STATUS:
         CacheStatus(input);
+        return 0;
+    case FEATURE_PAGES:
+        FeaturePages(input);
         return 0;
     default:
         break;
@@ -248,6 +296,24 @@ std::vector<std::string> Fuzz::Seeds()
                             .Put<std::uint16_t>(64)
                             .Raw(std::string(cache.begin(), cache.end()))
                             .Bytes());
+    }
+    // Feature pages: all ten, a duplicate, and a RAID page near the end.
+    std::vector<std::uint8_t> const pages = Sim::FeaturePagesImage({{1, 1, {0xFF}, {}},
+                                                                    {1, 2, std::vector<std::uint8_t>(20, 0xA5), {}},
+                                                                    {1, 3, {0x01}, {}},
+                                                                    {2, 1, std::vector<std::uint8_t>(8, 0xFF), {}},
+                                                                    {3, 1, {0x81}, {}},
+                                                                    {4, 1, {0x80, 0x50, 0, 0xFF}, {}},
+                                                                    {4, 2, {0x0A, 0xFF, 0xFF}, {}},
+                                                                    {5, 1, {0, 0xF0, 0, 0x03}, {}},
+                                                                    {6, 1, {0, 0, 0xFC}, {}},
+                                                                    {7, 1, {0x80}, {}},
+                                                                    {3, 1, {0x00}, {}},
+                                                                    {0x7F, 0x7F, std::vector<std::uint8_t>(404, 0), {}},
+                                                                    {2, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {}}});
+    for (std::uint8_t const grown : {0, 0x59}) {
+        seeds.push_back(
+            Fuzz::Seed().Put<std::uint8_t>(FEATURE_PAGES).Put<std::uint8_t>(grown).Raw(std::string(pages.begin(), pages.end())).Bytes());
     }
     return seeds;
 }
