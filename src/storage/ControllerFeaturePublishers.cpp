@@ -1,5 +1,5 @@
-// The feature, encryption, cache, backup-power and drive-count members of
-// the controller information read, forwarded to the installed publishers.
+// The feature-page and encryption members of the controller information
+// read not written yet, forwarded to the installed publishers.
 
 #include "storage/ControllerFeaturePublishers.h"
 
@@ -27,11 +27,6 @@ void ControllerFeaturePublishers::install(std::shared_ptr<ControllerFeaturePubli
 ControllerFeaturePublishers& ControllerFeaturePublishers::current()
 {
     return *installed();
-}
-
-void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& controller)
-{
-    ControllerFeaturePublishers::current().publishDriveTypeCounts(controller);
 }
 
 // The feature-page publishers still to be written.
@@ -65,23 +60,6 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
                                                     bool senseFeatureSupported)
 {
     ControllerFeaturePublishers::current().publishEncryptionInfo(controller, identify, features, senseFeatureSupported);
-}
-
-void ReadArrayControllerInfo::publishAcceleratorInfo(Schema::ArrayController& controller,
-                                                     Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus,
-                                                     Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                                     Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const& subsystem,
-                                                     Common::copy_ptr<_SENSE_FEATURE> const& features,
-                                                     bool senseFeatureSupported)
-{
-    ControllerFeaturePublishers::current().publishAcceleratorInfo(controller, cacheStatus, identify, subsystem,
-                                                                  features, senseFeatureSupported);
-}
-
-void ReadArrayControllerInfo::publishGreenBackupInfo(Core::Device& controller,
-                                                     Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus)
-{
-    ControllerFeaturePublishers::current().publishGreenBackupInfo(controller, cacheStatus);
 }
 
 } // namespace Operations

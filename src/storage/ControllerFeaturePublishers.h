@@ -1,11 +1,10 @@
 #pragma once
 
-// Where the controller information read's feature-page, encryption, cache,
-// backup-power and drive-count publishers go until they are written: each
-// of those members of Operations::ReadArrayControllerInfo forwards to the
-// installed ControllerFeaturePublishers, whose default publishes nothing.
-// Tests install their own to record the calls and publish what a case
-// needs. Install only while no controller information read runs.
+// Where the controller information read's feature-page and encryption
+// publishers go until they are written: each of those members of
+// Operations::ReadArrayControllerInfo forwards to the installed
+// ControllerFeaturePublishers, whose default publishes nothing. Tests install
+// their own to record the calls and publish what a case needs. Install only while no controller information read runs.
 
 #include <memory>
 
@@ -20,7 +19,6 @@ class ControllerFeaturePublishers {
 public:
     virtual ~ControllerFeaturePublishers() = default;
 
-    virtual void publishDriveTypeCounts(Schema::ArrayController&) {}
     // One of the feature-page publishers not written yet (`publisher` is its
     // member's name), called in its place in the dispatcher's order.
     virtual void publishPendingFeaturePage(char const* /*publisher*/, Schema::ArrayController&,
@@ -32,13 +30,6 @@ public:
                                        Common::copy_ptr<_SENSE_FEATURE> const&, bool)
     {
     }
-    virtual void publishAcceleratorInfo(Schema::ArrayController&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&,
-                                        Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                                        Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const&,
-                                        Common::copy_ptr<_SENSE_FEATURE> const&, bool)
-    {
-    }
-    virtual void publishGreenBackupInfo(Core::Device&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&) {}
 
     // The publishers in use; null restores the default.
     static void install(std::shared_ptr<ControllerFeaturePublishers> publishers);

@@ -195,7 +195,7 @@ public:
                               Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus,
                               Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                               Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported,
-                              bool evenMoreFlagsValid);
+                              bool splitCache);
     void publishCacheRatioInfo(Core::Device& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus);
     void publishGreenBackupInfo(Core::Device& controller, Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Stands in for the controller information read's feature-page, encryption,
-// cache, backup-power and drive-count publishers that are not written yet:
+// Stands in for the controller information read's feature-page and
+// encryption publishers that are not written yet:
 // installed, it records every call in order and, at the end of the feature
 // publishing, publishes the attributes a test listed for the controller:
 // first those under the key "" (every controller), then those under the PCI
@@ -40,7 +40,6 @@ public:
     using Arguments = std::tuple<void const*, void const*, bool>;
     std::vector<Arguments> const& arguments() const { return m_arguments; }
 
-    void publishDriveTypeCounts(Schema::ArrayController&) override { m_calls.push_back("publishDriveTypeCounts"); }
     // The feature-page publishers still to be written: each call is
     // recorded under the publisher's name; the last of them publishes the
     // listed attributes, so they stand after every page publisher's own.
@@ -61,18 +60,6 @@ public:
     {
         m_calls.push_back("publishEncryptionInfo");
     }
-    void publishAcceleratorInfo(Schema::ArrayController&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&,
-                                Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                                Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const&, Common::copy_ptr<_SENSE_FEATURE> const&,
-                                bool) override
-    {
-        m_calls.push_back("publishAcceleratorInfo");
-    }
-    void publishGreenBackupInfo(Core::Device&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&) override
-    {
-        m_calls.push_back("publishGreenBackupInfo");
-    }
-
     // The last part of the adapter's Device Base ID: its PCI address.
     static std::string pciAddressOf(Schema::ArrayController const& controller)
     {
