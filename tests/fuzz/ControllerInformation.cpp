@@ -7,7 +7,9 @@
 // stand-in driver: identify controller (11h) and its feature pages (61h),
 // the subsystem, cache, parameter, health and reboot structures (66h, C1h,
 // 64h, 70h, 72h, 80h and the rest, the cache memory and power reads C1h,
-// EDh and EEh of the feature publishers), and for each logical drive its
+// EDh and EEh of the feature publishers; the cache status feeds the cache
+// module, backup power, cache size and ratio publishers, and the bottom-up
+// pass counts the drives), and for each logical drive its
 // configuration, status, identify, erase progress, surface and cache
 // answers (E5h, 70h, 12h, C1h, 10h, 50h).
 //
@@ -86,6 +88,7 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
         {8, 1, {0x0B}},
         {9, 1, {0x07, 0x07, 0x08}},
         {10, 1, {0x00}},
+        {12, 1, {0x02}},
     });
     pages.information.cacheRamValidLength = 37;
     pages.information.totalBoardPower = 25;
