@@ -536,8 +536,8 @@ TEST(ControllerCacheInformation, CacheSizes)
         {"total 2048, shift 2", memory(2048, 0, 2), sizes(8192)},
         {"shift 33 shifts by 1", memory(2048, 0, 33), sizes(4096)},
         {"shift 31 of the largest total: 64 bits, no wrap", memory(65535, 0, 31), sizes(largest)},
-        {"shift 31, partly backed: the share of 64-bit sizes", memory(65535, 16384, 31),
-         sizes(largest, std::uint64_t{16384} << 31, ratio(25, 75)) +
+        {"shift 31, partly backed: the share of 64-bit sizes", memory(65535, 16383, 31),
+         sizes(largest, std::uint64_t{16383} << 31, ratio(25, 75)) +
              Changes{{AC::ATTR_NAME_CACHE_RATIO_MAX_WRITE_PERCENT, "75.000000"}}},
         {"parity errors", memory(0).put(44, 3, 2).put(46, 4, 2),
          sizes(0) + Changes{{AC::ATTR_NAME_CACHE_PARITY_READ_ERRORS, "3"}, {AC::ATTR_NAME_CACHE_PARITY_WRITE_ERRORS, "4"}}},
