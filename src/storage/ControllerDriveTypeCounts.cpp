@@ -9,8 +9,6 @@
 #include <string>
 
 #include "core/DeviceAssociation.h"
-#include "core/DeviceFinder.h"
-#include "core/MIRTModVocabulary.h"
 #include "storage/Array.h"
 #include "storage/ControllerInfoSupport.h"
 #include "storage/DeviceFinders.h"
@@ -33,16 +31,6 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 using namespace ControllerInfo;
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using DeviceList = Common::list<DevicePtr>;
-
-DeviceList findDown(DevicePtr const& from, char const* type)
-{
-    DeviceList found;
-    Core::DeviceFinder finder(from);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
-    finder.find(found, Core::DeviceFinder::DOWN);
-    return found;
-}
 
 bool isCacheArray(Core::Device const& device)
 {
@@ -105,7 +93,7 @@ struct Counts {
 
 void countArrays(DevicePtr const& controller, Counts& counts)
 {
-    for (DevicePtr const& array : findDown(controller, AR::ATTR_VALUE_TYPE_ARRAY)) {
+    for (DevicePtr const& array : arrayFinder(controller)) {
         ++counts.arrays;
         if (isCacheArray(*array)) {
             ++counts.cacheArrays;
@@ -145,7 +133,7 @@ void countLogicalDrives(DevicePtr const& controller, Counts& counts)
 
 void countPhysicalDrives(DevicePtr const& controller, Counts& counts)
 {
-    for (DevicePtr const& drive : findDown(controller, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+    for (DevicePtr const& drive : physicalDriveFinder(controller)) {
         if (!drive->hasAttribute(PD::ATTR_NAME_DRIVE_TYPE)) {
             continue;
         }
@@ -162,6 +150,35 @@ void countPhysicalDrives(DevicePtr const& controller, Counts& counts)
             ++counts.unassignedDrives;
             counts.hbaModeDrives = static_cast<std::uint16_t>(counts.hbaModeDrives + (exposedToOS(*drive) ? 1 : 0));
         }
+    }
+}
+
+// The counts published after each pass, in order.
+struct CountRow {
+    char const* name;
+    std::uint16_t Counts::*counter;
+};
+constexpr CountRow ARRAY_AND_LOGICAL_DRIVE_COUNTS[] = {
+    {AC::ATTR_NAME_ARRAY_COUNT, &Counts::arrays},
+    {AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, &Counts::dataLogicalDrives},
+    {AC::ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, &Counts::cachedLogicalDrives},
+    {AC::ATTR_NAME_CACHE_ARRAY_COUNT, &Counts::cacheArrays},
+    {AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, &Counts::cacheLogicalDrives},
+    {AC::ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, &Counts::encryptedDataLogicalDrives},
+};
+constexpr CountRow PHYSICAL_DRIVE_COUNTS[] = {
+    {AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, &Counts::dataDrives},
+    {AC::ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, &Counts::cacheDrives},
+    {AC::ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, &Counts::spareDrives},
+    {AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, &Counts::unassignedDrives},
+    {AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, &Counts::hbaModeDrives},
+};
+
+template <std::size_t N>
+void publishCounts(Schema::ArrayController& controller, Counts const& counts, CountRow const (&rows)[N])
+{
+    for (CountRow const& row : rows) {
+        publish(controller, row.name, number(counts.*row.counter));
     }
 }
 
@@ -202,12 +219,7 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
     Counts counts;
     countArrays(self, counts);
     countLogicalDrives(self, counts);
-    publish(controller, AC::ATTR_NAME_ARRAY_COUNT, number(counts.arrays));
-    publish(controller, AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, number(counts.dataLogicalDrives));
-    publish(controller, AC::ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, number(counts.cachedLogicalDrives));
-    publish(controller, AC::ATTR_NAME_CACHE_ARRAY_COUNT, number(counts.cacheArrays));
-    publish(controller, AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, number(counts.cacheLogicalDrives));
-    publish(controller, AC::ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, number(counts.encryptedDataLogicalDrives));
+    publishCounts(controller, counts, ARRAY_AND_LOGICAL_DRIVE_COUNTS);
 
     controller.Clear(AC::ATTR_NAME_CACHE_ARRAY_COUNT_ERROR);
     if (counts.cacheArrays > 1) {
@@ -216,11 +228,7 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
     }
 
     countPhysicalDrives(self, counts);
-    publish(controller, AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, number(counts.dataDrives));
-    publish(controller, AC::ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, number(counts.cacheDrives));
-    publish(controller, AC::ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, number(counts.spareDrives));
-    publish(controller, AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, number(counts.unassignedDrives));
-    publish(controller, AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, number(counts.hbaModeDrives));
+    publishCounts(controller, counts, PHYSICAL_DRIVE_COUNTS);
     if (controller.hasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
         publish(controller, AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, number(counts.encryptionDrives));
     }

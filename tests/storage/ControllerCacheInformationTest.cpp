@@ -463,6 +463,15 @@ Changes sizes(std::uint64_t total, std::uint64_t unbacked = 0, std::string const
            flagged(AC::ATTR_NAME_CACHE_HAS_BBWC, backed != 0);
 }
 
+// The changes of a controller that gets no ratios.
+Changes withoutRatios(Changes changes)
+{
+    changes.erase(AC::ATTR_NAME_DEFAULT_CACHE_RATIO);
+    changes.erase(AC::ATTR_NAME_CACHE_RATIO);
+    changes.erase(AC::ATTR_NAME_CACHE_RATIO_OVERRIDDEN);
+    return changes;
+}
+
 // Sizes: total at 38, read at 4, write at 6, unbacked at 218, shift at 217.
 CacheStatus memory(std::uint16_t total, std::uint16_t unbacked = 0, std::uint8_t shift = 0)
 {
@@ -583,22 +592,10 @@ TEST(ControllerCacheInformation, CacheSizes)
         {"defaults replace the derived maximum", memory(1024, 256).set(227, 20),
          sizes(1024, 256, ratio(80, 20)) + Changes{{AC::ATTR_NAME_CACHE_RATIO_MAX_WRITE_PERCENT, "75.000000"}}},
         {"WOLDAX LSI: sizes, no ratios", memory(1024).set(227, 37),
-         [] {
-             Changes changes = sizes(1024);
-             changes.erase(AC::ATTR_NAME_DEFAULT_CACHE_RATIO);
-             changes.erase(AC::ATTR_NAME_CACHE_RATIO);
-             changes.erase(AC::ATTR_NAME_CACHE_RATIO_OVERRIDDEN);
-             return changes;
-         }(),
+         withoutRatios(sizes(1024)),
          named(AC::ATTR_VALUE_CONTROLLER_NAME_WOLDAX_LSI, "")},
         {"WOLDAX AHCI: sizes, no ratios", memory(1024),
-         [] {
-             Changes changes = sizes(1024);
-             changes.erase(AC::ATTR_NAME_DEFAULT_CACHE_RATIO);
-             changes.erase(AC::ATTR_NAME_CACHE_RATIO);
-             changes.erase(AC::ATTR_NAME_CACHE_RATIO_OVERRIDDEN);
-             return changes;
-         }(),
+         withoutRatios(sizes(1024)),
          named(AC::ATTR_VALUE_CONTROLLER_NAME_WOLDAX_AHCI, "")},
         {"batteries not OK: no transformation size", memory(1024).put(40, 1, 2), sizes(1024),
          [](CacheBench& b) { b.put(AC::ATTR_NAME_BATTERY_STATUS, AC::ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED); }},
