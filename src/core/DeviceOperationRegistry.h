@@ -20,3 +20,16 @@ public:
 
     static inline OperationList sm_operations;
 };
+
+// A device class as a module's registration table names it: its type value
+// and the operation list that all its devices share.
+struct SchemaType {
+    char const* name;
+    Core::OperationRegistry::OperationList* operations;
+};
+
+template <class Class>
+constexpr SchemaType schemaType(char const* name)
+{
+    return SchemaType{name, &DeviceOperationRegistry<Class>::sm_operations};
+}

@@ -13,9 +13,10 @@ bool FlashModInitFunction();
 
 // Start the flash module: each returns at once unless FlashModInitFunction
 // answers true, so only the first of the two to be called does anything.
-// InitializeModule declares the flash operations, InitializeModule2 only
-// the controller firmware flash; none is attached. Call on the main thread
-// during start-up.
+// InitializeModule declares every flash operation built, InitializeModule2
+// only the controller firmware flash. None is attached to its device type:
+// a caller attaches one by name (Core::Device::RegisterOperation). Call on
+// the main thread during start-up.
 void InitializeModule();
 void InitializeModule2();
 

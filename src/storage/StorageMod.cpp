@@ -90,21 +90,7 @@ namespace Interface::StorageMod {
 
 namespace {
 
-using OperationList = Core::OperationRegistry::OperationList;
 using CreatorPtr = Common::shared_ptr<DeviceOperationCreatorBase>;
-
-// A device class as the registry knows it: its type value and the operation
-// list that all its devices share.
-struct SchemaType {
-    char const* name;
-    OperationList* operations;
-};
-
-template <class Class>
-constexpr SchemaType schemaType(char const* name)
-{
-    return SchemaType{name, &DeviceOperationRegistry<Class>::sm_operations};
-}
 
 constexpr SchemaType MOD_ROOT = schemaType<Schema::ModRoot>(Interface::MIRTMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT);
 constexpr SchemaType ARRAY = schemaType<Schema::Array>(Array::ATTR_VALUE_TYPE_ARRAY);

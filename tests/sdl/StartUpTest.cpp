@@ -195,10 +195,21 @@ TEST(StartUp, AttachesTheToolsOperationsTakesAChildlessRootAndAppliesTheSettings
     TVKCOMMON::RegisterStorageOperations();
     TVKCOMMON::RegisterDiagnosticsOperations();
     TVKCOMMON::RegisterOfflineStorageOperations();
-    TVKCOMMON::RegisterFlashOperations();
     EXPECT_EQ(objectsInLists(), lists);
     EXPECT_EQ(globals.reportVersion, "6.15.11.0 2022-11-01");
     EXPECT_FALSE(GetCommandCacheState());
+
+    // The flash table, which the tool never applies, attaches the controller
+    // firmware flash to controllers, once.
+    auto withFlash = lists;
+    withFlash["ATTR_VALUE_TYPE_ARRAY_CONTROLLER"].push_back(nullptr);
+    TVKCOMMON::RegisterFlashOperations();
+    TVKCOMMON::RegisterFlashOperations();
+    auto const flashed = objectsInLists();
+    ASSERT_EQ(flashed.at("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").size(), withFlash.at("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").size());
+    withFlash["ATTR_VALUE_TYPE_ARRAY_CONTROLLER"].back() = flashed.at("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").back();
+    EXPECT_EQ(flashed, withFlash);
+    EXPECT_EQ(namesIn(listOf<Schema::ArrayController>()).back(), "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE");
 }
 
 TEST(StartUp, EmptyVersionTextAndNoSettings)

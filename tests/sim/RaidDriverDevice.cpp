@@ -73,7 +73,10 @@ int RaidDriverDevice::AnswerPassthru(bool big, std::uint8_t* record)
     const std::size_t senseLength = std::min<std::size_t>(reply.sense.size(), 32);
     record[28] = reply.status;
     record[29] = static_cast<std::uint8_t>(senseLength);
-    const std::uint16_t commandStatus = reply.status != 0 ? 1 : transferred < received.command.transferLength ? 2 : 0;
+    const std::uint16_t commandStatus = reply.commandStatus != 0                      ? reply.commandStatus
+                                         : reply.status != 0                           ? 1
+                                         : transferred < received.command.transferLength ? 2
+                                                                                       : 0;
     PutLE(record, 30, commandStatus, 2);
     PutLE(record, 32, received.command.transferLength - transferred, 4);
     std::copy_n(reply.sense.begin(), senseLength, record + 44);

@@ -6,7 +6,8 @@
 // 0), and the request to rescan for logical drives. Each record is kept as
 // it arrived. The driver's answer: SCSI status, up to 32 bytes of sense,
 // and command status 1 (target status) for a non-GOOD status, 2 (underrun)
-// for a short read, 4 (invalid) when no target has the LUN, else 0.
+// for a short read, 4 (invalid) when no target has the LUN, else 0; a
+// reply that carries a command status of its own reports that one.
 
 #include <cstdint>
 #include <memory>

@@ -39,6 +39,9 @@ struct ScsiReply {
     std::vector<std::uint8_t> sense;
     std::uint16_t hostStatus = 0;    // transport status on a bsg node
     std::uint16_t driverStatus = 0;  // DRIVER_SENSE is added when sense is returned
+    // The command status a RAID driver reports with this reply; 0: the
+    // driver's own rule (see RaidDriverDevice).
+    std::uint16_t commandStatus = 0;
 };
 
 class ScsiDevice : public Device {

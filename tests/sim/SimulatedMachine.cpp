@@ -271,6 +271,13 @@ ScsiReply faultReply(const std::string& kind, std::size_t size)
     if (kind == "notReady") {
         return CheckCondition(FixedSense(0x02, 0x04, 0x01));
     }
+    if (kind == "flashError") {
+        // What a controller answers a command it refuses in the middle of a
+        // firmware update: command status 00FFh, ILLEGAL REQUEST, 2Ch.
+        ScsiReply reply = CheckCondition(FixedSense(0x05, 0x2C, 0x00));
+        reply.commandStatus = 0x00FF;
+        return reply;
+    }
     if (kind == "short") {
         ScsiReply reply;
         reply.data.assign(std::min<std::size_t>(size, 12), 0x5A);

@@ -41,7 +41,7 @@
 //                "thresholds": 0, "default": 4 },  // EDh and EEh answers
 //     "faults": [ { "opcode": "0x12", "parameter": 0, "index": 0, "times": 0 (every time),
 //                   "size": 512 (of a garbage answer),
-//                   "kind": "busy" | "unitAttention" | "notReady" | "short" | "garbage" } ]
+//                   "kind": "busy" | "unitAttention" | "notReady" | "short" | "garbage" | "flashError" } ]
 //   } ],
 //   "hostAdapters": [ { "pci": "0000:05:00.0", "device": "0x00a7", "driver": "ahci", "description": "...",
 //       "csmi": false,    // a CSMI adapter (its disks are read as SAS disks)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/DeviceOperation.h"
+#include "core/OperationReturn.h"
+#include "flash/ImageView.h"
+
+// The image arguments every image-taking flash operation reads: the image
+// as ATTR_NAME_BUFFER_ADDRESS (a Flash::ImageView) with its length in
+// ATTR_NAME_BUFFER_SIZE (decimal text or an unsigned number). Nothing here
+// sends anything: an operation checks its image before its first command.
+namespace Flash {
+
+// Both ATTR_NAME_BUFFER_ADDRESS and ATTR_NAME_BUFFER_SIZE are set.
+bool HasImageArguments(Core::DeviceOperation const& operation);
+
+// Reads the pair. True with `image` set when the address holds an ImageView
+// whose data is not null, whose length is not 0 and not above `maximumSize`,
+// and the size argument is exactly that length in decimal. Otherwise false,
+// `image` untouched and the result set to ATTR_VALUE_STATUS_ARGUMENT_INVALID
+// with ATTR_NAME_ARGUMENT_NAME naming the argument at fault: the address
+// (anything but a view, a null or empty view), else the size (not a decimal
+// number, another length, or a length above `maximumSize`).
+bool ReadImageArguments(Core::DeviceOperation const& operation, std::uint64_t maximumSize, ImageView& image,
+                        Core::OperationReturn& result);
+
+} // namespace Flash

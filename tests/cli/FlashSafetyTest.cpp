@@ -1,0 +1,165 @@
+// A whole report run on the fault machine never flashes: the tool starts
+// the flash module (its flash-error status is live) but attaches no flash
+// operation, so no state-changing firmware command reaches a controller.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FrontEndRunner.h"
+#include "cli/FrontEnd.h"
+#include "common/Compression.h"
+#include "core/Device.h"
+#include "core/ModRoot.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "flash/FlashRegistrationRows.h"
+#include "sdl/SDLGlobals.h"
+#include "sim/SimulatedMachine.h"
+
+namespace {
+
+namespace Logs = Interface::DiagnosticMod::ArrayController;
+
+std::string readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string member(std::string const& archive, char const* name)
+{
+    void* const zip = Common::Compression::UnZipOpen(archive.c_str());
+    unsigned long size = 0;
+    std::string bytes;
+    if (zip != nullptr && Common::Compression::UnZipTell(zip, name, &size)) {
+        bytes.assign(size, '\0');
+        if (size != 0 &&
+            !Common::Compression::UnZipRead(zip, name, Common::Compression::_ZipDataStream{
+                                                           reinterpret_cast<unsigned char*>(bytes.data()), size})) {
+            bytes.clear();
+        }
+    }
+    Common::Compression::UnZipClose(zip);
+    return bytes;
+}
+
+// The fault machine with one more fault: the crash-dump size read of the
+// slot-4 controller (77h, log type 1) answers the flash error every time.
+std::string faultMachineWithFlashError()
+{
+    nlohmann::json machine = nlohmann::json::parse(readFile(DRAVIX_E2E_MACHINES "/faults.json"));
+    machine["controllers"][0]["faults"].push_back({{"opcode", "0x77"}, {"index", 1}, {"kind", "flashError"}});
+    return machine.dump();
+}
+
+// In a child process of its own: loads the machine, runs `dravix -kvr`,
+// then reports on standard output the exit code, every firmware-changing
+// command any controller received, and the status the failing read gives
+// in the same process.
+std::string runReport(std::string const& archive)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return "no pipe";
+    }
+    std::fflush(stdout);
+    pid_t const child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], 1);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        std::string error;
+        std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(faultMachineWithFlashError(), error);
+        if (!machine) {
+            std::printf("machine: %s\n", error.c_str());
+            std::fflush(stdout);
+            ::_exit(1);
+        }
+        machine->Platform().SetSleepHook(
+            [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
+        std::vector<char const*> argv = {"dravix", "-kvr", "-f", archive.c_str(), nullptr};
+        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, argv.data());
+        std::fflush(stdout);
+        std::printf("\ncode %d\n", code);
+        for (auto const& controller : machine->Controllers()) {
+            for (Sim::BmicCommand const& command : controller->BmicCommands()) {
+                bool const firmware = command.opcode == 0xD2 || command.opcode == 0xD3 || command.opcode == 0xF7 ||
+                                      command.opcode == 0xFC || command.opcode == 0x40 ||
+                                      (command.opcode == 0xD4 && command.parameter != 3);
+                if (firmware) {
+                    std::printf("sent %02X/%X\n", command.opcode, command.parameter);
+                }
+            }
+        }
+        // The crash-dump read again, on the report's own tree.
+        auto const root = TVKSDL_PRIVATE::SDLGlobals().rootDevice;
+        if (!root) {
+            std::printf("no tree\n");
+            std::fflush(stdout);
+            ::_exit(0);
+        }
+        for (auto it = root->beginChild(); it != root->endChild(); ++it) {
+            auto const operation = (*it)->getOperation(Logs::OPERATION_READ_DEBUG_LOG);
+            if (!operation || (*it)->getValueFor("ATTR_NAME_SLOT") != "4") {
+                continue;
+            }
+            operation->ClearArgumentList();
+            operation->SetArgument(Core::DeviceOperation::ArgumentEntry(
+                Core::DeviceOperation::ACTION_VALUE,
+                Core::DeviceOperation::Argument(Logs::ATTR_NAME_LOG_TYPE,
+                                                Core::AttributeValue(Logs::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP))));
+            std::printf("read %s\n", (*it)->perform(operation).getValueFor("ATTR_NAME_STATUS").c_str());
+        }
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string out;
+    char buffer[4096];
+    for (long got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return out;
+}
+
+TEST(FlashSafety, ReportRunSendsNoFirmwareCommandAndKnowsTheFlashError)
+{
+    FrontEndTest::Scratch scratch;
+    std::string const archive = scratch / "faults";
+    std::string const out = runReport(archive);
+    std::string const tail = out.substr(out.find("\ncode ") == std::string::npos ? 0 : out.find("\ncode "));
+    EXPECT_EQ(tail, "\ncode 0\nread ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR\n");
+
+    std::string const dump = member(archive + ".zip", "mirtapiDump.txt");
+    ASSERT_FALSE(dump.empty());
+    // Operations are listed by their readable names.
+    auto readable = [](char const* name) {
+        std::string text;
+        Schema::TranslateOperation(name, text);
+        return "\t\t" + text + "\n";
+    };
+    EXPECT_NE(dump.find(readable(Logs::OPERATION_READ_DEBUG_LOG)), std::string::npos);
+    for (FlashRegistration::Row const& row : FlashRegistration::ROWS) {
+        EXPECT_EQ(dump.find(readable(row.name)), std::string::npos) << row.name;
+        EXPECT_EQ(dump.find(row.name), std::string::npos) << row.name;
+    }
+    EXPECT_FALSE(member(archive + ".zip", "KVRReport.xml").empty());
+}
+
+} // namespace
