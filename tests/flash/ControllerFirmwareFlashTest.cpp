@@ -371,6 +371,31 @@ TEST_F(ControllerFirmwareFlash, UnreadableFilesFailWithTheirErrorNumber)
     }
 }
 
+// The buffer form called directly refuses what the activation state rules
+// out, as perform does, before anything is sent.
+TEST_F(ControllerFirmwareFlash, BufferFormCalledDirectlyRefusesWhileAnActivationWaits)
+{
+    Bytes const image = Pattern(32);
+    WriteFlashArrayControllerFirmware operation;
+    for (auto const& [name, value] : ImageArguments(image)) {
+        operation.SetArgument(Core::DeviceOperation::ArgumentEntry(Core::DeviceOperation::ACTION_VALUE,
+                                                                   Core::DeviceOperation::Argument(name, value)));
+    }
+    auto& target = dynamic_cast<Schema::ArrayController&>(*controller);
+    for (char const* state : {AC::ATTR_VALUE_OFA_STATUS_INITIATE_DELAYING, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING,
+                              AC::ATTR_VALUE_OFA_STATUS_HOST_CALMING}) {
+        set(AC::ATTR_NAME_OFA_STATUS, state);
+        Core::OperationReturn const result = operation.visitOld(target);
+        EXPECT_EQ(status(result), "ATTR_VALUE_STATUS_FAILED") << state;
+        EXPECT_EQ(result.getValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
+                  FAC::ATTR_VALUE_OPERATION_FAILURE_REASON_OFA_RUNNING);
+    }
+    EXPECT_TRUE(bmic->BmicCommands().empty());
+    set(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_NOT_RUNNING);
+    EXPECT_EQ(status(operation.visitOld(target)), "ATTR_VALUE_STATUS_SUCCESS");
+    EXPECT_TRUE(flashSide.Flashed().back() == image);
+}
+
 // The filter: array controllers only, refused while encryption locks the
 // firmware.
 TEST_F(ControllerFirmwareFlash, FilterRefusesEncryptionLockedFirmware)
