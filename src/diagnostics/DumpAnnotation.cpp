@@ -112,9 +112,15 @@ void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::ui
 
 NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t associated, AttributeMap const& extra)
 {
+    return addIndexNode(member, index, deviceNumberAssociationBig(associated), extra);
+}
+
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap const& association,
+                     AttributeMap const& extra)
+{
     AttributeMap attributes = extra;
     attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(index);
-    attributes[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(deviceNumberAssociationBig(associated));
+    attributes[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(association);
     return DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, attributes);
 }
 

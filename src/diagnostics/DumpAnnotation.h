@@ -109,6 +109,10 @@ void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::ui
 // of `extra` (a meta value, a status). Answers the node.
 NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t associated,
                      AttributeMap const& extra = AttributeMap());
+// The same with the association given whole (logicalDriveAssociation,
+// deviceNumberAssociationSmall, ...).
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap const& association,
+                     AttributeMap const& extra = AttributeMap());
 
 // A member the visit builds for data outside the registered layout,
 // appended to `structure`: "ATTR_NAME_TYPE" = type ("BYTE []", "WORD []"),

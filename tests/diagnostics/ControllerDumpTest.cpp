@@ -188,12 +188,16 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
                                    "call GetSenseControllerParameters",
                                    "CONTROLLER_PARAMETERS",
                                    "call GetSenseMaintenance",
+                                   "MAINTENANCE_OPERATION",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
                                    "SUBSYSTEM_PARAMETERS",
                                    "call GetSenseSurfaceStatus",
+                                   "SURFACE_STATUS",
                                    "call GetSenseExpansionAbility",
+                                   "SENSE_EXPANSION_ABILITY",
                                    "call GetSenseEraseProgress",
+                                   "ERASE_STATE",
                                    "call GetVPDPage80",
                                    "VPD_PAGE_80",
                                    "call GetVPDPage83",
@@ -310,9 +314,11 @@ TEST_F(ControllerDump, FailedIdentifyIsRecordedFirstAndTheChainStillRuns)
 TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
 {
     // Identify, the cache status, the parameters' identify and parameters
-    // (no feature pages after them), the subsystem information, the two
-    // pages, the NVRAM read and the two power mode reads, in that order.
-    for (int command = 0; command < 10; ++command) {
+    // (no feature pages after them), the maintenance, the subsystem
+    // information, the surface status, the expansion ability, the erase
+    // progress, the two pages, the NVRAM read and the two power mode reads,
+    // in that order.
+    for (int command = 0; command < 14; ++command) {
         ciss->QueueReply(Sim::CheckCondition(Sim::FixedSense(5, 0x24, 0)));
     }
     NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS);
@@ -324,12 +330,16 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
                                    "call GetSenseControllerParameters",
                                    "CONTROLLER_PARAMETERS (failed)",
                                    "call GetSenseMaintenance",
+                                   "MAINTENANCE_OPERATION (failed)",
                                    "call GetSenseMNPStatus",
                                    "call GetSenseSubsystemInformation",
                                    "SUBSYSTEM_PARAMETERS (failed)",
                                    "call GetSenseSurfaceStatus",
+                                   "SURFACE_STATUS (failed)",
                                    "call GetSenseExpansionAbility",
+                                   "SENSE_EXPANSION_ABILITY (failed)",
                                    "call GetSenseEraseProgress",
+                                   "ERASE_STATE (failed)",
                                    "call GetVPDPage80",
                                    "VPD_PAGE_80 (failed)",
                                    "call GetVPDPage83",

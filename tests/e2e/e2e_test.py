@@ -246,6 +246,40 @@ class Reports(Case):
             for secret in (b"qz7!", b"0x51 0x7a 0x37 0x21", b"0x21377a51", b"51 7a 37 21"):
                 self.assertNotIn(secret, lowered, name)
 
+    def test_controller_state_sections(self):
+        """The maintenance, surface status and expansion ability sections
+        stand in the controller dump's order; drive 5's blinking LED is a
+        per-drive row naming that drive; each clear support bit is a row of
+        its own. (The erase progress section needs both erase attributes,
+        which discovery does not publish yet.)"""
+        contents = self.report("array8")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        sections = [element.get("id") for element in root.iter("MetaStructure") if element.get("id") is not None]
+        order = ["Controller Parameters", "Maintenance Operation", "SubSystem Parameters", "Surface Status",
+                 "Sense Expansion Ability"]
+        self.assertEqual([section for section in sections if section in order], order)
+        self.assertNotIn("Sense Erase Progress", sections)
+        maintenance = next(element for element in root.iter("MetaStructure")
+                           if element.get("id") == "Maintenance Operation")
+        flags = next(element for element in maintenance.iter("MetaPropertyStructure")
+                     if element.get("id") == "Maintenance Flags")
+        rows = [[(cell.get("id"), cell.get("value")) for cell in row.iter("MetaProperty")]
+                for row in flags.iter("MetaStructure")]
+        self.assertEqual(len(rows), 1)
+        self.assertEqual(rows[0][0], ("Index", "5"))
+        self.assertEqual(rows[0][1][0], "Device")
+        self.assertRegex(rows[0][1][1], r"^Physical Drive \(.*\) 1I:1:6$")
+        self.assertIn(("Maintenance Flags", "Blinking"), rows[0])
+        expansion = next(element for element in root.iter("MetaStructure")
+                         if element.get("id") == "Sense Expansion Ability")
+        support = next(element for element in expansion.iter("MetaPropertyStructure")
+                       if element.get("id") == "Support Flags")
+        bits = [{cell.get("id"): cell.get("value") for cell in row.iter("MetaProperty")}
+                for row in support.iter("MetaStructure")]
+        self.assertEqual([bit["Position"] for bit in bits], ["0", "1", "2", "3", "4", "5"])
+        self.assertEqual(bits[0]["Support Flag"], "Volume Expansion Not Supported")
+        self.assertEqual([bit.get("Status") for bit in bits[:4]], ["Informational"] * 4)
+
     def test_host_bus_adapter_machine(self):
         contents = self.report("hba")
         devices = self.devices(contents["KVRReport.xml"])

@@ -80,6 +80,7 @@ std::vector<std::uint8_t> SurfaceStatusImage(const ArrayControllerDescription& d
     std::vector<std::uint8_t> image(SURFACE_STATUS_SIZE, 0);
     PutLE(image.data(), 100, description.surfaceDelay, 2);
     PutBytes(image, description.information.surfaceBytes);
+    PutBytesGrowing(image, description.diagnostics.surfaceBytes);
     return image;
 }
 

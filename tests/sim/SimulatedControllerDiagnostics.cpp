@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sim/Bytes.h"
+#include "sim/DriveIdentifyAnswers.h"
 #include "sim/SimulatedArrayController.h"
 
 namespace Sim {
@@ -12,6 +13,8 @@ namespace {
 
 constexpr std::size_t FIXED_IDENTIFY_SIZE = 1024;
 constexpr std::size_t LARGEST_NVRAM = 8192;
+constexpr std::size_t MAINTENANCE_SIZE = 512;
+constexpr std::size_t ERASE_PROGRESS_SIZE = 1024;
 
 }  // namespace
 
@@ -61,6 +64,23 @@ void AnswerControllerDiagnostics(CissController& controller, const ArrayControll
     controller.SetReadData(MANUFACTURING_DATA_OPCODE, record);
 
     AnswerDebugLogs(controller, diagnostics.debugLogs, diagnostics.debugLogReportedSizes);
+
+    std::vector<std::uint8_t> maintenance(MAINTENANCE_SIZE, 0);
+    PutBytesGrowing(maintenance, diagnostics.maintenanceBytes);
+    controller.SetAnswer(SENSE_MAINTENANCE_KEY, maintenance);
+    if (!diagnostics.eraseProgressBytes.empty()) {
+        std::vector<std::uint8_t> erase(ERASE_PROGRESS_SIZE, 0);
+        PutBytesGrowing(erase, diagnostics.eraseProgressBytes);
+        controller.SetAnswer(ERASE_PROGRESS_KEY, erase);
+    }
+}
+
+void PutBytesGrowing(std::vector<std::uint8_t>& image, const BytePatches& patches)
+{
+    for (const auto& [offset, bytes] : patches) {
+        image.resize(std::max(image.size(), offset + bytes.size()), 0);
+    }
+    PutBytes(image, patches);
 }
 
 void AnswerDebugLogs(BmicController& controller, const std::map<std::uint8_t, std::vector<std::uint8_t>>& logs,

@@ -21,6 +21,7 @@
 
 #include "sim/BmicController.h"
 #include "sim/DiscoveryTargets.h"
+#include "sim/SimulatedControllerInformation.h"
 
 namespace Sim {
 
@@ -38,6 +39,9 @@ constexpr std::uint8_t MANUFACTURING_DATA_OPCODE = 0x82;
 // One debug log command: CDB byte 1 the log type, byte 9 the action (0 size,
 // 1 read, 2 clear), bytes 2-5 the offset.
 constexpr std::uint8_t DEBUG_LOG_OPCODE = 0x77;
+// The state reads the dump sends (surface status and expansion ability
+// keys are SimulatedArrayController.h's and SimulatedControllerInformation.h's).
+constexpr BmicKey SENSE_MAINTENANCE_KEY{0x17, 0, 0};
 constexpr BmicKey DebugLogKey(std::uint8_t logType, std::uint8_t action, std::uint32_t offset = 0)
 {
     return BmicKey{DEBUG_LOG_OPCODE, offset, static_cast<std::uint16_t>(logType | (action << 8))};
@@ -79,7 +83,22 @@ struct ControllerDiagnostics {
     std::map<std::uint8_t, std::vector<std::uint8_t>> debugLogs;
     // Sizes the size query reports instead of the log's own, by log type.
     std::map<std::uint8_t, std::uint32_t> debugLogReportedSizes;
+    // --- Controller state reads: Sense Maintenance (17h, 512 bytes, zeros
+    // unless given), Sense Drive Erase Progress (E5h, 1024 bytes; answered
+    // from here only when bytes are given), and bytes written over Sense
+    // Expansion Ability (59h) and Sense Surface Status (70h) after their
+    // other fields. An image grows to hold every byte given (extended areas
+    // behind the fixed part); a test that wants the whole of a longer image
+    // read writes its total structure length too (the command learns it
+    // from the first reply and reads again). ------------------------------
+    BytePatches maintenanceBytes;
+    BytePatches eraseProgressBytes;
+    BytePatches expansionBytes;
+    BytePatches surfaceBytes;
 };
+
+// Writes the patches over the image, growing it (zero-filled) to hold them.
+void PutBytesGrowing(std::vector<std::uint8_t>& image, const BytePatches& patches);
 
 // The identify reply's size for the description (at least 1024).
 std::size_t IdentifyControllerSize(const ArrayControllerDescription& description);

@@ -76,6 +76,7 @@ void AnswerControllerInformation(CissController& controller, const ArrayControll
     std::vector<std::uint8_t> expansion(EXPANSION_ABILITY_SIZE, 0);
     PutLE(expansion.data(), 0, info.expansionFlags, 4);
     PutLE(expansion.data(), 4, info.expansionMemorySize, 4);
+    PutBytesGrowing(expansion, description.diagnostics.expansionBytes);
     controller.SetAnswer(SENSE_EXPANSION_ABILITY_KEY, expansion);
 
     std::vector<std::uint8_t> subsystem(SUBSYSTEM_INFORMATION_SIZE, 0);

@@ -332,7 +332,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
                        "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
-                       "parameters"},
+                       "parameters", "maintenance"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -347,6 +347,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.productId = text(item, "productId");
             description.information.cacheStatusBytes = patches(item, "cacheStatus");
             description.information.parameterBytes = patches(item, "parameters");
+            description.diagnostics.maintenanceBytes = patches(item, "maintenance");
             description.information.hbaFirmwareRevision = text(item, "hbaFirmwareRevision");
             description.information.hbaOptionRomRevision = text(item, "hbaOptionRomRevision");
             const Json logs = item.value("debugLogs", Json::object());

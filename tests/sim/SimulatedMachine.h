@@ -31,6 +31,7 @@
 //     "console": [ "line\n" ],  // console text; then it has nothing more to report
 //     "cacheStatus": { "32": [4] },  // bytes written over the cache configuration status (C1h)
 //     "parameters": { "121": [1] },  // bytes written over the controller parameters (64h)
+//     "maintenance": { "13": [1] },  // bytes written over the maintenance record (17h)
 //     "hbaFirmwareRevision": "...", "hbaOptionRomRevision": "...",  // 66h texts, up to 16 bytes
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer

@@ -1,0 +1,227 @@
+// The controller state dumps whose entries stand for drives, over hostile
+// controller answers through the stand-in driver: surface status (70h, with
+// any structure length it reports), maintenance (17h), expansion ability
+// (59h) and erase progress (E5h), on a controller of any unit limits with a
+// few logical and physical drives.
+//
+// Promises checked: each dump writes one section or one failure record;
+// a pseudo-member's value holds as many elements as its size says; entries
+// stand in ascending order, inside their array, and only for drives that
+// exist (surface status, expansion ability) or for non-zero elements.
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "OneNodeTree.h"
+#include "StandInDriver.h"
+#include "core/ModRoot.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/StateDumpFrame.h"
+#include "sim/BmicController.h"
+#include "sim/Bytes.h"
+#include "sim/RaidDriverDevice.h"
+#include "storage/ArrayController.h"
+#include "storage/LogicalDrive.h"
+#include "storage/PhysicalDrive.h"
+#include "sysmod/CommandTestSupport.h"
+
+using namespace Fuzz;
+
+namespace {
+
+namespace Tree = Interface::DiagnosticMod::AttributeComposite;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using NodePtr = DumpTree::NodePtr;
+
+const char* const NODE = "/dev/tlrix/c0d0";
+const std::uint16_t UNITS[] = {0, 16, 32, 64, 128, 129, 300, 65535};
+// The members the dumps build by hand (their size counts elements).
+const std::set<std::string> PSEUDO_MEMBERS = {
+    "wExtendedSurfaceAnalysisStatus", "dwExtendedSurfaceAnalysisPassTime", "dwExtendedSurfaceAnalysisPassCount",
+    "wExtendedControllerResets", "dwExtendedBlocksReassigned", "qwExtendedInconsistentBlock",
+    "qwExtendedCurrentBlock", "dwVolumeParityInconsistenciesRepaired", "dwDriveParityInconsistenciesRepaired",
+    "dwExtendedInitializationPercentComplete", "bExtendedMaintenanceFlags", "bExtendedTransformationCapabilityStatus",
+    "wPhysicalDriveEraseState", "wLogicalDriveEraseState"};
+
+Nodes& Fixed()
+{
+    return OneNodeTree(NODE);
+}
+
+std::string textOf(const NodePtr& node, const char* key)
+{
+    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
+    auto found = attributes.find(key);
+    return found == attributes.end() ? std::string() : found->second.value.toString();
+}
+
+// The drive number an entry's association names, as text.
+std::string namedDrive(const NodePtr& entry, bool& logical)
+{
+    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*entry);
+    auto found = attributes.find(Tree::ATTR_NAME_ASSOCIATION);
+    if (found == attributes.end()) {
+        return std::string();
+    }
+    DumpTree::AttributeMap association = found->second.getAs<DumpTree::AttributeMap>();
+    auto drive = association.find("ATTR_NAME_DRIVE_NUMBER");
+    logical = drive != association.end();
+    if (!logical) {
+        drive = association.find("ATTR_NAME_DEVICE_NUMBER");
+    }
+    return drive == association.end() ? std::string() : drive->second.value.toString();
+}
+
+void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists, bool existingOnly)
+{
+    FUZZ_CHECK(std::distance(root->beginChild(), root->endChild()) == 1, "a dump without exactly one section");
+    for (auto section = root->beginChild(); section != root->endChild(); ++section) {
+        for (auto member = (*section)->beginChild(); member != (*section)->endChild(); ++member) {
+            const std::string size = textOf(*member, Tree::ATTR_NAME_SIZE);
+            const bool pseudo = PSEUDO_MEMBERS.count(textOf(*member, Tree::ATTR_NAME_NAME)) != 0;
+            if (pseudo) {
+                std::istringstream items(textOf(*member, Tree::ATTR_NAME_VALUE));
+                std::string item;
+                unsigned long long count = 0;
+                while (items >> item) {
+                    ++count;
+                }
+                FUZZ_CHECK(std::to_string(count) == size, "a pseudo-member whose value and size differ");
+            }
+            long long previous = -1;
+            for (auto entry = (*member)->beginChild(); entry != (*member)->endChild(); ++entry) {
+                if ((*entry)->first != Tree::ATTR_NAME_INDEX) {
+                    continue;
+                }
+                const long long index = std::stoll(textOf(*entry, Tree::ATTR_NAME_VALUE));
+                FUZZ_CHECK(index > previous, "entries out of order");
+                previous = index;
+                if (pseudo) {
+                    FUZZ_CHECK(index < std::stoll(size), "an entry past its array");
+                }
+                bool logical = false;
+                const std::string drive = namedDrive(*entry, logical);
+                if (existingOnly && (*section)->first == Tree::ATTR_NAME_STRUCTURE) {
+                    FUZZ_CHECK((logical ? lists.logical : lists.physical).contains(drive),
+                               "an entry for a drive that does not exist: " + drive);
+                }
+            }
+        }
+    }
+}
+
+void Run(Input& input, bool fuzzing)
+{
+    Nodes& nodes = Fixed();
+    const std::uint16_t logicalUnits = UNITS[input.Pick(std::size(UNITS))];
+    const std::uint16_t physicalUnits = UNITS[input.Pick(std::size(UNITS))];
+    const std::uint8_t drives = static_cast<std::uint8_t>(input.Pick(256));
+    if (fuzzing) {
+        nodes.Driver().Script(&input);
+    }
+    DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
+    DevicePtr const controller(new Schema::ArrayController(
+        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"}), false,
+        logicalUnits, physicalUnits, "5"));
+    root->receive(controller);
+    // A few drives: logical drives 0, 3, 40 and physical drives 0, 5, 130 as
+    // the input's bits say.
+    const unsigned short numbers[] = {0, 3, 40};
+    const unsigned short devices[] = {0, 5, 130};
+    for (unsigned i = 0; i < 3; ++i) {
+        if ((drives >> i) & 1) {
+            controller->receive(DevicePtr(new Schema::LogicalDrive(numbers[i], "")));
+        }
+        if ((drives >> (i + 3)) & 1) {
+            controller->receive(DevicePtr(new Schema::PhysicalDrive(
+                CommandTest::DeviceInfo({NODE, 0, "PD" + std::to_string(devices[i]), "PD", "PHYSICAL_DRIVE"}),
+                devices[i], Schema::PhysicalDrive::DRIVE_TYPE_DATA)));
+        }
+    }
+    BMICDevice& bmic = dynamic_cast<BMICDevice&>(*controller);
+    const StateDump::DriveLists lists = StateDump::driveListsOf(controller);
+
+    Operations::ReadDeviceDiagnosticInfo reader;
+    const auto fresh = [] { return DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap()); };
+    NodePtr const maintenance = fresh();
+    reader.GetSenseMaintenance(bmic, maintenance);
+    ExpectSoundSection(maintenance, lists, false);
+    NodePtr const surface = fresh();
+    reader.GetSenseSurfaceStatus(bmic, surface);
+    ExpectSoundSection(surface, lists, true);
+    NodePtr const expansion = fresh();
+    reader.GetSenseExpansionAbility(bmic, expansion, lists.logical);
+    ExpectSoundSection(expansion, lists, true);
+    NodePtr const erase = fresh();
+    reader.GetSenseEraseProgress(bmic, erase);
+    ExpectSoundSection(erase, lists, false);
+    nodes.Driver().Script(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Input input(data, size);
+    Run(input, true);
+    return 0;
+}
+
+std::vector<std::string> Fuzz::Seeds()
+{
+    Nodes& nodes = Fixed();
+    std::vector<std::string> seeds;
+    for (std::uint16_t variant = 0; variant < 3; ++variant) {
+        // Surface status with every extended array in a longer reply.
+        std::vector<std::uint8_t> surface(8192, 0);
+        Sim::PutLE(surface.data(), 1422, surface.size(), 4);
+        Sim::PutLE(surface.data(), 1426, 8 << variant, 2);
+        Sim::PutLE(surface.data(), 1428, 16 << variant, 2);
+        Sim::PutLE(surface.data(), 1430, 1394 + 30 * variant, 4);
+        for (std::size_t field = 1394; field <= 1418; field += 4) {
+            Sim::PutLE(surface.data(), field, 7200 + (field - 1394) * 16, 4);
+        }
+        for (std::size_t i = 7200; i < surface.size(); i += 3) {
+            surface[i] = static_cast<std::uint8_t>(i);
+        }
+        std::vector<std::uint8_t> maintenance(512, 0);
+        maintenance[8 + 5] = 0x07;
+        Sim::PutLE(maintenance.data(), 264, 300, 2);
+        maintenance[300 + 130] = 0x03;
+        std::vector<std::uint8_t> expansion(512, 0);
+        Sim::PutLE(expansion.data(), 0, 0x15u << variant, 4);
+        expansion[8 + 3] = 2;
+        Sim::PutLE(expansion.data(), 40, 52, 2);
+        Sim::PutLE(expansion.data(), 42, 64, 2);
+        Sim::PutLE(expansion.data(), 44, 116, 4);
+        expansion[52 + 40] = 3;
+        std::vector<std::uint8_t> erase(1032, 0);
+        Sim::PutLE(erase.data(), 0, 1024, 4);
+        Sim::PutLE(erase.data(), 4, 1028, 4);
+        Sim::PutLE(erase.data(), 8, 2, 2);
+        Sim::PutLE(erase.data(), 10, 2, 2);
+        Sim::PutLE(erase.data(), 12, erase.size(), 4);
+        Sim::PutLE(erase.data(), 16, 24, 4);
+        Sim::PutLE(erase.data(), 1026, 3, 2);
+        Sim::PutLE(erase.data(), 1028, 0x110, 2);
+
+        auto controller = std::make_shared<Sim::BmicController>();
+        controller->SetReadData(0x70, surface);
+        controller->SetReadData(0x17, maintenance);
+        controller->SetReadData(0x59, expansion);
+        controller->SetReadData(0xE5, erase);
+        auto node = std::make_shared<Sim::RaidDriverDevice>();
+        node->SetController(controller);
+
+        Seed prefix;
+        prefix.Put<std::uint16_t>(2 + variant).Put<std::uint16_t>(4 + variant).Put<std::uint16_t>(0x3F);
+        Seed recording;
+        nodes.Record(NODE, node, recording);
+        seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+    }
+    return seeds;
+}
