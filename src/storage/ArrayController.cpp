@@ -147,9 +147,10 @@ double ArrayController::calculateMaxWritePercent(DevicePtr controller, NBWCActio
         valueOf(controller, LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE) == LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED) {
         return 100.0;
     }
-    auto const total = Conversion::toNumber<unsigned int>(valueOf(controller, AC::ATTR_NAME_CACHE_SIZE_TOTAL));
+    // Sizes are published in 64 bits.
+    auto const total = Conversion::toNumber<unsigned long long>(valueOf(controller, AC::ATTR_NAME_CACHE_SIZE_TOTAL));
     auto const unbacked =
-        Conversion::toNumber<unsigned int>(valueOf(controller, AC::ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC));
+        Conversion::toNumber<unsigned long long>(valueOf(controller, AC::ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC));
     if (total == 0 || unbacked >= total) {
         return 0.0;
     }

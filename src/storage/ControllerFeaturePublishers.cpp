@@ -1,11 +1,8 @@
-// The cache, backup-power and drive-count members of
-// the controller information read, forwarded to the installed publishers.
+// The controller information read's test seam, installed by unit benches.
 
 #include "storage/ControllerFeaturePublishers.h"
 
 #include <utility>
-
-#include "storage/ReadArrayControllerInfo.h"
 
 namespace Operations {
 
@@ -27,28 +24,6 @@ void ControllerFeaturePublishers::install(std::shared_ptr<ControllerFeaturePubli
 ControllerFeaturePublishers& ControllerFeaturePublishers::current()
 {
     return *installed();
-}
-
-void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& controller)
-{
-    ControllerFeaturePublishers::current().publishDriveTypeCounts(controller);
-}
-
-void ReadArrayControllerInfo::publishAcceleratorInfo(Schema::ArrayController& controller,
-                                                     Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus,
-                                                     Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                                     Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const& subsystem,
-                                                     Common::copy_ptr<_SENSE_FEATURE> const& features,
-                                                     bool senseFeatureSupported)
-{
-    ControllerFeaturePublishers::current().publishAcceleratorInfo(controller, cacheStatus, identify, subsystem,
-                                                                  features, senseFeatureSupported);
-}
-
-void ReadArrayControllerInfo::publishGreenBackupInfo(Core::Device& controller,
-                                                     Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus)
-{
-    ControllerFeaturePublishers::current().publishGreenBackupInfo(controller, cacheStatus);
 }
 
 } // namespace Operations

@@ -5,6 +5,7 @@
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/FailedArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
@@ -61,6 +62,11 @@ DevicePtr arrayControllerFinder(DevicePtr device)
 Common::list<DevicePtr> logicalDriveFinder(DevicePtr device)
 {
     return findDownward(device, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+}
+
+Common::list<DevicePtr> arrayFinder(DevicePtr device)
+{
+    return findDownward(device, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
 }
 
 Common::list<DevicePtr> physicalDriveFinder(DevicePtr device)

@@ -24,6 +24,9 @@ Common::shared_ptr<Core::Device> arrayControllerFinder(Common::shared_ptr<Core::
 // stored order.
 Common::list<Common::shared_ptr<Core::Device>> logicalDriveFinder(Common::shared_ptr<Core::Device> device);
 
+// Every array at or below the device, in the same order.
+Common::list<Common::shared_ptr<Core::Device>> arrayFinder(Common::shared_ptr<Core::Device> device);
+
 // Every physical drive (behind an array controller) at or below the device,
 // in the same order.
 Common::list<Common::shared_ptr<Core::Device>> physicalDriveFinder(Common::shared_ptr<Core::Device> device);

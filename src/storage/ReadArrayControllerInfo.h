@@ -185,19 +185,40 @@ public:
     void publishEncryptionInfo(Schema::ArrayController& controller,
                                Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
+    // Counts of the arrays, logical drives (by type, encryption, caching) and
+    // physical drives (by role) below the controller, from their attributes
+    // and data-drive associations; every count is removed first and
+    // published again (the encryption drive count only with encryption
+    // enabled; the cache-array error only for two or more cache arrays);
+    // then the SSD caching battery warning. Sends no command.
     void publishDriveTypeCounts(Schema::ArrayController& controller);
+    // The cache module from a good cache status read: board, disabled flag
+    // and code, cache status and state (may mark the controller not OK),
+    // batteries, module width and rate (with subsystem data), firmware cache
+    // flags, overridden memory; sizes and ratios through publishCacheSizeInfo
+    // when cache operations are usable or the cache is split. Removes the
+    // sizes, ratio and battery attributes first.
     void publishAcceleratorInfo(Schema::ArrayController& controller,
                                 Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus,
                                 Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                 Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const& subsystem,
                                 Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported);
+    // Cache sizes (blocks and KiB, scaled in 64 bits), battery backing,
+    // parity errors, transformation cache, surface-analysis firmware flag;
+    // then the ratios (not for the two WOLDAX models) and, with a published
+    // non-zero total of a cache partly battery backed, the largest write
+    // share. Nothing outside RAID mode unless the controller transforms
+    // without power.
     void publishCacheSizeInfo(Schema::ArrayController& controller,
                               Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus,
                               Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                               Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported,
-                              bool evenMoreFlagsValid);
+                              bool splitCache);
+    // The default, current and (removed first) overridden read/write ratios.
     void publishCacheRatioInfo(Core::Device& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus);
+    // Backup power and green backup: removed first, stored only when the
+    // controller announces backup-power status support.
     void publishGreenBackupInfo(Core::Device& controller, Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus);
 
     // The feature-page publishers, in the order publishControllerFeatureInfo

@@ -279,6 +279,25 @@ class Reports(Case):
         self.assertRegex(section, r"\n +0 +0 +No Battery Write Cache Not Supported +Informational +\r\n")
         self.assertRegex(section, r"\n +7 +1 +Unknown +Unknown bit set +\r\n")
 
+    def test_permanently_disabled_cache(self):
+        # array8's cache is permanently disabled (status bits 1 and 2).
+        text = self.report("array8")["KVRReport.txt"].decode("latin-1")
+        self.assertIn("The cache is permanently disabled.", text)
+
+    def test_cache_module_sizes_ratios_and_batteries(self):
+        # The good controller of the failed machine: a 1024 KiB cache on two
+        # charged batteries.
+        dump = self.report("failed")["mirtapiDump.txt"].decode("latin-1")
+        for line in ("Cache Status : Ok", "Cache Size Total : 2048", "Cache Size Total Kb : 1024",
+                     "Cache Size Total Bbbwc : 2048", "Cache Size Total Non Bbbwc : 0", "Cache Has Bbwc : True",
+                     "Cache Ratio : 25 75", "Default Cache Ratio : ATTR_VALUE_CACHE_RATIO_75_25",
+                     "Battery Pack Count : 2", "Battery Good Count : 3", "Battery Status : Ok",
+                     "Transformation Cache Size Kb : 1024",
+                     # The drive-type counts of the bottom-up pass over the whole tree.
+                     "Array Count : 1", "Data Logical Drive Count : 1", "Data Physical Drive Count : 2",
+                     "Spare Physical Drive Count : 0"):
+            self.assertIn("\t" + line + "\n", dump)
+
     def test_controller_configuration_sections(self):
         """The controller's cache configuration status comes before its
         parameters, each with the statuses the machine's answers earn; the
@@ -289,7 +308,8 @@ class Reports(Case):
         self.assertLess(sections.index("Cache Config Status"), sections.index("Controller Parameters"))
         cache = next(element for element in root.iter("MetaStructure") if element.get("id") == "Cache Config Status")
         code = next(element for element in cache.iter("MetaProperty") if element.get("id") == "Cache Disable Code")
-        self.assertEqual((code.get("metaValue"), code.get("statusLevel")), ("Wrong Board", "Critical"))
+        self.assertEqual((code.get("metaValue"), code.get("statusLevel")),
+                         ("Cache Size Mismatch Redundant Env", "Critical"))
         parameters = next(element for element in root.iter("MetaStructure")
                           if element.get("id") == "Controller Parameters")
         slamming = next(element for element in parameters.iter("MetaPropertyStructure")

@@ -8,7 +8,9 @@
 // the subsystem, cache, parameter, health and reboot structures (66h, C1h,
 // 64h, 70h, 72h, 80h and the rest, the cache memory and power reads C1h,
 // EDh and EEh, the I2C, encryption and managed-SED reads 80h, 1Eh and E8h
-// of the feature and encryption publishers), and for each logical drive its
+// of the feature and encryption publishers; the cache status feeds the cache
+// module, backup power, cache size and ratio publishers, and the bottom-up
+// pass counts the drives), and for each logical drive its
 // configuration, status, identify, erase progress, surface and cache
 // answers (E5h, 70h, 12h, C1h, 10h, 50h).
 //

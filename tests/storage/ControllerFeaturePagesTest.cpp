@@ -785,7 +785,6 @@ TEST(ControllerFeaturePages, DispatcherCallsEveryPublisherWithItsArguments)
     EXPECT_EQ(bench.value(AC::ATTR_NAME_SPDM_GET_CONTROLLER_INFO_SUPPORTED),
               AC::ATTR_VALUE_SPDM_GET_CONTROLLER_INFO_SUPPORTED_TRUE);
     EXPECT_EQ(bench.value(AC::ATTR_NAME_ENCRYPTION_SUPPORTED), ABSENT);
-    EXPECT_TRUE(bench.features.fake().calls().empty());
 }
 
 // Without pages on a software RAID stack, the RAID page's fallback sees the

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "FakeFeaturePublishers.h"
@@ -140,6 +142,55 @@ inline void expectAttributes(ControllerOnSimulator const& bench, std::map<std::s
     for (auto const& [name, value] : expected) {
         EXPECT_EQ(bench.value(name), value) << name;
     }
+}
+
+// The text of a value; a list value's elements' texts joined by one blank.
+inline std::string valueText(Core::AttributeValue const& value)
+{
+    if (value.value.type() != typeid(Common::list<Core::AttributeValue>)) {
+        return value.value.toString();
+    }
+    std::string text;
+    for (Core::AttributeValue const& element : value.getAs<Common::list<Core::AttributeValue>>()) {
+        text += (text.empty() ? "" : " ") + element.value.toString();
+    }
+    return text;
+}
+
+// What an action changed on a device: every attribute whose text (as
+// valueText gives it) differs afterwards ("<absent>": removed), each of
+// `seeded` holding `earlier` before the action.
+inline std::map<std::string, std::string> attributeChanges(Core::Device& device,
+                                                            std::vector<std::string> const& seeded,
+                                                            std::function<void()> const& action,
+                                                            std::string const& earlier = "earlier")
+{
+    for (std::string const& name : seeded) {
+        device.Receive(Core::Attribute(name, Core::AttributeValue(earlier)));
+    }
+    auto const snapshot = [&device] {
+        std::map<std::string, std::string> all;
+        for (auto it = device.beginAttribute(); it != device.endAttribute(); ++it) {
+            all[it->first] = valueText(it->second);
+        }
+        return all;
+    };
+    std::map<std::string, std::string> const before = snapshot();
+    action();
+    std::map<std::string, std::string> const after = snapshot();
+    std::map<std::string, std::string> changes;
+    for (auto const& [name, value] : after) {
+        auto const old = before.find(name);
+        if (old == before.end() || old->second != value) {
+            changes[name] = value;
+        }
+    }
+    for (auto const& [name, value] : before) {
+        if (after.count(name) == 0) {
+            changes[name] = "<absent>";
+        }
+    }
+    return changes;
 }
 
 } // namespace StorageTest

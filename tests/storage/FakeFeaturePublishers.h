@@ -1,9 +1,8 @@
 #pragma once
 
-// Stands in for the controller information read's cache, backup-power and
-// drive-count publishers that are not written yet: installed, it records
-// every call in order and, at the end of the feature publishing, publishes
-// the attributes a test listed for the controller:
+// Installed as the controller information read's test seam: at the end of
+// the feature publishing it publishes the attributes a test listed for the
+// controller:
 // first those under the key "" (every controller), then those under the PCI
 // address of the controller's adapter ("0000:03:00.0").
 
@@ -33,10 +32,6 @@ public:
     }
 
     Table& table() { return *m_table; }
-    // The publishers called so far, by name, in order.
-    std::vector<std::string> const& calls() const { return m_calls; }
-    void clearCalls() { m_calls.clear(); }
-    void publishDriveTypeCounts(Schema::ArrayController&) override { m_calls.push_back("publishDriveTypeCounts"); }
     // At the end of the feature publishing: publishes the listed
     // attributes, so they stand after every page publisher's own.
     void afterFeaturePages(Schema::ArrayController& controller) override
@@ -44,18 +39,6 @@ public:
         publishEntry(controller, "");
         publishEntry(controller, pciAddressOf(controller));
     }
-    void publishAcceleratorInfo(Schema::ArrayController&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&,
-                                Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
-                                Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const&, Common::copy_ptr<_SENSE_FEATURE> const&,
-                                bool) override
-    {
-        m_calls.push_back("publishAcceleratorInfo");
-    }
-    void publishGreenBackupInfo(Core::Device&, Common::copy_ptr<_CACHE_CONFIG_STATUS> const&) override
-    {
-        m_calls.push_back("publishGreenBackupInfo");
-    }
-
     // The last part of the adapter's Device Base ID: its PCI address.
     static std::string pciAddressOf(Schema::ArrayController const& controller)
     {
@@ -76,7 +59,6 @@ private:
     }
 
     std::shared_ptr<Table> m_table;
-    std::vector<std::string> m_calls;
 };
 
 // Installs a fake for as long as it lives, then the default publishers again.
