@@ -93,25 +93,9 @@ struct FeatureBench : ControllerOnSimulator {
     Changes run(Publisher publisher, std::vector<std::string> const& seeded, Identify const& identify,
                 Common::copy_ptr<_SENSE_FEATURE> const& pages, bool senseFeatureSupported)
     {
-        for (std::string const& name : seeded) {
-            put(name, EARLIER);
-        }
-        std::map<std::string, std::string> const before = attributes();
-        (operation.*publisher)(*controller, identify.buffer(), pages, senseFeatureSupported);
-        std::map<std::string, std::string> const after = attributes();
-        Changes changes;
-        for (auto const& [name, value] : after) {
-            auto const old = before.find(name);
-            if (old == before.end() || old->second != value) {
-                changes[name] = value;
-            }
-        }
-        for (auto const& [name, value] : before) {
-            if (after.count(name) == 0) {
-                changes[name] = ABSENT;
-            }
-        }
-        return changes;
+        return attributeChanges(
+            *device, seeded,
+            [&] { (operation.*publisher)(*controller, identify.buffer(), pages, senseFeatureSupported); }, EARLIER);
     }
 };
 
