@@ -323,18 +323,26 @@ class Reports(Case):
                 self.assertNotIn(secret, lowered, name)
 
     def test_controller_state_sections(self):
-        """The maintenance, surface status and expansion ability sections
-        stand in the controller dump's order; drive 5's blinking LED is a
-        per-drive row naming that drive; each clear support bit is a row of
-        its own. (The erase progress section needs both erase attributes,
-        which discovery does not publish yet.)"""
+        """The maintenance, surface status, expansion ability and erase
+        progress sections stand in the controller dump's order; drive 5's
+        blinking LED is a per-drive row naming that drive, and so is drive 6's
+        erase; each clear support bit is a row of its own."""
         contents = self.report("array8")
         root = ElementTree.fromstring(contents["KVRReport.xml"])
         sections = [element.get("id") for element in root.iter("MetaStructure") if element.get("id") is not None]
         order = ["Controller Parameters", "Maintenance Operation", "SubSystem Parameters", "Surface Status",
-                 "Sense Expansion Ability"]
+                 "Sense Expansion Ability", "Sense Erase Progress"]
         self.assertEqual([section for section in sections if section in order], order)
-        self.assertNotIn("Sense Erase Progress", sections)
+        erase = next(element for element in root.iter("MetaStructure") if element.get("id") == "Sense Erase Progress")
+        states = {element.get("id"): [[(cell.get("id"), cell.get("value")) for cell in row.iter("MetaProperty")]
+                                      for row in element.iter("MetaStructure")]
+                  for element in erase.iter("MetaPropertyStructure")}
+        # No logical drive is being erased: that array is a plain value.
+        self.assertNotIn("Logical Drive Erase State", states)
+        self.assertEqual(len(states["Physical Drive Erase State"]), 1)
+        row = dict(states["Physical Drive Erase State"][0])
+        self.assertEqual(row["Position"], "6")
+        self.assertRegex(row["Device"], r"^Physical Drive \(.*\) 1I:1:7$")
         maintenance = next(element for element in root.iter("MetaStructure")
                            if element.get("id") == "Maintenance Operation")
         flags = next(element for element in maintenance.iter("MetaPropertyStructure")

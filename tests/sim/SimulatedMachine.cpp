@@ -353,7 +353,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
                        "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
-                       "parameters", "maintenance", "encryption"},
+                       "parameters", "maintenance", "eraseProgress", "encryption"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -369,6 +369,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.cacheStatusBytes = patches(item, "cacheStatus");
             description.information.parameterBytes = patches(item, "parameters");
             description.diagnostics.maintenanceBytes = patches(item, "maintenance");
+            description.diagnostics.eraseProgressBytes = patches(item, "eraseProgress");
             description.information.hbaFirmwareRevision = text(item, "hbaFirmwareRevision");
             description.information.hbaOptionRomRevision = text(item, "hbaOptionRomRevision");
             const Json logs = item.value("debugLogs", Json::object());

@@ -32,6 +32,7 @@
 //     "cacheStatus": { "32": [4] },  // bytes written over the cache configuration status (C1h)
 //     "parameters": { "121": [1] },  // bytes written over the controller parameters (64h)
 //     "maintenance": { "13": [1] },  // bytes written over the maintenance record (17h)
+//     "eraseProgress": { "16": [24] },  // the drive erase progress (E5h): answered only when given
 //     "hbaFirmwareRevision": "...", "hbaOptionRomRevision": "...",  // 66h texts, up to 16 bytes
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
