@@ -319,13 +319,4 @@ void ReadDeviceDiagnosticInfo::GetSenseEraseProgress(BMICDevice& controller, Nod
     }
 }
 
-// Not filled yet: each writes nothing.
-// Interface settings and firmware state:
-void ReadDeviceDiagnosticInfo::GetSenseMNPStatus(BMICDevice&, NodePtr const&) {}
-void ReadDeviceDiagnosticInfo::GetSensorInfo(BMICDevice&, NodePtr const&) {}
-void ReadDeviceDiagnosticInfo::GetOFAData(Core::Device&, NodePtr const&) {}
-void ReadDeviceDiagnosticInfo::GetOFAValidateInfo(Core::Device&, NodePtr const&) {}
-void ReadDeviceDiagnosticInfo::GetOOBMessagingInterface(Core::Device&, NodePtr const&) {}
-void ReadDeviceDiagnosticInfo::GetBackplaceDiscoveryProtocol(Core::Device&, NodePtr const&) {}
-
 }  // namespace Operations

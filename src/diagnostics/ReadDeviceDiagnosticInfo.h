@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "command/BMICDevice.h"
+#include "command/ControllerStructures.h"
 #include "command/SCSIDevice.h"
 #include "command/SCSIStatus.h"
 #include "common/CompoundList.h"
+#include "common/CopyPtr.h"
 #include "common/SharedPtr.h"
 #include "core/AttributeComposite.h"
 #include "core/DeviceOperation.h"
@@ -256,13 +258,31 @@ public:
     void GetSenseExpansionAbility(BMICDevice& controller, NodePtr const& root,
                                   Common::CompoundList const& logicalDrives);
     void GetSenseEraseProgress(BMICDevice& controller, NodePtr const& root);
-    // ... and the interface and firmware state ones.
+    // ... and the interface and firmware state ones
+    // (ControllerInterfaceStateDumps.cpp). Each sends its command(s) only to
+    // a controller that is both a device and a BMIC sender, and appends its
+    // section or its failure record.
     void GetSenseMNPStatus(BMICDevice& controller, NodePtr const& root);
     void GetSensorInfo(BMICDevice& controller, NodePtr const& root);
     void GetOFAData(Core::Device& device, NodePtr const& root);
     void GetOFAValidateInfo(Core::Device& device, NodePtr const& root);
     void GetOOBMessagingInterface(Core::Device& device, NodePtr const& root);
+    // The three backplane discovery protocol sets, in the order current,
+    // next reboot, default, on one result: once a set fails the later ones
+    // are not sent, and each set gets its section or a failure record
+    // "BACKPLANE_DISCOVERY_PROTOCOL_DATA".
     void GetBackplaceDiscoveryProtocol(Core::Device& device, NodePtr const& root);
+    // The protocol data types of the three sets.
+    enum eProtoTypes { BP_PROTOCOL_CURRENT = 0, BP_PROTOCOL_NEXT_REBOOT = 1, BP_PROTOCOL_DEFAULT = 2 };
+    // Appends one set's section, named after the set, dumped as
+    // "BP_DISCOVERY_PROTOCOL_DATA", then its per-port list "Connector
+    // Structure decoded per Port": one instance per connector the reply
+    // counts (at most the 16 it holds, 6 bytes apart), each with "Port" and
+    // the discovery protocol text, the current set also with the found
+    // protocol text, link width and clock routing. Reads `data` only.
+    void DecodeBackplaneDiscoveryProtocolStruct(NodePtr parent,
+                                                Common::copy_ptr<_BP_DISCOVERY_PROTOCOL_DATA> const& data,
+                                                Core::Device& device, eProtoTypes type);
 
     // ---- The drive and SCSI readers ----------------------------------------
     // Each appends its section to the node it is given (or that section's

@@ -190,6 +190,7 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
                                    "call GetSenseMaintenance",
                                    "MAINTENANCE_OPERATION",
                                    "call GetSenseMNPStatus",
+                                   "MNP_STATUS",
                                    "call GetSenseSubsystemInformation",
                                    "SUBSYSTEM_PARAMETERS",
                                    "call GetSenseSurfaceStatus",
@@ -207,10 +208,17 @@ TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
                                    "GET_POWER_MODE",
                                    "GET_DEFAULT_POWER_MODE",
                                    "call GetSensorInfo",
+                                   "SENSOR_INFO",
                                    "call GetOFAData",
+                                   "OFA_INITIATE_STATUS_DATA",
                                    "call GetOFAValidateInfo",
+                                   "OFA_RESPONSE_DATA",
                                    "call GetOOBMessagingInterface",
+                                   "OOB_MESSAGE_INTERFACE",
                                    "call GetBackplaceDiscoveryProtocol",
+                                   "BACKPLANE_DISCOVERY_PROTOCOL_CURRENT",
+                                   "BACKPLANE_DISCOVERY_PROTOCOL_PENDING_NEXT_REBOOT",
+                                   "BACKPLANE_DISCOVERY_PROTOCOL_DEFAULT",
                                    "call GetManufacturingDataOEM"}));
     // The root itself: the controller's type and its association.
     EXPECT_EQ(canonicalTree(all).front(),
@@ -314,11 +322,13 @@ TEST_F(ControllerDump, FailedIdentifyIsRecordedFirstAndTheChainStillRuns)
 TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
 {
     // Identify, the cache status, the parameters' identify and parameters
-    // (no feature pages after them), the maintenance, the subsystem
-    // information, the surface status, the expansion ability, the erase
-    // progress, the two pages, the NVRAM read and the two power mode reads,
-    // in that order.
-    for (int command = 0; command < 14; ++command) {
+    // (no feature pages after them), the maintenance, the MNP status, the
+    // subsystem information, the surface status, the expansion ability, the
+    // erase progress, the two pages, the NVRAM read, the two power mode
+    // reads, the sensor data, the two activation reads, the out-of-band
+    // interface and the first backplane set (which stops the other two), in
+    // that order.
+    for (int command = 0; command < 20; ++command) {
         ciss->QueueReply(Sim::CheckCondition(Sim::FixedSense(5, 0x24, 0)));
     }
     NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS);
@@ -332,6 +342,7 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
                                    "call GetSenseMaintenance",
                                    "MAINTENANCE_OPERATION (failed)",
                                    "call GetSenseMNPStatus",
+                                   "MNP_STATUS (failed)",
                                    "call GetSenseSubsystemInformation",
                                    "SUBSYSTEM_PARAMETERS (failed)",
                                    "call GetSenseSurfaceStatus",
@@ -349,10 +360,17 @@ TEST_F(ControllerDump, EveryCommandFailingLeavesRecordsAndMarkersOnly)
                                    "GET_POWER_MODE (failed)",
                                    "GET_DEFAULT_POWER_MODE (failed)",
                                    "call GetSensorInfo",
+                                   "SENSOR_INFO (failed)",
                                    "call GetOFAData",
+                                   "OFA_INITIATE_STATUS_DATA (failed)",
                                    "call GetOFAValidateInfo",
+                                   "OFA_RESPONSE_DATA (failed)",
                                    "call GetOOBMessagingInterface",
+                                   "OOB_MESSAGE_INTERFACE (failed)",
                                    "call GetBackplaceDiscoveryProtocol",
+                                   "BACKPLANE_DISCOVERY_PROTOCOL_DATA (failed)",
+                                   "BACKPLANE_DISCOVERY_PROTOCOL_DATA (failed)",
+                                   "BACKPLANE_DISCOVERY_PROTOCOL_DATA (failed)",
                                    "call GetManufacturingDataOEM"}));
 }
 

@@ -330,8 +330,8 @@ class Reports(Case):
         contents = self.report("array8")
         root = ElementTree.fromstring(contents["KVRReport.xml"])
         sections = [element.get("id") for element in root.iter("MetaStructure") if element.get("id") is not None]
-        order = ["Controller Parameters", "Maintenance Operation", "SubSystem Parameters", "Surface Status",
-                 "Sense Expansion Ability", "Sense Erase Progress"]
+        order = ["Controller Parameters", "Maintenance Operation", "MNP Status", "SubSystem Parameters",
+                 "Surface Status", "Sense Expansion Ability", "Sense Erase Progress"]
         self.assertEqual([section for section in sections if section in order], order)
         erase = next(element for element in root.iter("MetaStructure") if element.get("id") == "Sense Erase Progress")
         states = {element.get("id"): [[(cell.get("id"), cell.get("value")) for cell in row.iter("MetaProperty")]
@@ -363,6 +363,56 @@ class Reports(Case):
         self.assertEqual([bit["Position"] for bit in bits], ["0", "1", "2", "3", "4", "5"])
         self.assertEqual(bits[0]["Support Flag"], "Volume Expansion Not Supported")
         self.assertEqual([bit.get("Status") for bit in bits[:4]], ["Informational"] * 4)
+
+    def test_controller_interface_sections(self):
+        """A controller announcing sensor data, out-of-band messaging, online
+        firmware activation and backplane discovery configuration: their
+        sections stand in the controller dump's order in both reports; the
+        activation reasons and I2C settings are named; each backplane set
+        decodes one row per port."""
+        contents = self.report("interfaces")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        sections = [element.get("id") for element in root.iter("MetaStructure") if element.get("id") is not None]
+        order = ["Maintenance Operation", "MNP Status", "Sensor Information", "Ofa Initiate Status Data",
+                 "Ofa Response Data", "OOB Message Interface", "Backplane Discovery Protocol Current",
+                 "Backplane Discovery Protocol Pending Next Reboot", "Backplane Discovery Protocol Default"]
+        self.assertEqual([section for section in sections if section in order], order)
+        text = contents["KVRReport.txt"].decode("latin-1")
+        headings = re.findall(r"^Vela Array K8i in slot 8 : ([^\r]*)\r$", text, re.MULTILINE)
+        self.assertEqual([heading for heading in headings if heading in order], order)
+
+        def section(name):
+            return next(element for element in root.iter("MetaStructure") if element.get("id") == name)
+
+        def rows(element):
+            return [[(cell.get("id"), cell.get("value")) for cell in row.iter("MetaProperty")]
+                    for row in element.iter("MetaStructure")]
+
+        reasons = next(element for element in section("Ofa Response Data").iter("MetaPropertyStructure"))
+        self.assertEqual([dict(row)["Position"] for row in rows(reasons)], ["0", "7", "13"])
+        interface = section("OOB Message Interface")
+        active = next(element for element in interface.iter("MetaProperty") if element.get("id") == "Active Interface")
+        self.assertEqual(active.get("metaValue"), "Pbsi")
+        pending = next(element for element in interface.iter("MetaPropertyStructure")
+                       if element.get("id") == "Pending I2C Config")
+        self.assertEqual([(dict(row)["Position"], dict(row)["Value"]) for row in rows(pending)],
+                         [("0-1", "0"), ("2", "0"), ("3", "1"), ("4", "1")])
+        ports = {}
+        for name in order[-3:]:
+            decoded = [element for element in section(name).iter("MetaPropertyStructure")
+                       if "Port" in element.get("id")]
+            self.assertEqual(len(decoded), 1, name)
+            ports[name] = rows(decoded[0])
+        self.assertEqual(ports[order[-3]], [
+            [("Port", "1"), ("Discovery Protocol", "UBM(I2C) with SAS/SATA fallback   "),
+             ("Found Protocol", "I2C UBM Backplane"), ("Link Width", "4"), ("Supports Clock Routing", "1")],
+            [("Port", "2"), ("Discovery Protocol", "Direct Attach"), ("Found Protocol", "Not Connected"),
+             ("Link Width", "0"), ("Supports Clock Routing", "0")]])
+        self.assertEqual(ports[order[-2]], [[("Port", "1"), ("Discovery Protocol", "SGPIO")]])
+        self.assertEqual(ports[order[-1]], [])
+        current = text[text.index(": " + order[-3]):text.index(": " + order[-2])]
+        self.assertRegex(current, r"\n +1 +UBM\(I2C\) with SAS/SATA fallback +I2C UBM Backplane +4 +1 +\r\n")
+        self.assertRegex(current, r"\n +2 +Direct Attach +Not Connected +0 +0 +\r\n")
 
     def test_host_bus_adapter_machine(self):
         contents = self.report("hba")

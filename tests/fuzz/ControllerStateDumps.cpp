@@ -1,13 +1,17 @@
-// The controller state dumps whose entries stand for drives, over hostile
-// controller answers through the stand-in driver: surface status (70h, with
-// any structure length it reports), maintenance (17h), expansion ability
-// (59h) and erase progress (E5h), on a controller of any unit limits with a
-// few logical and physical drives.
+// The controller state dumps over hostile controller answers through the
+// stand-in driver: surface status (70h, with any structure length it
+// reports), maintenance (17h), expansion ability (59h) and erase progress
+// (E5h), on a controller of any unit limits with a few logical and physical
+// drives; then MNP status (72h), sensor data (78h), the two online firmware
+// activation reads (D4h), the out-of-band messaging interface (80h) and the
+// three backplane discovery protocol sets (83h).
 //
-// Promises checked: each dump writes one section or one failure record;
-// a pseudo-member's value holds as many elements as its size says; entries
-// stand in ascending order, inside their array, and only for drives that
-// exist (surface status, expansion ability) or for non-zero elements.
+// Promises checked: each dump writes one section or one failure record
+// (the backplane dump one per set); a pseudo-member's value holds as many
+// elements as its size says; entries stand in ascending order, inside their
+// array, and only for drives that exist (surface status, expansion ability)
+// or for non-zero elements; a backplane set decodes at most the 16 ports its
+// reply holds; a configuration byte gets at most its reading's four nodes.
 
 #include <set>
 #include <sstream>
@@ -159,6 +163,32 @@ void Run(Input& input, bool fuzzing)
     NodePtr const erase = fresh();
     reader.GetSenseEraseProgress(bmic, erase);
     ExpectSoundSection(erase, lists, false);
+
+    Core::Device& device = *controller;
+    const auto sections = [](const NodePtr& node) { return std::distance(node->beginChild(), node->endChild()); };
+    NodePtr const plain = fresh();
+    reader.GetSenseMNPStatus(bmic, plain);
+    reader.GetSensorInfo(bmic, plain);
+    reader.GetOFAData(device, plain);
+    reader.GetOFAValidateInfo(device, plain);
+    FUZZ_CHECK(sections(plain) == 4, "a plain dump without exactly one section");
+    NodePtr const outOfBand = fresh();
+    reader.GetOOBMessagingInterface(device, outOfBand);
+    FUZZ_CHECK(sections(outOfBand) == 1, "the out-of-band dump without exactly one section");
+    for (auto member = (*outOfBand->beginChild())->beginChild(); member != (*outOfBand->beginChild())->endChild();
+         ++member) {
+        FUZZ_CHECK(sections(*member) <= 4, "a configuration byte with more nodes than its reading has");
+    }
+    NodePtr const backplane = fresh();
+    reader.GetBackplaceDiscoveryProtocol(device, backplane);
+    FUZZ_CHECK(sections(backplane) == 3, "the backplane dump without one section per set");
+    for (auto set = backplane->beginChild(); set != backplane->endChild(); ++set) {
+        for (auto list = (*set)->beginChild(); list != (*set)->endChild(); ++list) {
+            if (textOf(*list, Tree::ATTR_NAME_NAME) == "Connector Structure decoded per Port") {
+                FUZZ_CHECK(sections(*list) <= 16, "more ports than the reply holds");
+            }
+        }
+    }
     nodes.Driver().Script(nullptr);
 }
 
@@ -214,6 +244,24 @@ std::vector<std::string> Fuzz::Seeds()
         controller->SetReadData(0x17, maintenance);
         controller->SetReadData(0x59, expansion);
         controller->SetReadData(0xE5, erase);
+        // MNP status, sensor data, activation status and reasons, the
+        // interface settings (PBSI active, MCTP pending) and a backplane set
+        // of two ports (every set answers the same).
+        controller->SetReadData(0x72, std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(variant)));
+        controller->SetReadData(0x78, std::vector<std::uint8_t>(1516, 0x11));
+        controller->SetReadData(0xD4, {0x01, 0x81, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        std::vector<std::uint8_t> outOfBand(256, 0);
+        outOfBand[0] = 1;
+        outOfBand[1] = 0x0B;
+        outOfBand[4] = 2;
+        outOfBand[5] = 0x18;
+        controller->SetReadData(0x80, outOfBand);
+        std::vector<std::uint8_t> backplane(98, 0);
+        backplane[0] = static_cast<std::uint8_t>(2 + 15 * variant);
+        backplane[1] = 6;
+        backplane[2] = 1;
+        backplane[3] = 6;
+        controller->SetReadData(0x83, backplane);
         auto node = std::make_shared<Sim::RaidDriverDevice>();
         node->SetController(controller);
 

@@ -111,6 +111,7 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
     pages.resize(512, 0);
     controller.SetAnswer(SENSE_FEATURE_PAGES_KEY, pages);
     controller.SetAnswer(SENSE_SENSOR_INFO_KEY, SensorInfoImage(description));
+    controller.SetAnswer(SENSE_SENSOR_INFO_DUMP_KEY, SensorInfoImage(description));
     controller.SetAnswer(SENSE_SURFACE_STATUS_KEY, SurfaceStatusImage(description));
     std::vector<LunEntry> entries;
     for (const LogicalUnit& unit : description.logicalUnits) {

@@ -39,6 +39,7 @@ constexpr BmicKey IDENTIFY_CONTROLLER_KEY{0x11, 0, 0};
 constexpr BmicKey SENSE_FEATURE_PAGES_KEY{0x61, 0xFFFF0000u, 0};
 constexpr BmicKey SENSE_SURFACE_STATUS_KEY{0x70, 0, 0};
 constexpr BmicKey SENSE_SENSOR_INFO_KEY{0x78, 0, 0x0100};  // CDB byte 9 = 1
+constexpr BmicKey SENSE_SENSOR_INFO_DUMP_KEY{0x78, 0, 0};     // the plain read: the same image
 
 // One 47-byte record of the sensor information.
 struct SensorRecord {
@@ -95,7 +96,7 @@ struct ArrayControllerDescription {
     std::uint16_t extendedPciSlot = 0;   // offset 453
     // --- Sense feature pages (61h), 512 bytes; empty: all zero ----------
     std::vector<std::uint8_t> featurePages;
-    // --- Sense sensor info (78h), 1516 bytes ------------------------------
+    // --- Sense sensor info (78h, CDB byte 9 1 and 0), 1516 bytes ----------
     std::vector<SensorRecord> sensors = StandardSensors();  // records beyond 32 are not written
     std::optional<std::uint32_t> sensorCount; // the count reported; default: the number of records
     // --- Sense surface status (70h), 7168 bytes ---------------------------

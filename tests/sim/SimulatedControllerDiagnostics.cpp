@@ -15,6 +15,8 @@ constexpr std::size_t FIXED_IDENTIFY_SIZE = 1024;
 constexpr std::size_t LARGEST_NVRAM = 8192;
 constexpr std::size_t MAINTENANCE_SIZE = 512;
 constexpr std::size_t ERASE_PROGRESS_SIZE = 1024;
+constexpr std::size_t BACKPLANE_SET_SIZE = 98;
+constexpr std::size_t FIRMWARE_ACTIVATION_SIZE = 16;
 
 }  // namespace
 
@@ -72,6 +74,16 @@ void AnswerControllerDiagnostics(CissController& controller, const ArrayControll
         std::vector<std::uint8_t> erase(ERASE_PROGRESS_SIZE, 0);
         PutBytesGrowing(erase, diagnostics.eraseProgressBytes);
         controller.SetAnswer(ERASE_PROGRESS_KEY, erase);
+    }
+    for (const auto& [selector, patches] : diagnostics.backplaneSets) {
+        std::vector<std::uint8_t> set(BACKPLANE_SET_SIZE, 0);
+        PutBytes(set, patches);
+        controller.SetAnswer(BackplaneDiscoveryKey(selector), set);
+    }
+    for (const auto& [subcommand, patches] : diagnostics.firmwareActivation) {
+        std::vector<std::uint8_t> reply(FIRMWARE_ACTIVATION_SIZE, 0);
+        PutBytes(reply, patches);
+        controller.SetAnswer(OnlineFirmwareActivationKey(subcommand), reply);
     }
 }
 

@@ -42,6 +42,11 @@ constexpr std::uint8_t DEBUG_LOG_OPCODE = 0x77;
 // The state reads the dump sends (surface status and expansion ability
 // keys are SimulatedArrayController.h's and SimulatedControllerInformation.h's).
 constexpr BmicKey SENSE_MAINTENANCE_KEY{0x17, 0, 0};
+// The backplane discovery protocol sets (83h) by selector: 0 current, 1 next
+// reboot, 3 default; the online firmware activation reads (D4h) by
+// sub-command: 3 initiate status, 1 validate.
+constexpr BmicKey BackplaneDiscoveryKey(std::uint32_t selector) { return BmicKey{0x83, selector, 0}; }
+constexpr BmicKey OnlineFirmwareActivationKey(std::uint32_t subcommand) { return BmicKey{0xD4, subcommand, 0}; }
 constexpr BmicKey DebugLogKey(std::uint8_t logType, std::uint8_t action, std::uint32_t offset = 0)
 {
     return BmicKey{DEBUG_LOG_OPCODE, offset, static_cast<std::uint16_t>(logType | (action << 8))};
@@ -95,6 +100,12 @@ struct ControllerDiagnostics {
     BytePatches eraseProgressBytes;
     BytePatches expansionBytes;
     BytePatches surfaceBytes;
+    // --- Backplane discovery protocol sets (83h, 98 bytes) by selector and
+    // online firmware activation reads (D4h, 16 bytes) by sub-command: the
+    // keys listed are answered (zeros where no byte is given), the others
+    // are not set here. ---------------------------------------------------
+    std::map<std::uint32_t, BytePatches> backplaneSets;
+    std::map<std::uint32_t, BytePatches> firmwareActivation;
 };
 
 // Writes the patches over the image, growing it (zero-filled) to hold them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -214,6 +215,18 @@ void power(ArrayControllerDescription& description, const Json& item)
     description.diagnostics.defaultPowerMode = static_cast<std::uint8_t>(numberOr(item, "default", 0));
 }
 
+// Answers by sub-command or selector, each as byte patches:
+// { "3": { "offset": [bytes] } }.
+std::map<std::uint32_t, BytePatches> answersByKey(const Json& item, const char* key)
+{
+    std::map<std::uint32_t, BytePatches> answers;
+    const Json listed = item.value(key, Json::object());
+    for (const auto& entry : listed.items()) {
+        answers[static_cast<std::uint32_t>(std::stoul(entry.key()))] = patches(listed, entry.key().c_str());
+    }
+    return answers;
+}
+
 // What the controller reports of its encryption and managed self-encrypting
 // drives: identify byte 126 ("features"), the status word ("status"), the
 // managed-SED mode byte ("managedSedMode"), and the 1Eh answers by sub-page
@@ -226,13 +239,8 @@ void encryption(ArrayControllerDescription& description, const Json& item)
     info.encryptionFeatures = static_cast<std::uint8_t>(numberOr(item, "features", 0));
     description.diagnostics.encryptionStatus = static_cast<std::uint32_t>(numberOr(item, "status", 0));
     info.managedSedModeStatus = static_cast<std::uint8_t>(numberOr(item, "managedSedMode", 0));
-    for (const char* key : {"answers", "managedSedAnswers"}) {
-        auto& answers = std::string(key) == "answers" ? info.encryptionAnswers : info.managedSedAnswers;
-        const Json listed = item.value(key, Json::object());
-        for (const auto& entry : listed.items()) {
-            answers[static_cast<std::uint32_t>(std::stoul(entry.key()))] = patches(item.at(key), entry.key().c_str());
-        }
-    }
+    info.encryptionAnswers = answersByKey(item, "answers");
+    info.managedSedAnswers = answersByKey(item, "managedSedAnswers");
 }
 
 // The generated part of a large controller.
@@ -353,7 +361,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
                        "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
-                       "parameters", "maintenance", "eraseProgress", "encryption"},
+                       "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
+                       "firmwareActivation"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -370,6 +379,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.parameterBytes = patches(item, "parameters");
             description.diagnostics.maintenanceBytes = patches(item, "maintenance");
             description.diagnostics.eraseProgressBytes = patches(item, "eraseProgress");
+            description.diagnostics.backplaneSets = answersByKey(item, "backplane");
+            description.diagnostics.firmwareActivation = answersByKey(item, "firmwareActivation");
+            const Json outOfBand = item.value("outOfBand", Json::array());
+            auto& settings = description.information.outOfBandInterface;
+            for (std::size_t i = 0; i < outOfBand.size() && i < settings.size(); ++i) {
+                settings[i] = static_cast<std::uint8_t>(number(outOfBand[i]));
+            }
             description.information.hbaFirmwareRevision = text(item, "hbaFirmwareRevision");
             description.information.hbaOptionRomRevision = text(item, "hbaOptionRomRevision");
             const Json logs = item.value("debugLogs", Json::object());

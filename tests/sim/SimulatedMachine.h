@@ -33,6 +33,9 @@
 //     "parameters": { "121": [1] },  // bytes written over the controller parameters (64h)
 //     "maintenance": { "13": [1] },  // bytes written over the maintenance record (17h)
 //     "eraseProgress": { "16": [24] },  // the drive erase progress (E5h): answered only when given
+//     "outOfBand": [1, 11, 80, 0, 2, 24, 81, 0],  // the out-of-band interface settings (80h), active then pending
+//     "backplane": { "0": { "0": [2, 6] } },  // backplane discovery protocol sets (83h) by selector (0, 1, 3)
+//     "firmwareActivation": { "1": { "1": [129] } },  // activation reads (D4h) by sub-command (3 status, 1 validate)
 //     "hbaFirmwareRevision": "...", "hbaOptionRomRevision": "...",  // 66h texts, up to 16 bytes
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
