@@ -21,6 +21,9 @@ void checkValues(Core::Device const& sep, std::size_t length)
 {
     for (auto attribute = sep.beginAttribute(); attribute != sep.endAttribute(); ++attribute) {
         std::string const& name = attribute->first;
+        if (name.find("IO_MODULE_") == std::string::npos) {
+            continue;  // the SEP's own attributes
+        }
         std::string const value = attribute->second.value.toString();
         FUZZ_CHECK(value.size() <= length, name);
         if (name == DM::ATTR_NAME_IO_MODULE_LOG_SERVICE_INFORMATION || name == DM::ATTR_NAME_IO_MODULE_LOG_POST_INFORMATION) {
