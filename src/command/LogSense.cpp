@@ -51,7 +51,7 @@ bool ReadNVMESupportedLogPages::sendCommand(SCSIDevice& device)
 
 bool ReadSSMLogPage::sendCommand(SCSIDevice& device)
 {
-    LogSenseCdb cdb(0x51, 0, 0x0100);
+    LogSenseCdb cdb(0x51, 0, sizeof m_destination);
     return SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN,
                    reinterpret_cast<std::uint8_t*>(&m_destination), sizeof m_destination);
 }
@@ -72,7 +72,7 @@ bool ReadPDLogPage::sendCommand(SCSIDevice& device)
 
 bool ReadWLLPage::sendCommand(SCSIDevice& device)
 {
-    LogSenseCdb cdb(0x76, 0, 0x1000);
+    LogSenseCdb cdb(0x76, 0, sizeof m_destination);
     if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN,
                  reinterpret_cast<std::uint8_t*>(&m_destination), sizeof m_destination))
         return false;

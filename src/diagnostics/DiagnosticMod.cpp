@@ -6,8 +6,11 @@
 #include "core/DeviceOperationCreator.h"
 #include "core/DeviceOperationRegistration.h"
 #include "diagnostics/ReadArrayControllerManufacturingData.h"
+#include "diagnostics/ReadConfigurationData.h"
 #include "diagnostics/ReadDebugLog.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/ReadPhysicalDriveExtInfo.h"
+#include "diagnostics/ReadSEPInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
@@ -54,6 +57,8 @@ using Operations::ReadDeviceDiagnosticInfo;
 Registration const REGISTRATIONS[] = {
     {Storage::Array::ATTR_VALUE_TYPE_ARRAY, operationsOf<Schema::Array>(), creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::ReadConfigurationData>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
      creatorOf<Operations::ReadArrayControllerManufacturingData>},
@@ -69,9 +74,14 @@ Registration const REGISTRATIONS[] = {
      creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationsOf<Schema::PhysicalDrive>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationsOf<Schema::PhysicalDrive>(),
+     creatorOf<Operations::ReadPhysicalDriveExtInfo>},
     {Storage::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,
      operationsOf<Schema::NonVelaArrayPhysicalDrive>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,
+     operationsOf<Schema::NonVelaArrayPhysicalDrive>(), creatorOf<Operations::ReadPhysicalDriveExtInfo>},
     {Storage::SEP::ATTR_VALUE_TYPE_SEP, operationsOf<Schema::SEP>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::SEP::ATTR_VALUE_TYPE_SEP, operationsOf<Schema::SEP>(), creatorOf<Operations::ReadSEPInfo>},
     {Storage::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, operationsOf<Schema::StorageEnclosure>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::HostBusAdapter::ATTR_VALUE_TYPE_HBA, operationsOf<Schema::HostBusAdapter>(),

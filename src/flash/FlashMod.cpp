@@ -10,6 +10,12 @@
 #include "core/DeviceOperationRegistration.h"
 #include "core/DeviceOperationRegistry.h"
 #include "flash/FlashModVocabulary.h"
+#include "flash/ReadNVRAM.h"
+#include "flash/WriteBackgroundActivity.h"
+#include "flash/WriteFlashBackplanePIC.h"
+#include "flash/WriteFlashDriveVelaCarrier.h"
+#include "flash/WriteFlashFBWC.h"
+#include "flash/WriteFlashNVRAM.h"
 #include "flash/WriteFlashArrayControllerFirmware.h"
 #include "flash/WriteSoftResetArrayController.h"
 #include "flash/WriteToggleActiveRomImage.h"
@@ -63,27 +69,27 @@ struct Registration {
 // operation class goes once it is built: replace the comment with the row.
 constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashArrayControllerFirmware>},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashNVRAM>},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::ReadNVRAM>},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashFBWC>},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashNVRAM>},
+    {ARRAY_CONTROLLER, creatorOf<Operations::ReadNVRAM>},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashFBWC>},
     // {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashSEPFirmware>},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteToggleActiveRomImage>},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteSoftResetArrayController>},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteBackgroundActivity>},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteBackgroundActivity>},
     // {HBA, creatorOf<Operations::WriteFlashSEPFirmware>},
     // {SEP_TYPE, creatorOf<Operations::WriteFlashSEPFirmware>},
     // {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
     // {SEP_TYPE, creatorOf<Operations::WriteResetSEP>},
-    // {SEP_TYPE, creatorOf<Operations::WriteBackgroundActivity>},
+    {SEP_TYPE, creatorOf<Operations::WriteBackgroundActivity>},
     // {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashDriveVelaCarrier>},
+    {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashDriveVelaCarrier>},
     // {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
     // {TAPE_DRIVE, creatorOf<Operations::WriteFlashTapeDrive>},
     // {PHYSICAL_DRIVE, creatorOf<Operations::SenseDeferredUpdate>},
     // {PHYSICAL_DRIVE, creatorOf<Operations::PhysicalDriveWriteDeferredUpdate>},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
-    // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteBackgroundActivity>},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteFlashBackplanePIC>},
+    {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteBackgroundActivity>},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::WriteFlashBackplanePIC>},
 };
 
 // Every class a row names, declared even before its rows are built.

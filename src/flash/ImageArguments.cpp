@@ -44,9 +44,31 @@ bool refuse(char const* argument, Core::OperationReturn& result)
 
 } // namespace
 
+bool ReadDecimalNumber(std::string const& text, std::uint64_t maximum, std::uint64_t& value)
+{
+    std::uint64_t number = 0;
+    if (!readDecimal(text, number) || number > maximum) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
 bool HasImageArguments(Core::DeviceOperation const& operation)
 {
     return operation.hasArgument(Names::ATTR_NAME_BUFFER_ADDRESS) && operation.hasArgument(Names::ATTR_NAME_BUFFER_SIZE);
+}
+
+bool RecordMissingImageArguments(Core::DeviceOperation const& operation, Core::OperationReturn& result)
+{
+    bool complete = true;
+    for (char const* name : {Names::ATTR_NAME_BUFFER_ADDRESS, Names::ATTR_NAME_BUFFER_SIZE}) {
+        if (!operation.hasArgument(name)) {
+            DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, name, result);
+            complete = false;
+        }
+    }
+    return complete;
 }
 
 bool ReadImageArguments(Core::DeviceOperation const& operation, std::uint64_t maximumSize, ImageView& image,

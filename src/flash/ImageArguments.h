@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/DeviceOperation.h"
 #include "core/OperationReturn.h"
@@ -14,6 +15,19 @@ namespace Flash {
 
 // Both ATTR_NAME_BUFFER_ADDRESS and ATTR_NAME_BUFFER_SIZE are set.
 bool HasImageArguments(Core::DeviceOperation const& operation);
+
+// A decimal number of digits only (no sign, no blanks, not empty) of at most
+// `maximum`: true with `value` set, else false and `value` untouched.
+bool ReadDecimalNumber(std::string const& text, std::uint64_t maximum, std::uint64_t& value);
+
+// Records each missing one of ATTR_NAME_BUFFER_ADDRESS and then
+// ATTR_NAME_BUFFER_SIZE as ATTR_VALUE_STATUS_ARGUMENT_MISSING naming it (the
+// later one named when both are missing). True when both are set.
+bool RecordMissingImageArguments(Core::DeviceOperation const& operation, Core::OperationReturn& result);
+
+// The largest image one controller command carries: its CDB gives the
+// length in 16 bits.
+inline constexpr std::uint64_t MAXIMUM_SINGLE_COMMAND_IMAGE = 0xFFFF;
 
 // Reads the pair. True with `image` set when the address holds an ImageView
 // whose data is not null, whose length is not 0 and not above `maximumSize`,

@@ -10,6 +10,7 @@
 #include "common/DebugLogger.h"
 #include "core/Filter.h"
 #include "core/MIRTModVocabulary.h"
+#include "flash/FlashCapability.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -99,19 +100,16 @@ public:
     }
 };
 
-using CapabilityPtr = Common::shared_ptr<Core::Capability>;
+using ::Flash::CapabilityPtr;
 
 CapabilityPtr newClass(char const* name, char const* instanceType, char const* range)
 {
-    return CapabilityPtr(new CapabilityClass(
-        Core::AttributeValue(name), Core::AttributeValue(instanceType),
-        Core::AttributeValue(Caps::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Caps::ATTR_VALUE_ACTION_ABSOLUTE),
-        Core::AttributeValue(range)));
+    return ::Flash::NewCapabilityClass(name, instanceType, range);
 }
 
 CapabilityPtr newInstance(Core::AttributeValue const& value, bool isDefault = false, bool isCurrent = false)
 {
-    return CapabilityPtr(new CapabilityInstance(value, isDefault, isCurrent));
+    return ::Flash::NewCapabilityInstance(value, isDefault, isCurrent);
 }
 
 } // namespace

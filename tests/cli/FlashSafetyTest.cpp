@@ -25,6 +25,7 @@
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "flash/FlashRegistrationRows.h"
 #include "sdl/SDLGlobals.h"
+#include "sim/CsmiDevice.h"
 #include "sim/SimulatedMachine.h"
 
 namespace {
@@ -58,11 +59,41 @@ std::string member(std::string const& archive, char const* name)
 
 // The fault machine with one more fault: the crash-dump size read of the
 // slot-4 controller (77h, log type 1) answers the flash error every time.
+// It also gets the adapters of the host-adapter machine (a CSMI adapter with
+// SAS and SATA disks, NVMe namespaces).
 std::string faultMachineWithFlashError()
 {
     nlohmann::json machine = nlohmann::json::parse(readFile(DRAVIX_E2E_MACHINES "/faults.json"));
     machine["controllers"][0]["faults"].push_back({{"opcode", "0x77"}, {"index", 1}, {"kind", "flashError"}});
+    nlohmann::json const adapters = nlohmann::json::parse(readFile(DRAVIX_E2E_MACHINES "/hba.json"));
+    machine["hostAdapters"] = adapters["hostAdapters"];
+    machine["nvme"] = adapters["nvme"];
     return machine.dump();
+}
+
+// Whether a controller command changes firmware or device state: the
+// firmware flash and activation commands, the soft reset, NVRAM writes
+// (46h out), the image command of backplanes, carriers and cache modules
+// (6Ch), and pausing or resuming background activity.
+bool changesFirmware(Sim::BmicCommand const& command)
+{
+    switch (command.opcode) {
+    case 0xD2:
+    case 0xD3:
+    case 0xF7:
+    case 0xFC:
+    case 0x40:
+    case 0x6C:
+    case 0x98:
+    case 0x99:
+        return true;
+    case 0xD4:
+        return command.parameter != 3;
+    case 0x46:
+        return !command.cdb.empty() && command.cdb[0] == 0x27;
+    default:
+        return false;
+    }
 }
 
 // In a child process of its own: loads the machine, runs `dravix -kvr`,
@@ -96,13 +127,24 @@ std::string runReport(std::string const& archive)
         std::printf("\ncode %d\n", code);
         for (auto const& controller : machine->Controllers()) {
             for (Sim::BmicCommand const& command : controller->BmicCommands()) {
-                bool const firmware = command.opcode == 0xD2 || command.opcode == 0xD3 || command.opcode == 0xF7 ||
-                                      command.opcode == 0xFC || command.opcode == 0x40 ||
-                                      (command.opcode == 0xD4 && command.parameter != 3);
-                if (firmware) {
+                if (changesFirmware(command)) {
                     std::printf("sent %02X/%X\n", command.opcode, command.parameter);
                 }
             }
+        }
+        std::size_t adapters = 0;
+        for (auto const& device : machine->Devices()) {
+            if (auto const csmi = std::dynamic_pointer_cast<Sim::CsmiDevice>(device)) {
+                ++adapters;
+                for (Sim::CsmiCall const& call : csmi->Calls()) {
+                    if (call.code == 0xCC770031u || call.code == 0xCC770032u) {
+                        std::printf("csmi %08X\n", call.code);
+                    }
+                }
+            }
+        }
+        if (adapters == 0) {
+            std::printf("no CSMI adapter\n");
         }
         // The crash-dump read again, on the report's own tree.
         auto const root = TVKSDL_PRIVATE::SDLGlobals().rootDevice;

@@ -61,7 +61,7 @@ std::vector<Row> registrationTable()
         {Storage::Array::ATTR_VALUE_TYPE_ARRAY, listOf<Schema::Array>(), Diag::Array::OPERATION_WRITE_REFRESH_LOGICAL_DRIVES,
          false},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_READ_CONFIGURATION_DATA, false},
+         Diag::ArrayController::OPERATION_READ_CONFIGURATION_DATA, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
@@ -93,15 +93,15 @@ std::vector<Row> registrationTable()
         {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, listOf<Schema::PhysicalDrive>(),
          Diag::PhysicalDrive::OPERATION_WRITE_FAIL_PHYSICAL_DRIVE, false},
         {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, listOf<Schema::PhysicalDrive>(),
-         Diag::PhysicalDrive::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, false},
+         Diag::PhysicalDrive::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, true},
         {Storage::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,
          listOf<Schema::NonVelaArrayPhysicalDrive>(), Diag::NonVelaArrayPhysicalDrive::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO,
          true},
         {Storage::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,
          listOf<Schema::NonVelaArrayPhysicalDrive>(),
-         Diag::NonVelaArrayPhysicalDrive::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, false},
+         Diag::NonVelaArrayPhysicalDrive::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, true},
         {Storage::SEP::ATTR_VALUE_TYPE_SEP, listOf<Schema::SEP>(), Diag::SEP::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
-        {Storage::SEP::ATTR_VALUE_TYPE_SEP, listOf<Schema::SEP>(), Diag::SEP::OPERATION_READ_SEP_INFO, false},
+        {Storage::SEP::ATTR_VALUE_TYPE_SEP, listOf<Schema::SEP>(), Diag::SEP::OPERATION_READ_SEP_INFO, true},
         {Storage::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, listOf<Schema::StorageEnclosure>(),
          Diag::StorageEnclosure::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
         {Storage::HostBusAdapter::ATTR_VALUE_TYPE_HBA, listOf<Schema::HostBusAdapter>(),
@@ -168,7 +168,7 @@ TEST(DiagnosticModule, StartUpRegistersEveryBuiltRowWithoutAttaching)
     for (Row const& row : table) {
         missing += row.registered ? 0 : 1;
     }
-    EXPECT_EQ(missing, 12u);
+    EXPECT_EQ(missing, 8u);
 
     Diag::InitializeModule();
     EveryClass tree;

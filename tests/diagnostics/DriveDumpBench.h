@@ -73,8 +73,9 @@ struct SimulatedNode {
 
 class DriveDumpBench {
 public:
-    // A controller on a new node "/dev/tlrix/cNd0" below the root.
-    SimulatedNode& addController()
+    // A controller on a new node "/dev/tlrix/cNd0" below the root, of
+    // `maxPhysicalUnits` drives.
+    SimulatedNode& addController(unsigned short maxPhysicalUnits = 512)
     {
         SimulatedNode added;
         added.node = "/dev/tlrix/c" + std::to_string(m_nodes.size()) + "d0";
@@ -85,7 +86,7 @@ public:
         added.controller = DevicePtr(new Schema::ArrayController(
             CommandTest::DeviceInfo({added.node, 0, "CISS:0000000000000000", "CISS:0000000000000000",
                                      "ARRAY_CONTROLLER"}),
-            false, 32, 512, std::to_string(5 + m_nodes.size())));
+            false, 32, maxPhysicalUnits, std::to_string(5 + m_nodes.size())));
         root->receive(added.controller);
         m_nodes.push_back(std::make_unique<SimulatedNode>(added));
         return *m_nodes.back();

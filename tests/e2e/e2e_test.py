@@ -515,15 +515,22 @@ class ControllerInformation(Case):
                                            "Diagnostic Module Version : 6.15.11.0 2022-11-01\nTime Generated : "),
                         run.out)
         self.assertEqual(run.code, 0)
-        # Every working array controller, by its name, and nothing else (the
-        # simulated controllers keep no event areas); a failed controller and
-        # host adapters are not listed.
+        # Every working array controller, by its name, with the drives whose
+        # configuration metadata the report holds (the simulated drives keep
+        # no events and a blank creation id), and nothing else; a failed
+        # controller and host adapters are not listed.
         for machine, names in CONTROLLERS.items():
             with self.subTest(machine=machine):
                 run = self.dravix(machine, "-ctrlinfo")
                 self.assertEqual(run.code, 0)
-                listing = "".join(name + "\n\n" for name in names)
-                self.assertTrue(run.out.endswith("\n\nController List:\n\n" + listing + "\n"), run.out)
+                listing = run.out.split("\n\nController List:\n\n", 1)[1]
+                entry = r"(?:\nDevice\(s\) {15}: Physical Drive [^\n]*\nController Serial Number: [^\n]*\n)?\n+"
+                pattern = "".join(re.escape(name) + entry for name in names) + r"\n*"
+                self.assertRegex(listing, "^" + pattern + "$")
+                if machine == "array8":
+                    self.assertIn("Device(s)               : " + ",".join(
+                        "Physical Drive (%s TB SAS HDD) 1I:1:%d" % ("1.8" if bay > 6 else "1.2", bay)
+                        for bay in range(1, 9)) + "\n", listing)
 
     def test_event_log_is_json(self):
         for machine, names in CONTROLLERS.items():
@@ -535,7 +542,11 @@ class ControllerInformation(Case):
                 code, output = self.tool("jq", ".", stdin=document.encode("latin-1"))
                 self.assertEqual(code, 0, output)
                 parsed = json.loads(document)
-                self.assertEqual(parsed["RISData"]["ControllerList"], [{"Name": name} for name in names])
+                listed = parsed["RISData"]["ControllerList"]
+                self.assertEqual([controller["Name"] for controller in listed], names)
+                for controller in listed:
+                    for log in controller.get("EventLogs", []):
+                        self.assertEqual(log["NumEvents"], "0")
         self.assertEqual(self.files(), [])
 
 

@@ -45,7 +45,6 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    2, 3, 4, 8, 13, 15, 21, 22, // NVRAM, cache module, background activity, carrier, backplane PIC
     16, 17, 20,                 // drive and tape firmware
     18, 19,                     // deferred drive update
     11, 12, 14,                 // enclosure firmware and SEP reset

@@ -83,7 +83,13 @@ protected:
         set(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
     }
 
-    ~FlashFixture() override { m_controllerOperations = m_savedOperations; }
+    ~FlashFixture() override
+    {
+        m_controllerOperations = m_savedOperations;
+        for (auto& [list, saved] : m_otherSaved) {
+            *list = saved;
+        }
+    }
 
     void SetUp() override
     {
@@ -130,7 +136,32 @@ protected:
         return reason->hasAttribute(attribute) ? reason->getValueFor(attribute) : std::string("(none)");
     }
 
-    Core::OperationReturn perform(OperationPtr const& operation, Arguments const& arguments = {})
+    // The same for a device of another class, `Class`, whose type name is
+    // `type`; its class's operation list is given back at the end too.
+    template <class Class>
+    OperationPtr attachTo(DevicePtr const& device, char const* type, char const* name)
+    {
+        keepOperationsOf(&DeviceOperationRegistry<Class>::sm_operations);
+        Core::Device::RegisterOperation(type, name);
+        device->RefreshOperations();
+        return device->getOperation(name);
+    }
+
+    template <class Class>
+    std::string refusalOn(DevicePtr const& device, char const* type, char const* name,
+                          std::string const& attribute = "ATTR_NAME_UNAVAILABLE_REASON")
+    {
+        attachTo<Class>(device, type, name);
+        if (!device->hasUnavailableOperationReason(name)) {
+            return "";
+        }
+        auto const reason = device->getUnavailableOperationReason(name);
+        return reason->hasAttribute(attribute) ? reason->getValueFor(attribute) : std::string("(none)");
+    }
+
+    // Performs on `device` (the controller by default).
+    Core::OperationReturn performOn(DevicePtr const& device, OperationPtr const& operation,
+                                    Arguments const& arguments = {})
     {
         if (!operation) {
             ADD_FAILURE() << "the operation is not offered";
@@ -140,7 +171,12 @@ protected:
             operation->SetArgument(Core::DeviceOperation::ArgumentEntry(Core::DeviceOperation::ACTION_VALUE,
                                                                         Core::DeviceOperation::Argument(name, value)));
         }
-        return controller->perform(operation);
+        return device->perform(operation);
+    }
+
+    Core::OperationReturn perform(OperationPtr const& operation, Arguments const& arguments = {})
+    {
+        return performOn(controller, operation, arguments);
     }
 
     Core::OperationReturn flash(Arguments const& arguments)
@@ -185,6 +221,18 @@ protected:
     DevicePtr controller;
 
 private:
+    void keepOperationsOf(Core::OperationRegistry::OperationList* list)
+    {
+        for (auto const& [kept, saved] : m_otherSaved) {
+            if (kept == list) {
+                return;
+            }
+        }
+        m_otherSaved.emplace_back(list, *list);
+    }
+
+    std::vector<std::pair<Core::OperationRegistry::OperationList*, Core::OperationRegistry::OperationList>>
+        m_otherSaved;
     Core::OperationRegistry::OperationList& m_controllerOperations =
         DeviceOperationRegistry<Schema::ArrayController>::sm_operations;
     Core::OperationRegistry::OperationList m_savedOperations = m_controllerOperations;

@@ -547,6 +547,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
             if (csmiNode) {
                 csmiNode->SetPhys(phys);
+                m_devices.push_back(csmiNode);
             }
         }
         for (const Json& item : root.value("nvme", Json::array())) {

@@ -16,6 +16,14 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_FIRMWARE_REVISION)
 
 // Family product ids (product-id texts, not names).
 inline constexpr char const* ATTR_VALUE_PRODUCT_ID_MORLIND = PRODUCT_ID_MORLIND;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_FENTRAL = PRODUCT_ID_FENTRAL;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_DOLMANT = PRODUCT_ID_DOLMANT;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_DRENNIC = PRODUCT_ID_DRENNIC;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_TEMBROS = PRODUCT_ID_TEMBROS;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_ULMARCH = PRODUCT_ID_ULMARCH;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_PRUDLAN = PRODUCT_ID_PRUDLAN;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_CRAVISH = PRODUCT_ID_CRAVISH;
+inline constexpr char const* ATTR_VALUE_PRODUCT_ID_HORBLIN = PRODUCT_ID_HORBLIN;
 
 // The kinds of backplane processor (SEP::sepType).
 DRAVIX_NAMED_TEXT(ATTR_VALUE_SEP_TYPE_SIMPLE)
