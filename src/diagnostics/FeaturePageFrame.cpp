@@ -16,6 +16,8 @@ namespace SM = Interface::StorageMod::ArrayController;
 
 constexpr std::uint64_t PAGES_SIZE = sizeof(_SENSE_FEATURE);
 
+char const BIT_VALUE[] = "ATTR_NAME_BIT_VALUE";
+
 // The set bits of [first, last] of `value`, ascending, as unknown bits.
 void sweepUnknownBits(NodePtr const& member, std::uint64_t value, std::uint8_t first, std::uint8_t last)
 {
@@ -26,6 +28,50 @@ void sweepUnknownBits(NodePtr const& member, std::uint64_t value, std::uint8_t f
     }
 }
 
+// The known bits of `rows` for `value`; their bit numbers unsigned 32-bit
+// when `wide`.
+void addKnownBits(NodePtr const& member, std::uint64_t value, std::span<BitRow const> rows, bool wide)
+{
+    if (!wide) {
+        DumpAnnotation::addBitNodes(member, value, rows);
+        return;
+    }
+    for (BitRow const& row : rows) {
+        bool const isSet = ((value >> row.bit) & 1u) != 0;
+        char const* const metaValue = isSet ? row.whenSet : row.whenClear;
+        if (metaValue == nullptr) {
+            continue;
+        }
+        DumpAnnotation::AttributeMap extra;
+        if (row.withBitValue) {
+            extra[BIT_VALUE] = Core::AttributeValue(std::int32_t{isSet ? 1 : 0});
+        }
+        DumpAnnotation::addBitNode(member, Core::AttributeValue(std::uint32_t{row.bit}), row.metaName, metaValue,
+                                   isSet ? row.statusWhenSet : row.statusWhenClear, extra);
+    }
+}
+
+// One element's value annotated into the member's node.
+void annotate(NodePtr const& node, std::uint64_t value, FlagMember const& member)
+{
+    if (member.meaning != nullptr) {
+        DumpAnnotation::annotateMember(node, member.meaningName, member.meaning(value));
+        return;
+    }
+    std::span<BitRow const> before = member.bits;
+    std::span<BitRow const> after;
+    if (member.sweepInBitOrder) {
+        auto const split = std::find_if(member.bits.begin(), member.bits.end(),
+                                        [&member](BitRow const& row) { return row.bit >= member.sweepFirst; });
+        auto const count = static_cast<std::size_t>(split - member.bits.begin());
+        before = member.bits.first(count);
+        after = member.bits.subspan(count);
+    }
+    addKnownBits(node, value, before, member.wideKnownBits);
+    sweepUnknownBits(node, value, member.sweepFirst, member.sweepLast);
+    addKnownBits(node, value, after, member.wideKnownBits);
+}
+
 }  // namespace
 
 std::uint64_t pagesExtent(Operations::ReadDeviceDiagnosticInfo::FeaturePages const& pages)
@@ -33,17 +79,17 @@ std::uint64_t pagesExtent(Operations::ReadDeviceDiagnosticInfo::FeaturePages con
     return pages.get() == nullptr ? 0 : std::min<std::uint64_t>(pages.byteSize(), PAGES_SIZE);
 }
 
-void decodeFeaturePage(Operations::ReadDeviceDiagnosticInfo& reader,
+bool decodeFeaturePage(Operations::ReadDeviceDiagnosticInfo& reader,
                        Operations::ReadDeviceDiagnosticInfo::FeaturePages const& pages, NodePtr const& root,
                        Page const& page)
 {
     std::uint64_t const extent = pagesExtent(pages);
     if (extent < PAGES_SIZE) {
-        return;  // the lookup walks 512 bytes
+        return false;  // the lookup walks 512 bytes
     }
     auto const* const header = Schema::ArrayController::getSenseFeaturePage(pages, page.page, page.subpage);
     if (header == nullptr) {
-        return;
+        return false;
     }
     auto const* const entry = reinterpret_cast<unsigned char const*>(header);
     // The bytes from the page's header to the end of the 512.
@@ -57,14 +103,23 @@ void decodeFeaturePage(Operations::ReadDeviceDiagnosticInfo& reader,
     ReadStructureNumber(entry, inside, 2, 2, length);
     for (FlagMember const& member : page.members) {
         std::uint64_t const gate = member.gate.value_or(static_cast<std::uint16_t>(member.offset - 4));
-        std::uint64_t value = 0;
-        if (length <= gate || !ReadStructureNumber(entry, inside, member.offset, member.width, value)) {
+        if (!member.ungated && length <= gate) {
             continue;
         }
-        NodePtr const node = Operations::ReadDeviceDiagnosticInfo::findComposite(section, member.name);
-        DumpAnnotation::addBitNodes(node, value, member.bits);
-        sweepUnknownBits(node, value, member.sweepFirst, member.sweepLast);
+        std::uint64_t enable = 0;
+        if (member.enabledBy.has_value() && (!ReadStructureNumber(entry, inside, *member.enabledBy, 1, enable) || enable == 0)) {
+            continue;
+        }
+        for (unsigned element = 0; element < member.entries; ++element) {
+            std::uint64_t value = 0;
+            if (!ReadStructureNumber(entry, inside, member.offset + std::uint64_t{element} * member.width, member.width,
+                                     value)) {
+                continue;
+            }
+            annotate(Operations::ReadDeviceDiagnosticInfo::findComposite(section, member.name), value, member);
+        }
     }
+    return true;
 }
 
 }  // namespace FeaturePageFrame

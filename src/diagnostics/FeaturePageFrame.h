@@ -47,6 +47,26 @@ struct FlagMember {
     // The member is annotated only while wPageLength exceeds this body
     // index; by default its own (offset - 4).
     std::optional<std::uint16_t> gate = std::nullopt;
+    // Annotated whatever wPageLength says.
+    bool ungated = false;
+    // Annotated only while the byte at this offset of the page is non-zero
+    // (besides the length test).
+    std::optional<std::uint8_t> enabledBy = std::nullopt;
+    // The member is an array of `entries` elements of `width` bytes each,
+    // annotated one after another under its one node: only their order
+    // tells the elements' nodes apart. An element outside the page's bytes
+    // is skipped.
+    std::uint8_t entries = 1;
+    // The sweep stands among the known bits by bit number (the known bits
+    // below sweepFirst, the sweep, then the other known bits) instead of
+    // after them all.
+    bool sweepInBitOrder = false;
+    // The known bits' "ATTR_NAME_VALUE" is held as unsigned 32-bit.
+    bool wideKnownBits = false;
+    // A member read as a code: no bit nodes and no sweep; the member's own
+    // map gains "ATTR_NAME_META_VALUE" = (meaningName, meaning(value)).
+    char const* meaningName = nullptr;
+    char const* (*meaning)(std::uint64_t) = nullptr;
 };
 
 // One page: its codes, the name its section shows, the registered layout it
@@ -64,8 +84,9 @@ struct Page {
 std::uint64_t pagesExtent(Operations::ReadDeviceDiagnosticInfo::FeaturePages const& pages);
 
 // Runs the frame for `page` over the reply, appending its section to
-// `root` when the reply holds the page. Sends nothing; cannot fail.
-void decodeFeaturePage(Operations::ReadDeviceDiagnosticInfo& reader,
+// `root` when the reply holds the page. Answers whether it did. Sends
+// nothing; cannot fail.
+bool decodeFeaturePage(Operations::ReadDeviceDiagnosticInfo& reader,
                        Operations::ReadDeviceDiagnosticInfo::FeaturePages const& pages, NodePtr const& root,
                        Page const& page);
 

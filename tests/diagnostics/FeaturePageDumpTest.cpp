@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <typeinfo>
 #include <cstdint>
@@ -107,6 +108,14 @@ Lines operator+(Lines left, Lines const& right)
 
 std::vector<int> const BYTE_BITS = {0, 1, 2, 3, 4, 5, 6, 7};
 
+// `body` followed by zeros up to `size` bytes: a page whose length reaches
+// past its body is not looked at.
+Bytes padded(Bytes body, std::size_t size)
+{
+    body.resize(size, 0);
+    return body;
+}
+
 // ---- The bench ---------------------------------------------------------------
 
 // A page entry at `offset` of the reply: a filler entry (page 7Fh/7Fh)
@@ -148,13 +157,19 @@ protected:
         std::vector<std::pair<std::string, Lines>> members;
     };
 
-    void expectPageCases(std::uint8_t page, std::uint8_t subpage, char const* name, std::vector<PageCase> const& cases)
+    // `companions` go into the reply before the page; its section is the
+    // last.
+    void expectPageCases(std::uint8_t page, std::uint8_t subpage, char const* name, std::vector<PageCase> const& cases,
+                         std::vector<Sim::FeaturePage> const& companions = {})
     {
         for (PageCase const& each : cases) {
             SCOPED_TRACE(each.label);
-            fetch({{page, subpage, each.body, each.length}});
-            ASSERT_EQ(sectionNames(), Lines{name});
-            NodePtr const section = children(root).front();
+            std::vector<Sim::FeaturePage> reply = companions;
+            reply.push_back({page, subpage, each.body, each.length});
+            fetch(reply);
+            ASSERT_EQ(sectionNames().size(), companions.size() + 1);
+            ASSERT_EQ(sectionNames().back(), name);
+            NodePtr const section = children(root).back();
             for (auto const& [member, expected] : each.members) {
                 EXPECT_TRUE(Operations::ReadDeviceDiagnosticInfo::findComposite(section, member.c_str())->second.value.type() ==
                             typeid(AttributeMap))
@@ -636,6 +651,622 @@ TEST_F(FeaturePageDump, Page7Subpage1Encryption)
 {
     expectPageCases(7, 1, "SENSE_FEATURE_PAGE_7_ENCRYPTION_SUB_PAGE_1",
                     {{"80h", 1, {0x80}, {{"bFlags1", bits(BYTE_BITS, "00000001")}}}, {"length 0", 0, {0xFF}, {}}});
+}
+
+TEST_F(FeaturePageDump, Page8SubpagesIO)
+{
+    Sim::FeaturePage const io{8, 1, {0x00}, {}};
+    Sim::FeaturePage const aio{8, 2, {0x0F, 0x0F, 0x0F, 0x0F, 0, 0, 0, 0, 0, 0}, {}};
+    // Subpage 2 is looked for only behind subpage 1.
+    fetch({aio});
+    EXPECT_EQ(sectionNames(), Lines{});
+    fetch({io});
+    EXPECT_EQ(sectionNames(), Lines{"SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_1"});
+    fetch({aio, {8, 1, {0xFF}, 0}});
+    EXPECT_EQ(sectionNames(), (Lines{"SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_1", "SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2"}));
+    EXPECT_TRUE(children(Operations::ReadDeviceDiagnosticInfo::findComposite(children(root).front(), "bFlags")).empty());
+    // Section IO, layout AIO.
+    EXPECT_EQ(canonicalTree(children(root).back()).front(),
+              "STRUCTURE {NAME=t:SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2, SIZE=u64:14}");
+    EXPECT_EQ(childNames(children(root).back()),
+              (Lines{"PageHeader", "bFWAIOReadSupport", "bDriverAIOReadSupport", "bFWAIOWriteSupport",
+                     "bDriverAIOWriteSupport", "wMaxAIOTransferSizeWithCryptoToSASSata",
+                     "wMaxAIOTransferSizeWithCryptoToNVME", "wMaxAIOTransferSizeWithCryptoToRAID550660"}));
+
+    std::vector<int> const flagBits = {0, 1, 2, 3, 5};
+    expectPageCases(8, 1, "SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_1",
+                    {{"00h", 1, {0x00}, {{"bFlags", bits(flagBits, "00000")}}},
+                     {"FFh: 7 nodes, none for bit 4", 1, {0xFF}, {{"bFlags", bits(flagBits, "11111") + unknown({6, 7})}}},
+                     {"10h", 1, {0x10}, {{"bFlags", bits(flagBits, "00000")}}}});
+
+    std::vector<int> const levels = {0, 1, 2, 3};
+    Lines const allLevels = bits(levels, "1111");
+    Bytes const fourF(10, 0x0F);
+    expectPageCases(8, 2, "SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2",
+                    {{"length 0", 0, fourF, {}},
+                     {"length 2", 2, fourF, {{"bFWAIOReadSupport", allLevels}, {"bDriverAIOReadSupport", allLevels}}},
+                     {"length 3", 3, fourF,
+                      {{"bFWAIOReadSupport", allLevels}, {"bDriverAIOReadSupport", allLevels},
+                       {"bFWAIOWriteSupport", allLevels}}},
+                     {"length 10, four 0Fh: 16 nodes", 10, {0x0F, 0x0F, 0x0F, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                      {{"bFWAIOReadSupport", allLevels}, {"bDriverAIOReadSupport", allLevels},
+                       {"bFWAIOWriteSupport", allLevels}, {"bDriverAIOWriteSupport", allLevels}}},
+                     {"05h, F0h", 4, {0x05, 0xF0, 0x00, 0x00},
+                      {{"bFWAIOReadSupport", bits(levels, "1010")},
+                       {"bDriverAIOReadSupport", bits(levels, "0000") + unknown({4, 5, 6, 7})},
+                       {"bFWAIOWriteSupport", bits(levels, "0000")},
+                       {"bDriverAIOWriteSupport", bits(levels, "0000")}}}},
+                    {io});
+}
+
+TEST_F(FeaturePageDump, Page9Subpage1PowerManagement)
+{
+    Bytes const allSet = {0xFF, 0xFF, 0xFF};
+    Lines const modesSet = bits({0, 1, 2}, "111") + unknown({3, 4, 5, 6, 7});
+    // Sub-command bits 0 to 2 are neither known nor swept.
+    Lines const subCommandsSet = bits({3}, "1") + unknown({4, 5, 6, 7});
+    expectPageCases(9, 1, "SENSE_FEATURE_PAGE_9_POWER_MANAGEMENT_SUB_PAGE_1",
+                    {{"length 0", 0, allSet, {}},
+                     {"length 1", 1, allSet, {{"bPowerModeSupportBitmap", modesSet}}},
+                     {"length 2", 2, allSet, {{"bPowerModeSupportBitmap", modesSet}, {"bSurvivalModeFlag", modesSet}}},
+                     {"length 256", 256, padded(allSet, 256),
+                      {{"bPowerModeSupportBitmap", modesSet},
+                       {"bSurvivalModeFlag", modesSet},
+                       {"bPowerModeSubCommandSupportBitmap", subCommandsSet}}},
+                     {"00h, survival 05h, sub-commands 07h", 3, {0x00, 0x05, 0x07},
+                      {{"bPowerModeSupportBitmap", bits({0, 1, 2}, "000")},
+                       {"bSurvivalModeFlag", bits({0, 1, 2}, "101")},
+                       {"bPowerModeSubCommandSupportBitmap", bits({3}, "0")}}},
+                     {"sub-commands F8h", 3, {0x00, 0x00, 0xF8},
+                      {{"bPowerModeSupportBitmap", bits({0, 1, 2}, "000")},
+                       {"bSurvivalModeFlag", bits({0, 1, 2}, "000")},
+                       {"bPowerModeSubCommandSupportBitmap", subCommandsSet}}}});
+}
+
+TEST_F(FeaturePageDump, PagesA1B1AndD1)
+{
+    expectPageCases(0x0A, 1, "SENSE_FEATURE_PAGE_A_SOFTWARE_RAID_SUB_PAGE_1",
+                    {{"00h", 1, {0x00}, {{"bFlags1", bits({0}, "0")}}},
+                     {"FFh", 1, {0xFF}, {{"bFlags1", bits({0}, "1") + unknown({1, 2, 3, 4, 5, 6, 7})}}},
+                     {"length 0", 0, {0xFF}, {}}});
+    expectPageCases(0x0B, 1, "SENSE_FEATURE_PAGE_B_KLOMBAR_SUB_PAGE_1",
+                    {{"81h", 1, {0x81}, {{"bFlags1", bits({0}, "1") + unknown({7})}}}});
+    // The reserved byte and the strip size are only rendered.
+    expectPageCases(0x0D, 1, "SENSE_FEATURE_PAGE_D_NVME_SUB_PAGE_1",
+                    {{"02h", 4, {0x02, 0xFF, 0xFF, 0xFF}, {{"bNVMeFlags", bits({0, 1}, "01")}}},
+                     {"84h", 1, {0x84, 0xFF, 0xFF, 0xFF}, {{"bNVMeFlags", bits({0, 1}, "00") + unknown({2, 7})}}}});
+}
+
+TEST_F(FeaturePageDump, PageC1Misc)
+{
+    Bytes const clear(8, 0x00);
+    Lines const flags1 = bits({0, 1, 4}, "000");
+    Lines const flags2 = bits({0, 1, 3, 4, 5, 6, 7}, "0000000");
+    Lines const flags3 = bits({1, 2, 3, 4, 5, 6, 7}, "0000000");
+    Lines const flags4 = bits(BYTE_BITS, "00000000");
+    // No sweeps; the reserved byte and the bytes at 8 to 10 change nothing.
+    Bytes const others = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00};
+    expectPageCases(0x0C, 1, "SENSE_FEATURE_PAGE_C_MISC_SUB_PAGE_1",
+                    {{"length 0", 0, Bytes(8, 0xFF), {}},
+                     {"length 1", 1, clear, {{"bFlags1", flags1}}},
+                     {"length 2", 2, clear, {{"bFlags1", flags1}, {"bFlags2", flags2}}},
+                     {"length 4", 4, clear, {{"bFlags1", flags1}, {"bFlags2", flags2}, {"bFlags3", flags3}}},
+                     {"length 8, all zero: 25 nodes", 8, others,
+                      {{"bFlags1", flags1}, {"bFlags2", flags2}, {"bFlags3", flags3}, {"bFlags4", flags4}}},
+                     {"length 0100h", 0x0100, padded(clear, 0x0100),
+                      {{"bFlags1", flags1}, {"bFlags2", flags2}, {"bFlags3", flags3}, {"bFlags4", flags4}}},
+                     {"FFh, 04h, 01h, 02h", 8, {0xFF, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02},
+                      {{"bFlags1", bits({0, 1, 4}, "111")},
+                       {"bFlags2", flags2},
+                       {"bFlags3", flags3},
+                       {"bFlags4", bits(BYTE_BITS, "01000000")}}}});
+    // Bit 1 of bFlags4 takes the report-variant pair.
+    for (std::uint8_t const flags4Byte : {0x02, 0xFD}) {
+        fetch({{0x0C, 1, {0, 0, 0, 0, 0, 0, 0, flags4Byte}, {}}});
+        std::vector<NodePtr> const nodes =
+            children(Operations::ReadDeviceDiagnosticInfo::findComposite(children(root).front(), "bFlags4"));
+        ASSERT_EQ(nodes.size(), 8u);
+        bool const set = flags4Byte == 0x02;
+        EXPECT_EQ(canonicalTree(nodes[1]),
+                  Lines{known(1, set ? 1 : 0, DM::ATTR_NAME_FLAG4,
+                              set ? "ATTR_VALUE_FLAG4_PERSISTENT_REPORT_VARIANT_ID_SUPPORTED_TRUE"
+                                  : "ATTR_VALUE_FLAG4_PERSISTENT_REPORT_VARIANT_ID_SUPPORTED_FALSE")});
+    }
+}
+
+TEST_F(FeaturePageDump, PageE2PerformDeviceMgmt)
+{
+    // Its one known bit's number is held as unsigned 32-bit.
+    auto const requery = [](int state) {
+        return "BIT_POSITION {BIT_VALUE=i32:" + std::to_string(state) + ", META_VALUE=(ATTR_NAME_SUPPORTED_DETAIL_BITS, t:" +
+               (state == 1 ? "ATTR_VALUE_SUPPORTED_DETAIL_BITS_REQUERY_SUPPORTED"
+                           : "ATTR_VALUE_SUPPORTED_DETAIL_BITS_REQUERY_NOT_SUPPORTED") +
+               "), VALUE=u32:0}";
+    };
+    std::vector<int> upper;
+    for (int bit = 1; bit < 32; ++bit) {
+        upper.push_back(bit);
+    }
+    Bytes const allSet = {0x42, 0xFF, 0xFF, 0xFF, 0xFF};
+    expectPageCases(0x0E, 2, "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_2_PERFORM_DEVICE_MGMT",
+                    {{"length 1", 1, allSet, {}},
+                     {"length 2, the word read whole", 2, allSet,
+                      {{"dwDetailBitsSupported", Lines{requery(1)} + unknown(upper)}}},
+                     {"0", 5, {0x42, 0, 0, 0, 0}, {{"dwDetailBitsSupported", {requery(0)}}}},
+                     {"01 00 00 80", 5, {0x42, 0x01, 0x00, 0x00, 0x80},
+                      {{"dwDetailBitsSupported", Lines{requery(1)} + unknown({31})}}}});
+}
+
+TEST_F(FeaturePageDump, PageE3OutOfBandMessaging)
+{
+    std::vector<int> const subCommands = {0, 1, 2, 3, 4};
+    // One gate, a length above 1, for all three members.
+    Bytes const body = {0x99, 0x10, 0x03, 0x01, 0xFF};
+    std::vector<std::pair<std::string, Lines>> const annotated = {
+        {"bSubcommandsSupported", bits(subCommands, "00001")},
+        {"bInterfacesEnabled", bits({0, 1}, "11")},
+        {"reserved", unknown({0})}};
+    expectPageCases(0x0E, 3, "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_3_OOB_COMMAND",
+                    {{"length 1", 1, body, {}},
+                     {"length 2: all three", 2, body, annotated},
+                     {"E0h, FCh, reserved 00h", 5, {0x99, 0xE0, 0xFC, 0x00, 0x00},
+                      {{"bSubcommandsSupported", bits(subCommands, "00000") + unknown({5, 6, 7})},
+                       {"bInterfacesEnabled", bits({0, 1}, "00") + unknown({2, 3, 4, 5, 6, 7})}}}});
+}
+
+TEST_F(FeaturePageDump, PageE4E5AndE6)
+{
+    std::vector<int> sweep;
+    for (int bit = 3; bit < 16; ++bit) {
+        sweep.push_back(bit);
+    }
+    // Swept up to bit 15 only.
+    expectPageCases(0x0E, 4, "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_4_ID_CONTROLLER",
+                    {{"length 0", 0, Bytes(4, 0xFF), {}},
+                     {"08 00 01 00", 1, {0x08, 0x00, 0x01, 0x00}, {{"bFlags1", bits({0, 1, 2}, "000") + unknown({3})}}},
+                     {"all set: 16 nodes", 4, Bytes(4, 0xFF), {{"bFlags1", bits({0, 1, 2}, "111") + unknown(sweep)}}}});
+    expectPageCases(0x0E, 5, "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_5_CONTROLLER_PARAMETERS",
+                    {{"length 0", 0, {0xFF}, {}},
+                     {"F8h", 1, {0xF8}, {{"bFlags1", bits({0, 1, 2}, "000") + unknown({3, 4, 5, 6, 7})}}}});
+    expectPageCases(0x0E, 6, "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_6_OFA",
+                    {{"length 1", 1, {0xFF, 0xFF, 0xFF}, {}},
+                     {"02h", 2, {0xFF, 0x02, 0xFF}, {{"bOFASupport", bits({0, 1, 2}, "010")}}}});
+}
+
+TEST_F(FeaturePageDump, PageE7BackplaneDiscoveryProtocol)
+{
+    // Per entry: bits 0 to 2, its unknown bits 3 to 5, bits 6 and 7.
+    auto const entry = [](std::string const& low, std::vector<int> const& odd, std::string const& high) {
+        return bits({0, 1, 2}, low) + unknown(odd) + bits({6, 7}, high);
+    };
+    auto const body = [](std::uint16_t first, std::uint8_t fill) {
+        Bytes page(19, fill);
+        page[0] = static_cast<std::uint8_t>(first);
+        page[16] = 0xF0;
+        page[17] = 0xFE;
+        page[18] = 0x05;
+        return page;
+    };
+    Lines allClear;
+    for (int i = 0; i < 16; ++i) {
+        allClear = allClear + entry("000", {}, "00");
+    }
+    Lines entry5 = {};
+    for (int i = 0; i < 16; ++i) {
+        entry5 = entry5 + entry("000", i == 5 ? std::vector<int>{3, 4, 5} : std::vector<int>{}, "00");
+    }
+    Bytes entry5Body = body(0, 0);
+    entry5Body[5] = 0x38;
+    Lines entry0 = entry("111", {}, "11");
+    for (int i = 1; i < 16; ++i) {
+        entry0 = entry0 + entry("000", {}, "00");
+    }
+    Bytes links88 = body(0xC7, 0);
+    links88[18] = 0x88;
+    Lines const subCommands = bits({0, 1, 2, 3}, "0000") + unknown({4, 5, 6, 7});
+    // The length gates the entries alone.
+    expectPageCases(0x0E, 7, "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_7_BP_DISCOVERY_PROTOCOL",
+                    {{"length 0", 0, body(0xFF, 0xFF),
+                      {{"bSupportedSubCommands", subCommands},
+                       {"bFlags", bits({0}, "0")},
+                       {"bLinkWidthSupport", bits({0, 1, 2}, "101")}}},
+                     {"sixteen zero entries: 80 nodes", 1, body(0, 0),
+                      {{"bAllowedProtocols", allClear},
+                       {"bSupportedSubCommands", subCommands},
+                       {"bFlags", bits({0}, "0")},
+                       {"bLinkWidthSupport", bits({0, 1, 2}, "101")}}},
+                     {"entry 5 = 38h", 16, entry5Body,
+                      {{"bAllowedProtocols", entry5},
+                       {"bSupportedSubCommands", subCommands},
+                       {"bFlags", bits({0}, "0")},
+                       {"bLinkWidthSupport", bits({0, 1, 2}, "101")}}},
+                     {"entry 0 = C7h, link widths 88h", 19, links88,
+                      {{"bAllowedProtocols", entry0},
+                       {"bSupportedSubCommands", subCommands},
+                       {"bFlags", bits({0}, "0")},
+                       {"bLinkWidthSupport", bits({0, 1, 2}, "000") + unknown({3, 7})}}}});
+}
+
+TEST_F(FeaturePageDump, PageE8ManufacturingDataOnTheMemberItself)
+{
+    struct Case {
+        char const* label;
+        std::uint16_t length;
+        std::uint8_t id;
+        char const* meaning;
+    };
+    std::vector<Case> const cases = {
+        {"OEM 0", 1, 0, "ATTR_VALUE_MANUFACTURING_DATA_OEM_ID_DEFAULT"},
+        {"OEM 1", 1, 1, "ATTR_VALUE_MANUFACTURING_DATA_OEM_ID_1"},
+        {"OEM 2", 1, 2, "ATTR_VALUE_MANUFACTURING_DATA_OEM_ID_UNKNOWN"},
+        {"OEM 255", 1, 255, "ATTR_VALUE_MANUFACTURING_DATA_OEM_ID_UNKNOWN"},
+        {"length 0", 0, 1, nullptr},
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.label);
+        fetch({{0x0E, 8, {each.id}, each.length}});
+        ASSERT_EQ(sectionNames(), Lines{"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_8_MANUFACTURING_DATA_COMMAND"});
+        char value[8];
+        std::snprintf(value, sizeof(value), "0x%02X", each.id);
+        std::string const rendered = std::string("NAME=t:bOEMID, OFFSET=u64:4, SIZE=u64:1, TYPE=t:BYTE, VALUE=t:") + value;
+        std::string const meta = each.meaning == nullptr
+                                     ? std::string()
+                                     : std::string("META_VALUE=(ATTR_NAME_MANUFACTURING_DATA_OEM_ID, t:") +
+                                           each.meaning + "), ";
+        // The member keeps its rendering and gains no child.
+        EXPECT_EQ(canonicalTree(Operations::ReadDeviceDiagnosticInfo::findComposite(children(root).front(), "bOEMID")),
+                  Lines{"MEMBER {" + meta + rendered + "}"});
+    }
+}
+
+TEST_F(FeaturePageDump, PageE0DSpdmSetBitsOnly)
+{
+    auto const setBit = [](int bit, char const* meta, char const* value) {
+        return "BIT_POSITION {META_VALUE=(" + std::string(meta) + ", t:" + value + "), VALUE=u8:" + std::to_string(bit) +
+               "}";
+    };
+    Lines const slotInfo = {setBit(1, "ATTR_NAME_SPDM_GET_SLOT_INFO_COMMAND_SUPPORTED",
+                                   "ATTR_VALUE_SPDM_GET_SLOT_INFO_COMMAND_SUPPORTED_TRUE")};
+    Lines const securityCertificate = {setBit(3, "ATTR_NAME_SPDM_SET_SECURITY_CERTIFICATE_COMMAND_SUPPORTED",
+                                              "ATTR_VALUE_SPDM_SET_SECURITY_CERTIFICATE_COMMAND_SUPPORTED_TRUE")};
+    Lines const all = Lines{setBit(0, "ATTR_NAME_SPDM_GET_CONTROLLER_INFO_COMMAND_SUPPORTED",
+                                   "ATTR_VALUE_SPDM_GET_CONTROLLER_INFO_COMMAND_SUPPORTED_TRUE")} +
+                      slotInfo +
+                      Lines{setBit(2, "ATTR_NAME_SPDM_GET_SLOT_CERTIFICATE_COMMAND_SUPPORTED",
+                                   "ATTR_VALUE_SPDM_GET_SLOT_CERTIFICATE_COMMAND_SUPPORTED_TRUE")} +
+                      securityCertificate +
+                      Lines{setBit(4, "ATTR_NAME_SPDM_SET_INVALIDATE_SLOT_COMMAND_SUPPORTED",
+                                   "ATTR_VALUE_SPDM_SET_INVALIDATE_SLOT_COMMAND_SUPPORTED_TRUE")};
+    expectPageCases(0x0E, 0x0D, "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_0D_SPDM_COMMAND",
+                    {{"length 0", 0, {0xFF}, {}},
+                     {"00h", 1, {0x00}, {}},
+                     {"FFh: five, no sweep", 1, {0xFF}, {{"bFlags", all}}},
+                     {"0Ah", 1, {0x0A}, {{"bFlags", slotInfo + securityCertificate}}}});
+}
+
+TEST_F(FeaturePageDump, Page10Subpage1PLDM)
+{
+    auto const body = [](std::uint8_t enabled, std::uint64_t flags) {
+        Bytes page = {enabled};
+        for (int i = 0; i < 8; ++i) {
+            page.push_back(static_cast<std::uint8_t>(flags >> (8 * i)));
+        }
+        return page;
+    };
+    std::vector<int> known19;
+    for (int bit = 0; bit < 19; ++bit) {
+        known19.push_back(bit);
+    }
+    Lines const flagsClear = bits(known19, std::string(19, '0'));
+    // No sweeps; the word counts while any bit of the enable byte is set.
+    expectPageCases(0x10, 1, "SENSE_FEATURE_PAGE_10_PLDM_SUB_PAGE_1",
+                    {{"length 0", 0, body(0xFF, ~0ull), {}},
+                     {"length 1, 01h", 1, body(0x01, ~0ull), {{"bPLDMEnabled", bits({0}, "1")}}},
+                     {"enable 00h", 9, body(0x00, ~0ull), {{"bPLDMEnabled", bits({0}, "0")}}},
+                     {"enable 02h", 2, body(0x02, 0), {{"bPLDMEnabled", bits({0}, "0")}, {"qwFlags", flagsClear}}},
+                     {"all 64 bits", 9, body(0x01, ~0ull),
+                      {{"bPLDMEnabled", bits({0}, "1")}, {"qwFlags", bits(known19, std::string(19, '1'))}}},
+                     {"8000h", 9, body(0x01, 0x8000),
+                      {{"bPLDMEnabled", bits({0}, "1")}, {"qwFlags", bits(known19, "0000000000000001000")}}}});
+}
+
+TEST_F(FeaturePageDump, Page11Subpage1ManagedSED)
+{
+    expectPageCases(0x11, 1, "SENSE_FEATURE_PAGE_11_COMMAND_SUB_PAGE_1_MANAGED_SED",
+                    {{"length 0", 0, {0xFF}, {}},
+                     {"06h", 1, {0x06}, {{"bFeatureFlags", bits({0, 1, 2}, "011")}}},
+                     {"FFh", 1, {0xFF}, {{"bFeatureFlags", bits({0, 1, 2}, "111") + unknown({3, 4, 5, 6, 7})}}},
+                     {"28h", 1, {0x28}, {{"bFeatureFlags", bits({0, 1, 2}, "000") + unknown({3, 5})}}}});
+}
+
+TEST_F(FeaturePageDump, EveryDecoderInOneReplyWithTheMeaningOfEveryBit)
+{
+    // All 26 decoders' pages (8/2 too) in reverse order.
+    Bytes protocols(16, 0x82);
+    protocols[0] = 0x45;
+    Bytes e7 = protocols;
+    e7.insert(e7.end(), {0x05, 0x01, 0x02});
+    NodePtr const all = fetch({{0x11, 1, {0x2D}, {}},
+                               {0x10, 1, {0x01, 0xAA, 0xAA, 0x02, 0, 0, 0, 0, 0}, {}},
+                               {0x0E, 0x0D, {0x15}, {}},
+                               {0x0E, 8, {0x01}, {}},
+                               {0x0E, 7, e7, {}},
+                               {0x0E, 6, {0x77, 0x05, 0x01}, {}},
+                               {0x0E, 5, {0x02}, {}},
+                               {0x0E, 4, {0x05, 0, 0, 0}, {}},
+                               {0x0E, 3, {0x99, 0x1A, 0x01, 0x00, 0x00}, {}},
+                               {0x0E, 2, {0x42, 0x01, 0, 0, 0}, {}},
+                               {0x0D, 1, {0x01, 0x00, 0x00, 0x10}, {}},
+                               {0x0C, 1, {0x11, 0xA9, 0x00, 0x54, 0, 0, 0, 0x55}, {}},
+                               {0x0B, 1, {0x00}, {}},
+                               {0x0A, 1, {0x01}, {}},
+                               {9, 1, {0x05, 0x02, 0x08}, {}},
+                               {8, 2, {0x05, 0x0A, 0x00, 0x0F, 0, 0, 0, 0, 0, 0}, {}},
+                               {8, 1, {0x2A}, {}},
+                               {7, 1, {0x00}, {}},
+                               {6, 1, {0, 0, 0}, {}},
+                               {5, 1, {0, 0, 0, 0}, {}},
+                               {4, 2, {0, 0, 0}, {}},
+                               {4, 1, {0, 0, 0, 0}, {}},
+                               {3, 1, {0x00}, {}},
+                               {2, 1, Bytes(8, 0), {}},
+                               {1, 3, {0x00}, {}},
+                               {1, 2, Bytes(20, 0), {}},
+                               {1, 1, {0x00}, {}}});
+    EXPECT_EQ(sectionNames(), (Lines{"SENSE_FEATURE_PAGE_1_CACHE_SUBPAGE_1",
+                                     "SENSE_FEATURE_PAGE_1_CACHE_SUBPAGE_2_LU_CACHE",
+                                     "SENSE_FEATURE_PAGE_1_CACHE_SUBPAGE_3",
+                                     "SENSE_FEATURE_PAGE_2_RAID_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_3_BACKUP_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_4_BACKGROUND_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_4_BACKGROUND_SUB_PAGE_2_ERASE",
+                                     "SENSE_FEATURE_PAGE_5_CONNECTIVITY_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_6_DRIVE_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_7_ENCRYPTION_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2",
+                                     "SENSE_FEATURE_PAGE_9_POWER_MANAGEMENT_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_A_SOFTWARE_RAID_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_B_KLOMBAR_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_C_MISC_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_D_NVME_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_2_PERFORM_DEVICE_MGMT",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_3_OOB_COMMAND",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_4_ID_CONTROLLER",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_5_CONTROLLER_PARAMETERS",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_6_OFA",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_7_BP_DISCOVERY_PROTOCOL",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_8_MANUFACTURING_DATA_COMMAND",
+                                     "SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_0D_SPDM_COMMAND",
+                                     "SENSE_FEATURE_PAGE_10_PLDM_SUB_PAGE_1",
+                                     "SENSE_FEATURE_PAGE_11_COMMAND_SUB_PAGE_1_MANAGED_SED"}));
+
+    auto const k = [](int bit, int state, char const* meta, char const* value) { return known(bit, state, meta, value); };
+    char const* const FLAG = "ATTR_NAME_FLAG";
+    char const* const PROTOCOL = "ATTR_NAME_BP_DISCOVERY_PROTOCOL";
+    auto const protocolEntry = [&](int autodetect, int ubm, int sgpio, int vpp, int direct) {
+        return Lines{k(0, autodetect, PROTOCOL, autodetect ? "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_AUTODETECT_SUPPORTED"
+                                                           : "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_AUTODETECT_NOT_SUPPORTED"),
+                     k(1, ubm, PROTOCOL, ubm ? "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_UBM_SAS_SATA_SUPPORTED"
+                                             : "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_UBM_SAS_SATA_NOT_SUPPORTED"),
+                     k(2, sgpio, PROTOCOL, sgpio ? "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_SGPIO_SUPPORTED"
+                                                 : "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_SGPIO_NOT_SUPPORTED"),
+                     k(6, vpp, PROTOCOL, vpp ? "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_VPP_SUPPORTED"
+                                             : "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_VPP_NOT_SUPPORTED"),
+                     k(7, direct, PROTOCOL, direct ? "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_DIRECT_ATTACH_SUPPORTED"
+                                                   : "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_DIRECT_ATTACH_NOT_SUPPORTED")};
+    };
+    Lines protocolLines = protocolEntry(1, 0, 1, 1, 0);
+    for (int i = 1; i < 16; ++i) {
+        protocolLines = protocolLines + protocolEntry(0, 1, 0, 0, 1);
+    }
+    auto const raid = [&](std::string const& states) {
+        char const* const supported[] = {"ATTR_VALUE_FLAG_RAID_0_SUPPORTED", "ATTR_VALUE_FLAG_RAID_1_10_1N_SUPPORTED",
+                                         "ATTR_VALUE_FLAG_RAID_5_50_SUPPORTED", "ATTR_VALUE_FLAG_RAID_6_60_SUPPORTED"};
+        char const* const missing[] = {"ATTR_VALUE_FLAG_RAID_0_NOT_SUPPORTED", "ATTR_VALUE_FLAG_RAID_1_10_1N_NOT_SUPPORTED",
+                                       "ATTR_VALUE_FLAG_RAID_5_50_NOT_SUPPORTED", "ATTR_VALUE_FLAG_RAID_6_60_NOT_SUPPORTED"};
+        Lines lines;
+        for (int bit = 0; bit < 4; ++bit) {
+            int const state = states.at(static_cast<std::size_t>(bit)) == '1' ? 1 : 0;
+            lines.push_back(k(bit, state, FLAG, state ? supported[bit] : missing[bit]));
+        }
+        return lines;
+    };
+    char const* const PLDM_FLAGS[][2] = {
+        {"ATTR_VALUE_FLAG_BASIC_READ_ENABLED", "ATTR_VALUE_FLAG_BASIC_READ_DISABLED"},
+        {"ATTR_VALUE_FLAG_STORAGE_CONTROLLER_COLLECTION_ENABLED", "ATTR_VALUE_FLAG_STORAGE_CONTROLLER_COLLECTION_DISABLED"},
+        {"ATTR_VALUE_FLAG_STORAGE_DEVICE_REGISTRY_ALERTS_ENABLED", "ATTR_VALUE_FLAG_STORAGE_DEVICE_REGISTRY_ALERTS_DISABLED"},
+        {"ATTR_VALUE_FLAG_DELETE_VOLUME_ENABLED", "ATTR_VALUE_FLAG_DELETE_VOLUME_DISABLED"},
+        {"ATTR_VALUE_FLAG_CREATE_VOLUME_ENABLED", "ATTR_VALUE_FLAG_CREATE_VOLUME_DISABLED"},
+        {"ATTR_VALUE_FLAG_SECURE_ERASE_ENABLED", "ATTR_VALUE_FLAG_SECURE_ERASE_DISABLED"},
+        {"ATTR_VALUE_FLAG_PATCH_VOLUME_CACHE_POLICY_ENABLED", "ATTR_VALUE_FLAG_PATCH_VOLUME_CACHE_POLICY_DISABLED"},
+        {"ATTR_VALUE_FLAG_SPARE_MANAGEMENT_ENABLED", "ATTR_VALUE_FLAG_SPARE_MANAGEMENT_DISABLED"},
+        {"ATTR_VALUE_FLAG_CONTROLLER_RATES_ENABLED", "ATTR_VALUE_FLAG_CONTROLLER_RATES_DISABLED"},
+        {"ATTR_VALUE_FLAG_RESET_TO_DEFAULT_ENABLED", "ATTR_VALUE_FLAG_RESET_TO_DEFAULT_DISABLED"},
+        {"ATTR_VALUE_FLAG_CHASSIS_FABRIC_SUPPORT_ENABLED", "ATTR_VALUE_FLAG_CHASSIS_FABRIC_SUPPORT_DISABLED"},
+        {"ATTR_VALUE_FLAG_UBM_FIRMWARE_UPDATE_ENABLED", "ATTR_VALUE_FLAG_UBM_FIRMWARE_UPDATE_DISABLED"},
+        {"ATTR_VALUE_FLAG_DRIVE_FIRMWARE_UPDATE_ENABLED", "ATTR_VALUE_FLAG_DRIVE_FIRMWARE_UPDATE_DISABLED"},
+        {"ATTR_VALUE_FLAG_HBA_DRIVES_AS_VOLUMES_ENABLED", "ATTR_VALUE_FLAG_HBA_DRIVES_AS_VOLUMES_DISABLED"},
+        {"ATTR_VALUE_FLAG_REDFISH_RESOURCE_EVENTS_ENABLED", "ATTR_VALUE_FLAG_REDFISH_RESOURCE_EVENTS_DISABLED"},
+        {"ATTR_VALUE_FLAG_ASYNC_SENSOR_EVENTS_ENABLED", "ATTR_VALUE_FLAG_ASYNC_SENSOR_EVENTS_DISABLED"},
+        {"ATTR_VALUE_FLAG_SMBUS_SUPPORT_ENABLED", "ATTR_VALUE_FLAG_SMBUS_SUPPORT_DISABLED"},
+        {"ATTR_VALUE_FLAG_REDFISH_METRICS_ENABLED", "ATTR_VALUE_FLAG_REDFISH_METRICS_DISABLED"},
+        {"ATTR_VALUE_FLAG_PRIVELEGE_TOKEN_ENABLED", "ATTR_VALUE_FLAG_PRIVELEGE_TOKEN_DISABLED"},
+    };
+    Lines pldmLines;
+    for (int bit = 0; bit < 19; ++bit) {
+        int const state = (0x2AAAA >> bit) & 1;
+        pldmLines.push_back(k(bit, state, FLAG, PLDM_FLAGS[bit][state ? 0 : 1]));
+    }
+    auto const setOnly = [](int bit, char const* meta, char const* value) {
+        return "BIT_POSITION {META_VALUE=(" + std::string(meta) + ", t:" + value + "), VALUE=u8:" + std::to_string(bit) +
+               "}";
+    };
+    struct Member {
+        char const* section;
+        char const* member;
+        Lines nodes;
+    };
+    std::vector<Member> const members = {
+        {"SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_1", "bFlags",
+         {k(0, 0, FLAG, "ATTR_VALUE_FLAG_FLEXIBLE_LATENCY_SCHEDULER_NOT_SUPPORTED"),
+          k(1, 1, FLAG, "ATTR_VALUE_FLAG_IO_BYPASS_SUPPORTED"),
+          k(2, 0, FLAG, "ATTR_VALUE_FLAG_WRITE_VERIFY_SWITCH_NOT_SUPPORTED"),
+          k(3, 1, FLAG, "ATTR_VALUE_FLAG_IO_ACCEL_ADVANCED_WRITES_SUPPORTED"),
+          k(5, 1, FLAG, "ATTR_VALUE_FLAG_CBE_ON_NVME_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2", "bFWAIOReadSupport", raid("1010")},
+        {"SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2", "bDriverAIOReadSupport", raid("0101")},
+        {"SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2", "bFWAIOWriteSupport", raid("0000")},
+        {"SENSE_FEATURE_PAGE_8_IO_SUB_PAGE_2", "bDriverAIOWriteSupport", raid("1111")},
+        {"SENSE_FEATURE_PAGE_9_POWER_MANAGEMENT_SUB_PAGE_1", "bPowerModeSupportBitmap",
+         {k(0, 1, "ATTR_NAME_POWER_MODE_SUPPORT_MAP", "ATTR_VALUE_POWER_MODE_SUPPORT_MAP_MAX_PERFORMANCE_SUPPORTED"),
+          k(1, 0, "ATTR_NAME_POWER_MODE_SUPPORT_MAP", "ATTR_VALUE_POWER_MODE_SUPPORT_MAP_MIN_POWER_NOT_SUPPORTED"),
+          k(2, 1, "ATTR_NAME_POWER_MODE_SUPPORT_MAP", "ATTR_VALUE_POWER_MODE_SUPPORT_MAP_BALANCED_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_9_POWER_MANAGEMENT_SUB_PAGE_1", "bSurvivalModeFlag",
+         {k(0, 0, "ATTR_NAME_SURVIVAL_MODE_FLAG", "ATTR_VALUE_SURVIVAL_MODE_FLAG_SURVIVAL_MODE_NOT_SUPPORTED"),
+          k(1, 1, "ATTR_NAME_SURVIVAL_MODE_FLAG", "ATTR_VALUE_SURVIVAL_MODE_FLAG_SURVIVAL_MODE_CONFIGURABLE"),
+          k(2, 0, "ATTR_NAME_SURVIVAL_MODE_FLAG", "ATTR_VALUE_SURVIVAL_MODE_FLAG_SURVIVAL_MODE_NOT_ALWAYS_ENABLED")}},
+        {"SENSE_FEATURE_PAGE_9_POWER_MANAGEMENT_SUB_PAGE_1", "bPowerModeSubCommandSupportBitmap",
+         {k(3, 1, "ATTR_NAME_POWER_MODE_SUB_CMD_GET_DEFAULT_MODE_FLAG",
+            "ATTR_VALUE_POWER_MODE_SUB_CMD_GET_DEFAULT_MODE_FLAG_ENABLED")}},
+        {"SENSE_FEATURE_PAGE_A_SOFTWARE_RAID_SUB_PAGE_1", "bFlags1",
+         {k(0, 1, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_CONTROLLER_IS_SOFTWARE_RAID")}},
+        {"SENSE_FEATURE_PAGE_B_KLOMBAR_SUB_PAGE_1", "bFlags1",
+         {k(0, 0, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_SMR_VIRTUALIZATION_NOT_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_C_MISC_SUB_PAGE_1", "bFlags1",
+         {k(0, 1, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_DIAGNOSTIC_MODE_ENABLED"),
+          k(1, 0, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_32_MB_EXPAND_FIX_NOT_SUPPORTED"),
+          k(4, 1, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_C_MISC_SUB_PAGE_1", "bFlags2",
+         {k(0, 1, "ATTR_NAME_FLAG2", "ATTR_VALUE_FLAG2_VOD_SUPPORTED"),
+          k(1, 0, "ATTR_NAME_FLAG2", "ATTR_VALUE_FLAG2_ACE_NOT_SUPPORTED"),
+          k(3, 1, "ATTR_NAME_FLAG2", "ATTR_VALUE_FLAG2_MOVE_LUN_SUPPORTED"),
+          k(4, 0, "ATTR_NAME_FLAG2", "ATTR_VALUE_FLAG2_LUN_PROFILING_NOT_SUPPORTED"),
+          k(5, 1, "ATTR_NAME_FLAG2", "ATTR_VALUE_FLAG2_SIGNED_FIRMWARE_REQUIRED_TRUE"),
+          k(6, 0, "ATTR_NAME_FLAG2", "ATTR_VALUE_FLAG2_SUPPORTS_SETTING_DCACHE_ERROR_HANDLING_FALSE"),
+          k(7, 1, "ATTR_NAME_FLAG2", "ATTR_VALUE_FLAG2_SUPPORTS_SETTING_ICACHE_ERROR_HANDLING_TRUE")}},
+        {"SENSE_FEATURE_PAGE_C_MISC_SUB_PAGE_1", "bFlags3",
+         {k(1, 0, "ATTR_NAME_FLAG3", "ATTR_VALUE_FLAG3_FAMILY_ID_SUPPORTED_FALSE"),
+          k(2, 1, "ATTR_NAME_FLAG3", "ATTR_VALUE_FLAG3_MISSING_DRIVE_COUNT_SUPPORTED_TRUE"),
+          k(3, 0, "ATTR_NAME_FLAG3", "ATTR_VALUE_FLAG3_CONTROLLER_SUPPORTS_SS_PERIOD_FALSE"),
+          k(4, 1, "ATTR_NAME_FLAG3", "ATTR_VALUE_FLAG3_CONTROLLER_SUPPORTS_OFA_TRUE"),
+          k(5, 0, "ATTR_NAME_FLAG3", "ATTR_VALUE_FLAG3_UEFI_CLI_UTILITY_AVAILABLE_FALSE"),
+          k(6, 1, "ATTR_NAME_FLAG3", "ATTR_VALUE_FLAG3_CONTROLLER_SHOULD_BE_FLASHED_ONCE_TRUE"),
+          k(7, 0, "ATTR_NAME_FLAG3", "ATTR_VALUE_FLAG3_DEBUG_TOKEN_SUPPORTED_FALSE")}},
+        {"SENSE_FEATURE_PAGE_C_MISC_SUB_PAGE_1", "bFlags4",
+         {k(0, 1, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_EVENT_LOG_SUPPORTED_TRUE"),
+          k(1, 0, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_REPORT_VARIANT_ID_SUPPORTED_FALSE"),
+          k(2, 1, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_HANG_DETECTION_SUPPORTED_TRUE"),
+          k(3, 0, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_LOG_ACROSS_WARM_BOOT_SUPPORTED_FALSE"),
+          k(4, 1, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_LOG_ACROSS_COLD_BOOT_SUPPORTED_TRUE"),
+          k(5, 0, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_DRIVE_UNFAILING_SUPPORTED_FALSE"),
+          k(6, 1, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_EVENT_COALESCING_STATUS_REPORTING_TRUE"),
+          k(7, 0, "ATTR_NAME_FLAG4", "ATTR_VALUE_FLAG4_PERSISTENT_LOG_POLICY_CHANGE_SUPPORTED_FALSE")}},
+        {"SENSE_FEATURE_PAGE_D_NVME_SUB_PAGE_1", "bNVMeFlags",
+         {k(0, 1, "ATTR_NAME_NVME_FLAG", "ATTR_VALUE_NVME_FLAG_NVME_SUPPORTED"),
+          k(1, 0, "ATTR_NAME_NVME_FLAG", "ATTR_VALUE_NVME_FLAG_NVME_CONFIGURATION_NOT_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_2_PERFORM_DEVICE_MGMT", "dwDetailBitsSupported",
+         {"BIT_POSITION {BIT_VALUE=i32:1, META_VALUE=(ATTR_NAME_SUPPORTED_DETAIL_BITS, "
+          "t:ATTR_VALUE_SUPPORTED_DETAIL_BITS_REQUERY_SUPPORTED), VALUE=u32:0}"}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_3_OOB_COMMAND", "bSubcommandsSupported",
+         {k(0, 0, "ATTR_NAME_SUBCOMMAND_SUPPORTED", "ATTR_VALUE_SUBCOMMAND_SUPPORTED_PBSI_SET_NOT_SUPPORTED"),
+          k(1, 1, "ATTR_NAME_SUBCOMMAND_SUPPORTED", "ATTR_VALUE_SUBCOMMAND_SUPPORTED_PBSI_GET_SUPPORTED"),
+          k(2, 0, "ATTR_NAME_SUBCOMMAND_SUPPORTED", "ATTR_VALUE_SUBCOMMAND_SUPPORTED_MCTP_GET_NOT_SUPPORTED"),
+          k(3, 1, "ATTR_NAME_SUBCOMMAND_SUPPORTED", "ATTR_VALUE_SUBCOMMAND_SUPPORTED_MCTP_SET_SUPPORTED"),
+          k(4, 1, "ATTR_NAME_SUBCOMMAND_SUPPORTED", "ATTR_VALUE_SUBCOMMAND_SUPPORTED_SWITCH_OOB_MESSAGING_INTERFACE")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_3_OOB_COMMAND", "bInterfacesEnabled",
+         {k(0, 1, "ATTR_NAME_INTERFACES_ENABLED", "ATTR_VALUE_INTERFACES_ENABED_PBSI_ENABLED"),
+          k(1, 0, "ATTR_NAME_INTERFACES_ENABLED", "ATTR_VALUE_INTERFACES_ENABED_MCTP_DISABLED")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_4_ID_CONTROLLER", "bFlags1",
+         {k(0, 1, "ATTR_NAME_ID_CONTROLLER_FLAG", "ATTR_VALUE_ID_CONTROLLER_FLAG_BOARD_CONFIG_HASH_SUPPORTED"),
+          k(1, 0, "ATTR_NAME_ID_CONTROLLER_FLAG", "ATTR_VALUE_ID_CONTROLLER_FLAG_REBOOT_REASONS_FIELD_NOT_SUPPORTED"),
+          k(2, 1, "ATTR_NAME_ID_CONTROLLER_FLAG", "ATTR_VALUE_ID_CONTROLLER_FLAG_MARKETING_REVISION_MINOR_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_5_CONTROLLER_PARAMETERS", "bFlags1",
+         {k(0, 0, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_CONNECTOR_MODE_CHANGE_AT_RUNTIME_NOT_SUPPORTED"),
+          k(1, 1, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_CONTROLLER_DRIVER_EVENT_NOTIFICATION_SUPPORTED"),
+          k(2, 0, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_CONTROLLER_PCIE_RELAXED_ORDERING_NOT_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_6_OFA", "bOFASupport",
+         {k(0, 1, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_OFA_SUPPORTED"),
+          k(1, 0, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_OFA_NOT_ENABLED"),
+          k(2, 1, "ATTR_NAME_FLAG1", "ATTR_VALUE_FLAG1_OFA_KSR_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_7_BP_DISCOVERY_PROTOCOL", "bAllowedProtocols", protocolLines},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_7_BP_DISCOVERY_PROTOCOL", "bSupportedSubCommands",
+         {k(0, 1, "ATTR_NAME_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND",
+            "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND_GET_CURRENT_SUPPORTED"),
+          k(1, 0, "ATTR_NAME_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND",
+            "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND_GET_NEXT_REBOOT_NOT_SUPPORTED"),
+          k(2, 1, "ATTR_NAME_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND",
+            "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND_SET_NEXT_REBOOT_SUPPORTED"),
+          k(3, 0, "ATTR_NAME_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND",
+            "ATTR_VALUE_BP_DISCOVERY_PROTOCOL_SUPPORTED_SUB_COMMAND_GET_DEFAULTS_NOT_SUPPORTED")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_7_BP_DISCOVERY_PROTOCOL", "bFlags",
+         {k(0, 1, "ATTR_NAME_SUPPORTED_BACKPLANES_FOR_DIRECT_ATTACH",
+            "ATTR_VALUE_SUPPORTED_BACKPLANES_FOR_DIRECT_ATTACH_TRUE")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_7_BP_DISCOVERY_PROTOCOL", "bLinkWidthSupport",
+         {k(0, 0, "ATTR_NAME_PORT_LINK", "ATTR_VALUE_PORT_LINK_WIDTH_1_SUPPORTED_FALSE"),
+          k(1, 1, "ATTR_NAME_PORT_LINK", "ATTR_VALUE_PORT_LINK_WIDTH_2_SUPPORTED_TRUE"),
+          k(2, 0, "ATTR_NAME_PORT_LINK", "ATTR_VALUE_PORT_LINK_WIDTH_4_SUPPORTED_FALSE")}},
+        {"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_0D_SPDM_COMMAND", "bFlags",
+         {setOnly(0, "ATTR_NAME_SPDM_GET_CONTROLLER_INFO_COMMAND_SUPPORTED",
+                  "ATTR_VALUE_SPDM_GET_CONTROLLER_INFO_COMMAND_SUPPORTED_TRUE"),
+          setOnly(2, "ATTR_NAME_SPDM_GET_SLOT_CERTIFICATE_COMMAND_SUPPORTED",
+                  "ATTR_VALUE_SPDM_GET_SLOT_CERTIFICATE_COMMAND_SUPPORTED_TRUE"),
+          setOnly(4, "ATTR_NAME_SPDM_SET_INVALIDATE_SLOT_COMMAND_SUPPORTED",
+                  "ATTR_VALUE_SPDM_SET_INVALIDATE_SLOT_COMMAND_SUPPORTED_TRUE")}},
+        {"SENSE_FEATURE_PAGE_10_PLDM_SUB_PAGE_1", "bPLDMEnabled",
+         {k(0, 1, "ATTR_NAME_PLDM_ENABLED", "ATTR_VALUE_PLDM_ENABLED_TRUE")}},
+        {"SENSE_FEATURE_PAGE_10_PLDM_SUB_PAGE_1", "qwFlags", pldmLines},
+        {"SENSE_FEATURE_PAGE_11_COMMAND_SUB_PAGE_1_MANAGED_SED", "bFeatureFlags",
+         {k(0, 1, "ATTR_NAME_MANAGED_SED_SUPPORTED", "ATTR_VALUE_MANAGED_SED_SUPPORTED_TRUE"),
+          k(1, 0, "ATTR_NAME_MANAGED_SED_SUPPORTED", "ATTR_VALUE_MANAGED_SED_LOCAL_MODE_SUPPORTED_FALSE"),
+          k(2, 1, "ATTR_NAME_MANAGED_SED_SUPPORTED", "ATTR_VALUE_MANAGED_SED_REMOTE_MODE_SUPPORTED_TRUE"),
+          unknownBit(3), unknownBit(5)}},
+    };
+    std::size_t annotated = 0;
+    std::vector<NodePtr> const sections = children(all);
+    for (std::size_t index = 10; index < sections.size(); ++index) {
+        std::string const section = text(sections[index], Tree::ATTR_NAME_NAME);
+        for (NodePtr const& child : children(sections[index])) {
+            if (child->first != Tree::ATTR_NAME_MEMBER || children(child).empty()) {
+                continue;
+            }
+            std::string const name = text(child, Tree::ATTR_NAME_NAME);
+            bool listed = false;
+            for (Member const& member : members) {
+                if (section == member.section && name == member.member) {
+                    EXPECT_EQ(childLines(child), member.nodes) << section << " " << name;
+                    listed = true;
+                    ++annotated;
+                }
+            }
+            EXPECT_TRUE(listed) << section << " " << name << " has nodes";
+        }
+    }
+    EXPECT_EQ(annotated, members.size());
+    // E/8: the OEM meaning on the member itself.
+    EXPECT_EQ(canonicalTree(Operations::ReadDeviceDiagnosticInfo::findComposite(sections.at(23), "bOEMID")).front(),
+              "MEMBER {META_VALUE=(ATTR_NAME_MANUFACTURING_DATA_OEM_ID, t:ATTR_VALUE_MANUFACTURING_DATA_OEM_ID_1), "
+              "NAME=t:bOEMID, OFFSET=u64:4, SIZE=u64:1, TYPE=t:BYTE, VALUE=t:0x01}");
+}
+
+TEST_F(FeaturePageDump, LayoutsRunningPastByte511KeepTheMembersInside)
+{
+    // E/7 at 496 with an announced body of 12 bytes: its 16 protocol
+    // entries run past byte 511, so that member is neither dumped nor
+    // annotated, nor are the three bytes after it.
+    fetch(placedAt(496, {0x0E, 7, Bytes(12, 0xFF), {}}), 0xFFFF);
+    ASSERT_EQ(sectionNames(), Lines{"SENSE_FEATURE_PAGE_E_COMMAND_SUB_PAGE_7_BP_DISCOVERY_PROTOCOL"});
+    EXPECT_EQ(childNames(children(root).front()), Lines{"PageHeader"});
+    for (NodePtr const& member : children(children(root).front())) {
+        EXPECT_EQ(children(member).size(), 1u);  // the header's instance alone
+    }
+    // 10/1 at 500 with 8 bytes announced: the enable byte is inside, the
+    // flag word (bytes 505 to 512) is not.
+    fetch(placedAt(500, {0x10, 1, Bytes(8, 0xFF), {}}), 0xFFFF);
+    ASSERT_EQ(sectionNames(), Lines{"SENSE_FEATURE_PAGE_10_PLDM_SUB_PAGE_1"});
+    NodePtr const pldm = children(root).front();
+    EXPECT_EQ(childNames(pldm), (Lines{"PageHeader", "bPLDMEnabled"}));
+    EXPECT_EQ(shortBits(Operations::ReadDeviceDiagnosticInfo::findComposite(pldm, "bPLDMEnabled")), bits({0}, "1"));
 }
 
 // ---- The reply's end -------------------------------------------------------------

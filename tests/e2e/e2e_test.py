@@ -247,15 +247,29 @@ class Reports(Case):
             self.assertIn("\t" + line + "\n", dump)
 
     def test_feature_page_sections(self):
-        """The controller's feature pages 1/1 to 7/1 stand in their fixed order
-        in both reports, every flag bit by its decimal position; bit 7 of page
-        3/1 has no meaning and says so."""
+        """The controller's feature pages 1/1 to 11/1 stand in their fixed
+        order in both reports, every flag bit by its decimal position; bit 7 of
+        page 3/1 has no meaning and says so. The 16 backplane protocol entries
+        of page E/7 form one flag table; page E/8 shows its OEM id's meaning
+        on the member itself."""
         contents = self.report("array8")
         pages = ["Sense Feature Page 1 Cache Subpage 1", "Sense Feature Page 1 Cache Subpage 2 Lu Cache",
                  "Sense Feature Page 1 Cache Subpage 3", "Sense Feature Page 2 Raid Sub Page 1",
                  "Sense Feature Page 3 Backup Sub Page 1", "Sense Feature Page 4 Background Sub Page 1",
                  "Sense Feature Page 4 Background Sub Page 2 Erase", "Sense Feature Page 5 Connectivity Sub Page 1",
-                 "Sense Feature Page 6 Drive Sub Page 1", "Sense Feature Page 7 Encryption Sub Page 1"]
+                 "Sense Feature Page 6 Drive Sub Page 1", "Sense Feature Page 7 Encryption Sub Page 1",
+                 "Sense Feature Page 8 Io Sub Page 1", "Sense Feature Page 8 Io Sub Page 2",
+                 "Sense Feature Page 9 Power Management Sub Page 1", "Sense Feature Page A Software Raid Sub Page 1",
+                 "Sense Feature Page B Klombar Sub Page 1", "Sense Feature Page C Misc Sub Page 1",
+                 "Sense Feature Page D Nvme Sub Page 1", "Sense Feature Page E Command Sub Page 2 Perform Device Mgmt",
+                 "Sense Feature Page E Command Sub Page 3 Oob Command",
+                 "Sense Feature Page E Command Sub Page 4 Id Controller",
+                 "Sense Feature Page E Command Sub Page 5 Controller Parameters",
+                 "Sense Feature Page E Command Sub Page 6 Ofa",
+                 "Sense Feature Page E Command Sub Page 7 Bp Discovery Protocol",
+                 "Sense Feature Page E Command Sub Page 8 Manufacturing Data Command",
+                 "Sense Feature Page E Command Sub Page 0d Spdm Command", "Sense Feature Page 10 Pldm Sub Page 1",
+                 "Sense Feature Page 11 Command Sub Page 1 Managed Sed"]
         root = ElementTree.fromstring(contents["KVRReport.xml"])
         sections = [element.get("id") for element in root.iter("MetaStructure")
                     if (element.get("id") or "").startswith("Sense Feature Page")]
@@ -278,6 +292,27 @@ class Reports(Case):
         section = text[text.index(": " + pages[4]):text.index(": " + pages[5])]
         self.assertRegex(section, r"\n +0 +0 +No Battery Write Cache Not Supported +Informational +\r\n")
         self.assertRegex(section, r"\n +7 +1 +Unknown +Unknown bit set +\r\n")
+        # E/7: entries 0-7 01h, 8-14 02h, 15 08h: five rows each, and the
+        # unknown bit 3 of the last entry between its bits 2 and 6.
+        backplane = next(element for element in root.iter("MetaStructure") if element.get("id") == pages[22])
+        protocols = [element for element in backplane.iter("MetaPropertyStructure")
+                     if element.get("id") == "Allowed Protocols"]
+        self.assertEqual(len(protocols), 1)
+        rows = [[cell.get("value") for cell in row.iter("MetaProperty")] for row in protocols[0].iter("MetaStructure")]
+        self.assertEqual(len(rows), 81)
+        self.assertEqual([row[0] for row in rows], ["0", "1", "2", "6", "7"] * 15 + ["0", "1", "2", "3", "6", "7"])
+        self.assertEqual(rows[0][:3], ["0", "1", "Autodetect Supported"])
+        self.assertEqual(rows[41][:3], ["1", "1", "Ubm Sas Sata Supported"])
+        self.assertEqual(rows[78][:4], ["3", "1", "Unknown", "Unknown bit set"])
+        manufacturing = next(element for element in root.iter("MetaStructure") if element.get("id") == pages[23])
+        oem = next(element for element in manufacturing.iter("MetaProperty") if element.get("id") == "OEMID")
+        self.assertEqual((oem.get("metaValue"), oem.get("value")), ("Default", "0x00"))
+        section = text[text.index(": " + pages[23]):text.index(": " + pages[24])]
+        self.assertRegex(section, r"\n +OEMID +Default \(0x00\)\r\n")
+        section = text[text.index(": " + pages[22]):text.index(": " + pages[23])]
+        table = section[section.index("Allowed Protocols"):section.index("Supported Sub Commands")]
+        self.assertEqual(len(re.findall(r"\n +[0-7] +[01] +", table)), 81)
+        self.assertRegex(table, r"\n +3 +1 +Unknown bit set +Unknown +\r\n")
 
     def test_permanently_disabled_cache(self):
         # array8's cache is permanently disabled (status bits 1 and 2).

@@ -154,6 +154,19 @@ void FeaturePages(Fuzz::Input& input)
         &Operation::GetFeaturePage3Subpage1Backup,         &Operation::GetFeaturePage4Subpage1Background,
         &Operation::GetFeaturePage4Subpage2BackgroundErase, &Operation::GetFeaturePage5Subpage1Connectivity,
         &Operation::GetFeaturePage6Subpage1Drive,          &Operation::GetFeaturePage7Subpage1Encryption,
+        &Operation::GetFeaturePage8SubpagesIO,             &Operation::GetFeaturePage9Subpage1PowerManagement,
+        &Operation::GetFeaturePageASubpage1SoftwareRAID,   &Operation::GetFeaturePageBSubpage1Klombar,
+        &Operation::GetFeaturePageCSubpage1Misc,           &Operation::GetFeaturePageDSubpage1NVMe,
+        &Operation::GetFeaturePageESubpage2PerformDeviceMgmt,
+        &Operation::GetFeaturePageESubpage3OutOfBandMessaging,
+        &Operation::GetFeaturePageESubpage4IDController,
+        &Operation::GetFeaturePageESubpage5SenseControllerParameters,
+        &Operation::GetFeaturePageESubpage6OFA,
+        &Operation::GetFeaturePageESubpage7BackplaneDiscoveryProtocol,
+        &Operation::GetFeaturePageESubpage8ManufacturingData,
+        &Operation::GetFeaturePageESubpageDSPDMData,
+        &Operation::GetFeaturePage10Subpage1PLDM,
+        &Operation::GetFeaturePage11Subpage1ManagedSEDData,
     };
     DumpTree::NodePtr const root = DumpAnnotation::addStructure(DumpTree::NodePtr(), "ROOT");
     std::set<std::string> names;
@@ -161,9 +174,11 @@ void FeaturePages(Fuzz::Input& input)
         std::size_t const before = Children(root).size();
         (Reader().*decoder)(pages, root);
         std::size_t const added = Children(root).size() - before;
-        FUZZ_CHECK(added <= 1, std::to_string(added) + " sections from one decoder");
-        if (added == 1) {
-            FUZZ_CHECK(names.insert(Text(Children(root).back(), Tree::ATTR_NAME_NAME)).second, "a page twice");
+        // Page 8's decoder adds its two subpages.
+        std::size_t const most = decoder == &Operation::GetFeaturePage8SubpagesIO ? 2 : 1;
+        FUZZ_CHECK(added <= most, std::to_string(added) + " sections from one decoder");
+        for (std::size_t index = before; index < Children(root).size(); ++index) {
+            FUZZ_CHECK(names.insert(Text(Children(root)[index], Tree::ATTR_NAME_NAME)).second, "a page twice");
         }
     }
     for (DumpTree::NodePtr const& section : Children(root)) {
@@ -296,6 +311,33 @@ std::vector<std::string> Fuzz::Seeds()
                             .Put<std::uint16_t>(64)
                             .Raw(std::string(cache.begin(), cache.end()))
                             .Bytes());
+    }
+    // Feature pages: pages 8 and above, then a PLDM page running past the
+    // end.
+    std::vector<std::uint8_t> protocols(16, 0x82);
+    protocols.insert(protocols.end(), {0xF5, 0xFF, 0x8A});
+    std::vector<std::uint8_t> const upper = Sim::FeaturePagesImage({{0x11, 1, {0x2D}, {}},
+                                                                    {0x10, 1, {0x02, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x80}, {}},
+                                                                    {0x0E, 0x0D, {0x1F}, {}},
+                                                                    {0x0E, 8, {0x02}, {}},
+                                                                    {0x0E, 7, protocols, {}},
+                                                                    {0x0E, 6, {0x77, 0xFF, 0x01}, {}},
+                                                                    {0x0E, 5, {0xF8}, {}},
+                                                                    {0x0E, 4, {0xFF, 0xFF, 0xFF, 0xFF}, {}},
+                                                                    {0x0E, 3, {0x99, 0xFF, 0xFF, 0x01, 0xFF}, 2},
+                                                                    {0x0E, 2, {0x42, 0x01, 0, 0, 0x80}, {}},
+                                                                    {0x0D, 1, {0x84, 0, 0, 0x10}, {}},
+                                                                    {0x0C, 1, std::vector<std::uint8_t>(8, 0xFF), 0x0100},
+                                                                    {0x0B, 1, {0x81}, {}},
+                                                                    {0x0A, 1, {0xFF}, {}},
+                                                                    {9, 1, {0xFF, 0x05, 0xF8}, {}},
+                                                                    {8, 2, std::vector<std::uint8_t>(10, 0x0F), {}},
+                                                                    {8, 1, {0xFF}, {}},
+                                                                    {0x7F, 0x7F, std::vector<std::uint8_t>(347, 0), {}},
+                                                                    {0x10, 1, std::vector<std::uint8_t>(8, 0xFF), {}}});
+    for (std::uint8_t const grown : {0, 0x59}) {
+        seeds.push_back(
+            Fuzz::Seed().Put<std::uint8_t>(FEATURE_PAGES).Put<std::uint8_t>(grown).Raw(std::string(upper.begin(), upper.end())).Bytes());
     }
     // Feature pages: all ten, a duplicate, and a RAID page near the end.
     std::vector<std::uint8_t> const pages = Sim::FeaturePagesImage({{1, 1, {0xFF}, {}},
