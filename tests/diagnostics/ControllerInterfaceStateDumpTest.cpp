@@ -421,4 +421,19 @@ TEST_F(InterfaceStateDumps, MnpStatusAndSensorDataAreDumpedPlainly)
     EXPECT_EQ(namesOf(written), (Lines{"MNP_STATUS (failed)", "SENSOR_INFO (failed)"}));
 }
 
+// ---- A device without a controller command interface -------------------------------------------
+
+TEST_F(InterfaceStateDumps, ADeviceWithoutCommandInterfaceGetsNothingSentAndNothingAdded)
+{
+    newController(32, 128);
+    NodePtr const root = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, AttributeMap());
+    Core::Device& notAController = *tree;  // the root of the device tree
+    reader.GetOOBMessagingInterface(notAController, root);
+    reader.GetBackplaceDiscoveryProtocol(notAController, root);
+    reader.GetOFAData(notAController, root);
+    reader.GetOFAValidateInfo(notAController, root);
+    EXPECT_TRUE(children(root).empty());
+    EXPECT_TRUE(ciss->BmicCommands().empty());
+}
+
 }  // namespace

@@ -398,6 +398,13 @@ class Reports(Case):
         self.assertEqual([bit["Position"] for bit in bits], ["0", "1", "2", "3", "4", "5"])
         self.assertEqual(bits[0]["Support Flag"], "Volume Expansion Not Supported")
         self.assertEqual([bit.get("Status") for bit in bits[:4]], ["Informational"] * 4)
+        # The per-drive arrays whose entries carry no flags show as their values.
+        surface = next(element for element in root.iter("MetaStructure") if element.get("id") == "Surface Status")
+        values = {element.get("id"): element.get("value") for element in surface.findall("MetaProperty")}
+        self.assertEqual(values["Big Current Block"], "All Zeroes (128 x [0x00000000])")
+        self.assertEqual(values["Surface Analysis Pass Time"], "All Zeroes (32 x [0x00000000])")
+        codes = {element.get("id"): element.get("value") for element in expansion.findall("MetaProperty")}
+        self.assertEqual(codes["Transformation Capability Status"], "All Zeroes (32 x [0x00])")
 
     def test_controller_interface_sections(self):
         """A controller announcing sensor data, out-of-band messaging, online
