@@ -59,6 +59,8 @@ void ReadDeviceDiagnosticInfo::resetBlackList()
 {
     std::lock_guard<std::mutex> lock(m_blackListMutex);
     m_blackLists.clear();
+    m_lastAskingDevice = DevicePtr();
+    m_lastController = DevicePtr();
 }
 
 bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device)
@@ -72,11 +74,17 @@ bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char con
     if (!same(structureName, DRIVE_STATUS) || memberName == nullptr) {
         return false;
     }
-    DevicePtr const controller = arrayControllerFinder(device);
+    std::lock_guard<std::mutex> lock(m_blackListMutex);
+    // A dump asks once per member: the controller is looked for once per
+    // device until the next drive status dump forgets it.
+    if (!device || device.get() != m_lastAskingDevice.get()) {
+        m_lastAskingDevice = device;
+        m_lastController = arrayControllerFinder(device);
+    }
+    DevicePtr const controller = m_lastController;
     if (!controller) {
         return false;
     }
-    std::lock_guard<std::mutex> lock(m_blackListMutex);
     for (tBlackListType const& entry : blackListFor(*controller)) {
         if (entry.structureName == structureName && entry.memberName == memberName) {
             return true;

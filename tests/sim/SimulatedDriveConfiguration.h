@@ -125,6 +125,9 @@ struct DriveAnswers {
     std::uint8_t deviceFlags = 0x01;      // 15h offset 103: bit 0 a disk present, bit 1 another device
     std::uint8_t pathPresentMap = 0;      // 15h offset 1736: bit j, redundant path j present
     std::uint8_t pathFailureMap = 0;      // 15h offset 1737: bit j, redundant path j failed
+    // The drive's SCSI side at its unit address (PhysicalUnitAddress),
+    // through the driver and the tunnel; none: the address answers nothing.
+    std::shared_ptr<ScsiTarget> target;
 };
 
 // An external array controller of the physical device report (C3h, code
@@ -227,6 +230,8 @@ LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
 Lun ExternalControllerAddress(const ExternalControllerDescription& external);
 // Registers the external controllers' SCSI sides at their addresses.
 void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals);
+// The SCSI sides of the drives that have one, at their unit addresses.
+void AttachDriveTargets(TargetMap& targets, const std::vector<DriveAnswers>& drives);
 // A tape's 92h and 15h answers.
 std::vector<std::uint8_t> TapeInquiryImage(const TapeDescription& tape);
 std::vector<std::uint8_t> TapeIdentifyImage(const TapeDescription& tape);

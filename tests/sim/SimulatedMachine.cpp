@@ -129,7 +129,7 @@ void putRaid(LogicalDriveDescription& drive, const std::string& raid)
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed"},
+                      "pathFailed", "pages"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -143,6 +143,13 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
     answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
     answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
+    if (drive.value("pages", false)) {
+        // The drive answers its unit serial number page with its serial, as
+        // it stands.
+        auto target = std::make_shared<SasDrive>("DRAVSIM", answers.model);
+        target->SetVpdPage(0x80, UnitSerialNumberPage(answers.serialNumber));
+        answers.target = target;
+    }
     return answers;
 }
 
