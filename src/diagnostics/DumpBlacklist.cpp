@@ -59,32 +59,30 @@ void ReadDeviceDiagnosticInfo::resetBlackList()
 {
     std::lock_guard<std::mutex> lock(m_blackListMutex);
     m_blackLists.clear();
-    m_lastAskingDevice = DevicePtr();
-    m_lastController = DevicePtr();
 }
 
 bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device)
 {
+    return isWithheld(structureName, memberName, device, withholdsByController(structureName) ? arrayControllerFinder(device)
+                                                                                            : DevicePtr());
+}
+
+bool ReadDeviceDiagnosticInfo::withholdsByController(char const* structureName)
+{
+    return same(structureName, DRIVE_STATUS);
+}
+
+bool ReadDeviceDiagnosticInfo::isWithheld(char const* structureName, char const* memberName, DevicePtr const& device,
+                                          DevicePtr const& controller)
+{
     if (same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER)) {
         return true;
     }
-    // Only the drive status withholds members by controller: every other
-    // structure is answered without looking for the controller (a dump asks
-    // once per member).
-    if (!same(structureName, DRIVE_STATUS) || memberName == nullptr) {
+    // Only the drive status withholds members by controller.
+    if (!device || !withholdsByController(structureName) || memberName == nullptr || !controller) {
         return false;
     }
     std::lock_guard<std::mutex> lock(m_blackListMutex);
-    // A dump asks once per member: the controller is looked for once per
-    // device until the next drive status dump forgets it.
-    if (!device || device.get() != m_lastAskingDevice.get()) {
-        m_lastAskingDevice = device;
-        m_lastController = arrayControllerFinder(device);
-    }
-    DevicePtr const controller = m_lastController;
-    if (!controller) {
-        return false;
-    }
     for (tBlackListType const& entry : blackListFor(*controller)) {
         if (entry.structureName == structureName && entry.memberName == memberName) {
             return true;

@@ -385,6 +385,13 @@ private:
 
     // Forgets every controller's blacklist.
     void resetBlackList();
+    // Whether the structure withholds members by the controller above the
+    // device (the drive status does).
+    static bool withholdsByController(char const* structureName);
+    // IsInBlacklist with the controller above `device` already found (a
+    // structure dump finds it once, not once per member).
+    bool isWithheld(char const* structureName, char const* memberName, DevicePtr const& device,
+                    DevicePtr const& controller);
     // The withheld drive-status members for `controller`, decided from its
     // feature attributes at the first call and kept. Caller holds
     // m_blackListMutex.
@@ -399,13 +406,9 @@ private:
     std::vector<std::uint32_t> m_halvikNvramBoardIds;
     CalledDumpRecorder m_calledDumpRecorder;
 
-    std::mutex m_blackListMutex; // guards m_blackLists and the two below
+    std::mutex m_blackListMutex; // guards m_blackLists
     // Per controller identity: the entries decided at the first dump below it.
     std::map<std::string, std::vector<tBlackListType>> m_blackLists;
-    // The device last asked about and the array controller found above it
-    // (held, so neither address is reused while remembered).
-    DevicePtr m_lastAskingDevice;
-    DevicePtr m_lastController;
 };
 
 } // namespace Operations

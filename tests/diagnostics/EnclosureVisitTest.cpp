@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DriveDumpBench.h"
+#include "diagnostics/DiagnosticMod.h"
 #include "sim/Enclosure.h"
 #include "storage/Array.h"
 #include "storage/DriveCage.h"
@@ -244,6 +245,50 @@ TEST_F(EnclosureVisit, ProcessorsExpandersCagesAndArrays)
     NodePtr const arrayRoot = bench.dump<Schema::Array>(array);
     EXPECT_EQ(text(arrayRoot, Tree::ATTR_NAME_TYPE), "ATTR_VALUE_TYPE_ARRAY");
     EXPECT_TRUE(children(arrayRoot).empty());
+}
+
+TEST_F(EnclosureVisit, ProcessorHardwareRevision)
+{
+    // The hardware-revision read attached to processors, performed by the
+    // visit on the processor it visits (a nested perform under its lock).
+    Interface::DiagnosticMod::InitializeModule();
+    Core::Device::RegisterOperation(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP,
+                                    Interface::DiagnosticMod::SEP::OPERATION_READ_SEP_INFO);
+    auto chip = [](std::uint8_t descriptor, std::uint8_t revision) {
+        Bytes bytes(24, 0);
+        bytes[12] = descriptor;
+        bytes[23] = revision;
+        return bytes;
+    };
+    struct Case {
+        char const* name;
+        char const* productId;
+        Bytes answer;  // empty: refused
+        Lines expected;
+    };
+    std::vector<Case> const cases = {
+        {"revision read", PRODUCT_ID_FENTRAL, chip(0x11, 2), {"PHYSICAL_DRIVE_STATUS", "HARDWARE_REVISIONS"}},
+        {"read failing", PRODUCT_ID_FENTRAL, {}, {"PHYSICAL_DRIVE_STATUS"}},
+        {"another descriptor", PRODUCT_ID_FENTRAL, chip(0x12, 2), {"PHYSICAL_DRIVE_STATUS"}},
+        {"a family read without revision", PRODUCT_ID_MORLIND_SFF_1, chip(0x11, 2), {"PHYSICAL_DRIVE_STATUS"}},
+        {"a family the read does not list", PRODUCT_ID_GRISTAN, chip(0x11, 2), {"PHYSICAL_DRIVE_STATUS"}},
+    };
+    std::uint16_t index = 0x80;
+    for (Case const& c : cases) {
+        auto target = std::make_shared<Sim::Enclosure>();
+        if (!c.answer.empty()) {
+            target->SetReadBuffer(0x01, 0xD0, c.answer);
+        }
+        DevicePtr const sep = processor(node.controller, index++, c.productId, target);
+        sep->RefreshOperations();
+        NodePtr const root = bench.dump<Schema::SEP>(sep);
+        EXPECT_EQ(sections(root), c.expected) << c.name;
+        if (c.expected.size() == 2) {
+            EXPECT_EQ(canonicalTree(children(root).at(1)),
+                      (Lines{"STRUCTURE {NAME=t:HARDWARE_REVISIONS}",
+                             "  MEMBER {NAME=t:cASICRevision, SIZE=u64:5, TYPE=t:char [], VALUE=t:Rev C}"}));
+        }
+    }
 }
 
 TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
