@@ -26,6 +26,7 @@ bool BmicCommand::SendRequest(BMICDevice& device)
 {
     std::uint32_t const transferLength =
         m_request.transferLengthOverride != 0 ? m_request.transferLengthOverride : m_request.dataLength;
+    m_request.transferred = 0;
     if (transferLength > MAX_TRANSFER_LENGTH || (m_request.dataLength != 0 && m_request.data == nullptr))
         return RefuseRequest();
     return device.sendBMICCommand(*this);

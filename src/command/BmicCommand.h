@@ -57,6 +57,10 @@ public:
     void SetNumMaxRetries(std::uint8_t retries) { m_maxRetries = retries; }
     std::uint8_t NumMaxRetries() const { return m_maxRetries; }
 
+    // The bytes the last send's answer brought into the buffer (0 when it
+    // was refused or failed on the transport).
+    std::uint32_t Transferred() const { return m_request.transferred; }
+
     Interface::SysMod::Command::BMICRequest& Request() { return m_request; }
     Interface::SysMod::Command::BMICRequest const& Request() const { return m_request; }
 

@@ -64,6 +64,7 @@ void Answer(const Entry& entry, Request& request)
         std::memcpy(request.data, entry.data.data(), request.dataLength);
     }
     request.lowLevelStatus = 0;
+    request.transferred = std::min(entry.transferred, request.dataLength);
     if (entry.data.size() == request.dataLength) {
         if (request.senseLength != 0) {
             std::memcpy(request.sense, entry.sense.data(), request.senseLength);
@@ -90,6 +91,7 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
     entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
     entry.scsiStatus = request.scsiStatus;
     entry.commandStatus = request.commandStatus;
+    entry.transferred = request.transferred;
     if constexpr (std::is_same_v<Request, BMICRequest>) {
         entry.transferLengthOverride = request.transferLengthOverride;
     }

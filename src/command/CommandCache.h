@@ -41,6 +41,7 @@ struct _BMIC_READ_CACHE {
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> sense;
     std::uint32_t transferLengthOverride = 0;
+    std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
 };
@@ -49,6 +50,7 @@ struct _BMIC_READ_CACHE {
 struct _SCSI_READ_CACHE {
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> sense;
+    std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
 };

@@ -17,10 +17,11 @@ struct ENCLOSURE_CONFIGURATION_DIAGNOSTIC_PAGE_DATA {
     std::uint16_t wPageLength;
     std::uint32_t dwGenerationCode;
     // From byte 8: the enclosure descriptors, the type descriptor headers
-    // and their texts.
-    std::uint8_t bData[1024];
+    // and their texts. 1036 bytes in all: the allocation length the read
+    // asks for.
+    std::uint8_t bData[1028];
 };
-static_assert(sizeof(ENCLOSURE_CONFIGURATION_DIAGNOSTIC_PAGE_DATA) == 1032);
+static_assert(sizeof(ENCLOSURE_CONFIGURATION_DIAGNOSTIC_PAGE_DATA) == 1036);
 
 // SES Element Descriptor diagnostic page (07h). The page length and the
 // generation code are in host order after a good read.

@@ -15,6 +15,7 @@ bool ScsiCommand::operator()(SCSIDevice& device)
     m_request.lowLevelStatus = 0;
     m_request.commandStatus = 0;
     m_request.scsiStatus = 0;
+    m_request.transferred = 0;
 
     bool result = sendCommand(device);
 

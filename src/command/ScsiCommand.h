@@ -50,6 +50,8 @@ public:
 
     Interface::SysMod::Command::SCSIRequest& Request() { return m_request; }
     Interface::SysMod::Command::SCSIRequest const& Request() const { return m_request; }
+    // The bytes the last send's answer brought into the data buffer.
+    std::uint32_t Transferred() const { return m_request.transferred; }
 
 protected:
     // Sends the request as it stands: the sense buffer of the running

@@ -63,17 +63,23 @@ void ReadDeviceDiagnosticInfo::resetBlackList()
 
 bool ReadDeviceDiagnosticInfo::IsInBlacklist(char const* structureName, char const* memberName, DevicePtr device)
 {
+    return isWithheld(structureName, memberName, device, withholdsByController(structureName) ? arrayControllerFinder(device)
+                                                                                            : DevicePtr());
+}
+
+bool ReadDeviceDiagnosticInfo::withholdsByController(char const* structureName)
+{
+    return same(structureName, DRIVE_STATUS);
+}
+
+bool ReadDeviceDiagnosticInfo::isWithheld(char const* structureName, char const* memberName, DevicePtr const& device,
+                                          DevicePtr const& controller)
+{
     if (same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER)) {
         return true;
     }
-    // Only the drive status withholds members by controller: every other
-    // structure is answered without looking for the controller (a dump asks
-    // once per member).
-    if (!same(structureName, DRIVE_STATUS) || memberName == nullptr) {
-        return false;
-    }
-    DevicePtr const controller = arrayControllerFinder(device);
-    if (!controller) {
+    // Only the drive status withholds members by controller.
+    if (!device || !withholdsByController(structureName) || memberName == nullptr || !controller) {
         return false;
     }
     std::lock_guard<std::mutex> lock(m_blackListMutex);

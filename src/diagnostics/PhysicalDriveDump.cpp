@@ -41,12 +41,13 @@ bool isBelsko(ReadDeviceDiagnosticInfo::DevicePtr const& controller)
                                                        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO);
 }
 
-// CHECK CONDITION, ILLEGAL REQUEST, MEDIUM NOT PRESENT: the controller
-// answers from what it kept of the drive.
-bool mediumNotPresent(SCSIStatus const& status)
+// CHECK CONDITION, ILLEGAL REQUEST, MEDIUM NOT PRESENT with data: the
+// controller answers from what it kept of the drive. Without data there is
+// nothing kept to show, only the failure.
+bool keptAnswer(BmicCommand const& command)
 {
-    return status.bScsiStatus() == 0x02 && status.bSenseKey() == 0x05 && status.bASC() == 0x3A &&
-           status.bASCQ() == 0x00;
+    return command.bScsiStatus() == 0x02 && command.bSenseKey() == 0x05 && command.bASC() == 0x3A &&
+           command.bASCQ() == 0x00 && command.Transferred() != 0;
 }
 
 constexpr std::uint8_t SINCE_FACTORY = 0;
@@ -71,6 +72,13 @@ IdentityMember const EXTERNAL_CONTROLLER_IDENTITY[] = {
 
 }  // namespace
 
+bool ReadDeviceDiagnosticInfo::isSolidState(Core::Device const& drive)
+{
+    std::string const interface =
+        drive.hasAttribute(PD::ATTR_NAME_INTERFACE) ? drive.getValueFor(PD::ATTR_NAME_INTERFACE) : std::string();
+    return std::find(std::begin(SSD_INTERFACES), std::end(SSD_INTERFACES), interface) != std::end(SSD_INTERFACES);
+}
+
 void ReadDeviceDiagnosticInfo::dumpBuffer(char const* name, unsigned char const* buffer, unsigned long length,
                                           NodePtr const& root, Core::Device& device, char const* variation)
 {
@@ -89,7 +97,7 @@ void ReadDeviceDiagnosticInfo::dumpMNPStatistics(Schema::PhysicalDrive& drive, N
     bool const read = command(static_cast<BMICDevice&>(drive));
     if (!read) {
         CommandError(command, "SENSE_MNP_STATISTICS", root, variation);
-        if (!mediumNotPresent(command)) {
+        if (!keptAnswer(command)) {
             return;
         }
     }
@@ -101,7 +109,7 @@ void ReadDeviceDiagnosticInfo::dumpSerialSCSIErrorLog(Schema::PhysicalDrive& dri
 {
     SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> command(drive.physicalDriveNumber());
     bool const read = command(static_cast<BMICDevice&>(drive));
-    if (!read && !mediumNotPresent(command)) {
+    if (!read && !keptAnswer(command)) {
         CommandError(command, "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", root);
         return;
     }
@@ -116,9 +124,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& dev
     DevicePtr const storageSystem = storageSystemFinder(device.getDevicePtr());
     unsigned short const number = device.physicalDriveNumber();
     GetIdentifyPhysicalDrive(device, root, number);
-    std::string const interface =
-        device.hasAttribute(PD::ATTR_NAME_INTERFACE) ? device.getValueFor(PD::ATTR_NAME_INTERFACE) : std::string();
-    if (std::find(std::begin(SSD_INTERFACES), std::end(SSD_INTERFACES), interface) != std::end(SSD_INTERFACES)) {
+    if (isSolidState(device)) {
         GetVelaSSDWearGauge(device, root);
     }
     dumpMNPStatistics(device, root, SINCE_FACTORY, Tree::ATTR_VALUE_VARIATION_MNP_SINCE_FACTORY,

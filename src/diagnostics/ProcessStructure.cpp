@@ -3,6 +3,7 @@
 #include "command/StructureProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "storage/DeviceFinders.h"
 
 namespace Operations {
 
@@ -51,13 +52,16 @@ void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsig
     attributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(static_cast<unsigned long>(structure.getStructureSize()));
     node->second = Core::AttributeValue(attributes);
 
+    // The controller that decides what is withheld, found once per dump.
+    DevicePtr const controller =
+        device && withholdsByController(structureName) ? arrayControllerFinder(device) : DevicePtr();
     for (char const* member : structure.memberNameList()) {
         std::string type;
         unsigned long size = 0;
         unsigned long offset = 0;
         bool isStructure = false;
         structure.MemberInfo(member, type, size, offset, isStructure);
-        if (IsInBlacklist(structureName, member, device) || !insideBuffer(offset, size, length)) {
+        if (isWithheld(structureName, member, device, controller) || !insideBuffer(offset, size, length)) {
             continue;
         }
         DumpTree::AttributeMap memberAttributes;

@@ -327,6 +327,30 @@ public:
     void GetVPDPage80(SCSIDevice& device, NodePtr const& parent);
     void GetVPDPage83(SCSIDevice& device, NodePtr const& parent);
 
+    // ---- The enclosure readers ----------------------------------------------
+
+    // The bus parameters of one drive cage, or one drive-cage location of an
+    // enclosure (65h for target * 256 + bus through `device`): the section
+    // "SENSE_BUS_PARAMETERS" dumped and annotated (connection flags, their
+    // high byte read as the controller's Identify Controller says it speaks
+    // SAS or not; SEP and expander numbers and SEP types for at most 16
+    // entries; failure maps; 128 zoned bays; the module area and, above 128
+    // physical units, the extended drive maps, each only where its bytes
+    // came back whole), or its failure record.
+    void GetSenseBusParameters(BMICDevice& device, NodePtr diagnosticData, unsigned char const& target,
+                               unsigned char const& bus);
+
+    // "SUBCOMPONENT_VERSIONS" from the enclosure processor's manufacturing
+    // inquiry (READ BUFFER D0h): one "BYTE" member per component type 0-6
+    // that has a version; or the failure record.
+    void GetEnclosureSubcomponentVersions(SCSIDevice& device, NodePtr diagnosticData);
+    // "SUBCOMPONENT_VERSIONS" from the SES configuration page (its "SEP"
+    // revision, always shown) and element descriptor page (one member per
+    // type position that has a version); the configuration page failing
+    // leaves its failure record alone, the descriptor page failing adds its
+    // failure record after the section.
+    void GetEnclosureSubcomponentVersions2(SCSIDevice& device, NodePtr diagnosticData);
+
 private:
     // The status fields a failure record shows.
     struct CommandFailure {
@@ -342,6 +366,8 @@ private:
 
     // The root-only dump of the devices whose structures are not dumped yet.
     static Core::OperationReturn rootDump(Core::Device& device);
+    // Whether the drive's ATTR_NAME_INTERFACE names a solid-state drive.
+    static bool isSolidState(Core::Device const& drive);
 
     // A section `name` (with `variation` when not null) appended to `root`,
     // filled by ProcessStructure from the buffer for `device`.
@@ -359,6 +385,13 @@ private:
 
     // Forgets every controller's blacklist.
     void resetBlackList();
+    // Whether the structure withholds members by the controller above the
+    // device (the drive status does).
+    static bool withholdsByController(char const* structureName);
+    // IsInBlacklist with the controller above `device` already found (a
+    // structure dump finds it once, not once per member).
+    bool isWithheld(char const* structureName, char const* memberName, DevicePtr const& device,
+                    DevicePtr const& controller);
     // The withheld drive-status members for `controller`, decided from its
     // feature attributes at the first call and kept. Caller holds
     // m_blackListMutex.

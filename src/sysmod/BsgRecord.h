@@ -25,4 +25,24 @@ inline std::uint32_t SGIOTimeoutMilliseconds(std::uint32_t seconds)
         std::min<std::uint64_t>(std::uint64_t{seconds} * 1000u + 1u, std::numeric_limits<std::uint32_t>::max()));
 }
 
+// The bytes of a `length`-byte data phase that a driver's residual count
+// leaves as moved: none when the residual is negative or covers it all.
+inline std::uint32_t ReceivedOf(std::uint32_t length, std::int64_t residual)
+{
+    if (residual <= 0) {
+        return length;
+    }
+    return residual >= std::int64_t{length} ? 0 : length - static_cast<std::uint32_t>(residual);
+}
+
+// The bytes a completed bsg request moved: its data-in phase when it has
+// one, else its data-out phase.
+inline std::uint32_t BsgTransferred(const sg_io_v4& record)
+{
+    if (record.din_xfer_len != 0) {
+        return ReceivedOf(record.din_xfer_len, record.din_resid);
+    }
+    return ReceivedOf(record.dout_xfer_len, record.dout_resid);
+}
+
 }  // namespace Core::SysMod

@@ -363,6 +363,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
                                                  std::uint32_t senseCapacity, std::uint8_t& scsiStatus,
                                                  std::uint16_t& commandStatus)
 {
+    m_lastTransferred = dataLength;
     if (!node.isOpen()) {
         m_lastError = node.errorCode();
         return false;
@@ -393,6 +394,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
             result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &normal, error, MAX_CALLS);
             scsiStatus = result ? normal.scsiStatus : scsiStatus;
             commandStatus = result ? normal.commandStatus : commandStatus;
+            m_lastTransferred = ReceivedOf(dataLength, normal.residualCount);
             recordSense = normal.sense;
         } else {
             FillCISSRecord(big, lun, type, cdb, cdbLength, timeout, data);
@@ -401,6 +403,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
             result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_BIG_PASSTHRU, &big, error, MAX_CALLS);
             scsiStatus = result ? big.scsiStatus : scsiStatus;
             commandStatus = result ? big.commandStatus : commandStatus;
+            m_lastTransferred = ReceivedOf(dataLength, big.residualCount);
             recordSense = big.sense;
         }
         m_lastError = error;
@@ -429,6 +432,7 @@ bool CSMICommandHandler::SendCISSOverBSG(const OpenDeviceNode& node, EnTransferT
     std::uint32_t error = 0;
     const bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);
     m_lastError = error;
+    m_lastTransferred = BsgTransferred(record);
     if (result) {
         scsiStatus = static_cast<std::uint8_t>(record.device_status);
         commandStatus = static_cast<std::uint16_t>(record.transport_status);

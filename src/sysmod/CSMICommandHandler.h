@@ -94,6 +94,9 @@ public:
                                  std::uint16_t& commandStatus);
 
     std::uint32_t lastError() const { return m_lastError; }
+    // The bytes the last CISS pass-through moved through its data buffer:
+    // the buffer less the driver's residual count.
+    std::uint32_t lastTransferred() const { return m_lastTransferred; }
     // The buffer of the last in-place request, header first.
     const std::uint8_t* requestArea() const { return m_requestArea.data(); }
 
@@ -109,6 +112,7 @@ private:
 
     std::array<std::uint8_t, CSMI_SA_CNTLR_CONFIG_AREA_SIZE> m_requestArea{};
     std::uint32_t m_lastError = 0;
+    std::uint32_t m_lastTransferred = 0;
 };
 
 // The controller number a CSMI header carries for `node`: its CSMI device

@@ -39,6 +39,8 @@ struct SCSIRequest {
     std::uint8_t scsiStatus = 0;       // out
     std::uint8_t* sense = nullptr;     // may be null
     std::uint32_t senseLength = 0;
+    // out: the bytes the answer brought into `data` (at most `dataLength`).
+    std::uint32_t transferred = 0;
 };
 
 // A controller (BMIC) command; the command layer embeds one in every
@@ -61,6 +63,9 @@ struct BMICRequest {
     // When not 0, the transfer length put in the CDB instead of the data
     // length (a count of blocks for commands counted in blocks).
     std::uint32_t transferLengthOverride = 0;
+    // out: the bytes the answer brought into `data` (at most `dataLength`);
+    // a CHECK CONDITION may bring some or none.
+    std::uint32_t transferred = 0;
 };
 
 // A SAS management protocol exchange.

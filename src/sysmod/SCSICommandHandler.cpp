@@ -106,6 +106,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
                                          std::uint32_t& senseLength, std::uint8_t& scsiStatus,
                                          std::uint16_t* commandStatus)
 {
+    m_transferred = dataLength;
     if (!node.isOpen()) {
         m_lowLevelStatus = node.errorCode();
         return false;
@@ -130,6 +131,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
         const bool result = csmi.SendCSMISSPPassthruCommand(node, transferType, route.csmiAddress, cdb, cdbLength,
                                                             data, dataLength, sense, senseLength, scsiStatus);
         m_lowLevelStatus = csmi.lastError();
+        m_transferred = dataLength;
         return result;
     }
     case 4: {  // CSMI_PQI: the controller finds the target by its CISS LUN
@@ -139,6 +141,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
         const bool result = csmi.SendCSMISSPPassthruCommand(node, transferType, lunRoute, cdb, cdbLength, data,
                                                             dataLength, sense, senseLength, scsiStatus);
         m_lowLevelStatus = csmi.lastError();
+        m_transferred = dataLength;
         return result;
     }
     case 5:  // SCSI
@@ -167,6 +170,7 @@ bool SCSICommandHandler::SendCISS(const OpenDeviceNode& node, const Route& route
         const bool result = csmi.SendCISSPassthruCommand(node, route.lun, transferType, cdb, length, timeout, data,
                                                          dataLength, sense, senseLength, scsiStatus, status);
         m_lowLevelStatus = csmi.lastError();
+        m_transferred = csmi.lastTransferred();
         if (result && commandStatus != nullptr) {
             *commandStatus = status;
         }
@@ -221,16 +225,20 @@ bool SCSICommandHandler::SendAAC(const OpenDeviceNode& node, const Route& route,
     std::uint32_t returnedSense = 0;
     std::uint8_t srbStatus = 0;
     if (route.btl) {
-        return SendARCSCSIPassthrough(node, route.bus, route.target, route.btlLun, cdbLength, cdb, transferred, data,
-                                      dataLength, transferType, returnedSense, sense, senseLength, scsiStatus,
-                                      srbStatus);
+        const bool result = SendARCSCSIPassthrough(node, route.bus, route.target, route.btlLun, cdbLength, cdb,
+                                                   transferred, data, dataLength, transferType, returnedSense, sense,
+                                                   senseLength, scsiStatus, srbStatus);
+        m_transferred = std::min(transferred, dataLength);
+        return result;
     }
     const bool otherDevice = route.ciss && ((route.lun[3] & 0x3F) != 0 || (route.lun[7] & 0x3F) != route.parentBus ||
                                             route.lun[6] != route.parentTarget);
     if (!otherDevice) {
-        return SendARCSCSIPassthrough(node, route.parentBus, route.parentTarget, route.parentLun, cdbLength, cdb,
-                                      transferred, data, dataLength, transferType, returnedSense, sense, senseLength,
-                                      scsiStatus, srbStatus);
+        const bool result = SendARCSCSIPassthrough(node, route.parentBus, route.parentTarget, route.parentLun,
+                                                   cdbLength, cdb, transferred, data, dataLength, transferType,
+                                                   returnedSense, sense, senseLength, scsiStatus, srbStatus);
+        m_transferred = std::min(transferred, dataLength);
+        return result;
     }
 
     // A device behind the adapter: tunnel the CDB inside controller command
@@ -301,6 +309,7 @@ bool SCSICommandHandler::SendSG(const OpenDeviceNode& node, EnTransferType trans
     std::uint32_t error = 0;
     bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &header, error, MAX_CALLS);
     scsiStatus = header.status;
+    m_transferred = ReceivedOf(header.dxfer_direction == SG_DXFER_NONE ? 0 : dataLength, header.resid);
     if (result && (header.host_status != 0 || (header.driver_status & DRIVER_STATUS_ERROR_MASK) != 0)) {
         // The command did not complete on the transport.
         result = false;
@@ -326,6 +335,7 @@ bool SCSICommandHandler::SendBSG(const OpenDeviceNode& node, EnTransferType tran
     std::uint32_t error = 0;
     bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);
     scsiStatus = static_cast<std::uint8_t>(record.device_status);
+    m_transferred = BsgTransferred(record);
     if (result && (record.transport_status != 0 || (record.driver_status & DRIVER_STATUS_ERROR_MASK) != 0)) {
         result = false;
         error = EIO;

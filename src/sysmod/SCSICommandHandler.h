@@ -61,6 +61,11 @@ public:
                                      std::uint8_t& lun);
 
     std::uint32_t lowLevelStatus() const { return m_lowLevelStatus; }
+    // The bytes the last SendSCSICommand moved through its data buffer, as
+    // the road reports them (the residual of SG_IO, bsg and the CISS
+    // pass-through, CSMI's and the aacraid SRB's own counts); the whole
+    // buffer on a road that reports no count.
+    std::uint32_t transferred() const { return m_transferred; }
 
 private:
     struct Route;
@@ -80,6 +85,7 @@ private:
                  std::uint8_t* sense, std::uint32_t senseLength, std::uint8_t& scsiStatus);
 
     std::uint32_t m_lowLevelStatus = 0;
+    std::uint32_t m_transferred = 0;
 };
 
 }  // namespace SysMod

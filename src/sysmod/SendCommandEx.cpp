@@ -1,5 +1,7 @@
 #include "sysmod/SendCommandEx.h"
 
+#include <algorithm>
+
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/ATACommandHandler.h"
@@ -115,6 +117,7 @@ bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
         request.cdb, request.cdbLength, request.data, request.dataLength, request.timeout, request.sense,
         request.senseLength, request.scsiStatus);
     request.lowLevelStatus = handler.lowLevelStatus();
+    request.transferred = result ? std::min(handler.transferred(), request.dataLength) : 0;
     if (trace) {
         EndLogSCSICommand(result, &request);
     }
@@ -140,6 +143,7 @@ bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
         request.commandStatus = 0;
     }
     request.lowLevelStatus = handler.lowLevelStatus();
+    request.transferred = result ? std::min(handler.transferred(), request.dataLength) : 0;
     if (trace) {
         EndLogBMICCommand(result, &request, static_cast<std::int32_t>(request.lowLevelStatus));
     }

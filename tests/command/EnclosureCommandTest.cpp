@@ -46,7 +46,7 @@ TEST(EnclosureCommands, SendTheirCdbs)
     } const cases[] = {
         {"configuration page",
          [] { return std::make_unique<ReadEnclosureConfigurationDiagnosticPage>(configuration); },
-         "1C 01 01 04 0C 00", DataDirection::FromDevice, 1032},
+         "1C 01 01 04 0C 00", DataDirection::FromDevice, 1036},  // the allocation length the CDB asks
         {"element descriptor page", [] { return std::make_unique<ReadEnclosureSubcomponentVersions2>(elements); },
          "1C 01 07 04 08 00", DataDirection::FromDevice, 1032},
         {"manufacturing inquiry", [] { return std::make_unique<ReadEnclosureSubcomponentVersions>(manufacturing); },
@@ -138,6 +138,8 @@ void BuildPages(const std::vector<TypeDescriptors>& types, std::vector<std::uint
             append(text);
         }
     }
+    descriptors[2] = static_cast<std::uint8_t>((descriptors.size() - 4) >> 8);
+    descriptors[3] = static_cast<std::uint8_t>(descriptors.size() - 4);
     configuration = ConfigurationPage("0001", headers);
 }
 

@@ -218,15 +218,12 @@ TEST(DiagnosticModule, TheAttachedReadAnswersEveryClassWithItsRoot)
             DumpTree::attributesOf(*root)[Tree::ATTR_NAME_ASSOCIATION].getAs<AttributeMap>();
         EXPECT_EQ(association.size(), 1u) << id;
         EXPECT_EQ(association[MIRT::Device::ATTR_NAME_UNIQUE_ID].value.toString(), id);
-        // The dumps of the logical drive, the physical drive, the tape, the
-        // external controller and the controller hold their sections
-        // (failure records here: no controller answers); the others are the
-        // root alone.
-        bool const dumped = dynamic_cast<Schema::LogicalDrive*>(device.get()) != nullptr ||
-                            dynamic_cast<Schema::PhysicalDrive*>(device.get()) != nullptr ||
-                            dynamic_cast<Schema::TapeDrive*>(device.get()) != nullptr ||
-                            dynamic_cast<Schema::ExternalArrayController*>(device.get()) != nullptr ||
-                            dynamic_cast<Schema::ArrayController*>(device.get()) != nullptr;
+        // Every dump holds its sections (failure records where a controller
+        // command fails here: no controller answers) but the array's, and
+        // the enclosure's, which has neither drive-cage locations nor a
+        // processor here: their roots alone.
+        bool const dumped = dynamic_cast<Schema::Array*>(device.get()) == nullptr &&
+                            dynamic_cast<Schema::StorageEnclosure*>(device.get()) == nullptr;
         EXPECT_EQ(children(root).empty(), !dumped) << id;
     }
 }

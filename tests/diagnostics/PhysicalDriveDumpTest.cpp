@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DriveDumpBench.h"
+#include "command/CommandCache.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
@@ -109,6 +110,12 @@ TEST_F(PhysicalDriveVisit, MediumNotPresentAnswersAreDumpedAsCached)
           "SENSE_MNP_STATISTICS/MNP_SINCE_FACTORY_CACHED", "SENSE_MNP_STATISTICS/MNP_SINCE_RESET error",
           "SENSE_MNP_STATISTICS/MNP_SINCE_RESET_CACHED", "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG/SERIAL_SCSI_DRIVE_LOG_CACHED",
           "MODE_SENSE_10", "VPD_PAGE_80", "VPD_PAGE_83"}},
+        // Nothing came back with the condition: nothing kept to show.
+        {"medium not present without data",
+         checkCondition(0x05, 0x3A, 0x00),
+         {"PHYSICAL_DRIVE_STATUS", "SENSE_MNP_STATISTICS/MNP_SINCE_FACTORY error",
+          "SENSE_MNP_STATISTICS/MNP_SINCE_RESET error", "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG error", "MODE_SENSE_10",
+          "VPD_PAGE_80", "VPD_PAGE_83"}},
         {"another additional sense code",
          checkCondition(0x05, 0x24, 0x00, kept),
          {"PHYSICAL_DRIVE_STATUS", "SENSE_MNP_STATISTICS/MNP_SINCE_FACTORY error",
@@ -134,6 +141,24 @@ TEST_F(PhysicalDriveVisit, MediumNotPresentAnswersAreDumpedAsCached)
     ASSERT_FALSE(children(cached).empty());
     EXPECT_EQ(childNames(cached).front(), "bSerialNumber");
     EXPECT_EQ(text(children(cached).front(), Tree::ATTR_NAME_VALUE), std::string(20, 'Z'));
+}
+
+TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
+{
+    // The extended data's own identify read is answered from the cache.
+    SetCommandCacheState(true);
+    SetDefaultCacheFlag(true);
+    DriveDumpBench::publish(node.controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED,
+                            AC::ATTR_VALUE_EXTENDED_DRIVE_DATA_SUPPORTED_TRUE);
+    node.bmic->SetReadData(IDENTIFY_PHYSICAL_DRIVE, image(IDENTIFY_BYTES, {{2608, {0x01}}}));
+    for (std::uint16_t number : {1, 2, 300}) {
+        DevicePtr const drive = bench.drive(node, number, answeringDrive());
+        InsertCacheState(DriveDumpBench::deviceInfo(node, number, "PHYSICAL_DRIVE", nullptr));
+        NodePtr const root = bench.dump<Schema::PhysicalDrive>(drive);
+        EXPECT_EQ(sections(root).back(), "EXTENDED_DRIVE_DATA") << number;
+        EXPECT_EQ(node.bmic->Count(identifyKey(number)), 1u) << number;
+    }
+    SetCommandCacheState(false);
 }
 
 TEST_F(PhysicalDriveVisit, OneFirmwareFamilyHasNoScsiPages)

@@ -207,6 +207,26 @@ class Reports(Case):
         self.assertEqual(found["PhysicalDrive"], [drive] * 8)
         self.assertEqual(found["TapeDrive"], [tape])
 
+    def test_enclosure_processor_expander_array_and_adapter_sections(self):
+        """The box's bus parameters, the processor's and the expander's
+        identify data, the arrays' empty sections; on the adapter machine
+        each adapter's information and each adapter drive's, the SSDs with
+        their wear gauge."""
+        def sections(machine):
+            root = ElementTree.fromstring(self.report(machine)["KVRReport.xml"])
+            os.remove(self.path(machine + ".zip"))
+            return [(device.get("deviceType"), [child.get("id") for child in device if child.tag == "MetaStructure"])
+                    for device in root.iter("Device")]
+        found = sections("array8")
+        self.assertIn(("StorageEnclosure", ["Sense Bus Parameters"]), found)
+        self.assertIn(("SEP", ["Physical Drive Status"]), found)
+        self.assertIn(("Expander", ["Physical Drive Status"]), found)
+        self.assertEqual([dumped for kind, dumped in found if kind == "Array"], [[], []])
+        found = sections("hba")
+        self.assertEqual([dumped for kind, dumped in found if kind == "HBA"], [["Host Bus Adapter Info"]] * 2)
+        self.assertEqual([dumped for kind, dumped in found if kind == "NonVelaArrayPhysicalDrive"],
+                         [["Physical Drive Info"]] * 4 + [["Physical Drive Info", "SSD Wear Gauge"]] * 2)
+
     def test_controller_features_from_its_feature_pages(self):
         contents = self.report("array8")
         text = contents["KVRReport.txt"].decode("latin-1")
@@ -878,6 +898,18 @@ class HostileStrings(Case):
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkReportArchive("hostile.zip")
         self.assertIn(("HBA", 'Dravsim <SAS> & "HBA"'), self.devices(contents["KVRReport.xml"]))
+        # The drives' unit serial numbers as their pages hold them (NUL,
+        # markup, quotes, ampersands), read back from the well-formed XML.
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        serials = []
+        for device in root.iter("Device"):
+            if device.get("deviceType") == "PhysicalDrive":
+                for section in device.findall("MetaStructure"):
+                    if section.get("id") == "VPD Page 80 - Serial Number":
+                        serials.extend(field.get("value") for field in section)
+        self.assertEqual(len(serials), 2, serials)
+        self.assertTrue(serials[0].startswith("SN"), serials)
+        self.assertEqual(serials[1], "\"'&amp;")
         run = self.dravix("hostile", "-ssd", "-f", "ssd")
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkArchive("ssd.zip", SSD_MEMBERS)

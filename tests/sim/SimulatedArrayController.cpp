@@ -177,16 +177,13 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     m_platform.AddDeviceNode("/dev/" + generic, node);
     m_nodes[description.pciAddress] = node;
     AnswerAsDescribed(*controller, description);
-    // SEPs answer at their unit addresses through the driver and the tunnel.
+    // SEPs and drives with a SCSI side answer at their unit addresses through
+    // the driver and the tunnel.
     for (TargetMap* targets : {&controller->Targets(), &node->Driver().Targets()}) {
         AttachUnitTargets(*targets, description.drives.seps);
         AttachUnitTargets(*targets, description.drives.expanders);
         AttachExternalControllerTargets(*targets, description.drives.externalControllers);
-        for (const DriveAnswers& drive : description.drives.driveAnswers) {
-            if (drive.target) {
-                targets->Add(PhysicalUnitAddress(drive.number), drive.target);
-            }
-        }
+        AttachDriveTargets(*targets, description.drives.driveAnswers);
     }
     return controller;
 }

@@ -468,4 +468,13 @@ void AttachExternalControllerTargets(TargetMap& targets, const std::vector<Exter
     }
 }
 
+void AttachDriveTargets(TargetMap& targets, const std::vector<DriveAnswers>& drives)
+{
+    for (const DriveAnswers& drive : drives) {
+        if (drive.target) {
+            targets.Add(PhysicalUnitAddress(drive.number), drive.target);
+        }
+    }
+}
+
 }  // namespace Sim

@@ -128,8 +128,8 @@ struct DriveAnswers {
     std::uint8_t pathFailureMap = 0;      // 15h offset 1737: bit j, redundant path j failed
     std::uint64_t risStart = 0;           // 15h offset 130: first block of the metadata region
     std::uint32_t risBlocks = 0;          // 15h offset 138: its length in blocks
-    // The drive's SCSI side at its unit address, through the driver and the
-    // tunnel; none: nothing answers there.
+    // The drive's SCSI side at its unit address (PhysicalUnitAddress),
+    // through the driver and the tunnel; none: the address answers nothing.
     std::shared_ptr<ScsiTarget> target;
 };
 
@@ -233,6 +233,8 @@ LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
 Lun ExternalControllerAddress(const ExternalControllerDescription& external);
 // Registers the external controllers' SCSI sides at their addresses.
 void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals);
+// The SCSI sides of the drives that have one, at their unit addresses.
+void AttachDriveTargets(TargetMap& targets, const std::vector<DriveAnswers>& drives);
 // A tape's 92h and 15h answers.
 std::vector<std::uint8_t> TapeInquiryImage(const TapeDescription& tape);
 std::vector<std::uint8_t> TapeIdentifyImage(const TapeDescription& tape);

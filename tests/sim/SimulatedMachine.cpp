@@ -173,7 +173,7 @@ void answerWorkload(SasDrive& drive, const Json& workload)
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed", "metadata", "workload"},
+                      "pathFailed", "metadata", "workload", "pages"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -187,10 +187,14 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
     answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
     answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
-    // A drive with a metadata region or a workload log answers at its address.
-    if (drive.contains("metadata") || drive.contains("workload")) {
-        auto target = std::make_shared<SasDrive>("DRAVSIM", answers.model,
-                                                 std::max<std::uint64_t>(answers.totalBlocks, 0x100000));
+    // A drive with a metadata region, a workload log or its own pages
+    // answers at its address; with pages, its unit serial number page holds
+    // its serial as it stands.
+    if (drive.contains("metadata") || drive.contains("workload") || drive.value("pages", false)) {
+        const bool logs = drive.contains("metadata") || drive.contains("workload");
+        auto target = logs ? std::make_shared<SasDrive>("DRAVSIM", answers.model,
+                                                        std::max<std::uint64_t>(answers.totalBlocks, 0x100000))
+                           : std::make_shared<SasDrive>("DRAVSIM", answers.model);
         if (drive.contains("metadata")) {
             const Json& ris = drive.at("metadata");
             answers.risStart = static_cast<std::uint64_t>(numberOr(ris, "start", 2048));
@@ -199,6 +203,9 @@ DriveAnswers driveAnswers(const Json& drive)
         }
         if (drive.contains("workload")) {
             answerWorkload(*target, drive.at("workload"));
+        }
+        if (drive.value("pages", false)) {
+            target->SetVpdPage(0x80, UnitSerialNumberPage(answers.serialNumber));
         }
         answers.target = target;
     }

@@ -25,7 +25,9 @@ inline constexpr char const* ATTR_VALUE_PRODUCT_ID_PRUDLAN = PRODUCT_ID_PRUDLAN;
 inline constexpr char const* ATTR_VALUE_PRODUCT_ID_CRAVISH = PRODUCT_ID_CRAVISH;
 inline constexpr char const* ATTR_VALUE_PRODUCT_ID_HORBLIN = PRODUCT_ID_HORBLIN;
 
-// The kinds of backplane processor (SEP::sepType).
+// The kinds of backplane processor (SEP::sepType), named by this meta name
+// where a dump shows them.
+DRAVIX_NAMED_TEXT(ATTR_NAME_SEP_TYPE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_SEP_TYPE_SIMPLE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_SEP_TYPE_DIRECT_SGPIO)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_SEP_TYPE_SGPIO_OVER_SMP)
