@@ -16,6 +16,8 @@
 #include "flash/WriteFlashDriveVelaCarrier.h"
 #include "flash/WriteFlashFBWC.h"
 #include "flash/WriteFlashNVRAM.h"
+#include "flash/WriteFlashPhysicalDrive.h"
+#include "flash/WriteFlashTapeDrive.h"
 #include "flash/WriteFlashArrayControllerFirmware.h"
 #include "flash/WriteSoftResetArrayController.h"
 #include "flash/WriteToggleActiveRomImage.h"
@@ -83,11 +85,11 @@ constexpr Registration REGISTRATIONS[] = {
     {SEP_TYPE, creatorOf<Operations::WriteBackgroundActivity>},
     // {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
     {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashDriveVelaCarrier>},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
-    // {TAPE_DRIVE, creatorOf<Operations::WriteFlashTapeDrive>},
+    {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
+    {TAPE_DRIVE, creatorOf<Operations::WriteFlashTapeDrive>},
     // {PHYSICAL_DRIVE, creatorOf<Operations::SenseDeferredUpdate>},
     // {PHYSICAL_DRIVE, creatorOf<Operations::PhysicalDriveWriteDeferredUpdate>},
-    // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
+    {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
     {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteBackgroundActivity>},
     {STORAGE_ENCLOSURE, creatorOf<Operations::WriteFlashBackplanePIC>},
 };
