@@ -10,7 +10,9 @@
 #include "core/DeviceOperationRegistration.h"
 #include "core/DeviceOperationRegistry.h"
 #include "flash/FlashModVocabulary.h"
+#include "flash/PhysicalDriveWriteDeferredUpdate.h"
 #include "flash/ReadNVRAM.h"
+#include "flash/SenseDeferredUpdate.h"
 #include "flash/WriteBackgroundActivity.h"
 #include "flash/WriteFlashBackplanePIC.h"
 #include "flash/WriteFlashDriveVelaCarrier.h"
@@ -87,8 +89,8 @@ constexpr Registration REGISTRATIONS[] = {
     {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashDriveVelaCarrier>},
     {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
     {TAPE_DRIVE, creatorOf<Operations::WriteFlashTapeDrive>},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::SenseDeferredUpdate>},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::PhysicalDriveWriteDeferredUpdate>},
+    {PHYSICAL_DRIVE, creatorOf<Operations::SenseDeferredUpdate>},
+    {PHYSICAL_DRIVE, creatorOf<Operations::PhysicalDriveWriteDeferredUpdate>},
     {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
     {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteBackgroundActivity>},
     {STORAGE_ENCLOSURE, creatorOf<Operations::WriteFlashBackplanePIC>},

@@ -78,7 +78,9 @@ std::string faultMachineWithFlashError()
 // Whether a controller command changes firmware or device state: the
 // firmware flash and activation commands, the soft reset, NVRAM writes
 // (46h out), the image command of backplanes, carriers and cache modules
-// (6Ch), and pausing or resuming background activity.
+// (6Ch), pausing or resuming background activity, and the deferred drive
+// update: its segments (36h), the queued update (37h) and its status read
+// (27h).
 bool changesFirmware(Sim::BmicCommand const& command)
 {
     switch (command.opcode) {
@@ -90,6 +92,9 @@ bool changesFirmware(Sim::BmicCommand const& command)
     case 0x6C:
     case 0x98:
     case 0x99:
+    case 0x36:
+    case 0x37:
+    case 0x27:
         return true;
     case 0xD4:
         return command.parameter != 3;
