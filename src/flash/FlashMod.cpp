@@ -19,7 +19,9 @@
 #include "flash/WriteFlashFBWC.h"
 #include "flash/WriteFlashNVRAM.h"
 #include "flash/WriteFlashPhysicalDrive.h"
+#include "flash/WriteFlashSESFirmware.h"
 #include "flash/WriteFlashTapeDrive.h"
+#include "flash/WriteResetSEP.h"
 #include "flash/WriteFlashArrayControllerFirmware.h"
 #include "flash/WriteSoftResetArrayController.h"
 #include "flash/WriteToggleActiveRomImage.h"
@@ -82,10 +84,10 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteBackgroundActivity>},
     // {HBA, creatorOf<Operations::WriteFlashSEPFirmware>},
     // {SEP_TYPE, creatorOf<Operations::WriteFlashSEPFirmware>},
-    // {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
-    // {SEP_TYPE, creatorOf<Operations::WriteResetSEP>},
+    {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
+    {SEP_TYPE, creatorOf<Operations::WriteResetSEP>},
     {SEP_TYPE, creatorOf<Operations::WriteBackgroundActivity>},
-    // {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
+    {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
     {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashDriveVelaCarrier>},
     {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
     {TAPE_DRIVE, creatorOf<Operations::WriteFlashTapeDrive>},

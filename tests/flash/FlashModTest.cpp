@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +117,7 @@ TEST_F(FlashModule, EveryRowIsDeclaredOrExpectedMissingAndNoneIsAttached)
     }
 
     int number = 0;
+    std::set<std::pair<std::string, std::string>> attached;
     for (Row const& row : ROWS) {
         EXPECT_EQ(row.number, ++number);
         OperationList& list = *classLists().at(row.type);
@@ -132,6 +133,11 @@ TEST_F(FlashModule, EveryRowIsDeclaredOrExpectedMissingAndNoneIsAttached)
         }
         ASSERT_FALSE(attachedBefore) << row.number;
         EXPECT_EQ(std::count(names.begin(), names.end(), row.name), 1) << "row " << row.number;
+        if (!attached.emplace(row.type, row.name).second) {
+            // A second row of the same class and operation: attached by the first.
+            EXPECT_EQ(list.size(), size) << "row " << row.number;
+            continue;
+        }
         Core::DeviceOperation const* last = nullptr;
         for (auto const& operation : list) {
             last = operation.get();

@@ -45,7 +45,6 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    11, 12, 14,                 // enclosure firmware and SEP reset
     5, 9, 10,                   // backplane-processor firmware
 };
 

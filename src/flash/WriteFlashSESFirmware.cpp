@@ -1,0 +1,302 @@
+#include "flash/WriteFlashSESFirmware.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "command/DeviceCommandReturn.h"
+#include "command/FlashSESFirmware.h"
+#include "common/Conversion.h"
+#include "common/DebugLogger.h"
+#include "core/Filter.h"
+#include "core/MIRTModVocabulary.h"
+#include "flash/ControllerFirmwareRules.h"
+#include "flash/FlashCapability.h"
+#include "flash/FlashModVocabulary.h"
+#include "flash/ImageArguments.h"
+#include "flash/SESPinger.h"
+#include "flash/StorageSystemOf.h"
+#include "storage/DeviceFinders.h"
+#include "storage/FilterControllerStatus.h"
+#include "storage/FilterOFAStatus.h"
+#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/SEPVocabulary.h"
+#include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+#include "sysmod/Platform.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Names = Interface::FlashMod::SEP;
+namespace Result = Interface::MIRTMod::OperationReturn;
+namespace Caps = Interface::MIRTMod::Capability;
+namespace Reason = Interface::MIRTMod::UnavailableOperationReason;
+namespace StorageReason = Interface::StorageMod::UnavailableOperationReason;
+
+constexpr int LOG_PROGRESS = 2;
+
+enum Mode : std::uint8_t {
+    VENDOR_SPECIFIC = 1,
+    SAVE_AND_ACTIVATE = 5,
+    OFFSETS_SAVE_AND_ACTIVATE = 7,
+    OFFSETS_SAVE_AND_DEFER = 14,
+    ACTIVATE_DEFERRED = 15,
+    DEFER_THEN_ACTIVATE = 239,
+};
+
+constexpr std::uint8_t OFFERED_MODES[] = {VENDOR_SPECIFIC, SAVE_AND_ACTIVATE, OFFSETS_SAVE_AND_ACTIVATE,
+                                          OFFSETS_SAVE_AND_DEFER, DEFER_THEN_ACTIVATE, ACTIVATE_DEFERRED};
+
+bool segmented(std::uint8_t mode)
+{
+    return mode == VENDOR_SPECIFIC || mode == OFFSETS_SAVE_AND_ACTIVATE || mode == OFFSETS_SAVE_AND_DEFER ||
+           mode == DEFER_THEN_ACTIVATE;
+}
+
+
+// The largest transfer the driver of the controller above the device takes.
+std::uint32_t getMaxPlatformTransferSize(Common::shared_ptr<Core::Device> device)
+{
+    Common::shared_ptr<Core::Device> const controller = arrayControllerFinder(device);
+    if (controller && (controller->hasAttributeAndIs(AC::ATTR_NAME_DRIVER_NAME, "archba.sys") ||
+                       controller->hasAttributeAndIs(AC::ATTR_NAME_DRIVER_NAME, "aacraid"))) {
+        return 0x3F000;
+    }
+    return 0xFFFFFF;
+}
+
+std::string decimal(std::uint32_t value)
+{
+    char text[21];
+    std::snprintf(text, sizeof text, "%u", value);
+    return text;
+}
+
+class WriteFlashSESFirmwareFilter : public Core::Filter {
+public:
+    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
+    {
+        Core::FilterReturn answer;
+        Flash::StorageSystemOf const owner(device);
+        if (owner.unreachable()) {
+            answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+            return answer;
+        }
+        if (owner.hba) {
+            if (!owner.storageSystem->hasAttributeAndIs(Interface::StorageMod::HostBusAdapter::ATTR_NAME_ADAPTER_TYPE,
+                                                        Interface::StorageMod::HostBusAdapter::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
+                answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+            }
+            return answer;
+        }
+        if (owner.storageSystem == owner.controller) {
+            answer = FilterOFAStatus(1).applyImpl(owner.controller);
+            if (answer.isAllowed()) {
+                answer = FilterControllerStatus().applyImpl(owner.controller);
+            }
+        }
+        if (answer.isAllowed() &&
+            device->hasAttributeAndIs(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                                      Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP) &&
+            !Flash::PassesControllerFirmwareRules(*owner.controller, Flash::SEPFlashFirmwareRules())) {
+            answer = StorageReason::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
+        }
+        return answer;
+    }
+};
+
+// Reads the transfer size of a segmented mode: 4096 when absent; refused
+// (named) when 0 or beyond the 24-bit length field.
+bool readTransferSize(Core::DeviceOperation const& operation, std::uint32_t& transferSize,
+                      Core::OperationReturn& result)
+{
+    transferSize = WriteFlashSESFirmware::DEFAULT_TRANSFER_SIZE;
+    if (!operation.hasArgument(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE)) {
+        return true;
+    }
+    std::uint64_t value = 0;
+    if (!Flash::ReadDecimalNumber(operation.getArgValue(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE),
+                                  WriteFlashSESFirmware::MAXIMUM_TRANSFER, value) ||
+        value == 0) {
+        result = Core::OperationReturn(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+                                             Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
+        return false;
+    }
+    transferSize = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// Behind an array controller: waits for the SEP to answer again after its
+// firmware restarted it. Sleeps go through the platform.
+void waitForSEP(SESPinger const& pinger)
+{
+    Core::SysMod::Platform& platform = Core::SysMod::Platform::Current();
+    Common::DebugLogger::Log(LOG_PROGRESS, "Waiting for device (max %d seconds)", 375);
+    platform.Sleep(WriteFlashSESFirmware::SETTLE_MILLISECONDS);
+    for (unsigned ping = 1; ping <= WriteFlashSESFirmware::MAXIMUM_PINGS; ++ping) {
+        platform.Sleep(WriteFlashSESFirmware::PING_INTERVAL_MILLISECONDS);
+        if (pinger.Ping()) {
+            return;
+        }
+    }
+    Common::DebugLogger::Log(LOG_PROGRESS, "WARNING: Device did not answer ping after 375 seconds!");
+}
+
+} // namespace
+
+WriteFlashSESFirmware::WriteFlashSESFirmware() : Core::DeviceOperation(TYPE_MODIFIER_DEFAULT) {}
+
+Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
+{
+    Core::OperationReturn result;
+    if (!hasArgument(Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE)) {
+        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING,
+                                             Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, result);
+    }
+    std::uint8_t const mode = Conversion::toNumber<std::uint8_t>(getArgValue(Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE));
+    if (mode != ACTIVATE_DEFERRED) {
+        ::Flash::RecordMissingImageArguments(*this, result);
+    }
+    Common::shared_ptr<Core::Device> const device = sep.getDevicePtr();
+    bool const behindAdapter = ::Flash::StorageSystemOf(device).hba;
+    // The identity is recorded before anything is downloaded.
+    SESPinger const pinger(device);
+    if (!result) {
+        return result;
+    }
+
+    ::Flash::ImageView image;
+    std::uint32_t transferSize = DEFAULT_TRANSFER_SIZE;
+    if (mode != ACTIVATE_DEFERRED) {
+        if (!::Flash::ReadImageArguments(*this, MAXIMUM_TRANSFER, image, result)) {
+            return result;
+        }
+        if (segmented(mode) && !readTransferSize(*this, transferSize, result)) {
+            return result;
+        }
+    }
+    if (!segmented(mode) && hasArgument(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE)) {
+        // Not used by the mode; shown as given.
+        transferSize = Conversion::toNumber<std::uint32_t>(getArgValue(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE));
+    }
+    std::uint8_t const bufferId = Conversion::toNumber<std::uint8_t>(getArgValue(Names::ATTR_NAME_SCSI_WRITE_BUFFER_ID));
+
+    Common::DebugLogger::Log(LOG_PROGRESS, "Flash started SCSI WRITE BUFFER - mode:0x%02X,ts:%d", mode,
+                             static_cast<int>(transferSize));
+    auto* const data = const_cast<std::uint8_t*>(image.data);
+    auto const length = static_cast<std::uint32_t>(image.size);
+    auto download = [&](FlashSESFirmware::EnFlashType type) {
+        FlashSESFirmware command(type, data, length, transferSize, bufferId);
+        DeviceCommandReturn::executeCommand(command, sep, result);
+        return command.addtionalStatus();
+    };
+    auto activate = [&] {
+        FlashSESFirmware command(FlashSESFirmware::ACTIVATE_DEFERRED, nullptr, 0, 0, 0);
+        DeviceCommandReturn::executeCommand(command, sep, result);
+    };
+    switch (mode) {
+    case VENDOR_SPECIFIC:
+    case SAVE_AND_ACTIVATE:
+    case OFFSETS_SAVE_AND_ACTIVATE:
+    case OFFSETS_SAVE_AND_DEFER:
+        download(static_cast<FlashSESFirmware::EnFlashType>(mode));
+        break;
+    case ACTIVATE_DEFERRED:
+        activate();
+        break;
+    case DEFER_THEN_ACTIVATE: {
+        std::uint32_t const additional = download(FlashSESFirmware::DOWNLOAD_OFFSETS_SAVE_AND_DEFER);
+        if (result.getValueFor(Result::ATTR_NAME_STATUS) ==
+            Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR) {
+            result.Receive(Core::Attribute(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS,
+                                           Core::AttributeValue(decimal(additional))));
+            Common::DebugLogger::Log(LOG_PROGRESS, "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+        }
+        if (result) {
+            activate();
+        }
+        break;
+    }
+    default:
+        result = Core::OperationReturn(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+        break;
+    }
+
+    if (result && !behindAdapter) {
+        waitForSEP(pinger);
+    }
+    Common::DebugLogger::Log(LOG_PROGRESS, result ? "Flash succeeded" : "Flash failed");
+    std::string const uniqueId = sep.getValueFor(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (!uniqueId.empty()) {
+        result.Receive(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
+    }
+    return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteFlashSESFirmware::getTransferSizeCapabilityPtr(
+    Common::shared_ptr<Core::Device> device)
+{
+    ::Flash::CapabilityPtr const transfer = ::Flash::NewCapabilityClass(
+        Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+    transfer->Receive(Core::Attribute(Caps::ATTR_NAME_MAXIMUM_VALUE,
+                                      Core::AttributeValue(decimal(getMaxPlatformTransferSize(device)))));
+    transfer->Subscribe(::Flash::NewCapabilityInstance(Core::AttributeValue(DEFAULT_TRANSFER_SIZE), true, true));
+    return transfer;
+}
+
+Common::shared_ptr<Core::Capability> WriteFlashSESFirmware::getCapabilityPtr(Common::shared_ptr<Core::Device> device)
+{
+    ::Flash::CapabilityPtr const root(new Core::Capability());
+    ::Flash::CapabilityPtr const bufferId = ::Flash::NewCapabilityClass(
+        Names::ATTR_NAME_SCSI_WRITE_BUFFER_ID, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+    bufferId->Receive(Core::Attribute(Caps::ATTR_NAME_MAXIMUM_VALUE, Core::AttributeValue(std::string("255"))));
+    bufferId->Subscribe(::Flash::NewCapabilityInstance(Core::AttributeValue(std::uint8_t{0}), true, true));
+    root->Subscribe(bufferId);
+
+    ::Flash::CapabilityPtr const modes = ::Flash::NewCapabilityClass(
+        Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING, Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+    root->Subscribe(modes);
+    ::Flash::CapabilityPtr const address =
+        ::Flash::NewSingleInstanceClass(Names::ATTR_NAME_BUFFER_ADDRESS, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
+                                        Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue(""));
+    for (std::uint8_t const mode : OFFERED_MODES) {
+        ::Flash::CapabilityPtr const instance = ::Flash::NewCapabilityInstance(Core::AttributeValue(mode));
+        modes->Subscribe(instance);
+        if (mode == ACTIVATE_DEFERRED) {
+            continue;
+        }
+        if (segmented(mode)) {
+            instance->Subscribe(getTransferSizeCapabilityPtr(device));
+        }
+        instance->Subscribe(address);
+        ::Flash::CapabilityPtr const size =
+            ::Flash::NewSingleInstanceClass(Names::ATTR_NAME_BUFFER_SIZE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
+                                            Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue(""));
+        size->Receive(Core::Attribute(
+            Caps::ATTR_NAME_MAXIMUM_VALUE,
+            Core::AttributeValue(decimal(mode == SAVE_AND_ACTIVATE ? getMaxPlatformTransferSize(device) : 0xFFFFFFFFu))));
+        instance->Subscribe(size);
+    }
+    return root;
+}
+
+std::string WriteFlashSESFirmware::nameImpl() const
+{
+    return Names::OPERATION_WRITE_FLASH_SES_FIRMWARE;
+}
+
+int WriteFlashSESFirmware::eTypeImpl() const
+{
+    return OPERATION_TYPE_WRITE;
+}
+
+Common::shared_ptr<Core::Filter> WriteFlashSESFirmware::pFilterImpl() const
+{
+    return Common::shared_ptr<Core::Filter>(new WriteFlashSESFirmwareFilter());
+}
+
+} // namespace Operations
