@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "DriveInfoTestSupport.h"
 #include "DriveReaderBench.h"
@@ -87,6 +89,55 @@ inline Attributes visited(Identify const& identify, BenchSetup const& setup = {}
     auto const drive = bench.driveWith(&identify, std::move(target), seeded);
     bench.read(drive);
     return attributesOf(*drive);
+}
+
+// A change to the healthy disk and every attribute it makes differ from the
+// healthy disk's visit; earlier values seeded where a visit must keep them.
+struct HealthyDiskCase {
+    char const* what;
+    std::function<void(Identify&)> change;
+    Attributes expected;  // what differs from the healthy disk's visit
+    BenchSetup setup = {};
+    Attributes seeded = {};
+    std::function<std::shared_ptr<Sim::ScsiTarget>()> target = {};
+};
+
+// Runs each case against the healthy disk's visit; `common` prepares every
+// case's bench but not the healthy disk's.
+inline void checkAgainstHealthyDisk(std::vector<HealthyDiskCase> const& cases, BenchSetup const& common = {})
+{
+    Attributes const healthy = visited(healthyDisk());
+    for (HealthyDiskCase const& c : cases) {
+        Identify identify = healthyDisk();
+        if (c.change) {
+            c.change(identify);
+        }
+        BenchSetup const both = [&](DriveInfoBench& bench) {
+            if (common) {
+                common(bench);
+            }
+            if (c.setup) {
+                c.setup(bench);
+            }
+        };
+        EXPECT_EQ(changes(healthy, visited(identify, both, c.seeded, c.target ? c.target() : nullptr)), c.expected)
+            << c.what;
+    }
+}
+
+// A bench setup giving the controller these attributes.
+inline BenchSetup controllerHas(std::vector<std::pair<char const*, char const*>> attributes)
+{
+    return [attributes](DriveInfoBench& bench) {
+        for (auto const& attribute : attributes) {
+            bench.controllerHas(attribute.first, attribute.second);
+        }
+    };
+}
+
+inline BenchSetup controllerHas(char const* name, char const* value)
+{
+    return controllerHas({{name, value}});
 }
 
 } // namespace StorageTest::DriveInfo

@@ -27,44 +27,6 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PT = Interface::StorageMod::Port;
 
-struct Case {
-    char const* what;
-    std::function<void(Identify&)> change;
-    Attributes expected;  // what differs from the healthy disk's visit
-    BenchSetup setup = {};
-    Attributes seeded = {};
-};
-
-// `common` prepares every case's bench but not the healthy disk's.
-void checkAgainstHealthyDisk(std::vector<Case> const& cases, BenchSetup const& common = {})
-{
-    Attributes const healthy = visited(healthyDisk());
-    for (Case const& c : cases) {
-        Identify identify = healthyDisk();
-        if (c.change) {
-            c.change(identify);
-        }
-        BenchSetup const both = [&](DriveInfoBench& bench) {
-            if (common) {
-                common(bench);
-            }
-            if (c.setup) {
-                c.setup(bench);
-            }
-        };
-        EXPECT_EQ(changes(healthy, visited(identify, both, c.seeded)), c.expected) << c.what;
-    }
-}
-
-BenchSetup controllerHas(std::vector<std::pair<char const*, char const*>> attributes)
-{
-    return [attributes](DriveInfoBench& bench) {
-        for (auto const& [name, value] : attributes) {
-            bench.controllerHas(name, value);
-        }
-    };
-}
-
 Sim::BmicKey extendedDataKey(std::uint16_t number)
 {
     return Sim::BmicKey{0x84, static_cast<std::uint32_t>(number & 0xFF) << 24 | 1, static_cast<std::uint16_t>(number & 0xFF00)};

@@ -26,41 +26,8 @@ using namespace StorageTest::DriveInfo;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 
-struct Case {
-    char const* what;
-    std::function<void(Identify&)> change;
-    Attributes expected;  // what differs from the healthy disk's visit
-    BenchSetup setup = {};
-    Attributes seeded = {};
-};
-
-void checkAgainstHealthyDisk(std::vector<Case> const& cases, BenchSetup const& common = {})
-{
-    Attributes const healthy = visited(healthyDisk(), common);
-    for (Case const& c : cases) {
-        Identify identify = healthyDisk();
-        if (c.change) {
-            c.change(identify);
-        }
-        BenchSetup const both = [&](DriveInfoBench& bench) {
-            if (common) {
-                common(bench);
-            }
-            if (c.setup) {
-                c.setup(bench);
-            }
-        };
-        EXPECT_EQ(changes(healthy, visited(identify, both, c.seeded)), c.expected) << c.what;
-    }
-}
-
 // The vendor without a maximum temperature, followed by a blank: not that vendor.
 std::string const VENDOR_WITH_A_TRAILING_BLANK = std::string(Operations::VENDOR_WITHOUT_MAXIMUM_TEMPERATURE) + " ";
-
-BenchSetup controllerHas(char const* name, char const* value)
-{
-    return [name, value](DriveInfoBench& bench) { bench.controllerHas(name, value); };
-}
 
 // The texts of a list attribute's elements, in order.
 std::vector<std::string> listOf(Core::Device const& device, std::string const& name)

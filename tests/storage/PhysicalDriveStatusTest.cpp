@@ -24,28 +24,6 @@ using namespace StorageTest::DriveInfo;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 
-struct Case {
-    char const* what;
-    std::function<void(Identify&)> change;
-    Attributes expected;  // what differs from the healthy disk's visit
-    BenchSetup setup = {};
-    Attributes seeded = {};
-    std::function<std::shared_ptr<Sim::ScsiTarget>()> target = {};
-};
-
-void checkAgainstHealthyDisk(std::vector<Case> const& cases)
-{
-    Attributes const healthy = visited(healthyDisk());
-    for (Case const& c : cases) {
-        Identify identify = healthyDisk();
-        if (c.change) {
-            c.change(identify);
-        }
-        Attributes const after = visited(identify, c.setup, c.seeded, c.target ? c.target() : nullptr);
-        EXPECT_EQ(changes(healthy, after), c.expected) << c.what;
-    }
-}
-
 // The answer of INQUIRY page 80h: page length, then the serial bytes.
 Bytes unitSerialPage(std::uint8_t length, std::string const& serial)
 {
@@ -61,11 +39,6 @@ std::function<std::shared_ptr<Sim::ScsiTarget>()> answeringPage80(Bytes page)
         drive->SetVpdPage(0x80, page);
         return drive;
     };
-}
-
-BenchSetup controllerHas(char const* name, char const* value)
-{
-    return [name, value](DriveInfoBench& bench) { bench.controllerHas(name, value); };
 }
 
 TEST(PhysicalDriveStatus, HealthyDiskWholeListing)
