@@ -71,6 +71,7 @@ void ExpectSoundActivation(const Core::Device& controller)
     const bool delaying = status == AC::ATTR_VALUE_OFA_STATUS_INITIATE_DELAYING;
     const bool waiting = delaying || status == AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING;
     const bool stopped = status == AC::ATTR_VALUE_OFA_STATUS_NOT_RUNNING ||
+                         status == AC::ATTR_VALUE_OFA_STATUS_NOT_ENABLED ||
                          status == AC::ATTR_VALUE_OFA_STATUS_NOT_RUNNING_LAST_ATTEMPT_FAILED ||
                          status == AC::ATTR_VALUE_OFA_STATUS_NOT_RUNNING_LAST_ATTEMPT_ABORTED;
     FUZZ_CHECK(running || waiting || stopped, "an activation status outside the table: " + status);
