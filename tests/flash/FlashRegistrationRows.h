@@ -45,8 +45,6 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    16, 17, 20,                 // drive and tape firmware
-    18, 19,                     // deferred drive update
     5, 9, 10,                   // backplane-processor firmware
 };
 
