@@ -10,12 +10,16 @@
 #include "core/DeviceOperationRegistration.h"
 #include "core/DeviceOperationRegistry.h"
 #include "flash/FlashModVocabulary.h"
+#include "flash/PhysicalDriveWriteDeferredUpdate.h"
 #include "flash/ReadNVRAM.h"
+#include "flash/SenseDeferredUpdate.h"
 #include "flash/WriteBackgroundActivity.h"
 #include "flash/WriteFlashBackplanePIC.h"
 #include "flash/WriteFlashDriveVelaCarrier.h"
 #include "flash/WriteFlashFBWC.h"
 #include "flash/WriteFlashNVRAM.h"
+#include "flash/WriteFlashPhysicalDrive.h"
+#include "flash/WriteFlashTapeDrive.h"
 #include "flash/WriteFlashArrayControllerFirmware.h"
 #include "flash/WriteSoftResetArrayController.h"
 #include "flash/WriteToggleActiveRomImage.h"
@@ -83,11 +87,11 @@ constexpr Registration REGISTRATIONS[] = {
     {SEP_TYPE, creatorOf<Operations::WriteBackgroundActivity>},
     // {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
     {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashDriveVelaCarrier>},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
-    // {TAPE_DRIVE, creatorOf<Operations::WriteFlashTapeDrive>},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::SenseDeferredUpdate>},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::PhysicalDriveWriteDeferredUpdate>},
-    // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
+    {PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
+    {TAPE_DRIVE, creatorOf<Operations::WriteFlashTapeDrive>},
+    {PHYSICAL_DRIVE, creatorOf<Operations::SenseDeferredUpdate>},
+    {PHYSICAL_DRIVE, creatorOf<Operations::PhysicalDriveWriteDeferredUpdate>},
+    {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteFlashPhysicalDrive>},
     {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteBackgroundActivity>},
     {STORAGE_ENCLOSURE, creatorOf<Operations::WriteFlashBackplanePIC>},
 };

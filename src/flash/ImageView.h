@@ -16,4 +16,14 @@ struct ImageView {
     bool operator==(ImageView const&) const = default;
 };
 
+// A buffer in the caller's memory that a reading operation fills, handed
+// over the same way. The caller keeps it valid until perform returns; the
+// operation writes at most `size` bytes.
+struct WritableImageView {
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+
+    bool operator==(WritableImageView const&) const = default;
+};
+
 } // namespace Flash

@@ -21,10 +21,14 @@
 #include "storage/ParityGroup.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/Port.h"
+#include "storage/ReadArrayControllerBootableStatus.h"
 #include "storage/ReadArrayControllerInfo.h"
 #include "storage/ReadExtendedInfo.h"
 #include "storage/ReadLogicalDriveInfo.h"
+#include "storage/ReadOFAStatus.h"
 #include "storage/ReadPhysicalDriveInfo.h"
+#include "storage/ReadPortInfo.h"
+#include "storage/ReadStorageEnclosureInfo.h"
 #include "storage/RemoteVolume.h"
 #include "storage/SEP.h"
 #include "storage/Server.h"
@@ -150,7 +154,7 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
+    {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverSensors>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverTasks>, DECLARE},
@@ -173,7 +177,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {ARRAY_CONTROLLER, creatorOf<Operations::WriteBMICCommand>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::WriteStorageReenumerate>, DECLARE},
     // {ARRAY_CONTROLLER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::ReadOFAStatus>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::ReadOFAStatus>, DECLARE},
     {DRIVE_CAGE, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
     {DRIVE_CAGE, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
     // {DRIVE_CAGE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
@@ -208,7 +212,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     {PORT, creatorOf<Operations::AssociationPortDevice>, ATTACH},
-    // {PORT, creatorOf<Operations::ReadPortInfo>, ATTACH},
+    {PORT, creatorOf<Operations::ReadPortInfo>, ATTACH},
     {SEP, creatorOf<Operations::DiscoverPhy>, DECLARE},
     // {SEP, creatorOf<Operations::ReadSCSICommand>, DECLARE},
     // {SEP, creatorOf<Operations::WriteSCSICommand>, DECLARE},
@@ -218,7 +222,7 @@ constexpr Registration REGISTRATIONS[] = {
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
     // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},

@@ -26,6 +26,8 @@
 #include "flash/FlashRegistrationRows.h"
 #include "sdl/SDLGlobals.h"
 #include "sim/CsmiDevice.h"
+#include "sim/NvmeDevice.h"
+#include "sim/ScsiTarget.h"
 #include "sim/SimulatedMachine.h"
 
 namespace {
@@ -60,7 +62,7 @@ std::string member(std::string const& archive, char const* name)
 // The fault machine with one more fault: the crash-dump size read of the
 // slot-4 controller (77h, log type 1) answers the flash error every time.
 // It also gets the adapters of the host-adapter machine (a CSMI adapter with
-// SAS and SATA disks, NVMe namespaces).
+// SAS and SATA disks, NVMe namespaces) and a tape drive.
 std::string faultMachineWithFlashError()
 {
     nlohmann::json machine = nlohmann::json::parse(readFile(DRAVIX_E2E_MACHINES "/faults.json"));
@@ -68,13 +70,17 @@ std::string faultMachineWithFlashError()
     nlohmann::json const adapters = nlohmann::json::parse(readFile(DRAVIX_E2E_MACHINES "/hba.json"));
     machine["hostAdapters"] = adapters["hostAdapters"];
     machine["nvme"] = adapters["nvme"];
+    machine["controllers"][0]["tapes"] = nlohmann::json::parse(
+        R"([{"number": 9, "vendor": "DRAVSIM", "product": "SIM TAPE", "serial": "TAPE0009", "revision": "1.0"}])");
     return machine.dump();
 }
 
 // Whether a controller command changes firmware or device state: the
 // firmware flash and activation commands, the soft reset, NVRAM writes
 // (46h out), the image command of backplanes, carriers and cache modules
-// (6Ch), and pausing or resuming background activity.
+// (6Ch), pausing or resuming background activity, and the deferred drive
+// update: its segments (36h), the queued update (37h) and its status read
+// (27h).
 bool changesFirmware(Sim::BmicCommand const& command)
 {
     switch (command.opcode) {
@@ -86,6 +92,9 @@ bool changesFirmware(Sim::BmicCommand const& command)
     case 0x6C:
     case 0x98:
     case 0x99:
+    case 0x36:
+    case 0x37:
+    case 0x27:
         return true;
     case 0xD4:
         return command.parameter != 3;
@@ -121,6 +130,7 @@ std::string runReport(std::string const& archive)
         }
         machine->Platform().SetSleepHook(
             [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
+        unsigned const downloadsBefore = Sim::FirmwareDownloadsReceived();
         std::vector<char const*> argv = {"dravix", "-kvr", "-f", archive.c_str(), nullptr};
         int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, argv.data());
         std::fflush(stdout);
@@ -131,6 +141,23 @@ std::string runReport(std::string const& archive)
                     std::printf("sent %02X/%X\n", command.opcode, command.parameter);
                 }
             }
+        }
+        if (Sim::FirmwareDownloadsReceived() != downloadsBefore) {
+            std::printf("firmware downloads %u\n", Sim::FirmwareDownloadsReceived() - downloadsBefore);
+        }
+        std::size_t nvmeDevices = 0;
+        for (auto const& device : machine->Devices()) {
+            if (auto const nvme = std::dynamic_pointer_cast<Sim::NvmeDevice>(device)) {
+                ++nvmeDevices;
+                for (std::vector<std::uint8_t> const& command : nvme->Commands()) {
+                    if (command[0] == 0x10 || command[0] == 0x11) {
+                        std::printf("nvme %02X\n", command[0]);
+                    }
+                }
+            }
+        }
+        if (nvmeDevices == 0) {
+            std::printf("no NVMe device\n");
         }
         std::size_t adapters = 0;
         for (auto const& device : machine->Devices()) {

@@ -414,6 +414,32 @@ class Reports(Case):
         self.assertRegex(current, r"\n +1 +UBM\(I2C\) with SAS/SATA fallback +I2C UBM Backplane +4 +1 +\r\n")
         self.assertRegex(current, r"\n +2 +Direct Attach +Not Connected +0 +0 +\r\n")
 
+    def test_status_reads_of_the_report(self):
+        """What the status reads of re-enumeration add to the report: the
+        enclosure's box, location, status and backplane processor; on a
+        controller without online firmware activation the activation read
+        is refused with its comment, and on a machine without legacy
+        variables the boot controller read with EV_NOT_SUPPORTED."""
+        dump = self.report("array8")["mirtapiDump.txt"].decode("latin-1")
+        self.assertIn("\t\tRead Controller Ofa Status :\tNot Applicable\n"
+                      "\t\t\tComment: OFA Not supported on this controller\n", dump)
+        self.assertIn("\t\tRead Array Controller Bootable Status :\tEv Not Supported\n", dump)
+        start = dump.index("Device: ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")
+        enclosure = dump[start:dump.index("\tDevice: ", start)]
+        for line in ("\tMarketing Name : Storage Enclosure\n", "\tBox : 1\n", "\tLocation : Internal\n",
+                     "\tStatus : Ok\n", "\tBackplane Pic Present : False\n"):
+            self.assertIn(line, enclosure)
+
+    def test_activation_status_and_port_protocols(self):
+        """Where online firmware activation is supported and enabled its
+        status is published (not running: no percent); each port has its
+        backplane discovery protocols."""
+        dump = self.report("interfaces")["mirtapiDump.txt"].decode("latin-1")
+        self.assertIn("\tOfa Status : Not Running\n", dump)
+        self.assertNotIn("Ofa Status Percent Complete", dump)
+        self.assertIn("\tBp Current Discovery Protocol : Ubm Sas Sata\n", dump)
+        self.assertIn("\tBp Next Reboot Discovery Protocol : Sgpio\n", dump)
+
     def test_host_bus_adapter_machine(self):
         contents = self.report("hba")
         devices = self.devices(contents["KVRReport.xml"])

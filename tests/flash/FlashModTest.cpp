@@ -138,7 +138,9 @@ TEST_F(FlashModule, EveryRowIsDeclaredOrExpectedMissingAndNoneIsAttached)
         }
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->name(), row.name) << "row " << row.number;
-        EXPECT_EQ(last->eType(), 1) << "row " << row.number;
+        // The deferred-update status is the one read operation.
+        bool const read = std::string(row.name) == "OPERATION_SENSE_DEFERRED_UPDATE_STATUS";
+        EXPECT_EQ(last->eType(), read ? 0 : 1) << "row " << row.number;
         EXPECT_EQ(unsigned(last->typeModifier()), 7u) << "row " << row.number;
     }
     EXPECT_EQ(number, 22);

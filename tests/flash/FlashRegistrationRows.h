@@ -45,8 +45,6 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    16, 17, 20,                 // drive and tape firmware
-    18, 19,                     // deferred drive update
     11, 12, 14,                 // enclosure firmware and SEP reset
     5, 9, 10,                   // backplane-processor firmware
 };

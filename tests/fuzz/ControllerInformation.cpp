@@ -113,6 +113,10 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
     pages.information.totalBoardPower = 25;
     pages.diagnostics.powerMode = {4, 0, 0, 0, 2, 0, 0, 0, 0x06, 0, 0, 0};
     pages.diagnostics.defaultPowerMode = 2;
+    // Activation supported and enabled (page 14/6) but not running: the
+    // initiate status (D4h/3) answers FFh, or the configuration's
+    // discovery would be refused as during an activation.
+    pages.diagnostics.firmwareActivation[3] = {{0, {0xFF}}};
     return described;
 }
 

@@ -37,6 +37,30 @@ std::vector<std::string> LogCapture::Lines() const
     return lines;
 }
 
+std::vector<std::string> LogCapture::Entries() const
+{
+    // An entry starts with "[" at the start of the text or of a line; a
+    // message line of its own never does.
+    std::vector<std::string> entries;
+    const std::string& text = m_buffer->buffer();
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t next = text.find("\n[", position);
+        std::size_t const end = next == std::string::npos ? text.size() : next;
+        std::string entry = text.substr(position, end - position);
+        const std::size_t stamp = entry.find("] ");
+        if (!entry.empty() && entry[0] == '[' && stamp != std::string::npos) {
+            entry.erase(0, stamp + 2);
+        }
+        if (next == std::string::npos && !entry.empty() && entry.back() == '\n') {
+            entry.pop_back();
+        }
+        entries.push_back(entry);
+        position = next == std::string::npos ? text.size() : next + 1;
+    }
+    return entries;
+}
+
 void LogCapture::Clear()
 {
     m_buffer->Clear();

@@ -22,6 +22,9 @@ public:
 
     // The lines written so far, without their "[time] " stamps.
     std::vector<std::string> Lines() const;
+    // Each message as it was logged, line breaks included, without its
+    // "[time] " stamp and the line break the log adds after it.
+    std::vector<std::string> Entries() const;
     void Clear();
 
 private:

@@ -1,6 +1,7 @@
 #include "sim/ScsiTarget.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "sim/Bytes.h"
 
@@ -86,8 +87,27 @@ ScsiReply AnswerWriteBuffer(FirmwareImage& image, const ScsiCommand& command)
     return {};
 }
 
+namespace {
+
+std::atomic<unsigned> g_firmwareDownloads{0};
+
+bool isFirmwareDownload(const std::vector<std::uint8_t>& cdb)
+{
+    return (!cdb.empty() && cdb[0] == 0x3B) || (cdb.size() >= 16 && cdb[0] == 0x85 && cdb[14] == 0x92);
+}
+
+}  // namespace
+
+unsigned FirmwareDownloadsReceived()
+{
+    return g_firmwareDownloads.load();
+}
+
 ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
 {
+    if (isFirmwareDownload(command.cdb)) {
+        ++g_firmwareDownloads;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_commands.push_back(command);
@@ -96,8 +116,26 @@ ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
             m_replies.pop_front();
             return reply;
         }
+        if (!command.cdb.empty()) {
+            const auto failure = m_nthFailures.find(command.cdb[0]);
+            if (failure != m_nthFailures.end() && --failure->second.first == 0) {
+                ScsiReply reply = std::move(failure->second.second);
+                m_nthFailures.erase(failure);
+                return reply;
+            }
+        }
     }
     return Answer(command);
+}
+
+void ScsiTarget::FailNth(std::uint8_t operationCode, unsigned nth, ScsiReply reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (nth == 0) {
+        m_nthFailures.erase(operationCode);
+        return;
+    }
+    m_nthFailures[operationCode] = {nth, std::move(reply)};
 }
 
 void ScsiTarget::QueueReply(ScsiReply reply)

@@ -54,6 +54,11 @@ ScsiReply AnswerReadBuffer(const ReadBuffers& buffers, const ScsiCommand& comman
 // buffer ID and offset; answered good.
 ScsiReply AnswerWriteBuffer(FirmwareImage& image, const ScsiCommand& command);
 
+// How many firmware downloads (WRITE BUFFER, and DOWNLOAD MICROCODE in ATA
+// PASS-THROUGH (16)) the targets of this process have received in all,
+// whatever carried them there.
+unsigned FirmwareDownloadsReceived();
+
 class ScsiTarget {
 public:
     ScsiTarget() = default;
@@ -64,6 +69,11 @@ public:
     // Records the command and answers it: a queued reply first, else Answer.
     ScsiReply Execute(const ScsiCommand& command);
     void QueueReply(ScsiReply reply);
+    // The `nth` command (1: the next one) of this operation code from now
+    // on answers `reply` in place of the target's own answer (after any
+    // queued reply); the others are answered as usual. Another call for the
+    // same code replaces it.
+    void FailNth(std::uint8_t operationCode, unsigned nth, ScsiReply reply);
     std::vector<ScsiCommand> Commands() const;
 
 protected:
@@ -74,6 +84,7 @@ protected:
 private:
     mutable std::mutex m_mutex;
     std::deque<ScsiReply> m_replies;
+    std::map<std::uint8_t, std::pair<unsigned, ScsiReply>> m_nthFailures;
     std::vector<ScsiCommand> m_commands;
 };
 

@@ -282,7 +282,9 @@ TEST(ControllerCommandFeaturePages, IdentifyAndParameterSubpages)
 }
 
 // The OFA subpage counts from length 3; the three status attributes go
-// first, and the status publishing runs once support is published.
+// first, and once support and enablement are published the activation
+// status is read (D4h, sub-command 3) and published; a failed read is not
+// the information read's failure.
 TEST(ControllerCommandFeaturePages, OnlineFirmwareActivation)
 {
     std::vector<std::string> const seeded = {
@@ -293,40 +295,49 @@ TEST(ControllerCommandFeaturePages, OnlineFirmwareActivation)
     Changes const removed = {{AC::ATTR_NAME_OFA_DELAY_TIME_SET, ABSENT},
                              {AC::ATTR_NAME_OFA_DELAY_TIME_REMAINING, ABSENT},
                              {AC::ATTR_NAME_OFA_STATUS, ABSENT}};
+    Changes const enabled = flags({{AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED, true},
+                                   {AC::ATTR_NAME_CONTROLLER_OFA_ENABLED, true},
+                                   {AC::ATTR_NAME_CONTROLLER_OFA_SOFT_RESET_SUPPORTED, false}}) +
+                            Changes{{AC::ATTR_NAME_CONTROLLER_OFA_VERSION, "2"}};
     struct OfaCase {
         char const* what;
         Common::copy_ptr<_SENSE_FEATURE> features;
+        bool statusFails;
         Changes expected;
-        unsigned hookCalls;
+        unsigned statusReads;
     };
     std::vector<OfaCase> const cases = {
-        {"length 2", page(14, 6, {0x00, 0x03, 0x02}, 2),
+        {"length 2", page(14, 6, {0x00, 0x03, 0x02}, 2), false,
          removed + flags({{AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED, false}}), 0},
-        {"03h, version 2", page(14, 6, {0x00, 0x03, 0x02}),
+        {"03h, version 2, pending", page(14, 6, {0x00, 0x03, 0x02}), false,
+         removed + enabled +
+             Changes{{AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING},
+                     {AC::ATTR_NAME_OFA_DELAY_TIME_SET, "10"},
+                     {AC::ATTR_NAME_OFA_DELAY_TIME_REMAINING, "1"}},
+         1},
+        {"03h, the status read failing", page(14, 6, {0x00, 0x03, 0x02}), true, removed + enabled, 1},
+        {"01h, not enabled", page(14, 6, {0x00, 0x01, 0x02}), false,
          removed +
              flags({{AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED, true},
-                    {AC::ATTR_NAME_CONTROLLER_OFA_ENABLED, true},
+                    {AC::ATTR_NAME_CONTROLLER_OFA_ENABLED, false},
                     {AC::ATTR_NAME_CONTROLLER_OFA_SOFT_RESET_SUPPORTED, false}}) +
-             Changes{{AC::ATTR_NAME_CONTROLLER_OFA_VERSION, "2"}},
-         1},
-        {"soft reset without support", page(14, 6, {0x00, 0x04, 0x07}),
+             Changes{{AC::ATTR_NAME_CONTROLLER_OFA_VERSION, "2"},
+                     {AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_NOT_ENABLED}},
+         0},
+        {"soft reset without support", page(14, 6, {0x00, 0x04, 0x07}), false,
          removed + flags({{AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED, false}}), 0},
     };
+    Sim::BmicKey const statusKey{0xD4, 3, 0};
     for (OfaCase const& c : cases) {
         SCOPED_TRACE(c.what);
         FeatureBench bench;
-        std::vector<std::string> seen;  // the support the hook found, per call
-        Operations::ReadOFAStatus::installHook([&](Schema::ArrayController& controller, Core::OperationReturn& result) {
-            EXPECT_TRUE(static_cast<bool>(result));
-            seen.push_back(controller.getValueFor(AC::ATTR_NAME_CONTROLLER_OFA_ENABLED));
-            result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
-        });
-        EXPECT_EQ(bench.run(&Op::publishOFAStatusInfo, seeded, Identify(), c.features, true), c.expected);
-        Operations::ReadOFAStatus::installHook({});
-        ASSERT_EQ(seen.size(), c.hookCalls);
-        if (c.hookCalls != 0) {
-            EXPECT_EQ(seen[0], AC::ATTR_VALUE_CONTROLLER_OFA_ENABLED_TRUE);
+        bench.sim->SetAnswer(statusKey, {0xFD, 0x00, 0x0A, 0x00, 0x00, 0x00});
+        if (c.statusFails) {
+            bench.sim->FailAnswer(statusKey);
         }
+        Changes const changes = bench.run(&Op::publishOFAStatusInfo, seeded, Identify(), c.features, true);
+        EXPECT_EQ(changes, c.expected) << differences(changes, c.expected);
+        EXPECT_EQ(bench.sim->Count(statusKey), c.statusReads);
     }
 }
 

@@ -117,6 +117,8 @@ public:
         return sent;
     }
 
+    Sim::SimulatedPlatform& platform() { return m_platform; }
+
     Operations::ReadArrayControllerInfo operation;
     std::shared_ptr<Sim::BmicController> sim = std::make_shared<Sim::BmicController>();
     Common::shared_ptr<Core::Device> device;

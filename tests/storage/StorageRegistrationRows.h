@@ -130,18 +130,17 @@ inline constexpr Row ROWS[] = {
 inline constexpr int EXPECTED_MISSING[] = {
     4,                                                              // root
     8, 11,                                                          // array
-    13, 27, 28,                                                     // array controller
-    30, 31, 32, 33, 34, 35, 36,
+    27, 28,                                                         // array controller
+    30, 31, 32, 33, 34, 35,
     39,                                                             // drive cage
     41, 42, 43,                                                     // expander
     45, 48, 49, 50,                                                 // logical drive
     57, 58, 59, 60, 61,                                             // physical drive
     62, 63, 64,                                                     // tape drive
     67, 68, 69,                                                     // drive beside the controllers
-    71,                                                             // port
     73, 74, 75,                                                     // backplane processor
     76,                                                             // expander
-    81, 82,                                                         // storage enclosure
+    82,                                                             // storage enclosure
 };
 
 inline bool isExpectedMissing(Row const& row)

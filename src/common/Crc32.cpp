@@ -1,8 +1,8 @@
-#include "storage/Crc32.h"
+#include "common/Crc32.h"
 
 #include <zlib.h>
 
-namespace Schema {
+namespace Common {
 
 std::uint32_t crc32(std::string_view bytes, std::uint32_t start)
 {
@@ -10,4 +10,4 @@ std::uint32_t crc32(std::string_view bytes, std::uint32_t start)
         ::crc32_z(start, reinterpret_cast<Bytef const*>(bytes.data()), static_cast<z_size_t>(bytes.size())));
 }
 
-} // namespace Schema
+} // namespace Common

@@ -1,0 +1,73 @@
+#include "flash/DeferredUpdateController.h"
+
+#include <cstring>
+
+#include "command/BmicCommandCatalogue.h"
+#include "command/DeviceCommandReturn.h"
+#include "command/SenseControllerCommand.h"
+#include "common/Conversion.h"
+#include "core/DeviceFinder.h"
+#include "core/MIRTModVocabulary.h"
+#include "flash/FlashModVocabulary.h"
+#include "storage/DeviceFinders.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+
+namespace Flash::DeferredUpdate {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Reason = Interface::FlashMod::UnavailableOperationReason;
+
+static_assert(sizeof(_SENSE_DEFERRED_UPDATE_STATUS) == STATUS_SIZE);
+
+} // namespace
+
+Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> const& drive)
+{
+    Common::shared_ptr<Core::Device> const storageSystem = drive ? storageSystemFinder(drive) : nullptr;
+    if (!storageSystem) {
+        return nullptr;
+    }
+    Core::DeviceFinder finder(storageSystem);
+    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                                        Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+    return finder.find(Core::DeviceFinder::DOWN);
+}
+
+void TestPackageVersion(Core::Device const& controller, Core::Device const& drive, Core::FilterReturn& answer)
+{
+    if (!controller.hasAttribute(AC::ATTR_NAME_DDFF_VERSION)) {
+        answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_DDFF_VERSION_NOT_AVAILABLE;
+        return;
+    }
+    bool const sas = drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SAS);
+    bool const sata = drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA);
+    if ((controller.hasAttributeAndIs(AC::ATTR_NAME_DDFF_VERSION, AC::ATTR_VALUE_DDFF_VERSION_SAS_ONLY) && !sas) ||
+        (controller.hasAttributeAndIs(AC::ATTR_NAME_DDFF_VERSION, AC::ATTR_VALUE_DDFF_VERSION_SAS_AND_SATA) && !sas &&
+         !sata)) {
+        answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_NOT_SUPPORTED_BY_DDFF;
+    }
+}
+
+std::uint16_t DriveIndex(Core::Device const& drive)
+{
+    return Conversion::toNumber<unsigned short>(drive.getValueFor(PD::ATTR_NAME_DEVICE_NUMBER));
+}
+
+bool SenseStatus(Schema::PhysicalDrive& drive, std::vector<std::uint8_t>& status, Core::OperationReturn& result)
+{
+    std::uint16_t const index = DriveIndex(drive);
+    SenseControllerCommand<SenseDeferredUpdateStatusTrait> command(static_cast<std::uint32_t>(index & 0xFF) << 24,
+                                                                   static_cast<std::uint8_t>(index >> 8));
+    if (!DeviceCommandReturn::executeCommand(command, drive, result)) {
+        return false;
+    }
+    std::uint8_t const* const bytes = reinterpret_cast<std::uint8_t const*>(command.buffer().get());
+    status.assign(bytes, bytes + STATUS_SIZE);
+    return true;
+}
+
+} // namespace Flash::DeferredUpdate
