@@ -143,7 +143,8 @@ bool WalkPMSRecord(unsigned char* record, std::uint64_t recordSize, bool useReco
                 walk.convertRun(entry + histogram.offset, histogram.count, 4);
         }
     }
-    for (std::uint32_t j = 0; j < physicalCount; ++j) {
+    // Versions without physical fields have no physical records to hold.
+    for (std::uint32_t j = 0; layout.physicalFieldsLength != 0 && j < physicalCount; ++j) {
         std::uint64_t const entry = physicalDataOffset + std::uint64_t(j) * layout.physicalEntrySize;
         if (!walk.fits(entry, layout.physicalFieldsLength)) {
             walk.incomplete();

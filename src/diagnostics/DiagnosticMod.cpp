@@ -10,7 +10,15 @@
 #include "diagnostics/ReadDebugLog.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/ReadPhysicalDriveExtInfo.h"
+#include "diagnostics/ReadLinkErrors.h"
+#include "diagnostics/ReadPMSData.h"
 #include "diagnostics/ReadSEPInfo.h"
+#include "diagnostics/ReadSSDCacheStats.h"
+#include "diagnostics/WriteFailPhysicalDrive.h"
+#include "diagnostics/WriteRecoverCacheModule.h"
+#include "diagnostics/WriteRefreshLogicalDrives.h"
+#include "diagnostics/WriteRescanPhysicalDrives.h"
+#include "diagnostics/WriteSetPMSState.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
@@ -52,10 +60,11 @@ Common::shared_ptr<DeviceOperationCreatorBase> creatorOf()
 
 using Operations::ReadDeviceDiagnosticInfo;
 
-// The module's registrations, in order. Rows of operations that are not built
-// yet stand where they belong once they are.
+// The module's registrations, in order.
 Registration const REGISTRATIONS[] = {
     {Storage::Array::ATTR_VALUE_TYPE_ARRAY, operationsOf<Schema::Array>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::Array::ATTR_VALUE_TYPE_ARRAY, operationsOf<Schema::Array>(),
+     creatorOf<Operations::WriteRefreshLogicalDrives>},
     {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
      creatorOf<Operations::ReadConfigurationData>},
     {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
@@ -63,17 +72,31 @@ Registration const REGISTRATIONS[] = {
     {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
      creatorOf<Operations::ReadArrayControllerManufacturingData>},
     {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::ReadPMSData>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::WriteRescanPhysicalDrives>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
      creatorOf<Operations::ReadDebugLog>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::ReadLinkErrors>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::WriteRecoverCacheModule>},
     {Storage::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
      operationsOf<Schema::ExternalArrayController>(), creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, operationsOf<Schema::ArrayController>(),
+     creatorOf<Operations::WriteSetPMSState>},
     {Storage::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE, operationsOf<Schema::DriveCage>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::Expander::ATTR_VALUE_TYPE_EXPANDER, operationsOf<Schema::Expander>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
     {Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, operationsOf<Schema::LogicalDrive>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, operationsOf<Schema::LogicalDrive>(),
+     creatorOf<Operations::ReadSSDCacheStats>},
     {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationsOf<Schema::PhysicalDrive>(),
      creatorOf<ReadDeviceDiagnosticInfo>},
+    {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationsOf<Schema::PhysicalDrive>(),
+     creatorOf<Operations::WriteFailPhysicalDrive>},
     {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationsOf<Schema::PhysicalDrive>(),
      creatorOf<Operations::ReadPhysicalDriveExtInfo>},
     {Storage::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,

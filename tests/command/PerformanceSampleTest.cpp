@@ -103,6 +103,17 @@ TEST(PerformanceSample, RecordTooShortForItsEntriesFailsCleanly)
     }
 }
 
+TEST(PerformanceSample, AVersionWithoutPhysicalFieldsIsNotRefusedForItsPhysicalArea)
+{
+    // Version 100: volume entries of 32 field bytes, no physical fields; the
+    // physical area of 512 units would lie far past the 5464 bytes.
+    ControllerDevice device(32, 512);
+    device.controller().SetReadData(0xA8, sampleImage(100, 0, 5464));
+    SamplePMSData sample(0xC00);
+    EXPECT_TRUE(sample(device));
+    EXPECT_EQ(0u, sample.PhysicalFieldsLength());
+}
+
 // Records every number the walk converts.
 std::vector<std::pair<std::uint64_t, unsigned>> converted;
 unsigned char* walkedRecord = nullptr;

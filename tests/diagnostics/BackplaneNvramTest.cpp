@@ -266,6 +266,16 @@ TEST(BackplaneNvram, FamiliesReadTheirComponents)
     DevicePtr const sep = failing.addSep(SM::ATTR_VALUE_PRODUCT_ID_DOLMANT);
     EXPECT_TRUE(static_cast<bool>(sep->perform(Common::shared_ptr<Core::DeviceOperation>(new ReadSEPInfo()))));
     EXPECT_EQ(sepValues(*sep), (Values{{"BACKPLANE_1_SERIAL_NUMBER", "BPSN"}}));
+
+    // A pointer of 100h or more names no second segment, even when its low
+    // 16 bits would.
+    SepBench farPointer;
+    farPointer.enclosure->SetReadBuffer(
+        VENDOR_MODE, IO_MODULE,
+        Image().text(0x0E, "IOSN").small(0x04, {0x80, 0x00, 0x01, 0x00}).end().at(0x80).text(0x0F, "IOPN").end().whole());
+    DevicePtr const far = farPointer.addSep(SM::ATTR_VALUE_PRODUCT_ID_DOLMANT);
+    EXPECT_TRUE(static_cast<bool>(far->perform(Common::shared_ptr<Core::DeviceOperation>(new ReadSEPInfo()))));
+    EXPECT_EQ(sepValues(*far), (Values{{"IO_MODULE_SERIAL_NUMBER", "IOSN"}}));
 }
 
 TEST(BackplaneNvram, FentralReadsTheChipRevision)

@@ -59,7 +59,7 @@ std::vector<Row> registrationTable()
         {Storage::Array::ATTR_VALUE_TYPE_ARRAY, listOf<Schema::Array>(), Diag::Array::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO,
          true},
         {Storage::Array::ATTR_VALUE_TYPE_ARRAY, listOf<Schema::Array>(), Diag::Array::OPERATION_WRITE_REFRESH_LOGICAL_DRIVES,
-         false},
+         true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_CONFIGURATION_DATA, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
@@ -67,19 +67,19 @@ std::vector<Row> registrationTable()
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_ARRAY_CONTROLLER_MANUFACTURING_DATA, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_READ_PMS_DATA, false},
+         Diag::ArrayController::OPERATION_READ_PMS_DATA, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES, false},
+         Diag::ArrayController::OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
          Diag::ArrayController::OPERATION_READ_DEBUG_LOG, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_READ_LINK_ERRORS, false},
+         Diag::ArrayController::OPERATION_READ_LINK_ERRORS, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_WRITE_RECOVER_CACHE_MODULE, false},
+         Diag::ArrayController::OPERATION_WRITE_RECOVER_CACHE_MODULE, true},
         {Storage::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
          listOf<Schema::ExternalArrayController>(), DIAGNOSTIC_READ, true},
         {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, listOf<Schema::ArrayController>(),
-         Diag::ArrayController::OPERATION_WRITE_SET_PMS_STATE, false},
+         Diag::ArrayController::OPERATION_WRITE_SET_PMS_STATE, true},
         {Storage::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE, listOf<Schema::DriveCage>(),
          Diag::DriveCage::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
         {Storage::Expander::ATTR_VALUE_TYPE_EXPANDER, listOf<Schema::Expander>(),
@@ -87,11 +87,11 @@ std::vector<Row> registrationTable()
         {Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, listOf<Schema::LogicalDrive>(),
          Diag::LogicalDrive::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
         {Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, listOf<Schema::LogicalDrive>(),
-         Diag::LogicalDrive::OPERATION_READ_SSD_CACHE_STATS, false},
+         Diag::LogicalDrive::OPERATION_READ_SSD_CACHE_STATS, true},
         {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, listOf<Schema::PhysicalDrive>(),
          Diag::PhysicalDrive::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, true},
         {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, listOf<Schema::PhysicalDrive>(),
-         Diag::PhysicalDrive::OPERATION_WRITE_FAIL_PHYSICAL_DRIVE, false},
+         Diag::PhysicalDrive::OPERATION_WRITE_FAIL_PHYSICAL_DRIVE, true},
         {Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, listOf<Schema::PhysicalDrive>(),
          Diag::PhysicalDrive::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, true},
         {Storage::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE,
@@ -168,7 +168,7 @@ TEST(DiagnosticModule, StartUpRegistersEveryBuiltRowWithoutAttaching)
     for (Row const& row : table) {
         missing += row.registered ? 0 : 1;
     }
-    EXPECT_EQ(missing, 8u);
+    EXPECT_EQ(missing, 0u);
 
     Diag::InitializeModule();
     EveryClass tree;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -323,17 +324,29 @@ TEST(DriveUsageLogs, ALaterReadReplacesValuesAndAFailedOneKeepsThem)
 
 TEST(DriveUsageLogs, DecimalTextsDoNotFollowTheLocale)
 {
-    char const* const set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    char const* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+#ifdef DRAVIX_TEST_LOCALES
     if (set == nullptr) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+        // Not installed: the one built beside the tests.
+        setenv("LOCPATH", DRAVIX_TEST_LOCALES, 1);
+        set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     }
+#endif
+    if (set == nullptr) {
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    }
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     UsageBench bench;
-    bench.target->SetLogPage(0x00, supportedPages({0x00, 0x36}));
+    bench.target->SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15, 0x36}));
     bench.target->SetLogPage(0x36, workload(1, 0, 0x04D2, 0, 0, 260));
+    bench.target->SetLogPage(0x11, mediaPage(1));
+    bench.target->SetLogPage(0x15, scanPage(90));
     DevicePtr const drive = bench.addDrive(PD::ATTR_VALUE_PROTOCOL_SAS);
     ReadPhysicalDriveExtInfo().visit(dynamic_cast<Schema::PhysicalDrive&>(*drive));
     std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
     EXPECT_EQ(drive->getValueFor(DM::ATTR_NAME_WLL_SSD_UTILIZATION), "12.340000");
+    EXPECT_EQ(drive->getValueFor(DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS), "1.500000");
 }
 
 TEST(DriveUsageLogs, FilterAllowsEveryDrive)

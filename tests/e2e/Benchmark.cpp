@@ -134,6 +134,7 @@ struct Figures {
     long peakKilobytes = 0;
     int code = -1;
     std::string repeated;
+    std::string pastController;  // reads of drives and enclosures, by operation code
 };
 
 // The child: loads the machine, runs the report, writes its figures to `out`.
@@ -179,6 +180,34 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     std::string text = std::to_string(code) + " " + std::to_string(counter->total) + " " +
                        std::to_string(counter->commands.size()) + " " + std::to_string(cpu - device) + " " +
                        std::to_string(device) + " " + std::to_string(wall) + "\n";
+    // The reads that go past the controllers to drives and enclosures
+    // (configuration metadata, usage logs, NVRAM), by operation code.
+    struct PastController {
+        const char* name;
+        unsigned long long commands = 0;
+        unsigned long long bytes = 0;
+    };
+    std::map<std::string, PastController> past = {{"28", {"READ(10)"}},     {"88", {"READ(16)"}},
+                                                  {"4D", {"LOG SENSE"}},    {"85", {"ATA PASS-THROUGH(16)"}},
+                                                  {"3C", {"READ BUFFER"}}};
+    for (const auto& [key, seen] : counter->commands) {
+        const std::size_t cdb = key.find(" cdb ");
+        const std::size_t length = key.find(" len ");
+        if (key.find("CISS lun ") == std::string::npos || cdb == std::string::npos || length == std::string::npos) {
+            continue;
+        }
+        const auto found = past.find(key.substr(cdb + 5, 2));
+        if (found != past.end()) {
+            found->second.commands += seen.count;
+            found->second.bytes += seen.count * std::strtoull(key.c_str() + length + 5, nullptr, 10);
+        }
+    }
+    text += "D";
+    for (const auto& [opcode, figures] : past) {
+        text += "  " + std::string(figures.name) + " " + std::to_string(figures.commands) + " commands, " +
+                std::to_string(figures.bytes) + " bytes;";
+    }
+    text += "\n";
     std::multimap<unsigned, std::string, std::greater<>> repeated;
     for (const auto& [key, seen] : counter->commands) {
         if (seen.count > 1) {
@@ -234,6 +263,11 @@ Figures run(const std::string& label, const std::string& machinePath)
         return figures;
     }
     figures.repeated = text.substr(firstLine + 1);
+    if (figures.repeated.compare(0, 1, "D") == 0) {
+        const std::size_t secondLine = figures.repeated.find('\n');
+        figures.pastController = figures.repeated.substr(1, secondLine - 1);
+        figures.repeated = secondLine == std::string::npos ? "" : figures.repeated.substr(secondLine + 1);
+    }
     return figures;
 }
 
@@ -271,6 +305,7 @@ int main(int argc, char** argv)
                     verdict(figures.cpu < 1.0), figures.device);
         std::printf("  peak RSS %.1f MB (goal < 64 MB: %s)\n", megabytes, verdict(megabytes < 64.0));
         std::printf("  wall time %.3f s\n", figures.wall);
+        std::printf("  reads past the controllers:%s\n", figures.pastController.c_str());
         if (!figures.repeated.empty()) {
             std::printf("  commands sent more than once:\n%s", figures.repeated.c_str());
         }

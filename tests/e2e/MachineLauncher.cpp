@@ -4,15 +4,19 @@
 //
 //   dravix-machine MACHINE.json [dravix arguments...]
 //
-// With DRAVIX_MACHINE_OPCODE=XX (hexadecimal) set, every controller command
-// of that opcode the controllers received is listed on standard error after
-// the run, one line each: "controller N cdb HEX...".
+// With DRAVIX_MACHINE_OPCODE=XX (hexadecimal; several separated by commas)
+// set, every controller command of those opcodes the controllers received
+// is listed on standard error after the run, one line each: "controller N
+// cdb HEX...". Opcode 68 lists the link-error requests it carried (control
+// code 22) as "controller N link-errors phy P".
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,11 +47,23 @@ int main(int argc, char** argv)
     arguments.push_back(nullptr);
     int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(arguments.size() - 1), arguments.data());
     std::fflush(stdout);
-    if (char const* opcode = std::getenv("DRAVIX_MACHINE_OPCODE"); opcode != nullptr) {
-        unsigned long const wanted = std::strtoul(opcode, nullptr, 16);
+    if (char const* opcodes = std::getenv("DRAVIX_MACHINE_OPCODE"); opcodes != nullptr) {
+        std::set<unsigned long> wanted;
+        for (char const* at = opcodes; *at != '\0';) {
+            char* end = nullptr;
+            wanted.insert(std::strtoul(at, &end, 16));
+            at = *end == ',' ? end + 1 : end + std::strlen(end);
+        }
         for (std::size_t index = 0; index < machine->Controllers().size(); ++index) {
+            if (wanted.count(0x68) != 0) {
+                for (Sim::TunnelledCommand const& request : machine->Controllers()[index]->Tunnelled()) {
+                    if (request.controlCode == 22 && request.payload.size() > 28) {
+                        std::fprintf(stderr, "controller %zu link-errors phy %u\n", index, request.payload[28]);
+                    }
+                }
+            }
             for (Sim::BmicCommand const& command : machine->Controllers()[index]->BmicCommands()) {
-                if (command.opcode != wanted) {
+                if (wanted.count(command.opcode) == 0) {
                     continue;
                 }
                 std::fprintf(stderr, "controller %zu cdb", index);

@@ -576,6 +576,46 @@ class ControllerInformation(Case):
         self.assertEqual(self.files(), [])
 
 
+class ConfigurationMetadata(Case):
+    """A machine whose drives carry the controller's configuration metadata
+    (a 163,840-byte region with the controller's serial number at 4192 and
+    three events) and one drive a workload log: -ctrlinfo, -eventlog and the
+    report show what the drives hold."""
+
+    NAME = "Vela Array K8i in slot 7"
+
+    def test_controller_information_gives_the_serial_number(self):
+        run = self.dravix("metadata", "-ctrlinfo")
+        self.assertEqual(run.code, 0)
+        listing = run.out.split("\n\nController List:\n\n", 1)[1]
+        drives = ",".join("Physical Drive (1.2 TB SAS HDD) 1I:1:%d" % bay for bay in (1, 2, 3))
+        self.assertRegex(listing, "^" + re.escape(self.NAME + "\nDevice(s)               : " + drives +
+                                                  "\nController Serial Number: MDCTL7001234\n") + "\n*$")
+
+    def test_event_log_gives_the_three_events(self):
+        run = self.dravix("metadata", "-eventlog")
+        self.assertEqual(run.code, 0)
+        parsed = json.loads(run.out[len(HEADER) + 2:])
+        listed = parsed["RISData"]["ControllerList"]
+        self.assertEqual([controller["Name"] for controller in listed], [self.NAME])
+        logs = listed[0]["EventLogs"]
+        self.assertEqual(len(logs), 1)
+        self.assertEqual(logs[0]["NumEvents"], "3")
+        self.assertEqual([(event["ID"], event["Class"], event["Subclass"]) for event in logs[0]["Events"]],
+                         [("Event 1", "Hot Plug", "Physical Drive Change"), ("Event 2", "Hardware", "SAS Link"),
+                          ("Event 3", "Environment", "Temperature")])
+
+    def test_workload_values_reach_the_report(self):
+        run = self.dravix("metadata", "-kvr", "-txt", "-f", "report.txt")
+        self.assertEqual(run.code, 0)
+        with open(self.path("report.txt"), encoding="latin-1") as report:
+            text = report.read()
+        for line in (r"Power-on Hours +8760", r"Total LBA Read +2000000000", r"Total LBA Written +3000000000",
+                     r"Workload Rating \(TB/Yr\) +None Available", r"Month\(s\) of Operation +12\.000000"):
+            self.assertRegex(text, line)
+        self.assertEqual(text.count("Power-on Hours"), 1)
+
+
 class Slots(Case):
     def test_slot_match_and_mismatch(self):
         run = self.dravix("array8", "-kvr", "-f", "three", "-slot", "3")
@@ -666,6 +706,56 @@ class Logs(Case):
             run = self.dravix(machine, "-logs", "-f", "logs")
             self.assertEqual((run.out, run.code), (HEADER + "Error: Unable to create logs report.\n", 1))
         self.assertEqual(self.files(), [])
+
+
+class NamedOperations(Case):
+    """The operations callers perform by name only (performance monitoring,
+    SSD cache statistics, link errors, the maintenance writes): listed in the
+    operation dump as their filters decide, never performed by dravix."""
+
+    # A7h-A9h performance monitoring, 98h/99h pause and resume, 51h/52h/54h
+    # logical-drive writes, C3h cache recovery, F1h failing a drive, 68h the
+    # link-error request.
+    NEVER_SENT = "A7,A8,A9,98,99,51,52,54,C3,F1,68"
+    MACHINES = ("array8", "faults", "hostile", "failed", "crashdump")
+    BY_TYPE = {
+        "ATTR_VALUE_TYPE_ARRAY_CONTROLLER": ["Write Set Pms State", "Read Pms Data", "Write Rescan Physical Devices",
+                                             "Write Recover Cache Module"],
+        "ATTR_VALUE_TYPE_ARRAY": ["Write Refresh Logical Drives"],
+        "ATTR_VALUE_TYPE_LOGICAL_DRIVE": ["Read Ssd Cache Stats"],
+        "ATTR_VALUE_TYPE_PHYSICAL_DRIVE": ["Write Fail Physical Drive"],
+    }
+
+    def sentCommands(self, machine, *arguments):
+        done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments], cwd=self.dir,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT,
+                              env=dict(os.environ, DRAVIX_MACHINE_OPCODE=self.NEVER_SENT))
+        self.assertLess(done.returncode, 125, done.stderr.decode("latin-1"))
+        return [line for line in done.stderr.decode("latin-1").splitlines() if line.startswith("controller ")]
+
+    def test_no_run_sends_them(self):
+        for machine in self.MACHINES:
+            for mode in ("-kvr", "-ssd", "-logs"):
+                with self.subTest(machine=machine, mode=mode):
+                    self.assertEqual(self.sentCommands(machine, mode, "-f", machine + mode), [])
+
+    def test_operation_dump_lists_them(self):
+        for machine in self.MACHINES:
+            with self.subTest(machine=machine):
+                run = self.dravix(machine, "-kvr", "-f", machine)
+                self.assertEqual(run.code, 0)
+                with zipfile.ZipFile(self.path(machine + ".zip")) as opened:
+                    dump = opened.read("mirtapiDump.txt").decode("latin-1")
+                os.remove(self.path(machine + ".zip"))
+                self.assertNotIn("Link Errors", dump)
+                # Where a device of those types is listed, each of its
+                # operations is listed too, offered or refused with a reason.
+                for kind, names in self.BY_TYPE.items():
+                    readable = kind[len("ATTR_VALUE_TYPE_"):].replace("_", " ").title()
+                    if "\tType : " + readable + "\n" not in dump:
+                        continue
+                    for name in names:
+                        self.assertRegex(dump, r"\n\t\t" + re.escape(name) + r"(?:\n| :\t)", (kind, name))
 
 
 class Validation(Case):

@@ -9,6 +9,7 @@
 // shrinks.
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -49,21 +50,12 @@ inline constexpr Row ROWS[] = {
     {"ATTR_VALUE_TYPE_TAPE_DRIVE", "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", true},
 };
 
-inline char const* const DIAGNOSTICS_EXPECTED_MISSING[] = {
-    "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES",
-    "OPERATION_READ_PMS_DATA",
-    "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES",
-    "OPERATION_READ_LINK_ERRORS",
-    "OPERATION_WRITE_RECOVER_CACHE_MODULE",
-    "OPERATION_WRITE_SET_PMS_STATE",
-    "OPERATION_READ_SSD_CACHE_STATS",
-    "OPERATION_WRITE_FAIL_PHYSICAL_DRIVE",
-};
+inline constexpr std::array<char const*, 0> DIAGNOSTICS_EXPECTED_MISSING{};
 
 inline bool isExpectedMissing(std::string const& name)
 {
-    return std::find(std::begin(DIAGNOSTICS_EXPECTED_MISSING), std::end(DIAGNOSTICS_EXPECTED_MISSING), name) !=
-           std::end(DIAGNOSTICS_EXPECTED_MISSING);
+    return std::find(DIAGNOSTICS_EXPECTED_MISSING.begin(), DIAGNOSTICS_EXPECTED_MISSING.end(), name) !=
+           DIAGNOSTICS_EXPECTED_MISSING.end();
 }
 
 // The row of that pair; null when the module has no such registration.

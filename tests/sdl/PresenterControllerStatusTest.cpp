@@ -7,6 +7,8 @@
 #include <string>
 
 #include "StatusCases.h"
+#include "core/FilterReturn.h"
+#include "diagnostics/WriteRecoverCacheModule.h"
 
 namespace {
 
@@ -211,6 +213,31 @@ Attributes runningActivation(Attributes const& more)
 Attributes mode(char const* controllerMode, char const* hbaModeEnabled)
 {
     return {{"ATTR_NAME_CONTROLLER_MODE", controllerMode}, {"ATTR_NAME_HBA_MODE_ENABLED", hbaModeEnabled}};
+}
+
+// The diagnostics module's own cache-module recovery: offered, and so
+// announced, only where its filter lets the controller's firmware allow it.
+TEST(PresenterControllerStatus, TheRealCacheModuleRecoveryWhereTheFirmwareAllowsIt)
+{
+    char const RECOVERY[] =
+        "A cache backup failure has occurred. Please run the 'Re-enable Cache Module' operation to enable the cache.";
+    for (char const* allows : {"ATTR_VALUE_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE_TRUE",
+                               "ATTR_VALUE_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE_FALSE"}) {
+        auto const devices = PresenterTest::buildTree(
+            {{"controller", CONTROLLER, "",
+              {{"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_OK"},
+               {"ATTR_NAME_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE", allows}}}});
+        Common::shared_ptr<Core::DeviceOperation> const recover(new Operations::WriteRecoverCacheModule());
+        bool const offered = recover->pFilter()->applyImpl(devices.at("controller")).isAllowed();
+        if (offered) {
+            typedDevice(devices, "controller").offer(recover);
+        }
+        TVKSDL_PRIVATE::CKVRPresenter::TextMap messages;
+        TVKSDL_PRIVATE::CKVRPresenter::displayStatus(devices.at("controller"), messages);
+        Messages const expected = offered ? Messages{{RECOVERY, W}} : Messages{};
+        EXPECT_EQ(offered, std::string(allows).ends_with("_TRUE")) << allows;
+        EXPECT_EQ(copied(messages), expected) << allows;
+    }
 }
 
 TEST(PresenterControllerStatus, ModesConfigurationEncryptionRebootsAndActivation)

@@ -25,6 +25,11 @@ constexpr std::size_t SMP_RESPONSE_FRAME = 1072;
 constexpr std::size_t SMP_RESPONSE = 1076;
 constexpr std::size_t SMP_FRAME_BYTES = 1016;
 constexpr std::size_t SMP_PAYLOAD_SIZE = 2092;
+constexpr std::uint64_t LINK_ERRORS_CONTROL_CODE = 22;
+constexpr std::size_t LINK_ERRORS_SIZE = 48;
+constexpr std::size_t LINK_ERRORS_RETURN_CODE = 20;
+constexpr std::size_t LINK_ERRORS_PHY = 28;
+constexpr std::size_t LINK_ERRORS_COUNTERS = 32;
 
 DataDirection FromFlags(std::uint32_t flags)
 {
@@ -131,6 +136,22 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
 {
     std::vector<std::uint8_t> payload = command.dataOut;
     const std::size_t declared = static_cast<std::size_t>(GetBE(command.cdb, 7, 2));
+    if (GetBE(command.cdb, 2, 4) == LINK_ERRORS_CONTROL_CODE && payload.size() >= LINK_ERRORS_SIZE &&
+        declared == LINK_ERRORS_SIZE && command.direction == DataDirection::Both) {
+        TunnelledCommand record;
+        record.payload = payload;
+        record.controlCode = LINK_ERRORS_CONTROL_CODE;
+        m_tunnelled.push_back(record);
+        const auto found = m_linkErrors.find(payload[LINK_ERRORS_PHY]);
+        const LinkErrors answer = found != m_linkErrors.end() ? found->second : LinkErrors{1, {}};
+        PutLE(payload.data(), LINK_ERRORS_RETURN_CODE, answer.returnCode, 4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            PutLE(payload.data(), LINK_ERRORS_COUNTERS + 4 * i, answer.counters[i], 4);
+        }
+        ScsiReply reply;
+        reply.data = std::move(payload);
+        return reply;
+    }
     if (payload.size() < declared || payload.size() < SSP_DATA || command.direction != DataDirection::Both) {
         return InvalidField();
     }

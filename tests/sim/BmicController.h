@@ -76,6 +76,16 @@ public:
     using OpcodeHandler = std::function<ScsiReply(const BmicCommand&, const ScsiCommand&)>;
     void SetOpcodeHandler(std::uint8_t opcode, OpcodeHandler handler);
 
+    // The get-link-errors request (68h, control code 22, 48 bytes) for one
+    // PHY: its return code (bytes 20-23) and the four counters (bytes 32-47).
+    // A PHY without an answer returns code 1. Every request is recorded
+    // among the tunnelled commands.
+    struct LinkErrors {
+        std::uint32_t returnCode = 0;
+        std::uint32_t counters[4] = {};
+    };
+    void SetLinkErrors(std::uint8_t phy, LinkErrors answer) { m_linkErrors[phy] = answer; }
+
     std::vector<BmicCommand> BmicCommands() const;
     std::vector<TunnelledCommand> Tunnelled() const;
 
@@ -98,6 +108,7 @@ private:
     std::map<std::uint8_t, OpcodeHandler> m_handlers;
     std::vector<BmicCommand> m_bmic;
     std::vector<TunnelledCommand> m_tunnelled;
+    std::map<std::uint8_t, LinkErrors> m_linkErrors;
 };
 
 }  // namespace Sim

@@ -166,6 +166,17 @@ std::vector<std::uint8_t> ScsiDisk::Block(std::uint64_t lba) const
     return found == m_store.end() ? std::vector<std::uint8_t>(BLOCK_SIZE, 0) : found->second;
 }
 
+void ScsiDisk::Put(std::uint64_t lba, const std::vector<std::uint8_t>& bytes)
+{
+    for (std::size_t offset = 0; offset < bytes.size(); offset += BLOCK_SIZE, ++lba) {
+        std::vector<std::uint8_t> block(BLOCK_SIZE, 0);
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), offset + BLOCK_SIZE)),
+                  block.begin());
+        m_store[lba] = std::move(block);
+    }
+}
+
 void ScsiDisk::SetVolumeIdentifier(const std::array<std::uint8_t, 16>& naa)
 {
     m_volumeIdentifier = naa;

@@ -100,6 +100,9 @@ public:
 
     // The bytes of one block as stored.
     std::vector<std::uint8_t> Block(std::uint64_t lba) const;
+    // Stores `bytes` from the start of block `lba` on, as writes would (the
+    // last block zero-padded).
+    void Put(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
 
     // Page 83h answers a 16-byte NAA identifier (its first byte should carry
     // NAA type 6 in its high nibble) and a 4-byte vendor designator.

@@ -182,6 +182,11 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
         AttachUnitTargets(*targets, description.drives.seps);
         AttachUnitTargets(*targets, description.drives.expanders);
         AttachExternalControllerTargets(*targets, description.drives.externalControllers);
+        for (const DriveAnswers& drive : description.drives.driveAnswers) {
+            if (drive.target) {
+                targets->Add(PhysicalUnitAddress(drive.number), drive.target);
+            }
+        }
     }
     return controller;
 }

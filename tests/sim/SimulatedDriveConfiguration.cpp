@@ -394,6 +394,8 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         std::vector<std::uint8_t> identify(PHYSICAL_DRIVE_STATUS_SIZE, 0);
         PutLE(identify.data(), 2, drive.logicalBlockSize, 2);
         PutDrivePhys(identify, drive);
+        PutLE(identify.data(), 130, drive.risStart, 8);
+        PutLE(identify.data(), 138, drive.risBlocks, 4);
         std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
         controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), identify);
     }

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,11 @@ struct DriveAnswers {
     std::uint8_t deviceFlags = 0x01;      // 15h offset 103: bit 0 a disk present, bit 1 another device
     std::uint8_t pathPresentMap = 0;      // 15h offset 1736: bit j, redundant path j present
     std::uint8_t pathFailureMap = 0;      // 15h offset 1737: bit j, redundant path j failed
+    std::uint64_t risStart = 0;           // 15h offset 130: first block of the metadata region
+    std::uint32_t risBlocks = 0;          // 15h offset 138: its length in blocks
+    // The drive's SCSI side at its unit address, through the driver and the
+    // tunnel; none: nothing answers there.
+    std::shared_ptr<ScsiTarget> target;
 };
 
 // An external array controller of the physical device report (C3h, code

@@ -126,10 +126,54 @@ void putRaid(LogicalDriveDescription& drive, const std::string& raid)
     }
 }
 
+// A drive's configuration metadata region, 320 blocks of 512 bytes: the
+// array signature, the controller's serial number at 4192 (16 characters)
+// and the controller events given as [class, subclass, detail], oldest
+// first, in the event ring (count at 2020h, first index at 2022h, 44-byte
+// big-endian records from 2024h, each dated 2026-12-01 one minute apart).
+std::vector<std::uint8_t> metadataImage(const Json& ris)
+{
+    checkKeys(ris, {"start", "serial", "events"}, "a drive's metadata region");
+    std::vector<std::uint8_t> image(320 * 512, 0);
+    const std::string signature = "KVSD_RIS";
+    std::copy(signature.begin(), signature.end(), image.begin() + 8);
+    std::string serial = text(ris, "serial");
+    serial.resize(16, ' ');
+    std::copy(serial.begin(), serial.end(), image.begin() + 4192);
+    const Json events = ris.value("events", Json::array());
+    PutBE(image.data(), 0x2020, events.size(), 2);
+    std::size_t at = 0x2024;
+    for (std::size_t index = 0; index < events.size(); ++index, at += 44) {
+        const Json& event = events.at(index);
+        PutBE(image.data(), at, static_cast<std::uint64_t>(number(event.at(0))), 2);
+        PutBE(image.data(), at + 2, static_cast<std::uint64_t>(number(event.at(1))), 2);
+        PutBE(image.data(), at + 4, static_cast<std::uint64_t>(number(event.at(2))), 2);
+        PutBE(image.data(), at + 28, (2026u << 16) | (12u << 8) | 1u, 4);
+        PutBE(image.data(), at + 32, 36000 + 60 * index, 4);
+    }
+    return image;
+}
+
+// The workload log page (36h, 260 bytes, big-endian fields) and the
+// supported-pages list naming it.
+void answerWorkload(SasDrive& drive, const Json& workload)
+{
+    checkKeys(workload, {"hours", "rating", "used", "read", "written"}, "a drive's workload log");
+    drive.SetLogPage(0x00, {0x00, 0x00, 0x00, 0x02, 0x00, 0x36});
+    std::vector<std::uint8_t> page(260, 0);
+    page[0] = 0x36;
+    PutBE(page.data(), 18, static_cast<std::uint64_t>(numberOr(workload, "hours", 0)), 2);
+    PutBE(page.data(), 21, static_cast<std::uint64_t>(numberOr(workload, "rating", 0)), 2);
+    PutBE(page.data(), 26, static_cast<std::uint64_t>(numberOr(workload, "used", 0)), 2);
+    PutBE(page.data(), 36, static_cast<std::uint64_t>(numberOr(workload, "read", 0)), 8);
+    PutBE(page.data(), 44, static_cast<std::uint64_t>(numberOr(workload, "written", 0)), 8);
+    drive.SetLogPage(0x36, page);
+}
+
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed"},
+                      "pathFailed", "metadata", "workload"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -143,6 +187,21 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
     answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
     answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
+    // A drive with a metadata region or a workload log answers at its address.
+    if (drive.contains("metadata") || drive.contains("workload")) {
+        auto target = std::make_shared<SasDrive>("DRAVSIM", answers.model,
+                                                 std::max<std::uint64_t>(answers.totalBlocks, 0x100000));
+        if (drive.contains("metadata")) {
+            const Json& ris = drive.at("metadata");
+            answers.risStart = static_cast<std::uint64_t>(numberOr(ris, "start", 2048));
+            answers.risBlocks = 320;
+            target->Put(answers.risStart, metadataImage(ris));
+        }
+        if (drive.contains("workload")) {
+            answerWorkload(*target, drive.at("workload"));
+        }
+        answers.target = target;
+    }
     return answers;
 }
 
