@@ -23,6 +23,8 @@
 #include "storage/Port.h"
 #include "storage/ReadArrayControllerBootableStatus.h"
 #include "storage/ReadArrayControllerInfo.h"
+#include "storage/ReadArrayInfo.h"
+#include "storage/ReadExpandRebuildInfo.h"
 #include "storage/ReadExtendedInfo.h"
 #include "storage/ReadLogicalDriveInfo.h"
 #include "storage/ReadOFAStatus.h"
@@ -149,7 +151,7 @@ constexpr Registration REGISTRATIONS[] = {
     {MOD_ROOT, creatorOf<Operations::WriteSetCapabilityMask>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteCacheSettings>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
-    // {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
+    {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
     {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
     {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
     // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
@@ -186,7 +188,7 @@ constexpr Registration REGISTRATIONS[] = {
     // {EXPANDER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     // {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
-    // {LOGICAL_DRIVE, creatorOf<Operations::ReadExpandRebuildInfo>, ATTACH},
+    {LOGICAL_DRIVE, creatorOf<Operations::ReadExpandRebuildInfo>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverMirrorGroup>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverParityGroup>, ATTACH},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},

@@ -252,6 +252,10 @@ std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescripti
         PutLE(image.data(), 12, drive.faultToleranceMode, 2);
         PutLE(image.data(), 14, drive.drivesForFaultTolerance, 2);
         PutLE(image.data(), 78, drive.blocksPerDrive, 4);
+        PutLE(image.data(), 242, drive.blocksPerDrive, 8);
+        PutLE(image.data(), 66, drive.dataOffset, 4);
+        PutLE(image.data(), 234, drive.dataOffset, 8);
+        image[88] = drive.alignExponent;
     }
     image[82] = drive.layoutMajorVersion;
     const std::size_t next = PutMap(image, description, ASSIGNMENT, EXTENDED_ASSIGNMENT_MAP, data, true);
@@ -266,6 +270,8 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
     std::vector<std::uint8_t> image(LOGICAL_DRIVE_STATUS_SIZE, 0);
     image[0] = drive.unitStatus;
     PutLE(image.data(), 421, drive.blocksLeft, 4);
+    PutLE(image.data(), 988, drive.bigBlocksLeft, 8);
+    image[1027] = drive.redundantCablingFlags;
     const std::uint16_t rebuilding = drive.rebuilding.value_or(0xFFFF);
     image[987] = static_cast<std::uint8_t>(rebuilding < 255 ? rebuilding : 255);
     PutLE(image.data(), 1002, rebuilding < 255 ? 0xFFFF : rebuilding, 2);
@@ -330,6 +336,22 @@ LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device)
     return entry;
 }
 
+std::vector<std::uint8_t> PhysicalDriveIdentifyImage(const DriveAnswers& drive)
+{
+    std::vector<std::uint8_t> identify(PHYSICAL_DRIVE_STATUS_SIZE, 0);
+    PutLE(identify.data(), 2, drive.logicalBlockSize, 2);
+    PutDrivePhys(identify, drive);
+    PutLE(identify.data(), 8, drive.reservedBlocks, 4);
+    identify[102] = drive.lastFailureReason;
+    PutLE(identify.data(), 130, drive.risStart, 8);
+    PutLE(identify.data(), 138, drive.risBlocks, 4);
+    PutLE(identify.data(), 1222, drive.extraDeviceFlags, 2);
+    identify[1795] = drive.blockExponent;
+    std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
+    PutLE(identify.data(), 2554, drive.featureFlags, 4);
+    return identify;
+}
+
 void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive)
 {
     PutLE(identify.data(), 4, drive.totalBlocks & 0xFFFFFFFFu, 4);
@@ -391,13 +413,7 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         std::vector<std::uint8_t> inquiry(SPECIAL_INQUIRY_SIZE, 0);
         inquiry[280] = drive.inquiryDeviceType;
         controller.SetAnswer(PhysicalDriveKey(0x92, drive.number), inquiry);
-        std::vector<std::uint8_t> identify(PHYSICAL_DRIVE_STATUS_SIZE, 0);
-        PutLE(identify.data(), 2, drive.logicalBlockSize, 2);
-        PutDrivePhys(identify, drive);
-        PutLE(identify.data(), 130, drive.risStart, 8);
-        PutLE(identify.data(), 138, drive.risBlocks, 4);
-        std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
-        controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), identify);
+        controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), PhysicalDriveIdentifyImage(drive));
     }
     std::vector<LunEntry> entries;
     for (const PhysicalDeviceEntry& device : drives.devices) {

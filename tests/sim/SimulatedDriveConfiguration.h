@@ -53,13 +53,17 @@ struct LogicalDriveDescription {
     std::uint8_t distributionMode = 0;          // offset 6 (2: one parity group)
     std::uint16_t faultToleranceMode = 0;       // offset 12: 0 RAID 0, 2 RAID 1/10, 3 RAID 5/50 ...
     std::uint16_t drivesForFaultTolerance = 0;  // offset 14
-    std::uint32_t blocksPerDrive = 0;           // offset 78
+    std::uint32_t blocksPerDrive = 0;           // offset 78 (and the 64-bit form at 242)
+    std::uint32_t dataOffset = 0;               // offset 66 (and the 64-bit form at 234): first block on each drive
+    std::uint8_t alignExponent = 0;             // offset 88: volume alignment unit 2^(value + 9) bytes
     std::uint8_t layoutMajorVersion = 0;        // offset 82: configuration layout that wrote the drive
     // 12h
     std::uint8_t unitStatus = 0;                // offset 0
     DriveNumbers failed;                        // drive failure map
     DriveNumbers activeSpares;                  // active spare map
     std::uint32_t blocksLeft = 0;               // offset 421: blocks left to recover
+    std::uint64_t bigBlocksLeft = 0;            // offset 988: the 64-bit count (read when offset 421 is FFFFFFFFh)
+    std::uint8_t redundantCablingFlags = 0;     // offset 1027: bit 1 redundant path failure
     // The drive being rebuilt: offset 987 below 255, else 255 there and the
     // number at offset 1002; none: 255 and FFFFh.
     std::optional<std::uint16_t> rebuilding;
@@ -128,6 +132,11 @@ struct DriveAnswers {
     std::uint8_t pathFailureMap = 0;      // 15h offset 1737: bit j, redundant path j failed
     std::uint64_t risStart = 0;           // 15h offset 130: first block of the metadata region
     std::uint32_t risBlocks = 0;          // 15h offset 138: its length in blocks
+    std::uint32_t reservedBlocks = 0;     // 15h offset 8: blocks reserved on the drive
+    std::uint8_t lastFailureReason = 0;   // 15h offset 102 (25h: hot-plug drive type mix)
+    std::uint16_t extraDeviceFlags = 0;   // 15h offset 1222: bit 4 an erase in progress
+    std::uint8_t blockExponent = 0;       // 15h offset 1795: physical block = 2^value logical blocks
+    std::uint32_t featureFlags = 0;       // 15h offset 2554: bit 0 self-encrypting, bit 13 Opal, bit 14 Enterprise
     // The drive's SCSI side at its unit address (PhysicalUnitAddress),
     // through the driver and the tunnel; none: the address answers nothing.
     std::shared_ptr<ScsiTarget> target;
@@ -238,6 +247,8 @@ void AttachDriveTargets(TargetMap& targets, const std::vector<DriveAnswers>& dri
 // A tape's 92h and 15h answers.
 std::vector<std::uint8_t> TapeInquiryImage(const TapeDescription& tape);
 std::vector<std::uint8_t> TapeIdentifyImage(const TapeDescription& tape);
+// A drive's whole 15h answer.
+std::vector<std::uint8_t> PhysicalDriveIdentifyImage(const DriveAnswers& drive);
 // Writes the drive's device type and phys into its 15h image.
 void PutDrivePhys(std::vector<std::uint8_t>& identify, const DriveAnswers& drive);
 
