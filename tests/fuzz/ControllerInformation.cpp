@@ -12,12 +12,15 @@
 // module, backup power, cache size and ratio publishers, and the bottom-up
 // pass counts the drives), and for each logical drive its
 // configuration, status, identify, erase progress, surface and cache
-// answers (E5h, 70h, 12h, C1h, 10h, 50h).
+// answers (E5h, 70h, 12h, C1h, 10h, 50h); then the array information read
+// of every array in both passes (12h and 50h of its logical drives, 15h of
+// its drives) and the on-demand progress read of every logical drive (12h).
 //
 // Promises checked: the controller's status is OK or not OK, with a
 // controller state exactly when not OK, and its read fails exactly when
 // the state is a communication error; the logical drives' percentages of
-// completion lie in 0..100 and the cache flush progress in 0..1.
+// completion lie in 0..100 and the cache flush progress in 0..1; an
+// array's space percentages lie in 0..100 and add up to 100.
 
 #include <memory>
 #include <string>
@@ -35,13 +38,17 @@
 #include "core/ModRoot.h"
 #include "core/OperationContext.h"
 #include "core/ReenumeratePredicate.h"
+#include "storage/Array.h"
 #include "storage/ArrayController.h"
 #include "storage/LogicalDrive.h"
 #include "storage/ReadArrayControllerInfo.h"
+#include "storage/ReadArrayInfo.h"
+#include "storage/ReadExpandRebuildInfo.h"
 #include "storage/ReadLogicalDriveInfo.h"
 #include "storage/StorageMod.h"
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
@@ -53,6 +60,7 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
+namespace AR = Interface::StorageMod::Array;
 using DevicePtr = Common::shared_ptr<Core::Device>;
 using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 
@@ -136,16 +144,20 @@ Fixture& Fixed()
     return *fixture;
 }
 
-void Collect(const DevicePtr& device, DevicePtr& controller, std::vector<DevicePtr>& logicalDrives)
+void Collect(const DevicePtr& device, DevicePtr& controller, std::vector<DevicePtr>& arrays,
+             std::vector<DevicePtr>& logicalDrives)
 {
     for (const DevicePtr& child : device->childSnapshot()) {
         if (dynamic_cast<Schema::ArrayController*>(child.get()) != nullptr && !controller) {
             controller = child;
         }
+        if (dynamic_cast<Schema::Array*>(child.get()) != nullptr) {
+            arrays.push_back(child);
+        }
         if (dynamic_cast<Schema::LogicalDrive*>(child.get()) != nullptr) {
             logicalDrives.push_back(child);
         }
-        Collect(child, controller, logicalDrives);
+        Collect(child, controller, arrays, logicalDrives);
     }
 }
 
@@ -167,6 +179,22 @@ void ExpectFractions(const DevicePtr& drive)
         const double value = Fraction(drive, LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT);
         FUZZ_CHECK(value >= 0.0 && value <= 1.0, "a cache flush progress of " + std::to_string(value));
     }
+}
+
+// An array's space percentages: both "0" (no size known), or two
+// percentages in 0..100 that add up to 100.
+void ExpectSpace(const DevicePtr& array)
+{
+    if (!array->hasAttribute(AR::ATTR_NAME_PERCENT_USED)) {
+        return;
+    }
+    const double used = Fraction(array, AR::ATTR_NAME_PERCENT_USED);
+    const double unused = Fraction(array, AR::ATTR_NAME_PERCENT_FREE);
+    const std::string texts = array->getValueFor(AR::ATTR_NAME_PERCENT_USED) + " " +
+                              array->getValueFor(AR::ATTR_NAME_PERCENT_FREE);
+    FUZZ_CHECK(used >= 0.0 && used <= 100.0 && unused >= 0.0 && unused <= 100.0, "space percentages " + texts);
+    FUZZ_CHECK((used == 0.0 && unused == 0.0) || (used + unused > 99.99 && used + unused < 100.01),
+               "space percentages " + texts);
 }
 
 void ExpectHealth(const DevicePtr& controller, bool read)
@@ -194,8 +222,9 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
     root->Reenumerate(Core::Device::ReenumeratePredicate());
     DevicePtr controller;
+    std::vector<DevicePtr> arrays;
     std::vector<DevicePtr> logicalDrives;
-    Collect(root, controller, logicalDrives);
+    Collect(root, controller, arrays, logicalDrives);
     FUZZ_CHECK(controller && !logicalDrives.empty(), "the simulated configuration was not discovered");
 
     // The reads, with answers from the input (or, for a seed, from the same
@@ -213,11 +242,14 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     }
     const OperationPtr controllerRead(new Operations::ReadArrayControllerInfo());
     const OperationPtr driveRead(new Operations::ReadLogicalDriveInfo());
+    const OperationPtr arrayRead(new Operations::ReadArrayInfo());
+    const OperationPtr progressRead(new Operations::ReadExpandRebuildInfo());
     for (const auto pass : {Core::OperationContext::REENUMERATE_CONTEXT_TOP_DOWN,
                             Core::OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP}) {
         const Common::shared_ptr<Core::OperationContext> context(new Core::OperationContext(pass));
         controllerRead->SetOperationContext(context);
         driveRead->SetOperationContext(context);
+        arrayRead->SetOperationContext(context);
         const Core::OperationReturn read = controller->perform(controllerRead);
         if (pass == Core::OperationContext::REENUMERATE_CONTEXT_TOP_DOWN) {
             ExpectHealth(controller, static_cast<bool>(read));
@@ -226,6 +258,14 @@ void Run(Input& input, bool fuzzing, Seed* recording)
             drive->perform(driveRead);
             ExpectFractions(drive);
         }
+        for (const DevicePtr& array : arrays) {
+            array->perform(arrayRead);
+            ExpectSpace(array);
+        }
+    }
+    for (const DevicePtr& drive : logicalDrives) {
+        drive->perform(progressRead);
+        ExpectFractions(drive);
     }
     fixture.nodes.Driver().Script(nullptr);
     fixture.nodes.Reset();
