@@ -114,7 +114,8 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive)
         }
         std::uint64_t const tolerance =
             Conversion::toNumber<std::uint16_t>(drive.getValueFor(LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
-        if (known && tolerance != 0 && inMap <= tolerance) {
+        // Without a drive being replaced there is no rebuild to weigh.
+        if (known && tolerance != 0 && inMap != 0 && inMap <= tolerance) {
             double const f = static_cast<double>(tolerance);
             publishBoth(drive, result, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
                         realText(100.0 / f * static_cast<double>(tolerance - inMap) + percent / f));

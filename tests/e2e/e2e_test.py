@@ -188,6 +188,35 @@ class Reports(Case):
         html = contents["KVRReport.htm"].decode("latin-1")
         self.assertIn("Vela Array K8i in slot 3", html)
 
+    def test_array_with_a_spare_smaller_than_its_data_drives(self):
+        """smallspare's RAID 5 array B has a spare of half its data drives'
+        size: the report warns of it; the dump shows each array's label and
+        space, and offers the rebuild progress read on the rebuilding
+        logical drive only."""
+        contents = self.report("smallspare")
+        text = contents["KVRReport.txt"].decode("latin-1")
+        self.assertIn("Array status: The array has a spare drive assigned which is smaller", text)
+        dump = contents["mirtapiDump.txt"].decode("latin-1")
+        arrays = [dump[start:dump.index("\tDevice: ", start + 1)]
+                  for start in (dump.index("Device: ATTR_VALUE_TYPE_ARRAY \n", at)
+                                for at in (0, dump.index("Device: ATTR_VALUE_TYPE_ARRAY \n") + 1))]
+        # Array A: logical drives 0 and 2 (1300000000 blocks) on two drives
+        # of 2344225968; array B: logical drive 1 (2000000000) on three.
+        for array, lines in zip(arrays, (
+                ("\tArray Label : A\n", "\tStatus : Ok\n", "\tFree Blocks : 2088451936\n",
+                 "\tNext Data Offset : 1300000000\n", "\tPercent Used : 55.46\n", "\tPercent Free : 44.54\n",
+                 "\tTotal Blocks Per Physical Drive : 2344225968\n"),
+                ("\tArray Label : B\n", "\tStatus : Spare Drive Size Too Small\n",
+                 "\tFree Blocks : 1032677904\n", "\tPercent Used : 85.32\n", "\tPercent Free : 14.68\n"))):
+            for line in lines:
+                self.assertIn(line, array)
+        start = dump.index("\tUnique Id : AC:1961633729,LD:1\n")
+        rebuilding = dump[start:dump.index("Unsupported Operations", start)]
+        self.assertIn("\t\tRead Expand Rebuild Info\n", rebuilding)
+        self.assertIn("\tRebuild Percent Complete : 75.000000\n", dump)
+        self.assertIn("\tRebuild Fault Tolerance Percent Complete : 75.000000\n", dump)
+        self.assertEqual(dump.count("\t\tRead Expand Rebuild Info :\tNot Applicable\n"), 2)
+
     def test_drive_and_tape_dump_sections(self):
         """Each physical drive's dump holds its sections in order (every
         drive here is a hard disk, so no wear gauge, and the controller keeps

@@ -478,13 +478,18 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 addDrive(drives, driveAnswers(drive), drive.value("nonDisk", false));
             }
             for (const Json& logical : item.value("logicalDrives", Json::array())) {
-                checkKeys(logical, {"number", "raid", "data", "spares", "blocksPerDrive", "status"}, "a logical drive");
+                checkKeys(logical, {"number", "raid", "data", "spares", "blocksPerDrive", "status", "blocksLeft", "dataOffset",
+                                     "replacement"},
+                          "a logical drive");
                 LogicalDriveDescription drive;
                 drive.number = static_cast<std::uint16_t>(number(logical.at("number")));
                 drive.data = numbers(logical, "data");
                 drive.spares = numbers(logical, "spares");
                 drive.blocksPerDrive = static_cast<std::uint32_t>(numberOr(logical, "blocksPerDrive", 0));
                 drive.unitStatus = static_cast<std::uint8_t>(numberOr(logical, "status", 0));
+                drive.blocksLeft = static_cast<std::uint32_t>(numberOr(logical, "blocksLeft", 0));
+                drive.dataOffset = static_cast<std::uint32_t>(numberOr(logical, "dataOffset", 0));
+                drive.replacement = numbers(logical, "replacement");
                 putRaid(drive, text(logical, "raid", "0"));
                 drives.logicalDrives.push_back(drive);
             }

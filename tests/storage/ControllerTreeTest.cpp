@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ ByName const FRONT_END_DISCOVERY[] = {
 // The controller bench with the program's operation lists in place of its
 // own; every list is given back when it goes.
 struct TreeBench {
-    explicit TreeBench(bool cache)
+    // `describe` changes the realistic description before the controller is
+    // added.
+    explicit TreeBench(bool cache, std::function<void(Sim::ArrayControllerDescription&)> const& describe = {})
     {
         restoreLists(started);
         for (ByName const& row : FRONT_END_DISCOVERY) {
@@ -56,7 +59,12 @@ struct TreeBench {
         if (cache) {
             bench.cacheOn();
         }
-        controller = bench.add(ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I));
+        Sim::ArrayControllerDescription description =
+            ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I);
+        if (describe) {
+            describe(description);
+        }
+        controller = bench.add(description);
     }
 
     ModuleListsSaved saved;
@@ -174,12 +182,14 @@ TEST(ControllerTree, CommandsOfOnePass)
     };
     Case const cases[] = {
         {false,
-         // R15: discovery's identify reads, and one per physical drive (7)
-         // from the drive information read. R80: the Kesh controller's I2C
+         // R15: discovery's identify reads, one per physical drive (7)
+         // from the drive information read, and the array read's two
+         // passes over its data drives (2) and then data drives and
+         // spare (3). R12, R50: the array read's one per logical drive. R80: the Kesh controller's I2C
          // information, read for its out-of-band support and information.
          // R11, R64, R66: port discovery once, then the information read of
          // each of the three ports.
-         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 13}, {"R12", 46}, {"R15", 18}, {"R50", 12}, {"R55", 3},
+         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 13}, {"R12", 48}, {"R15", 23}, {"R50", 14}, {"R55", 3},
           {"R64", 5}, {"R65", 9}, {"R66", 5}, {"R70", 3}, {"R72", 1}, {"R78", 1}, {"R80", 2}, {"R92", 4}, {"RC1", 4}}},
         {true,
          {{"12", 1}, {"C2", 2}, {"C3", 2}, {"R10", 2}, {"R11", 1}, {"R12", 32}, {"R15", 9}, {"R50", 2}, {"R55", 1},
@@ -235,6 +245,112 @@ TEST(ControllerTree, TheRealisticControllerLinks)
                          AC0 + ",A:0 ASSOCIATION_SPARE_DRIVE: " + AC0 + ",PD:4",
                          AC0 + ",A:0 ASSOCIATION_TRANSIENT_DATA_DRIVE: " + AC0 + ",PD:5",
                      }));
+}
+
+// "name=value" of every attribute of the device, in name order.
+Lines attributesOf(DevicePtr const& device)
+{
+    Lines lines;
+    for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
+        lines.push_back(it->first + "=" + device->getValueFor(it->first));
+    }
+    return lines;
+}
+
+// The array, logical drive and drive information after two passes (the
+// array read in both passes of each) of the realistic controller whose
+// drives hold 2000000 blocks (2048 reserved) and whose two logical drives
+// lie one behind the other on drives 0 and 1: the array's attributes, its
+// logical drives' types and statuses, and the controller's drive-type
+// counts matching the tree.
+TEST(ControllerTree, TheRealisticArrayInformationTwice)
+{
+    TreeBench tree(false, [](Sim::ArrayControllerDescription& description) {
+        for (Sim::DriveAnswers& drive : description.drives.driveAnswers) {
+            drive.totalBlocks = 2000000;
+            drive.reservedBlocks = 2048;
+        }
+        std::vector<Sim::LogicalDriveDescription>& logical = description.drives.logicalDrives;
+        logical.at(0).blocksPerDrive = 500000;
+        logical.at(1).dataOffset = 500000;
+        logical.at(1).blocksPerDrive = 250000;
+    });
+    tree.bench.reenumerate();
+    tree.bench.reenumerate();
+    std::vector<DevicePtr> const devices = treeOf(tree.bench.root);
+    Lines arrays;
+    Lines logicalDrives;
+    std::map<std::string, unsigned> driveTypes;
+    unsigned dataLogicalDrives = 0;
+    DevicePtr controller;
+    for (DevicePtr const& device : devices) {
+        std::string const type = valueOf(device, Interface::MIRTMod::Device::ATTR_NAME_TYPE);
+        if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
+            controller = device;
+        } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
+            arrays.push_back(device->toString());
+            for (std::string const& line : attributesOf(device)) {
+                arrays.push_back("  " + line);
+            }
+        } else if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE") {
+            std::string const ldType = valueOf(device, "ATTR_NAME_LOGICAL_DRIVE_TYPE");
+            logicalDrives.push_back(device->toString() + " " + ldType + " " + valueOf(device, "ATTR_NAME_STATUS"));
+            dataLogicalDrives += ldType == "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA" ? 1u : 0u;
+        } else if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") {
+            ++driveTypes[valueOf(device, "ATTR_NAME_DRIVE_TYPE")];
+        }
+    }
+    // Used: 750000 of 1997952 usable blocks per drive; free on each of two.
+    EXPECT_EQ(arrays, (Lines{
+                          AC0 + ",A:0",
+                          "  ATTR_NAME_ACCELERATION_MODE=ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT",
+                          "  ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS=0",
+                          "  ATTR_NAME_ALIGNMENT_SIZE=512",
+                          "  ATTR_NAME_ARRAY_DRIVE=ATTR_VALUE_ARRAY_DRIVE_SAS_HDD",
+                          "  ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES=ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE",
+                          "  ATTR_NAME_ARRAY_LABEL=A",
+                          "  ATTR_NAME_ARRAY_MANAGED_SED_TYPE=ATTR_VALUE_ARRAY_MANAGED_SED_TYPE_NONE",
+                          "  ATTR_NAME_ARRAY_NUMBER=0",
+                          "  ATTR_NAME_ARRAY_ON_BOOT_CONNECTOR=ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_FALSE",
+                          "  ATTR_NAME_ARRAY_TYPE=ATTR_VALUE_ARRAY_TYPE_DATA",
+                          "  ATTR_NAME_FREE_BLOCKS=2495904",
+                          "  ATTR_NAME_FREE_KB=1247952",
+                          "  ATTR_NAME_INTERFACE=ATTR_VALUE_INTERFACE_SAS",
+                          "  ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE=1",
+                          "  ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE=16384",
+                          "  ATTR_NAME_NEXT_DATA_OFFSET=750000",
+                          "  ATTR_NAME_PERCENT_FREE=62.46",
+                          "  ATTR_NAME_PERCENT_USED=37.54",
+                          "  ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE=512",
+                          "  ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE=2048",
+                          "  ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE=1024",
+                          "  ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT=ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE",
+                          "  ATTR_NAME_SPARE_REBUILD_MODE=ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED",
+                          "  ATTR_NAME_STATUS=ATTR_VALUE_STATUS_OK",
+                          "  ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE=2000000",
+                          "  ATTR_NAME_TOTAL_KB=1997952",
+                          "  ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE=1000000",
+                          "  ATTR_NAME_TYPE=ATTR_VALUE_TYPE_ARRAY",
+                          "  ATTR_NAME_UNIQUE_ID=" + AC0 + ",A:0",
+                          "  ATTR_NAME_USED_KB=750000",
+                      }));
+    EXPECT_EQ(logicalDrives, (Lines{
+                                 AC0 + ",LD:0 ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA ATTR_VALUE_STATUS_OK",
+                                 AC0 + ",LD:1 ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA ATTR_VALUE_STATUS_OK",
+                             }));
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(valueOf(controller, "ATTR_NAME_ARRAY_COUNT"), "1");
+    EXPECT_EQ(valueOf(controller, "ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT"), std::to_string(dataLogicalDrives));
+    EXPECT_EQ(valueOf(controller, "ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT"),
+              std::to_string(driveTypes["ATTR_VALUE_DRIVE_TYPE_DATA"]));
+    EXPECT_EQ(valueOf(controller, "ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT"),
+              std::to_string(driveTypes["ATTR_VALUE_DRIVE_TYPE_SPARE"]));
+    EXPECT_EQ(valueOf(controller, "ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT"),
+              std::to_string(driveTypes["ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"]));
+    EXPECT_EQ(driveTypes, (std::map<std::string, unsigned>{{"ATTR_VALUE_DRIVE_TYPE_DATA", 3},
+                                                           {"ATTR_VALUE_DRIVE_TYPE_SPARE", 1},
+                                                           {"ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", 2},
+                                                           {"ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID", 1}}));
 }
 
 // Whether the dump lists `id` below the association heading `name` (its
