@@ -740,6 +740,29 @@ class ConfigurationMetadata(Case):
         self.assertEqual(text.count("Power-on Hours"), 1)
 
 
+    def test_report_walk_places_the_reads(self):
+        """The report walk runs the configuration metadata and usage-log
+        reads themselves: the metadata section is the controller's last, its
+        drive numbers naming the three drives and the image signed; the
+        workload section is the last of drive 2's sections and of no other
+        device's."""
+        run = self.dravix("metadata", "-kvr", "-f", "walk")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        root = ElementTree.fromstring(self.checkReportArchive("walk.zip")["KVRReport.xml"])
+        found = {device.get("id"): [child for child in device if child.tag == "MetaStructure"]
+                 for device in root.iter("Device")}
+        metadata = found["AC:1961633729"][-1]
+        self.assertEqual(metadata.get("id"), "VelaArray Configuration Metadata")
+        numbers = next(child for child in metadata if child.get("id") == "Device Number")
+        self.assertEqual([dict((cell.get("id"), cell.get("value")) for cell in row)["Device"] for row in numbers],
+                         ["Physical Drive (1.2 TB SAS HDD) 1I:1:%d" % bay for bay in (1, 2, 3)])
+        self.assertIn(("RIS Signature", "KVSD_RIS"), [(child.get("id"), child.get("value")) for child in metadata])
+        holders = [device for device, sections in found.items()
+                   if "Workload Information" in [section.get("id") for section in sections]]
+        self.assertEqual(holders, ["AC:1961633729,PD:2"])
+        self.assertEqual(found["AC:1961633729,PD:2"][-1].get("id"), "Workload Information")
+
+
 class Slots(Case):
     def test_slot_match_and_mismatch(self):
         run = self.dravix("array8", "-kvr", "-f", "three", "-slot", "3")
