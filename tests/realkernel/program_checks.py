@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import zipfile
 import zlib
+from xml.etree import ElementTree
 
 import bed
 
@@ -1337,6 +1338,98 @@ def check_dravix(output, inv, check):
                 len(drives), sum(len(c.namespaces) for c in bed.NVME) + len(bed.SATA) + len(scsi))
     dump = contents.get("mirtapiDump.txt", b"").decode("latin-1")
     check(MEGARAID_REFUSAL[2] in dump, f"{what}: mirtapiDump.txt shows the MegaRAID adapter refused with its comment")
+    check_report_sections(check, inv, contents.get("KVRReport.xml", b""))
+
+
+def report_sections(xml):
+    """[(device type, {section id: {property id: value}}, [section ids in order])] of
+    KVRReport.xml's devices, in document order."""
+    try:
+        root = ElementTree.fromstring(xml)
+    except ElementTree.ParseError:
+        return []
+    devices = []
+    for device in root.iter("Device"):
+        sections = [child for child in device if child.tag == "MetaStructure"]
+        devices.append((device.get("deviceType"),
+                        {s.get("id"): {p.get("id"): p.get("value") for p in s if p.tag == "MetaProperty"}
+                         for s in sections},
+                        [s.get("id") for s in sections]))
+    return devices
+
+
+def check_report_sections(check, inv, xml):
+    """The report's adapter and drive sections against what QEMU was given
+    and what the reference tools read in the same boot: each drive's
+    information (serial, model, block size, capacity), each solid-state
+    drive's wear gauge, each NVMe adapter's type, and no drive usage-log
+    section where every disk refuses those reads."""
+    what = "program dravix: KVRReport.xml"
+    devices = report_sections(xml)
+    if not check(bool(devices), f"{what}: devices listed", xml[:2000]):
+        return
+    drives = [(sections, order) for kind, sections, order in devices if kind == "NonVelaArrayPhysicalDrive"]
+    adapters = [sections for kind, sections, _ in devices if kind == "HBA"]
+
+    def info_key(info):
+        blocks, size = info.get("Total Blocks"), info.get("Logical Block Size")
+        capacity = int(blocks) * int(size) if blocks and blocks.isdigit() and size and size.isdigit() else None
+        return (info.get("Serial Number"), info.get("Drive Model"), size, capacity)
+
+    # QEMU's identities: a SCSI disk without a world wide name has no
+    # designator the SAS reader takes an identity from, so its drive shows
+    # its capacity only; the MegaRAID adapter's disk and the scsi_debug
+    # LUNs are not in the report.
+    want = [(c.serial, c.model, str(ns.block), ns.size_mib * bed.MIB) for c in bed.NVME for ns in c.namespaces]
+    want += [(d.serial, d.model, "512", d.size_mib * bed.MIB) for d in bed.SATA]
+    want += [(d.serial if d.wwn else None, f"{d.vendor:<8}{d.product}" if d.wwn else None, str(d.block),
+              d.size_mib * bed.MIB) for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks]
+    check.equal(f"{what}: each drive's Physical Drive Info carries the serial, model, block size and capacity "
+                "QEMU gave it", sorted((info_key(s.get("Physical Drive Info", {})) for s, _ in drives), key=str),
+                sorted(want, key=str))
+
+    # The wear gauge of every solid-state drive, and of no other: the NVMe
+    # namespaces answer the health log (as nvme smart-log did), the SATA
+    # solid-state disk refuses READ LOG EXT (as sg_sat_read_gplog saw).
+    smart_answered = all(inv.found.get(f"nvme-smart-log {c}", ("", 1))[1] == 0 for c in inv.nvme)
+    ata_logs = {d["serial"]: inv.found.get(f"sg_sat_read_gplog-00 {d['block']}", ("", None))[1] == 0
+                for d in inv.scsi if d["vendor"] == "ATA"}
+    want_gauges = [(c.serial, "TRUE" if smart_answered else "FALSE") for c in bed.NVME for _ in c.namespaces]
+    want_gauges += [(d.serial, "TRUE" if ata_logs.get(d.serial) else "FALSE") for d in bed.SATA
+                    if d.rotation_rate == 1]
+    got_gauges = [(s.get("Physical Drive Info", {}).get("Serial Number"), s.get("SSD Wear Gauge", {}).get("Supported"))
+                  for s, _ in drives if "SSD Wear Gauge" in s]
+    if not all(ata_logs.get(d.serial) is False for d in bed.SATA if d.rotation_rate == 1):
+        # A SATA log answered: the gauge may be supported; only its presence is checked.
+        want_gauges = [(serial, None) for serial, _ in want_gauges]
+        got_gauges = [(serial, None) for serial, _ in got_gauges]
+    check.equal(f"{what}: an SSD Wear Gauge after the drive information of each solid-state drive only, "
+                "\"Supported\" as the drive answers the wear logs", sorted(got_gauges), sorted(want_gauges))
+    check(all([o for o in order if o != "Workload Information"] in (["Physical Drive Info"],
+                                                                     ["Physical Drive Info", "SSD Wear Gauge"])
+              for _, order in drives),
+          f"{what}: each drive's sections in order: information, then its wear gauge",
+          str([order for _, order in drives]))
+
+    # Adapters told apart by their PCI device and function; the SCSI hosts
+    # without PCI ids are no PCI function.
+    drivers = {(str(int(name[8:10], 16)), name[11]): f[5] for name, f in pci_functions(inv).items()}
+    types = sorted((drivers.get((a.get("Host Bus Adapter Info", {}).get("PCI Device"),
+                                 a.get("Host Bus Adapter Info", {}).get("PCI Function"))) == "nvme",
+                    a.get("Host Bus Adapter Info", {}).get("Adapter Type")) for a in adapters)
+    check.equal(f"{what}: each NVMe adapter's Host Bus Adapter Info says \"Adapter Type\" \"NVMe\"",
+                [t for nvme, t in types if nvme], ["NVMe"] * len(bed.NVME))
+    check.equal(f"{what}: no other adapter's type is NVMe", [t for nvme, t in types if not nvme and t == "NVMe"], [])
+
+    # The usage-log read: every disk in the report refuses LOG SENSE (as
+    # sg_logs saw) or READ LOG EXT (as sg_sat_read_gplog saw), so no drive
+    # gets a usage-log section, and the report is written all the same.
+    listed = {d.serial for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks}
+    refusing = all(inv.found.get(f"sg_logs {d['sg']}", ("", 0))[1] != 0 for d in inv.scsi
+                   if d["serial"] in listed) and not any(ata_logs.values())
+    if check(refusing, f"{what}: every SCSI disk in the report refuses LOG SENSE and every SATA disk READ LOG EXT"):
+        check.equal(f"{what}: no drive has a Workload Information section",
+                    [info_key(s.get("Physical Drive Info", {})) for s, _ in drives if "Workload Information" in s], [])
 
 
 PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_iterators": check_iterators,
