@@ -1035,8 +1035,10 @@ def modes_response(text):
 
 def failure_record(nodes, structure):
     """The reader's failure record: its section holding error nodes only."""
-    return bool(nodes) and nodes[0][1:4:2] == ("STRUCTURE", structure) and \
-        all(n[1] == "ERROR" for n in nodes[1:]) and len(nodes) > 1
+    if len(nodes) < 2:
+        return False
+    _, kind, _, name, _ = nodes[0]
+    return (kind, name) == ("STRUCTURE", structure) and all(n[1] == "ERROR" for n in nodes[1:])
 
 
 DESIGNATOR_CODE_SETS = ("Reserved", "Binary", "ASCII", "Reserved")
@@ -1138,7 +1140,7 @@ def check_pages_of_disk(check, inv, results, d):
         check(failure_record(nodes, "VPD_PAGE_83"), f"{what}: VPD_PAGE_83 refused as sg_vpd saw it (rc {rc})",
               str(nodes))
 
-    nodes = dumped_nodes(results.get((node, "mode-sense", ), {}))
+    nodes = dumped_nodes(results.get((node, "mode-sense"), {}))
     text, rc = inv.found.get(f"sg_modes {sg}", ("", None))
     response = modes_response(text) if rc == 0 else None
     if response and len(response) >= 8:
