@@ -510,6 +510,7 @@ class Reports(Case):
         dump = self.report("array8")["mirtapiDump.txt"].decode("latin-1")
         for name in ("Write Device Blink", "Read Device Led Info", "Write Bmic Command", "Read Scsi Command"):
             self.assertIn("\t\t" + name + "\n", dump)
+        os.remove(self.path("array8.zip"))
         dump = self.report("hbamode")["mirtapiDump.txt"].decode("latin-1")
         self.assertIn("\t\tWrite Device Blink :\tController In Hba Mode\n"
                       "\t\t\tComment: Cannot blink LEDs in HBA mode\n", dump)
