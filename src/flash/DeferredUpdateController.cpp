@@ -10,6 +10,8 @@
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"
 #include "storage/DeviceFinders.h"
+#include "storage/FilterControllerStatus.h"
+#include "storage/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -50,6 +52,24 @@ void TestPackageVersion(Core::Device const& controller, Core::Device const& driv
          !sata)) {
         answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_NOT_SUPPORTED_BY_DDFF;
     }
+}
+
+Core::FilterReturn FilterControllerAndPackage(Common::shared_ptr<Core::Device> const& drive, int strictActivation)
+{
+    Core::FilterReturn answer;
+    Common::shared_ptr<Core::Device> const controller = ControllerOf(drive);
+    if (!controller) {
+        answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE;
+        return answer;
+    }
+    answer = FilterControllerStatus().applyImpl(controller);
+    if (answer.isAllowed()) {
+        answer = FilterOFAStatus(strictActivation).applyImpl(controller);
+    }
+    if (answer.isAllowed()) {
+        TestPackageVersion(*controller, *drive, answer);
+    }
+    return answer;
 }
 
 std::uint16_t DriveIndex(Core::Device const& drive)

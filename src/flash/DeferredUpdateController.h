@@ -28,6 +28,12 @@ Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> c
 // other version passes. `answer` is left alone when it passes.
 void TestPackageVersion(Core::Device const& controller, Core::Device const& drive, Core::FilterReturn& answer);
 
+// What both deferred-update operations ask first of a drive: its controller
+// (none: OPERATION_NOT_APPLICABLE), that controller's status, its online
+// firmware activation (FilterOFAStatus(`strictActivation`)), then the
+// package version test.
+Core::FilterReturn FilterControllerAndPackage(Common::shared_ptr<Core::Device> const& drive, int strictActivation);
+
 // The drive's 16-bit index under its controller: its ATTR_NAME_DEVICE_NUMBER.
 std::uint16_t DriveIndex(Core::Device const& drive);
 

@@ -18,6 +18,7 @@
 #include "flash/WriteFlashDriveVelaCarrier.h"
 #include "flash/WriteFlashFBWC.h"
 #include "flash/WriteFlashNVRAM.h"
+#include "flash/WriteFlashSEPFirmware.h"
 #include "flash/WriteFlashPhysicalDrive.h"
 #include "flash/WriteFlashSESFirmware.h"
 #include "flash/WriteFlashTapeDrive.h"
@@ -78,12 +79,12 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashNVRAM>},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadNVRAM>},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashFBWC>},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashSEPFirmware>},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteFlashSEPFirmware>},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteToggleActiveRomImage>},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteSoftResetArrayController>},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteBackgroundActivity>},
-    // {HBA, creatorOf<Operations::WriteFlashSEPFirmware>},
-    // {SEP_TYPE, creatorOf<Operations::WriteFlashSEPFirmware>},
+    {HBA, creatorOf<Operations::WriteFlashSEPFirmware>},
+    {SEP_TYPE, creatorOf<Operations::WriteFlashSEPFirmware>},
     {SEP_TYPE, creatorOf<Operations::WriteFlashSESFirmware>},
     {SEP_TYPE, creatorOf<Operations::WriteResetSEP>},
     {SEP_TYPE, creatorOf<Operations::WriteBackgroundActivity>},

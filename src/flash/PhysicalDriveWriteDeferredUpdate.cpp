@@ -16,8 +16,6 @@
 #include "flash/DeviceFlashVisit.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
@@ -95,19 +93,7 @@ class SenseDeferredUpdateFilter : public Core::Filter {
 public:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
-        Core::FilterReturn answer;
-        Common::shared_ptr<Core::Device> const controller = DU::ControllerOf(device);
-        if (!controller) {
-            answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE;
-            return answer;
-        }
-        answer = FilterControllerStatus().applyImpl(controller);
-        if (answer.isAllowed()) {
-            answer = FilterOFAStatus(1).applyImpl(controller);
-        }
-        if (answer.isAllowed()) {
-            DU::TestPackageVersion(*controller, *device, answer);
-        }
+        Core::FilterReturn answer = DU::FilterControllerAndPackage(device, 1);
         if (!answer.isAllowed()) {
             return answer;
         }
@@ -115,7 +101,7 @@ public:
             answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_UNAVAILABLE;
             return answer;
         }
-        if (inHbaMode(*device, *controller)) {
+        if (inHbaMode(*device, *DU::ControllerOf(device))) {
             answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_HBA;
         }
         // The package carries the revision in four bytes; measured as it stands.

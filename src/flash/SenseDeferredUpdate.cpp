@@ -12,8 +12,6 @@
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
 #include "flash/ImageView.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
 
 namespace Operations {
 
@@ -28,19 +26,7 @@ class SenseDeferredUpdateFilter : public Core::Filter {
 public:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
-        Core::FilterReturn answer;
-        Common::shared_ptr<Core::Device> const controller = DU::ControllerOf(device);
-        if (!controller) {
-            answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE;
-            return answer;
-        }
-        answer = FilterControllerStatus().applyImpl(controller);
-        if (answer.isAllowed()) {
-            answer = FilterOFAStatus(0).applyImpl(controller);
-        }
-        if (answer.isAllowed()) {
-            DU::TestPackageVersion(*controller, *device, answer);
-        }
+        Core::FilterReturn answer = DU::FilterControllerAndPackage(device, 0);
         return answer;
     }
 };

@@ -1,41 +1,86 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "command/BMICDevice.h"
+#include "command/SCSIDevice.h"
 #include "common/SharedPtr.h"
+#include "core/Capability.h"
 #include "core/Device.h"
+#include "core/DeviceOperation.h"
 #include "flash/FlashProductInfo.h"
+#include "flash/ImageView.h"
+#include "storage/ArrayController.h"
+#include "storage/HostBusAdapter.h"
+#include "storage/SEP.h"
 
 namespace Operations {
 
-// Firmware flash of backplane processors (SEP). The product rules: which
-// SEPs may be flashed, how, and whether they may be reset. None reports an
-// error and none sends anything.
-class WriteFlashSEPFirmware {
+// Firmware flash of backplane processors (SEP): performed on an array
+// controller or host bus adapter it flashes the SEPs below it chosen by
+// product id or unique id, one after another or in parallel batches, resets
+// them and waits for them to come back; performed on one SEP it flashes that
+// SEP alone. Never attached by the tool.
+//
+// The image is ATTR_NAME_BUFFER_ADDRESS (a Flash::ImageView) with
+// ATTR_NAME_BUFFER_SIZE; on one SEP it may instead be read from
+// ATTR_NAME_FIRMWARE_FILE_NAME. An image the product's download cannot take
+// whole (S-record text that does not parse to its end) is refused before
+// anything is sent. Behind a controller its background activity is paused
+// (98h) around the flash and resumed (99h) after; behind an adapter each
+// job pauses its SEP's activity itself.
+class WriteFlashSEPFirmware : public Schema::VisitorArrayController,
+                              public Schema::VisitorSEP,
+                              public Schema::VisitorHostBusAdapter,
+                              public Core::DeviceOperation,
+                              public Core::CapabilityPublisher {
 public:
-    // The SEP's product id as SepUtils::getProductId gives it (its family's
-    // id for a family member) when the product table has it; else
-    // PRODUCT_ID_GENERIC_SEP while flashing SEPs of other products is
-    // allowed (GlobalCapabilityMaskClass::m_EnableAnySEPFlash); else the
-    // product id unchanged (the empty text without one).
+    WriteFlashSEPFirmware();
+    ~WriteFlashSEPFirmware() override = default;
+
+    using Core::VisitorDevice::visit;
+
+    // The flash of the chosen SEPs below the controller (pause and resume
+    // through it, rescan after the reset, pings) or adapter.
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    Core::OperationReturn visit(Schema::SEP& sep) override;
+    Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
+    // One SEP with the image in memory.
+    Core::OperationReturn visitOld(Schema::SEP& sep);
+
+    // Product, unique ids, file, maximum parallel and flash type below a
+    // controller or adapter, from the SEPs present; for a SEP the file and,
+    // for four products, the reset and hot-plug options.
+    Common::shared_ptr<Core::Capability> getCapabilityPtr(Common::shared_ptr<Core::Device> device) override;
+    // Hangs the reset class and, behind a controller, the hot-plug class
+    // below `node` for the products DOLMANT, DRENNIC, GRISTAN and SNORVA.
+    void setFlashOption(Common::shared_ptr<Core::Capability> node, std::string productId, bool behindController);
+
+    std::string nameImpl() const override;
+    int eTypeImpl() const override;
+    // Not applicable behind an adapter that is no CSMI adapter, without a
+    // storage system or controller to reach, or on another device type;
+    // behind a controller its online firmware activation and status; a SEP
+    // not registered for flashing or below its product's minimum revision; a
+    // controller or adapter with no flashable SEP; too old controller
+    // firmware.
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+    // The product rules (none sends anything or reports an error).
     static std::string getFlashProductID(Common::shared_ptr<Core::Device> sep);
-
-    // The SEP's flash product id is in the product table.
     static bool checkIsSEPModelRegisteredForFlashing(Common::shared_ptr<Core::Device> sep);
-
-    // Copies the product table's record for the SEP's flash product id into
-    // `info`; leaves `info` as it was when the table has none.
     void lookupFlashInfo(Common::shared_ptr<Core::Device> sep, FlashProductInfo& info) const;
-
-    // The SEP runs at least its product's minimum revision: its
-    // ATTR_NAME_FIRMWARE_REVISION read as a decimal number (0 without the
-    // attribute or a leading number). True for a product without a minimum
-    // row or with minimum 0.
     static bool checkSEPFWVersion(Common::shared_ptr<Core::Device> sep);
-
-    // Registered, at its minimum revision, and its product flashes in mode
-    // 0xEF (the only mode whose activation resets the SEP).
     static bool checkIsSEPModelResetable(Common::shared_ptr<Core::Device> sep);
+
+private:
+    // The driver behind the controller and adapter visits: `bmic` takes the
+    // pause and resume (none behind an adapter), `scsi` the rescan.
+    Core::OperationReturn flashSEPs(Core::Device& target, BMICDevice* bmic, SCSIDevice& scsi);
+    // One SEP whose image is known; `imageArgument` is named when the image
+    // is refused.
+    Core::OperationReturn flashOneSEP(Schema::SEP& sep, ::Flash::ImageView const& image, char const* imageArgument);
 };
 
 } // namespace Operations

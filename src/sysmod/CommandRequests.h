@@ -35,7 +35,7 @@ struct SCSIRequest {
     // bytes transferred.
     std::uint32_t dataLength = 0;
     std::uint32_t lowLevelStatus = 0;  // out: errno, driver or CSMI code; 0 on success
-    std::uint16_t commandStatus = 0;   // out: 0 for SCSI requests
+    std::uint16_t commandStatus = 0;   // out: the controller's status on the CISS road, else 0
     std::uint8_t scsiStatus = 0;       // out
     std::uint8_t* sense = nullptr;     // may be null
     std::uint32_t senseLength = 0;

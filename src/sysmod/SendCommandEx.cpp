@@ -112,10 +112,15 @@ bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
     }
     request.commandStatus = 0;
     SCSICommandHandler handler;
+    // The controller's command status of a request it passed through (the
+    // CISS road only, as for controller commands), so a caller can tell its failures apart.
     const bool result = handler.SendSCSICommand(
         node, protocolType, address, parentAddress, fields[DEVICE_INFO_DEVICE_TYPE], request.transferType,
         request.cdb, request.cdbLength, request.data, request.dataLength, request.timeout, request.sense,
-        request.senseLength, request.scsiStatus);
+        request.senseLength, request.scsiStatus, &request.commandStatus);
+    if (protocolType != 0) {
+        request.commandStatus = 0;
+    }
     request.lowLevelStatus = handler.lowLevelStatus();
     request.transferred = result ? std::min(handler.transferred(), request.dataLength) : 0;
     if (trace) {

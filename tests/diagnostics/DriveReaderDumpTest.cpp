@@ -126,8 +126,9 @@ TEST_F(DriveReaders, UnitSerialNumberAsItStands)
     NodePtr const failed = readOn(std::make_shared<Sim::SasDrive>(), [&](Schema::PhysicalDrive& drive, NodePtr const& parent) {
         bench.reader.GetVPDPage80(drive, parent);
     });
+    // The controller passed the drive's CHECK CONDITION on: command status 1.
     EXPECT_EQ(memberValues(children(failed).at(0)),
-              (Lines{"wCommandStatus=0x0000", "bScsiStatus=0x02", "bSenseKey=0x05", "bASC=0x24", "bASCQ=0x00"}));
+              (Lines{"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x05", "bASC=0x24", "bASCQ=0x00"}));
 }
 
 TEST_F(DriveReaders, DeviceIdentificationDecoded)
@@ -234,7 +235,7 @@ TEST_F(DriveReaders, ModeDataWithoutPagesAndRefusedModeSense)
     NodePtr const refused = modeSense({});
     ASSERT_EQ(childNames(refused), Lines{"MODE_SENSE_10"});
     EXPECT_EQ(memberValues(children(refused).at(0)),
-              (Lines{"wCommandStatus=0x0000", "bScsiStatus=0x02", "bSenseKey=0x05", "bASC=0x24", "bASCQ=0x00"}));
+              (Lines{"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x05", "bASC=0x24", "bASCQ=0x00"}));
 }
 
 TEST(SSDWearGauge, MembersFollowTheDrivesWearAttributes)

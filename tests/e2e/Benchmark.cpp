@@ -4,6 +4,7 @@
 //   - CPU time outside the simulated devices under 1 s
 //   - peak RSS under 64 MB
 //   - time(2N) / time(N) <= 2.1 (CPU time, N controllers of the large machine)
+//   - no command of the diagnostic dumps sent twice in one pass of the report
 // Every command sent more than once is listed with its count. The program's
 // sleeps (the front end polls its report job every 500 ms) last a fiftieth of
 // their time, as in the end-to-end launcher. Not a test: build it without
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -135,7 +137,72 @@ struct Figures {
     int code = -1;
     std::string repeated;
     std::string pastController;  // reads of drives and enclosures, by operation code
+    std::string dumpCommands;    // the diagnostic dumps' commands, by operation code
+    unsigned long long dumpRepeats = 0;  // of those, sent more than once in one pass
 };
+
+// The operation code of a command sent through the controller's
+// pass-through: a controller command's (26h read, 27h write: its opcode in
+// CDB byte 6) as "BMIC XX", a SCSI command's to a device behind the
+// controller as "SCSI XX"; empty for anything else.
+std::string passThroughOpcode(const std::string& key)
+{
+    const std::size_t cdb = key.find(" cdb ");
+    if (key.find("CISS lun ") == std::string::npos || cdb == std::string::npos || key.size() < cdb + 25) {
+        return "";
+    }
+    const std::string first = key.substr(cdb + 5, 2);
+    return first == "26" || first == "27" ? "BMIC " + key.substr(cdb + 23, 2) : "SCSI " + first;
+}
+
+// The line of the commands the diagnostic dumps send (the identify data of
+// drives, processors, expanders and tapes, the drive statistics, error logs
+// and extended data, the tapes' special inquiry, the boxes' bus parameters,
+// the drives' and processors' pages and buffers), by operation code, and
+// every one of them sent more than once in one pass. Each pass of a report
+// (device selection, the report, the operation dump) empties the command
+// cache first, so a command that discovery sends too may go out once per
+// pass; the passes are counted by the identify controller command (11h),
+// which each pass sends once to each controller. Only the dumps send the
+// others, in the report's pass alone: each of those goes out once.
+std::string dumpCommands(const std::map<std::string, Seen>& commands)
+{
+    struct Dumped {
+        const char* name;
+        bool discoveryToo;
+        unsigned long long commands = 0;
+    };
+    std::map<std::string, Dumped> dumped = {
+        {"BMIC 15", {"identify physical drive", true}}, {"BMIC A0", {"statistics", false}},
+        {"BMIC A6", {"error log", false}},              {"BMIC 84", {"extended drive data", false}},
+        {"BMIC 92", {"special inquiry", true}},         {"BMIC 65", {"bus parameters", true}},
+        {"SCSI 5A", {"MODE SENSE(10)", false}},         {"SCSI 12", {"INQUIRY", true}},
+        {"SCSI 1C", {"RECEIVE DIAGNOSTIC", true}},      {"SCSI 3C", {"READ BUFFER", true}}};
+    unsigned passes = 0;
+    for (const auto& [key, seen] : commands) {
+        if (passThroughOpcode(key) == "BMIC 11") {
+            passes = std::max(passes, seen.count);
+        }
+    }
+    std::string repeated;
+    unsigned long long repeats = 0;
+    for (const auto& [key, seen] : commands) {
+        const auto found = dumped.find(passThroughOpcode(key));
+        if (found == dumped.end()) {
+            continue;
+        }
+        found->second.commands += seen.count;
+        if (seen.count > (found->second.discoveryToo ? passes : 1u)) {
+            ++repeats;
+            repeated += "        x" + std::to_string(seen.count) + "  " + seen.description + "\n";
+        }
+    }
+    std::string text = "P " + std::to_string(repeats) + " " + std::to_string(passes) + " passes;";
+    for (const auto& [opcode, figures] : dumped) {
+        text += "  " + std::string(figures.name) + " (" + opcode + ") " + std::to_string(figures.commands) + ";";
+    }
+    return text + "\n" + repeated + "P\n";
+}
 
 // The child: loads the machine, runs the report, writes its figures to `out`.
 int measure(const std::string& machinePath, const std::string& directory, int out)
@@ -208,6 +275,7 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
                 std::to_string(figures.bytes) + " bytes;";
     }
     text += "\n";
+    text += dumpCommands(counter->commands);
     std::multimap<unsigned, std::string, std::greater<>> repeated;
     for (const auto& [key, seen] : counter->commands) {
         if (seen.count > 1) {
@@ -268,6 +336,18 @@ Figures run(const std::string& label, const std::string& machinePath)
         figures.pastController = figures.repeated.substr(1, secondLine - 1);
         figures.repeated = secondLine == std::string::npos ? "" : figures.repeated.substr(secondLine + 1);
     }
+    // "P repeats passes; figures", the repeated dump commands, "P".
+    if (figures.repeated.compare(0, 2, "P ") == 0) {
+        const std::size_t end = figures.repeated.find("\nP\n");
+        const std::size_t firstEnd = figures.repeated.find('\n');
+        if (end != std::string::npos) {
+            figures.dumpRepeats = std::strtoull(figures.repeated.c_str() + 2, nullptr, 10);
+            const std::size_t numbers = figures.repeated.find(' ', 2);
+            figures.dumpCommands = figures.repeated.substr(numbers + 1, firstEnd - numbers - 1) + "\n" +
+                                   (end > firstEnd ? figures.repeated.substr(firstEnd + 1, end - firstEnd) : "");
+            figures.repeated = figures.repeated.substr(end + 3);
+        }
+    }
     return figures;
 }
 
@@ -306,10 +386,14 @@ int main(int argc, char** argv)
         std::printf("  peak RSS %.1f MB (goal < 64 MB: %s)\n", megabytes, verdict(megabytes < 64.0));
         std::printf("  wall time %.3f s\n", figures.wall);
         std::printf("  reads past the controllers:%s\n", figures.pastController.c_str());
+        std::printf("  diagnostic dump commands, %s", figures.dumpCommands.c_str());
+        std::printf("  dump commands sent more than once in a pass: %llu (goal 0: %s)\n", figures.dumpRepeats,
+                    verdict(figures.dumpRepeats == 0));
         if (!figures.repeated.empty()) {
             std::printf("  commands sent more than once:\n%s", figures.repeated.c_str());
         }
-        allMet = allMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && figures.cpu < 1.0 && megabytes < 64.0;
+        allMet = allMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && figures.cpu < 1.0 && megabytes < 64.0 &&
+                 figures.dumpRepeats == 0;
     }
     for (std::size_t index = 1; index < 3; ++index) {
         const double scale = results[index - 1].cpu > 0 ? results[index].cpu / results[index - 1].cpu : 0;

@@ -164,8 +164,9 @@ class Reports(Case):
         self.assertEqual([name for kind, name in devices if kind == "LogicalDrive"],
                          ["Logical Drive 1", "Logical Drive 3", "Logical Drive 2"])
         self.assertEqual(types.count("PhysicalDrive"), 8)
-        self.assertEqual(types.count("StorageEnclosure"), 1)
+        self.assertEqual(types.count("StorageEnclosure"), 2)
         self.assertIn(("SEP", "SEP (DRAVSIM SIM SEP)"), devices)
+        self.assertIn(("SEP", "XRB60 Enclosure Processor"), devices)
         self.assertEqual(types.count("Expander"), 1)
         self.assertEqual(types.count("TapeDrive"), 1)
         text = contents["KVRReport.txt"].decode("latin-1")
@@ -208,24 +209,85 @@ class Reports(Case):
         self.assertEqual(found["TapeDrive"], [tape])
 
     def test_enclosure_processor_expander_array_and_adapter_sections(self):
-        """The box's bus parameters, the processor's and the expander's
-        identify data, the arrays' empty sections; on the adapter machine
-        each adapter's information and each adapter drive's, the SSDs with
-        their wear gauge."""
-        def sections(machine):
-            root = ElementTree.fromstring(self.report(machine)["KVRReport.xml"])
+        """Each box's bus parameters (one location each), the subcomponent
+        versions its first processor keeps (XRB60: the manufacturing
+        inquiry), the processors' and the expander's identify data, the
+        Fentral processor's chip revision, the arrays' empty sections; on the
+        adapter machine each adapter's information and each adapter drive's,
+        the SSDs with their wear gauge."""
+        def devices(machine):
+            contents = self.report(machine)
             os.remove(self.path(machine + ".zip"))
-            return [(device.get("deviceType"), [child.get("id") for child in device if child.tag == "MetaStructure"])
-                    for device in root.iter("Device")]
-        found = sections("array8")
-        self.assertIn(("StorageEnclosure", ["Sense Bus Parameters"]), found)
-        self.assertIn(("SEP", ["Physical Drive Status"]), found)
-        self.assertIn(("Expander", ["Physical Drive Status"]), found)
-        self.assertEqual([dumped for kind, dumped in found if kind == "Array"], [[], []])
-        found = sections("hba")
-        self.assertEqual([dumped for kind, dumped in found if kind == "HBA"], [["Host Bus Adapter Info"]] * 2)
-        self.assertEqual([dumped for kind, dumped in found if kind == "NonVelaArrayPhysicalDrive"],
+            return contents, ElementTree.fromstring(contents["KVRReport.xml"]).iter("Device")
+
+        def sections(device):
+            return [child.get("id") for child in device if child.tag == "MetaStructure"]
+
+        def values(device, name):
+            """(label, value) of the section's plain members, in order."""
+            found = [child for child in device if child.tag == "MetaStructure" and child.get("id") == name]
+            self.assertEqual(len(found), 1, (device.get("id"), name))
+            return [(item.get("id"), item.get("value")) for item in found[0] if item.tag == "MetaProperty"]
+
+        contents, listed = devices("array8")
+        found = {device.get("id"): device for device in listed}
+        of = lambda kind: [device for device in found.values() if device.get("deviceType") == kind]
+        controller = "AC:1961633729,"
+        enclosures = of("StorageEnclosure")
+        self.assertEqual([(device.get("id"), sections(device)) for device in enclosures],
+                         [(controller + "SE:CG8A000100", ["Sense Bus Parameters"]),
+                          (controller + "SE:CG8A000210", ["Sense Bus Parameters", "Subcomponent Versions"])])
+        # Each location's own box: its serial number, port and flags.
+        for device, serial, port in zip(enclosures, ("CG8A0001", "CG8A0002"), ("1I", "2E")):
+            members = dict(values(device, "Sense Bus Parameters"))
+            self.assertEqual((members["Chassis Serial Number"], members["Physical Port"]), (serial, port))
+        bus = next(child for child in enclosures[1] if child.get("id") == "Sense Bus Parameters")
+        flags = next(child for child in bus if child.get("id") == "Connection Flags")
+        self.assertEqual([[(cell.get("id"), cell.get("value")) for cell in row] for row in flags],
+                         [[("Position", "0"), ("Connection Flag", "External Connector Is Used"),
+                           ("Status", "Informational")]])
+        self.assertEqual(values(enclosures[1], "Subcomponent Versions"),
+                         [("SEP", "(1) 1.20"), ("Backplane Module (BPM)", "(1) 2.05"),
+                          ("Power Supply", "(1) 1.00, (2) 1.10")])
+        # The processors and the expander by their identify data; only the
+        # Fentral processor has its chip revision read.
+        units = {"S:16": "SEP8A0001", "S:18": "SEP8A0002", "S:19": "SEP8A0003", "E:17": "EXP8A0001"}
+        for unit, serial in units.items():
+            device = found[controller + unit]
+            self.assertEqual(sections(device), ["Physical Drive Status"] + (["Hardware Revisions"] if unit == "S:19"
+                                                                            else []), unit)
+            self.assertEqual(dict(values(device, "Physical Drive Status"))["Drive Serial Number"], serial)
+        revision = next(child for child in found[controller + "S:19"] if child.get("id") == "Hardware Revisions")
+        self.assertEqual([(item.get("id"), item.get("value"), item.get("size")) for item in revision],
+                         [("ASIC Revision", "Rev C", "5")])
+        self.assertEqual([sections(device) for device in of("Array")], [[], []])
+        # Drive cages are no device of the report: each box's cage is in the
+        # tree, offering its diagnostic read, which the report never asks.
+        self.assertEqual(of("DriveCage"), [])
+        dump = contents["mirtapiDump.txt"].decode("latin-1")
+        cages = dump.split("Device: ATTR_VALUE_TYPE_DRIVE_CAGE \n")[1:]
+        self.assertEqual(len(cages), 2)
+        for cage in cages:
+            self.assertIn("\t\tRead Device Diagnostic Info\n", cage.split("\nController: ")[0])
+        text = contents["KVRReport.txt"].decode("latin-1")
+        self.assertRegex(text, r"\n   Power Supply +\(1\) 1\.00, \(2\) 1\.10\r\n")
+        self.assertRegex(text, r"\n   ASIC Revision +Rev C\r\n")
+
+        contents, listed = devices("hba")
+        listed = list(listed)
+        adapters = [device for device in listed if device.get("deviceType") == "HBA"]
+        self.assertEqual([sections(device) for device in adapters], [["Host Bus Adapter Info"]] * 2)
+        self.assertEqual([dict(values(device, "Host Bus Adapter Info"))["Adapter Type"] for device in adapters],
+                         ["QV SAS HBA", "NVMe"])
+        drives = [device for device in listed if device.get("deviceType") == "NonVelaArrayPhysicalDrive"]
+        self.assertEqual([sections(device) for device in drives],
                          [["Physical Drive Info"]] * 4 + [["Physical Drive Info", "SSD Wear Gauge"]] * 2)
+        self.assertEqual([(info["Interface"], info["Serial Number"], info["Logical Block Size"])
+                          for info in (dict(values(device, "Physical Drive Info")) for device in drives)],
+                         [("SAS", "SAS0000A1", "512"), ("SAS", "SAS0000A2", "512"), ("SATA", "SATA0000B1", "512"),
+                          ("SATA", "SATA0000B2", "512"), ("NVME_SSD", "NVM0000C1", "512"),
+                          ("NVME_SSD", "NVM0000C1", "512")])
+        self.assertEqual([values(device, "SSD Wear Gauge") for device in drives[4:]], [[("Supported", "FALSE")]] * 2)
 
     def test_controller_features_from_its_feature_pages(self):
         contents = self.report("array8")
@@ -689,6 +751,29 @@ class ConfigurationMetadata(Case):
                      r"Workload Rating \(TB/Yr\) +None Available", r"Month\(s\) of Operation +12\.000000"):
             self.assertRegex(text, line)
         self.assertEqual(text.count("Power-on Hours"), 1)
+
+
+    def test_report_walk_places_the_reads(self):
+        """The report walk runs the configuration metadata and usage-log
+        reads themselves: the metadata section is the controller's last, its
+        drive numbers naming the three drives and the image signed; the
+        workload section is the last of drive 2's sections and of no other
+        device's."""
+        run = self.dravix("metadata", "-kvr", "-f", "walk")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        root = ElementTree.fromstring(self.checkReportArchive("walk.zip")["KVRReport.xml"])
+        found = {device.get("id"): [child for child in device if child.tag == "MetaStructure"]
+                 for device in root.iter("Device")}
+        metadata = found["AC:1961633729"][-1]
+        self.assertEqual(metadata.get("id"), "VelaArray Configuration Metadata")
+        numbers = next(child for child in metadata if child.get("id") == "Device Number")
+        self.assertEqual([dict((cell.get("id"), cell.get("value")) for cell in row)["Device"] for row in numbers],
+                         ["Physical Drive (1.2 TB SAS HDD) 1I:1:%d" % bay for bay in (1, 2, 3)])
+        self.assertIn(("RIS Signature", "KVSD_RIS"), [(child.get("id"), child.get("value")) for child in metadata])
+        holders = [device for device, sections in found.items()
+                   if "Workload Information" in [section.get("id") for section in sections]]
+        self.assertEqual(holders, ["AC:1961633729,PD:2"])
+        self.assertEqual(found["AC:1961633729,PD:2"][-1].get("id"), "Workload Information")
 
 
 class Slots(Case):

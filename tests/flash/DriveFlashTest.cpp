@@ -212,7 +212,8 @@ TEST_F(DriveFlash, AFailedPieceEndsTheDownloadAndSkipsTheActivation)
     sasTarget->FailNth(0x3B, 2, Sim::FlashController::FlashError());
     Sim::LogCapture log(2);
     Core::OperationReturn const result = flashDrive(sasDrive, withImage(Pattern(12288), mode("239", "4096")));
-    EXPECT_EQ(Status(result), "ATTR_VALUE_STATUS_FAILURE");
+    // The controller's flash status (00FFh) comes through its pass-through.
+    EXPECT_EQ(Status(result), "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
     EXPECT_EQ(result.getValueFor("ATTR_NAME_SCSI_ASC"), "44");
     EXPECT_EQ(sasTarget->Commands().size(), 2u);
     EXPECT_EQ(log.Lines().back(), "Flash failed");

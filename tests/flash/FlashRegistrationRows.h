@@ -8,7 +8,7 @@
 // module's table and takes them off this list.
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 namespace FlashRegistration {
 
@@ -44,14 +44,11 @@ inline constexpr Row ROWS[] = {
     {22, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "WriteFlashBackplanePIC", "OPERATION_WRITE_FLASH_BACKPLANE_PIC"},
 };
 
-inline constexpr int EXPECTED_MISSING[] = {
-    5, 9, 10,                   // backplane-processor firmware
-};
+inline constexpr std::array<int, 0> EXPECTED_MISSING{};
 
 inline bool isExpectedMissing(Row const& row)
 {
-    return std::find(std::begin(EXPECTED_MISSING), std::end(EXPECTED_MISSING), row.number) !=
-           std::end(EXPECTED_MISSING);
+    return std::find(EXPECTED_MISSING.begin(), EXPECTED_MISSING.end(), row.number) != EXPECTED_MISSING.end();
 }
 
 } // namespace FlashRegistration

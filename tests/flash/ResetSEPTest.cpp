@@ -51,9 +51,7 @@ TEST_F(ResetSEP, SendsOneActivationWithoutData)
     EXPECT_TRUE(identified().empty()) << "the reset does not look for the SEP";
 
     enclosure(0).QueueReply(FlashErrorReply(1));
-    Core::OperationReturn const refused = performOn(sep, operation);
-    EXPECT_FALSE(refused);
-    EXPECT_EQ(AttributeOf(refused, "ATTR_NAME_SCSI_ASC"), "44");
+    EXPECT_EQ(StatusOf(performOn(sep, operation)), "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
 }
 
 TEST_F(ResetSEP, FilterTable)

@@ -116,7 +116,7 @@ TEST_F(SESFirmwareFlash, EachModeSendsItsCommands)
     }
 }
 
-TEST_F(SESFirmwareFlash, FailedDeferredDownloadIsNotActivated)
+TEST_F(SESFirmwareFlash, DeferredDownloadWithAFlashErrorIsNotActivated)
 {
     Bytes const image = Pattern(10000);
     enclosure(0).QueueReply(Sim::ScsiReply{});
@@ -124,13 +124,20 @@ TEST_F(SESFirmwareFlash, FailedDeferredDownloadIsNotActivated)
     sim.ClearSleeps();
     Sim::LogCapture log(2);
     Core::OperationReturn const result = flash(modeArguments("239", &image));
-    EXPECT_FALSE(result);
+    // The controller's flash status (00FFh) comes through its pass-through.
+    EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+    EXPECT_EQ(AttributeOf(result, "ATTR_NAME_ADDITIONAL_STATUS"), "305419896");
     EXPECT_EQ(AttributeOf(result, "ATTR_NAME_SCSI_ASC"), "44");
     EXPECT_EQ(enclosure(0).Commands().size(), 2u) << "the third piece and the activation are not sent";
     EXPECT_EQ(waitSleeps(sim.Sleeps()), Sleeps{}) << "no wait after a failure";
-    ASSERT_FALSE(log.Lines().empty());
-    EXPECT_EQ(log.Lines().front(), "Flash started SCSI WRITE BUFFER - mode:0xEF,ts:4096");
-    EXPECT_EQ(log.Lines().back(), "Flash failed");
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Flash started SCSI WRITE BUFFER - mode:0xEF,ts:4096",
+                                                     "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR", "Flash failed"}));
+
+    // Mode 14 reports the flash error without the additional status.
+    enclosure(0).QueueReply(FlashErrorReply(7));
+    Core::OperationReturn const plain = flash(modeArguments("14", &image));
+    EXPECT_EQ(StatusOf(plain), "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+    EXPECT_EQ(AttributeOf(plain, "ATTR_NAME_ADDITIONAL_STATUS"), "(none)");
 }
 
 TEST_F(SESFirmwareFlash, UnitAttentionAndTaskSetFullAreRetried)

@@ -188,8 +188,8 @@ TEST_F(TapeDriveFlash, AFailedPieceEndsTheDownloadAndSkipsTheActivation)
         flashTape(withImage(Pattern(10000), {{FTD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Core::AttributeValue("239")},
                                              {FTD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Core::AttributeValue("4096")}}));
     // Through the RAID driver's pass-through the sense arrives with its
-    // details; the controller's own flash status (00FFh) is not there.
-    EXPECT_EQ(Status(result), "ATTR_VALUE_STATUS_FAILURE");
+    // details and the controller's own flash status (00FFh).
+    EXPECT_EQ(Status(result), "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
     EXPECT_EQ(result.getValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
     EXPECT_EQ(result.getValueFor("ATTR_NAME_SCSI_ASC"), "44");
     EXPECT_EQ(tapeTarget->Commands().size(), 2u);

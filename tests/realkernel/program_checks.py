@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import zipfile
 import zlib
+from xml.etree import ElementTree
 
 import bed
 
@@ -998,6 +999,237 @@ def check_host(output, inv, check):
     check_host_sas(check, inv, sas)
 
 
+# --- realkernel_drive_pages --------------------------------------------------
+
+def dumped_nodes(r):
+    """[(depth, kind, size, name, value)] of a reader's "nodes" lines."""
+    nodes = []
+    for line in r.get("nodes", []):
+        head, name, value = line.split("\t", 2)
+        depth, kind, size = head.split(" ", 2)
+        nodes.append((int(depth), kind, size, name, value))
+    return nodes
+
+
+def byte_list(data):
+    """The dump's text of a byte array: "0x.." each, blank-separated."""
+    return " ".join(f"0x{b:02X}" for b in data)
+
+
+def dump_text(data):
+    """Bytes as the dump's raw text members hold them (and the JSON line
+    carries them): one character per byte."""
+    return bytes(data).decode("latin-1")
+
+
+def modes_response(text):
+    """The MODE SENSE response bytes of sg_modes -H: the rows that start
+    with their offset ("00", "10", ...), in order; None when there are none."""
+    data = []
+    for line in text.splitlines():
+        m = re.fullmatch(r"\s*([0-9a-f]{2,})((?:\s+[0-9a-f]{2})+)\s*", line)
+        if m and int(m.group(1), 16) == len(data):
+            data += [int(t, 16) for t in m.group(2).split()]
+    return data or None
+
+
+def failure_record(nodes, structure):
+    """The reader's failure record: its section holding error nodes only."""
+    if len(nodes) < 2:
+        return False
+    _, kind, _, name, _ = nodes[0]
+    return (kind, name) == ("STRUCTURE", structure) and all(n[1] == "ERROR" for n in nodes[1:])
+
+
+DESIGNATOR_CODE_SETS = ("Reserved", "Binary", "ASCII", "Reserved")
+DESIGNATOR_TYPES = ("Vendor Specific", "Vendor ID", "IEEE EUID", "Name Identifier", "Port Relative",
+                    "Port Relative", "MD5", "Reserved")
+DESIGNATOR_ASSOCIATIONS = ("Physical/Logical Device", "Port", "SCSI Target", "Reserved")
+DESIGNATOR_PROTOCOLS = ("FC", "Obs", "SSA", "IEEE1394", "RDMA", "iSCSI", "SAS", "Reserved")
+VPD83_READ = 157  # the bytes the reader asks for
+
+
+def designators_from_page(page):
+    """The members the dump should show for each designator of the page
+    sg_vpd read: those lying wholly inside the 157 bytes the reader asks."""
+    found = []
+    end = 4 + page[3] if len(page) >= 4 and page[1] == 0x83 and page[3] > 7 else 0
+    position = 4
+    while position < min(end, len(page)) and position + 4 <= VPD83_READ:
+        length = page[position + 3]
+        if position + 4 + length > VPD83_READ:
+            break
+        code_set, protocol = page[position] & 0x0F, page[position] >> 4
+        kind, association, piv = page[position + 1] & 0x0F, (page[position + 1] >> 4) & 3, page[position + 1] >> 7
+        ident = page[position + 4:position + 4 + length]
+        found.append([
+            ("bCodeSet", DESIGNATOR_CODE_SETS[min(code_set, 3)]),
+            ("bProtocolIdentifier", DESIGNATOR_PROTOCOLS[min(protocol, 7)] if piv and association in (1, 2)
+             else "N/A"),
+            ("bIdentifierType", DESIGNATOR_TYPES[min(kind, 7)]),
+            ("bAssociation", DESIGNATOR_ASSOCIATIONS[association]),
+            ("bIdentifierLength", f"0x{length:02X}"),
+            ("bIdentifier", bytes(ident).hex().upper()),
+            ("bIdentifier (Hex)", byte_list(ident)),
+            ("bIdentifier (as String)", dump_text(ident))])
+        position += 4 + length
+    return found
+
+
+def designators_dumped(nodes):
+    """[[(member, value)] per instance] of the dumped page 83h."""
+    found = []
+    for depth, kind, _, name, value in nodes:
+        if kind == "MEMBER_STRUCTURE_INSTANCE":
+            found.append([])
+        elif kind == "MEMBER" and depth == 3 and found:
+            found[-1].append((name, value))
+    return found
+
+
+def modes_expected(response):
+    """(header, [(page code, page bytes)] in page code order) as the dump
+    should show the MODE SENSE (10) response sg_modes printed."""
+    end = min((response[0] << 8 | response[1]) + 2, len(response))
+    header_length = 8 + (response[6] << 8 | response[7])
+    pages = {}
+    position = header_length
+    while position + 2 <= end:
+        size = response[position + 1] + 2
+        if position + size > end:
+            break
+        pages[response[position] & 0x3F] = response[position:position + size]
+        position += size
+    return response[:header_length], sorted(pages.items())
+
+
+def modes_dumped(nodes):
+    header = next((v for _, kind, _, name, v in nodes if kind == "MEMBER" and name == "bHeader"), None)
+    pages = [(n, v) for _, kind, _, n, v in nodes if kind == "MEMBER" and n in ("bPageNumber", "bPageData")]
+    return header, [(pages[i][1], pages[i + 1][1]) for i in range(0, len(pages) - 1, 2)]
+
+
+def check_pages_of_disk(check, inv, results, d):
+    what = f"program realkernel_drive_pages: {d['driver']} disk {d['hctl']} (/dev/{d['block']})"
+    node = f"/dev/{d['block']}"
+    sg = d["sg"]
+
+    nodes = dumped_nodes(results.get((node, "vpd-80"), {}))
+    text, rc = inv.found.get(f"sg_vpd-80 {sg}", ("", None))
+    page = hex_values(text)
+    if rc == 0 and len(page) >= 4:
+        length = page[3]
+        serial = dump_text(page[4:4 + min(length, 251)])
+        check.equal(f"{what}: VPD_PAGE_80 holds the unit serial number sg_vpd reads, its page length as size",
+                    [(n[1], n[2], n[3], n[4]) for n in nodes],
+                    [("STRUCTURE", "-", "VPD_PAGE_80", "-"), ("MEMBER", str(length), "bProductSerialNumber", serial)])
+        check.equal(f"{what}: the dumped serial number is the one sg_inq shows", serial.strip(), d["serial"])
+    else:
+        check(failure_record(nodes, "VPD_PAGE_80"), f"{what}: VPD_PAGE_80 refused as sg_vpd saw it (rc {rc})",
+              str(nodes))
+
+    nodes = dumped_nodes(results.get((node, "vpd-83"), {}))
+    text, rc = inv.found.get(f"sg_vpd-83 {sg}", ("", None))
+    page = hex_values(text)
+    if rc == 0 and len(page) >= 4:
+        want = designators_from_page(page)
+        check(bool(want), f"{what}: sg_vpd shows designators in page 83h", text)
+        check.equal(f"{what}: VPD_PAGE_83 holds each designator sg_vpd reads, decoded",
+                    designators_dumped(nodes), want)
+    else:
+        check(failure_record(nodes, "VPD_PAGE_83"), f"{what}: VPD_PAGE_83 refused as sg_vpd saw it (rc {rc})",
+              str(nodes))
+
+    nodes = dumped_nodes(results.get((node, "mode-sense"), {}))
+    text, rc = inv.found.get(f"sg_modes {sg}", ("", None))
+    response = modes_response(text) if rc == 0 else None
+    if response and len(response) >= 8:
+        header, pages = modes_expected(response)
+        check(bool(pages), f"{what}: sg_modes shows mode pages", text)
+        check.equal(f"{what}: MODE_SENSE_10 holds the header, block descriptors and each page sg_modes reads",
+                    (nodes[0][3] if nodes else None,) + modes_dumped(nodes),
+                    ("MODE_SENSE_10", byte_list(header), [(f"0x{code:02X}", byte_list(data)) for code, data in pages]))
+    else:
+        check(failure_record(nodes, "MODE_SENSE_10"), f"{what}: MODE_SENSE_10 refused as sg_modes saw it (rc {rc})",
+              str(nodes))
+
+
+def logs_listed(inv, sg):
+    """The page codes sg_logs lists as supported; None when it found LOG
+    SENSE refused."""
+    text, rc = inv.found.get(f"sg_logs {sg}", ("", None))
+    if rc != 0 or "Supported log pages" not in text:
+        return None
+    return {int(code, 16) for code in re.findall(r"^\s+0x([0-9a-fA-F]{2})\s", text, re.M)}
+
+
+# The usage-log pages the read wants: solid state media, background scan,
+# the workload log.
+USAGE_LOG_PAGES = {0x11, 0x15, 0x36}
+
+
+def check_usage_logs(check, inv, results, d):
+    """The usage-log read asks a SAS disk for its supported-page list, then
+    only for pages that list holds (as sg_logs lists them); a SATA disk for
+    its log directory, then only logs that directory lists. A disk refusing
+    the list or the directory gets no usage value."""
+    what = f"program realkernel_drive_pages: {d['driver']} disk {d['hctl']} (/dev/{d['block']}): usage logs"
+    r = results.get((f"/dev/{d['block']}", "usage-logs"), {})
+    sent = cdbs(r.get("trace", ""))
+    published = r.get("attributes")
+    check(sent and all(only_reads(c) or c[0] == 0x4D for c in sent), f"{what}: only reads sent",
+          " ".join(c.hex() for c in sent) or "nothing traced")
+    if d["vendor"] != "ATA":
+        check.equal(f"{what}: read as SAS", r.get("protocol"), "ATTR_VALUE_PROTOCOL_SAS")
+        pages = [c[2] & 0x3F for c in sent if c[0] == 0x4D]
+        listed = logs_listed(inv, d["sg"])
+        check.equal(f"{what}: the supported-page list asked first", pages[:1], [0x00])
+        if listed is None:
+            check.equal(f"{what}: LOG SENSE refused as sg_logs saw it: nothing more asked, no value published",
+                        (pages, published), ([0x00], []))
+            return
+        check(set(pages[1:]) <= listed & USAGE_LOG_PAGES and len(set(pages[1:])) == len(pages[1:]),
+              f"{what}: only pages sg_logs lists ({sorted(listed)}) asked after the list, each once",
+              str(pages))
+        # Values come only from the pages read.
+        wll = any(a.split("=")[0].startswith("ATTR_NAME_WLL_") for a in published or [])
+        industry = any(a.split("=")[0].startswith("ATTR_NAME_INDUSTRY_STANDARD_") for a in published or [])
+        check((not wll or 0x36 in pages) and (not industry or {0x11, 0x15} <= set(pages)),
+              f"{what}: values published only from pages read", f"pages {pages}, published {published}")
+        if not listed & USAGE_LOG_PAGES:
+            check.equal(f"{what}: a list without the usage pages: only the list asked, no value published",
+                        (pages, published), ([0x00], []))
+        return
+    check.equal(f"{what}: read as SATA", r.get("protocol"), "ATTR_VALUE_PROTOCOL_SATA")
+    # READ LOG EXT (2Fh) through ATA PASS-THROUGH (16): (log address, page).
+    reads = [(c[8], c[10]) for c in sent if c[0] == 0x85 and len(c) == 16 and c[14] == 0x2F]
+    check.equal(f"{what}: the log directory asked first", reads[:1], [(0x00, 0)])
+    _, rc = inv.found.get(f"sg_sat_read_gplog-00 {d['block']}", ("", None))
+    if rc != 0:
+        check.equal(f"{what}: READ LOG EXT refused as sg_sat_read_gplog saw it (exit status {rc}): nothing more "
+                    "asked, no value published", (reads, published), ([(0x00, 0)], []))
+    else:
+        check({a for a, _ in reads[1:]} <= {0x04, 0xB6}, f"{what}: only device statistics and the workload log "
+              "asked after the directory", str(reads))
+
+
+def check_drive_pages(output, inv, check):
+    """realkernel_drive_pages: the drive dump's page readers and the usage-log
+    read on every SCSI disk, against sg_vpd, sg_modes, sg_logs and
+    sg_sat_read_gplog in the same boot."""
+    results = {}
+    for line in output.splitlines():
+        if line.startswith("{"):
+            r = json.loads(line)
+            results[(r["node"], r["command"])] = r
+    disks = [d for d in inv.scsi if d["block"] != "-"]
+    check.equal("program realkernel_drive_pages: every SCSI disk read",
+                sorted({node for node, _ in results}), sorted(f"/dev/{d['block']}" for d in disks))
+    for d in disks:
+        check_pages_of_disk(check, inv, results, d)
+        check_usage_logs(check, inv, results, d)
+
+
 # --- dravix --------------------------------------------------------------------
 
 REPORT_MEMBERS = ["KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "mirtapiDump.txt", "report.checksum"]
@@ -1108,6 +1340,98 @@ def check_dravix(output, inv, check):
                 len(drives), sum(len(c.namespaces) for c in bed.NVME) + len(bed.SATA) + len(scsi))
     dump = contents.get("mirtapiDump.txt", b"").decode("latin-1")
     check(MEGARAID_REFUSAL[2] in dump, f"{what}: mirtapiDump.txt shows the MegaRAID adapter refused with its comment")
+    check_report_sections(check, inv, contents.get("KVRReport.xml", b""))
+
+
+def report_sections(xml):
+    """[(device type, {section id: {property id: value}}, [section ids in order])] of
+    KVRReport.xml's devices, in document order."""
+    try:
+        root = ElementTree.fromstring(xml)
+    except ElementTree.ParseError:
+        return []
+    devices = []
+    for device in root.iter("Device"):
+        sections = [child for child in device if child.tag == "MetaStructure"]
+        devices.append((device.get("deviceType"),
+                        {s.get("id"): {p.get("id"): p.get("value") for p in s if p.tag == "MetaProperty"}
+                         for s in sections},
+                        [s.get("id") for s in sections]))
+    return devices
+
+
+def check_report_sections(check, inv, xml):
+    """The report's adapter and drive sections against what QEMU was given
+    and what the reference tools read in the same boot: each drive's
+    information (serial, model, block size, capacity), each solid-state
+    drive's wear gauge, each NVMe adapter's type, and no drive usage-log
+    section where every disk refuses those reads."""
+    what = "program dravix: KVRReport.xml"
+    devices = report_sections(xml)
+    if not check(bool(devices), f"{what}: devices listed", xml[:2000]):
+        return
+    drives = [(sections, order) for kind, sections, order in devices if kind == "NonVelaArrayPhysicalDrive"]
+    adapters = [sections for kind, sections, _ in devices if kind == "HBA"]
+
+    def info_key(info):
+        blocks, size = info.get("Total Blocks"), info.get("Logical Block Size")
+        capacity = int(blocks) * int(size) if blocks and blocks.isdigit() and size and size.isdigit() else None
+        return (info.get("Serial Number"), info.get("Drive Model"), size, capacity)
+
+    # QEMU's identities: a SCSI disk without a world wide name has no
+    # designator the SAS reader takes an identity from, so its drive shows
+    # its capacity only; the MegaRAID adapter's disk and the scsi_debug
+    # LUNs are not in the report.
+    want = [(c.serial, c.model, str(ns.block), ns.size_mib * bed.MIB) for c in bed.NVME for ns in c.namespaces]
+    want += [(d.serial, d.model, "512", d.size_mib * bed.MIB) for d in bed.SATA]
+    want += [(d.serial if d.wwn else None, f"{d.vendor:<8}{d.product}" if d.wwn else None, str(d.block),
+              d.size_mib * bed.MIB) for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks]
+    check.equal(f"{what}: each drive's Physical Drive Info carries the serial, model, block size and capacity "
+                "QEMU gave it", sorted((info_key(s.get("Physical Drive Info", {})) for s, _ in drives), key=str),
+                sorted(want, key=str))
+
+    # The wear gauge of every solid-state drive, and of no other: the NVMe
+    # namespaces answer the health log (as nvme smart-log did), the SATA
+    # solid-state disk refuses READ LOG EXT (as sg_sat_read_gplog saw).
+    smart_answered = all(inv.found.get(f"nvme-smart-log {c}", ("", 1))[1] == 0 for c in inv.nvme)
+    ata_logs = {d["serial"]: inv.found.get(f"sg_sat_read_gplog-00 {d['block']}", ("", None))[1] == 0
+                for d in inv.scsi if d["vendor"] == "ATA"}
+    want_gauges = [(c.serial, "TRUE" if smart_answered else "FALSE") for c in bed.NVME for _ in c.namespaces]
+    want_gauges += [(d.serial, "TRUE" if ata_logs.get(d.serial) else "FALSE") for d in bed.SATA
+                    if d.rotation_rate == 1]
+    got_gauges = [(s.get("Physical Drive Info", {}).get("Serial Number"), s.get("SSD Wear Gauge", {}).get("Supported"))
+                  for s, _ in drives if "SSD Wear Gauge" in s]
+    if not all(ata_logs.get(d.serial) is False for d in bed.SATA if d.rotation_rate == 1):
+        # A SATA log answered: the gauge may be supported; only its presence is checked.
+        want_gauges = [(serial, None) for serial, _ in want_gauges]
+        got_gauges = [(serial, None) for serial, _ in got_gauges]
+    check.equal(f"{what}: an SSD Wear Gauge after the drive information of each solid-state drive only, "
+                "\"Supported\" as the drive answers the wear logs", sorted(got_gauges), sorted(want_gauges))
+    check(all([o for o in order if o != "Workload Information"] in (["Physical Drive Info"],
+                                                                     ["Physical Drive Info", "SSD Wear Gauge"])
+              for _, order in drives),
+          f"{what}: each drive's sections in order: information, then its wear gauge",
+          str([order for _, order in drives]))
+
+    # Adapters told apart by their PCI device and function; the SCSI hosts
+    # without PCI ids are no PCI function.
+    drivers = {(str(int(name[8:10], 16)), name[11]): f[5] for name, f in pci_functions(inv).items()}
+    types = sorted((drivers.get((a.get("Host Bus Adapter Info", {}).get("PCI Device"),
+                                 a.get("Host Bus Adapter Info", {}).get("PCI Function"))) == "nvme",
+                    a.get("Host Bus Adapter Info", {}).get("Adapter Type")) for a in adapters)
+    check.equal(f"{what}: each NVMe adapter's Host Bus Adapter Info says \"Adapter Type\" \"NVMe\"",
+                [t for nvme, t in types if nvme], ["NVMe"] * len(bed.NVME))
+    check.equal(f"{what}: no other adapter's type is NVMe", [t for nvme, t in types if not nvme and t == "NVMe"], [])
+
+    # The usage-log read: every disk in the report refuses LOG SENSE (as
+    # sg_logs saw) or READ LOG EXT (as sg_sat_read_gplog saw), so no drive
+    # gets a usage-log section, and the report is written all the same.
+    listed = {d.serial for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks}
+    refusing = all(inv.found.get(f"sg_logs {d['sg']}", ("", 0))[1] != 0 for d in inv.scsi
+                   if d["serial"] in listed) and not any(ata_logs.values())
+    if check(refusing, f"{what}: every SCSI disk in the report refuses LOG SENSE and every SATA disk READ LOG EXT"):
+        check.equal(f"{what}: no drive has a Workload Information section",
+                    [info_key(s.get("Physical Drive Info", {})) for s, _ in drives if "Workload Information" in s], [])
 
 
 def check_passthrough(output, inv, check):
@@ -1161,5 +1485,6 @@ def check_passthrough(output, inv, check):
 
 PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_iterators": check_iterators,
                   "realkernel_commands": check_commands, "realkernel_host": check_host,
-                  "realkernel_drive_readers": check_drive_readers, "realkernel_passthrough": check_passthrough,
+                  "realkernel_drive_readers": check_drive_readers, "realkernel_drive_pages": check_drive_pages,
+                  "realkernel_passthrough": check_passthrough,
                   "dravix": check_dravix}

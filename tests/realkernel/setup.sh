@@ -31,7 +31,8 @@ modules=(virtio_pci virtio_scsi nvme ahci mptsas megaraid_sas scsi_debug
          sd_mod sr_mod sg ext4)
 
 # Reference tools copied into the guest.
-tools=(lsscsi sg_inq sg_vpd sg_readcap sg_logs sg_sat_identify sg_opcodes nvme smartctl lspci)
+tools=(lsscsi sg_inq sg_vpd sg_modes sg_readcap sg_logs sg_sat_identify sg_sat_read_gplog sg_opcodes nvme smartctl
+       lspci)
 
 if [[ $(id -u) -eq 0 ]]; then
   cache=${DRAVIX_REALKERNEL_CACHE:-/var/cache/dravix-realkernel}

@@ -3,19 +3,23 @@
 from the stock kernel): the recording passes, and each way the guest's view
 can differ from what QEMU was given makes the check that should catch it fail."""
 
+import base64
 import io
 import os
 import re
 import sys
 import unittest
+import zipfile
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bed  # noqa: E402
+import program_checks  # noqa: E402
 import test_devices  # noqa: E402
 
 PROGRAMS = ["realkernel_probe=/unused", "realkernel_discovery=/unused", "realkernel_iterators=/unused",
-            "realkernel_commands=/unused", "realkernel_host=/unused", "realkernel_drive_readers=/unused"]
+            "realkernel_commands=/unused", "realkernel_host=/unused", "realkernel_drive_readers=/unused",
+            "realkernel_drive_pages=/unused"]
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample-results.txt")) as f:
     SAMPLE = f.read()
@@ -42,6 +46,18 @@ def disk(serial, key="block"):
 
 DEBUG_HOST = next(n for n, name in SAMPLE_INVENTORY.hosts.items() if name == "scsi_debug")
 DEBUG_DISK = next(d["block"] for d in SAMPLE_INVENTORY.scsi if d["driver"] == "scsi_debug")
+DEBUG_LUN = next(d for d in SAMPLE_INVENTORY.scsi if d["driver"] == "scsi_debug")
+
+
+def pages_disk(serial):
+    """How the page reader's checks name the disk of that serial."""
+    d = SAMPLE_INVENTORY.by_serial(serial)[0]
+    return f"program realkernel_drive_pages: {d['driver']} disk {d['hctl']} (/dev/{d['block']})"
+
+
+def pages_line(node, command):
+    """The marker of the page reader's line for that disk and command."""
+    return f'{{"node":"{node}","command":"{command}"'
 
 
 def first_log_sense_lun():
@@ -76,10 +92,11 @@ def first_reader_disk(command):
     return f"{d['driver']} {d['hctl']}"
 
 
-def kernel_message(line):
-    """A kernel message logged while the last guest program ran."""
-    return lambda text: re.sub(r"^(<\d+>\[[ \d.]+\] bed: programs done)$", lambda m: f"{line}\n{m.group(1)}",
-                               text, count=1, flags=re.M)
+def kernel_message(line, program=PROGRAMS[-1].split("=")[0]):
+    """A kernel message logged while the program ran (the recording runs
+    dravix after the programs listed here)."""
+    return lambda text: re.sub(rf"^(<\d+>\[[ \d.]+\] bed: program {re.escape(program)})$",
+                               lambda m: f"{m.group(1)}\n{line}", text, count=1, flags=re.M)
 
 
 def volume_unlinked(identity_end):
@@ -245,9 +262,73 @@ TAMPERED = [
     ("the damaged record taken as valid", '"first":8192,"blocks":48,"read":true,"valid":false',
      '"first":8192,"blocks":48,"read":true,"valid":true',
      "program realkernel_drive_readers: the record at block 0x2000 (damaged): read, and not valid"),
+    # What the drive dump's page readers and the usage-log read found.
+    ("a unit serial number dumped wrong",
+     in_line(pages_line(f"/dev/{disk('DRVSAS0001')}", "vpd-80"), "DRVSAS0001", "DRVSAS0009"), None,
+     f"{pages_disk('DRVSAS0001')}: VPD_PAGE_80 holds the unit serial number sg_vpd reads, its page length as size"),
+    ("a designator's bytes dumped wrong",
+     in_line(pages_line(f"/dev/{disk('DRVSATA0001')}", "vpd-83"), "0x50 0x00 0xC5 0x00 0xA0",
+             "0x50 0x00 0xC5 0x00 0xA1"),
+     None, f"{pages_disk('DRVSATA0001')}: VPD_PAGE_83 holds each designator sg_vpd reads, decoded"),
+    ("a designator's association decoded wrong",
+     in_line(pages_line(f"/dev/{DEBUG_DISK}", "vpd-83"), "bAssociation\\u0009Port", "bAssociation\\u0009SCSI Target"),
+     None, f"program realkernel_drive_pages: scsi_debug disk {DEBUG_LUN['hctl']} (/dev/{DEBUG_DISK}): VPD_PAGE_83 "
+     "holds each designator sg_vpd reads, decoded"),
+    ("a mode page byte sg_modes reads otherwise",
+     in_section(f"sg_modes {disk('DRVVS0001', 'sg')}", " 00     00 ", " 00     01 "), None,
+     f"{pages_disk('DRVVS0001')}: MODE_SENSE_10 holds the header, block descriptors and each page sg_modes reads"),
+    ("a usage-log page the drive does not list",
+     in_line(pages_line(f"/dev/{DEBUG_DISK}", "usage-logs"), '"trace":"4D000000000000010000"',
+             '"trace":"4D000000000000010000 4D003600000000010400"'), None,
+     f"program realkernel_drive_pages: scsi_debug disk {DEBUG_LUN['hctl']} (/dev/{DEBUG_DISK}): usage logs: only "
+     "pages sg_logs lists ([0, 13, 47]) asked after the list, each once"),
+    ("a usage value published for a disk refusing LOG SENSE",
+     in_line(pages_line(f"/dev/{disk('DRVSAS0001')}", "usage-logs"), '"attributes":[]',
+             '"attributes":["ATTR_NAME_WLL_POWER_ON_HOURS=0"]'), None,
+     f"{pages_disk('DRVSAS0001')}: usage logs: LOG SENSE refused as sg_logs saw it: nothing more asked, no value "
+     "published"),
+    ("a log read after the refused log directory",
+     in_line(pages_line(f"/dev/{disk('DRVSATA0002')}", "usage-logs"), '"trace":"85092E00000001000000000000002F00"',
+             '"trace":"85092E00000001000000000000002F00 85092E00000001000400010000002F00"'), None,
+     f"{pages_disk('DRVSATA0002')}: usage logs: READ LOG EXT refused as sg_sat_read_gplog saw it (exit status 11): "
+     "nothing more asked, no value published"),
     ("the server's product name unlike the firmware's", '"ATTR_NAME_PRODUCT_NAME":"DRAVIX RACK 9"',
      '"ATTR_NAME_PRODUCT_NAME":"DRAVIX RACK 8"',
      "program realkernel_drive_readers: the server's identity and attributes as /sys/class/dmi/id shows them"),
+]
+
+
+# The report dravix wrote in the recorded guest.
+with zipfile.ZipFile(io.BytesIO(base64.b64decode(SAMPLE_INVENTORY.output("file dravix-report.zip")))) as archive:
+    SAMPLE_REPORT = archive.read("KVRReport.xml").decode("utf-8")
+
+
+def report_failures(xml):
+    check = test_devices.Checks(out=io.StringIO())
+    program_checks.check_report_sections(check, SAMPLE_INVENTORY, xml.encode("utf-8"))
+    return check.failed
+
+
+REPORT = "program dravix: KVRReport.xml"
+
+# (what differs in the report, old text, new text, the check that must fail)
+TAMPERED_REPORT = [
+    ("a drive's serial number", 'id="Serial Number" size="11" type="char []" value="DRVSATA0002"',
+     'id="Serial Number" size="11" type="char []" value="DRVSATA0009"',
+     f"{REPORT}: each drive's Physical Drive Info carries the serial, model, block size and capacity QEMU gave it"),
+    ("a 4096-byte namespace shown with 512-byte blocks", 'id="Logical Block Size" size="4" type="char []" value="4096"',
+     'id="Logical Block Size" size="3" type="char []" value="512"',
+     f"{REPORT}: each drive's Physical Drive Info carries the serial, model, block size and capacity QEMU gave it"),
+    ("the SATA solid-state disk's wear gauge supported", 'id="Supported" size="5" type="char []" value="FALSE"',
+     'id="Supported" size="4" type="char []" value="TRUE"',
+     f"{REPORT}: an SSD Wear Gauge after the drive information of each solid-state drive only, \"Supported\" as the "
+     "drive answers the wear logs"),
+    ("an NVMe adapter of another type", 'id="Adapter Type" size="4" type="char []" value="NVMe"',
+     'id="Adapter Type" size="11" type="char []" value="Generic HBA"',
+     f"{REPORT}: each NVMe adapter's Host Bus Adapter Info says \"Adapter Type\" \"NVMe\""),
+    ("a usage-log section for a disk refusing the reads", '<MetaStructure id="SSD Wear Gauge">',
+     '<MetaStructure id="Workload Information"/><MetaStructure id="SSD Wear Gauge">',
+     f"{REPORT}: no drive has a Workload Information section"),
 ]
 
 
@@ -268,6 +349,13 @@ class ChecksTest(unittest.TestCase):
                     self.assertEqual(failures(text), [])
                 else:
                     self.assertIn(check, failures(text))
+
+    def test_report_sections(self):
+        self.assertEqual(report_failures(SAMPLE_REPORT), [])
+        for what, old, new, check in TAMPERED_REPORT:
+            with self.subTest(what):
+                self.assertIn(old, SAMPLE_REPORT)
+                self.assertIn(check, report_failures(SAMPLE_REPORT.replace(old, new, 1)))
 
     def test_program_that_never_ran_fails(self):
         self.assertIn("program missing: ran in the guest and exited 0",

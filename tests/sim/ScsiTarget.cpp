@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "sim/Bytes.h"
+#include "sim/CommandRecorder.h"
 
 namespace Sim {
 
@@ -103,8 +105,27 @@ unsigned FirmwareDownloadsReceived()
     return g_firmwareDownloads.load();
 }
 
+namespace {
+
+std::mutex g_recorderMutex;
+CommandRecorder g_commandRecorder;
+
+}  // namespace
+
+void SetCommandRecorder(CommandRecorder recorder)
+{
+    std::lock_guard<std::mutex> lock(g_recorderMutex);
+    g_commandRecorder = std::move(recorder);
+}
+
 ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
 {
+    {
+        std::lock_guard<std::mutex> lock(g_recorderMutex);
+        if (g_commandRecorder) {
+            g_commandRecorder(*this, command);
+        }
+    }
     if (isFirmwareDownload(command.cdb)) {
         ++g_firmwareDownloads;
     }

@@ -10,6 +10,7 @@
 #include "sim/Bytes.h"
 #include "sim/ControllerConsole.h"
 #include "sim/DriveData.h"
+#include "sim/Enclosure.h"
 #include "sim/SasDrive.h"
 
 namespace Sim {
@@ -222,9 +223,48 @@ void addDrive(DriveConfiguration& drives, const DriveAnswers& answers, bool nonD
     drives.driveAnswers.push_back(answers);
 }
 
+// The processor's manufacturing inquiry (READ BUFFER, vendor mode, buffer
+// D0h, 164 bytes): one subcomponent record per [type, "revision"], from
+// byte 4, eight bytes each (descriptor 10h, type at 2, revision at 4).
+std::vector<std::uint8_t> manufacturingInquiry(const Json& versions)
+{
+    std::vector<std::uint8_t> data(164, 0);
+    data[3] = 160;
+    std::size_t at = 4;
+    for (const Json& version : versions) {
+        if (at + 8 > data.size()) {
+            throw Unknown{"more subcomponent versions than the manufacturing inquiry holds"};
+        }
+        data[at] = 0x10;
+        data[at + 2] = static_cast<std::uint8_t>(number(version.at(0)));
+        const std::string revision = version.at(1).get<std::string>();
+        for (std::size_t i = 0; i < 4; ++i) {
+            data[at + 4 + i] = static_cast<std::uint8_t>(i < revision.size() ? revision[i] : ' ');
+        }
+        at += 8;
+    }
+    return data;
+}
+
+// The expander chip revision record of the same buffer (24 bytes):
+// descriptor 11h at 12, the revision big-endian at 20.
+std::vector<std::uint8_t> chipRevisionRecord(std::uint64_t revision)
+{
+    std::vector<std::uint8_t> data(24, 0);
+    data[12] = 0x11;
+    PutBE(data.data(), 20, revision, 4);
+    return data;
+}
+
+// A SEP or an expander of the physical unit report. "boxIndex" places it in
+// the box of that index (none: FFh, below the controller); "versions" or
+// "chipRevision" give the processor a SCSI side answering its
+// manufacturing inquiry with them.
 PhysicalUnitDescription unit(const Json& item, const char* where)
 {
-    checkKeys(item, {"index", "vendor", "product", "serial", "firmware", "box", "port"}, where);
+    checkKeys(item, {"index", "vendor", "product", "serial", "firmware", "box", "port", "boxIndex", "versions",
+                     "chipRevision"},
+              where);
     PhysicalUnitDescription unit;
     unit.index = static_cast<std::uint16_t>(number(item.at("index")));
     unit.vendor = text(item, "vendor");
@@ -233,6 +273,17 @@ PhysicalUnitDescription unit(const Json& item, const char* where)
     unit.firmware = text(item, "firmware");
     unit.physicalBox = static_cast<std::uint8_t>(numberOr(item, "box", 0));
     unit.physicalPort = text(item, "port");
+    unit.boxIndex = static_cast<std::uint8_t>(numberOr(item, "boxIndex", 0xFF));
+    if (item.contains("versions") && item.contains("chipRevision")) {
+        throw Unknown{std::string(where) + " answers its manufacturing inquiry with versions or a chip revision"};
+    }
+    if (item.contains("versions") || item.contains("chipRevision")) {
+        auto target = std::make_shared<Enclosure>(unit.product);
+        target->SetReadBuffer(0x01, 0xD0, item.contains("versions")
+                                              ? manufacturingInquiry(item.at("versions"))
+                                              : chipRevisionRecord(number(item.at("chipRevision"))));
+        unit.target = target;
+    }
     return unit;
 }
 
@@ -490,7 +541,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 drives.logicalDrives.push_back(drive);
             }
             for (const Json& boxItem : item.value("boxes", Json::array())) {
-                checkKeys(boxItem, {"parameter", "bays", "installed", "vendor", "product", "serial", "box", "port"},
+                checkKeys(boxItem,
+                          {"parameter", "bays", "installed", "vendor", "product", "serial", "box", "port",
+                           "connectionFlags", "sepNumbers", "sepTypes"},
                           "a box");
                 BoxDescription box;
                 box.parameter = static_cast<std::uint32_t>(numberOr(boxItem, "parameter", 0));
@@ -501,6 +554,14 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 box.serialNumber = text(boxItem, "serial");
                 box.physicalBox = static_cast<std::uint8_t>(numberOr(boxItem, "box", 0));
                 box.physicalPort = text(boxItem, "port");
+                // Its connection flags and the SEPs it lists (count, device
+                // numbers, types).
+                box.connectionFlags = static_cast<std::uint16_t>(numberOr(boxItem, "connectionFlags", 0));
+                box.sepNumbers = numbers(boxItem, "sepNumbers");
+                box.sepCount = static_cast<std::uint8_t>(box.sepNumbers.size());
+                for (std::uint16_t type : numbers(boxItem, "sepTypes")) {
+                    box.sepTypes.push_back(static_cast<std::uint8_t>(type));
+                }
                 drives.boxes.push_back(box);
             }
             for (const Json& sep : item.value("seps", Json::array())) {

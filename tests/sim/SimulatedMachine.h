@@ -21,9 +21,14 @@
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
 //                          "blocksPerDrive": 1000000, "status": 0 } ],
 //     "boxes": [ { "parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "...",
-//                  "product": "...", "serial": "...", "box": 1, "port": "1I" } ],
+//                  "product": "...", "serial": "...", "box": 1, "port": "1I",
+//                  "connectionFlags": 2, "sepNumbers": [18], "sepTypes": [4] } ],
 //     "seps": [ { "index": 300, "vendor": "...", "product": "...", "serial": "...",
-//                 "firmware": "...", "box": 1, "port": "1I" } ],
+//                 "firmware": "...", "box": 1, "port": "1I",
+//                 "boxIndex": 1,            // in the box of that index (default FFh: none)
+//                 "versions": [ [0, "1.20"] ] | "chipRevision": 2 } ],
+//                             // its manufacturing inquiry (READ BUFFER D0h): subcomponent
+//                             // records [type, "revision"], or the chip revision record
 //     "expanders": [ ...as seps... ],
 //     "tapes": [ { "number": 9, "vendor": "...", "product": "...", "serial": "...",
 //                  "revision": "..." } ],

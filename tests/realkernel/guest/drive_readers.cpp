@@ -23,13 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "CommandTrace.h"
 #include "GuestSupport.h"
 #include "command/ATASanitize.h"
 #include "command/CommandMod.h"
 #include "command/ConcreteATADevice.h"
 #include "command/ConcreteSCSIDevice.h"
-#include "common/DebugLogger.h"
-#include "common/OutputStreamToBuffer.h"
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
@@ -49,36 +48,7 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace {
 
-constexpr int TRACE_LEVEL = 0x20;
-
-// The command trace of what runs while it lives: the CDB of every SCSI
-// command logged ("SCSI(<hex>)" lines that open a command).
-class Trace {
-public:
-    Trace() : m_stream(new Common::OutputStreamToBuffer())
-    {
-        Common::DebugLogger::RegisterDebugOutputStream(TRACE_LEVEL, Common::shared_ptr<Common::OutputStream>(m_stream));
-    }
-    ~Trace() { Common::DebugLogger::UnRegisterAllDebugOutputStreams(); }
-
-    std::string Cdbs()
-    {
-        std::istringstream lines(m_stream->buffer());
-        std::string line, cdbs;
-        while (std::getline(lines, line)) {
-            const std::size_t open = line.find("SCSI(");
-            if (open == std::string::npos || line.find("Status:") != std::string::npos) {
-                continue;
-            }
-            const std::size_t close = line.find(')', open);
-            cdbs += (cdbs.empty() ? "" : " ") + line.substr(open + 5, close - open - 5);
-        }
-        return cdbs;
-    }
-
-private:
-    Common::shared_ptr<Common::OutputStreamToBuffer> m_stream;
-};
+using Trace = Guest::CommandTrace;
 
 std::string Flags(const DriveSanitize::Capability& c)
 {

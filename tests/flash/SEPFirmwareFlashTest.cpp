@@ -1,0 +1,603 @@
+// The backplane processor (SEP) firmware flash as an operation: its filter
+// and capability tree, its arguments, the runs over the SEPs below a
+// controller or adapter (serial, parallel, batches, sorts, the reset with
+// its wait, rescan and pings, pause and resume) and the flash of one SEP.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SEPFlashFixture.h"
+#include "sim/CommandRecorder.h"
+#include "common/List.h"
+#include "core/FilterReturn.h"
+#include "flash/WriteFlashSEPFirmware.h"
+#include "storage/GlobalCapabilityMaskClass.h"
+#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/FlashProductIds.h"
+#include "storage/vocabulary/ProductIds.h"
+#include "storage/vocabulary/ZoningProductIds.h"
+
+namespace {
+
+using namespace FlashTest;
+using Unit = Sim::PhysicalUnitDescription;
+using Lines = std::vector<std::string>;
+namespace Names = Interface::FlashMod::SEP;
+namespace AC = Interface::StorageMod::ArrayController;
+
+constexpr char const* OPERATION = Names::OPERATION_WRITE_FLASH_SEP_FIRMWARE;
+constexpr char HBA_TYPE[] = "ATTR_VALUE_TYPE_HBA";
+constexpr char SRECORDS[] = "S00600004844521B\r\nS1130000285F245F2212226A000424290008237C2A\r\nS9030000FC\r\n";
+
+Unit unit(std::uint16_t index, std::string product, std::string firmware = "5.00")
+{
+    return SepUnit(index, std::move(product), std::move(firmware));
+}
+
+Arguments withImage(Bytes const& image, Arguments arguments)
+{
+    Arguments all = ImageArguments(image);
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return all;
+}
+
+Core::AttributeValue text(std::string const& value)
+{
+    return Core::AttributeValue(value);
+}
+
+// The statuses and unique ids of a list result.
+Lines listed(Core::OperationReturn const& result)
+{
+    Lines found;
+    for (Core::OperationReturn const& one :
+         result.getPublicValueFor("ATTR_NAME_OPERATION_RETURN_LIST").getAs<Common::list<Core::OperationReturn>>()) {
+        found.push_back(one.getValueFor("ATTR_NAME_STATUS") + " " + one.getValueFor("ATTR_NAME_UNIQUE_ID") + " " +
+                        one.getValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+    }
+    return found;
+}
+
+// The driver's own log lines (not the jobs' nor the searches').
+Lines driverLines(Sim::LogCapture const& log)
+{
+    Lines found;
+    for (std::string const& line : log.Lines()) {
+        if (line.find("(Mode ") == std::string::npos && line.rfind("Discovering", 0) != 0 && line != "Flash started") {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+class SEPFirmwareFlash : public SEPFlashFixture {
+protected:
+    SEPFirmwareFlash()
+    {
+        set(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KORRAT);
+        set(AC::ATTR_NAME_FIRMWARE_VERSION, "2.00");
+    }
+    ~SEPFirmwareFlash() override
+    {
+        Sim::SetCommandRecorder(nullptr);
+        sim.SetSleepHook(nullptr);
+    }
+
+    // Records, in order across the controller and the SEPs: controller
+    // commands by opcode ("98", "99", "identify"), the device list ("list"),
+    // the rescan ("scan"), WRITE BUFFER by mode and SEP ("0E@20"), and waits
+    // of a second or more ("sleep 135000"). Repeats in a row are one line.
+    void recordOrder()
+    {
+        Sim::SetCommandRecorder([this](Sim::ScsiTarget const& target, Sim::ScsiCommand const& command) {
+            std::string line;
+            if (&target == ciss.get()) {
+                std::uint8_t const first = command.cdb.at(0);
+                if ((first == 0x26 || first == 0x27) && command.cdb.size() >= 10) {
+                    char opcode[8];
+                    std::snprintf(opcode, sizeof opcode, "%02X", command.cdb[6]);
+                    line = command.cdb[6] == 0x15 ? std::string("identify") : std::string(opcode);
+                } else if (first == 0xC3) {
+                    line = "list";
+                } else if (first == 0x02) {
+                    line = "scan";
+                }
+            } else {
+                for (Unit const& described : units) {
+                    if (described.target.get() == &target && command.cdb.at(0) == 0x3B) {
+                        char piece[16];
+                        std::snprintf(piece, sizeof piece, "%02X@%u", command.cdb[1], unsigned{described.index});
+                        line = piece;
+                    }
+                }
+            }
+            note(line);
+        });
+        sim.SetSleepHook([this](std::uint32_t milliseconds) {
+            if (milliseconds >= 1000) {
+                note("sleep " + std::to_string(milliseconds));
+            }
+        });
+    }
+
+    void note(std::string const& line)
+    {
+        std::lock_guard<std::mutex> lock(m_orderMutex);
+        if (!line.empty() && (order.empty() || order.back() != line)) {
+            order.push_back(line);
+        }
+    }
+
+    OperationPtr onController() { return attach(OPERATION); }
+    OperationPtr onSep(DevicePtr const& sep) { return attachTo<Schema::SEP>(sep, SEP_TYPE, OPERATION); }
+
+    Core::OperationReturn flashController(Arguments const& arguments) { return perform(onController(), arguments); }
+
+    std::vector<std::string> order;
+
+private:
+    std::mutex m_orderMutex;
+};
+
+// --- Filter and capability -------------------------------------------------
+
+TEST_F(SEPFirmwareFlash, FilterTable)
+{
+    struct Case {
+        char const* what;
+        char const* name;
+        char const* family;
+        char const* version;
+        std::vector<Unit> seps;
+        char const* controllerRefusal;
+        char const* sepRefusal;
+    } const cases[] = {
+        {"MARNOX at 0.01", AC::ATTR_VALUE_CONTROLLER_NAME_TIRNAK, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX, "0.01",
+         {unit(20, PRODUCT_ID_TEMBROS)}, "", ""},
+        {"MARNOX at 0.009", AC::ATTR_VALUE_CONTROLLER_NAME_TIRNAK, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX,
+         "0.009", {unit(20, PRODUCT_ID_TEMBROS)}, "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE"},
+        {"PLINDOR without a version", AC::ATTR_VALUE_CONTROLLER_NAME_TIRNAK,
+         AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR, nullptr, {unit(20, PRODUCT_ID_TEMBROS)}, "", ""},
+        {"KALVERN at 1.71", AC::ATTR_VALUE_CONTROLLER_NAME_KALVERN, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TREVASK,
+         "1.71", {unit(20, PRODUCT_ID_TEMBROS)}, "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE"},
+        {"KALVERN without a version", AC::ATTR_VALUE_CONTROLLER_NAME_KALVERN,
+         AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TREVASK, nullptr, {unit(20, PRODUCT_ID_TEMBROS)},
+         "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE"},
+        {"KALVERN at 1.72", AC::ATTR_VALUE_CONTROLLER_NAME_KALVERN, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TREVASK,
+         "1.72", {unit(20, PRODUCT_ID_TEMBROS)}, "", ""},
+        {"no flashable SEP", AC::ATTR_VALUE_CONTROLLER_NAME_TIRNAK, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR,
+         "1", {unit(20, PRODUCT_ID_GRISTAN, "1.1")},
+         "ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION",
+         "ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION"},
+        {"no SEP", AC::ATTR_VALUE_CONTROLLER_NAME_TIRNAK, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR, "1", {},
+         "ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION", nullptr},
+        {"one of two flashable", AC::ATTR_VALUE_CONTROLLER_NAME_TIRNAK, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR,
+         "1", {unit(20, PRODUCT_ID_GRISTAN, "1.1"), unit(21, PRODUCT_ID_TEMBROS)}, "",
+         "ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        set(AC::ATTR_NAME_CONTROLLER_NAME, c.name);
+        set(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, c.family);
+        controller->Clear(AC::ATTR_NAME_FIRMWARE_VERSION);
+        if (c.version != nullptr) {
+            set(AC::ATTR_NAME_FIRMWARE_VERSION, c.version);
+        }
+        std::vector<DevicePtr> const seps = place(c.seps);
+        EXPECT_EQ(refusal(OPERATION), c.controllerRefusal);
+        if (c.sepRefusal != nullptr) {
+            EXPECT_EQ(refusalOn<Schema::SEP>(seps.front(), SEP_TYPE, OPERATION), c.sepRefusal);
+        }
+        for (DevicePtr const& sep : seps) {
+            controller->clear(sep);
+        }
+    }
+    // A SEP of an unregistered product, with flashing of such products off.
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = false;
+    DevicePtr const other = place({unit(30, "Unlisted BP     ")}).front();
+    EXPECT_EQ(refusalOn<Schema::SEP>(other, SEP_TYPE, OPERATION), "ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE");
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = true;
+    // A pending online firmware activation refuses it too (the strict test).
+    set(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR);
+    set(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING);
+    EXPECT_EQ(refusalOn<Schema::SEP>(other, SEP_TYPE, OPERATION), "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE");
+}
+
+TEST_F(SEPFirmwareFlash, FilterOnAdapters)
+{
+    DevicePtr const sep = adapterSep(std::make_shared<Sim::Enclosure>(), false);
+    setOn(sep, "ATTR_NAME_PRODUCT_ID", PRODUCT_ID_TEMBROS);
+    setOn(sep, "ATTR_NAME_FIRMWARE_REVISION", "1.0");
+    EXPECT_EQ(refusalOn<Schema::SEP>(sep, SEP_TYPE, OPERATION), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    setOn(adapter, "ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA");
+    EXPECT_EQ(refusalOn<Schema::SEP>(sep, SEP_TYPE, OPERATION), "") << "no controller firmware rule";
+    EXPECT_EQ(refusalOn<Schema::HostBusAdapter>(adapter, HBA_TYPE, OPERATION), "");
+}
+
+// The capability tree as the core prints it.
+std::string tree(Operations::WriteFlashSEPFirmware& operation, DevicePtr const& device)
+{
+    return operation.getCapabilityPtr(device)->getCapsTree(0);
+}
+
+TEST_F(SEPFirmwareFlash, CapabilityOffersWhatIsFlashable)
+{
+    Operations::WriteFlashSEPFirmware operation;
+    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS, "0.01"),
+                                               unit(22, PRODUCT_ID_TEMBROS), unit(23, PRODUCT_ID_DOLMANT),
+                                               unit(24, PRODUCT_ID_BREVAN)});
+    Common::shared_ptr<Core::Capability> const root = operation.getCapabilityPtr(controller);
+    std::vector<std::string> classes;
+    for (auto child = root->beginChild(); child != root->endChild(); ++child) {
+        classes.push_back((*child)->getValueFor("ATTR_NAME_ATTRIBUTE_NAME"));
+    }
+    EXPECT_EQ(classes, (Lines{"ATTR_NAME_PRODUCT_ID", "ATTR_NAME_UNIQUE_ID", "ATTR_NAME_FIRMWARE_FILE_NAME",
+                              "ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE", "ATTR_NAME_FLASH_TYPE"}));
+    std::string const printed = tree(operation, controller);
+    // Products in ascending order, only those whose SEPs are all flashable,
+    // then UNKNOWN; four unique ids; a maximum of 4.
+    std::size_t const brevan = printed.find(PRODUCT_ID_BREVAN);
+    std::size_t const dolmant = printed.find(PRODUCT_ID_DOLMANT);
+    std::size_t const unknown = printed.find("UNKNOWN");
+    EXPECT_NE(brevan, std::string::npos);
+    EXPECT_LT(brevan, dolmant);
+    EXPECT_LT(dolmant, unknown);
+    EXPECT_EQ(printed.find(PRODUCT_ID_TEMBROS), std::string::npos) << printed;
+    for (std::size_t n : {0u, 2u, 3u, 4u}) {
+        EXPECT_NE(printed.find(seps[n]->getValueFor("ATTR_NAME_UNIQUE_ID")), std::string::npos) << n;
+    }
+    EXPECT_EQ(printed.find(seps[1]->getValueFor("ATTR_NAME_UNIQUE_ID")), std::string::npos);
+    Common::shared_ptr<Core::Capability> const parallel = *std::next(root->beginChild(), 3);
+    EXPECT_EQ(parallel->getValueFor("ATTR_NAME_MAXIMUM_VALUE"), "4");
+    EXPECT_EQ(parallel->getValueFor("ATTR_NAME_MINIMUM_VALUE"), "0");
+    // DOLMANT's options behind a controller: reset, then hot-plug.
+    std::size_t const reset = printed.find("ATTR_NAME_RESET_SEP", dolmant);
+    std::size_t const hotplug = printed.find("ATTR_NAME_DISABLE_HOTPLUG_EVENTS", dolmant);
+    EXPECT_LT(reset, unknown);
+    EXPECT_LT(reset, hotplug);
+    EXPECT_EQ(printed.find("ATTR_NAME_RESET_SEP"), reset) << "only below DOLMANT";
+
+    // A SEP of DOLMANT: the file and both options; of TEMBROS the file alone.
+    Common::shared_ptr<Core::Capability> const ofSep = operation.getCapabilityPtr(seps[3]);
+    EXPECT_EQ(ofSep->size(), 3u);
+    EXPECT_EQ(operation.getCapabilityPtr(seps[0])->size(), 1u);
+    // Nothing flashable: an empty root.
+    for (DevicePtr const& sep : seps) {
+        controller->clear(sep);
+    }
+    EXPECT_EQ(operation.getCapabilityPtr(controller)->size(), 0u);
+    // Behind an adapter: the reset option without the hot-plug option.
+    DevicePtr const onAdapter = adapterSep(std::make_shared<Sim::Enclosure>());
+    setOn(onAdapter, "ATTR_NAME_PRODUCT_ID", PRODUCT_ID_DOLMANT);
+    EXPECT_EQ(operation.getCapabilityPtr(onAdapter)->size(), 2u);
+}
+
+// --- Arguments -------------------------------------------------------------
+
+TEST_F(SEPFirmwareFlash, ArgumentsChooseTheSeps)
+{
+    Bytes const image = Pattern(64);
+    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS)});
+    std::string const first = seps[0]->getValueFor("ATTR_NAME_UNIQUE_ID");
+    std::string const second = seps[1]->getValueFor("ATTR_NAME_UNIQUE_ID");
+    struct Case {
+        char const* what;
+        Arguments arguments;
+        char const* status;
+        char const* argument;
+    } const cases[] = {
+        {"only the image", ImageArguments(image), "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_UNIQUE_ID"},
+        {"no image", {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)}}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
+         "ATTR_NAME_BUFFER_SIZE"},
+        {"product and unique id", withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)},
+                                                    {"ATTR_NAME_UNIQUE_ID", text(first)}}),
+         "ATTR_VALUE_STATUS_FAILURE", "(none)"},
+        {"second of three unique ids unknown",
+         withImage(image, {{"ATTR_NAME_UNIQUE_ID", text(first)}, {"ATTR_NAME_UNIQUE_ID", text("AC:none,S:9")},
+                           {"ATTR_NAME_UNIQUE_ID", text(second)}}),
+         "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID"},
+        {"a product no SEP has", withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_MERROW)}}),
+         "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_PRODUCT_ID"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t const before = ciss->BmicCommands().size();
+        Core::OperationReturn const result = flashController(c.arguments);
+        EXPECT_EQ(StatusOf(result), c.status);
+        EXPECT_EQ(AttributeOf(result, "ATTR_NAME_ARGUMENT_NAME"), c.argument);
+        EXPECT_EQ(ciss->BmicCommands().size(), before) << "no pause, no resume";
+        EXPECT_TRUE(enclosure(0).Commands().empty());
+    }
+    EXPECT_EQ(AttributeOf(flashController(cases[2].arguments), "ATTR_NAME_OPERATION_FAILURE_REASON"),
+              "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION");
+
+    // UNKNOWN with unique ids selects by unique id; a SEP's own product id
+    // or its flash product id select by product.
+    Arguments const reset = {{Names::ATTR_NAME_RESET_SEP, text(Names::ATTR_VALUE_RESET_SEP_FALSE)}};
+    Arguments unknownAndId = withImage(image, {{"ATTR_NAME_PRODUCT_ID", text("UNKNOWN")}, {"ATTR_NAME_UNIQUE_ID", text(second)}});
+    unknownAndId.insert(unknownAndId.end(), reset.begin(), reset.end());
+    Core::OperationReturn const byId = flashController(unknownAndId);
+    EXPECT_TRUE(byId) << StatusOf(byId) << " " << AttributeOf(byId, "ATTR_NAME_ARGUMENT_NAME");
+    EXPECT_TRUE(enclosure(0).Commands().empty());
+    EXPECT_FALSE(enclosure(1).Commands().empty());
+}
+
+// --- Runs ------------------------------------------------------------------
+
+TEST_F(SEPFirmwareFlash, ParallelRunOnAController)
+{
+    Bytes const image = Pattern(5000);
+    place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS)});
+    recordOrder();
+    Sim::LogCapture log(2);
+    Core::OperationReturn const result =
+        flashController(withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)},
+                                          {Names::ATTR_NAME_FLASH_TYPE, text(Names::ATTR_VALUE_FLASH_TYPE_PARALLEL)}}));
+    EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_SUCCESS");
+    // Downloads of the two jobs interleave: only their set is checked.
+    std::vector<std::string> downloads;
+    std::vector<std::string> rest;
+    for (std::string const& line : order) {
+        (line.rfind("0E@", 0) == 0 ? downloads : rest).push_back(line);
+    }
+    std::sort(downloads.begin(), downloads.end());
+    downloads.erase(std::unique(downloads.begin(), downloads.end()), downloads.end());
+    EXPECT_EQ(downloads, (Lines{"0E@20", "0E@21"}));
+    EXPECT_EQ(rest, (Lines{"98", "identify", "0F@20", "0F@21", "sleep 135000", "scan", "list", "identify", "list",
+                           "identify", "99"}))
+        << "pause, the identities, the downloads, then the activations, the wait, the rescan, a ping each, resume";
+    EXPECT_EQ(driverLines(log), (Lines{"Issuing pause background activity", "Pause background activity completed",
+                                       "Parallel flash started", "Waiting for the SEP to come back online after reset",
+                                       "Scanning for the devices", "Scan completed", "Issuing resume background activity",
+                                       "Resume background activity completed"}));
+}
+
+TEST_F(SEPFirmwareFlash, SerialRunResetsEachJobByItsOwnResult)
+{
+    Bytes const image = Pattern(100);
+    std::vector<DevicePtr> const seps =
+        place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS), unit(22, PRODUCT_ID_TEMBROS, "0.01")});
+    enclosure(0).QueueReply(Sim::CheckCondition(Sim::FixedSense(0x04, 0x00, 0x00)));
+    recordOrder();
+    Sim::LogCapture log(2);
+    Core::OperationReturn const result =
+        flashController(withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)}}));
+    EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_OPERATION_RETURN_LIST");
+    EXPECT_EQ(listed(result),
+              (Lines{"ATTR_VALUE_STATUS_FAILURE " + seps[0]->getValueFor("ATTR_NAME_UNIQUE_ID") + " ",
+                     "ATTR_VALUE_STATUS_FAILURE " + seps[2]->getValueFor("ATTR_NAME_UNIQUE_ID") +
+                         " ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION"}));
+    EXPECT_EQ(order, (Lines{"98", "identify", "0E@20", "0E@21", "0F@21", "sleep 135000", "scan", "list", "identify", "99"}))
+        << "the failed first job is not reset; the second is";
+    EXPECT_TRUE(enclosure(2).Commands().empty());
+    EXPECT_EQ(driverLines(log)[2], "Serial flash started");
+}
+
+TEST_F(SEPFirmwareFlash, ResetSwitchModesAndRescanDelay)
+{
+    Bytes const image = Pattern(100);
+    struct Case {
+        char const* what;
+        std::string product;
+        Arguments extra;
+        Lines order;
+    } const cases[] = {
+        {"reset off", PRODUCT_ID_TEMBROS, {{Names::ATTR_NAME_RESET_SEP, text(Names::ATTR_VALUE_RESET_SEP_FALSE)}},
+         {"98", "identify", "0E@20", "99"}},
+        {"rescan delay 0", PRODUCT_ID_TEMBROS, {{Names::ATTR_NAME_RESCAN_DELAY, text("0")}},
+         {"98", "identify", "0E@20", "0F@20", "scan", "list", "identify", "99"}},
+        {"mode 7 is never reset", PRODUCT_ID_PRONKEL, {}, {"98", "07@20", "99"}},
+        {"mode 0Eh is never reset", PRODUCT_ID_BREVAN, {}, {"98", "0E@20", "99"}},
+        {"batch-of-eight product", PRODUCT_ID_DOLMANT, {},
+         {"98", "identify", "0E@20", "sleep 2000", "0F@20", "sleep 135000", "scan", "list", "identify", "99"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DevicePtr> const seps = place({unit(20, c.product)});
+        order.clear();
+        recordOrder();
+        Arguments arguments = withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(c.product)}});
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        EXPECT_TRUE(flashController(arguments));
+        EXPECT_EQ(order, c.order);
+        controller->clear(seps.front());
+    }
+    // A controller family that skips the rescan.
+    set(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR);
+    place({unit(20, PRODUCT_ID_TEMBROS)});
+    order.clear();
+    EXPECT_TRUE(flashController(withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)}})));
+    EXPECT_EQ(order, (Lines{"98", "identify", "0E@20", "0F@20", "sleep 135000", "list", "identify", "99"}));
+}
+
+TEST_F(SEPFirmwareFlash, SortsAndBatches)
+{
+    Bytes const image = Pattern(100);
+    auto downloadOrder = [this] {
+        Lines found;
+        for (std::string const& line : order) {
+            if (line.rfind("0E@", 0) == 0) {
+                found.push_back(line.substr(3));
+            }
+        }
+        return found;
+    };
+    // CANTLOR: by device number, whatever the tree's order.
+    std::vector<DevicePtr> seps = place({unit(22, PRODUCT_ID_CANTLOR, "1.2"), unit(20, PRODUCT_ID_CANTLOR, "1.2"),
+                                         unit(21, PRODUCT_ID_CANTLOR, "1.2")});
+    std::string const text_ = SRECORDS;
+    Bytes const srecords(text_.begin(), text_.end());
+    recordOrder();
+    Arguments const noReset = {{Names::ATTR_NAME_RESET_SEP, text(Names::ATTR_VALUE_RESET_SEP_FALSE)}};
+    Arguments arguments = withImage(srecords, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_CANTLOR)}});
+    arguments.insert(arguments.end(), noReset.begin(), noReset.end());
+    EXPECT_TRUE(flashController(arguments));
+    EXPECT_EQ(downloadOrder(), (Lines{"20", "21", "22"}));
+    for (DevicePtr const& sep : seps) {
+        controller->clear(sep);
+    }
+    // Others: descending by active path box, else by box, else as found.
+    struct Case {
+        char const* what;
+        char const* attribute;
+        std::vector<char const*> values;
+        Lines expected;
+    } const cases[] = {
+        {"active path box", "ATTR_NAME_ACTIVE_PATH_BOX", {"1", "3", "2"}, {"21", "22", "20"}},
+        {"box", "ATTR_NAME_BOX", {"2", "1", "3"}, {"22", "20", "21"}},
+        {"box missing on one", "ATTR_NAME_BOX", {"2", "1"}, {"20", "21", "22"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS), unit(22, PRODUCT_ID_TEMBROS)});
+        for (std::size_t n = 0; n < c.values.size(); ++n) {
+            setOn(seps[n], c.attribute, c.values[n]);
+        }
+        order.clear();
+        Arguments sorted = withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)}});
+        sorted.insert(sorted.end(), noReset.begin(), noReset.end());
+        EXPECT_TRUE(flashController(sorted));
+        EXPECT_EQ(downloadOrder(), c.expected);
+        for (DevicePtr const& sep : seps) {
+            controller->clear(sep);
+        }
+    }
+    // Batches of 2 over 5 jobs: each batch ends before the next begins.
+    std::vector<Unit> five;
+    for (std::uint16_t index = 20; index < 25; ++index) {
+        five.push_back(unit(index, PRODUCT_ID_TEMBROS));
+    }
+    seps = place(five);
+    order.clear();
+    Bytes const twoPieces = Pattern(5000);
+    Arguments batched = withImage(twoPieces, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)},
+                                              {Names::ATTR_NAME_FLASH_TYPE, text(Names::ATTR_VALUE_FLASH_TYPE_PARALLEL)},
+                                              {Names::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, text("2")}});
+    batched.insert(batched.end(), noReset.begin(), noReset.end());
+    EXPECT_TRUE(flashController(batched));
+    Lines const downloads = downloadOrder();
+    auto lastOf = [&downloads](std::string const& index) {
+        return std::find(downloads.rbegin(), downloads.rend(), index).base() - downloads.begin();
+    };
+    auto firstOf = [&downloads](std::string const& index) {
+        return std::find(downloads.begin(), downloads.end(), index) - downloads.begin();
+    };
+    EXPECT_LE(std::max(lastOf("20"), lastOf("21")), std::min(firstOf("22"), firstOf("23")));
+    EXPECT_LE(std::max(lastOf("22"), lastOf("23")), firstOf("24"));
+}
+
+TEST_F(SEPFirmwareFlash, AdapterRunSendsNoControllerCommands)
+{
+    auto const target = std::make_shared<Sim::Enclosure>();
+    DevicePtr const sep = adapterSep(target);
+    setOn(sep, "ATTR_NAME_PRODUCT_ID", PRODUCT_ID_TEMBROS);
+    setOn(sep, "ATTR_NAME_FIRMWARE_REVISION", "1.0");
+    Bytes const image = Pattern(100);
+    sim.ClearSleeps();
+    OperationPtr const operation = attachTo<Schema::HostBusAdapter>(adapter, HBA_TYPE, OPERATION);
+    Core::OperationReturn const result =
+        performOn(adapter, operation, withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)}}));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ciss->BmicCommands().empty()) << "no pause, resume, rescan or ping";
+    EXPECT_EQ(pieces(*target), (std::vector<std::vector<std::uint32_t>>{{0x0E, 0, 100}, {0x0F, 0, 0}}));
+    EXPECT_EQ(hba->Calls().size(), 4u) << "pause, download, activation, resume";
+    EXPECT_EQ(sim.Sleeps(), std::vector<std::uint32_t>{135000});
+}
+
+// --- One SEP ---------------------------------------------------------------
+
+TEST_F(SEPFirmwareFlash, OneSepImageArguments)
+{
+    Bytes const image = Pattern(100);
+    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, "SIM SEP 12G     ")});
+    DevicePtr const sep = seps[0];
+    Arguments const noReset = {{Names::ATTR_NAME_RESET_SEP, text(Names::ATTR_VALUE_RESET_SEP_FALSE)}};
+    // Only the address: the file is asked for.
+    Core::OperationReturn result = performOn(sep, onSep(sep), {ImageArguments(image).front()});
+    EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_ARGUMENT_MISSING");
+    EXPECT_EQ(AttributeOf(result, "ATTR_NAME_ARGUMENT_NAME"), "ATTR_NAME_FIRMWARE_FILE_NAME");
+    // A file that cannot be read: nothing sent, no pause.
+    result = performOn(sep, onSep(sep), {{Names::ATTR_NAME_FIRMWARE_FILE_NAME, text("/nonexistent/sep.bin")}});
+    EXPECT_EQ(AttributeOf(result, "ATTR_NAME_OPERATION_FAILURE_REASON"),
+              "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR");
+    EXPECT_TRUE(ciss->BmicCommands().empty());
+    // The buffer beats the file.
+    Arguments both = withImage(image, {{Names::ATTR_NAME_FIRMWARE_FILE_NAME, text("/nonexistent/sep.bin")}});
+    both.insert(both.end(), noReset.begin(), noReset.end());
+    EXPECT_TRUE(performOn(sep, onSep(sep), both));
+    EXPECT_EQ(pieces(enclosure(0)), (std::vector<std::vector<std::uint32_t>>{{0x0E, 0, 100}}));
+    // A file read whole (from the simulated file tree).
+    char const* const path = "/var/tmp/sep-image.bin";
+    sim.Tree().AddFile(path, std::string(image.begin(), image.begin() + 60));
+    Arguments fromFile = {{Names::ATTR_NAME_FIRMWARE_FILE_NAME, text(path)}};
+    fromFile.insert(fromFile.end(), noReset.begin(), noReset.end());
+    Core::OperationReturn const fromFileResult = performOn(sep, onSep(sep), fromFile);
+    EXPECT_TRUE(fromFileResult) << StatusOf(fromFileResult) << " " << AttributeOf(fromFileResult, "ATTR_NAME_ARGUMENT_NAME");
+    EXPECT_EQ(pieces(enclosure(0)).back(), (std::vector<std::uint32_t>{0x0E, 0, 60}));
+    // A bad S-record image is refused before the pause.
+    DevicePtr const generic = seps[1];
+    std::size_t const commands = ciss->BmicCommands().size();
+    result = performOn(generic, onSep(generic), ImageArguments(image));
+    EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    EXPECT_EQ(ciss->BmicCommands().size(), commands);
+}
+
+TEST_F(SEPFirmwareFlash, OneSepResetAndWait)
+{
+    Bytes const image = Pattern(100);
+    std::string const text_ = SRECORDS;
+    Bytes const srecords(text_.begin(), text_.end());
+    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, "SIM SEP 12G     ")});
+    DevicePtr const sep = seps[0];
+    recordOrder();
+    Sim::LogCapture log(2);
+    EXPECT_TRUE(performOn(sep, onSep(sep), ImageArguments(image)));
+    EXPECT_EQ(order, (Lines{"98", "identify", "0E@20", "0F@20", "sleep 15000", "list", "identify", "99"}))
+        << "the first ping after 30 s: two waits";
+    EXPECT_EQ(std::count(order.begin(), order.end(), "sleep 15000"), 1) << "collapsed: two in a row";
+    EXPECT_EQ(sim.Sleeps().size(), 2u);
+
+    // No reset after a flash error for a product that allows none.
+    DevicePtr const generic = seps[1];
+    enclosure(1).QueueReply(FlashErrorReply(3));
+    order.clear();
+    EXPECT_EQ(StatusOf(performOn(generic, onSep(generic), ImageArguments(srecords))),
+              "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+    EXPECT_EQ(order, (Lines{"98", "identify", "0E@21", "99"}));
+
+    // An unregistered SEP fails with the reason, nothing sent.
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = false;
+    order.clear();
+    OperationPtr const direct(static_cast<Core::DeviceOperation*>(new Operations::WriteFlashSEPFirmware()));
+    Core::OperationReturn const refused = performOn(generic, direct, ImageArguments(srecords));
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = true;
+    EXPECT_EQ(StatusOf(refused), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(AttributeOf(refused, "ATTR_NAME_OPERATION_FAILURE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE");
+    EXPECT_TRUE(order.empty());
+}
+
+TEST_F(SEPFirmwareFlash, OneSepBehindAnAdapterIsNotAwaited)
+{
+    auto const target = std::make_shared<Sim::Enclosure>();
+    DevicePtr const sep = adapterSep(target);
+    setOn(sep, "ATTR_NAME_PRODUCT_ID", PRODUCT_ID_TEMBROS);
+    setOn(sep, "ATTR_NAME_FIRMWARE_REVISION", "1.0");
+    Bytes const image = Pattern(100);
+    sim.ClearSleeps();
+    Core::OperationReturn const result = performOn(sep, onSep(sep), ImageArguments(image));
+    EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_SUCCESS");
+    EXPECT_TRUE(sim.Sleeps().empty()) << "reset, but no wait";
+    EXPECT_EQ(pieces(*target).back(), (std::vector<std::uint32_t>{0x0F, 0, 0}));
+    EXPECT_EQ(hba->Calls().size(), 4u) << "pause, download, activation, resume";
+    EXPECT_TRUE(ciss->BmicCommands().empty());
+}
+
+} // namespace
