@@ -13,6 +13,7 @@
 // table and takes them off this list.
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -127,26 +128,11 @@ inline constexpr Row ROWS[] = {
     {90, "SERVER", "DiscoverSlot", "OPERATION_DISCOVER_SLOTS", DISCOVER, 7, NO},
 };
 
-inline constexpr int EXPECTED_MISSING[] = {
-    4,                                                              // root
-    11,                                                             // array
-    27, 28,                                                         // array controller
-    30, 31, 32, 33, 34, 35,
-    39,                                                             // drive cage
-    41, 42, 43,                                                     // expander
-    48, 49, 50,                                                     // logical drive
-    57, 58, 59, 60, 61,                                             // physical drive
-    62, 63, 64,                                                     // tape drive
-    67, 68, 69,                                                     // drive beside the controllers
-    73, 74, 75,                                                     // backplane processor
-    76,                                                             // expander
-    82,                                                             // storage enclosure
-};
+inline constexpr std::array<int, 0> EXPECTED_MISSING{};
 
 inline bool isExpectedMissing(Row const& row)
 {
-    return std::find(std::begin(EXPECTED_MISSING), std::end(EXPECTED_MISSING), row.number) !=
-           std::end(EXPECTED_MISSING);
+    return std::find(EXPECTED_MISSING.begin(), EXPECTED_MISSING.end(), row.number) != EXPECTED_MISSING.end();
 }
 
 // The first row of that pair (type as its full constant text); null when
