@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "common/DebugLogger.h"
@@ -7,6 +8,7 @@
 #include "core/Device.h"
 #include "core/DeviceOperation.h"
 #include "core/MIRTMod.h"
+#include "core/ReenumerationHold.h"
 
 namespace Core {
 
@@ -20,6 +22,19 @@ using Lock = Common::Synchronization::ScopedMutexLock<Device::Mutex>;
 
 OperationReturn Device::perform(OperationPtr operation)
 {
+    // An operation that re-enumerates takes the global lock before the tree's.
+    std::optional<ReenumerationHold> hold;
+    if (dynamic_cast<ReenumeratingOperation const*>(operation.get()) != nullptr) {
+        hold.emplace();
+        if (!hold->held()) {
+            OperationReturn refused(Names::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
+            Publish(refused, Attribute(Names::OperationReturn::ATTR_NAME_UNIQUE_ID, AttributeValue(toString())));
+            Publish(refused, Attribute(Names::OperationReturn::ATTR_NAME_OPERATION_NAME,
+                                       AttributeValue(operation->name())));
+            operation->ClearArgumentList();
+            return refused;
+        }
+    }
     Lock lock(*mutex);
     Common::Synchronization::Timer const timer;
 

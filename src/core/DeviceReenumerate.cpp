@@ -15,6 +15,7 @@
 #include "core/MIRTMod.h"
 #include "core/OperationContext.h"
 #include "core/OperationRegistry.h"
+#include "core/ReenumerationHold.h"
 #include "core/ReenumeratePredicate.h"
 #include "core/VisitorDebugXML.h"
 
@@ -46,6 +47,10 @@ DeviceEventPublisher& OnBeforeReenumerateEventPublisher()
 
 // The thread that holds Device::reenumMutex; no thread while it is free.
 std::atomic<std::thread::id> reenumHolder{};
+// This thread holds the lock for a perform that re-enumerates
+// (ReenumerationHold), and whether one of its re-enumerations is running.
+thread_local bool t_performHold = false;
+thread_local bool t_walking = false;
 
 // A copy of the operations registered for the device's class, in order (a
 // device that is not a registry has none).
@@ -135,10 +140,22 @@ Device::ResultList Device::Reenumerate(ReenumeratePredicate const& predicate)
     // The global lock does not nest: a re-enumeration started from inside one
     // (by an operation, a predicate hook or a subscriber) would wait for
     // itself forever.
+    struct Walking {
+        Walking() { t_walking = true; }
+        ~Walking() { t_walking = false; }
+    };
     if (reenumHolder.load() == std::this_thread::get_id()) {
-        return refusedReenumeration(*this, "a re-enumeration is already running on this thread");
+        // Under a perform's hold one re-enumeration at a time may run.
+        if (!t_performHold || t_walking) {
+            return refusedReenumeration(*this, "a re-enumeration is already running on this thread");
+        }
+        Walking const walking;
+        Lock lock(*mutex);
+        OnBeforeReenumerate();
+        return DoReenumerate(predicate);
     }
     GlobalLock global(*reenumMutex);
+    Walking const walking;
     reenumHolder.store(std::this_thread::get_id());
     struct HolderMark {
         ~HolderMark() { reenumHolder.store(std::thread::id()); }
@@ -202,6 +219,26 @@ Device::ResultList Device::DoReenumerate(ReenumeratePredicate const& predicate)
     results.push_back(summary);
     Common::DebugLogger::Log(LOG_REENUMERATE, "Reenumerate Complete");
     return results;
+}
+
+ReenumerationHold::ReenumerationHold()
+{
+    if (reenumHolder.load() == std::this_thread::get_id()) {
+        return;
+    }
+    Device::reenumMutex->Lock();
+    reenumHolder.store(std::this_thread::get_id());
+    t_performHold = true;
+    m_held = true;
+}
+
+ReenumerationHold::~ReenumerationHold()
+{
+    if (m_held) {
+        t_performHold = false;
+        reenumHolder.store(std::thread::id());
+        Device::reenumMutex->Unlock();
+    }
 }
 
 Device::ResultList Device::Refresh()

@@ -21,7 +21,9 @@
 #include "storage/ParityGroup.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/Port.h"
+#include "storage/PassThroughOperations.h"
 #include "storage/ReadArrayControllerBootableStatus.h"
+#include "storage/ReadDeviceLEDInfo.h"
 #include "storage/ReadArrayControllerInfo.h"
 #include "storage/ReadExtendedInfo.h"
 #include "storage/ReadLogicalDriveInfo.h"
@@ -29,6 +31,7 @@
 #include "storage/ReadPhysicalDriveInfo.h"
 #include "storage/ReadPortInfo.h"
 #include "storage/ReadStorageEnclosureInfo.h"
+#include "storage/RequeryPhysicalDevice.h"
 #include "storage/RemoteVolume.h"
 #include "storage/SEP.h"
 #include "storage/Server.h"
@@ -38,7 +41,9 @@
 #include "storage/WriteAllowedControllerDiscovery.h"
 #include "storage/WriteBusRescanType.h"
 #include "storage/WriteCacheSettings.h"
+#include "storage/WriteDeviceBlink.h"
 #include "storage/WriteSetCapabilityMask.h"
+#include "storage/WriteStorageReenumerate.h"
 #include "storage/association/AssociationArrayControllerPhysicalDrive.h"
 #include "storage/association/AssociationArrayPhysicalDrive.h"
 #include "storage/association/AssociationMirrorGroupPhysicalDrive.h"
@@ -145,14 +150,14 @@ constexpr Registration REGISTRATIONS[] = {
     {MOD_ROOT, creatorOf<Operations::DiscoverArrayController>, ATTACH},
     {MOD_ROOT, creatorOf<Operations::DiscoverHostBusAdapter>, ATTACH},
     {MOD_ROOT, creatorOf<Operations::WriteAllowedControllerDiscovery>, DECLARE},
-    // {MOD_ROOT, creatorOf<Operations::WriteBusRescanType>, DECLARE},
+    {MOD_ROOT, creatorOf<Operations::WriteBusRescanType>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteSetCapabilityMask>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::WriteCacheSettings>, DECLARE},
     {MOD_ROOT, creatorOf<Operations::DiscoverServer>, DECLARE},
     // {ARRAY, creatorOf<Operations::ReadArrayInfo>, ATTACH},
     {ARRAY, creatorOf<Operations::DiscoverLogicalDrive>, ATTACH},
     {ARRAY, creatorOf<Operations::AssociationArrayPhysicalDrive>, ATTACH},
-    // {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
+    {ARRAY, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerInfo>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadArrayControllerBootableStatus>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverPorts>, ATTACH},
@@ -168,62 +173,62 @@ constexpr Registration REGISTRATIONS[] = {
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverRemoteVolumes>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::DiscoverStorageVolume>, ATTACH},
     {ARRAY_CONTROLLER, creatorOf<Operations::AssociationArrayControllerPhysicalDrive>, ATTACH},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::ReadDeviceLEDInfo>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::ReadBMICCommand>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::ReadDeviceLEDInfo>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::ReadBMICCommand>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::WriteCacheSettings>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteBMICCommand>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::WriteStorageReenumerate>, DECLARE},
-    // {ARRAY_CONTROLLER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteBMICCommand>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::WriteStorageReenumerate>, DECLARE},
+    {ARRAY_CONTROLLER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     {ARRAY_CONTROLLER, creatorOf<Operations::ReadOFAStatus>, DECLARE},
     {DRIVE_CAGE, creatorOf<Operations::DiscoverPhysicalDrive>, ATTACH},
     {DRIVE_CAGE, creatorOf<Operations::DiscoverTapeDrive>, ATTACH},
-    // {DRIVE_CAGE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
+    {DRIVE_CAGE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {EXPANDER, creatorOf<Operations::DiscoverPhy>, DECLARE},
-    // {EXPANDER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
-    // {EXPANDER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
-    // {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
+    {EXPANDER, creatorOf<Operations::ReadSCSICommand>, DECLARE},
+    {EXPANDER, creatorOf<Operations::WriteSCSICommand>, DECLARE},
+    {EXPANDER, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     {LOGICAL_DRIVE, creatorOf<Operations::ReadLogicalDriveInfo>, ATTACH},
     // {LOGICAL_DRIVE, creatorOf<Operations::ReadExpandRebuildInfo>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverMirrorGroup>, ATTACH},
     {LOGICAL_DRIVE, creatorOf<Operations::DiscoverParityGroup>, ATTACH},
-    // {LOGICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
-    // {LOGICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
-    // {LOGICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
+    {LOGICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
+    {LOGICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
+    {LOGICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {MIRROR_GROUP, creatorOf<Operations::AssociationMirrorGroupPhysicalDrive>, ATTACH},
     {PARITY_GROUP, creatorOf<Operations::AssociationParityGroupPhysicalDrive>, ATTACH},
     {PHYSICAL_DRIVE, creatorOf<Operations::ReadPhysicalDriveInfo>, ATTACH},
     {PHYSICAL_DRIVE, creatorOf<Operations::AssociationPhysicalDrivePhysicalDrive>, ATTACH},
     {PHYSICAL_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
     {PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, DECLARE},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
-    // {PHYSICAL_DRIVE, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {TAPE_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
-    // {TAPE_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
-    // {TAPE_DRIVE, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
+    {PHYSICAL_DRIVE, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
+    {TAPE_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
+    {TAPE_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
+    {TAPE_DRIVE, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
     {TAPE_DRIVE, creatorOf<Operations::DiscoverPhy>, DECLARE},
     {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadExtendedInfo>, ATTACH},
-    // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
-    // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
-    // {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
+    {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::SendATACommand>, DECLARE},
+    {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::ReadSCSICommand>, DECLARE},
+    {NON_VELAARRAY_PHYSICAL_DRIVE, creatorOf<Operations::WriteSCSICommand>, DECLARE},
     {PORT, creatorOf<Operations::AssociationPortDevice>, ATTACH},
     {PORT, creatorOf<Operations::ReadPortInfo>, ATTACH},
     {SEP, creatorOf<Operations::DiscoverPhy>, DECLARE},
-    // {SEP, creatorOf<Operations::ReadSCSICommand>, DECLARE},
-    // {SEP, creatorOf<Operations::WriteSCSICommand>, DECLARE},
-    // {SEP, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
-    // {EXPANDER, creatorOf<Operations::SendSMPCommand>, DECLARE},
+    {SEP, creatorOf<Operations::ReadSCSICommand>, DECLARE},
+    {SEP, creatorOf<Operations::WriteSCSICommand>, DECLARE},
+    {SEP, creatorOf<Operations::RequeryPhysicalDevice>, DECLARE},
+    {EXPANDER, creatorOf<Operations::SendSMPCommand>, DECLARE},
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverDriveCage>, ATTACH},
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverExpander>, DECLARE},
     {STORAGE_ENCLOSURE, creatorOf<Operations::DiscoverSEP>, DECLARE},
     {STORAGE_ENCLOSURE, creatorOf<Operations::ReadStorageEnclosureInfo>, DECLARE},
-    // {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
+    {STORAGE_ENCLOSURE, creatorOf<Operations::WriteDeviceBlink>, DECLARE},
     {STORAGE_ENCLOSURE, creatorOf<Operations::AssociationStorageEnclosurePort>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverStorageEnclosure>, ATTACH},
     {HBA, creatorOf<Operations::DiscoverNonVelaArrayPhysicalDrive>, ATTACH},

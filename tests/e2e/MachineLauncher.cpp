@@ -9,6 +9,10 @@
 // is listed on standard error after the run, one line each: "controller N
 // cdb HEX...". Opcode 68 lists the link-error requests it carried (control
 // code 22) as "controller N link-errors phy P".
+//
+// With DRAVIX_MACHINE_OPERATIONS set, the name of every operation the run
+// performed on a device is listed on standard error after the run, once
+// each, in the order of their first perform: "performed NAME".
 
 #include <chrono>
 #include <cstdint>
@@ -22,7 +26,38 @@
 #include <vector>
 
 #include "cli/FrontEnd.h"
+#include "common/DebugLogger.h"
+#include "common/OutputStream.h"
 #include "sim/SimulatedMachine.h"
+
+namespace {
+
+// Keeps what the debug log writes (the log announces every perform).
+class LogRecorder : public Common::OutputStream {
+public:
+    void Accept(char const* data, unsigned long const& length) override { text.append(data, length); }
+    std::string text;
+};
+
+// The operation names the log announced as performed, once each.
+std::vector<std::string> PerformedOperations(std::string const& log)
+{
+    static constexpr char MARK[] = "Performing Operation: ";
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (std::size_t at = log.find(MARK); at != std::string::npos; at = log.find(MARK, at)) {
+        at += sizeof MARK - 1;
+        std::size_t const start = log.find_first_not_of(' ', at);
+        std::size_t const end = log.find('\n', start);
+        std::string const name = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (seen.insert(name).second) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,6 +80,11 @@ int main(int argc, char** argv)
         arguments.push_back(argv[index]);
     }
     arguments.push_back(nullptr);
+    Common::shared_ptr<LogRecorder> recorder;
+    if (std::getenv("DRAVIX_MACHINE_OPERATIONS") != nullptr) {
+        recorder = Common::shared_ptr<LogRecorder>(new LogRecorder());
+        Common::DebugLogger::RegisterDebugOutputStream(1, recorder);
+    }
     int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(arguments.size() - 1), arguments.data());
     std::fflush(stdout);
     if (char const* opcodes = std::getenv("DRAVIX_MACHINE_OPCODE"); opcodes != nullptr) {
@@ -72,6 +112,12 @@ int main(int argc, char** argv)
                 }
                 std::fprintf(stderr, "\n");
             }
+        }
+    }
+    if (recorder) {
+        Common::DebugLogger::UnRegisterAllDebugOutputStreams();
+        for (std::string const& name : PerformedOperations(recorder->text)) {
+            std::fprintf(stderr, "performed %s\n", name.c_str());
         }
     }
     if (std::getenv("DRAVIX_MACHINE_SLEEPS") != nullptr) {

@@ -564,6 +564,19 @@ class Reports(Case):
         self.assertIn("\tBp Current Discovery Protocol : Ubm Sas Sata\n", dump)
         self.assertIn("\tBp Next Reboot Discovery Protocol : Sgpio\n", dump)
 
+    def test_maintenance_operations_offered_or_refused(self):
+        """The maintenance and pass-through operations are offered or refused
+        in the operation dump: the controller of array8 offers the identify
+        LEDs, their status and the controller pass-through; a controller in
+        HBA mode refuses the identify LEDs with their comment."""
+        dump = self.report("array8")["mirtapiDump.txt"].decode("latin-1")
+        for name in ("Write Device Blink", "Read Device Led Info", "Write Bmic Command", "Read Scsi Command"):
+            self.assertIn("\t\t" + name + "\n", dump)
+        os.remove(self.path("array8.zip"))
+        dump = self.report("hbamode")["mirtapiDump.txt"].decode("latin-1")
+        self.assertIn("\t\tWrite Device Blink :\tController In Hba Mode\n"
+                      "\t\t\tComment: Cannot blink LEDs in HBA mode\n", dump)
+
     def test_host_bus_adapter_machine(self):
         contents = self.report("hba")
         devices = self.devices(contents["KVRReport.xml"])
@@ -857,13 +870,21 @@ class Logs(Case):
 
 class NamedOperations(Case):
     """The operations callers perform by name only (performance monitoring,
-    SSD cache statistics, link errors, the maintenance writes): listed in the
-    operation dump as their filters decide, never performed by dravix."""
+    SSD cache statistics, link errors, the maintenance writes, the identify
+    LEDs, re-query and the pass-through operations): listed in the operation
+    dump as their filters decide, never performed by dravix."""
 
     # A7h-A9h performance monitoring, 98h/99h pause and resume, 51h/52h/54h
     # logical-drive writes, C3h cache recovery, F1h failing a drive, 68h the
-    # link-error request.
-    NEVER_SENT = "A7,A8,A9,98,99,51,52,54,C3,F1,68"
+    # link-error request, 16h the identify LEDs' Set Maintenance, 9Ah the
+    # re-query.
+    NEVER_SENT = "A7,A8,A9,98,99,51,52,54,C3,F1,68,16,9A"
+    # Offered on devices of a report's tree, performed only by a caller.
+    NEVER_PERFORMED = ["OPERATION_WRITE_DEVICE_BLINK", "OPERATION_READ_DEVICE_LED_INFO",
+                       "OPERATION_REQUERY_PHYSICAL_DEVICE", "OPERATION_WRITE_REENUMERATE",
+                       "OPERATION_WRITE_BUS_RESCAN_TYPE", "OPERATION_WRITE_SCSI_COMMAND", "OPERATION_READ_SCSI_COMMAND",
+                       "OPERATION_WRITE_BMIC_COMMAND", "OPERATION_READ_BMIC_COMMAND", "OPERATION_SEND_SMP_COMMAND",
+                       "OPERATION_SEND_ATA_COMMAND"]
     MACHINES = ("array8", "faults", "hostile", "failed", "crashdump")
     BY_TYPE = {
         "ATTR_VALUE_TYPE_ARRAY_CONTROLLER": ["Write Set Pms State", "Read Pms Data", "Write Rescan Physical Devices",
@@ -885,6 +906,20 @@ class NamedOperations(Case):
             for mode in ("-kvr", "-ssd", "-logs"):
                 with self.subTest(machine=machine, mode=mode):
                     self.assertEqual(self.sentCommands(machine, mode, "-f", machine + mode), [])
+
+    def test_no_report_performs_the_maintenance_or_pass_through_operations(self):
+        for machine in ("array8", "hba", "hbamode"):
+            with self.subTest(machine=machine):
+                done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), "-kvr", "-f", machine],
+                                      cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      timeout=RUN_LIMIT, env=dict(os.environ, DRAVIX_MACHINE_OPERATIONS="1"))
+                self.assertEqual(done.returncode, 0, done.stderr.decode("latin-1"))
+                performed = [line[len("performed "):] for line in done.stderr.decode("latin-1").splitlines()
+                             if line.startswith("performed ")]
+                # The recorder sees the report's own performs.
+                self.assertIn("OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", performed)
+                for name in self.NEVER_PERFORMED:
+                    self.assertNotIn(name, performed)
 
     def test_operation_dump_lists_them(self):
         for machine in self.MACHINES:

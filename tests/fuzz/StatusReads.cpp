@@ -1,15 +1,18 @@
 // The controller's status reads over hostile controller answers through the
 // stand-in driver: the online-firmware-activation status (D4h), the
-// enclosure information read (65h) and the port information read (11h,
-// 66h, 64h, the 83h protocol sets and the feature pages), with any port id,
-// location, connection number and PHY count.
+// enclosure information read (65h), the port information read (11h, 66h,
+// 64h, the 83h protocol sets and the feature pages) with any port id,
+// location, connection number and PHY count, and the maintenance state
+// (17h) as the identify-LED status and the identify LEDs read it.
 //
 // Promises checked: the activation status is one of its values, with a
 // percent only for the running phases and delays only while delaying or
 // pending (the remaining one never 0); an enclosure serial number holds at
 // most 24 characters and a port name at most 8; the target counts are only
-// published for a direct-attach support byte.
+// published for a direct-attach support byte; the identify-LED status
+// lists as many drive numbers as it counts, each below the controller's.
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,14 +27,17 @@
 #include "sim/SimulatedPorts.h"
 #include "storage/ArrayController.h"
 #include "storage/Port.h"
+#include "storage/ReadDeviceLEDInfo.h"
 #include "storage/ReadOFAStatus.h"
 #include "storage/ReadPortInfo.h"
 #include "storage/ReadStorageEnclosureInfo.h"
 #include "storage/StorageEnclosure.h"
+#include "storage/WriteDeviceBlink.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerCommandFeatureVocabulary.h"
 #include "storage/vocabulary/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/ControllerStatusReadVocabulary.h"
+#include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
@@ -98,6 +104,24 @@ void ExpectSoundPort(const Core::Device& port)
     }
 }
 
+void ExpectSoundLedStatus(const Core::OperationReturn& result)
+{
+    if (!result) {
+        return;
+    }
+    const unsigned count = static_cast<unsigned>(std::stoul(result.getValueFor("ATTR_NAME_NUM_DEVICES_IDENTIFYING")));
+    const std::string numbers = result.getValueFor("ATTR_NAME_IDENTIFYING_DEVICE_NUMBERS");
+    unsigned listed = 0;
+    std::size_t start = 0;
+    while (start < numbers.size()) {
+        const std::size_t end = std::min(numbers.find(',', start), numbers.size());
+        FUZZ_CHECK(std::stoul(numbers.substr(start, end - start)) < 128, "a drive number beyond the controller's");
+        ++listed;
+        start = end + 1;
+    }
+    FUZZ_CHECK(listed == count, "a count other than the numbers listed");
+}
+
 void Run(Input& input, bool fuzzing)
 {
     Nodes& nodes = Fixed();
@@ -144,6 +168,13 @@ void Run(Input& input, bool fuzzing)
     set(*port, PT::ATTR_NAME_PORT_PHY_COUNT, std::to_string(phys));
     port->perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::ReadPortInfo()));
     ExpectSoundPort(*port);
+
+    ExpectSoundLedStatus(controller->perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::ReadDeviceLEDInfo())));
+    Common::shared_ptr<Core::DeviceOperation> const blink(new Operations::WriteDeviceBlink());
+    blink->SetArgument(Core::DeviceOperation::ArgumentEntry(
+        Core::DeviceOperation::ACTION_VALUE,
+        Core::DeviceOperation::Argument(AC::ATTR_NAME_BLINK_INTERVAL, Core::AttributeValue(std::to_string(phys)))));
+    controller->perform(blink);
     nodes.Driver().Script(nullptr);
 }
 
@@ -191,6 +222,13 @@ std::vector<std::string> Fuzz::Seeds()
             set[2 + 6 * round + 2] = static_cast<std::uint8_t>(selector + 1);
             controller->SetAnswer(Sim::BmicKey{0x83, selector, 0}, set);
         }
+        std::vector<std::uint8_t> maintenance(512, 0);
+        maintenance[0] = 0x2D;  // 301
+        maintenance[1] = 0x01;
+        maintenance[8 + round] = 1;
+        maintenance[268] = 0x00;
+        maintenance[269] = 0x02;  // total length 512
+        controller->SetReadData(0x17, maintenance);
         std::vector<std::uint8_t> body(19, 0xFF);
         controller->SetReadData(0x61, Sim::FeaturePagesImage({{14, 7, body, std::nullopt}}));
         auto node = std::make_shared<Sim::RaidDriverDevice>();

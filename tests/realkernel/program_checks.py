@@ -1434,7 +1434,57 @@ def check_report_sections(check, inv, xml):
                     [info_key(s.get("Physical Drive Info", {})) for s, _ in drives if "Workload Information" in s], [])
 
 
+def check_passthrough(output, inv, check):
+    """realkernel_passthrough: the read SCSI operation's raw INQUIRY answers
+    GOOD on every disk; its raw LOG SENSE to a QEMU disk, which QEMU refuses,
+    answers CHECK CONDITION and publishes what the REQUEST SENSE after it
+    returned (the refusal itself, ILLEGAL REQUEST, stays in the record's own
+    sense buffer); the ATA operation's raw IDENTIFY DEVICE on the SATA disks
+    returns the words sg_sat_identify shows, with the eleven result
+    registers."""
+    what = "program realkernel_passthrough"
+    results = {}
+    for line in output.splitlines():
+        if line.startswith("{"):
+            r = json.loads(line)
+            results[(r["node"], r["kind"])] = r
+    success = "ATTR_VALUE_STATUS_SUCCESS"
+    for d in inv.scsi:
+        if not d["block"]:
+            continue
+        node = f"/dev/{d['block']}"
+        r = results.get((node, "inquiry"), {})
+        if check((r.get("status"), r.get("scsiStatus")) == (success, "0"),
+                 f"{what}: {node}: raw INQUIRY through the read SCSI operation answers GOOD", str(r)):
+            check.equal(f"{what}: {node}: raw INQUIRY as sg_inq shows it",
+                        (text(r["vendor"]), text(r["product"])), (d["vendor"], d["product"]))
+    qemu = {disk.serial for adapter in bed.SCSI_ADAPTERS for disk in adapter.disks}
+    for d in inv.scsi:
+        if d["serial"] not in qemu or not d["block"]:
+            continue
+        node = f"/dev/{d['block']}"
+        r = results.get((node, "log-sense"), {})
+        own = r.get("ownSense", [0] * 18)
+        check.equal(f"{what}: {node}: raw LOG SENSE to a QEMU disk: CHECK CONDITION, refused as ILLEGAL REQUEST "
+                    "in the record's own sense buffer",
+                    (r.get("status") != success, r.get("scsiStatus"), own[2] & 0x0F), (True, "2", 5))
+        check(all(re.fullmatch(r"\d+", r.get(k, "-")) for k in ("senseKey", "asc", "ascq")),
+              f"{what}: {node}: raw LOG SENSE: the following REQUEST SENSE's key, ASC and ASCQ published", str(r))
+    for disk in bed.SATA:
+        for d in inv.by_serial(disk.serial):
+            node = f"/dev/{d['block']}"
+            r = results.get((node, "ata-identify"), {})
+            words = identify_words(inv.output(f"sg_sat_identify {d['block']}"))
+            if check(r.get("status") == success and len(words) == 256,
+                     f"{what}: {node}: raw IDENTIFY DEVICE through the ATA operation", str(r)):
+                check.equal(f"{what}: {node}: raw IDENTIFY DEVICE as sg_sat_identify shows it",
+                            r["words"], [words[n] for n in range(256)])
+                check(re.fullmatch(r"[0-9A-F]{2}( [0-9A-F]{2}){10}", r["registers"]) is not None,
+                      f"{what}: {node}: raw IDENTIFY DEVICE: eleven result registers", r["registers"])
+
+
 PROGRAM_CHECKS = {"realkernel_discovery": check_discovery, "realkernel_iterators": check_iterators,
                   "realkernel_commands": check_commands, "realkernel_host": check_host,
                   "realkernel_drive_readers": check_drive_readers, "realkernel_drive_pages": check_drive_pages,
+                  "realkernel_passthrough": check_passthrough,
                   "dravix": check_dravix}

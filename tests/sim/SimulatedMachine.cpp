@@ -479,7 +479,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
                        "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
-                       "firmwareActivation"},
+                       "firmwareActivation", "identify"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -492,6 +492,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             description.information.flashFirmware = description.information.runningFirmware;
             description.information.vendorId = text(item, "vendorId");
             description.information.productId = text(item, "productId");
+            description.information.identifyBytes = patches(item, "identify");
             description.information.cacheStatusBytes = patches(item, "cacheStatus");
             description.information.parameterBytes = patches(item, "parameters");
             description.diagnostics.maintenanceBytes = patches(item, "maintenance");

@@ -41,6 +41,7 @@
 //     "outOfBand": [1, 11, 80, 0, 2, 24, 81, 0],  // the out-of-band interface settings (80h), active then pending
 //     "backplane": { "0": { "0": [2, 6] } },  // backplane discovery protocol sets (83h) by selector (0, 1, 3)
 //     "firmwareActivation": { "1": { "1": [129] } },  // activation reads (D4h) by sub-command (3 status, 1 validate)
+//     "identify": { "292": [1] },  // bytes written over the Identify Controller (11h) answer, last
 //     "hbaFirmwareRevision": "...", "hbaOptionRomRevision": "...",  // 66h texts, up to 16 bytes
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer

@@ -17,6 +17,7 @@
 #include "core/OperationContext.h"
 #include "storage/ReadArrayControllerInfo.h"
 #include "storage/WriteBusRescanType.h"
+#include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerCacheVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
@@ -456,6 +457,40 @@ TEST(ControllerInfoVisit, RescanOnlyInTopDownPassesWithBothSwitchesOn)
             bench.reenumerate();
             bench.visit(true);
         }
+        EXPECT_EQ(bench.adapters.Rescans(bench.description.pciAddress) - afterDiscovery, c.rescans);
+    }
+}
+
+// The bus rescan setting, performed on a root as a caller performs it.
+void setBusRescan(char const* value)
+{
+    Common::shared_ptr<Core::Device> const root = (new Schema::ModRoot())->getDevicePtr();
+    Common::shared_ptr<Core::DeviceOperation> const operation(new Operations::WriteBusRescanType());
+    operation->SetArgument(Core::DeviceOperation::ArgumentEntry(
+        Core::DeviceOperation::ACTION_VALUE,
+        Core::DeviceOperation::Argument(Interface::StorageMod::ModRoot::ATTR_NAME_BUS_RESCAN_TYPE,
+                                        Core::AttributeValue(value))));
+    ASSERT_TRUE(static_cast<bool>(root->perform(operation))) << value;
+}
+
+TEST(ControllerInfoVisit, TheBusRescanSettingDecidesTheRescan)
+{
+    namespace MR = Interface::StorageMod::ModRoot;
+    struct Case {
+        char const* setting;
+        std::size_t rescans;
+    };
+    Case const cases[] = {{MR::ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED, 0},
+                          {MR::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED, 0},
+                          {MR::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED, 1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.setting);
+        VisitBench bench;
+        std::size_t const afterDiscovery = bench.adapters.Rescans(bench.description.pciAddress);
+        setBusRescan(c.setting);
+        bench.reenumerate();
+        bench.visit(true);
+        setBusRescan(MR::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED);
         EXPECT_EQ(bench.adapters.Rescans(bench.description.pciAddress) - afterDiscovery, c.rescans);
     }
 }

@@ -6,7 +6,10 @@
 
 #include "SimulatedControllerTree.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/ModRoot.h"
 #include "storage/LogicalDrive.h"
+#include "storage/WriteBusRescanType.h"
+#include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
@@ -96,6 +99,32 @@ TEST_F(LogicalDriveDeletion, DrivesGoHighestDataOffsetFirstWithTheirBootRecords)
     EXPECT_EQ(invalidatedGPT(5000, 1), diskBlock(2, 5000));
     EXPECT_EQ(mbr(), diskBlock(1, 0));
     EXPECT_EQ(1u, rescans());
+}
+
+// The rule start-up installs: the bus rescan setting performed on a root
+// decides whether a deletion asks for a rescan.
+TEST_F(LogicalDriveDeletion, TheBusRescanSettingDecidesTheRescan)
+{
+    namespace MR = Interface::StorageMod::ModRoot;
+    LogicalDrive::UseBusScanRule([] { return Operations::WriteBusRescanType::isBusScanAllowed(); });
+    auto const setting = [](char const* value) {
+        DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
+        Common::shared_ptr<Core::DeviceOperation> const operation(new Operations::WriteBusRescanType());
+        operation->SetArgument(Core::DeviceOperation::ArgumentEntry(
+            Core::DeviceOperation::ACTION_VALUE,
+            Core::DeviceOperation::Argument(MR::ATTR_NAME_BUS_RESCAN_TYPE, Core::AttributeValue(value))));
+        return static_cast<bool>(root->perform(operation));
+    };
+    DevicePtr const a = array(0);
+    DevicePtr const one = drive(a, 3, 0);
+    DevicePtr const empty = array(1);
+    ASSERT_TRUE(setting(MR::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED));
+    EXPECT_TRUE(deleteAt(one));
+    EXPECT_EQ(0u, rescans());
+    ASSERT_TRUE(setting(MR::ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED));
+    EXPECT_TRUE(deleteAt(empty));
+    EXPECT_EQ(1u, rescans());
+    ASSERT_TRUE(setting(MR::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED));
 }
 
 TEST_F(LogicalDriveDeletion, OneDriveAndNothingToDelete)

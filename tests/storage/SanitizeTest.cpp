@@ -21,6 +21,7 @@
 #include "sim/Bytes.h"
 #include "sim/SanitizeDrive.h"
 #include "storage/GlobalCapabilityMaskClass.h"
+#include "storage/PassThroughOperations.h"
 #include "storage/discovery/Sanitize.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
@@ -705,32 +706,18 @@ TEST(SanitizeStatus, EveryReaderOnlyReadsInEachDriveState)
     }
 }
 
-// Stands in for the drive's ATA pass-through operation: records the ATA
-// command handed to it (its registers as an ATA PASS-THROUGH CDB would
-// carry them) and answers success.
-class RecordingSendATACommand : public Core::DeviceOperation {
-public:
-    RecordingSendATACommand() : Core::DeviceOperation(TYPE_MODIFIER_ON_REQUEST) {}
-    std::string nameImpl() const override { return Interface::StorageMod::Device::OPERATION_SEND_ATA_COMMAND; }
-    int eTypeImpl() const override { return OPERATION_TYPE_READ; }
-    Core::OperationReturn visit(Core::Device&) override
-    {
-        std::string text = "performed";
-        if (hasArgument(Interface::StorageMod::Device::ATTR_NAME_ATA_COMMAND)) {
-            auto* command =
-                getArgAnyValue(Interface::StorageMod::Device::ATTR_NAME_ATA_COMMAND).getAs<ATACommand*>();
-            auto const& request = command->Request();
-            text = CommandTest::Hex(request.currentRegisters, 7) + " / " + CommandTest::Hex(request.previousRegisters, 5);
+// The register bytes (3 to 14) of the ATA PASS-THROUGH (16) commands with
+// the SANITIZE command (B4h) that the drive received.
+std::vector<std::string> sanitizePassThroughs(Sim::ScsiTarget const& target)
+{
+    std::vector<std::string> sent;
+    for (Sim::ScsiCommand const& command : target.Commands()) {
+        if (command.cdb.size() == 16 && command.cdb[0] == 0x85 && command.cdb[14] == 0xB4) {
+            sent.push_back(CommandTest::Hex(std::vector<std::uint8_t>(command.cdb.begin() + 3, command.cdb.end() - 1)));
         }
-        records().push_back(text);
-        return Core::OperationReturn();
     }
-    static std::vector<std::string>& records()
-    {
-        static std::vector<std::string> sent;
-        return sent;
-    }
-};
+    return sent;
+}
 
 TEST(SanitizeErase, ThroughTheControllerWritesBackTheWholeStructureWithThisDrivesWordOnly)
 {
@@ -807,41 +794,44 @@ TEST(SanitizeErase, DirectlyBySanitizeMethod)
         EXPECT_EQ(bench.driveCdbs().size(), before) << "method " << method;
     }
 
-    // SATA: the drive's ATA pass-through operation gets the ATA command.
+    // SATA: the drive's ATA pass-through operation sends the ATA command to
+    // the drive as an ATA PASS-THROUGH (16): previous and current register
+    // of each field in turn, then device and command. The simulated drive
+    // aborts every erase; the operation's whole result comes back.
     using Registry = DeviceOperationRegistry<Schema::PhysicalDrive>;
     Core::OperationRegistry::OperationList const saved = Registry::sm_operations;
-    Registry::sm_operations.push_back(Core::Device::OperationPtr(new RecordingSendATACommand()));
+    Registry::sm_operations.push_back(Core::Device::OperationPtr(new Operations::SendATACommand()));
     struct SataCase {
         unsigned short method;
         bool unrestricted;
-        char const* registers;  // current / previous
+        char const* registers;  // bytes 3 to 14 of the CDB
     } const sataCases[] = {
-        {1, false, "11 00 70 79 72 00 B4 / 00 00 43 00 00"},
-        {2, true, "12 10 72 45 6B 00 B4 / 00 00 42 00 00"},
-        {3, false, "14 01 00 00 00 00 B4 / 00 00 00 57 4F"},
+        {1, false, "00 11 00 00 43 70 00 79 00 72 00 B4"},
+        {2, true, "00 12 00 10 42 72 00 45 00 6B 00 B4"},
+        {3, false, "00 14 00 01 00 00 57 00 4F 00 00 B4"},
     };
     for (SataCase const& c : sataCases) {
         SanitizeBench bench;
         DriveReaderBench::DrivePtr const drive = bench.drive(PD::ATTR_VALUE_PROTOCOL_SATA, PD::ATTR_VALUE_INTERFACE_SATA);
         drive->Refresh();  // lists the class's operations on the drive
         Sanitize sanitize(*drive);
-        RecordingSendATACommand::records().clear();
         Core::OperationReturn result;
         sanitize.DoSanitizeDirectSATA(result, c.method, c.unrestricted);
-        EXPECT_TRUE(static_cast<bool>(result));
-        EXPECT_EQ(RecordingSendATACommand::records(), std::vector<std::string>{c.registers}) << c.method;
-        for (Sim::ScsiCommand const& command : bench.target->Commands()) {
-            EXPECT_NE(command.cdb[14], 0xB4) << "only the operation sends the erase";
-        }
+        EXPECT_EQ(result.getValueFor(Result::ATTR_NAME_STATUS), Result::ATTR_VALUE_STATUS_FAILURE) << c.method;
+        EXPECT_EQ(result.getValueFor(Result::ATTR_NAME_ATA_RESULT_REGISTERS).size(), 11u * 3 - 1) << c.method;
+        EXPECT_EQ(result.getValueFor(Result::ATTR_NAME_OPERATION_NAME),
+                  Interface::StorageMod::Device::OPERATION_SEND_ATA_COMMAND);
+        EXPECT_EQ(sanitizePassThroughs(*bench.target), std::vector<std::string>{c.registers}) << c.method;
     }
     {
         SanitizeBench bench;
-        Sanitize sanitize(*bench.drive(PD::ATTR_VALUE_PROTOCOL_SATA, PD::ATTR_VALUE_INTERFACE_SATA));
-        RecordingSendATACommand::records().clear();
+        DriveReaderBench::DrivePtr const drive = bench.drive(PD::ATTR_VALUE_PROTOCOL_SATA, PD::ATTR_VALUE_INTERFACE_SATA);
+        drive->Refresh();
+        Sanitize sanitize(*drive);
         Core::OperationReturn result;
         sanitize.DoSanitizeDirectSATA(result, 7, false);
         EXPECT_EQ(result.getValueFor(Result::ATTR_NAME_STATUS), Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
-        EXPECT_TRUE(RecordingSendATACommand::records().empty());
+        EXPECT_TRUE(sanitizePassThroughs(*bench.target).empty());
     }
     Registry::sm_operations = saved;
 

@@ -128,19 +128,8 @@ inline constexpr Row ROWS[] = {
 };
 
 inline constexpr int EXPECTED_MISSING[] = {
-    4,                                                              // root
-    8, 11,                                                          // array
-    27, 28,                                                         // array controller
-    30, 31, 32, 33, 34, 35,
-    39,                                                             // drive cage
-    41, 42, 43,                                                     // expander
-    45, 48, 49, 50,                                                 // logical drive
-    57, 58, 59, 60, 61,                                             // physical drive
-    62, 63, 64,                                                     // tape drive
-    67, 68, 69,                                                     // drive beside the controllers
-    73, 74, 75,                                                     // backplane processor
-    76,                                                             // expander
-    82,                                                             // storage enclosure
+    8,                                                              // array
+    45,                                                             // logical drive
 };
 
 inline bool isExpectedMissing(Row const& row)
