@@ -73,9 +73,9 @@ struct SimulatedNode {
 
 class DriveDumpBench {
 public:
-    // A controller on a new node "/dev/tlrix/cNd0" below the root, of
-    // `maxPhysicalUnits` drives.
-    SimulatedNode& addController(unsigned short maxPhysicalUnits = 512)
+    // A new node "/dev/tlrix/cNd0" answered by a simulated controller, with
+    // no controller device yet.
+    SimulatedNode& addNode()
     {
         SimulatedNode added;
         added.node = "/dev/tlrix/c" + std::to_string(m_nodes.size()) + "d0";
@@ -83,13 +83,25 @@ public:
         added.bmic = std::make_shared<Sim::BmicController>();
         added.driver->SetController(added.bmic);
         sim.AddDeviceNode(added.node, added.driver);
-        added.controller = DevicePtr(new Schema::ArrayController(
-            CommandTest::DeviceInfo({added.node, 0, "CISS:0000000000000000", "CISS:0000000000000000",
-                                     "ARRAY_CONTROLLER"}),
-            false, 32, maxPhysicalUnits, std::to_string(5 + m_nodes.size())));
-        root->receive(added.controller);
         m_nodes.push_back(std::make_unique<SimulatedNode>(added));
         return *m_nodes.back();
+    }
+
+    // The device-info string of the controller on that node.
+    static std::string controllerInfo(SimulatedNode const& at)
+    {
+        return CommandTest::DeviceInfo({at.node, 0, "CISS:0000000000000000", "CISS:0000000000000000",
+                                        "ARRAY_CONTROLLER"});
+    }
+
+    // A controller on a new node below the root, of `maxPhysicalUnits` drives.
+    SimulatedNode& addController(unsigned short maxPhysicalUnits = 512)
+    {
+        SimulatedNode& added = addNode();
+        added.controller = DevicePtr(new Schema::ArrayController(controllerInfo(added), false, 32, maxPhysicalUnits,
+                                                                 std::to_string(4 + m_nodes.size())));
+        root->receive(added.controller);
+        return added;
     }
 
     static void publish(DevicePtr const& device, char const* name, std::string const& value)

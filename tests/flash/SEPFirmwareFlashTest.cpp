@@ -280,6 +280,48 @@ TEST_F(SEPFirmwareFlash, CapabilityOffersWhatIsFlashable)
     EXPECT_EQ(operation.getCapabilityPtr(onAdapter)->size(), 2u);
 }
 
+// Whole trees as the core prints them: a controller with a flashable SEP of
+// a product with options and a SEP below its minimum revision; that SEP of
+// the product with options on its own; one behind an adapter.
+TEST_F(SEPFirmwareFlash, CapabilityTreesAsPrinted)
+{
+    Operations::WriteFlashSEPFirmware operation;
+    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_DOLMANT), unit(21, PRODUCT_ID_TEMBROS, "0.01")});
+    std::string const resetClass = "Class: ATTR_NAME_RESET_SEP \n"
+                                   "   Instance: ATTR_VALUE_RESET_SEP_TRUE\n"
+                                   "   Instance:\t ATTR_VALUE_RESET_SEP_FALSE (default)\n";
+    std::string const hotplugClass = "Class: ATTR_NAME_DISABLE_HOTPLUG_EVENTS \n"
+                                     "   Instance:\t ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE (default)\n"
+                                     "   Instance: ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE\n";
+    std::string const fileClass = "Class: ATTR_NAME_FIRMWARE_FILE_NAME \n"
+                                  "   Instance:\t  (default)\n";
+    EXPECT_EQ(tree(operation, controller),
+              "Class: ATTR_NAME_PRODUCT_ID \n"
+              "   Instance: Dolmant BP      \n"
+              "      Class: ATTR_NAME_RESET_SEP \n"
+              "         Instance: ATTR_VALUE_RESET_SEP_TRUE\n"
+              "         Instance:\t ATTR_VALUE_RESET_SEP_FALSE (default)\n"
+              "      Class: ATTR_NAME_DISABLE_HOTPLUG_EVENTS \n"
+              "         Instance:\t ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE (default)\n"
+              "         Instance: ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE\n"
+              "   Instance: UNKNOWN\n"
+              "Class: ATTR_NAME_UNIQUE_ID \n"
+              "   Instance: " + seps[0]->getValueFor("ATTR_NAME_UNIQUE_ID") + "\n" +
+              fileClass +
+              "Class: ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE  [MIN: 0 MAX: 1]\n"
+              "   Instance:\t 0 (default)\n"
+              "Class: ATTR_NAME_FLASH_TYPE \n"
+              "   Instance:\t ATTR_VALUE_FLASH_TYPE_SERIAL (default)\n"
+              "   Instance: ATTR_VALUE_FLASH_TYPE_PARALLEL\n");
+    EXPECT_EQ(tree(operation, seps[0]), fileClass + resetClass + hotplugClass);
+    EXPECT_EQ(tree(operation, seps[1]), fileClass);
+
+    DevicePtr const onAdapter = adapterSep(std::make_shared<Sim::Enclosure>());
+    setOn(onAdapter, "ATTR_NAME_PRODUCT_ID", PRODUCT_ID_DOLMANT);
+    setOn(onAdapter, "ATTR_NAME_FIRMWARE_REVISION", "5.00");
+    EXPECT_EQ(tree(operation, onAdapter), fileClass + resetClass) << "no hot-plug option behind an adapter";
+}
+
 // --- Arguments -------------------------------------------------------------
 
 TEST_F(SEPFirmwareFlash, ArgumentsChooseTheSeps)

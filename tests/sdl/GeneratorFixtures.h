@@ -2,13 +2,16 @@
 
 // Fixtures of the report generator tests: devices that carry stand-in
 // operations under the real operation names (a diagnostic read answering a
-// hand-built dump tree, a configuration read, an extra-information read), a
-// progress reporter that records every call, dump trees written as nested
-// literals, and the indented dump of a report element tree.
+// hand-built dump tree; an extra-information read publishing given texts,
+// for the workload section's converter), a progress reporter that records
+// every call, dump trees written as nested literals, and the indented dump
+// of a report element tree.
 //
 // The stand-ins are attached to each device directly, so no registry and no
-// module start-up is involved. The API's root device is replaced for the
-// life of a GeneratorTest and put back afterwards.
+// module start-up is involved. A row may bring a device of a real class
+// (StandInHost), which runs the real operations attached to it beside the
+// stand-ins. The API's root device is replaced for the life of a
+// GeneratorTest and put back afterwards.
 
 #include <gtest/gtest.h>
 
@@ -58,12 +61,53 @@ private:
     Work m_work;
 };
 
+// A device that offers the operations attached to it, as registration would.
+class OperationHolder {
+public:
+    virtual ~OperationHolder() = default;
+    virtual void attach(Common::shared_ptr<Core::DeviceOperation> const& operation) = 0;
+};
+
+// A device of class `Base` that also runs the stand-ins attached to it (any
+// other operation goes to the class's own perform); known by `id`, its
+// identity.
+template <class Base>
+class StandInHost : public Base, public OperationHolder {
+public:
+    template <class... Arguments>
+    explicit StandInHost(std::string id, Arguments&&... arguments)
+        : Base(std::forward<Arguments>(arguments)...), m_id(std::move(id))
+    {
+    }
+
+    void attach(Common::shared_ptr<Core::DeviceOperation> const& operation) override
+    {
+        this->operations.push_back(operation);
+    }
+
+    std::string toStringImpl() const override { return m_id; }
+
+    Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override
+    {
+        if (auto* standIn = dynamic_cast<StandInOperation*>(&visitor)) {
+            return standIn->run(*this);
+        }
+        return Base::performImpl(visitor);
+    }
+
+private:
+    std::string m_id;
+};
+
 // A device known by its type and name that runs the stand-ins attached to it.
-class StandInDevice : public StorageTest::TypedDevice {
+class StandInDevice : public StorageTest::TypedDevice, public OperationHolder {
 public:
     using TypedDevice::TypedDevice;
 
-    void attach(Common::shared_ptr<StandInOperation> const& operation) { operations.push_back(operation); }
+    void attach(Common::shared_ptr<Core::DeviceOperation> const& operation) override
+    {
+        operations.push_back(operation);
+    }
 
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override
     {
@@ -75,7 +119,6 @@ public:
 };
 
 inline char const DIAGNOSTIC_READ[] = "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO";
-inline char const CONFIGURATION_READ[] = "OPERATION_READ_CONFIGURATION_DATA";
 inline char const EXTRA_INFO_READ[] = "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO";
 inline char const DUMP_ROOT[] = "ATTR_NAME_DIAGNOSTIC_DATA";
 
@@ -126,16 +169,10 @@ inline Common::shared_ptr<StandInOperation> diagnosticRead()
     });
 }
 
-// A configuration read answering one metadata structure.
-inline Common::shared_ptr<StandInOperation> configurationRead()
-{
-    return Common::make_shared<StandInOperation>(CONFIGURATION_READ, [](Core::Device&) {
-        return resultWith(build(Node{DUMP_ROOT, {}, {Node{"ATTR_NAME_STRUCTURE", {{"ATTR_NAME_NAME", "CONFIG_METADATA"}}, {}}}}));
-    });
-}
-
 // An extra-information read publishing `attributes` on the drive it runs on
-// and answering success (or failure when `succeeds` is false).
+// and answering success (or failure when `succeeds` is false): for the tests
+// of the workload section's figures, which give it texts no drive log
+// yields. Walk tests use the real read (SimulatedWalkController.h).
 inline Common::shared_ptr<StandInOperation> extraInfoRead(std::vector<std::pair<std::string, std::string>> attributes,
                                                           bool succeeds = true)
 {
@@ -148,14 +185,17 @@ inline Common::shared_ptr<StandInOperation> extraInfoRead(std::vector<std::pair<
 }
 
 // The device rows of a tree: id (also the device's identity and unique
-// identifier), type, parent id ("" for the root), attributes, and whether the
-// device has the diagnostic read.
+// identifier), type, parent id ("" for the root), attributes, whether the
+// device has the diagnostic read, and the device itself when it is of a real
+// class (a StandInHost known by the same id; else a StandInDevice of the type
+// is made).
 struct DeviceRow {
     std::string id;
     std::string type;
     std::string parent;
     std::vector<std::pair<std::string, std::string>> attributes = {};
     bool diagnosable = true;
+    DevicePtr device = {};
 };
 
 // Devices by id, the module root as "root". Keep the map while the tree is used.
@@ -163,13 +203,12 @@ inline std::map<std::string, DevicePtr> buildDevices(std::vector<DeviceRow> cons
 {
     std::map<std::string, DevicePtr> devices{{"root", (new Schema::ModRoot())->getDevicePtr()}};
     for (DeviceRow const& row : rows) {
-        auto* device = new StandInDevice(row.type, row.id);
-        DevicePtr const handle(device);
+        DevicePtr const handle = row.device ? row.device : DevicePtr(new StandInDevice(row.type, row.id));
         for (auto const& [name, value] : row.attributes) {
-            device->Receive(Core::Attribute(name, Core::AttributeValue(value)));
+            handle->Receive(Core::Attribute(name, Core::AttributeValue(value)));
         }
         if (row.diagnosable) {
-            device->attach(diagnosticRead());
+            dynamic_cast<OperationHolder&>(*handle).attach(diagnosticRead());
         }
         devices.at(row.parent.empty() ? "root" : row.parent)->receive(handle);
         devices[row.id] = handle;
@@ -177,9 +216,9 @@ inline std::map<std::string, DevicePtr> buildDevices(std::vector<DeviceRow> cons
     return devices;
 }
 
-inline StandInDevice& standIn(DevicePtr const& device)
+inline OperationHolder& standIn(DevicePtr const& device)
 {
-    return dynamic_cast<StandInDevice&>(*device);
+    return dynamic_cast<OperationHolder&>(*device);
 }
 
 // Records every progress call as "found,index,count,controller,overall,total,device"
