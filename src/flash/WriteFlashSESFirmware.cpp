@@ -10,6 +10,7 @@
 #include "core/Filter.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/ControllerFirmwareRules.h"
+#include "flash/DeviceFlashVisit.h"
 #include "flash/FlashCapability.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
@@ -108,28 +109,6 @@ public:
     }
 };
 
-// Reads the transfer size of a segmented mode: 4096 when absent; refused
-// (named) when 0 or beyond the 24-bit length field.
-bool readTransferSize(Core::DeviceOperation const& operation, std::uint32_t& transferSize,
-                      Core::OperationReturn& result)
-{
-    transferSize = WriteFlashSESFirmware::DEFAULT_TRANSFER_SIZE;
-    if (!operation.hasArgument(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE)) {
-        return true;
-    }
-    std::uint64_t value = 0;
-    if (!Flash::ReadDecimalNumber(operation.getArgValue(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE),
-                                  WriteFlashSESFirmware::MAXIMUM_TRANSFER, value) ||
-        value == 0) {
-        result = Core::OperationReturn(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
-        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                                             Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
-        return false;
-    }
-    transferSize = static_cast<std::uint32_t>(value);
-    return true;
-}
-
 // Behind an array controller: waits for the SEP to answer again after its
 // firmware restarted it. Sleeps go through the platform.
 void waitForSEP(SESPinger const& pinger)
@@ -161,10 +140,8 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
     if (mode != ACTIVATE_DEFERRED) {
         ::Flash::RecordMissingImageArguments(*this, result);
     }
-    Common::shared_ptr<Core::Device> const device = sep.getDevicePtr();
-    bool const behindAdapter = ::Flash::StorageSystemOf(device).hba;
     // The identity is recorded before anything is downloaded.
-    SESPinger const pinger(device);
+    SESPinger const pinger(sep.getDevicePtr());
     if (!result) {
         return result;
     }
@@ -175,7 +152,8 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         if (!::Flash::ReadImageArguments(*this, MAXIMUM_TRANSFER, image, result)) {
             return result;
         }
-        if (segmented(mode) && !readTransferSize(*this, transferSize, result)) {
+        if (segmented(mode) && !::Flash::ReadTransferSize(*this, Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE,
+                                                          DEFAULT_TRANSFER_SIZE, transferSize, result)) {
             return result;
         }
     }
@@ -226,7 +204,9 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         break;
     }
 
-    if (result && !behindAdapter) {
+    // Only a SEP with an array controller to ask is waited for: behind an
+    // adapter, or with no controller to reach, no ping could answer.
+    if (result && pinger.behindArrayController()) {
         waitForSEP(pinger);
     }
     Common::DebugLogger::Log(LOG_PROGRESS, result ? "Flash succeeded" : "Flash failed");

@@ -20,7 +20,9 @@ namespace Operations {
 // activation), the image (ATTR_NAME_BUFFER_ADDRESS and ATTR_NAME_BUFFER_SIZE,
 // required unless the mode is 15), ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE (bytes
 // per command of a segmented download, default 4096) and
-// ATTR_NAME_SCSI_WRITE_BUFFER_ID (default 0).
+// ATTR_NAME_SCSI_WRITE_BUFFER_ID (default 0). The transfer size is read as
+// Flash::ReadFlashNumber reads (leading blanks and '+' allowed, up to the
+// first other character).
 class WriteFlashSESFirmware : public Schema::VisitorSEP, public Core::DeviceOperation, public Core::CapabilityPublisher {
 public:
     static constexpr std::uint32_t DEFAULT_TRANSFER_SIZE = 4096;
@@ -44,7 +46,8 @@ public:
     // ATTR_NAME_ADDITIONAL_STATUS after a flash error and then skips the
     // activation. After a success behind an array controller it waits 15 s,
     // then pings every 15 s, at most 25 times; the wait never changes the
-    // result. The SEP's unique id is published once anything was attempted.
+    // result. Behind an adapter, or with no controller to reach, it does not
+    // wait. The SEP's unique id is published once anything was attempted.
     Core::OperationReturn visit(Schema::SEP& sep) override;
 
     // Buffer id, then the modes 1, 5, 7, 14, 239, 15 with their transfer

@@ -1,8 +1,8 @@
 // The enclosure firmware flash of one backplane processor (SEP): WRITE
 // BUFFER per mode with its segments and pauses, the deferred download with
 // its activation, the flash error's additional status, the argument checks,
-// the wait with its pings after a download behind a controller, the filter
-// and the capability.
+// the wait with its pings after a download behind a controller (and none
+// without one), the filter and the capability.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "SEPFlashFixture.h"
 #include "core/FilterReturn.h"
 #include "flash/WriteFlashSESFirmware.h"
+#include "storage/FailedArrayController.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
@@ -91,6 +92,10 @@ TEST_F(SESFirmwareFlash, EachModeSendsItsCommands)
         {"7", &even, nullptr, {{0x07, 0, 4096}, {0x07, 4096, 4096}}, "Flash started SCSI WRITE BUFFER - mode:0x07,ts:4096"},
         {"7", &small, nullptr, {{0x07, 0, 100}}, "Flash started SCSI WRITE BUFFER - mode:0x07,ts:4096"},
         {"14", &image, "8192", {{0x0E, 0, 8192}, {0x0E, 8192, 1808}}, "Flash started SCSI WRITE BUFFER - mode:0x0E,ts:8192"},
+        // Read as decimal text: leading blanks and a sign, up to the first other character.
+        {"7", &image, " 4096", {{0x07, 0, 4096}, {0x07, 4096, 4096}, {0x07, 8192, 1808}},
+         "Flash started SCSI WRITE BUFFER - mode:0x07,ts:4096"},
+        {"14", &image, "+8192 ", {{0x0E, 0, 8192}, {0x0E, 8192, 1808}}, "Flash started SCSI WRITE BUFFER - mode:0x0E,ts:8192"},
         {"15", nullptr, nullptr, {{0x0F, 0, 0}}, "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:4096"},
         {"239", &image, nullptr, {{0x0E, 0, 4096}, {0x0E, 4096, 4096}, {0x0E, 8192, 1808}, {0x0F, 0, 0}},
          "Flash started SCSI WRITE BUFFER - mode:0xEF,ts:4096"},
@@ -235,6 +240,11 @@ TEST_F(SESFirmwareFlash, WaitsAndPingsAfterTheDownload)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Sim::PhysicalUnitDescription> const listed = units;
+        // While it is away another SEP is listed, so every ping sends one
+        // Identify (of that SEP) and shows when it came.
+        Sim::PhysicalUnitDescription other = SepUnit(21);
+        other.physicalPort = "2I";
+        other.physicalBox = 2;
         std::vector<std::size_t> identifiesAtWait;
         unsigned waited = 0;
         sim.SetSleepHook([&](std::uint32_t milliseconds) {
@@ -248,7 +258,8 @@ TEST_F(SESFirmwareFlash, WaitsAndPingsAfterTheDownload)
         });
         // Once the download is over, the SEP restarts and is not listed.
         enclosure(0).QueueReply(Sim::ScsiReply{});
-        ciss->SetPhysicalLuns({});
+        ciss->SetPhysicalLuns({Sim::PhysicalDeviceLunEntry({other.index, Sim::DEVICE_CODE_SEP, 0})});
+        ciss->SetAnswer(Sim::PhysicalDriveKey(0x15, other.index), Sim::IdentifyPhysicalUnitImage(other));
         mark();
         sim.ClearSleeps();
         Sim::LogCapture log(2);
@@ -259,9 +270,14 @@ TEST_F(SESFirmwareFlash, WaitsAndPingsAfterTheDownload)
         Sleeps const all = sim.Sleeps();
         EXPECT_EQ(Sleeps(all.begin(), all.begin() + 2), (Sleeps{50, 50})) << "after each whole piece";
         EXPECT_EQ(waitSleeps(all), Sleeps(c.waits, SETTLE));
-        ASSERT_GE(identifiesAtWait.size(), 2u);
-        EXPECT_EQ(identifiesAtWait[0], 1u) << "only the identity before the first wait";
-        EXPECT_EQ(identifiesAtWait[1], 1u) << "no ping before 30 s";
+        // The identity before the first wait, no ping before 30 s, then one
+        // ping after each further wait.
+        std::vector<std::size_t> expected = {1};
+        for (std::size_t wait = 1; wait < c.waits; ++wait) {
+            expected.push_back(wait);
+        }
+        EXPECT_EQ(identifiesAtWait, expected);
+        EXPECT_EQ(identified().size(), c.waits) << "the identity and one Identify per ping";
         std::vector<std::string> const lines = log.Lines();
         bool const warned = std::find(lines.begin(), lines.end(),
                                       "WARNING: Device did not answer ping after 375 seconds!") != lines.end();
@@ -281,6 +297,38 @@ TEST_F(SESFirmwareFlash, BehindACsmiAdapterNothingIsAwaited)
     EXPECT_EQ(pieces(*target), (Pieces{{0x0E, 0, 4096}, {0x0E, 4096, 904}, {0x0F, 0, 0}}));
     EXPECT_EQ(sim.Sleeps(), Sleeps{50});
     EXPECT_TRUE(ciss->BmicCommands().empty());
+}
+
+TEST_F(SESFirmwareFlash, WithoutAControllerToReachNothingIsAwaited)
+{
+    // The filter refuses such a SEP, but performing does not ask it: the
+    // download goes out and, with no controller to ping through, no wait
+    // follows.
+    DevicePtr const failed(new Schema::FailedArrayController("9"));
+    root->receive(failed);
+    struct Case {
+        char const* what;
+        DevicePtr parent;
+    } const cases[] = {
+        {"no storage system", root},
+        {"a failed controller with no controller below", failed},
+    };
+    Bytes const image = Pattern(5000);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        DevicePtr const away = place({SepUnit(21)}, c.parent).front();
+        sim.ClearSleeps();
+        Sim::LogCapture log(2);
+        Core::OperationReturn const result =
+            performOn(away, OperationPtr(new Operations::WriteFlashSESFirmware()), modeArguments("7", &image));
+        EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_SUCCESS");
+        EXPECT_EQ(pieces(enclosure(0)), (Pieces{{0x07, 0, 4096}, {0x07, 4096, 904}}));
+        EXPECT_EQ(sim.Sleeps(), Sleeps{50});
+        EXPECT_TRUE(identified().empty());
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Flash started SCSI WRITE BUFFER - mode:0x07,ts:4096",
+                                                         "Flash succeeded"}));
+        c.parent->clear(away);
+    }
 }
 
 TEST_F(SESFirmwareFlash, FilterFollowsTheStorageSystemAndControllerFirmware)
@@ -329,10 +377,18 @@ TEST_F(SESFirmwareFlash, FilterOnAdaptersAndWithoutAStorageSystem)
     EXPECT_EQ(refusalOn<Schema::SEP>(csmi, SEP_TYPE, OPERATION), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     EXPECT_EQ(refusalOn<Schema::SEP>(csmi, SEP_TYPE, OPERATION, "ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), "(none)");
 
-    Core::FilterReturn const answer =
-        attachTo<Schema::SEP>(sep, SEP_TYPE, OPERATION)->pFilter()->applyImpl(DevicePtr(new Schema::SEP("", false, "")));
-    EXPECT_FALSE(answer.isAllowed());
-    EXPECT_EQ(answer.getValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    // Nothing to reach: no storage system, or a failed controller with no
+    // controller below it.
+    DevicePtr const failed(new Schema::FailedArrayController("9"));
+    root->receive(failed);
+    DevicePtr const belowFailed(new Schema::SEP("", false, ""));
+    failed->receive(belowFailed);
+    Common::shared_ptr<Core::Filter> const filter = attachTo<Schema::SEP>(sep, SEP_TYPE, OPERATION)->pFilter();
+    for (DevicePtr const& away : {DevicePtr(new Schema::SEP("", false, "")), belowFailed}) {
+        Core::FilterReturn const answer = filter->applyImpl(away);
+        EXPECT_FALSE(answer.isAllowed());
+        EXPECT_EQ(answer.getValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    }
 }
 
 TEST_F(SESFirmwareFlash, CapabilityListsTheModesInOrder)
