@@ -10,6 +10,7 @@
 #include "SEPFlashFixture.h"
 #include "core/FilterReturn.h"
 #include "flash/WriteResetSEP.h"
+#include "storage/FailedArrayController.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ProductIds.h"
 
@@ -97,10 +98,17 @@ TEST_F(ResetSEP, FilterTable)
     set(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_NOT_OK);
     EXPECT_EQ(reset.pFilter()->applyImpl(controller).getValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
               "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
-    // Without a storage system there is nothing to reach.
-    EXPECT_EQ(reset.pFilter()->applyImpl(DevicePtr(new Schema::SEP("", false, ""))).getValueFor(
-                  "ATTR_NAME_UNAVAILABLE_REASON"),
-              "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    // Without a storage system, or below a failed controller with no
+    // controller below it, there is nothing to reach.
+    DevicePtr const failed(new Schema::FailedArrayController("9"));
+    root->receive(failed);
+    DevicePtr const belowFailed(new Schema::SEP("", false, ""));
+    failed->receive(belowFailed);
+    for (DevicePtr const& away : {DevicePtr(new Schema::SEP("", false, "")), belowFailed}) {
+        Core::FilterReturn const answer = reset.pFilter()->applyImpl(away);
+        EXPECT_FALSE(answer.isAllowed());
+        EXPECT_EQ(answer.getValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    }
 }
 
 TEST_F(ResetSEP, BehindAnAdapterOnlyTheSepDecides)

@@ -12,6 +12,7 @@
 #include "SEPFlashFixture.h"
 #include "flash/SESPinger.h"
 #include "flash/SepIdentity.h"
+#include "storage/FailedArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/FlashProductIds.h"
 #include "storage/vocabulary/ZoningProductIds.h"
@@ -113,17 +114,29 @@ TEST_F(SEPRediscovery, FailedIdentifiesNeitherRecordNorMatch)
     EXPECT_FALSE(identity.Ping());
     controller->clear(seps.front());
 
-    // A failed Identify in a ping ends the walk: its reply is not compared.
-    seps = place({unitAt(20, 0x20)});
+    // A failed Identify in a ping ends the walk and its reply is not
+    // compared: the SEP recorded a zero WWID, which the failed reply's empty
+    // buffer would carry, and the next listed SEP has it too.
+    Unit const recorded = [] {
+        Unit unit = unitAt(20, 0x00);
+        unit.wwid = {};
+        return unit;
+    }();
+    seps = place({recorded});
     SESPinger const second(seps.front());
     SepIdentity const secondIdentity(seps.front(), PRODUCT, true);
-    describe({unitAt(21, 0x20), unitAt(22, 0x20)});
+    EXPECT_EQ(second.wwid(), "0000000000000000");
+    Unit zeroToo = recorded;
+    zeroToo.index = 22;
+    describe({unitAt(21, 0x99, "2I", 2), zeroToo});
     ciss->FailAnswer(Sim::PhysicalDriveKey(0x15, 21), 2);
     mark();
     EXPECT_FALSE(second.Ping());
     EXPECT_FALSE(secondIdentity.Ping());
     EXPECT_EQ(identified(), (Indexes{21, 21}));
+    mark();
     EXPECT_TRUE(second.Ping()) << "the next ping starts afresh";
+    EXPECT_EQ(identified(), (Indexes{21, 22}));
 }
 
 TEST_F(SEPRediscovery, PingsSeeTheListAfterTheResetWithTheCacheOn)
@@ -145,27 +158,46 @@ TEST_F(SEPRediscovery, PingsSeeTheListAfterTheResetWithTheCacheOn)
 
 TEST_F(SEPRediscovery, BehindAnAdapterNothingIsSent)
 {
-    DevicePtr const sep = adapterSep(std::make_shared<Sim::Enclosure>());
-    setOn(sep, SEPNames::ATTR_NAME_WWID, "500605B000000001");
-    setOn(sep, SEPNames::ATTR_NAME_PORT, "3I");
-    setOn(sep, SEPNames::ATTR_NAME_BOX, "7");
-    setOn(sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, "2.5");
-    SESPinger const pinger(sep);
-    SepIdentity const identity(sep, PRODUCT, false);
-    Sim::LogCapture log(2);
-    EXPECT_FALSE(pinger.behindArrayController());
-    EXPECT_FALSE(pinger.Ping());
-    EXPECT_FALSE(identity.Ping());
-    EXPECT_TRUE(ciss->BmicCommands().empty());
-    EXPECT_TRUE(hba->Calls().empty());
-    EXPECT_EQ(identity.wwid(), "500605B000000001");
-    EXPECT_EQ(identity.location().port, "3I");
-    EXPECT_EQ(identity.location().box, 7);
-    EXPECT_EQ(identity.location().alternatePort, "3I");
-    EXPECT_EQ(identity.location().alternateBox, 7);
-    EXPECT_FLOAT_EQ(identity.firmwareRevision(), 2.5f);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], "Discovering SEP after reset (0)");
+    // With no controller to ask (behind an adapter, without a storage
+    // system, below a failed controller with no controller below) nothing is
+    // sent, even when the caller takes the SEP for one behind a controller,
+    // and the identity is the SEP's own attributes.
+    DevicePtr const failed(new Schema::FailedArrayController("9"));
+    root->receive(failed);
+    DevicePtr const belowFailed(new Schema::SEP("", false, ""));
+    failed->receive(belowFailed);
+    struct Case {
+        char const* what;
+        DevicePtr sep;
+        bool behindArrayController;
+    } const cases[] = {
+        {"behind a CSMI adapter", adapterSep(std::make_shared<Sim::Enclosure>()), false},
+        {"no storage system", DevicePtr(new Schema::SEP("", false, "")), true},
+        {"a failed controller with no controller below", belowFailed, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        setOn(c.sep, SEPNames::ATTR_NAME_WWID, "500605B000000001");
+        setOn(c.sep, SEPNames::ATTR_NAME_PORT, "3I");
+        setOn(c.sep, SEPNames::ATTR_NAME_BOX, "7");
+        setOn(c.sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, "2.5");
+        SESPinger const pinger(c.sep);
+        SepIdentity const identity(c.sep, PRODUCT, c.behindArrayController);
+        Sim::LogCapture log(2);
+        EXPECT_FALSE(pinger.behindArrayController());
+        EXPECT_FALSE(pinger.Ping());
+        EXPECT_FALSE(identity.Ping());
+        EXPECT_TRUE(ciss->BmicCommands().empty());
+        EXPECT_TRUE(hba->Calls().empty());
+        EXPECT_EQ(identity.wwid(), "500605B000000001");
+        EXPECT_EQ(identity.location().port, "3I");
+        EXPECT_EQ(identity.location().box, 7);
+        EXPECT_EQ(identity.location().alternatePort, "3I");
+        EXPECT_EQ(identity.location().alternateBox, 7);
+        EXPECT_FLOAT_EQ(identity.firmwareRevision(), 2.5f);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0], "Discovering SEP after reset (0)");
+    }
 }
 
 TEST_F(SEPRediscovery, ProductRulesOfTheFlashJobs)
