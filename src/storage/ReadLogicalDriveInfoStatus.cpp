@@ -186,7 +186,8 @@ void ReadLogicalDriveInfo::publishStatusInfo(Schema::LogicalDrive& drive, Status
         if (percentDone(perDrive, left, percent)) {
             publish(drive, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, realText(percent));
             std::uint64_t const tolerance = static_cast<std::uint16_t>(numberOf(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
-            if (tolerance != 0 && inMap <= tolerance) {
+            // Without a drive being replaced there is no rebuild to weigh.
+            if (tolerance != 0 && inMap != 0 && inMap <= tolerance) {
                 double const d = static_cast<double>(tolerance);
                 publish(drive, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
                         realText(percent / d + static_cast<double>(tolerance - inMap) * (100.0 / d)));

@@ -77,6 +77,11 @@ TEST_F(ArrayDriveSize, SmallestDriveAndItsReservedBlocks)
     EXPECT_EQ(value(AR::ATTR_NAME_ALIGNMENT_SIZE), "512");
     EXPECT_NE(value(AR::ATTR_NAME_INTERFACE), ABSENT);
     EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE), ABSENT);
+
+    // 4096-byte blocks: the reserved space in bytes needs more than 32 bits.
+    EXPECT_TRUE(identify({disk(0, 8000000, 1048576, 4096)}).answer);
+    EXPECT_EQ(value(AR::ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE), "4194304");
+    EXPECT_EQ(value(AR::ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE), "32000000");
 }
 
 TEST_F(ArrayDriveSize, LargeDrivesNeedTheControllersSupport)
@@ -111,6 +116,7 @@ TEST_F(ArrayDriveSize, AlignmentIsTheLargestPhysicalBlock)
         {"512 x 2^3", {disk(0, 1000, 0, 512, 3), disk(1, 1000, 0, 512, 3)}, "512", "4096"},
         {"4096 beside 512, 4096 last", {disk(0, 1000), disk(1, 1000, 0, 4096)}, "4096", "4096"},
         {"4096 beside 512, 512 last", {disk(0, 1000, 0, 4096), disk(1, 1000)}, "512", "4096"},
+        {"4096 x 2^4 needs more than 16 bits", {disk(0, 1000, 0, 4096, 4)}, "4096", "65536"},
         {"a nonsense exponent counts as none", {disk(0, 1000, 0, 512, 200)}, "512", "512"},
     };
     for (Case const& c : cases) {

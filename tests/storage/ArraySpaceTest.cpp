@@ -3,9 +3,29 @@
 // commands.
 
 #include "ArrayInfoBench.h"
+#include "ControllerInfoTestSupport.h"
 
 namespace StorageTest {
 namespace {
+
+using Changes = std::map<std::string, std::string>;
+constexpr char const* GONE = "<absent>";
+
+// The names seeded with earlier values before a read: those the summary
+// removes first, the spare rebuild mode, some of the space, the status.
+std::vector<std::string> const SEEDED = {
+    AR::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE,
+    AR::ATTR_NAME_IS_ARRAY_TRANSFORMING,
+    AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE,
+    AR::ATTR_NAME_ARRAY_HAS_GAPS,
+    AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
+    AR::ATTR_NAME_SPARE_REBUILD_MODE,
+    AR::ATTR_NAME_NEXT_DATA_OFFSET,
+    AR::ATTR_NAME_FREE_BLOCKS,
+    AR::ATTR_NAME_TOTAL_KB,
+    AR::ATTR_NAME_PERCENT_USED,
+    AR::ATTR_NAME_STATUS,
+};
 
 class ArraySpace : public ArrayInfoBench {
 protected:
@@ -17,26 +37,91 @@ protected:
             answer(diskAnswer(static_cast<std::uint16_t>(n), blocks));
         }
     }
+
+    // What a top-down visit changes on the array, SEEDED holding "earlier"
+    // before it; `succeeded`: what the visit answered.
+    Changes visitChanges(DevicePtr const& array, bool& succeeded)
+    {
+        return attributeChanges(*array, SEEDED, [&] { succeeded = static_cast<bool>(topDown(array)); });
+    }
 };
+
+// The logical drive, made a RAID 5 one.
+Sim::LogicalDriveDescription faultTolerant(Sim::LogicalDriveDescription drive)
+{
+    drive.faultToleranceMode = 3;
+    return drive;
+}
 
 TEST_F(ArraySpace, GapsAreToleratedUpToTheAlignmentUnit)
 {
+    // Two data drives of 100000 blocks of 512 bytes, whatever the layout.
+    Changes const common = {
+        {AR::ATTR_NAME_ARRAY_LABEL, "A"},
+        {AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "100000"},
+        {AR::ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE, "50000"},
+        {AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, "0"},
+        {AR::ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE, "0"},
+        {AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, "512"},
+        {AR::ATTR_NAME_ALIGNMENT_SIZE, "512"},
+        {AR::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
+        {AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE},
+        {AR::ATTR_NAME_ARRAY_MANAGED_SED_TYPE, AR::ATTR_VALUE_ARRAY_MANAGED_SED_TYPE_NONE},
+        {AR::ATTR_NAME_ARRAY_ON_BOOT_CONNECTOR, AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_FALSE},
+        {AR::ATTR_NAME_ACCELERATION_MODE, AR::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT},
+        {AR::ATTR_NAME_SPARE_REBUILD_MODE, AR::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED},
+        {AR::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, GONE},
+        {AR::ATTR_NAME_IS_ARRAY_TRANSFORMING, GONE},
+        {AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, "1"},
+        {AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES, AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE},
+        {AR::ATTR_NAME_TOTAL_KB, "100000"},
+    };
+    // Used E blocks on each drive: free 2 x (100000 - E).
+    auto const used = [](char const* e, char const* freeBlocks, char const* freeKB, char const* percentUsed,
+                         char const* percentFree) {
+        return Changes{{AR::ATTR_NAME_FREE_BLOCKS, freeBlocks},
+                       {AR::ATTR_NAME_FREE_KB, freeKB},
+                       {AR::ATTR_NAME_USED_KB, e},
+                       {AR::ATTR_NAME_PERCENT_USED, percentUsed},
+                       {AR::ATTR_NAME_PERCENT_FREE, percentFree}};
+    };
+    Changes const contiguous = used("1500", "197000", "98500", "1.50", "98.50");
+    Changes const notContiguous = {{AR::ATTR_NAME_ARRAY_HAS_GAPS, AR::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE},
+                                   {AR::ATTR_NAME_STATUS, AR::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS}};
+    Changes const noGaps = {{AR::ATTR_NAME_ARRAY_HAS_GAPS, GONE}, {AR::ATTR_NAME_STATUS, AR::ATTR_VALUE_STATUS_OK}};
     struct Case {
         char const* what;
         Sim::LogicalDriveDescription first;
         Sim::LogicalDriveDescription second;
-        char const* gaps;
-        char const* largestGap;
-        char const* next;
-        char const* status;
+        std::vector<Changes> expected;  // over `common`
     } const cases[] = {
-        {"contiguous", volume(0, 0, 1000), volume(1, 1000, 500), ABSENT, "0", "1500", AR::ATTR_VALUE_STATUS_OK},
+        {"contiguous", volume(0, 0, 1000), volume(1, 1000, 500),
+         {noGaps, contiguous,
+          {{AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, "0"}, {AR::ATTR_NAME_NEXT_DATA_OFFSET, "1500"},
+           {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "4096"}}}},
+        {"contiguous, the second fault tolerant", volume(0, 0, 1000), faultTolerant(volume(1, 1000, 500)),
+         {noGaps, contiguous,
+          {{AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, "0"}, {AR::ATTR_NAME_NEXT_DATA_OFFSET, "1500"},
+           {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "4096"},
+           {AR::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, AR::ATTR_VALUE_HAS_FAULT_TOLERANT_DRIVE_TRUE}}}},
         {"100 blocks apart, unit of one block", volume(0, 0, 1000), volume(1, 1100, 500),
-         AR::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE, "100", "1600", AR::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS},
-        {"one block apart, unit of four", volume(0, 0, 999, 2), volume(1, 1000, 500, 2), ABSENT, "1", "1500",
-         AR::ATTR_VALUE_STATUS_OK},
+         {notContiguous, used("1600", "196800", "98400", "1.60", "98.40"),
+          {{AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, "100"}, {AR::ATTR_NAME_NEXT_DATA_OFFSET, "1600"},
+           {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "2048"}}}},
+        {"one block apart, unit of four", volume(0, 0, 999, 2), volume(1, 1000, 500, 2),
+         {noGaps, contiguous,
+          {{AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, "1"}, {AR::ATTR_NAME_NEXT_DATA_OFFSET, "1500"},
+           {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "4096"}}}},
         {"two blocks apart, offset off the unit", volume(0, 0, 999, 2), volume(1, 1001, 500, 2),
-         AR::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE, "2", "1501", AR::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS},
+         {notContiguous, used("1501", "196998", "98499", "1.50", "98.50"),
+          {{AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, "2"}, {AR::ATTR_NAME_NEXT_DATA_OFFSET, "1501"},
+           {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "512"}}}},
+        // Overlapping drives leave no gap (not one of nearly 2^64 blocks).
+        // The used space still adds up both drives' blocks.
+        {"overlapping", volume(0, 0, 1000), volume(1, 500, 500),
+         {noGaps, contiguous,
+          {{AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, "0"}, {AR::ATTR_NAME_NEXT_DATA_OFFSET, "1000"},
+           {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "2048"}}}},
     };
     dataDrives(2, 100000);
     for (Case const& c : cases) {
@@ -44,15 +129,15 @@ TEST_F(ArraySpace, GapsAreToleratedUpToTheAlignmentUnit)
         answer(c.first);
         answer(c.second);
         DevicePtr const array = addArray(0, {0, 1}, {0, 1});
-        put(array, AR::ATTR_NAME_ARRAY_HAS_GAPS, "earlier");
-        EXPECT_TRUE(topDown(array));
-        EXPECT_EQ(value(array, AR::ATTR_NAME_ARRAY_HAS_GAPS), c.gaps);
-        EXPECT_EQ(value(array, AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS), c.largestGap);
-        EXPECT_EQ(value(array, AR::ATTR_NAME_NEXT_DATA_OFFSET), c.next);
-        EXPECT_EQ(value(array, AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE), "1");
-        EXPECT_EQ(value(array, AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES),
-                  AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE);
-        EXPECT_EQ(value(array, AR::ATTR_NAME_STATUS), c.status);
+        Changes expected = common;
+        for (Changes const& part : c.expected) {
+            for (auto const& [name, text] : part) {
+                expected[name] = text;
+            }
+        }
+        bool succeeded = false;
+        EXPECT_EQ(visitChanges(array, succeeded), expected);
+        EXPECT_TRUE(succeeded);
         controller->clear(array);
     }
 }
@@ -184,24 +269,43 @@ TEST_F(ArraySpace, FailedConfigurationReadEndsTheWalk)
 {
     dataDrives(1, 100000);
     controllerHas(AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
-    Sim::LogicalDriveDescription first = volume(0, 0, 100);
+    Sim::LogicalDriveDescription first = faultTolerant(volume(0, 0, 100));
+    first.unitStatus = LD_RECOVERING;
     first.moreUnitFlags = 0x09;  // roaming spares, accelerated I/O
     answer(first);
     answer(volume(1, 100, 100));
     answer(volume(2, 200, 100));
     bmic->FailAnswer(Sim::LogicalDriveKey(0x50, 1));
     DevicePtr const array = addArray(0, {0}, {0, 1, 2});
-    put(array, AR::ATTR_NAME_FREE_BLOCKS, "earlier");
 
-    EXPECT_FALSE(topDown(array));
+    // The summary's names are removed, what it read of the first logical
+    // drive stays unpublished, and the space keeps its earlier values.
+    bool succeeded = true;
+    EXPECT_EQ(visitChanges(array, succeeded),
+              (Changes{
+                  {AR::ATTR_NAME_ARRAY_LABEL, "A"},
+                  {AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "100000"},
+                  {AR::ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE, "50000"},
+                  {AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, "0"},
+                  {AR::ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE, "0"},
+                  {AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, "512"},
+                  {AR::ATTR_NAME_ALIGNMENT_SIZE, "512"},
+                  {AR::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
+                  {AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT,
+                   PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE},
+                  {AR::ATTR_NAME_ARRAY_MANAGED_SED_TYPE, AR::ATTR_VALUE_ARRAY_MANAGED_SED_TYPE_NONE},
+                  {AR::ATTR_NAME_ARRAY_ON_BOOT_CONNECTOR, AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_FALSE},
+                  {AR::ATTR_NAME_ACCELERATION_MODE, AR::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH},
+                  {AR::ATTR_NAME_SPARE_REBUILD_MODE, AR::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING},
+                  {AR::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, GONE},
+                  {AR::ATTR_NAME_IS_ARRAY_TRANSFORMING, GONE},
+                  {AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, GONE},
+                  {AR::ATTR_NAME_ARRAY_HAS_GAPS, GONE},
+                  {AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES, GONE},
+                  {AR::ATTR_NAME_STATUS, GONE},
+              }));
+    EXPECT_FALSE(succeeded);
     EXPECT_EQ(bmic->Count(Sim::LogicalDriveKey(0x12, 2)), 0u) << "no logical drive after the failure";
-    EXPECT_EQ(value(array, AR::ATTR_NAME_SPARE_REBUILD_MODE), AR::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING);
-    EXPECT_EQ(value(array, AR::ATTR_NAME_ACCELERATION_MODE), AR::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
-    for (char const* name : {AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES, AR::ATTR_NAME_NEXT_DATA_OFFSET,
-                             AR::ATTR_NAME_STATUS, AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE}) {
-        EXPECT_EQ(value(array, name), ABSENT) << name;
-    }
-    EXPECT_EQ(value(array, AR::ATTR_NAME_FREE_BLOCKS), "earlier");
 }
 
 TEST_F(ArraySpace, MultiDomainStatusOnlyWithMultiPathSupport)
@@ -237,6 +341,50 @@ TEST_F(ArraySpace, UnalignedLogicalDriveAndAlignedSize)
               AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE);
     EXPECT_EQ(value(array, AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE), "2048") << "100 = 4 x 25";
     EXPECT_EQ(value(array, AR::ATTR_NAME_NEXT_DATA_OFFSET), "200");
+}
+
+// An alignment below the block size (not one the drive size gives) aligns
+// to single blocks: no division by a zero alignment in blocks.
+TEST_F(ArraySpace, AlignmentBelowTheBlockSize)
+{
+    answer(volume(0, 0, 3));
+    answer(volume(1, 3, 100));
+    DevicePtr const array = addArray(0, {0}, {0, 1});
+    put(array, AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, "4096");
+    put(array, AR::ATTR_NAME_ALIGNMENT_SIZE, "512");
+    put(array, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "100000");
+    put(array, AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, "0");
+    bool erasing = false;
+    bool initializing = false;
+    bool sedQualification = false;
+    bool answer = false;
+    Core::OperationReturn result;
+    EXPECT_EQ(attributeChanges(*array, SEEDED,
+                               [&] {
+                                   answer = read().publishLogicalDriveInfo(asArray(array), false, erasing, initializing,
+                                                                           sedQualification, result);
+                               }),
+              (Changes{
+                  {AR::ATTR_NAME_ACCELERATION_MODE, AR::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT},
+                  {AR::ATTR_NAME_SPARE_REBUILD_MODE, AR::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED},
+                  {AR::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, GONE},
+                  {AR::ATTR_NAME_IS_ARRAY_TRANSFORMING, GONE},
+                  {AR::ATTR_NAME_ARRAY_HAS_GAPS, GONE},
+                  {AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, "1"},
+                  {AR::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
+                   AR::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE},
+                  {AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, "0"},
+                  {AR::ATTR_NAME_NEXT_DATA_OFFSET, "103"},
+                  {AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, "4096"},
+                  {AR::ATTR_NAME_FREE_BLOCKS, "99897"},
+                  {AR::ATTR_NAME_FREE_KB, "399588"},
+                  {AR::ATTR_NAME_USED_KB, "412"},
+                  {AR::ATTR_NAME_TOTAL_KB, "400000"},
+                  {AR::ATTR_NAME_PERCENT_USED, "0.10"},
+                  {AR::ATTR_NAME_PERCENT_FREE, "99.90"},
+              }));
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(result);
 }
 
 } // namespace

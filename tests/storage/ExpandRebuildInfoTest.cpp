@@ -191,6 +191,14 @@ TEST_F(ExpandRebuildInfo, ReplacementMapOfA256DriveController)
     bmic->SetAnswer(Sim::LogicalDriveKey(0x12, 1), image);
     EXPECT_TRUE(widedrive->perform(operation));
     EXPECT_EQ(widedrive->getValueFor(LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE), "87.500000");
+
+    // A 32-byte map at 3580 would run past the 3584-byte answer: none is read.
+    Sim::PutLE(image.data(), 1006, 3580, 2);
+    image[3580] = 0x01;  // drive 0, were the map's first bytes read
+    bmic->SetAnswer(Sim::LogicalDriveKey(0x12, 1), image);
+    EXPECT_TRUE(widedrive->perform(operation));
+    EXPECT_FALSE(widedrive->hasAttribute(LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE));
+    EXPECT_EQ(widedrive->getValueFor(LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE), "75.000000");
 }
 
 TEST_F(ExpandRebuildInfo, FailedReadRemovesTheProgressAndKeepsTheStatus)

@@ -51,6 +51,9 @@ TEST_F(LogicalDriveStatusInfo, ProgressByStatus)
           {LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, nullptr}}},
         {"no drive for fault tolerance", sizes(1000, 2000, 0), rebuilding(RECOVERING, 250, 1, 0, {1}),
          {{LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, nullptr}}},
+        {"no drive being replaced", sizes(1000, 2000, 2), rebuilding(RECOVERING, 250, 1, 0, {}),
+         {{LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, "75.000000"},
+          {LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, nullptr}}},
         {"blocks left FFFFFFFFh, no 64-bit count", sizes(1000, 2000), rebuilding(READY_FOR_RECOVERY, 0xFFFFFFFFu, 255, 0xFFFF, {}),
          {{LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, "4294967295"}, {LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, "0.000000"}}},
         {"blocks left FFFFFFFFh with a 64-bit count", sizes(1000, 2000),
@@ -179,6 +182,7 @@ TEST_F(LogicalDriveStatusInfo, RebuildingDrivesFromTheWordAndThePercentageArray)
     EXPECT_TRUE(topDown(ld));
     for (auto& [number, device] : pd) EXPECT_EQ(statusOf(number), PD::ATTR_VALUE_STATUS_OK) << number;
     EXPECT_EQ(value(LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE), "99.000000");
+    EXPECT_FALSE(has(LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE)) << "no drive is being replaced";
 }
 
 TEST_F(LogicalDriveStatusInfo, UpTo128DrivesWithoutANumberMarksNothing)
