@@ -16,6 +16,16 @@ ConcreteBMICDevice::ConcreteBMICDevice(std::string handle, std::uint16_t maxLogi
 {
 }
 
+ConcreteBMICDevice::ConcreteBMICDevice(ConcreteBMICDevice const& other)
+    : BMICDevice(other),
+      m_handle(other.m_handle),
+      m_maxLogicalUnits(other.m_maxLogicalUnits),
+      m_maxPhysicalUnits(other.m_maxPhysicalUnits)
+{
+    std::lock_guard<std::mutex> lock(other.m_readSizesMutex);
+    m_readSizes = other.m_readSizes;
+}
+
 bool ConcreteBMICDevice::sendBMICCommand(BmicCommand& command) const
 {
     const Common::Synchronization::Timer timer;
@@ -30,10 +40,12 @@ bool ConcreteBMICDevice::sendBMICCommand(BmicCommand& command) const
 
 std::uint32_t ConcreteBMICDevice::readSizeFromCacheFor(std::uint8_t const& opcode)
 {
+    std::lock_guard<std::mutex> lock(m_readSizesMutex);
     return m_readSizes[opcode];
 }
 
 void ConcreteBMICDevice::WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size)
 {
+    std::lock_guard<std::mutex> lock(m_readSizesMutex);
     m_readSizes[opcode] = size;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "command/BMICDevice.h"
@@ -9,10 +10,14 @@
 // The controller-command sender of a controller, bound to its handle (its
 // device-info string). Each send goes through the command cache to the
 // system layer; the sender also keeps the controller's per-opcode read
-// sizes, which every device forwarding to this controller shares.
+// sizes, which every device forwarding to this controller shares (the
+// parallel SEP flash's threads among them: the record has a lock of its
+// own, held only while it is read or written, never across a send).
 class ConcreteBMICDevice : public BMICDevice {
 public:
     ConcreteBMICDevice(std::string handle, std::uint16_t maxLogicalUnits, std::uint16_t maxPhysicalUnits);
+    // A copy has the sizes recorded so far and a lock of its own.
+    ConcreteBMICDevice(ConcreteBMICDevice const& other);
     ~ConcreteBMICDevice() override = default;
 
     std::uint16_t maxLogicalUnits() const override { return m_maxLogicalUnits; }
@@ -35,5 +40,6 @@ private:
     std::string m_handle;
     std::uint16_t m_maxLogicalUnits;
     std::uint16_t m_maxPhysicalUnits;
+    mutable std::mutex m_readSizesMutex;
     Common::map<std::uint8_t, std::uint32_t> m_readSizes;
 };

@@ -14,14 +14,6 @@ namespace {
 
 namespace Result = Interface::MIRTMod::OperationReturn;
 
-void publishUniqueId(Common::shared_ptr<Core::Device> const& sep, Core::OperationReturn& result)
-{
-    std::string const uniqueId = sep ? sep->getValueFor(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID) : "";
-    if (!uniqueId.empty()) {
-        result.Receive(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
-    }
-}
-
 } // namespace
 
 FlashProductInfo DefaultFlashProductInfo()
@@ -41,7 +33,7 @@ bool AcceptsSEP(Common::shared_ptr<Core::Device> const& sep, Core::OperationRetu
     }
     refusal = Core::OperationReturn(Result::ATTR_VALUE_STATUS_FAILURE);
     refusal.Receive(Core::Attribute(Result::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(reason)));
-    publishUniqueId(sep, refusal);
+    PublishUniqueId(sep, refusal);
     return false;
 }
 
@@ -78,7 +70,15 @@ std::unique_ptr<SEPFlashThreadable> MakeSEPFlashJob(FlashProductInfo const& reco
 
 void PublishUniqueId(SEPFlashThreadable& job)
 {
-    publishUniqueId(job.device, job.result);
+    PublishUniqueId(job.device, job.result);
+}
+
+void PublishUniqueId(Common::shared_ptr<Core::Device> const& sep, Core::OperationReturn& result)
+{
+    std::string const uniqueId = sep ? sep->getValueFor(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID) : "";
+    if (!uniqueId.empty()) {
+        result.Receive(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
+    }
 }
 
 } // namespace Flash

@@ -37,7 +37,8 @@ std::unique_ptr<SEPFlashThreadable> MakeSEPFlashJob(FlashProductInfo const& reco
                                                     std::string const& productId, ImageView const& image,
                                                     bool behindArrayController);
 
-// The SEP's unique id into the job's result, unless empty.
+// The SEP's unique id into the job's result (into `result`), unless empty.
 void PublishUniqueId(SEPFlashThreadable& job);
+void PublishUniqueId(Common::shared_ptr<Core::Device> const& sep, Core::OperationReturn& result);
 
 } // namespace Flash

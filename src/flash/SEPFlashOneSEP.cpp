@@ -61,6 +61,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashOneSEP(Schema::SEP& sep, ::Fla
         result.Receive(Core::Attribute(
             Result::ATTR_NAME_OPERATION_FAILURE_REASON,
             Core::AttributeValue(Interface::FlashMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE)));
+        ::Flash::PublishUniqueId(device, result);
         return result;
     }
     if (!::Flash::AcceptsImage(record, productId, image, imageArgument, result)) {

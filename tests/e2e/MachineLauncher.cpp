@@ -10,6 +10,14 @@
 // cdb HEX...". Opcode 68 lists the link-error requests it carried (control
 // code 22) as "controller N link-errors phy P".
 //
+// With DRAVIX_MACHINE_TARGETS=XX (hexadecimal SCSI operation codes,
+// separated by commas) set, every command of those codes a SCSI target of
+// the machine received (drives, enclosure processors, tapes, whatever
+// carried it there) is listed on standard error after the run, in arrival
+// order: "target enclosure|tape|device XX". So is every request to pause or
+// resume a device's background activity a CSMI adapter received: "csmi
+// pause|resume".
+//
 // With DRAVIX_MACHINE_OPERATIONS set, the name of every operation the run
 // performed on a device is listed on standard error after the run, once
 // each, in the order of their first perform: "performed NAME".
@@ -28,6 +36,9 @@
 #include "cli/FrontEnd.h"
 #include "common/DebugLogger.h"
 #include "common/OutputStream.h"
+#include "sim/CommandRecorder.h"
+#include "sim/CsmiDevice.h"
+#include "sim/Enclosure.h"
 #include "sim/SimulatedMachine.h"
 
 namespace {
@@ -55,6 +66,26 @@ std::vector<std::string> PerformedOperations(std::string const& log)
         }
     }
     return names;
+}
+
+// The operation codes of a comma-separated hexadecimal list.
+std::set<unsigned long> OpcodeList(char const* text)
+{
+    std::set<unsigned long> wanted;
+    for (char const* at = text; *at != '\0';) {
+        char* end = nullptr;
+        wanted.insert(std::strtoul(at, &end, 16));
+        at = *end == ',' ? end + 1 : end + std::strlen(end);
+    }
+    return wanted;
+}
+
+char const* TargetKind(Sim::ScsiTarget const& target)
+{
+    if (dynamic_cast<Sim::Enclosure const*>(&target) != nullptr) {
+        return "enclosure";
+    }
+    return dynamic_cast<Sim::TapeDrive const*>(&target) != nullptr ? "tape" : "device";
 }
 
 } // namespace
@@ -85,15 +116,37 @@ int main(int argc, char** argv)
         recorder = Common::shared_ptr<LogRecorder>(new LogRecorder());
         Common::DebugLogger::RegisterDebugOutputStream(1, recorder);
     }
+    // The recorder's calls are serialised: the list needs no lock of its own.
+    std::vector<std::string> received;
+    char const* const targetOpcodes = std::getenv("DRAVIX_MACHINE_TARGETS");
+    if (targetOpcodes != nullptr) {
+        Sim::SetCommandRecorder([wanted = OpcodeList(targetOpcodes), &received](Sim::ScsiTarget const& target,
+                                                                             Sim::ScsiCommand const& command) {
+            if (!command.cdb.empty() && wanted.count(command.cdb[0]) != 0) {
+                char line[48];
+                std::snprintf(line, sizeof line, "target %s %02X", TargetKind(target), command.cdb[0]);
+                received.push_back(line);
+            }
+        });
+    }
     int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(arguments.size() - 1), arguments.data());
     std::fflush(stdout);
-    if (char const* opcodes = std::getenv("DRAVIX_MACHINE_OPCODE"); opcodes != nullptr) {
-        std::set<unsigned long> wanted;
-        for (char const* at = opcodes; *at != '\0';) {
-            char* end = nullptr;
-            wanted.insert(std::strtoul(at, &end, 16));
-            at = *end == ',' ? end + 1 : end + std::strlen(end);
+    if (targetOpcodes != nullptr) {
+        Sim::SetCommandRecorder(nullptr);
+        for (std::string const& line : received) {
+            std::fprintf(stderr, "%s\n", line.c_str());
         }
+        for (auto const& device : machine->Devices()) {
+            auto const adapter = std::dynamic_pointer_cast<Sim::CsmiDevice>(device);
+            for (Sim::CsmiCall const& call : adapter ? adapter->Calls() : std::vector<Sim::CsmiCall>()) {
+                if (call.code == 0xCC770031u || call.code == 0xCC770032u) {
+                    std::fprintf(stderr, "csmi %s\n", call.code == 0xCC770031u ? "pause" : "resume");
+                }
+            }
+        }
+    }
+    if (char const* opcodes = std::getenv("DRAVIX_MACHINE_OPCODE"); opcodes != nullptr) {
+        std::set<unsigned long> const wanted = OpcodeList(opcodes);
         for (std::size_t index = 0; index < machine->Controllers().size(); ++index) {
             if (wanted.count(0x68) != 0) {
                 for (Sim::TunnelledCommand const& request : machine->Controllers()[index]->Tunnelled()) {

@@ -950,6 +950,45 @@ class NamedOperations(Case):
                 for name in self.NEVER_PERFORMED:
                     self.assertNotIn(name, performed)
 
+    def test_no_report_flashes_anything(self):
+        """A whole report on the machines with enclosure processors and on the
+        adapter machine: no WRITE BUFFER reaches a processor or a drive, no
+        controller is paused or resumed (98h/99h), no CSMI adapter pauses or
+        resumes a device, and the operation dump names no flash operation.
+        The record is not empty: the targets did get the report's reads.
+        Every processor of a machine has a SCSI side that records."""
+        # The flash module's operations, as the operation dump names them.
+        flashOperations = ["Write Flash Array Controller Firmware", "Write Flash Nvram", "Read Nvram",
+                           "Write Flash Fbwc", "Write Flash Sep Firmware", "Write Toggle Active Rom Image",
+                           "Write Soft Reset Array Controller", "Write Set Background Activity State",
+                           "Write Flash Ses Firmware", "Write Reset Sep", "Write Flash Drive Vela Carrier",
+                           "Write Flash Physical Drive", "Write Flash Tape Drive", "Sense Deferred Update Status",
+                           "Physical Drive Write Deferred Update", "Write Flash Backplane Pic"]
+        for machine in ("array8", "hostile", "hba"):
+            with self.subTest(machine=machine):
+                done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), "-kvr", "-f", machine],
+                                      cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      timeout=RUN_LIMIT, env=dict(os.environ, DRAVIX_MACHINE_TARGETS="3B,3C,12",
+                                                                  DRAVIX_MACHINE_OPCODE="98,99"))
+                self.assertEqual(done.returncode, 0, done.stderr.decode("latin-1"))
+                lines = done.stderr.decode("latin-1").splitlines()
+                received = [line for line in lines if line.startswith("target ")]
+                self.assertEqual([line for line in received if line.endswith(" 3B")], [])
+                self.assertEqual([line for line in lines if line.startswith(("controller ", "csmi "))], [])
+                # The drives were asked their INQUIRY; on array8 the
+                # processors their manufacturing inquiry and chip revision
+                # (hostile's processor is of no product a report reads).
+                self.assertIn("target device 12", received)
+                if machine == "array8":
+                    self.assertIn("target enclosure 3C", received)
+                with zipfile.ZipFile(self.path(machine + ".zip")) as opened:
+                    dump = opened.read("mirtapiDump.txt").decode("latin-1")
+                os.remove(self.path(machine + ".zip"))
+                self.assertIn("\t\tRead Device Diagnostic Info", dump)
+                for name in flashOperations:
+                    self.assertNotRegex(dump, r"\t\t" + re.escape(name) + r"(?:\n| :\t)", (machine, name))
+                self.assertNotIn("OPERATION_WRITE_FLASH", dump)
+
     def test_operation_dump_lists_them(self):
         for machine in self.MACHINES:
             with self.subTest(machine=machine):

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SEPFlashFixture.h"
@@ -32,6 +37,8 @@ namespace AC = Interface::StorageMod::ArrayController;
 
 constexpr char const* OPERATION = Names::OPERATION_WRITE_FLASH_SEP_FIRMWARE;
 constexpr char HBA_TYPE[] = "ATTR_VALUE_TYPE_HBA";
+constexpr std::uint32_t CSMI_PAUSE = 0xCC770031u;
+constexpr std::uint32_t CSMI_RESUME = 0xCC770032u;
 constexpr char SRECORDS[] = "S00600004844521B\r\nS1130000285F245F2212226A000424290008237C2A\r\nS9030000FC\r\n";
 
 Unit unit(std::uint16_t index, std::string product, std::string firmware = "5.00")
@@ -75,6 +82,80 @@ Lines driverLines(Sim::LogCapture const& log)
     return found;
 }
 
+// Holds each background-activity pause a CSMI adapter receives (a job's
+// first request, on the job's own thread) until every one of `total` has
+// arrived or none has come for half a second, then lets the held ones go
+// together. The sizes of the groups let go are the numbers of jobs that ran
+// at once; each group's threads and the SAS addresses paused are kept.
+class PauseGroups {
+public:
+    PauseGroups(Sim::CsmiDevice& adapter, std::size_t total) : m_adapter(adapter), m_total(total)
+    {
+        adapter.SetRequestHandler(CSMI_PAUSE, [this](Sim::CsmiCall const& call) {
+            Sim::WithDeviceLocksReleased([this, &call] { hold(call); });
+        });
+    }
+    ~PauseGroups() { m_adapter.SetRequestHandler(CSMI_PAUSE, nullptr); }
+
+    std::vector<std::size_t> sizes() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::size_t> found;
+        for (std::set<std::thread::id> const& threads : m_threads) {
+            found.push_back(threads.size());
+        }
+        return found;
+    }
+    std::vector<std::set<std::thread::id>> threads() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_threads;
+    }
+    // The last byte of each SAS address paused, in arrival order.
+    std::vector<unsigned> addresses() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_addresses;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds QUIET{500};
+
+    void hold(Sim::CsmiCall const& call)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_addresses.push_back(call.buffer.size() > 27 ? call.buffer[27] : 0u);
+        if (m_held++ == 0) {
+            m_threads.emplace_back();
+        }
+        m_threads.back().insert(std::this_thread::get_id());
+        ++m_arrived;
+        m_lastArrival = std::chrono::steady_clock::now();
+        std::size_t const group = m_threads.size();
+        m_changed.notify_all();
+        while (m_released < group) {
+            if (m_arrived == m_total || std::chrono::steady_clock::now() - m_lastArrival >= QUIET) {
+                m_held = 0;
+                m_released = group;
+                m_changed.notify_all();
+            } else {
+                m_changed.wait_until(lock, m_lastArrival + QUIET);
+            }
+        }
+    }
+
+    Sim::CsmiDevice& m_adapter;
+    std::size_t const m_total;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_held = 0;
+    std::vector<std::set<std::thread::id>> m_threads;
+    std::vector<unsigned> m_addresses;
+    std::size_t m_arrived = 0;
+    std::size_t m_released = 0;
+    std::chrono::steady_clock::time_point m_lastArrival;
+};
+
 class SEPFirmwareFlash : public SEPFlashFixture {
 protected:
     SEPFirmwareFlash()
@@ -92,6 +173,7 @@ protected:
     // commands by opcode ("98", "99", "identify"), the device list ("list"),
     // the rescan ("scan"), WRITE BUFFER by mode and SEP ("0E@20"), and waits
     // of a second or more ("sleep 135000"). Repeats in a row are one line.
+    // The threads that sent each line's commands go to threadsOf.
     void recordOrder()
     {
         Sim::SetCommandRecorder([this](Sim::ScsiTarget const& target, Sim::ScsiCommand const& command) {
@@ -117,6 +199,10 @@ protected:
                 }
             }
             note(line);
+            if (!line.empty()) {
+                std::lock_guard<std::mutex> lock(m_orderMutex);
+                threadsOf[line].insert(std::this_thread::get_id());
+            }
         });
         sim.SetSleepHook([this](std::uint32_t milliseconds) {
             if (milliseconds >= 1000) {
@@ -133,12 +219,48 @@ protected:
         }
     }
 
+    // After its activation the SEP of unit `n` comes back under another
+    // device index, as a restarted processor may: the controller lists it,
+    // identifies it and reaches it there from then on.
+    void comeBackAs(std::size_t n, std::uint16_t index)
+    {
+        enclosure(n).SetActivationHook([this, n, index] {
+            units[n].index = index;
+            describe(units);
+        });
+    }
+
+    // `count` SEPs of `product` behind one CSMI adapter, at SAS addresses
+    // 500605B0000000<01...>, each answering through a target of its own.
+    std::vector<DevicePtr> adapterSeps(char const* product, std::uint8_t count,
+                                       std::vector<std::shared_ptr<Sim::Enclosure>>& targets)
+    {
+        targets.clear();
+        std::vector<DevicePtr> seps;
+        for (std::uint8_t number = 1; number <= count; ++number) {
+            targets.push_back(std::make_shared<Sim::Enclosure>());
+            if (number == 1) {
+                seps.push_back(adapterSep(targets.back()));
+            } else {
+                char address[32];
+                std::snprintf(address, sizeof address, "CSMI:3:500605B0000000%02X", unsigned{number});
+                hba->Targets().Add({0x50, 0x06, 0x05, 0xB0, 0, 0, 0, number}, targets.back());
+                seps.push_back(DevicePtr(new Schema::SEP(csmiInfo(address, "SEP"), false, "")));
+                adapter->receive(seps.back());
+            }
+            setOn(seps.back(), "ATTR_NAME_PRODUCT_ID", product);
+            setOn(seps.back(), "ATTR_NAME_FIRMWARE_REVISION", "5.00");
+        }
+        return seps;
+    }
+
     OperationPtr onController() { return attach(OPERATION); }
     OperationPtr onSep(DevicePtr const& sep) { return attachTo<Schema::SEP>(sep, SEP_TYPE, OPERATION); }
 
     Core::OperationReturn flashController(Arguments const& arguments) { return perform(onController(), arguments); }
 
     std::vector<std::string> order;
+    std::map<std::string, std::set<std::thread::id>> threadsOf;
 
 private:
     std::mutex m_orderMutex;
@@ -320,6 +442,46 @@ TEST_F(SEPFirmwareFlash, CapabilityTreesAsPrinted)
     setOn(onAdapter, "ATTR_NAME_PRODUCT_ID", PRODUCT_ID_DOLMANT);
     setOn(onAdapter, "ATTR_NAME_FIRMWARE_REVISION", "5.00");
     EXPECT_EQ(tree(operation, onAdapter), fileClass + resetClass) << "no hot-plug option behind an adapter";
+
+    // Three SEPs of one product, one below its minimum: no product class
+    // (not all of them are flashable), the two unique ids, a maximum of 2.
+    for (DevicePtr const& sep : seps) {
+        controller->clear(sep);
+    }
+    std::vector<DevicePtr> const three =
+        place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS, "0.01"), unit(22, PRODUCT_ID_TEMBROS)});
+    EXPECT_EQ(tree(operation, controller),
+              "Class: ATTR_NAME_UNIQUE_ID \n"
+              "   Instance: " + three[0]->getValueFor("ATTR_NAME_UNIQUE_ID") + "\n"
+              "   Instance: " + three[2]->getValueFor("ATTR_NAME_UNIQUE_ID") + "\n" +
+              fileClass +
+              "Class: ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE  [MIN: 0 MAX: 2]\n"
+              "   Instance:\t 0 (default)\n"
+              "Class: ATTR_NAME_FLASH_TYPE \n"
+              "   Instance:\t ATTR_VALUE_FLASH_TYPE_SERIAL (default)\n"
+              "   Instance: ATTR_VALUE_FLASH_TYPE_PARALLEL\n");
+    for (DevicePtr const& sep : three) {
+        controller->clear(sep);
+    }
+
+    // The products flashed in batches of eight offer the reset and hot-plug
+    // options on their SEPs; others the file alone.
+    struct Product {
+        char const* id;
+        std::string tree;
+    } const products[] = {
+        {PRODUCT_ID_DOLMANT, fileClass + resetClass + hotplugClass},
+        {PRODUCT_ID_DRENNIC, fileClass + resetClass + hotplugClass},
+        {PRODUCT_ID_GRISTAN, fileClass + resetClass + hotplugClass},
+        {PRODUCT_ID_SNORVA, fileClass + resetClass + hotplugClass},
+        {PRODUCT_ID_TEMBROS, fileClass},
+    };
+    for (Product const& product : products) {
+        SCOPED_TRACE(product.id);
+        DevicePtr const sep = place({unit(20, product.id)}).front();
+        EXPECT_EQ(tree(operation, sep), product.tree);
+        controller->clear(sep);
+    }
 }
 
 // --- Arguments -------------------------------------------------------------
@@ -327,7 +489,8 @@ TEST_F(SEPFirmwareFlash, CapabilityTreesAsPrinted)
 TEST_F(SEPFirmwareFlash, ArgumentsChooseTheSeps)
 {
     Bytes const image = Pattern(64);
-    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS)});
+    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS),
+                                               unit(22, "SIM SEP 12G     "), unit(23, PRODUCT_ID_CANTLOR)});
     std::string const first = seps[0]->getValueFor("ATTR_NAME_UNIQUE_ID");
     std::string const second = seps[1]->getValueFor("ATTR_NAME_UNIQUE_ID");
     struct Case {
@@ -348,6 +511,9 @@ TEST_F(SEPFirmwareFlash, ArgumentsChooseTheSeps)
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID"},
         {"a product no SEP has", withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_MERROW)}}),
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_PRODUCT_ID"},
+        {"an S-record product's image that is no S-record text",
+         withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_CANTLOR)}}), "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+         "ATTR_NAME_BUFFER_ADDRESS"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,7 +522,9 @@ TEST_F(SEPFirmwareFlash, ArgumentsChooseTheSeps)
         EXPECT_EQ(StatusOf(result), c.status);
         EXPECT_EQ(AttributeOf(result, "ATTR_NAME_ARGUMENT_NAME"), c.argument);
         EXPECT_EQ(ciss->BmicCommands().size(), before) << "no pause, no resume";
-        EXPECT_TRUE(enclosure(0).Commands().empty());
+        for (std::size_t n = 0; n < units.size(); ++n) {
+            EXPECT_TRUE(enclosure(n).Commands().empty()) << n;
+        }
     }
     EXPECT_EQ(AttributeOf(flashController(cases[2].arguments), "ATTR_NAME_OPERATION_FAILURE_REASON"),
               "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION");
@@ -370,6 +538,19 @@ TEST_F(SEPFirmwareFlash, ArgumentsChooseTheSeps)
     EXPECT_TRUE(byId) << StatusOf(byId) << " " << AttributeOf(byId, "ATTR_NAME_ARGUMENT_NAME");
     EXPECT_TRUE(enclosure(0).Commands().empty());
     EXPECT_FALSE(enclosure(1).Commands().empty());
+    std::string const srecordText = SRECORDS;
+    Bytes const srecords(srecordText.begin(), srecordText.end());
+    for (char const* chosen : {"SIM SEP 12G     ", PRODUCT_ID_GENERIC_SEP}) {
+        SCOPED_TRACE(chosen);
+        std::size_t const sent = enclosure(2).Commands().size();
+        Arguments byProduct = withImage(srecords, {{"ATTR_NAME_PRODUCT_ID", text(chosen)}});
+        byProduct.insert(byProduct.end(), reset.begin(), reset.end());
+        Core::OperationReturn const result = flashController(byProduct);
+        EXPECT_TRUE(result) << StatusOf(result) << " " << AttributeOf(result, "ATTR_NAME_ARGUMENT_NAME");
+        EXPECT_GT(enclosure(2).Commands().size(), sent);
+    }
+    EXPECT_TRUE(enclosure(0).Commands().empty());
+    EXPECT_TRUE(enclosure(3).Commands().empty());
 }
 
 // --- Runs ------------------------------------------------------------------
@@ -377,19 +558,44 @@ TEST_F(SEPFirmwareFlash, ArgumentsChooseTheSeps)
 TEST_F(SEPFirmwareFlash, ParallelRunOnAController)
 {
     Bytes const image = Pattern(5000);
-    place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS)});
+    Unit second = unit(21, PRODUCT_ID_TEMBROS);
+    second.physicalBox = 2;
+    place({unit(20, PRODUCT_ID_TEMBROS), second});
+    comeBackAs(1, 29);
     recordOrder();
     Sim::LogCapture log(2);
     Core::OperationReturn const result =
         flashController(withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(PRODUCT_ID_TEMBROS)},
                                           {Names::ATTR_NAME_FLASH_TYPE, text(Names::ATTR_VALUE_FLASH_TYPE_PARALLEL)}}));
     EXPECT_EQ(StatusOf(result), "ATTR_VALUE_STATUS_SUCCESS");
-    // Downloads of the two jobs interleave: only their set is checked.
+    // Downloads of the two jobs interleave: only their set, and that they
+    // all fall between the identities and the first activation, is checked.
     std::vector<std::string> downloads;
     std::vector<std::string> rest;
-    for (std::string const& line : order) {
-        (line.rfind("0E@", 0) == 0 ? downloads : rest).push_back(line);
+    std::size_t const identities = std::find(order.begin(), order.end(), "identify") - order.begin();
+    std::size_t const activations = std::find(order.begin(), order.end(), "0F@20") - order.begin();
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        bool const download = order[n].rfind("0E@", 0) == 0;
+        if (download) {
+            EXPECT_GT(n, identities) << order[n];
+            EXPECT_LT(n, activations) << order[n];
+        }
+        (download ? downloads : rest).push_back(order[n]);
     }
+    // Each download on a job's own thread; activations, rescan and pings on
+    // the performing thread, after the join.
+    std::set<std::thread::id> const performing = {std::this_thread::get_id()};
+    ASSERT_EQ(threadsOf["0E@20"].size(), 1u);
+    ASSERT_EQ(threadsOf["0E@21"].size(), 1u);
+    EXPECT_NE(threadsOf["0E@20"], threadsOf["0E@21"]);
+    EXPECT_EQ(threadsOf["0E@20"].count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(threadsOf["0E@21"].count(std::this_thread::get_id()), 0u);
+    for (char const* line : {"0F@20", "0F@21", "scan", "99"}) {
+        EXPECT_EQ(threadsOf[line], performing) << line;
+    }
+    // The second SEP came back as 29: its ping walks the new list (20, then
+    // 29, found by its WWID); the first's finds 20 at once.
+    EXPECT_EQ(identified(), (std::vector<std::uint16_t>{20, 21, 20, 20, 29}));
     std::sort(downloads.begin(), downloads.end());
     downloads.erase(std::unique(downloads.begin(), downloads.end()), downloads.end());
     EXPECT_EQ(downloads, (Lines{"0E@20", "0E@21"}));
@@ -536,6 +742,62 @@ TEST_F(SEPFirmwareFlash, SortsAndBatches)
     EXPECT_LE(std::max(lastOf("22"), lastOf("23")), firstOf("24"));
 }
 
+// How many jobs run at once, seen behind a CSMI adapter, where each job's
+// first request (its pause) goes out on its own thread: the adapter holds
+// the pauses until all have come or no more come, so a batch shows as one
+// group of pauses, and jobs started together beyond their batch would join
+// it.
+TEST_F(SEPFirmwareFlash, ParallelRunsAsManyAtOnceAsTheBatchAllows)
+{
+    Bytes const image = Pattern(100);
+    struct Case {
+        char const* what;
+        char const* product;
+        std::uint8_t seps;
+        char const* batch;
+        std::vector<std::size_t> groups;
+    } const cases[] = {
+        {"no batch given: all at once", PRODUCT_ID_TEMBROS, 5, nullptr, {5}},
+        {"batches of 2", PRODUCT_ID_TEMBROS, 5, "2", {2, 2, 1}},
+        {"a product flashed eight at a time", PRODUCT_ID_DOLMANT, 9, nullptr, {8, 1}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::shared_ptr<Sim::Enclosure>> targets;
+        std::vector<DevicePtr> const seps = adapterSeps(c.product, c.seps, targets);
+        std::size_t const before = hba->Calls().size();
+        PauseGroups pauses(*hba, c.seps);
+        Arguments arguments = withImage(image, {{"ATTR_NAME_PRODUCT_ID", text(c.product)},
+                                                {Names::ATTR_NAME_FLASH_TYPE, text(Names::ATTR_VALUE_FLASH_TYPE_PARALLEL)}});
+        if (c.batch != nullptr) {
+            arguments.push_back({Names::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, text(c.batch)});
+        }
+        OperationPtr const operation = attachTo<Schema::HostBusAdapter>(adapter, HBA_TYPE, OPERATION);
+        Core::OperationReturn const result = performOn(adapter, operation, arguments);
+        EXPECT_TRUE(result) << StatusOf(result);
+        EXPECT_EQ(pauses.sizes(), c.groups);
+        for (std::set<std::thread::id> const& group : pauses.threads()) {
+            EXPECT_EQ(group.count(std::this_thread::get_id()), 0u) << "each on a job's thread";
+        }
+        // Each SEP paused once, at its own address, and resumed once.
+        std::vector<unsigned> paused = pauses.addresses();
+        std::sort(paused.begin(), paused.end());
+        std::vector<unsigned> all(c.seps);
+        for (unsigned n = 0; n < c.seps; ++n) {
+            all[n] = n + 1;
+        }
+        EXPECT_EQ(paused, all);
+        std::vector<Sim::CsmiCall> const calls = hba->Calls();
+        EXPECT_EQ(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end(),
+                                [](Sim::CsmiCall const& call) { return call.code == CSMI_RESUME; }),
+                  c.seps);
+        for (std::size_t n = 0; n < targets.size(); ++n) {
+            EXPECT_EQ(targets[n]->WriteBuffer().Image(), image) << n;
+        }
+        root->clear(adapter);
+    }
+}
+
 TEST_F(SEPFirmwareFlash, AdapterRunSendsNoControllerCommands)
 {
     auto const target = std::make_shared<Sim::Enclosure>();
@@ -597,7 +859,8 @@ TEST_F(SEPFirmwareFlash, OneSepResetAndWait)
     Bytes const image = Pattern(100);
     std::string const text_ = SRECORDS;
     Bytes const srecords(text_.begin(), text_.end());
-    std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, "SIM SEP 12G     ")});
+    std::vector<DevicePtr> const seps = place(
+        {unit(20, PRODUCT_ID_TEMBROS), unit(21, "SIM SEP 12G     "), unit(22, PRODUCT_ID_GRISTAN, "1.1")});
     DevicePtr const sep = seps[0];
     recordOrder();
     Sim::LogCapture log(2);
@@ -615,15 +878,29 @@ TEST_F(SEPFirmwareFlash, OneSepResetAndWait)
               "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
     EXPECT_EQ(order, (Lines{"98", "identify", "0E@21", "99"}));
 
-    // An unregistered SEP fails with the reason, nothing sent.
-    Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = false;
-    order.clear();
-    OperationPtr const direct(static_cast<Core::DeviceOperation*>(new Operations::WriteFlashSEPFirmware()));
-    Core::OperationReturn const refused = performOn(generic, direct, ImageArguments(srecords));
-    Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = true;
-    EXPECT_EQ(StatusOf(refused), "ATTR_VALUE_STATUS_FAILURE");
-    EXPECT_EQ(AttributeOf(refused, "ATTR_NAME_OPERATION_FAILURE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE");
-    EXPECT_TRUE(order.empty());
+    // SEPs the filter would refuse fail with its reason and their unique id,
+    // nothing sent (performed without the filter, as a caller may).
+    struct Refused {
+        char const* what;
+        DevicePtr sep;
+        bool anyProduct;
+        char const* reason;
+    } const refusals[] = {
+        {"unregistered", generic, false, "ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE"},
+        {"below its minimum", seps[2], true, "ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION"},
+    };
+    for (Refused const& c : refusals) {
+        SCOPED_TRACE(c.what);
+        Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = c.anyProduct;
+        order.clear();
+        OperationPtr const direct(static_cast<Core::DeviceOperation*>(new Operations::WriteFlashSEPFirmware()));
+        Core::OperationReturn const refused = performOn(c.sep, direct, ImageArguments(srecords));
+        Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableAnySEPFlash = true;
+        EXPECT_EQ(StatusOf(refused), "ATTR_VALUE_STATUS_FAILURE");
+        EXPECT_EQ(AttributeOf(refused, "ATTR_NAME_OPERATION_FAILURE_REASON"), c.reason);
+        EXPECT_EQ(AttributeOf(refused, "ATTR_NAME_UNIQUE_ID"), c.sep->getValueFor("ATTR_NAME_UNIQUE_ID"));
+        EXPECT_TRUE(order.empty());
+    }
 }
 
 TEST_F(SEPFirmwareFlash, OneSepBehindAnAdapterIsNotAwaited)
@@ -639,6 +916,19 @@ TEST_F(SEPFirmwareFlash, OneSepBehindAnAdapterIsNotAwaited)
     EXPECT_TRUE(sim.Sleeps().empty()) << "reset, but no wait";
     EXPECT_EQ(pieces(*target).back(), (std::vector<std::uint32_t>{0x0F, 0, 0}));
     EXPECT_EQ(hba->Calls().size(), 4u) << "pause, download, activation, resume";
+    EXPECT_TRUE(ciss->BmicCommands().empty());
+
+    // The SEP refusing its image as a controller's SEP gives the flash error:
+    // the adapter's road carries no controller command status, so this is
+    // a plain failure here, neither reset nor awaited, and still resumed.
+    target->QueueReply(FlashErrorReply(7));
+    sim.ClearSleeps();
+    std::size_t const before = hba->Calls().size();
+    Core::OperationReturn const failed = performOn(sep, onSep(sep), ImageArguments(image));
+    EXPECT_EQ(StatusOf(failed), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(target->Commands().back().cdb.at(1), 0x0E) << "no activation";
+    EXPECT_TRUE(sim.Sleeps().empty());
+    EXPECT_EQ(hba->Calls().size() - before, 3u) << "pause, download, resume";
     EXPECT_TRUE(ciss->BmicCommands().empty());
 }
 

@@ -17,6 +17,10 @@ namespace {
 using namespace FlashTest;
 using Pieces = std::vector<std::vector<std::uint32_t>>;
 
+constexpr std::uint32_t CSMI_PAUSE = 0xCC770031u;
+constexpr std::uint32_t CSMI_SSP = 0xCC770018u;
+constexpr std::uint32_t CSMI_RESUME = 0xCC770032u;
+
 class SEPFlashJobs : public SEPFlashFixture {};
 
 TEST_F(SEPFlashJobs, ChunkedModesDownloadAndPublishTheUniqueId)
@@ -61,7 +65,16 @@ TEST_F(SEPFlashJobs, BehindAnAdapterTheJobPausesItsSep)
         Mode7SEPFlashThreadable job(sep, PRODUCT_ID_PRONKEL, image.data(), 100, false);
         job();
         EXPECT_EQ(static_cast<bool>(job.result), !fails);
-        EXPECT_EQ(hba->Calls().size() - before, 3u) << "pause, the download, resume";
+        std::vector<Sim::CsmiCall> const calls = hba->Calls();
+        ASSERT_EQ(calls.size() - before, 3u) << "pause, the download, resume";
+        EXPECT_EQ((std::vector<std::uint32_t>{calls[before].code, calls[before + 1].code, calls[before + 2].code}),
+                  (std::vector<std::uint32_t>{CSMI_PAUSE, CSMI_SSP, CSMI_RESUME}));
+        for (std::size_t n : {before, before + 2}) {
+            // The request names the SEP's SAS address.
+            ASSERT_GE(calls[n].buffer.size(), 28u);
+            std::vector<std::uint8_t> const address(calls[n].buffer.begin() + 20, calls[n].buffer.begin() + 28);
+            EXPECT_EQ(CommandTest::Hex(address), "50 06 05 B0 00 00 00 01");
+        }
     }
     EXPECT_TRUE(ciss->BmicCommands().empty());
 }
@@ -88,6 +101,28 @@ TEST_F(SEPFlashJobs, DeferredJobLogsItsLocation)
         EXPECT_EQ(log.Lines()[2].substr(0, 27), "Flash succeeded (Mode E) : ");
         EXPECT_EQ(AttributeOf(job.result, "ATTR_NAME_UNIQUE_ID"), "(none)") << "not before the reset";
     }
+    // On a multipath controller the active path's port and box are recorded
+    // only beside a port and box of the SEP's own, so the SEP's own win; an
+    // empty port or box 0 records no alternate to fall back on.
+    set(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
+    Sim::PhysicalUnitDescription ownAndPath = SepUnit(22, PRODUCT_ID_TEMBROS);
+    Sim::PhysicalUnitDescription pathOnly = SepUnit(23, PRODUCT_ID_TEMBROS);
+    pathOnly.physicalPort = "  ";
+    pathOnly.physicalBox = 0;
+    for (Sim::PhysicalUnitDescription* multipath : {&ownAndPath, &pathOnly}) {
+        multipath->pathPresentMap = 0x02;
+        multipath->activePath = 1;
+        multipath->pathPorts = {"1I", "2I"};
+        multipath->pathBoxes = {1, 3};
+    }
+    std::vector<DevicePtr> const paths = place({ownAndPath, pathOnly});
+    ModeEFSEPFlashThreadable ownJob(paths[0], PRODUCT_ID_TEMBROS, image.data(), 5000, true);
+    ModeEFSEPFlashThreadable pathJob(paths[1], PRODUCT_ID_TEMBROS, image.data(), 5000, true);
+    EXPECT_EQ(ownJob.Location(), "1I:1");
+    EXPECT_EQ(pathJob.Location(), ":0");
+    EXPECT_EQ(ownJob.identity.location().alternatePort, "2I");
+    EXPECT_EQ(unsigned{ownJob.identity.location().alternateBox}, 3u);
+
     // Behind an adapter the location comes from the SEP's attributes.
     DevicePtr const onAdapter = adapterSep(std::make_shared<Sim::Enclosure>());
     setOn(onAdapter, "ATTR_NAME_PORT", "3I");
@@ -137,8 +172,14 @@ TEST_F(SEPFlashJobs, DeferredJobResetAndSearchFollowItsDownload)
     enclosure(0).QueueReply(FlashErrorReply(0x01020304));
     flashError.Flash();
     EXPECT_EQ(AttributeOf(flashError.result, "ATTR_NAME_ADDITIONAL_STATUS"), "16909060");
+    EXPECT_EQ(AttributeOf(flashError.result, "ATTR_NAME_UNIQUE_ID"), sep->getValueFor("ATTR_NAME_UNIQUE_ID"));
     sent = enclosure(0).Commands().size();
-    flashError.Reset();
+    {
+        Sim::LogCapture resetLog(2);
+        flashError.Reset();
+        EXPECT_EQ(resetLog.Lines(), (std::vector<std::string>{"Resetting SEP (Mode F) : SEP at 1I:1 (20)",
+                                                              "Reset succeeded (Mode F) : SEP at 1I:1 (20)"}));
+    }
     ASSERT_EQ(enclosure(0).Commands().size(), sent + 1);
     EXPECT_EQ(CommandTest::Hex(enclosure(0).Commands().back().cdb), "3B 0F 00 00 00 00 00 00 00 00");
     EXPECT_EQ(StatusOf(flashError.result), "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");

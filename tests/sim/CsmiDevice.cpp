@@ -37,6 +37,9 @@ int CsmiDevice::Answer(std::uint32_t request, void* argument)
         return -EINVAL;
     }
     call.buffer.assign(buffer, buffer + call.length);
+    if (const auto handler = m_handlers.find(request); handler != m_handlers.end() && handler->second) {
+        handler->second(call);
+    }
 
     std::uint32_t returnCode = 0;
     if (request == SSP_PASSTHRU) {

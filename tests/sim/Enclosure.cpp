@@ -24,8 +24,13 @@ ScsiReply Enclosure::Answer(const ScsiCommand& command)
     }
     case 0x3C:
         return AnswerReadBuffer(m_readBuffers, command);
-    case 0x3B:
-        return AnswerWriteBuffer(m_writeBuffer, command);
+    case 0x3B: {
+        ScsiReply reply = AnswerWriteBuffer(m_writeBuffer, command);
+        if (cdb.size() > 1 && cdb[1] == 0x0F && m_activationHook) {
+            m_activationHook();
+        }
+        return reply;
+    }
     case 0x26: {  // vendor setting, read
         const auto found = m_settings.find(cdb[6]);
         if (found == m_settings.end()) {

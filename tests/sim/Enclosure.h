@@ -5,9 +5,12 @@
 // set, READ BUFFER of the vendor buffers set, WRITE BUFFER (each piece
 // recorded and the image assembled) and the vendor settings read (26h) and
 // written (27h) with controller-layout CDBs. What is asked for and not set
-// ends in CHECK CONDITION, ILLEGAL REQUEST.
+// ends in CHECK CONDITION, ILLEGAL REQUEST. An activation (WRITE BUFFER mode
+// 0Fh) may run a hook of the test's, which can make the processor come back
+// as a real one does after its restart (under another device index, say).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,12 +35,15 @@ public:
     void SetSetting(std::uint8_t opcode, std::vector<std::uint8_t> bytes) { m_settings[opcode] = std::move(bytes); }
 
     const FirmwareImage& WriteBuffer() const { return m_writeBuffer; }
+    // Runs after each activation has been recorded, before it is answered.
+    void SetActivationHook(std::function<void()> hook) { m_activationHook = std::move(hook); }
 
 protected:
     ScsiReply Answer(const ScsiCommand& command) override;
 
 private:
     std::string m_product;
+    std::function<void()> m_activationHook;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_pages;
     ReadBuffers m_readBuffers;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_settings;

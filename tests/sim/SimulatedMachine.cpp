@@ -259,7 +259,7 @@ std::vector<std::uint8_t> chipRevisionRecord(std::uint64_t revision)
 // A SEP or an expander of the physical unit report. "boxIndex" places it in
 // the box of that index (none: FFh, below the controller); "versions" or
 // "chipRevision" give the processor a SCSI side answering its
-// manufacturing inquiry with them.
+// manufacturing inquiry with them (the loader gives every SEP one).
 PhysicalUnitDescription unit(const Json& item, const char* where)
 {
     checkKeys(item, {"index", "vendor", "product", "serial", "firmware", "box", "port", "boxIndex", "versions",
@@ -571,6 +571,12 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
             for (const Json& sep : item.value("seps", Json::array())) {
                 drives.seps.push_back(unit(sep, "a SEP"));
+                // Every processor has a SCSI side, which records what it is
+                // sent; without versions or a chip revision it keeps no
+                // manufacturing inquiry.
+                if (!drives.seps.back().target) {
+                    drives.seps.back().target = std::make_shared<Enclosure>(drives.seps.back().product);
+                }
             }
             for (const Json& expander : item.value("expanders", Json::array())) {
                 drives.expanders.push_back(unit(expander, "an expander"));

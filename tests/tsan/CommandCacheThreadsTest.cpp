@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "CommandCacheFixture.h"
+#include "command/ConcreteBMICDevice.h"
 #include "common/Thread.h"
 #include "common/Threadable.h"
 
@@ -71,6 +73,26 @@ TEST_F(CacheThreads, ListsAndStatesChangeHandsBetweenThreads)
         SetCommandCacheState(true);
     });
     EXPECT_FALSE(IsValidDeviceHandle(controllerHandle));
+}
+
+// A controller's per-opcode read sizes are shared by every device that
+// forwards to it, and threads that send through the one controller at once
+// (the parallel SEP flash) reach them together: the record's own lock keeps
+// it whole.
+TEST(ReadSizeRecord, ThreadsRecordAndReadAtOnce)
+{
+    ConcreteBMICDevice sender("CISS:0", 32, 128);
+    auto recordAndRead = [&sender](std::uint8_t first) {
+        for (unsigned n = 0; n < 2000; ++n) {
+            const auto opcode = static_cast<std::uint8_t>(first + n % 16);
+            sender.WriteSizeToCacheFor(opcode, n);
+            (void)sender.readSizeFromCacheFor(static_cast<std::uint8_t>(opcode + 1));
+        }
+    };
+    std::thread other(recordAndRead, std::uint8_t{0x10});
+    recordAndRead(0x18);
+    other.join();
+    EXPECT_EQ(sender.readSizeFromCacheFor(0x10), 1984u) << "the last size only the first thread recorded";
 }
 
 }  // namespace
