@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "DriveDumpBench.h"
+#include "core/ReenumeratePredicate.h"
 #include "diagnostics/DiagnosticMod.h"
 #include "sim/Enclosure.h"
 #include "storage/Array.h"
@@ -58,37 +63,68 @@ Bytes manufacturing(std::vector<Bytes> const& records)
     return data;
 }
 
-// A configuration page of the SEP revision given and `types` type headers
-// of one element each.
-Bytes configurationPage(char const revision[4], std::size_t types)
+// A page's length field (bytes 2-3): what follows its 4-byte header.
+void setPageLength(Bytes& page, std::size_t length)
+{
+    page[2] = static_cast<std::uint8_t>(length >> 8);
+    page[3] = static_cast<std::uint8_t>(length);
+}
+
+// A configuration page of the SEP revision given and one type header per
+// entry of `elements`, of that many elements.
+Bytes configurationPage(char const revision[4], Bytes const& elements)
 {
     Bytes page(48, 0);
     page[0] = 0x01;
-    page[10] = static_cast<std::uint8_t>(types);
+    page[10] = static_cast<std::uint8_t>(elements.size());
     page[11] = 36;
     std::copy(revision, revision + 4, page.begin() + 44);
-    for (std::size_t t = 0; t < types; ++t) {
-        page.insert(page.end(), {0x01, 0x01, 0x00, 0x00});
+    for (std::uint8_t const count : elements) {
+        page.insert(page.end(), {0x01, count, 0x00, 0x00});
     }
-    page[2] = static_cast<std::uint8_t>((page.size() - 4) >> 8);
-    page[3] = static_cast<std::uint8_t>(page.size() - 4);
+    setPageLength(page, page.size() - 4);
     return page;
 }
 
-// An element descriptor page: per type an empty overall descriptor and one
-// element descriptor of the text given (of its own length).
-Bytes descriptorPage(std::vector<std::string> const& texts)
+// An element descriptor page: per type an empty overall descriptor, then
+// one element descriptor per text given (each of its own length).
+Bytes descriptorPage(std::vector<Lines> const& types)
 {
     Bytes page(8, 0);
     page[0] = 0x07;
-    for (std::string const& text : texts) {
+    for (Lines const& texts : types) {
         page.insert(page.end(), {0, 0, 0, 0});
-        page.insert(page.end(), {0, 0, 0, static_cast<std::uint8_t>(text.size())});
-        page.insert(page.end(), text.begin(), text.end());
+        for (std::string const& text : texts) {
+            page.insert(page.end(), {0, 0, 0, static_cast<std::uint8_t>(text.size())});
+            page.insert(page.end(), text.begin(), text.end());
+        }
     }
-    page[2] = static_cast<std::uint8_t>((page.size() - 4) >> 8);
-    page[3] = static_cast<std::uint8_t>(page.size() - 4);
+    setPageLength(page, page.size() - 4);
     return page;
+}
+
+// A re-enumeration that discovers nothing again and keeps the children.
+class KeepChildren : public Core::Device::ReenumeratePredicate {
+public:
+    bool canRemoveStaleChildrenFor(DevicePtr) const override { return false; }
+};
+
+// The diagnostic read performed on the device, as the report performs it,
+// on a thread of its own. A perform still running after the limit ends the
+// test program: the hung thread holds the tree's lock, so the test could not
+// even tear its devices down, and a hang is to be a failure, not a stuck run.
+Core::OperationReturn performWithin(DevicePtr const& device, std::chrono::seconds limit)
+{
+    char const* const read = Interface::DiagnosticMod::SEP::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO;
+    std::string const id = device->toString();  // asked now: it takes the lock a hung read holds
+    std::future<Core::OperationReturn> done =
+        std::async(std::launch::async, [device, read] { return device->perform(device->getOperation(read)); });
+    if (done.wait_for(limit) != std::future_status::ready) {
+        std::fprintf(stderr, "the diagnostic read of %s still running after %lld s\n", id.c_str(),
+                     static_cast<long long>(limit.count()));
+        std::abort();
+    }
+    return done.get();
 }
 
 class EnclosureVisit : public ::testing::Test {
@@ -144,14 +180,23 @@ TEST_F(EnclosureVisit, BusParametersPerLocationThenVersionsByFamily)
               (Lines{"STRUCTURE {NAME=t:SUBCOMPONENT_VERSIONS}",
                      "  MEMBER {NAME=t:PowerSupply, SIZE=u8:1, TYPE=t:BYTE, VALUE=t:(1) 1.00, (2) 1.10}"}));
 
+    // Manufacturing data whose one entry does not start with 10h: the
+    // section without members.
+    auto unmarked = std::make_shared<Sim::Enclosure>();
+    unmarked->SetReadBuffer(0x01, 0xD0, manufacturing({{0x00, 0, 6, 0, '1', '.', '0', '0'}}));
+    DevicePtr const unmarkedBox = enclosure({});
+    processor(unmarkedBox, 24, "XRB60           ", unmarked);
+    EXPECT_EQ(canonicalTree(children(bench.dump<Schema::StorageEnclosure>(unmarkedBox)).at(0)),
+              Lines{"STRUCTURE {NAME=t:SUBCOMPONENT_VERSIONS}"});
+
     // The family reading the diagnostic pages; descriptors of unequal
     // lengths, the Port A link module taking Port B's version.
     auto pagesSep = std::make_shared<Sim::Enclosure>();
-    pagesSep->SetDiagnosticPage(0x01, configurationPage("v2.5", 13));
-    std::vector<std::string> texts(13, "");
-    texts[3] = "3.10 power";
-    texts[4] = "1.2";
-    texts[12] = "4.00";
+    pagesSep->SetDiagnosticPage(0x01, configurationPage("v2.5", Bytes(13, 1)));
+    std::vector<Lines> texts(13, Lines{""});
+    texts[3] = {"3.10 power"};
+    texts[4] = {"1.2"};
+    texts[12] = {"4.00"};
     pagesSep->SetDiagnosticPage(0x07, descriptorPage(texts));
     DevicePtr const pronkel = enclosure({});
     processor(pronkel, 21, PRODUCT_ID_PRONKEL, pagesSep);
@@ -175,6 +220,47 @@ TEST_F(EnclosureVisit, BusParametersPerLocationThenVersionsByFamily)
     EXPECT_TRUE(sections(bench.dump<Schema::StorageEnclosure>(enclosure({}))).empty());
 }
 
+TEST_F(EnclosureVisit, EachDescriptorAtItsOwnLengthInsideThePage)
+{
+    // Positions 0-5: two fan modules of position 4 of unequal lengths, then
+    // position 5's revision.
+    Bytes const configuration = configurationPage("v2.5", {1, 1, 1, 1, 2, 1});
+    std::vector<Lines> types(6, Lines{""});
+    types[4] = {"1.0", "2.00 fan"};
+    types[5] = {"5.50"};
+    Bytes const whole = descriptorPage(types);
+    // Position 5's element descriptor: its last 8 bytes.
+    Bytes pageEndsBefore = whole;
+    setPageLength(pageEndsBefore, whole.size() - 4 - 8);
+    Bytes const cutShort(whole.begin(), whole.end() - 8);
+    Lines const header = {"STRUCTURE {NAME=t:SUBCOMPONENT_VERSIONS}",
+                          "  MEMBER {NAME=t:SEP, SIZE=u8:1, TYPE=t:BYTE, VALUE=t:(1) 2.5}",
+                          "  MEMBER {NAME=t:FanModule1, SIZE=u8:1, TYPE=t:BYTE, VALUE=t:(1) 1.0, (2) 2.00}"};
+    Lines withLast = header;
+    withLast.push_back("  MEMBER {NAME=t:FanModule2, SIZE=u8:1, TYPE=t:BYTE, VALUE=t:(1) 5.50}");
+    struct Case {
+        char const* name;
+        Bytes descriptors;
+        Lines expected;
+    };
+    std::vector<Case> const cases = {
+        {"the whole page", whole, withLast},
+        // The target sends the revision, but past the page's own length.
+        {"the page length ends before the last descriptor", pageEndsBefore, header},
+        // The page length covers the revision, but it never came back.
+        {"the answer cut short", cutShort, header},
+    };
+    std::uint16_t index = 50;
+    for (Case const& c : cases) {
+        auto target = std::make_shared<Sim::Enclosure>();
+        target->SetDiagnosticPage(0x01, configuration);
+        target->SetDiagnosticPage(0x07, c.descriptors);
+        DevicePtr const box = enclosure({});
+        processor(box, index++, PRODUCT_ID_PRONKEL, target);
+        EXPECT_EQ(canonicalTree(children(bench.dump<Schema::StorageEnclosure>(box)).at(0)), c.expected) << c.name;
+    }
+}
+
 TEST_F(EnclosureVisit, VersionReadsFailing)
 {
     // Page 01h refused: its failure record alone; page 07h refused: the
@@ -185,7 +271,7 @@ TEST_F(EnclosureVisit, VersionReadsFailing)
     EXPECT_EQ(sections(bench.dump<Schema::StorageEnclosure>(first)), Lines{"SUBCOMPONENT_VERSIONS error"});
 
     auto noDescriptors = std::make_shared<Sim::Enclosure>();
-    noDescriptors->SetDiagnosticPage(0x01, configurationPage("    ", 0));
+    noDescriptors->SetDiagnosticPage(0x01, configurationPage("    ", {}));
     DevicePtr const second = enclosure({});
     processor(second, 31, PRODUCT_ID_PRONKEL, noDescriptors);
     NodePtr const root = bench.dump<Schema::StorageEnclosure>(second);
@@ -249,11 +335,15 @@ TEST_F(EnclosureVisit, ProcessorsExpandersCagesAndArrays)
 
 TEST_F(EnclosureVisit, ProcessorHardwareRevision)
 {
-    // The hardware-revision read attached to processors, performed by the
-    // visit on the processor it visits (a nested perform under its lock).
+    // The diagnostic read and the hardware-revision read attached to
+    // processors. The report performs the diagnostic read on the processor,
+    // under its lock; the visit performs the revision read on the same
+    // processor inside it, taking that lock again on the same thread.
     Interface::DiagnosticMod::InitializeModule();
-    Core::Device::RegisterOperation(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP,
-                                    Interface::DiagnosticMod::SEP::OPERATION_READ_SEP_INFO);
+    for (char const* operation : {Interface::DiagnosticMod::SEP::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO,
+                                  Interface::DiagnosticMod::SEP::OPERATION_READ_SEP_INFO}) {
+        Core::Device::RegisterOperation(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP, operation);
+    }
     auto chip = [](std::uint8_t descriptor, std::uint8_t revision) {
         Bytes bytes(24, 0);
         bytes[12] = descriptor;
@@ -280,8 +370,12 @@ TEST_F(EnclosureVisit, ProcessorHardwareRevision)
             target->SetReadBuffer(0x01, 0xD0, c.answer);
         }
         DevicePtr const sep = processor(node.controller, index++, c.productId, target);
-        sep->RefreshOperations();
-        NodePtr const root = bench.dump<Schema::SEP>(sep);
+        // Its read operations attached as a re-enumeration attaches them,
+        // then its write-type ones (the revision read).
+        sep->Reenumerate(KeepChildren());
+        Core::OperationReturn const result = performWithin(sep, std::chrono::seconds(30));
+        ASSERT_TRUE(static_cast<bool>(result)) << c.name;
+        NodePtr const root = result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>();
         EXPECT_EQ(sections(root), c.expected) << c.name;
         if (c.expected.size() == 2) {
             EXPECT_EQ(canonicalTree(children(root).at(1)),

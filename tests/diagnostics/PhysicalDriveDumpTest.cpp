@@ -11,6 +11,7 @@
 
 #include "DriveDumpBench.h"
 #include "command/CommandCache.h"
+#include "sim/SimulatedDriveConfiguration.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
@@ -49,6 +50,16 @@ std::shared_ptr<Sim::SasDrive> answeringDrive()
     drive->SetVpdPage(0x83, {0x00, 0x83, 0x00, 0x0C, 0x01, 0x03, 0x00, 0x08, 0x50, 0, 0, 0, 0, 0, 0, 1});
     drive->SetModeData({0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0x01, 0x02, 0x11, 0x22});
     return drive;
+}
+
+// A tape answering its pages, as the simulated machines build it.
+std::shared_ptr<Sim::TapeDrive> answeringTape()
+{
+    Sim::TapeDescription tape;
+    tape.vendor = "SIMVEND";
+    tape.product = "SIM TAPE";
+    tape.serialNumber = "TP01";
+    return Sim::TapeTarget(tape);
 }
 
 class PhysicalDriveVisit : public ::testing::Test {
@@ -176,7 +187,7 @@ TEST_F(PhysicalDriveVisit, OneFirmwareFamilyHasNoScsiPages)
     EXPECT_TRUE(target->Commands().empty());
 
     // The tape of that family: identify data and special inquiry only.
-    EXPECT_EQ(sections(bench.dump<Schema::TapeDrive>(bench.tape(node, 6, answeringDrive()))),
+    EXPECT_EQ(sections(bench.dump<Schema::TapeDrive>(bench.tape(node, 6, answeringTape()))),
               (Lines{"PHYSICAL_DRIVE_STATUS", "PASS_THROUGH_SPECIAL_INQUIRY"}));
 }
 
@@ -199,15 +210,22 @@ TEST(TapeAndExternalControllerVisits, SectionsCommandsAndIdentity)
 {
     DriveDumpBench bench;
     SimulatedNode& node = bench.addController();
-    NodePtr const tape = bench.dump<Schema::TapeDrive>(bench.tape(node, 300, answeringDrive()));
+    NodePtr const tape = bench.dump<Schema::TapeDrive>(bench.tape(node, 300, answeringTape()));
     EXPECT_EQ(sections(tape), (Lines{"PHYSICAL_DRIVE_STATUS", "PASS_THROUGH_SPECIAL_INQUIRY", "VPD_PAGE_80",
                                      "VPD_PAGE_83"}));
+    // The tape's own pages: its serial, its vendor identification.
+    EXPECT_EQ(memberValues(children(tape).at(2)), Lines{"bProductSerialNumber=TP01"});
+    NodePtr const entries = children(children(tape).at(3)).at(0);
+    ASSERT_EQ(children(entries).size(), 1u);
+    Lines const vendorIdentification = memberValues(children(entries).at(0));
+    EXPECT_EQ(vendorIdentification.front(), "bCodeSet=ASCII");
+    EXPECT_EQ(vendorIdentification.back(), "bIdentifier (as String)=SIMVEND SIM TAPE        TP01");
     EXPECT_EQ(text(tape, Tree::ATTR_NAME_TYPE), "ATTR_VALUE_TYPE_TAPE_DRIVE");
     EXPECT_EQ(text(children(tape).at(1), Tree::ATTR_NAME_SIZE), "802");
     EXPECT_EQ(DriveDumpBench::cdbs(node, SPECIAL_INQUIRY), Lines{"26 00 2C 00 00 00 92 03 22 01"});
     // A refused special inquiry leaves its failure record alone.
     node.bmic->FailAnswer(driveKey(SPECIAL_INQUIRY, 7), 0, checkCondition(0x05, 0x3A, 0x00, std::vector<std::uint8_t>(802, 1)));
-    EXPECT_EQ(sections(bench.dump<Schema::TapeDrive>(bench.tape(node, 7, answeringDrive()))),
+    EXPECT_EQ(sections(bench.dump<Schema::TapeDrive>(bench.tape(node, 7, answeringTape()))),
               (Lines{"PHYSICAL_DRIVE_STATUS", "PASS_THROUGH_SPECIAL_INQUIRY error", "VPD_PAGE_80", "VPD_PAGE_83"}));
 
     // An external controller: its identify data by its index, then its

@@ -221,7 +221,8 @@ class Reports(Case):
     def test_drive_and_tape_dump_sections(self):
         """Each physical drive's dump holds its sections in order (every
         drive here is a hard disk, so no wear gauge, and the controller keeps
-        no extended drive data); the tape its four."""
+        no extended drive data); the tape its four, its pages read from the
+        tape itself: its serial number and its device identification."""
         contents = self.report("array8")
         root = ElementTree.fromstring(contents["KVRReport.xml"])
         drive = ["Physical Drive Status", "Monitor and Performance Statistics (Since Factory)",
@@ -230,12 +231,21 @@ class Reports(Case):
         tape = ["Physical Drive Status", "Pass Through Special Inquiry", "VPD Page 80 - Serial Number",
                 "VPD Page 83 - Array Information"]
         found = {"PhysicalDrive": [], "TapeDrive": []}
+        tapes = []
         for device in root.iter("Device"):
             if device.get("deviceType") in found:
                 found[device.get("deviceType")].append(
                     [child.get("id") for child in device if child.tag == "MetaStructure"])
+            if device.get("deviceType") == "TapeDrive":
+                tapes.append({child.get("id"): child for child in device if child.tag == "MetaStructure"})
         self.assertEqual(found["PhysicalDrive"], [drive] * 8)
         self.assertEqual(found["TapeDrive"], [tape])
+        # Sections, not failure records: the serial, and the vendor
+        # identification of vendor, product and serial.
+        serial, identification = tapes[0]["VPD Page 80 - Serial Number"], tapes[0]["VPD Page 83 - Array Information"]
+        self.assertEqual([field.get("value") for field in serial], ["TP8A0001"])
+        self.assertEqual([field.get("value") for field in identification.iter("MetaProperty")][-1],
+                         "DRAVSIM SIM TAPE LTO    TP8A0001")
 
     def test_enclosure_processor_expander_array_and_adapter_sections(self):
         """Each box's bus parameters (one location each), the subcomponent

@@ -53,9 +53,11 @@ ScsiReply TapeDrive::Answer(const ScsiCommand& command)
         return {};
     case 0x12:
         if ((cdb[1] & 0x01) != 0) {
-            return InvalidField();
+            return AnswerVpdPage(m_vpd, command);
         }
-        return DataReply(StandardInquiryData(0x01, 0x06, "SIMVEND", "SIM TAPE", "", 96), GetBE(cdb, 3, 2));
+        return DataReply(StandardInquiryData(0x01, 0x06, m_vendor, m_product, "", 96), GetBE(cdb, 3, 2));
+    case 0x5A:
+        return AnswerModeSense10(m_modeData, command);
     case 0x3B:
         return AnswerWriteBuffer(m_writeBuffer, command);
     default:

@@ -50,16 +50,33 @@ private:
     FirmwareImage m_writeBuffer;
 };
 
-// A tape drive: standard INQUIRY (device type 01h), TEST UNIT READY and
-// WRITE BUFFER (each piece recorded and the image assembled).
+// A tape drive: standard INQUIRY (device type 01h) of its vendor and
+// product, the vital product data pages set (00h built from them), MODE
+// SENSE (10) of the mode data set, TEST UNIT READY and WRITE BUFFER (each
+// piece recorded and the image assembled). What is asked for and not set
+// ends in CHECK CONDITION, ILLEGAL REQUEST.
 class TapeDrive : public ScsiTarget {
 public:
+    explicit TapeDrive(std::string vendor = "SIMVEND", std::string product = "SIM TAPE")
+        : m_vendor(std::move(vendor)), m_product(std::move(product))
+    {
+    }
+
+    // A VPD page whole (header included).
+    void SetVpdPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_vpd[page] = std::move(bytes); }
+    // The whole mode parameter data MODE SENSE (10) answers.
+    void SetModeData(std::vector<std::uint8_t> bytes) { m_modeData = std::move(bytes); }
+
     const FirmwareImage& WriteBuffer() const { return m_writeBuffer; }
 
 protected:
     ScsiReply Answer(const ScsiCommand& command) override;
 
 private:
+    std::string m_vendor;
+    std::string m_product;
+    VpdPages m_vpd;
+    std::vector<std::uint8_t> m_modeData;
     FirmwareImage m_writeBuffer;
 };
 

@@ -51,11 +51,8 @@ ScsiReply SasDrive::Answer(const ScsiCommand& command)
         PutBE(data.data(), 8, m_blockLength, 4);
         return DataReply(std::move(data), GetBE(cdb, 10, 4));
     }
-    case 0x5A:  // MODE SENSE (10)
-        if (m_modeData.empty()) {
-            return InvalidField();
-        }
-        return DataReply(m_modeData, GetBE(cdb, 7, 2));
+    case 0x5A:
+        return AnswerModeSense10(m_modeData, command);
     case 0x4D: {  // LOG SENSE
         const auto from = m_logParameters.find({static_cast<std::uint8_t>(cdb[2] & 0x3F),
                                                 static_cast<std::uint16_t>(GetBE(cdb, 5, 2))});
@@ -86,19 +83,7 @@ ScsiReply SasDrive::AnswerInquiry(const ScsiCommand& command)
     if ((cdb[1] & 0x01) == 0) {
         return m_standardInquiry.empty() ? ScsiDisk::Answer(command) : DataReply(m_standardInquiry, allocation);
     }
-    if (cdb[2] == 0x00) {
-        std::vector<std::uint8_t> page = {0x00, 0x00, 0x00, 0x00, 0x00};
-        for (const auto& [code, bytes] : m_vpd) {
-            page.push_back(code);
-        }
-        page[3] = static_cast<std::uint8_t>(page.size() - 4);
-        return DataReply(std::move(page), allocation);
-    }
-    const auto found = m_vpd.find(cdb[2]);
-    if (found == m_vpd.end() || found->second.empty()) {
-        return InvalidField();
-    }
-    return DataReply(found->second, allocation);
+    return AnswerVpdPage(m_vpd, command);
 }
 
 ScsiReply SasDrive::AnswerAta(const ScsiCommand& command)

@@ -90,7 +90,7 @@ private:
     ScsiReply AnswerInquiry(const ScsiCommand& command);
     ScsiReply AnswerAta(const ScsiCommand& command);
 
-    std::map<std::uint8_t, std::vector<std::uint8_t>> m_vpd;
+    VpdPages m_vpd;
     std::vector<std::uint8_t> m_standardInquiry;
     std::uint32_t m_blockLength = 512;
     std::vector<std::uint8_t> m_refused;

@@ -89,6 +89,36 @@ ScsiReply AnswerWriteBuffer(FirmwareImage& image, const ScsiCommand& command)
     return {};
 }
 
+ScsiReply AnswerVpdPage(const VpdPages& pages, const ScsiCommand& command)
+{
+    const std::vector<std::uint8_t>& cdb = command.cdb;
+    if (cdb.size() < 5) {
+        return InvalidField();
+    }
+    const std::size_t allocation = GetBE(cdb, 3, 2);
+    if (cdb[2] == 0x00) {
+        std::vector<std::uint8_t> page = {0x00, 0x00, 0x00, 0x00, 0x00};
+        for (const auto& [code, bytes] : pages) {
+            page.push_back(code);
+        }
+        page[3] = static_cast<std::uint8_t>(page.size() - 4);
+        return DataReply(std::move(page), allocation);
+    }
+    const auto found = pages.find(cdb[2]);
+    if (found == pages.end() || found->second.empty()) {
+        return InvalidField();
+    }
+    return DataReply(found->second, allocation);
+}
+
+ScsiReply AnswerModeSense10(const std::vector<std::uint8_t>& modeData, const ScsiCommand& command)
+{
+    if (modeData.empty() || command.cdb.size() < 9) {
+        return InvalidField();
+    }
+    return DataReply(modeData, GetBE(command.cdb, 7, 2));
+}
+
 namespace {
 
 std::atomic<unsigned> g_firmwareDownloads{0};

@@ -54,6 +54,16 @@ ScsiReply AnswerReadBuffer(const ReadBuffers& buffers, const ScsiCommand& comman
 // buffer ID and offset; answered good.
 ScsiReply AnswerWriteBuffer(FirmwareImage& image, const ScsiCommand& command);
 
+// Vital product data pages by page code, each whole (header included).
+using VpdPages = std::map<std::uint8_t, std::vector<std::uint8_t>>;
+// INQUIRY with EVPD set: page 00h lists the pages set, another page is
+// answered as set; both cut to the allocation length. A page not set, or set
+// empty, ends in InvalidField.
+ScsiReply AnswerVpdPage(const VpdPages& pages, const ScsiCommand& command);
+// MODE SENSE (10): the whole mode parameter data, cut to the allocation
+// length; none set: InvalidField.
+ScsiReply AnswerModeSense10(const std::vector<std::uint8_t>& modeData, const ScsiCommand& command);
+
 // How many firmware downloads (WRITE BUFFER, and DOWNLOAD MICROCODE in ATA
 // PASS-THROUGH (16)) the targets of this process have received in all,
 // whatever carried them there.

@@ -177,13 +177,14 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     m_platform.AddDeviceNode("/dev/" + generic, node);
     m_nodes[description.pciAddress] = node;
     AnswerAsDescribed(*controller, description);
-    // SEPs and drives with a SCSI side answer at their unit addresses through
+    // SEPs, drives and tapes with a SCSI side answer at their unit addresses through
     // the driver and the tunnel.
     for (TargetMap* targets : {&controller->Targets(), &node->Driver().Targets()}) {
         AttachUnitTargets(*targets, description.drives.seps);
         AttachUnitTargets(*targets, description.drives.expanders);
         AttachExternalControllerTargets(*targets, description.drives.externalControllers);
         AttachDriveTargets(*targets, description.drives.driveAnswers);
+        AttachTapeTargets(*targets, description.drives.tapes);
     }
     return controller;
 }

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "sim/Bytes.h"
+#include "sim/DriveData.h"
 #include "sim/SasDrive.h"
 #include "sim/SimulatedArrayController.h"
 
@@ -464,6 +465,35 @@ std::vector<std::uint8_t> TapeIdentifyImage(const TapeDescription& tape)
     image[115] = tape.bay;
     image[1737] = tape.pathFailureMap;
     return image;
+}
+
+std::shared_ptr<TapeDrive> TapeTarget(const TapeDescription& tape)
+{
+    auto target = std::make_shared<TapeDrive>(tape.vendor, tape.product);
+    target->SetVpdPage(0x80, UnitSerialNumberPage(tape.serialNumber));
+    Designator vendorIdentification{2, 1, 0, std::vector<std::uint8_t>(24, ' ')};
+    PutText(vendorIdentification.bytes, 0, tape.vendor, 8);
+    PutText(vendorIdentification.bytes, 8, tape.product, 16);
+    vendorIdentification.bytes.insert(vendorIdentification.bytes.end(), tape.serialNumber.begin(),
+                                      tape.serialNumber.end());
+    std::vector<Designator> designators = {vendorIdentification};
+    if (tape.unit.wwid != std::array<std::uint8_t, 8>{}) {
+        designators.push_back({1, 3, 0, std::vector<std::uint8_t>(tape.unit.wwid.begin(), tape.unit.wwid.end())});
+    }
+    target->SetVpdPage(0x83, DeviceIdentificationPage(designators));
+    // Header (buffered mode, 8 bytes of block descriptor), then the block
+    // descriptor: default density, variable block length.
+    target->SetModeData({0x00, 0x0E, 0x00, 0x10, 0x00, 0x00, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0});
+    return target;
+}
+
+void AttachTapeTargets(TargetMap& targets, const std::vector<TapeDescription>& tapes)
+{
+    for (const TapeDescription& tape : tapes) {
+        if (tape.target) {
+            targets.Add(PhysicalUnitAddress(tape.unit.index), tape.target);
+        }
+    }
 }
 
 Lun ExternalControllerAddress(const ExternalControllerDescription& external)

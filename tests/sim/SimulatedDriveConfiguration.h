@@ -172,6 +172,9 @@ struct TapeDescription {
     std::string norvelVendor;           // vendor inquiry bytes 8-15
     std::string norvelProduct;          // 16-31
     std::string norvelRevision;         // 32-35
+    // The tape's SCSI side at its unit address (PhysicalUnitAddress),
+    // through the driver and the tunnel; none: the address answers nothing.
+    std::shared_ptr<ScsiTarget> target;
 };
 
 struct DriveConfiguration {
@@ -244,6 +247,14 @@ Lun ExternalControllerAddress(const ExternalControllerDescription& external);
 void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals);
 // The SCSI sides of the drives that have one, at their unit addresses.
 void AttachDriveTargets(TargetMap& targets, const std::vector<DriveAnswers>& drives);
+// The SCSI side of a tape as the description has it: its standard
+// inquiry (vendor, product), its unit serial number page, its device
+// identification page (a vendor identification designator of vendor,
+// product and serial, then its WWID as an NAA name when it has one) and
+// mode data of one block descriptor (variable block length).
+std::shared_ptr<TapeDrive> TapeTarget(const TapeDescription& tape);
+// The SCSI sides of the tapes that have one, at their unit addresses.
+void AttachTapeTargets(TargetMap& targets, const std::vector<TapeDescription>& tapes);
 // A tape's 92h and 15h answers.
 std::vector<std::uint8_t> TapeInquiryImage(const TapeDescription& tape);
 std::vector<std::uint8_t> TapeIdentifyImage(const TapeDescription& tape);

@@ -593,6 +593,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 tape.unit.product = tape.product;
                 tape.unit.serialNumber = tape.serialNumber;
                 tape.unit.firmware = tape.revision;
+                tape.target = TapeTarget(tape);
                 drives.tapes.push_back(tape);
             }
             if (item.contains("generate")) {
