@@ -107,6 +107,8 @@ TEST(IdentifyLeds, IntervalsAndTheBytesWritten)
         {"a blank, 12, letters", {{AC::ATTR_NAME_BLINK_INTERVAL, " 12ab"}}, OR::ATTR_VALUE_STATUS_SUCCESS, 121},
         {"86401 refused", {{AC::ATTR_NAME_BLINK_INTERVAL, "86401"}}, OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
         {"-1 refused", {{AC::ATTR_NAME_BLINK_INTERVAL, "-1"}}, OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
+        {"2^64 refused, not wrapped to a stop", {{AC::ATTR_NAME_BLINK_INTERVAL, "18446744073709551616"}},
+         OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
