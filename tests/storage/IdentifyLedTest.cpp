@@ -165,11 +165,13 @@ TEST(IdentifyLeds, ConcatenateStopAndLoadTestBits)
             // Without end: only the chosen drive is stopped.
             EXPECT_EQ(bench.flags(64), only(64, {{7, 0x03}}));
             EXPECT_EQ(Sim::Dword(bench.lastWritten(), 0), 864001u);
+            EXPECT_EQ(Sim::Dword(bench.lastWritten(), 4), 9u);
         } else {
             // A new duration 1 with the chosen drive marked; the others'
             // identify bits go, their load tests stay.
             EXPECT_EQ(bench.flags(64), only(64, {{2, 0x01}, {7, 0x02}}));
             EXPECT_EQ(Sim::Dword(bench.lastWritten(), 0), 1u);
+            EXPECT_EQ(Sim::Dword(bench.lastWritten(), 4), 0u);
         }
     }
 }
