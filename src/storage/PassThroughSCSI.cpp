@@ -192,7 +192,7 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device)
             SCSIRequestSense requestSense(sense, SENSE_LENGTH);
             if (requestSense(*scsi)) {
                 // Decoded by its response code, from the bytes the device returned.
-                SenseFields const fields = DecodeSenseData(sense, SENSE_LENGTH);
+                SenseFields const fields = DecodeSenseData(sense, requestSense.Transferred());
                 publishNumber(result, OR::ATTR_NAME_SCSI_SENSE_KEY, fields.senseKey);
                 publishNumber(result, OR::ATTR_NAME_SCSI_ASC, fields.asc);
                 publishNumber(result, OR::ATTR_NAME_SCSI_ASCQ, fields.ascq);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "command/BmicCommandCatalogue.h"
@@ -50,6 +52,36 @@ constexpr std::uint8_t IDENTIFY_BIT = 0x01;
 constexpr std::size_t FLAGS_AT = 8;
 constexpr std::size_t FLAGS_WIDTH = 256;
 constexpr std::uint16_t FIXED_UNITS = 128;
+
+// The interval's seconds, read as numbers are read everywhere (leading
+// white space, an optional sign, the digits up to the first other
+// character; none: 0); nothing when the value lies above the longest
+// interval, however many digits it has, or is negative ("-1" would
+// otherwise wrap to the top of the range, a long text round to a short
+// duration).
+std::optional<std::uint32_t> intervalSeconds(std::string const& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && Conversion::isSpace(text[at])) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    std::uint32_t seconds = 0;
+    for (; at < text.size() && Conversion::isDigit(text[at]); ++at) {
+        seconds = seconds * 10 + static_cast<std::uint32_t>(text[at] - '0');
+        if (seconds > MAXIMUM_INTERVAL) {
+            return std::nullopt;
+        }
+    }
+    if (negative && seconds != 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 std::vector<DevicePtr> devicesBelow(DevicePtr const& root, char const* type)
 {
@@ -311,17 +343,13 @@ void WriteDeviceBlink::FilterDriveMapForMixedMode(DevicePtr device, PhysicalDriv
 Core::OperationReturn WriteDeviceBlink::blinkDevices(DevicePtr, BMICDevice& sender, PhysicalDriveMap const& drives)
 {
     Core::OperationReturn result;
-    std::string const intervalText = getArgValue(AC::ATTR_NAME_BLINK_INTERVAL);
-    // Read as an unsigned 64-bit number so that "-1" (which wraps to the
-    // top of the range) and overlong texts are refused, not wrapped into a
-    // short duration.
-    unsigned long long const seconds = Conversion::toNumber<unsigned long long>(intervalText);
-    if (seconds > MAXIMUM_INTERVAL) {
+    std::optional<std::uint32_t> const seconds = intervalSeconds(getArgValue(AC::ATTR_NAME_BLINK_INTERVAL));
+    if (!seconds) {
         DeviceCommandReturn::ArgumentProblem(MIRT::OperationReturn::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
                                              AC::ATTR_NAME_BLINK_INTERVAL, result);
         return result;
     }
-    std::uint32_t const code = static_cast<std::uint32_t>(seconds) * 10 + 1;
+    std::uint32_t const code = *seconds * 10 + 1;
     bool const concatenate = hasArgumentAndIs(AC::ATTR_NAME_CONCATENATE, AC::ATTR_VALUE_CONCATENATE_TRUE);
 
     SenseControllerCommand<SenseMaintenanceTrait> sense;

@@ -606,11 +606,14 @@ class Reports(Case):
     def test_maintenance_operations_offered_or_refused(self):
         """The maintenance and pass-through operations are offered or refused
         in the operation dump: the controller of array8 offers the identify
-        LEDs, their status and the controller pass-through; a controller in
-        HBA mode refuses the identify LEDs with their comment."""
+        LEDs, their status and the controller pass-through, its SAS drives
+        the SCSI pass-through and not the ATA one; a controller in HBA mode
+        refuses the identify LEDs with their comment."""
         dump = self.report("array8")["mirtapiDump.txt"].decode("latin-1")
-        for name in ("Write Device Blink", "Read Device Led Info", "Write Bmic Command", "Read Scsi Command"):
+        for name in ("Write Device Blink", "Read Device Led Info", "Write Bmic Command", "Read Scsi Command",
+                     "Write Scsi Command"):
             self.assertIn("\t\t" + name + "\n", dump)
+        self.assertIn("\t\tSend Ata Command :\tNot Applicable\n", dump)
         os.remove(self.path("array8.zip"))
         dump = self.report("hbamode")["mirtapiDump.txt"].decode("latin-1")
         self.assertIn("\t\tWrite Device Blink :\tController In Hba Mode\n"

@@ -1434,12 +1434,29 @@ def check_report_sections(check, inv, xml):
                     [info_key(s.get("Physical Drive Info", {})) for s, _ in drives if "Workload Information" in s], [])
 
 
+def sense_fields(data):
+    """(sense key, ASC, ASCQ) of sense data, read by its response code (fixed
+    or descriptor format); None for any other code or too few bytes."""
+    code = data[0] & 0x7F if data else 0
+    if code in (0x70, 0x71) and len(data) >= 14:
+        return (data[2] & 0x0F, data[12], data[13])
+    if code in (0x72, 0x73) and len(data) >= 4:
+        return (data[1] & 0x0F, data[2], data[3])
+    return None
+
+
+LOG_SENSE_CDB = "4D00400000000000FC00"
+REQUEST_SENSE_CDB = "030000008000"
+
+
 def check_passthrough(output, inv, check):
     """realkernel_passthrough: the read SCSI operation's raw INQUIRY answers
     GOOD on every disk; its raw LOG SENSE to a QEMU disk, which QEMU refuses,
-    answers CHECK CONDITION and publishes what the REQUEST SENSE after it
-    returned (the refusal itself, ILLEGAL REQUEST, stays in the record's own
-    sense buffer); the ATA operation's raw IDENTIFY DEVICE on the SATA disks
+    answers CHECK CONDITION, is followed by a REQUEST SENSE of 128 bytes, and
+    publishes what that REQUEST SENSE returned (the refusal itself, ILLEGAL
+    REQUEST, stays in the record's own sense buffer; on a LUN other than 0
+    QEMU's REQUEST SENSE answers other sense than the refusal, so there the
+    two differ); the ATA operation's raw IDENTIFY DEVICE on the SATA disks
     returns the words sg_sat_identify shows, with the eleven result
     registers."""
     what = "program realkernel_passthrough"
@@ -1468,8 +1485,19 @@ def check_passthrough(output, inv, check):
         check.equal(f"{what}: {node}: raw LOG SENSE to a QEMU disk: CHECK CONDITION, refused as ILLEGAL REQUEST "
                     "in the record's own sense buffer",
                     (r.get("status") != success, r.get("scsiStatus"), own[2] & 0x0F), (True, "2", 5))
-        check(all(re.fullmatch(r"\d+", r.get(k, "-")) for k in ("senseKey", "asc", "ascq")),
-              f"{what}: {node}: raw LOG SENSE: the following REQUEST SENSE's key, ASC and ASCQ published", str(r))
+        check.equal(f"{what}: {node}: raw LOG SENSE: a REQUEST SENSE of 128 bytes follows it, nothing else is sent",
+                    r.get("trace"), f"{LOG_SENSE_CDB} {REQUEST_SENSE_CDB}")
+        published = tuple(int(r[k]) if re.fullmatch(r"\d+", r.get(k, "-")) else None
+                          for k in ("senseKey", "asc", "ascq"))
+        answered = sense_fields(r.get("requestSense", []))
+        if check(answered is not None, f"{what}: {node}: raw LOG SENSE: the following REQUEST SENSE answered sense "
+                 "data", str(r)):
+            check.equal(f"{what}: {node}: raw LOG SENSE: the following REQUEST SENSE's key, ASC and ASCQ published",
+                        published, answered)
+            if d["hctl"].split(":")[-1] != "0":
+                check(published != sense_fields(own),
+                      f"{what}: {node}: raw LOG SENSE at a LUN other than 0: the REQUEST SENSE's answer published, "
+                      "not the refusal in the record's own sense", str(r))
     for disk in bed.SATA:
         for d in inv.by_serial(disk.serial):
             node = f"/dev/{d['block']}"

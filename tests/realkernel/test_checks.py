@@ -19,7 +19,7 @@ import test_devices  # noqa: E402
 
 PROGRAMS = ["realkernel_probe=/unused", "realkernel_discovery=/unused", "realkernel_iterators=/unused",
             "realkernel_commands=/unused", "realkernel_host=/unused", "realkernel_drive_readers=/unused",
-            "realkernel_drive_pages=/unused"]
+            "realkernel_drive_pages=/unused", "realkernel_passthrough=/unused"]
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample-results.txt")) as f:
     SAMPLE = f.read()
@@ -108,6 +108,21 @@ def volume_unlinked(identity_end):
 
 
 ITERATORS = "program realkernel_iterators"
+PASSTHROUGH = "program realkernel_passthrough"
+
+
+def passthrough_line(kind, serial):
+    """The marker of the pass-through program's line of that kind for the disk of that serial."""
+    return f'"kind":"{kind}","node":"/dev/{disk(serial)}"'
+
+
+def identify_word_changed(serial):
+    """A tampering: the first IDENTIFY word the ATA operation returned for that disk, plus one."""
+    def tamper(text):
+        marker = re.escape(passthrough_line("ata-identify", serial))
+        return re.sub(marker + r'([^\n]*?"words":\[)(\d+)', lambda m: m.group(0)[:-len(m.group(2))] +
+                      str(int(m.group(2)) + 1), text, count=1)
+    return tamper
 
 # (what differs, old text, new text or function, the check that must fail;
 # None: a difference that must pass)
@@ -292,6 +307,25 @@ TAMPERED = [
              '"trace":"85092E00000001000000000000002F00 85092E00000001000400010000002F00"'), None,
      f"{pages_disk('DRVSATA0002')}: usage logs: READ LOG EXT refused as sg_sat_read_gplog saw it (exit status 11): "
      "nothing more asked, no value published"),
+    # What the pass-through operations sent and brought back.
+    ("a raw INQUIRY answered CHECK CONDITION",
+     in_line(passthrough_line("inquiry", "DRVVS0001"), '"scsiStatus":"0"', '"scsiStatus":"2"'), None,
+     f"{PASSTHROUGH}: /dev/{disk('DRVVS0001')}: raw INQUIRY through the read SCSI operation answers GOOD"),
+    ("an IDENTIFY word the ATA operation returned otherwise", identify_word_changed("DRVSATA0001"), None,
+     f"{PASSTHROUGH}: /dev/{disk('DRVSATA0001')}: raw IDENTIFY DEVICE as sg_sat_identify shows it"),
+    ("no REQUEST SENSE after the refused LOG SENSE",
+     in_line(passthrough_line("log-sense", "DRVVS0001"), '"trace":"4D00400000000000FC00 030000008000"',
+             '"trace":"4D00400000000000FC00"'), None,
+     f"{PASSTHROUGH}: /dev/{disk('DRVVS0001')}: raw LOG SENSE: a REQUEST SENSE of 128 bytes follows it, nothing "
+     "else is sent"),
+    ("the refusal in the record's own sense published in place of the REQUEST SENSE's answer",
+     in_line(passthrough_line("log-sense", "DRVVS0002"), '"asc":"37"', '"asc":"32"'), None,
+     f"{PASSTHROUGH}: /dev/{disk('DRVVS0002')}: raw LOG SENSE: the following REQUEST SENSE's key, ASC and ASCQ "
+     "published"),
+    ("the refusal published at a LUN other than 0, whose REQUEST SENSE answers otherwise",
+     in_line(passthrough_line("log-sense", "DRVVS0002"), '"asc":"37"', '"asc":"32"'), None,
+     f"{PASSTHROUGH}: /dev/{disk('DRVVS0002')}: raw LOG SENSE at a LUN other than 0: the REQUEST SENSE's answer "
+     "published, not the refusal in the record's own sense"),
     ("the server's product name unlike the firmware's", '"ATTR_NAME_PRODUCT_NAME":"DRAVIX RACK 9"',
      '"ATTR_NAME_PRODUCT_NAME":"DRAVIX RACK 8"',
      "program realkernel_drive_readers: the server's identity and attributes as /sys/class/dmi/id shows them"),

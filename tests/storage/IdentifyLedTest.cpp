@@ -107,6 +107,8 @@ TEST(IdentifyLeds, IntervalsAndTheBytesWritten)
         {"a blank, 12, letters", {{AC::ATTR_NAME_BLINK_INTERVAL, " 12ab"}}, OR::ATTR_VALUE_STATUS_SUCCESS, 121},
         {"86401 refused", {{AC::ATTR_NAME_BLINK_INTERVAL, "86401"}}, OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
         {"-1 refused", {{AC::ATTR_NAME_BLINK_INTERVAL, "-1"}}, OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
+        {"2^64 refused, not wrapped to a stop", {{AC::ATTR_NAME_BLINK_INTERVAL, "18446744073709551616"}},
+         OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,11 +165,13 @@ TEST(IdentifyLeds, ConcatenateStopAndLoadTestBits)
             // Without end: only the chosen drive is stopped.
             EXPECT_EQ(bench.flags(64), only(64, {{7, 0x03}}));
             EXPECT_EQ(Sim::Dword(bench.lastWritten(), 0), 864001u);
+            EXPECT_EQ(Sim::Dword(bench.lastWritten(), 4), 9u);
         } else {
             // A new duration 1 with the chosen drive marked; the others'
             // identify bits go, their load tests stay.
             EXPECT_EQ(bench.flags(64), only(64, {{2, 0x01}, {7, 0x02}}));
             EXPECT_EQ(Sim::Dword(bench.lastWritten(), 0), 1u);
+            EXPECT_EQ(Sim::Dword(bench.lastWritten(), 4), 0u);
         }
     }
 }

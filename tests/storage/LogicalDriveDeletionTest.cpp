@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SimulatedControllerTree.h"
+#include "StorageModuleLists.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
 #include "storage/LogicalDrive.h"
@@ -28,10 +29,11 @@ bool noRescan()
     return false;
 }
 
+// A test that sets a bus rescan rule of its own clears it again itself, so
+// that the rule the module's start-up installed stays for the others of the
+// process.
 class LogicalDriveDeletion : public SimulatedControllerTree {
 protected:
-    ~LogicalDriveDeletion() override { LogicalDrive::UseBusScanRule(nullptr); }
-
     Core::OperationReturn deleteAt(DevicePtr const& start, bool caching = false, bool cachingRemoved = false)
     {
         return LogicalDrive::deleteLuns(*start, dynamic_cast<BMICDevice&>(*controller), caching, cachingRemoved);
@@ -101,12 +103,12 @@ TEST_F(LogicalDriveDeletion, DrivesGoHighestDataOffsetFirstWithTheirBootRecords)
     EXPECT_EQ(1u, rescans());
 }
 
-// The rule start-up installs: the bus rescan setting performed on a root
-// decides whether a deletion asks for a rescan.
+// The rule the storage module's start-up installs: the bus rescan setting
+// performed on a root decides whether a deletion asks for a rescan.
 TEST_F(LogicalDriveDeletion, TheBusRescanSettingDecidesTheRescan)
 {
     namespace MR = Interface::StorageMod::ModRoot;
-    LogicalDrive::UseBusScanRule([] { return Operations::WriteBusRescanType::isBusScanAllowed(); });
+    startedLists();  // the start-up, its operation lists given back
     auto const setting = [](char const* value) {
         DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
         Common::shared_ptr<Core::DeviceOperation> const operation(new Operations::WriteBusRescanType());

@@ -11,8 +11,10 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
 #include "sim/LogCapture.h"
+#include "storage/HostBusAdapter.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/RequeryPhysicalDevice.h"
+#include "storage/TapeDrive.h"
 #include "storage/WriteBusRescanType.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerCommandFeatureVocabulary.h"
@@ -50,6 +52,8 @@ TEST(PhysicalDeviceRequery, PayloadsAndRefusals)
     DevicePtr const unnumbered(new Schema::PhysicalDrive("", 13, Schema::PhysicalDrive::DRIVE_TYPE_DATA));
     bench.device->receive(unnumbered);
     unnumbered->Clear(PD::ATTR_NAME_DEVICE_NUMBER);
+    DevicePtr const tape(new Schema::TapeDrive("", 7));
+    bench.device->receive(tape);
     Common::shared_ptr<Core::DeviceOperation> const operation(new Operations::RequeryPhysicalDevice());
     struct Case {
         DevicePtr device;
@@ -57,6 +61,7 @@ TEST(PhysicalDeviceRequery, PayloadsAndRefusals)
     };
     for (Case const& c : std::vector<Case>{{drive, {1, 0, 0, 0, 0x0C, 0, 0, 0}},
                                            {unnumbered, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+                                           {tape, {1, 0, 0, 0, 0x07, 0, 0, 0}},
                                            {bench.device, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}}) {
         EXPECT_TRUE(static_cast<bool>(c.device->perform(operation)));
         auto const commands = bench.sim->BmicCommands();
@@ -65,13 +70,30 @@ TEST(PhysicalDeviceRequery, PayloadsAndRefusals)
         EXPECT_EQ(commands.back().dataOut, c.payload);
     }
 
+    std::string const unsupported =
+        Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_COMMAND_UNSUPPORTED;
     Operations::RequeryPhysicalDevice requery;
+    EXPECT_EQ(refusal(requery, drive), unsupported);
+    // A running firmware activation refuses before the re-query support is
+    // looked at.
+    bench.put(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_FLUSHING);
     EXPECT_EQ(refusal(requery, drive),
-              Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_COMMAND_UNSUPPORTED);
+              "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE|The controller is performing Online Firmware Activation or "
+              "delay <= 1 minute, config changes are disabled.");
+    bench.put(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_NOT_RUNNING);
     bench.put(AC::ATTR_NAME_REQUERY_COMMAND_SUPPORTED, AC::ATTR_VALUE_REQUERY_COMMAND_SUPPORTED_TRUE);
     EXPECT_EQ(refusal(requery, drive), "");
-    bench.put(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_FLUSHING);
-    EXPECT_EQ(refusal(requery, drive).substr(0, 41), "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE|");
+
+    // Below a host bus adapter, a storage system without re-query: refused
+    // as unsupported, with no comment.
+    DevicePtr const adapterRoot = (new Schema::ModRoot())->getDevicePtr();
+    DevicePtr const adapter(new Schema::HostBusAdapter(
+        CommandTest::DeviceInfo({"/dev/sg9", 1, "SCSI:1:0:0", "", "HBA"})));
+    ASSERT_TRUE(adapterRoot->receive(adapter));
+    DevicePtr const behindAdapter(new Schema::PhysicalDrive("", 2, Schema::PhysicalDrive::DRIVE_TYPE_DATA));
+    ASSERT_TRUE(adapter->receive(behindAdapter));
+    EXPECT_EQ(refusal(requery, behindAdapter), unsupported);
+
     DevicePtr const loose(new Schema::PhysicalDrive("", 1, Schema::PhysicalDrive::DRIVE_TYPE_DATA));
     EXPECT_EQ(refusal(requery, loose),
               Interface::MIRTMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);

@@ -6,23 +6,28 @@
 //   {"kind":"inquiry","node":"/dev/sda","status":"...","scsiStatus":"0","vendor":"...","product":"..."}
 //       a standard INQUIRY through the read SCSI operation;
 //   {"kind":"log-sense","node":"/dev/sda","status":"...","scsiStatus":"2","senseKey":"..","asc":"..",
-//    "ascq":"..","ownSense":[...]}
+//    "ascq":"..","ownSense":[...],"trace":"...","requestSense":[...]}
 //       LOG SENSE of the supported pages through the same operation: what
 //       it published from the REQUEST SENSE that follows a CHECK CONDITION,
-//       and the first 18 bytes of the record's own sense buffer;
+//       the first 18 bytes of the record's own sense buffer, the CDBs the
+//       perform sent, and the bytes the REQUEST SENSE among them brought
+//       back (as the drive object saw them pass);
 //   {"kind":"ata-identify","node":"/dev/sda","status":"...","registers":"..","words":[...]}
 //       IDENTIFY DEVICE through the ATA pass-through operation: the result
 //       registers it published and the 256 words returned.
 //
 // Exits 0 when every request was attempted (failures are reported, not
 // fatal: the host-side checks judge them).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CommandTrace.h"
 #include "GuestSupport.h"
+#include "command/ScsiCommand.h"
 #include "command/CommandMod.h"
 #include "command/StorageVolumeIterator.h"
 #include "core/MIRTMod.h"
@@ -43,6 +48,30 @@ using Interface::SysMod::Command::ATARequest;
 using Interface::SysMod::Command::SCSIRequest;
 
 constexpr std::uint32_t TIMEOUT_SECONDS = 10;
+constexpr std::uint8_t REQUEST_SENSE = 0x03;
+
+// A drive object that keeps what the last REQUEST SENSE sent through it
+// brought back: the answer the read SCSI operation decodes.
+class SenseKeepingDrive : public Schema::NonVelaArrayPhysicalDrive {
+public:
+    using Schema::NonVelaArrayPhysicalDrive::NonVelaArrayPhysicalDrive;
+
+    bool sendSCSICommand(ScsiCommand& command) const override
+    {
+        const bool sent = Schema::NonVelaArrayPhysicalDrive::sendSCSICommand(command);
+        const Interface::SysMod::Command::SCSIRequest& request = command.Request();
+        if (request.cdb != nullptr && request.cdbLength > 0 && request.cdb[0] == REQUEST_SENSE &&
+            request.data != nullptr) {
+            m_requestSense.assign(request.data, request.data + std::min(request.transferred, request.dataLength));
+        }
+        return sent;
+    }
+
+    std::vector<unsigned> RequestSense() const { return {m_requestSense.begin(), m_requestSense.end()}; }
+
+private:
+    mutable std::vector<std::uint8_t> m_requestSense;
+};
 
 template <class Record>
 Core::OperationReturn Perform(const DevicePtr& drive, Core::DeviceOperation* operation, const char* argument,
@@ -85,8 +114,10 @@ void Inquiry(const DevicePtr& drive, const std::string& node)
         .Print();
 }
 
-void LogSense(const DevicePtr& drive, const std::string& node)
+void LogSense(const std::string& volume, const std::string& adapter, const std::string& node)
 {
+    auto* const keeping = new SenseKeepingDrive(volume, adapter);
+    const DevicePtr drive(keeping);
     std::uint8_t cdb[10] = {0x4d, 0, 0x40, 0, 0, 0, 0, 0, 252, 0};
     std::uint8_t data[252] = {};
     std::uint8_t sense[32] = {};
@@ -99,15 +130,23 @@ void LogSense(const DevicePtr& drive, const std::string& node)
     request.dataLength = sizeof data;
     request.sense = sense;
     request.senseLength = sizeof sense;
-    const Core::OperationReturn result =
-        Perform(drive, new Operations::ReadSCSICommand(), DV::ATTR_NAME_SCSI_REQUEST, &request);
+    std::string cdbs;
+    Core::OperationReturn result;
+    {
+        Guest::CommandTrace trace;
+        result = Perform(drive, new Operations::ReadSCSICommand(), DV::ATTR_NAME_SCSI_REQUEST, &request);
+        cdbs = trace.Cdbs();
+    }
     Guest::JsonLine line = Line("log-sense", node, result);
     line.Text("scsiStatus", result.getValueFor(OR::ATTR_NAME_SCSI_STATUS));
     for (const char* name : {OR::ATTR_NAME_SCSI_SENSE_KEY, OR::ATTR_NAME_SCSI_ASC, OR::ATTR_NAME_SCSI_ASCQ}) {
         line.Text(name == OR::ATTR_NAME_SCSI_SENSE_KEY ? "senseKey" : name == OR::ATTR_NAME_SCSI_ASC ? "asc" : "ascq",
                   result.hasAttribute(name) ? result.getValueFor(name) : std::string("-"));
     }
-    line.Numbers("ownSense", std::vector<unsigned>(sense, sense + 18)).Print();
+    line.Numbers("ownSense", std::vector<unsigned>(sense, sense + 18))
+        .Text("trace", cdbs)
+        .Numbers("requestSense", keeping->RequestSense())
+        .Print();
 }
 
 void AtaIdentify(const DevicePtr& drive, const std::string& node)
@@ -153,7 +192,7 @@ int main()
             // Performed directly: the operations serve any drive object.
             const DevicePtr drive(new Schema::NonVelaArrayPhysicalDrive(volume, adapter));
             Inquiry(drive, node);
-            LogSense(drive, node);
+            LogSense(volume, adapter, node);
             AtaIdentify(drive, node);
         }
     }
