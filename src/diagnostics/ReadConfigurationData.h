@@ -6,6 +6,7 @@
 
 #include "command/BMICDevice.h"
 #include "common/SharedPtr.h"
+#include "core/AttributeComposite.h"
 #include "core/DeviceOperation.h"
 #include "storage/ArrayController.h"
 
@@ -19,7 +20,9 @@ namespace Operations {
 // creation id) and one CONFIGURATION_DATA structure per distinct image. A
 // read (type 0) with modifier 0: performed only by name. Keeps no state
 // between performs.
-class ReadConfigurationData : public Schema::VisitorArrayController, public Core::DeviceOperation {
+class ReadConfigurationData : public Schema::VisitorArrayController,
+                              public Core::DeviceOperation,
+                              public Core::AttributeCompositePublisher {
 public:
     // Where the creation id lies in an image, and the smallest image read.
     static constexpr std::size_t CREATION_ID_OFFSET = 4192;

@@ -40,10 +40,18 @@
 
 namespace {
 
+// One command in one pass of the report.
+struct InPass {
+    unsigned sent = 0;
+    bool kept = false;          // an answer the command cache keeps has come
+    unsigned sentAfterKept = 0;  // sent again after it
+};
+
 // A command as the device received it, without its buffers' addresses.
 struct Seen {
     std::string description;
     unsigned count = 0;
+    std::vector<InPass> perPass;  // by the pass's number
 };
 
 std::string hex(const void* bytes, std::size_t length)
@@ -111,9 +119,25 @@ std::string describe(const Sim::Device& device, std::uint32_t request, const voi
     return key;
 }
 
+// Whether the command cache keeps the answer to a controller pass-through
+// command: command status 0 and SCSI status 0 (it sends anything else again).
+bool kept(std::uint32_t request, const void* argument)
+{
+    if (request == CCISS_PASSTHRU) {
+        const auto& error = static_cast<const IOCTL_Command_struct*>(argument)->error_info;
+        return error.CommandStatus == 0 && error.ScsiStatus == 0;
+    }
+    if (request == CCISS_BIG_PASSTHRU) {
+        const auto& error = static_cast<const BIG_IOCTL_Command_struct*>(argument)->error_info;
+        return error.CommandStatus == 0 && error.ScsiStatus == 0;
+    }
+    return false;
+}
+
 struct Counter {
     std::mutex mutex;
     std::map<std::string, Seen> commands;
+    std::map<const Sim::Device*, unsigned> passes;  // the number of the pass each device is in (0: before its first)
     std::uint64_t total = 0;
     std::uint64_t deviceNanoseconds = 0;
 };
@@ -161,11 +185,14 @@ std::string passThroughOpcode(const std::string& key)
 // the drives' and processors' pages and buffers), by operation code, and
 // every one of them sent more than once in one pass. Each pass of a report
 // (device selection, the report, the operation dump) empties the command
-// cache first, so a command that discovery sends too may go out once per
-// pass; the passes are counted by the identify controller command (11h),
-// which each pass sends once to each controller. Only the dumps send the
-// others, in the report's pass alone: each of those goes out once.
-std::string dumpCommands(const std::map<std::string, Seen>& commands)
+// cache first and sends the identify controller command (11h) once to each
+// controller, so a pass begins at it and each command is counted in the
+// pass of its device. A command discovery sends too is a repeat when it goes
+// out again in a pass after an answer the cache keeps, whether discovery or
+// a dump sent it first; a refused one goes to the device again by the
+// cache's rule, and those are counted apart. The others only the dumps
+// send, in the report's pass alone: each of those goes out once.
+std::string dumpCommands(const std::map<std::string, Seen>& commands, unsigned passes)
 {
     struct Dumped {
         const char* name;
@@ -178,26 +205,35 @@ std::string dumpCommands(const std::map<std::string, Seen>& commands)
         {"BMIC 92", {"special inquiry", true}},         {"BMIC 65", {"bus parameters", true}},
         {"SCSI 5A", {"MODE SENSE(10)", false}},         {"SCSI 12", {"INQUIRY", true}},
         {"SCSI 1C", {"RECEIVE DIAGNOSTIC", true}},      {"SCSI 3C", {"READ BUFFER", true}}};
-    unsigned passes = 0;
-    for (const auto& [key, seen] : commands) {
-        if (passThroughOpcode(key) == "BMIC 11") {
-            passes = std::max(passes, seen.count);
-        }
-    }
     std::string repeated;
     unsigned long long repeats = 0;
+    unsigned long long refusedAgain = 0;
     for (const auto& [key, seen] : commands) {
         const auto found = dumped.find(passThroughOpcode(key));
         if (found == dumped.end()) {
             continue;
         }
         found->second.commands += seen.count;
-        if (seen.count > (found->second.discoveryToo ? passes : 1u)) {
-            ++repeats;
-            repeated += "        x" + std::to_string(seen.count) + "  " + seen.description + "\n";
+        if (!found->second.discoveryToo) {
+            if (seen.count > 1) {
+                ++repeats;
+                repeated += "        x" + std::to_string(seen.count) + "  " + seen.description + "\n";
+            }
+            continue;
+        }
+        for (std::size_t pass = 0; pass < seen.perPass.size(); ++pass) {
+            const InPass& sent = seen.perPass[pass];
+            if (sent.sentAfterKept > 0) {
+                ++repeats;
+                repeated += "        x" + std::to_string(sent.sent) + " in pass " + std::to_string(pass) + "  " +
+                            seen.description + "\n";
+            } else if (sent.sent > 1) {
+                ++refusedAgain;
+            }
         }
     }
-    std::string text = "P " + std::to_string(repeats) + " " + std::to_string(passes) + " passes;";
+    std::string text = "P " + std::to_string(repeats) + " " + std::to_string(passes) + " passes, " +
+                       std::to_string(refusedAgain) + " refused and sent again in their pass;";
     for (const auto& [opcode, figures] : dumped) {
         text += "  " + std::string(figures.name) + " (" + opcode + ") " + std::to_string(figures.commands) + ";";
     }
@@ -219,12 +255,23 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     machine->Platform().SetIoctlObserver([counter](const Sim::Device& device, std::uint32_t request,
                                                    const void* argument, std::uint64_t nanoseconds) {
         std::string key = describe(device, request, argument);
+        const bool passBegins = passThroughOpcode(key) == "BMIC 11";
+        const bool answerKept = kept(request, argument);
         std::lock_guard<std::mutex> lock(counter->mutex);
         ++counter->total;
         counter->deviceNanoseconds += nanoseconds;
+        unsigned& pass = counter->passes[&device];
+        pass += passBegins ? 1 : 0;
         Seen& seen = counter->commands[key];
         seen.description = std::move(key);
         ++seen.count;
+        if (seen.perPass.size() <= pass) {
+            seen.perPass.resize(pass + 1);
+        }
+        InPass& inPass = seen.perPass[pass];
+        ++inPass.sent;
+        inPass.sentAfterKept += inPass.kept ? 1 : 0;
+        inPass.kept = inPass.kept || answerKept;
     });
     if (::chdir(directory.c_str()) != 0) {
         return 125;
@@ -275,7 +322,11 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
                 std::to_string(figures.bytes) + " bytes;";
     }
     text += "\n";
-    text += dumpCommands(counter->commands);
+    unsigned passes = 0;
+    for (const auto& [where, count] : counter->passes) {
+        passes = std::max(passes, count);
+    }
+    text += dumpCommands(counter->commands, passes);
     std::multimap<unsigned, std::string, std::greater<>> repeated;
     for (const auto& [key, seen] : counter->commands) {
         if (seen.count > 1) {

@@ -1154,6 +1154,9 @@ class LargeMachine(Case):
     """The large machine in its light form (one controller of the four)."""
 
     def test_large_controller(self):
+        """Every drive carries the controller's metadata region and a
+        workload log: the controller's last section groups all 238 drives
+        under the one image, and each drive's last section is its workload."""
         run = self.dravix("large1", "-kvr", "-f", "large", limit=LARGE_RUN_LIMIT)
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkReportArchive("large.zip")
@@ -1162,6 +1165,34 @@ class LargeMachine(Case):
         self.assertEqual(types.count("StorageEnclosure"), 8)
         self.assertEqual(types.count("PhysicalDrive"), 238)
         self.assertEqual(types.count("LogicalDrive"), 64)
+
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        found = {device.get("id"): [child for child in device if child.tag == "MetaStructure"]
+                 for device in root.iter("Device")}
+        controller = next(key for key in found if key.startswith("AC:") and "," not in key)
+        metadata = found[controller][-1]
+        self.assertEqual(metadata.get("id"), "VelaArray Configuration Metadata")
+        numbers = next(child for child in metadata if child.get("id") == "Device Number")
+        self.assertEqual([dict((cell.get("id"), cell.get("value")) for cell in row)["Position"] for row in numbers],
+                         [str(number) for number in range(238)])
+        fields = dict((child.get("id"), child.get("value")) for child in metadata if child.tag == "MetaProperty")
+        self.assertEqual(fields["RIS Signature"], "KVSD_RIS")
+        image = bytes.fromhex(fields["RIS Hex Dump"])
+        self.assertEqual((len(image), image[4192:4208], image[0x2020:0x2022]),
+                         (163840, b"LGCTL1000001    ", b"\x00\x03"))
+        drives = [key for key in found if ",PD:" in key]
+        self.assertEqual(len(drives), 238)
+        workloads = set()
+        for drive in drives:
+            self.assertEqual(found[drive][-1].get("id"), "Workload Information", drive)
+            workloads.add(tuple((child.get("id"), child.get("value")) for child in found[drive][-1]
+                                if child.get("id") in ("Power-on Hours", "Total LBA Read", "Total LBA Written",
+                                                       "Workload Rating (TB/Yr)", "Month(s) of Operation",
+                                                       "Total Combined Read/Write Bytes (TB)")))
+        self.assertEqual(workloads, {(("Power-on Hours", "17520"), ("Total LBA Read", "4000000000"),
+                                      ("Total LBA Written", "6000000000"), ("Workload Rating (TB/Yr)", "365"),
+                                      ("Month(s) of Operation", "24.000000"),
+                                      ("Total Combined Read/Write Bytes (TB)", "5.120000"))})
 
 
 CHROMIUM = next((path for path in ("/usr/bin/chromium", "/usr/bin/chromium-browser") if os.access(path, os.X_OK)),

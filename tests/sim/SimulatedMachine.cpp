@@ -360,10 +360,12 @@ void encryption(ArrayControllerDescription& description, const Json& item)
     info.managedSedAnswers = answersByKey(item, "managedSedAnswers");
 }
 
-// The generated part of a large controller.
+// The generated part of a large controller. "metadata" (a drive's metadata
+// region) and "workload" (a drive's workload log), when given, are carried by
+// every drive alike.
 void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
 {
-    checkKeys(spec, {"drives", "boxes", "logicalDrives"}, "generate");
+    checkKeys(spec, {"drives", "boxes", "logicalDrives", "metadata", "workload"}, "generate");
     const unsigned driveCount = static_cast<unsigned>(numberOr(spec, "drives", 0));
     const unsigned boxCount = static_cast<unsigned>(numberOr(spec, "boxes", 1));
     const unsigned logicalCount = static_cast<unsigned>(numberOr(spec, "logicalDrives", 0));
@@ -371,6 +373,8 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
         throw Unknown{"generate: needs at least one box and two drives per logical drive"};
     }
     const unsigned perBox = (driveCount + boxCount - 1) / boxCount;
+    const std::vector<std::uint8_t> image =
+        spec.contains("metadata") ? metadataImage(spec.at("metadata")) : std::vector<std::uint8_t>();
     for (unsigned box = 0; box < boxCount; ++box) {
         BoxDescription description;
         description.parameter = box;
@@ -391,6 +395,25 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
         answers.physicalBox = static_cast<std::uint8_t>(index / perBox + 1);
         answers.physicalBay = static_cast<std::uint8_t>(index % perBox + 1);
         answers.physicalPort = "1E";
+        if (spec.contains("metadata") || spec.contains("workload")) {
+            auto target = std::make_shared<SasDrive>("DRAVSIM", answers.model, answers.totalBlocks);
+            if (spec.contains("metadata")) {
+                answers.risStart = static_cast<std::uint64_t>(numberOr(spec.at("metadata"), "start", 2048));
+                answers.risBlocks = static_cast<std::uint32_t>(image.size() / 512);
+                // Only the blocks holding something are stored (the rest
+                // read as zeros), so the simulated disks stay small.
+                for (std::size_t block = 0; block < answers.risBlocks; ++block) {
+                    const auto first = image.begin() + static_cast<std::ptrdiff_t>(block * 512);
+                    if (std::any_of(first, first + 512, [](std::uint8_t byte) { return byte != 0; })) {
+                        target->Put(answers.risStart + block, std::vector<std::uint8_t>(first, first + 512));
+                    }
+                }
+            }
+            if (spec.contains("workload")) {
+                answerWorkload(*target, spec.at("workload"));
+            }
+            answers.target = target;
+        }
         addDrive(drives, answers, false);
         drives.boxes[index / perBox].installed.push_back(answers.number);
     }
