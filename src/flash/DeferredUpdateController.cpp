@@ -6,7 +6,6 @@
 #include "command/DeviceCommandReturn.h"
 #include "command/SenseControllerCommand.h"
 #include "common/Conversion.h"
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"
 #include "storage/DeviceFinders.h"
@@ -29,14 +28,7 @@ static_assert(sizeof(_SENSE_DEFERRED_UPDATE_STATUS) == STATUS_SIZE);
 
 Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> const& drive)
 {
-    Common::shared_ptr<Core::Device> const storageSystem = drive ? storageSystemFinder(drive) : nullptr;
-    if (!storageSystem) {
-        return nullptr;
-    }
-    Core::DeviceFinder finder(storageSystem);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    return finder.find(Core::DeviceFinder::DOWN);
+    return drive ? arrayControllerBelowFinder(storageSystemFinder(drive)) : nullptr;
 }
 
 void TestPackageVersion(Core::Device const& controller, Core::Device const& drive, Core::FilterReturn& answer)

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/ControllerInfoSupport.h"
 #include "storage/DeviceFinders.h"
@@ -123,10 +122,7 @@ Common::shared_ptr<Core::Capability> ReadArrayControllerInfo::getRaidCapabilityP
     Common::shared_ptr<Core::Device> device)
 {
     Common::shared_ptr<Core::Capability> capability(new Core::Capability());
-    Core::DeviceFinder finder(storageSystemFinder(device));
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    Common::shared_ptr<Core::Device> const found = finder.find(Core::DeviceFinder::DOWN);
+    Common::shared_ptr<Core::Device> const found = arrayControllerBelowFinder(storageSystemFinder(device));
     auto const* controller = dynamic_cast<Schema::ArrayController const*>(found.get());
     if (controller == nullptr) {
         return capability;

@@ -59,6 +59,16 @@ DevicePtr arrayControllerFinder(DevicePtr device)
                                Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER});
 }
 
+DevicePtr arrayControllerBelowFinder(DevicePtr device)
+{
+    if (!device) {
+        return DevicePtr();
+    }
+    Core::DeviceFinder finder(device);
+    requireType(finder, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    return finder.find(Core::DeviceFinder::DOWN);
+}
+
 Common::list<DevicePtr> logicalDriveFinder(DevicePtr device)
 {
     return findDownward(device, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);

@@ -20,6 +20,10 @@ Common::shared_ptr<Core::Device> storageSystemFinder(Common::shared_ptr<Core::De
 // controller; never a host bus adapter.
 Common::shared_ptr<Core::Device> arrayControllerFinder(Common::shared_ptr<Core::Device> device);
 
+// The first array controller at or below the device (the device itself
+// first, then its subtree depth first); never a failed array controller.
+Common::shared_ptr<Core::Device> arrayControllerBelowFinder(Common::shared_ptr<Core::Device> device);
+
 // Every logical drive at or below the device, in pre-order with children in
 // stored order.
 Common::list<Common::shared_ptr<Core::Device>> logicalDriveFinder(Common::shared_ptr<Core::Device> device);

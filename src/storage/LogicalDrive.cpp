@@ -4,7 +4,6 @@
 
 #include "common/Conversion.h"
 #include "common/List.h"
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/DeviceFinders.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -94,12 +93,7 @@ bool LogicalDrive::supportsDrivesBeyond2TiB(Core::Device& device)
 {
     // The storage system when it is an array controller, else the first
     // array controller below the storage system.
-    DevicePtr controller = storageSystemFinder(device.getDevicePtr());
-    if (controller && !controller->hasAttributeAndIs(ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-        Core::DeviceFinder finder(controller);
-        finder.AddAttribute(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-        controller = finder.find(Core::DeviceFinder::DOWN);
-    }
+    DevicePtr const controller = arrayControllerBelowFinder(storageSystemFinder(device.getDevicePtr()));
     return controller && controller->hasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
                                                        AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 }

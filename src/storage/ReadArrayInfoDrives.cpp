@@ -8,6 +8,7 @@
 
 #include "common/Conversion.h"
 #include "core/DeviceFinder.h"
+#include "storage/DeviceFinders.h"
 #include "storage/PhysicalDrive.h"
 #include "storage/ReadArrayInfo.h"
 #include "storage/ReadLogicalDriveInfoSupport.h"
@@ -57,17 +58,6 @@ std::uint64_t kib(std::uint64_t blocks, std::uint64_t blockSize)
     return (blocks / 1024) * blockSize + (blocks % 1024) * blockSize / 1024;
 }
 
-DevicePtr controllerBelow(DevicePtr const& storageSystem)
-{
-    if (!storageSystem) {
-        return DevicePtr();
-    }
-    Core::DeviceFinder finder(storageSystem);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    return finder.find(Core::DeviceFinder::DOWN);
-}
-
 // The physical drives of that drive type below the array's storage system
 // whose numbers are set in `map`.
 Common::list<DevicePtr> drivesOf(Schema::Array& array, char const* driveType, DriveMap const& map)
@@ -102,7 +92,7 @@ bool ReadArrayInfo::publishCommonDriveSize(Schema::Array& array, bool& erasing, 
 
     DevicePtr const storageSystem = storageSystemFinder(array.getDevicePtr());
     bool const largeDrives =
-        attributeIs(controllerBelow(storageSystem), AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+        attributeIs(arrayControllerBelowFinder(storageSystem), AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
                     AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 
     PhysicalDriveMap const& dataDrives = array.dataDriveList();

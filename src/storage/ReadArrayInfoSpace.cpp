@@ -10,6 +10,7 @@
 #include "command/LogicalDriveCommand.h"
 #include "common/Conversion.h"
 #include "common/Strings.h"
+#include "storage/DeviceFinders.h"
 #include "storage/LogicalDrive.h"
 #include "storage/ReadArrayInfo.h"
 #include "storage/ReadLogicalDriveInfoSupport.h"
@@ -64,18 +65,6 @@ std::uint64_t setBits(DriveMap const& map)
     return count;
 }
 
-DevicePtr controllerBelow(Schema::Array& array)
-{
-    DevicePtr const storageSystem = storageSystemFinder(array.getDevicePtr());
-    if (!storageSystem) {
-        return DevicePtr();
-    }
-    Core::DeviceFinder finder(storageSystem);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    return finder.find(Core::DeviceFinder::DOWN);
-}
-
 } // namespace
 
 bool ReadArrayInfo::publishLogicalDriveInfo(Schema::Array& array, bool noSizeInformation, bool& erasing,
@@ -98,7 +87,7 @@ bool ReadArrayInfo::publishLogicalDriveInfo(Schema::Array& array, bool noSizeInf
         alignmentBlocks = alignmentBlocks == 0 ? 1 : alignmentBlocks;
     }
 
-    DevicePtr const controller = controllerBelow(array);
+    DevicePtr const controller = arrayControllerBelowFinder(storageSystemFinder(array.getDevicePtr()));
     bool const multiPath =
         attributeIs(controller, AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
     bool const ioBypass =

@@ -10,6 +10,7 @@
 #include "common/Strings.h"
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
+#include "storage/DeviceFinders.h"
 #include "storage/ReadLogicalDriveInfoSupport.h"
 #include "storage/ReadPhysicalDriveInfo.h"
 #include "storage/discovery/ConnectorName.h"
@@ -113,18 +114,6 @@ DevicePtr portOf(DevicePtr const& controller, std::uint8_t connection)
                                         Core::AttributeValue(PT::ATTR_VALUE_TYPE_PORT)));
     finder.AddAttribute(Core::Attribute(PT::ATTR_NAME_PORT_CONNECTION_NUMBER,
                                         Core::AttributeValue(unsignedText(connection))));
-    return finder.find(Core::DeviceFinder::DOWN);
-}
-
-// The first array controller at or below the storage system.
-DevicePtr arrayControllerBelow(DevicePtr const& storageSystem)
-{
-    if (!storageSystem) {
-        return DevicePtr();
-    }
-    Core::DeviceFinder finder(storageSystem);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
     return finder.find(Core::DeviceFinder::DOWN);
 }
 
@@ -252,7 +241,7 @@ void ReadPhysicalDriveInfo::publishLocation(Visit& visit)
 
 void ReadPhysicalDriveInfo::publishMultiDomainPaths(Visit& visit)
 {
-    if (!attributeIs(arrayControllerBelow(visit.storageSystem), AC::ATTR_NAME_MULTI_PATH_SUPPORTED,
+    if (!attributeIs(arrayControllerBelowFinder(visit.storageSystem), AC::ATTR_NAME_MULTI_PATH_SUPPORTED,
                      AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE)) {
         return;
     }
