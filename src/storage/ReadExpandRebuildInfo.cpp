@@ -39,17 +39,6 @@ public:
     }
 };
 
-// (total - left) * 100 / total; none when the total is 0 or below the
-// blocks left.
-bool percentDone(std::uint64_t total, std::uint64_t left, double& percent)
-{
-    if (total == 0 || total < left) {
-        return false;
-    }
-    percent = static_cast<double>(total - left) * 100.0 / static_cast<double>(total);
-    return true;
-}
-
 std::uint64_t numberOf(Core::Device const& drive, char const* name)
 {
     return Conversion::toNumber<std::uint64_t>(drive.getValueFor(name));
@@ -114,11 +103,8 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive)
         }
         std::uint64_t const tolerance =
             Conversion::toNumber<std::uint16_t>(drive.getValueFor(LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
-        // Without a drive being replaced there is no rebuild to weigh.
-        if (known && tolerance != 0 && inMap != 0 && inMap <= tolerance) {
-            double const f = static_cast<double>(tolerance);
-            publishBoth(drive, result, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
-                        realText(100.0 / f * static_cast<double>(tolerance - inMap) + percent / f));
+        if (double weighed = 0.0; known && faultTolerancePercent(tolerance, inMap, percent, weighed)) {
+            publishBoth(drive, result, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, realText(weighed));
         }
         if (known) {
             publishBoth(drive, result, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, realText(percent));

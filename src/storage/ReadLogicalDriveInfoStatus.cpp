@@ -83,17 +83,6 @@ char const* volatileKeyStatus(unsigned value)
     }
 }
 
-// (total - left) * 100 / total; no value when the total is 0 or below the
-// blocks left (the difference would have no meaning).
-bool percentDone(std::uint64_t total, std::uint64_t left, double& percent)
-{
-    if (total == 0 || total < left) {
-        return false;
-    }
-    percent = static_cast<double>(total - left) * 100.0 / static_cast<double>(total);
-    return true;
-}
-
 std::uint64_t blocksLeft(_LOGICAL_DRIVE_STATUS const& status)
 {
     std::uint64_t left = status.dwBlocksLeftToRecover;
@@ -186,11 +175,8 @@ void ReadLogicalDriveInfo::publishStatusInfo(Schema::LogicalDrive& drive, Status
         if (percentDone(perDrive, left, percent)) {
             publish(drive, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, realText(percent));
             std::uint64_t const tolerance = static_cast<std::uint16_t>(numberOf(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
-            // Without a drive being replaced there is no rebuild to weigh.
-            if (tolerance != 0 && inMap != 0 && inMap <= tolerance) {
-                double const d = static_cast<double>(tolerance);
-                publish(drive, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
-                        realText(percent / d + static_cast<double>(tolerance - inMap) * (100.0 / d)));
+            if (double weighed = 0.0; faultTolerancePercent(tolerance, inMap, percent, weighed)) {
+                publish(drive, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, realText(weighed));
             }
         }
     } else if (state == LD::ATTR_VALUE_STATUS_READY_FOR_RECOVERY) {

@@ -52,6 +52,32 @@ inline std::string realText(double value)
     return text;
 }
 
+// (total - left) * 100 / total; none when the total is 0 or below the
+// blocks left (the difference would have no meaning).
+inline bool percentDone(std::uint64_t total, std::uint64_t left, double& percent)
+{
+    if (total == 0 || total < left) {
+        return false;
+    }
+    percent = static_cast<double>(total - left) * 100.0 / static_cast<double>(total);
+    return true;
+}
+
+// A rebuild's progress weighed over the drives of fault tolerance F, of
+// which `replaced` are being rebuilt at `percent`: 100/F for each drive not
+// replaced plus percent/F. None when F is 0, when no drive is being
+// replaced (there is no rebuild to weigh; the sum would pass 100) or when
+// more drives are replaced than F allows.
+inline bool faultTolerancePercent(std::uint64_t tolerance, std::uint64_t replaced, double percent, double& weighed)
+{
+    if (tolerance == 0 || replaced == 0 || replaced > tolerance) {
+        return false;
+    }
+    double const f = static_cast<double>(tolerance);
+    weighed = 100.0 / f * static_cast<double>(tolerance - replaced) + percent / f;
+    return true;
+}
+
 // The little-endian number of `width` bytes at `position` of the buffer;
 // false, value 0, when it does not lie wholly inside it.
 template <class T>
