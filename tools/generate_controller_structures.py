@@ -90,7 +90,7 @@ def generate(structures):
     header = [
         "#pragma once",
         "// Packed controller data structures, generated from",
-        "// command/data/ControllerStructures.tsv at build time: do not edit.",
+        "// command/structures/data/ControllerStructures.tsv at build time: do not edit.",
         "// Members lie at unaligned offsets: copy them out (std::memcpy) rather",
         "// than binding references or pointers to them.",
         "",
@@ -135,8 +135,8 @@ def generate(structures):
                            % (c_string(member["name"]), member["size"], c_string(registration_type(member["type"]))))
 
     source = [
-        "// Generated from command/data/ControllerStructures.tsv at build time: do not edit.",
-        '#include "command/ControllerStructureCatalogue.h"',
+        "// Generated from command/structures/data/ControllerStructures.tsv at build time: do not edit.",
+        '#include "command/structures/ControllerStructureCatalogue.h"',
         "",
         "namespace Interface::CommandMod {",
         "",

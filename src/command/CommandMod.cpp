@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "command/ControllerStructureCatalogue.h"
-#include "command/StructureRegistry.h"
-#include "command/TypeProxyFactory.h"
+#include "command/structures/ControllerStructureCatalogue.h"
+#include "command/structures/StructureRegistry.h"
+#include "command/structures/TypeProxyFactory.h"
 
 namespace Interface::CommandMod {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "command/NVMECommand.h"
-#include "command/SCSIStatus.h"
+#include "command/nvme/NVMECommand.h"
+#include "command/scsi/SCSIStatus.h"
 #include "core/OperationReturn.h"
 
 class DeviceCommandReturn {

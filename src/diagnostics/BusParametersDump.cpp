@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <span>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/SenseControllerCommand.h"
-#include "command/TypeProxy.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "storage/SEP.h"
+#include "storage/devices/SEP.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 
 namespace Operations {

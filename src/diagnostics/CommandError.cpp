@@ -1,4 +1,4 @@
-#include "command/TypeProxy.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "command/GetSenseFeaturePages.h"
-#include "command/SenseControllerCommand.h"
-#include "command/TypeProxy.h"
+#include "command/controller/GetSenseFeaturePages.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
@@ -20,7 +20,7 @@
 #include "diagnostics/DumpDeviceLists.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/DeviceFinders.h"
-#include "storage/ReadArrayControllerInfo.h"
+#include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 

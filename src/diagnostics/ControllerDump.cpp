@@ -6,16 +6,16 @@
 
 #include <algorithm>
 
-#include "command/ControllerStructures.h"
-#include "command/SenseControllerCommand.h"
-#include "command/TypeProxy.h"
+#include "command/structures/ControllerStructures.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/structures/TypeProxy.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/DumpDeviceLists.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "storage/ReadArrayControllerInfo.h"
+#include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"

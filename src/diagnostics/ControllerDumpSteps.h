@@ -10,7 +10,7 @@
 #include <optional>
 #include <set>
 
-#include "command/ControllerStructures.h"
+#include "command/structures/ControllerStructures.h"
 #include "common/CopyPtr.h"
 #include "diagnostics/DumpTree.h"
 

@@ -7,13 +7,13 @@
 #include <array>
 #include <span>
 
-#include "command/TypeProxy.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "storage/ArrayController.h"
-#include "storage/ReadArrayControllerInfo.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
 namespace Operations::ControllerDump {

@@ -12,10 +12,10 @@
 #include <span>
 #include <string>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/ControllerInterfaceInfo.h"
-#include "command/SenseControllerCommand.h"
-#include "command/SubCommandClasses.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/ControllerInterfaceInfo.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/controller/SubCommandClasses.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/StateDumpFrame.h"

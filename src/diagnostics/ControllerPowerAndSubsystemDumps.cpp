@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "command/PowerCommands.h"
-#include "command/SenseControllerCommand.h"
+#include "command/controller/PowerCommands.h"
+#include "command/controller/SenseControllerCommand.h"
 #include "core/Device.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"

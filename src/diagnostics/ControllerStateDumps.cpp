@@ -2,15 +2,15 @@
 // frame (StateDumpFrame.h).
 #include <iterator>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/SenseControllerCommand.h"
-#include "command/TypeProxy.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAssociations.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/StateDumpFrame.h"
 #include "storage/DeviceFinders.h"
-#include "storage/FilterExtendedDrivemapController.h"
+#include "storage/filters/FilterExtendedDrivemapController.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

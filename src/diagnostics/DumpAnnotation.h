@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "command/DriveMap.h"
+#include "command/structures/DriveMap.h"
 #include "core/AttributeValue.h"
 #include "diagnostics/DumpTree.h"
 

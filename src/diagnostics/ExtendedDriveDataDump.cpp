@@ -1,10 +1,10 @@
 // The controller's extended data of a drive (84h: SKU and part number) as
 // "EXTENDED_DRIVE_DATA", where the controller and the drive say it exists.
 
-#include "command/BmicCommandCatalogue.h"
+#include "command/controller/BmicCommandCatalogue.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/PhysicalDriveCommand.h"
-#include "command/PhysicalDriveSubCommands.h"
+#include "command/controller/PhysicalDriveCommand.h"
+#include "command/controller/PhysicalDriveSubCommands.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/DeviceFinders.h"

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "command/GetSenseFeaturePages.h"
+#include "command/controller/GetSenseFeaturePages.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
 namespace Operations {

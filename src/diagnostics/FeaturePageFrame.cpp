@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "command/DriveMap.h"
+#include "command/structures/DriveMap.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
 namespace FeaturePageFrame {

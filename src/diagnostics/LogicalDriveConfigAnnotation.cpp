@@ -5,15 +5,15 @@
 
 #include <array>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/DriveMapTemplates.h"
-#include "command/LogicalDriveCommand.h"
-#include "command/TypeProxy.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/structures/DriveMapTemplates.h"
+#include "command/controller/LogicalDriveCommand.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/LogicalDriveDumpSteps.h"
-#include "storage/Array.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/Array.h"
+#include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 

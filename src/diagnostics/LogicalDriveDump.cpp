@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/DriveMapTemplates.h"
-#include "command/LogicalDriveCommand.h"
-#include "command/TypeProxy.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/structures/DriveMapTemplates.h"
+#include "command/controller/LogicalDriveCommand.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/DumpAssociations.h"

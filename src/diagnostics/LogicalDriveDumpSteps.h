@@ -10,8 +10,8 @@
 #include <array>
 #include <cstdint>
 
-#include "command/BMICDevice.h"
-#include "command/DriveMap.h"
+#include "command/controller/BMICDevice.h"
+#include "command/structures/DriveMap.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"

@@ -6,15 +6,15 @@
 // and, on controllers of more than 128 physical drives, the extended maps
 // and arrays as members of their own.
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/DriveMapTemplates.h"
-#include "command/LogicalDriveCommand.h"
-#include "command/TypeProxy.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/structures/DriveMapTemplates.h"
+#include "command/controller/LogicalDriveCommand.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/DumpAssociations.h"
 #include "diagnostics/LogicalDriveDumpSteps.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace Operations::LogicalDriveDump {

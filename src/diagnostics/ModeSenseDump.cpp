@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "command/ModeSense.h"
-#include "command/TypeProxy.h"
+#include "command/scsi/ModeSense.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 

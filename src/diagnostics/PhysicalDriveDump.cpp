@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/PhysicalDriveCommand.h"
-#include "command/PhysicalDriveSubCommands.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/PhysicalDriveCommand.h"
+#include "command/controller/PhysicalDriveSubCommands.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"

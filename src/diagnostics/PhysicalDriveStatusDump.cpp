@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/PhysicalDriveCommand.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/PhysicalDriveCommand.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "storage/ArrayController.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/PhysicalDrive.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 

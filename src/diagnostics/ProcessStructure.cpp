@@ -1,6 +1,6 @@
 #include <string>
 
-#include "command/StructureProxy.h"
+#include "command/structures/StructureProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/DeviceFinders.h"

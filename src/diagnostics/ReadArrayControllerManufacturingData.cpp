@@ -4,13 +4,13 @@
 #include <string>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/GetManufacturingData.h"
+#include "command/controller/GetManufacturingData.h"
 #include "common/Strings.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 

@@ -5,7 +5,7 @@
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

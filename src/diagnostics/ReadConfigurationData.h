@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "command/BMICDevice.h"
+#include "command/controller/BMICDevice.h"
 #include "common/SharedPtr.h"
 #include "core/AttributeComposite.h"
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

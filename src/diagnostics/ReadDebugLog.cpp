@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/SenseDebugLogInfo.h"
+#include "command/controller/SenseDebugLogInfo.h"
 #include "common/lcngordr.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/ConfigurationCapability.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/operations/ConfigurationCapability.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 

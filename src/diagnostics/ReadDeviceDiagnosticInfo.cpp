@@ -3,14 +3,14 @@
 #include <iterator>
 #include <mutex>
 
-#include "command/TypeProxyFactory.h"
+#include "command/structures/TypeProxyFactory.h"
 #include "core/DeviceFinder.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAssociations.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
 namespace Operations {

@@ -2,14 +2,14 @@
 
 #include <bit>
 
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/SenseControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "sysmod/CommandRequests.h"
 

@@ -7,7 +7,7 @@
 #include "core/AttributeSubscriber.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/SamplePMSData.h"
+#include "command/controller/SamplePMSData.h"
 #include "common/Conversion.h"
 #include "core/DeviceFinder.h"
 #include "core/Filter.h"
@@ -13,7 +13,7 @@
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAssociations.h"
 #include "diagnostics/DumpTree.h"
-#include "storage/ConfigurationCapability.h"
+#include "storage/operations/ConfigurationCapability.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"

@@ -6,7 +6,7 @@
 #include "core/AttributeComposite.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "command/ATAReadLogExt.h"
-#include "command/LogSense.h"
-#include "command/ScsiPageStructures.h"
+#include "command/ata/ATAReadLogExt.h"
+#include "command/scsi/LogSense.h"
+#include "command/scsi/ScsiPageStructures.h"
 #include "common/Bitset.h"
 #include "common/lcngordr.h"
 #include "core/Filter.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "command/ATADevice.h"
-#include "command/SCSIDevice.h"
+#include "command/ata/ATADevice.h"
+#include "command/scsi/SCSIDevice.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceOperation.h"
-#include "storage/NonVelaArrayPhysicalDrive.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 namespace Operations {
 

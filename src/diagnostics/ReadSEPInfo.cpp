@@ -5,14 +5,14 @@
 #include <string>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/EnclosureVendorBuffers.h"
+#include "command/enclosure/EnclosureVendorBuffers.h"
 #include "common/Strings.h"
 #include "common/lcngordr.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/SepUtils.h"
+#include "storage/enclosure/SepUtils.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 
 namespace Operations {

@@ -4,7 +4,7 @@
 
 #include "common/SharedPtr.h"
 #include "core/DeviceOperation.h"
-#include "storage/SEP.h"
+#include "storage/devices/SEP.h"
 
 namespace Operations {
 

@@ -1,6 +1,6 @@
 #include "diagnostics/ReadSSDCacheStats.h"
 
-#include "command/ControllerCacheCommands.h"
+#include "command/controller/ControllerCacheCommands.h"
 #include "command/DeviceCommandReturn.h"
 #include "common/Conversion.h"
 #include "core/Filter.h"

@@ -6,7 +6,7 @@
 #include "core/AttributeComposite.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/LogicalDrive.h"
 
 namespace Operations {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "command/DriveMap.h"
-#include "command/TypeProxy.h"
+#include "command/structures/DriveMap.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpDeviceLists.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"

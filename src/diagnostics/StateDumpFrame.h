@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "command/BMICDevice.h"
+#include "command/controller/BMICDevice.h"
 #include "command/DeviceCommandReturn.h"
 #include "common/CompoundList.h"
 #include "core/OperationReturn.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "command/EnclosureDiagnosticPages.h"
-#include "command/EnclosureVendorBuffers.h"
+#include "command/enclosure/EnclosureDiagnosticPages.h"
+#include "command/enclosure/EnclosureVendorBuffers.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 

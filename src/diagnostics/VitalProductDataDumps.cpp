@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "command/ScsiInquiry.h"
-#include "command/TypeProxy.h"
-#include "command/VPDPage83.h"
+#include "command/scsi/ScsiInquiry.h"
+#include "command/structures/TypeProxy.h"
+#include "command/scsi/VPDPage83.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/SetControllerCommand.h"
+#include "command/controller/SetControllerCommand.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 
 namespace Operations {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/DeviceOperation.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 namespace Operations {
 

@@ -1,12 +1,12 @@
 #include "diagnostics/WriteRecoverCacheModule.h"
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ControllerCacheVocabulary.h"
 
 namespace Operations {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

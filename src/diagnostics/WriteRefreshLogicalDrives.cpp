@@ -1,7 +1,7 @@
 #include "diagnostics/WriteRefreshLogicalDrives.h"
 
 #include "command/DeviceCommandReturn.h"
-#include "command/LogicalDriveCommand.h"
+#include "command/controller/LogicalDriveCommand.h"
 #include "common/Conversion.h"
 #include "core/DeviceFinder.h"
 #include "core/Filter.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/DeviceOperation.h"
-#include "storage/Array.h"
+#include "storage/devices/Array.h"
 
 namespace Operations {
 

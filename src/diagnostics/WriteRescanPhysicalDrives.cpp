@@ -1,10 +1,10 @@
 #include "diagnostics/WriteRescanPhysicalDrives.h"
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
 #include "core/Filter.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 
 namespace Operations {
 

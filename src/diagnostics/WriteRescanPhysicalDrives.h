@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "command/BMICDevice.h"
+#include "command/controller/BMICDevice.h"
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

@@ -4,13 +4,13 @@
 #include <iterator>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ConfiguredControllerFilter.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/ConfigurationCapability.h"
+#include "storage/operations/ConfigurationCapability.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/SenseControllerCommand.h"
-#include "command/SetControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/controller/SetControllerCommand.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashCapability.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterControllerStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"

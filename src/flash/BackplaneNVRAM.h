@@ -9,7 +9,7 @@
 #include "core/DeviceOperation.h"
 #include "core/FilterReturn.h"
 #include "core/OperationReturn.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 // What the backplane NVRAM write and read share: the I2C ids a controller
 // offers, the availability test, the I2C-id argument, and the NVRAM

@@ -1,7 +1,7 @@
 #include "flash/ControllerImageCommand.h"
 
 #include "command/DeviceCommandReturn.h"
-#include "command/SetControllerCommand.h"
+#include "command/controller/SetControllerCommand.h"
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"

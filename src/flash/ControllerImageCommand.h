@@ -6,7 +6,7 @@
 #include "core/Device.h"
 #include "core/OperationReturn.h"
 #include "flash/ImageView.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 // The one controller command (opcode 6Ch, a write) that carries a whole
 // firmware image to a part the controller reaches on the caller's behalf: its

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "command/BmicCommandCatalogue.h"
+#include "command/controller/BmicCommandCatalogue.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/SenseControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
 #include "common/Conversion.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"
 #include "storage/DeviceFinders.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterControllerStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

@@ -7,7 +7,7 @@
 #include "core/Device.h"
 #include "core/FilterReturn.h"
 #include "core/OperationReturn.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 // What the deferred drive update and its status read share: the controller
 // that takes a drive's deferred update, its firmware-update package version

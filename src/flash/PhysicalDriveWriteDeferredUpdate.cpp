@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "command/BmicCommandCatalogue.h"
+#include "command/controller/BmicCommandCatalogue.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/PhysicalDriveCommand.h"
-#include "command/SetControllerCommand.h"
+#include "command/controller/PhysicalDriveCommand.h"
+#include "command/controller/SetControllerCommand.h"
 #include "common/DebugLogger.h"
 #include "core/Filter.h"
 #include "core/MIRTModVocabulary.h"

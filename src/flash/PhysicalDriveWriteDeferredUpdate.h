@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "command/Zelmar.h"
+#include "command/firmware/Zelmar.h"
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 namespace Operations {
 

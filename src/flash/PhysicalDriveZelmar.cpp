@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "command/ConcreteSCSIDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/ScsiInquiry.h"
-#include "command/ScsiPageStructures.h"
-#include "command/ZelmarInstruction.h"
+#include "command/scsi/ScsiInquiry.h"
+#include "command/scsi/ScsiPageStructures.h"
+#include "command/firmware/ZelmarInstruction.h"
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/PhysicalDriveWriteDeferredUpdate.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
 #include "common/DebugLogger.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "command/CISSScan.h"
+#include "command/controller/CISSScan.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
 #include "common/Algorithm.h"
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "command/CSMICommand.h"
+#include "command/csmi/CSMICommand.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/FlashSESFirmware.h"
+#include "command/firmware/FlashSESFirmware.h"
 #include "common/DebugLogger.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/FlashProductInfo.h"
-#include "storage/SEP.h"
+#include "storage/devices/SEP.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/CommandCache.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/cache/CommandCache.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/PhysicalDeviceIterator.h"
-#include "command/PhysicalDriveCommand.h"
+#include "command/iterators/PhysicalDeviceIterator.h"
+#include "command/controller/PhysicalDriveCommand.h"
 #include "common/Conversion.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "flash/StorageSystemOf.h"
 #include "sysmod/DeviceInfo.h"

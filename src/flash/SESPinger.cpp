@@ -1,7 +1,7 @@
 #include "flash/SESPinger.h"
 
-#include "storage/ArrayController.h"
-#include "storage/SEP.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/SEP.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
 namespace AC = Interface::StorageMod::ArrayController;

@@ -4,8 +4,8 @@
 
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
-#include "storage/ArrayController.h"
-#include "storage/SEP.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/SEP.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/FlashProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"

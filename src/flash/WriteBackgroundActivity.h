@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "command/CSMIDevice.h"
+#include "command/csmi/CSMIDevice.h"
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
-#include "storage/NonVelaArrayPhysicalDrive.h"
-#include "storage/SEP.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/SEP.h"
 
 namespace Operations {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
-#include "command/SetControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
+#include "command/controller/SetControllerCommand.h"
 #include "common/DebugLogger.h"
 #include "core/Filter.h"
 #include "core/MIRTModVocabulary.h"

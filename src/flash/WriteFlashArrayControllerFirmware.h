@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "command/ControllerStructures.h"
+#include "command/structures/ControllerStructures.h"
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
 #include "core/OperationReturn.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/OnlineFirmwareActivation.h"
-#include "command/SenseControllerCommand.h"
-#include "command/SubCommandClasses.h"
+#include "command/firmware/OnlineFirmwareActivation.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/controller/SubCommandClasses.h"
 #include "common/List.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"

@@ -5,7 +5,7 @@
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/devices/StorageEnclosure.h"
 
 namespace Operations {
 

@@ -8,7 +8,7 @@
 #include "flash/FlashCapability.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"

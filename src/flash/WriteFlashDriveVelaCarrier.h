@@ -5,7 +5,7 @@
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 namespace Operations {
 

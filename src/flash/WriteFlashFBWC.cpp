@@ -5,8 +5,8 @@
 #include "flash/FlashCapability.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterControllerStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 

@@ -5,8 +5,8 @@
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/NonVelaArrayPhysicalDrive.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 namespace Operations {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NVMEDevice.h"
-#include "command/NVMEFirmwareCommit.h"
-#include "command/NVMEFirmwareDownload.h"
+#include "command/nvme/NVMEDevice.h"
+#include "command/firmware/NVMEFirmwareCommit.h"
+#include "command/firmware/NVMEFirmwareDownload.h"
 #include "common/DebugLogger.h"
 #include "core/AttributePublisher.h"
 #include "core/MIRTModVocabulary.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/FlashATAPhysicalDriveFirmware.h"
-#include "command/FlashPhysicalDriveFirmware.h"
-#include "command/SCSIDevice.h"
+#include "command/firmware/FlashATAPhysicalDriveFirmware.h"
+#include "command/firmware/FlashPhysicalDriveFirmware.h"
+#include "command/scsi/SCSIDevice.h"
 #include "common/DebugLogger.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/DeviceFlashCapability.h"

@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "command/BMICDevice.h"
-#include "command/SCSIDevice.h"
+#include "command/controller/BMICDevice.h"
+#include "command/scsi/SCSIDevice.h"
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/Device.h"
 #include "core/DeviceOperation.h"
 #include "flash/FlashProductInfo.h"
 #include "flash/ImageView.h"
-#include "storage/ArrayController.h"
-#include "storage/HostBusAdapter.h"
-#include "storage/SEP.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/HostBusAdapter.h"
+#include "storage/devices/SEP.h"
 
 namespace Operations {
 

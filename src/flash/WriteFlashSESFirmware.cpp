@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/FlashSESFirmware.h"
+#include "command/firmware/FlashSESFirmware.h"
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "core/Filter.h"
@@ -17,8 +17,8 @@
 #include "flash/SESPinger.h"
 #include "flash/StorageSystemOf.h"
 #include "storage/DeviceFinders.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterControllerStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"

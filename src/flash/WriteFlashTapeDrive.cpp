@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/FlashPhysicalDriveFirmware.h"
+#include "command/firmware/FlashPhysicalDriveFirmware.h"
 #include "common/DebugLogger.h"
 #include "core/Filter.h"
 #include "core/MIRTModVocabulary.h"
@@ -13,8 +13,8 @@
 #include "flash/ImageArguments.h"
 #include "flash/PlatformTransferSize.h"
 #include "storage/DeviceFinders.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterControllerStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 
 namespace Operations {
 

@@ -5,7 +5,7 @@
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/TapeDrive.h"
+#include "storage/devices/TapeDrive.h"
 
 namespace Operations {
 

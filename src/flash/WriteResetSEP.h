@@ -5,7 +5,7 @@
 #include "common/SharedPtr.h"
 #include "core/Capability.h"
 #include "core/DeviceOperation.h"
-#include "storage/SEP.h"
+#include "storage/devices/SEP.h"
 
 namespace Operations {
 

@@ -1,10 +1,10 @@
 #include "flash/WriteSoftResetArrayController.h"
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
 #include "core/Filter.h"
 #include "flash/FlashModVocabulary.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 
 namespace Operations {
 

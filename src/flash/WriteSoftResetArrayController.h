@@ -4,7 +4,7 @@
 
 #include "common/SharedPtr.h"
 #include "core/DeviceOperation.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 
 namespace Operations {
 

@@ -1,11 +1,11 @@
 #include "flash/WriteToggleActiveRomImage.h"
 
 #include "command/DeviceCommandReturn.h"
-#include "command/NoTransferControllerCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
 #include "core/Filter.h"
 #include "flash/FlashModVocabulary.h"
-#include "storage/FilterControllerStatus.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterControllerStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
 namespace Operations {

@@ -4,7 +4,7 @@
 #include "core/AttributeValue.h"
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
-#include "sdl/ControllerSlotLocation.h"
+#include "sdl/presenter/ControllerSlotLocation.h"
 #include "sdl/ReenumeratePredicates.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"

@@ -7,7 +7,7 @@
 
 #include "common/SharedPtr.h"
 #include "core/Device.h"
-#include "storage/DefaultReenumeratePredicate.h"
+#include "storage/operations/DefaultReenumeratePredicate.h"
 
 namespace TVKCOMMON {
 

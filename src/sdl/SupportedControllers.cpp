@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "core/DeviceOperation.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/ScsiDevice.h"

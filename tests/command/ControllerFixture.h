@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "command/BMICDevice.h"
-#include "command/BmicCommand.h"
+#include "command/controller/BMICDevice.h"
+#include "command/controller/BmicCommand.h"
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedPlatform.h"

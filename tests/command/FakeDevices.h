@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "command/SCSIDevice.h"
-#include "command/ScsiCommand.h"
-#include "command/SMPCommand.h"
+#include "command/scsi/SCSIDevice.h"
+#include "command/scsi/ScsiCommand.h"
+#include "command/scsi/SMPCommand.h"
 
 namespace CommandTest {
 

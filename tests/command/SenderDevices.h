@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "command/BMICForwardDevice.h"
-#include "command/ConcreteATADevice.h"
-#include "command/ConcreteBMICDevice.h"
-#include "command/ConcreteCSMIDevice.h"
-#include "command/ConcreteLogicalIODevice.h"
-#include "command/ConcreteNVMEDevice.h"
-#include "command/ConcreteSCSIDevice.h"
+#include "command/controller/BMICForwardDevice.h"
+#include "command/ata/ConcreteATADevice.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/csmi/ConcreteCSMIDevice.h"
+#include "command/block/ConcreteLogicalIODevice.h"
+#include "command/nvme/ConcreteNVMEDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"

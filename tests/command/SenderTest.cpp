@@ -5,11 +5,11 @@
 
 #include "CommandCacheFixture.h"
 #include "SenderDevices.h"
-#include "command/BmicCommand.h"
+#include "command/controller/BmicCommand.h"
 #include "command/CommandMod.h"
-#include "command/LogicalIOCommand.h"
-#include "command/NVMEIdentify.h"
-#include "command/ScsiInquiry.h"
+#include "command/block/LogicalIOCommand.h"
+#include "command/nvme/NVMEIdentify.h"
+#include "command/scsi/ScsiInquiry.h"
 #include "sim/NvmeController.h"
 #include "sim/LogCapture.h"
 

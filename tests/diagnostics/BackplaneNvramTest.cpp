@@ -14,7 +14,7 @@
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadSEPInfo.h"
 #include "sim/Enclosure.h"
-#include "storage/SEP.h"
+#include "storage/devices/SEP.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DriveDumpBench.h"
-#include "storage/DriveCage.h"
+#include "storage/devices/DriveCage.h"
 
 namespace {
 

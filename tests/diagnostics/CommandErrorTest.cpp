@@ -7,7 +7,7 @@
 
 #include "DumpTestSupport.h"
 #include "command/ControllerFixture.h"
-#include "command/SenseControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
 namespace {

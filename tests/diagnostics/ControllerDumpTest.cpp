@@ -15,7 +15,7 @@
 
 #include "DumpTestSupport.h"
 #include "SimulatedControllerBench.h"
-#include "command/TypeProxy.h"
+#include "command/structures/TypeProxy.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DumpAnnotation.h"

@@ -10,7 +10,7 @@
 #include "diagnostics/DiagnosticMod.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/LogicalTree.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"

@@ -7,7 +7,7 @@
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 #include "storage/LogicalTree.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
-#include "command/TypeProxy.h"
+#include "command/structures/TypeProxy.h"
 #include "diagnostics/DumpAnnotation.h"
 
 namespace {

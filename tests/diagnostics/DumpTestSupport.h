@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "command/StructureRegistry.h"
+#include "command/structures/StructureRegistry.h"
 #include "core/AttributeComposite.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpTree.h"

@@ -11,7 +11,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ReadLinkErrors.h"
 #include "sim/Bytes.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/LogicalDrive.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/ModRoot.h"
 #include "diagnostics/DiagnosticMod.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/ControllerCacheVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"

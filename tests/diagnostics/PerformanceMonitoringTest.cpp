@@ -15,9 +15,9 @@
 #include "diagnostics/ReadPMSData.h"
 #include "diagnostics/WriteSetPMSState.h"
 #include "sim/Bytes.h"
-#include "storage/Array.h"
-#include "storage/LogicalDrive.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/Array.h"
+#include "storage/devices/LogicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 namespace {
 

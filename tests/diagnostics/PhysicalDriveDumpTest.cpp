@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DriveDumpBench.h"
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "sim/SimulatedDriveConfiguration.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ExternalArrayControllerVocabulary.h"

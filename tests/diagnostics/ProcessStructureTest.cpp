@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
-#include "command/StructureRegistry.h"
+#include "command/structures/StructureRegistry.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
 namespace {

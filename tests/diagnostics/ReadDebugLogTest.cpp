@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SimulatedControllerSetup.h"
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ReadDebugLog.h"
 

@@ -12,8 +12,8 @@
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadSSDCacheStats.h"
 #include "sim/Bytes.h"
-#include "storage/Array.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/Array.h"
+#include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "core/MIRTModVocabulary.h"
 #include "flash/WriteBackgroundActivity.h"
 #include "sim/CsmiDevice.h"
-#include "storage/HostBusAdapter.h"
-#include "storage/NonVelaArrayPhysicalDrive.h"
-#include "storage/SEP.h"
+#include "storage/devices/HostBusAdapter.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/SEP.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 
 namespace {

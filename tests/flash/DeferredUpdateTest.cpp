@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "DeviceFlashFixture.h"
-#include "command/ZelmarInstruction.h"
+#include "command/firmware/ZelmarInstruction.h"
 #include "core/DeviceAssociation.h"
 #include "flash/PhysicalDriveWriteDeferredUpdate.h"
 #include "flash/SenseDeferredUpdate.h"
 #include "sim/FlashController.h"
-#include "storage/Port.h"
+#include "storage/devices/Port.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"

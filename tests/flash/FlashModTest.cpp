@@ -16,16 +16,16 @@
 
 #include "FlashRegistrationRows.h"
 #include "FlashTestSupport.h"
-#include "command/SCSIStatus.h"
+#include "command/scsi/SCSIStatus.h"
 #include "core/DeviceOperationRegistry.h"
 #include "flash/FlashMod.h"
 #include "flash/FlashModVocabulary.h"
-#include "storage/HostBusAdapter.h"
-#include "storage/NonVelaArrayPhysicalDrive.h"
-#include "storage/PhysicalDrive.h"
-#include "storage/SEP.h"
-#include "storage/StorageEnclosure.h"
-#include "storage/TapeDrive.h"
+#include "storage/devices/HostBusAdapter.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/SEP.h"
+#include "storage/devices/StorageEnclosure.h"
+#include "storage/devices/TapeDrive.h"
 
 namespace {
 

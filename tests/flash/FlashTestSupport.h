@@ -31,7 +31,7 @@
 #include "sim/FlashController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedPlatform.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/Platform.h"

@@ -10,7 +10,7 @@
 #include "SEPFlashFixture.h"
 #include "core/FilterReturn.h"
 #include "flash/WriteResetSEP.h"
-#include "storage/FailedArrayController.h"
+#include "storage/devices/FailedArrayController.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ProductIds.h"
 

@@ -21,7 +21,7 @@
 #include "common/List.h"
 #include "core/FilterReturn.h"
 #include "flash/WriteFlashSEPFirmware.h"
-#include "storage/GlobalCapabilityMaskClass.h"
+#include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/FlashProductIds.h"
 #include "storage/vocabulary/ProductIds.h"

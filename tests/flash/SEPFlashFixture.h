@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FlashTestSupport.h"
-#include "command/CommandCache.h"
-#include "command/PhysicalDeviceIterator.h"
+#include "command/cache/CommandCache.h"
+#include "command/iterators/PhysicalDeviceIterator.h"
 #include "core/MIRTModVocabulary.h"
 #include "sim/CsmiDevice.h"
 #include "sim/DiscoveryTargets.h"
@@ -22,8 +22,8 @@
 #include "sim/LogCapture.h"
 #include "sim/SimulatedBoxes.h"
 #include "sim/SimulatedDriveConfiguration.h"
-#include "storage/HostBusAdapter.h"
-#include "storage/SEP.h"
+#include "storage/devices/HostBusAdapter.h"
+#include "storage/devices/SEP.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "sysmod/DeviceInfo.h"

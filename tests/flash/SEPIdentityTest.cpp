@@ -12,7 +12,7 @@
 #include "SEPFlashFixture.h"
 #include "flash/SESPinger.h"
 #include "flash/SepIdentity.h"
-#include "storage/FailedArrayController.h"
+#include "storage/devices/FailedArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/FlashProductIds.h"
 #include "storage/vocabulary/ZoningProductIds.h"

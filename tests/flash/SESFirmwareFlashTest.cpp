@@ -12,7 +12,7 @@
 #include "SEPFlashFixture.h"
 #include "core/FilterReturn.h"
 #include "flash/WriteFlashSESFirmware.h"
-#include "storage/FailedArrayController.h"
+#include "storage/devices/FailedArrayController.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 

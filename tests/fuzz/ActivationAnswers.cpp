@@ -24,7 +24,7 @@
 #include "sim/BmicController.h"
 #include "sim/FlashController.h"
 #include "sim/RaidDriverDevice.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadSEPInfo.h"
-#include "storage/SEP.h"
+#include "storage/devices/SEP.h"
 
 namespace DM = Interface::DiagnosticMod::SEP;
 using Operations::ReadSEPInfo;

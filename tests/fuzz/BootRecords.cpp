@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "command/LogicalIOCommand.h"
-#include "command/LogicalIODevice.h"
-#include "storage/BootRecord.h"
+#include "command/block/LogicalIOCommand.h"
+#include "command/block/LogicalIODevice.h"
+#include "storage/logical/BootRecord.h"
 #include "storage/Crc32.h"
 
 namespace BR = Schema::BootRecord;

@@ -29,7 +29,7 @@
 #include "sim/Bytes.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedControllerDiagnostics.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "sysmod/CommandTestSupport.h"

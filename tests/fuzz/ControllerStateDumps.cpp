@@ -28,9 +28,9 @@
 #include "sim/BmicController.h"
 #include "sim/Bytes.h"
 #include "sim/RaidDriverDevice.h"
-#include "storage/ArrayController.h"
-#include "storage/LogicalDrive.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/LogicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 #include "sysmod/CommandTestSupport.h"
 
 using namespace Fuzz;

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "command/ATACommand.h"
-#include "command/NVMECommand.h"
-#include "command/ScsiCommand.h"
+#include "command/ata/ATACommand.h"
+#include "command/nvme/NVMECommand.h"
+#include "command/scsi/ScsiCommand.h"
 #include "core/ModRoot.h"
-#include "storage/PhysicalDrive.h"
-#include "storage/ReadExtendedInfo.h"
+#include "storage/devices/PhysicalDrive.h"
+#include "storage/drive/ReadExtendedInfo.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 
 namespace Fuzz {
 

@@ -26,9 +26,9 @@
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SasDrive.h"
-#include "storage/Array.h"
-#include "storage/ArrayController.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/Array.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 

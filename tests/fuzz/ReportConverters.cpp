@@ -15,7 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "command/CommandMod.h"
-#include "command/StructureRegistry.h"
+#include "command/structures/StructureRegistry.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"

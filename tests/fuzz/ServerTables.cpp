@@ -24,12 +24,12 @@
 #include "core/ReenumeratePredicate.h"
 #include "sim/SimulatedPlatform.h"
 #include "sim/SmbiosImage.h"
-#include "storage/Server.h"
-#include "storage/Slot.h"
+#include "storage/devices/Server.h"
+#include "storage/devices/Slot.h"
 #include "storage/StorageMod.h"
-#include "storage/discovery/DiscoverServer.h"
-#include "storage/discovery/DiscoverSlot.h"
-#include "storage/discovery/ServerSMBIOSInfoPublisher.h"
+#include "storage/discovery/host/DiscoverServer.h"
+#include "storage/discovery/host/DiscoverSlot.h"
+#include "storage/discovery/host/ServerSMBIOSInfoPublisher.h"
 
 using namespace Fuzz;
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "command/SCSIStatus.h"
-#include "command/SenseData.h"
+#include "command/scsi/SCSIStatus.h"
+#include "command/scsi/SenseData.h"
 #include "sysmod/ATACommandHandler.h"
 
 namespace {

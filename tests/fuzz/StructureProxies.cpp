@@ -9,8 +9,8 @@
 
 #include "FuzzSupport.h"
 #include "command/CommandMod.h"
-#include "command/StructureProxy.h"
-#include "command/StructureRegistry.h"
+#include "command/structures/StructureProxy.h"
+#include "command/structures/StructureRegistry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "command/Zelmar.h"
+#include "command/firmware/Zelmar.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "command/AllowedControllerQuestions.h"
-#include "command/CommandCache.h"
-#include "command/StorageAdapterIterator.h"
+#include "command/cache/CommandCache.h"
+#include "command/iterators/StorageAdapterIterator.h"
 #include "sim/DiscoveryTargets.h"
 #include "sim/SimulatedPlatform.h"
 #include "sim/SystemTree.h"

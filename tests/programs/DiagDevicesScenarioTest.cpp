@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "core/DeviceOperationCreator.h"
 #include "core/DeviceOperationRegistration.h"
 #include "core/DeviceOperationRegistry.h"
@@ -27,12 +27,12 @@
 #include "sdl/SDLInitialize.h"
 #include "sdl/SupportedControllers.h"
 #include "sim/SimulatedPlatform.h"
-#include "storage/ArrayController.h"
-#include "storage/ControllerMarketingNames.h"
-#include "storage/FailedArrayController.h"
-#include "storage/HostBusAdapter.h"
-#include "storage/PhysicalDrive.h"
-#include "storage/ReadArrayControllerInfo.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/models/ControllerMarketingNames.h"
+#include "storage/devices/FailedArrayController.h"
+#include "storage/devices/HostBusAdapter.h"
+#include "storage/devices/PhysicalDrive.h"
+#include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/SchemaTestDevices.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "core/DeviceOperationCreator.h"
 #include "core/DeviceOperationRegistration.h"
 #include "core/DeviceOperationRegistry.h"
@@ -31,8 +31,8 @@
 #include "sim/SimulatedControllerDiagnostics.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedPlatform.h"
-#include "storage/ArrayController.h"
-#include "storage/HostBusAdapter.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/HostBusAdapter.h"
 #include "storage/SchemaTestDevices.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "sysmod/CommandTestSupport.h"

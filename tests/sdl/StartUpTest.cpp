@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "DiagnosticsRegistrationRows.h"
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "core/DeviceFactory.h"
 #include "core/DeviceOperation.h"
 #include "core/DeviceOperationRegistry.h"
@@ -24,12 +24,12 @@
 #include "sdl/SDLGlobals.h"
 #include "sdl/SDLInitialize.h"
 #include "sdl/SupportedControllers.h"
-#include "storage/ArrayController.h"
-#include "storage/Expander.h"
-#include "storage/PhysicalDrive.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/Expander.h"
+#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/StorageEnclosure.h"
 #include "storage/StorageRegistrationRows.h"
-#include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/models/WriteAllowedControllerDiscovery.h"
 
 namespace {
 

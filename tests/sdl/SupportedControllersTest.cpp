@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/CommandCache.h"
-#include "command/ConcreteBMICDevice.h"
-#include "command/SenseControllerCommand.h"
-#include "command/StorageAdapterIterator.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/cache/CommandCache.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/iterators/StorageAdapterIterator.h"
 #include "common/CloneableInherit.h"
 #include "core/DeviceComposite.h"
 #include "core/MIRTModVocabulary.h"
@@ -25,8 +25,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "sim/SystemTree.h"
 #include "storage/TypedDevice.h"
-#include "storage/WriteAllowedControllerDiscovery.h"
-#include "storage/WriteCacheSettings.h"
+#include "storage/models/WriteAllowedControllerDiscovery.h"
+#include "storage/operations/WriteCacheSettings.h"
 #include "sysmod/DeviceInfo.h"
 
 namespace {

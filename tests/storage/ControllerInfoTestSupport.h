@@ -23,8 +23,8 @@
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedControllerInformation.h"
 #include "sim/SimulatedPlatform.h"
-#include "storage/ArrayController.h"
-#include "storage/ReadArrayControllerInfo.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/controller/ReadArrayControllerInfo.h"
 #include "sysmod/CommandTestSupport.h"
 
 namespace StorageTest {

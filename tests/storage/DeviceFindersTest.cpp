@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/ModRoot.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/DeviceFinders.h"
-#include "storage/FailedArrayController.h"
+#include "storage/devices/FailedArrayController.h"
 #include "TypedDevice.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "ControllerDiscoveryBench.h"
+#include "storage/discovery/ControllerDiscoveryBench.h"
 #include "core/AttributePublisher.h"
 #include "sim/DriveIdentifyAnswers.h"
-#include "storage/ArrayController.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/PhysicalDrive.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "command/ConcreteSCSIDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "core/AttributePublisher.h"
-#include "storage/ArrayController.h"
-#include "storage/ControllerFeaturePublishers.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/controller/ControllerFeaturePublishers.h"
 #include "sysmod/DeviceInfo.h"
 
 namespace StorageTest {

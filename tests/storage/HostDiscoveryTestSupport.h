@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ControllerDiscoveryBench.h"
-#include "command/PhysicalDeviceIterator.h"
-#include "storage/HostBusAdapter.h"
-#include "storage/NonVelaArrayPhysicalDrive.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/discovery/ControllerDiscoveryBench.h"
+#include "command/iterators/PhysicalDeviceIterator.h"
+#include "storage/devices/HostBusAdapter.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "sysmod/PhysicalDeviceDiscovery.h"

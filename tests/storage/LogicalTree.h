@@ -7,14 +7,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "command/LogicalDriveMap.h"
-#include "command/PhysicalDriveMap.h"
+#include "command/structures/LogicalDriveMap.h"
+#include "command/structures/PhysicalDriveMap.h"
 #include "common/SharedPtr.h"
 #include "core/AttributeValue.h"
 #include "core/ModRoot.h"
-#include "storage/Array.h"
-#include "storage/ArrayController.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/Array.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/LogicalDrive.h"
 
 namespace LogicalTree {
 

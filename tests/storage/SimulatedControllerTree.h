@@ -16,11 +16,11 @@
 
 #include "BootRecordImages.h"
 #include "LogicalTree.h"
-#include "command/LogicalIOCommand.h"
+#include "command/block/LogicalIOCommand.h"
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
 #include "sim/SimulatedPlatform.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "sysmod/CommandTestSupport.h"

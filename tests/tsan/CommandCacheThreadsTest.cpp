@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "CommandCacheFixture.h"
-#include "command/ConcreteBMICDevice.h"
+#include "command/CommandCacheFixture.h"
+#include "command/controller/ConcreteBMICDevice.h"
 #include "common/Thread.h"
 #include "common/Threadable.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandCacheFixture.h"
-#include "SenderDevices.h"
+#include "command/CommandCacheFixture.h"
+#include "command/SenderDevices.h"
 #include "sdl/ConsoleOutput.h"
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "sdl/console/ConsoleMonitor.h"
 #include "sim/ControllerConsole.h"
 #include "sim/RaidDriverDevice.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "command/CommandCache.h"
+#include "command/cache/CommandCache.h"
 #include "flash/SEPFlashFixture.h"
 #include "flash/WriteFlashSEPFirmware.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <system_error>
 
-#include "command/BMICDevice.h"
-#include "command/NoTransferControllerCommand.h"
-#include "command/SenseControllerCommand.h"
-#include "command/SetControllerCommand.h"
+#include "command/controller/BMICDevice.h"
+#include "command/controller/NoTransferControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/controller/SetControllerCommand.h"
 #include "common/Conversion.h"
 #include "sdl/Sleep.h"
 

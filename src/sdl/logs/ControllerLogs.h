@@ -19,7 +19,7 @@
 #include "common/SharedPtr.h"
 #include "common/Vector.h"
 #include "core/Device.h"
-#include "sdl/DeviceErrorReport.h"
+#include "sdl/logs/DeviceErrorReport.h"
 #include "sdl/console/ConsoleMonitor.h"
 
 namespace TVKSDL {

@@ -11,7 +11,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"

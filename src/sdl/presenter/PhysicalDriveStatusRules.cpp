@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sdl/Personality.h"
+#include "sdl/presenter/Personality.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"

@@ -11,7 +11,7 @@
 #include "common/Conversion.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "sdl/ByteSizeText.h"
+#include "sdl/presenter/ByteSizeText.h"
 #include "sdl/ToNumber.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"

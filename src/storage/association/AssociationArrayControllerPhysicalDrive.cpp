@@ -1,7 +1,7 @@
 #include "storage/association/AssociationArrayControllerPhysicalDrive.h"
 
 #include "storage/DeviceFinders.h"
-#include "storage/FilterControllerStatusNoEncryptionLockoutCheck.h"
+#include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"

@@ -1,7 +1,7 @@
 #include "storage/association/AssociationArrayPhysicalDrive.h"
 
 #include "storage/DeviceFinders.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"

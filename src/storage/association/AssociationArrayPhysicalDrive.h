@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "command/PhysicalDriveMap.h"
+#include "command/structures/PhysicalDriveMap.h"
 #include "core/DeviceAssociationOperation.h"
-#include "storage/Array.h"
+#include "storage/devices/Array.h"
 
 namespace Operations {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/DeviceAssociationOperation.h"
-#include "storage/MirrorGroup.h"
+#include "storage/devices/MirrorGroup.h"
 #include "storage/association/DriveGroupMemberPredicate.h"
 
 namespace Operations {

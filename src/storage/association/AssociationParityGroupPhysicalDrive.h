@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/DeviceAssociationOperation.h"
-#include "storage/ParityGroup.h"
+#include "storage/devices/ParityGroup.h"
 #include "storage/association/DriveGroupMemberPredicate.h"
 
 namespace Operations {

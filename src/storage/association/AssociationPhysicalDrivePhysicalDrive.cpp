@@ -3,7 +3,7 @@
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/DeviceFinders.h"
-#include "storage/NotApplicable.h"
+#include "storage/filters/NotApplicable.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/association/GetActiveSpareForList.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"

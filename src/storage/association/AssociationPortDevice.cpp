@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "command/ConcreteBMICDevice.h"
+#include "command/controller/ConcreteBMICDevice.h"
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/DeviceFinders.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/ConcreteBMICDevice.h"
-#include "command/SenseControllerCommand.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/controller/SenseControllerCommand.h"
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/DeviceFinders.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/devices/StorageEnclosure.h"
 #include "storage/association/AssociationVisit.h"
-#include "storage/discovery/ConnectorName.h"
+#include "storage/enclosure/ConnectorName.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/DeviceAssociationOperation.h"
-#include "storage/PhysicalDrive.h"
+#include "storage/devices/PhysicalDrive.h"
 
 namespace Operations {
 

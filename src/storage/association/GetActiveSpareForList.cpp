@@ -1,10 +1,10 @@
 #include "storage/association/GetActiveSpareForList.h"
 
-#include "command/BmicCommandCatalogue.h"
+#include "command/controller/BmicCommandCatalogue.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/LogicalDriveCommand.h"
+#include "command/controller/LogicalDriveCommand.h"
 #include "common/lcngordr.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/LogicalDrive.h"
 
 namespace Operations {
 

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#include "command/BMICDevice.h"
-#include "command/ControllerStructures.h"
-#include "command/DriveMapTemplates.h"
-#include "command/PhysicalDriveMap.h"
+#include "command/controller/BMICDevice.h"
+#include "command/structures/ControllerStructures.h"
+#include "command/structures/DriveMapTemplates.h"
+#include "command/structures/PhysicalDriveMap.h"
 #include "common/CopyPtr.h"
 
 // The physical-drive maps discovery reads out of controller structures:

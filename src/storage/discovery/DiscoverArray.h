@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "command/ConcreteBMICDevice.h"
-#include "command/ConcreteSCSIDevice.h"
-#include "command/LogicalDriveMap.h"
-#include "command/PhysicalDriveMap.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
+#include "command/structures/LogicalDriveMap.h"
+#include "command/structures/PhysicalDriveMap.h"
 #include "common/List.h"
-#include "storage/Array.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/Array.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/ConcreteBMICDevice.h"
-#include "command/GetSenseFeaturePages.h"
-#include "command/SenseControllerCommand.h"
-#include "command/StorageAdapterIterator.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/controller/GetSenseFeaturePages.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/iterators/StorageAdapterIterator.h"
 #include "common/Algorithm.h"
 #include "common/Conversion.h"
 #include "common/List.h"
 #include "common/Strings.h"
 #include "core/ModRoot.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/Crc32.h"
-#include "storage/ReadArrayControllerInfo.h"
-#include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
 
 namespace Operations {

@@ -5,7 +5,7 @@
 
 #include "core/Device.h"
 #include "core/VisitorModRoot.h"
-#include "storage/discovery/ControllerLocation.h"
+#include "storage/controller/ControllerLocation.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "sysmod/DeviceInfo.h"
 

@@ -5,9 +5,9 @@
 
 #include "common/Conversion.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/FailedArrayController.h"
-#include "storage/ReadArrayControllerInfo.h"
-#include "storage/WriteAllowedControllerDiscovery.h"
+#include "storage/devices/FailedArrayController.h"
+#include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/discovery/DiscoverArrayController.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"

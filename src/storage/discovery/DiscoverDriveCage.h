@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "command/ControllerStructures.h"
+#include "command/structures/ControllerStructures.h"
 #include "common/CopyPtr.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/devices/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

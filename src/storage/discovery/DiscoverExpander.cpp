@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
-#include "command/PhysicalDeviceIterator.h"
+#include "command/iterators/PhysicalDeviceIterator.h"
 #include "common/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/DeviceFinders.h"
-#include "storage/Expander.h"
-#include "storage/PhysicalDrive.h"
-#include "storage/discovery/BoxUnits.h"
+#include "storage/devices/Expander.h"
+#include "storage/devices/PhysicalDrive.h"
+#include "storage/enclosure/BoxUnits.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "command/ConcreteBMICDevice.h"
-#include "command/ConcreteSCSIDevice.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "core/Device.h"
-#include "storage/ArrayController.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

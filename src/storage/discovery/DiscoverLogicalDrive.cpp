@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "command/LogicalDeviceIterator.h"
+#include "command/iterators/LogicalDeviceIterator.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/OperationContext.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/DeviceFinders.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 
 namespace Operations {

@@ -1,7 +1,7 @@
 #include "storage/discovery/DiscoverOperation.h"
 
 #include "core/AttributePublisher.h"
-#include "storage/FilterOFAStatus.h"
+#include "storage/filters/FilterOFAStatus.h"
 
 namespace Operations {
 

@@ -4,7 +4,7 @@
 
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/Phy.h"
+#include "storage/devices/Phy.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhyVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"

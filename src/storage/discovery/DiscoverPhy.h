@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "command/BMICDevice.h"
+#include "command/controller/BMICDevice.h"
 #include "core/Device.h"
-#include "storage/Expander.h"
-#include "storage/PhysicalDrive.h"
-#include "storage/SEP.h"
-#include "storage/TapeDrive.h"
+#include "storage/devices/Expander.h"
+#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/SEP.h"
+#include "storage/devices/TapeDrive.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "command/BMICDevice.h"
-#include "command/ControllerStructures.h"
-#include "command/PhysicalDriveMap.h"
+#include "command/controller/BMICDevice.h"
+#include "command/structures/ControllerStructures.h"
+#include "command/structures/PhysicalDriveMap.h"
 #include "common/CopyPtr.h"
 #include "common/SharedPtr.h"
-#include "storage/ArrayController.h"
-#include "storage/DriveCage.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/DriveCage.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

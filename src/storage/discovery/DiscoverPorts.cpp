@@ -2,14 +2,14 @@
 
 #include <bit>
 
-#include "command/BmicCommandCatalogue.h"
+#include "command/controller/BmicCommandCatalogue.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/SenseControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
 #include "common/Algorithm.h"
 #include "common/Conversion.h"
 #include "common/Strings.h"
-#include "storage/discovery/ConnectorName.h"
-#include "storage/discovery/StructureText.h"
+#include "storage/enclosure/ConnectorName.h"
+#include "storage/StructureText.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerConnectivityVocabulary.h"

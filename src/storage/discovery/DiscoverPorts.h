@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "command/BMICDevice.h"
-#include "command/ConcreteSCSIDevice.h"
-#include "command/ControllerStructures.h"
+#include "command/controller/BMICDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
+#include "command/structures/ControllerStructures.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
-#include "storage/ArrayController.h"
-#include "storage/Port.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/Port.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

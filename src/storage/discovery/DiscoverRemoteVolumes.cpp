@@ -1,7 +1,7 @@
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 
-#include "command/LogicalDeviceIterator.h"
-#include "storage/RemoteVolume.h"
+#include "command/iterators/LogicalDeviceIterator.h"
+#include "storage/devices/RemoteVolume.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
 #include "sysmod/DeviceInfo.h"

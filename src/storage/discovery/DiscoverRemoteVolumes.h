@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Device.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "command/ConcreteBMICDevice.h"
-#include "command/ConcreteSCSIDevice.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
-#include "storage/ArrayController.h"
-#include "storage/SEP.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/SEP.h"
+#include "storage/devices/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

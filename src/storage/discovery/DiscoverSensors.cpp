@@ -1,7 +1,7 @@
 #include "storage/discovery/DiscoverSensors.h"
 
-#include "command/DriveMap.h"
-#include "storage/Sensor.h"
+#include "command/structures/DriveMap.h"
+#include "storage/devices/Sensor.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/SensorVocabulary.h"
 

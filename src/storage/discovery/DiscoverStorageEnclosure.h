@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "command/ConcreteBMICDevice.h"
-#include "command/PhysicalDeviceIterator.h"
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/iterators/PhysicalDeviceIterator.h"
 #include "common/List.h"
 #include "common/Map.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
-#include "storage/ArrayController.h"
-#include "storage/HostBusAdapter.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/HostBusAdapter.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

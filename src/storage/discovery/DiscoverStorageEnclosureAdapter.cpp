@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "command/ScsiInquiry.h"
-#include "command/ScsiPageStructures.h"
+#include "command/scsi/ScsiInquiry.h"
+#include "command/scsi/ScsiPageStructures.h"
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "common/Strings.h"
-#include "storage/ReadStorageEnclosureInfo.h"
-#include "storage/SEP.h"
-#include "storage/StorageEnclosure.h"
+#include "storage/enclosure/ReadStorageEnclosureInfo.h"
+#include "storage/devices/SEP.h"
+#include "storage/devices/StorageEnclosure.h"
 #include "storage/discovery/DiscoverStorageEnclosure.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"

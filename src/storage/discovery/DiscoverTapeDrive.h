@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "command/BMICDevice.h"
+#include "command/controller/BMICDevice.h"
 #include "core/Device.h"
-#include "storage/ArrayController.h"
-#include "storage/DriveCage.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/DriveCage.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -1,10 +1,10 @@
 #include "storage/discovery/DiscoverTasks.h"
 
-#include "command/BmicCommandCatalogue.h"
+#include "command/controller/BmicCommandCatalogue.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/SenseControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/Tasks.h"
+#include "storage/devices/Tasks.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/TasksVocabulary.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "command/BMICDevice.h"
-#include "command/ConcreteSCSIDevice.h"
+#include "command/controller/BMICDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "core/Device.h"
-#include "storage/ArrayController.h"
+#include "storage/devices/ArrayController.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "command/BmicCommandCatalogue.h"
-#include "command/DriveMap.h"
-#include "command/LogicalDriveCommand.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/structures/DriveMap.h"
+#include "command/controller/LogicalDriveCommand.h"
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/Array.h"
+#include "storage/devices/Array.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 

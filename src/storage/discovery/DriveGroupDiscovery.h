@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "command/ControllerStructures.h"
-#include "command/PhysicalDriveMap.h"
+#include "command/structures/ControllerStructures.h"
+#include "command/structures/PhysicalDriveMap.h"
 #include "common/CopyPtr.h"
 #include "common/List.h"
-#include "storage/LogicalDrive.h"
+#include "storage/devices/LogicalDrive.h"
 
 // What parity and mirror group discovery share: the logical drive's RAID
 // level, the data drives of the array above it, and the controller's paired

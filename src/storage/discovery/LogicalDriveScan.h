@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "command/BMICDevice.h"
-#include "command/BmicCommandCatalogue.h"
-#include "command/ControllerStructures.h"
+#include "command/controller/BMICDevice.h"
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/structures/ControllerStructures.h"
 #include "command/DeviceCommandReturn.h"
-#include "command/LogicalDriveCommand.h"
+#include "command/controller/LogicalDriveCommand.h"
 #include "common/CopyPtr.h"
 #include "core/OperationReturn.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "command/DeviceCommandReturn.h"
-#include "command/DriveMap.h"
-#include "command/SenseSensorInfoTemps.h"
-#include "storage/ArrayController.h"
+#include "command/structures/DriveMap.h"
+#include "command/controller/SenseSensorInfoTemps.h"
+#include "storage/devices/ArrayController.h"
 
 namespace {
 

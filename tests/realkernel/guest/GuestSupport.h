@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "command/StorageAdapterIterator.h"
+#include "command/iterators/StorageAdapterIterator.h"
 #include "common/List.h"
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/Platform.h"

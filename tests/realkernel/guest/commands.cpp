@@ -27,16 +27,16 @@
 #include <vector>
 
 #include "GuestSupport.h"
-#include "command/ATAIdentify.h"
-#include "command/ConcreteATADevice.h"
-#include "command/ConcreteNVMEDevice.h"
-#include "command/ConcreteSCSIDevice.h"
-#include "command/NVMEGetLogPage.h"
-#include "command/NVMEIdentify.h"
-#include "command/NVMEStructures.h"
-#include "command/ReadCapacity.h"
-#include "command/ScsiInquiry.h"
-#include "command/VPDPage83.h"
+#include "command/ata/ATAIdentify.h"
+#include "command/ata/ConcreteATADevice.h"
+#include "command/nvme/ConcreteNVMEDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
+#include "command/nvme/NVMEGetLogPage.h"
+#include "command/nvme/NVMEIdentify.h"
+#include "command/nvme/NVMEStructures.h"
+#include "command/scsi/ReadCapacity.h"
+#include "command/scsi/ScsiInquiry.h"
+#include "command/scsi/VPDPage83.h"
 #include "sysmod/StorageVolumeDiscovery.h"
 
 using Core::SysMod::DeviceInfoArray;

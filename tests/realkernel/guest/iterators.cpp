@@ -15,13 +15,13 @@
 #include <string>
 
 #include "GuestSupport.h"
-#include "command/CommandCache.h"
-#include "command/ConcreteSCSIDevice.h"
-#include "command/LogicalDeviceIterator.h"
-#include "command/PhysicalDeviceIterator.h"
-#include "command/StorageAdapterIterator.h"
-#include "command/StorageExtentIterator.h"
-#include "command/StorageVolumeIterator.h"
+#include "command/cache/CommandCache.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
+#include "command/iterators/LogicalDeviceIterator.h"
+#include "command/iterators/PhysicalDeviceIterator.h"
+#include "command/iterators/StorageAdapterIterator.h"
+#include "command/iterators/StorageExtentIterator.h"
+#include "command/iterators/StorageVolumeIterator.h"
 
 namespace {
 

@@ -1,6 +1,0 @@
-#include "command/StorageExtentIterator.h"
-
-StorageExtentIterator::StorageExtentIterator(std::string volumeHandle)
-{
-    Interface::SysMod::Discovery::DiscoverStorageExtents(volumeHandle, m_extents);
-}

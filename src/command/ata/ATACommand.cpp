@@ -1,0 +1,64 @@
+#include "command/ata/ATACommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+using Interface::SysMod::Command::TRANSFER_TYPE_NONE;
+
+bool ATACommand::operator()(ATADevice& device)
+{
+    std::fill(std::begin(m_resultRegisters), std::end(m_resultRegisters), std::uint8_t{0});
+    std::fill(std::begin(m_request.resultRegisters), std::end(m_request.resultRegisters), std::uint8_t{0});
+    m_request.senseResponseCode = 0;
+    m_request.lowLevelStatus = 0;
+    m_request.scsiStatus = 0;
+    m_request.timeout = m_timeout;
+    bool const result = sendCommand(device);
+    if (result)
+        PostProcessCommand();
+    std::copy(std::begin(m_request.resultRegisters), std::end(m_request.resultRegisters), m_resultRegisters);
+    return result;
+}
+
+bool ATACommand::sendCommand(ATADevice& device)
+{
+    return device.sendATACommand(*this);
+}
+
+std::string ATACommand::ResultRegisters() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < RESULT_REGISTER_COUNT; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", m_resultRegisters[i]);
+        if (i != 0)
+            text += ' ';
+        text += digits;
+    }
+    return text;
+}
+
+void ATACommand::SetNonDataCommand(std::uint8_t command, std::uint8_t features, std::uint8_t count)
+{
+    m_request.transferType = TRANSFER_TYPE_NONE;
+    m_request.currentRegisters[COMMAND] = command;
+    m_request.currentRegisters[FEATURES] = features;
+    m_request.currentRegisters[SECTOR_COUNT] = count;
+}
+
+void ATACommand::SetLBA48(std::uint64_t lba)
+{
+    for (int i = 0; i < 3; ++i) {
+        m_request.currentRegisters[LBA_LOW + i] = static_cast<std::uint8_t>(lba >> (8 * i));
+        m_request.previousRegisters[LBA_LOW + i] = static_cast<std::uint8_t>(lba >> (8 * (i + 3)));
+    }
+}
+
+void SwapBytes(std::uint8_t* buffer, std::uint32_t length)
+{
+    if (buffer == nullptr)
+        return;
+    for (std::uint32_t i = 0; i + 1 < length; i += 2)
+        std::swap(buffer[i], buffer[i + 1]);
+}

@@ -1,0 +1,386 @@
+#include "command/cache/CommandCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+
+#include "sysmod/CommandEntryPoints.h"
+#include "sysmod/DeviceInfo.h"
+
+using namespace Interface::SysMod::Command;
+
+namespace {
+
+bool g_commandCacheEnabled = false;
+bool g_defaultCacheFlag = false;
+Common::map<std::string, _CACHE_STATE> g_cacheStateMap;
+AdapterListCache g_modRootCacheState;
+std::mutex g_cacheMutex;
+
+constexpr std::uint16_t COMMAND_STATUS_DATA_OVERRUN = 3;
+
+_CACHE_STATE* StateFor(const std::string& handle)
+{
+    const auto found = g_cacheStateMap.find(Core::SysMod::getDeviceUniqueKey(handle));
+    return found == g_cacheStateMap.end() ? nullptr : &found->second;
+}
+
+// A completed read whose answer may be given again.
+template <class Request>
+bool IsGoodAnswer(const Request& request)
+{
+    return request.lowLevelStatus == 0 && request.commandStatus == 0 && request.scsiStatus == 0;
+}
+
+// The first `length` bytes of `buffer`; none for a null buffer.
+std::vector<std::uint8_t> Bytes(const std::uint8_t* buffer, std::uint32_t length)
+{
+    return buffer == nullptr ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(buffer, buffer + length);
+}
+
+// Whether a stored read answers the request: the same transfer-length
+// override (BMIC), enough data, sense of the very length asked for, and
+// buffers to copy them into.
+template <class Request, class Entry>
+bool Answers(const Entry& entry, const Request& request)
+{
+    if constexpr (std::is_same_v<Request, BMICRequest>) {
+        if (entry.transferLengthOverride != request.transferLengthOverride) {
+            return false;
+        }
+    }
+    if (entry.data.size() < request.dataLength || entry.sense.size() != request.senseLength) {
+        return false;
+    }
+    return (request.dataLength == 0 || request.data != nullptr) &&
+           (request.senseLength == 0 || request.sense != nullptr);
+}
+
+template <class Request, class Entry>
+void Answer(const Entry& entry, Request& request)
+{
+    if (request.dataLength != 0) {
+        std::memcpy(request.data, entry.data.data(), request.dataLength);
+    }
+    request.lowLevelStatus = 0;
+    request.transferred = std::min(entry.transferred, request.dataLength);
+    if (entry.data.size() == request.dataLength) {
+        if (request.senseLength != 0) {
+            std::memcpy(request.sense, entry.sense.data(), request.senseLength);
+        }
+        request.scsiStatus = entry.scsiStatus;
+        request.commandStatus = entry.commandStatus;
+    } else {
+        if (request.senseLength != 0) {
+            std::memset(request.sense, 0, request.senseLength);
+        }
+        request.scsiStatus = 0;
+        request.commandStatus = COMMAND_STATUS_DATA_OVERRUN;
+    }
+}
+
+// The answer of a request that completed: the data and sense within both
+// the caller's buffers (their capacities before the send) and the lengths
+// the system layer left in the request.
+template <class Entry, class Request>
+Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t senseCapacity)
+{
+    Entry entry;
+    entry.data = Bytes(request.data, std::min(request.dataLength, dataCapacity));
+    entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
+    entry.scsiStatus = request.scsiStatus;
+    entry.commandStatus = request.commandStatus;
+    entry.transferred = request.transferred;
+    if constexpr (std::is_same_v<Request, BMICRequest>) {
+        entry.transferLengthOverride = request.transferLengthOverride;
+    }
+    return entry;
+}
+
+void EmptyState(_CACHE_STATE& state);
+
+// Stores the flag, emptying the caches first when it is false.
+void SetEnabled(_CACHE_STATE& state, bool enabled)
+{
+    if (!enabled) {
+        EmptyState(state);
+    }
+    state.enabled = enabled;
+}
+
+void EmptyState(_CACHE_STATE& state)
+{
+    state.bmicReadCache.clear();
+    state.scsiReadCache.clear();
+    state.physicalDevicesFilled = false;
+    state.physicalDevices.clear();
+    state.logicalDevices.filled = false;
+    state.logicalDevices.devices.clear();
+    state.logicalDevices.devicesByNumber.clear();
+    state.storageVolumesFilled = false;
+    state.storageVolumes.clear();
+}
+
+// Where the allocation length sits in a CDB of each length: first byte and
+// count.
+std::pair<std::size_t, std::size_t> AllocationLength(std::uint8_t cdbLength)
+{
+    switch (cdbLength) {
+    case 6:
+        return {4, 1};
+    case 10:
+        return {7, 2};
+    case 12:
+        return {6, 4};
+    case 16:
+        return {10, 4};
+    default:
+        return {0, 0};
+    }
+}
+
+}  // namespace
+
+bool _SCSI_KEY::operator<(const _SCSI_KEY& other) const
+{
+    const int order = std::memcmp(bytes.data(), other.bytes.data(), SIZE);
+    return order != 0 ? order < 0 : device < other.device;
+}
+
+bool _SCSI_KEY::operator==(const _SCSI_KEY& other) const
+{
+    return bytes == other.bytes && device == other.device;
+}
+
+_SCSI_KEY MAKE_SCSI_KEY(const std::string& handle, const SCSIRequest& request)
+{
+    _SCSI_KEY key;
+    key.bytes[0] = _SCSI_KEY::TAG;
+    Core::SysMod::getSasAddress(handle, key.bytes.data() + 1);
+    constexpr std::size_t CDB_OFFSET = 9;
+    const std::size_t cdbLength = request.cdb == nullptr ? 0 : std::min<std::size_t>(request.cdbLength, 16);
+    if (cdbLength != 0) {
+        std::memcpy(key.bytes.data() + CDB_OFFSET, request.cdb, cdbLength);
+    }
+    const auto [first, count] = AllocationLength(request.cdbLength);
+    if (first + count <= cdbLength) {
+        std::fill_n(key.bytes.data() + CDB_OFFSET + first, count, 0);
+    }
+    key.device = handle;
+    return key;
+}
+
+namespace {
+
+// The cached path shared by BMIC and SCSI: without an enabled cache state
+// the request is just sent; a write empties the device's cache first; a
+// pass-through read is sent unstored; any other read is answered from the
+// cache when it can be, else sent and stored unless `noCache` (into the
+// state the device has when the answer comes, if it still has one). The
+// cache's lock is never held while the request is sent.
+template <class Request, class Key, class Entry, class MakeKey, class Send>
+bool ProcessCachedCommand(const std::string& handle, Request& request, bool passThrough, bool noCache,
+                          Common::map<Key, Entry> _CACHE_STATE::*cache, MakeKey makeKey, Send send)
+{
+    bool store = false;
+    Key key{};
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        _CACHE_STATE* state = EnabledCacheStateFor(handle);
+        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+            EmptyState(*state);
+        } else if (state != nullptr && !passThrough) {
+            key = makeKey();
+            const Common::map<Key, Entry>& entries = state->*cache;
+            const auto found = entries.find(key);
+            if (found != entries.end() && Answers(found->second, request)) {
+                Answer(found->second, request);
+                return true;
+            }
+            store = !noCache;
+        }
+    }
+    const std::uint32_t dataCapacity = request.data == nullptr ? 0 : request.dataLength;
+    const std::uint32_t senseCapacity = request.sense == nullptr ? 0 : request.senseLength;
+    const bool result = send();
+    if (result && store && IsGoodAnswer(request)) {
+        const Entry entry = AnswerOf<Entry>(request, dataCapacity, senseCapacity);
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+            (state->*cache)[key] = entry;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool ProcessBMICCommand(const std::string& handle, BMICRequest& request, bool passThrough, bool noCache)
+{
+    return ProcessCachedCommand(
+        handle, request, passThrough, noCache, &_CACHE_STATE::bmicReadCache, [&] { return MAKE_BMIC_KEY(request); },
+        [&] { return SendBMICCommand(handle, request); });
+}
+
+bool ProcessSCSICommand(const std::string& handle, SCSIRequest& request, bool passThrough, bool noCache)
+{
+    return ProcessCachedCommand(
+        handle, request, passThrough, noCache, &_CACHE_STATE::scsiReadCache,
+        [&] { return MAKE_SCSI_KEY(handle, request); }, [&] { return SendSCSICommand(handle, request); });
+}
+
+bool ProcessSMPCommand(const std::string& handle, SMPRequest& request)
+{
+    return SendSMPCommand(handle, request);
+}
+
+bool ProcessLogicalIOCommand(const std::string& handle, LogicalIORequest& request)
+{
+    return SendLogicalIOCommand(handle, request);
+}
+
+bool ProcessNVMECommand(const std::string& handle, NVMERequest& request)
+{
+    return SendNVMECommand(handle, request);
+}
+
+bool ProcessCSMICommand(const std::string& handle, CSMIRequest& request)
+{
+    return SendCSMICommand(handle, request);
+}
+
+bool ProcessATACommand(const std::string& handle, ATARequest& request, bool, bool)
+{
+    return SendATACommand(handle, request);
+}
+
+bool ProcessRegNewDisk(const std::string& handle)
+{
+    return SendRegNewDiskMessage(handle);
+}
+
+void SetCommandCacheState(bool on)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (on != g_commandCacheEnabled) {
+        g_cacheStateMap.clear();
+    }
+    g_commandCacheEnabled = on;
+    if (!on) {
+        g_defaultCacheFlag = false;
+    }
+}
+
+bool GetCommandCacheState()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    return g_commandCacheEnabled;
+}
+
+void SetDefaultCacheFlag(bool enabled)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_defaultCacheFlag = enabled;
+}
+
+bool GetDefaultCacheFlag()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    return g_defaultCacheFlag;
+}
+
+void InsertCacheState(const std::string& handle)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    InsertCacheStateLocked(handle);
+}
+
+bool IsValidDeviceHandle(const std::string& handle)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    return StateFor(handle) != nullptr;
+}
+
+bool GetCacheStateForDevice(const std::string& handle)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    const _CACHE_STATE* state = StateFor(handle);
+    return state != nullptr && state->enabled;
+}
+
+void SetCacheStateForDevice(const std::string& handle, bool enabled)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    _CACHE_STATE* state = StateFor(handle);
+    if (state != nullptr && state->enabled != enabled) {
+        SetEnabled(*state, enabled);
+    }
+}
+
+void SetCacheStateFor(const std::string& handle, bool enabled)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (_CACHE_STATE* state = StateFor(handle)) {
+        SetEnabled(*state, enabled);
+    }
+}
+
+void ClearCacheContentsForDevice(const std::string& handle)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    _CACHE_STATE* state = StateFor(handle);
+    if (state != nullptr && state->enabled) {
+        EmptyState(*state);
+    }
+}
+
+void EmptyCacheFor(const std::string& handle)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (_CACHE_STATE* state = StateFor(handle)) {
+        EmptyState(*state);
+    }
+}
+
+bool GetCacheHasContentsForDevice(const std::string& handle)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    const _CACHE_STATE* state = StateFor(handle);
+    return state != nullptr && (!state->bmicReadCache.empty() || !state->scsiReadCache.empty());
+}
+
+void ClearModRootCache()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_modRootCacheState = AdapterListCache();
+}
+
+std::mutex& CommandCacheMutex()
+{
+    return g_cacheMutex;
+}
+
+void InsertCacheStateLocked(const std::string& handle)
+{
+    const std::string key = Core::SysMod::getDeviceUniqueKey(handle);
+    if (g_cacheStateMap.find(key) == g_cacheStateMap.end()) {
+        _CACHE_STATE state;
+        state.enabled = g_defaultCacheFlag;
+        g_cacheStateMap[key] = state;
+    }
+}
+
+_CACHE_STATE* EnabledCacheStateFor(const std::string& handle)
+{
+    if (!g_commandCacheEnabled) {
+        return nullptr;
+    }
+    _CACHE_STATE* state = StateFor(handle);
+    return state != nullptr && state->enabled ? state : nullptr;
+}
+
+AdapterListCache& ModRootCacheState()
+{
+    return g_modRootCacheState;
+}

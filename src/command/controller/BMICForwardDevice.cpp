@@ -1,0 +1,48 @@
+#include "command/controller/BMICForwardDevice.h"
+
+#include "core/Device.h"
+
+template <class Answer, class Forward>
+Answer BMICForwardDevice::ToParent(Answer none, Forward forward) const
+{
+    const auto* device = dynamic_cast<const Core::Device*>(this);
+    if (device == nullptr || !device->hasParent()) {
+        return none;
+    }
+    BMICDevice* sender = nullptr;
+    {
+        // The reference is released before forwarding: the tree keeps the
+        // parent alive.
+        const Core::Device::DevicePtr parent = device->pParent();
+        sender = dynamic_cast<BMICDevice*>(parent.get());
+    }
+    return sender == nullptr ? none : forward(*sender);
+}
+
+std::uint16_t BMICForwardDevice::maxLogicalUnits() const
+{
+    return ToParent<std::uint16_t>(0, [](BMICDevice& parent) { return parent.maxLogicalUnits(); });
+}
+
+std::uint16_t BMICForwardDevice::maxPhysicalUnits() const
+{
+    return ToParent<std::uint16_t>(0, [](BMICDevice& parent) { return parent.maxPhysicalUnits(); });
+}
+
+bool BMICForwardDevice::sendBMICCommand(BmicCommand& command) const
+{
+    return ToParent(false, [&](BMICDevice& parent) { return parent.sendBMICCommand(command); });
+}
+
+std::uint32_t BMICForwardDevice::readSizeFromCacheFor(std::uint8_t const& opcode)
+{
+    return ToParent<std::uint32_t>(0, [&](BMICDevice& parent) { return parent.readSizeFromCacheFor(opcode); });
+}
+
+void BMICForwardDevice::WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size)
+{
+    ToParent(0, [&](BMICDevice& parent) {
+        parent.WriteSizeToCacheFor(opcode, size);
+        return 0;
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "command/controller/BMICDevice.h"
+
+// The controller-command sender of every device below a controller (array,
+// logical drive, drive, enclosure and the rest): each operation is handed to
+// the parent device in the device tree, and on up until a controller's own
+// sender answers it, so a forwarded command uses the controller's handle,
+// cache state and read sizes.
+//
+// It only works as a base of a Core::Device class. When the object is not
+// part of a device, the device has no parent, or the parent takes no
+// controller commands, nothing is sent: the unit counts and read sizes are
+// 0, sendBMICCommand is false (the command untouched) and
+// WriteSizeToCacheFor records nothing.
+class BMICForwardDevice : public BMICDevice {
+public:
+    BMICForwardDevice() = default;
+    ~BMICForwardDevice() override = default;
+
+    std::uint16_t maxLogicalUnits() const override;
+    std::uint16_t maxPhysicalUnits() const override;
+    bool sendBMICCommand(BmicCommand& command) const override;
+    std::uint32_t readSizeFromCacheFor(std::uint8_t const& opcode) override;
+    void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) override;
+
+private:
+    // Runs `forward` on the parent's controller-command sender and returns
+    // its answer; `none` when there is no such sender.
+    template <class Answer, class Forward>
+    Answer ToParent(Answer none, Forward forward) const;
+};

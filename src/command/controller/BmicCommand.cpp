@@ -1,0 +1,101 @@
+#include "command/controller/BmicCommand.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/DebugLogger.h"
+#include "sysmod/Platform.h"
+
+namespace {
+
+// The sense bytes of the current attempt that the send reported back.
+SenseFields returnedSense(Interface::SysMod::Command::BMICRequest const& request)
+{
+    std::uint32_t const length = std::min(request.senseLength, BmicCommand::SENSE_BUFFER_LENGTH);
+    return DecodeSenseData(request.sense, length);
+}
+
+}  // namespace
+
+bool BmicCommand::sendCommand(BMICDevice& device)
+{
+    return SendRequest(device);
+}
+
+bool BmicCommand::SendRequest(BMICDevice& device)
+{
+    std::uint32_t const transferLength =
+        m_request.transferLengthOverride != 0 ? m_request.transferLengthOverride : m_request.dataLength;
+    m_request.transferred = 0;
+    if (transferLength > MAX_TRANSFER_LENGTH || (m_request.dataLength != 0 && m_request.data == nullptr))
+        return RefuseRequest();
+    return device.sendBMICCommand(*this);
+}
+
+bool BmicCommand::RefuseRequest()
+{
+    m_request.lowLevelStatus = REQUEST_REFUSED;
+    return false;
+}
+
+bool BmicCommand::RejectAnswer()
+{
+    m_request.lowLevelStatus = ANSWER_REJECTED;
+    return false;
+}
+
+bool BmicCommand::isRetryable() const
+{
+    if (m_request.scsiStatus != 0x02)
+        return false;
+    SenseFields const sense = returnedSense(m_request);
+    return sense.senseKey == 0x06 || (sense.asc == 0x04 && (sense.senseKey == 0x02 || sense.senseKey == 0x05));
+}
+
+bool BmicCommand::operator()(BMICDevice& device)
+{
+    ResetStatus();
+    std::uint8_t sense[SENSE_BUFFER_LENGTH];
+    m_request.timeout = m_timeout;
+
+    PreProcessCommand();
+    bool lastResult = false;
+    unsigned sends = 0;
+    for (;;) {
+        // Every attempt starts clean: nothing of an earlier answer can be
+        // taken for this one's.
+        std::memset(sense, 0, sizeof(sense));
+        m_request.sense = sense;
+        m_request.senseLength = SENSE_BUFFER_LENGTH;
+        m_request.lowLevelStatus = 0;
+        m_request.commandStatus = 0;
+        m_request.scsiStatus = 0;
+
+        lastResult = sendCommand(device);
+        ++sends;
+        if (!isRetryable() || m_maxRetries == 0)
+            break;
+        Common::DebugLogger::LogCommand("BMIC COMMAND RETRY");
+        Core::SysMod::Platform::Current().Sleep(RETRY_DELAY_MILLISECONDS);
+        if (sends > m_maxRetries)
+            break;
+    }
+    PostProcessCommand();
+
+    bool result;
+    if (m_request.lowLevelStatus != 0) {
+        SetLowLevelFailure(static_cast<std::int32_t>(m_request.lowLevelStatus));
+        result = false;
+    } else if (m_request.commandStatus == 0 && m_request.scsiStatus == 0) {
+        result = lastResult;
+    } else {
+        SetCommandStatus(m_request.commandStatus, m_request.scsiStatus);
+        if (m_request.senseLength > 1)
+            SetSense(returnedSense(m_request));
+        result = m_request.commandStatus == 2 || m_request.commandStatus == 3;
+    }
+    // The sense buffer ends with this call.
+    m_request.sense = nullptr;
+    m_request.senseLength = 0;
+    return result;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include "command/controller/BMICDevice.h"
+#include "command/scsi/SCSIStatus.h"
+#include "sysmod/CommandRequests.h"
+
+// The base of every controller (BMIC) command: it embeds the request that
+// the device sender hands to the system layer, and its operator() is the one
+// place where a controller command is sent, retried on transient conditions
+// and judged.
+class BmicCommand : public SCSIStatus {
+public:
+    static constexpr std::uint8_t DEFAULT_MAX_RETRIES = 60;
+    static constexpr std::uint32_t RETRY_DELAY_MILLISECONDS = 2000;
+    static constexpr std::uint32_t SENSE_BUFFER_LENGTH = 32;
+    // The largest transfer length the 16-bit field of the controller CDB holds.
+    static constexpr std::uint32_t MAX_TRANSFER_LENGTH = 0xFFFF;
+    // Low-level statuses the command layer reports itself: a request whose
+    // length the CDB cannot carry (or whose data buffer is missing) is
+    // refused unsent; an answer that reports an impossible size is rejected.
+    static constexpr std::int32_t REQUEST_REFUSED = 75;   // EOVERFLOW
+    static constexpr std::int32_t ANSWER_REJECTED = 71;   // EPROTO
+
+    BmicCommand() = default;
+    ~BmicCommand() override = default;
+
+    // Called once before the first send; nothing here (writes convert their
+    // buffer to controller byte order).
+    virtual void PreProcessCommand() {}
+    // One send; here the device's sendBMICCommand of this command.
+    virtual bool sendCommand(BMICDevice& device);
+    // Called once after the last send, whatever its outcome; nothing here
+    // (reads convert their buffer to host byte order).
+    virtual void PostProcessCommand() {}
+
+    // Sends the command and judges the outcome. A CHECK CONDITION with unit
+    // attention, or with ASC 04h and sense key 2 or 5, is sent again, up to
+    // NumMaxRetries() more times, each retryable answer followed by the log
+    // line "BMIC COMMAND RETRY" and a 2000 ms pause through the system seam.
+    // False after a transport failure (the low-level status is kept and the
+    // status is no longer valid); when the request reports command status
+    // and SCSI status 0, the last send's result; otherwise true exactly for
+    // command status 2 or 3 (underrun, overrun), with the command status,
+    // SCSI status and decoded sense kept.
+    bool operator()(BMICDevice& device);
+
+    // NoCache: a result read from the controller is not stored in the
+    // command cache. PassThrough: the command bypasses the cache.
+    void NoCache(bool value) { m_noCache = value; }
+    bool NoCache() const { return m_noCache; }
+    void PassThrough(bool value) { m_passThrough = value; }
+    bool PassThrough() const { return m_passThrough; }
+    // Copied into the request at every operator(), in the system layer's unit.
+    void SetTimeout(std::uint32_t timeout) { m_timeout = timeout; }
+    void SetNumMaxRetries(std::uint8_t retries) { m_maxRetries = retries; }
+    std::uint8_t NumMaxRetries() const { return m_maxRetries; }
+
+    // The bytes the last send's answer brought into the buffer (0 when it
+    // was refused or failed on the transport).
+    std::uint32_t Transferred() const { return m_request.transferred; }
+
+    Interface::SysMod::Command::BMICRequest& Request() { return m_request; }
+    Interface::SysMod::Command::BMICRequest const& Request() const { return m_request; }
+
+protected:
+    // Hands the request, as filled, to the device. A request the CDB cannot
+    // carry (a transfer length above MAX_TRANSFER_LENGTH, or data announced
+    // without a buffer) is refused: false with REQUEST_REFUSED as the
+    // request's low-level status, nothing sent.
+    bool SendRequest(BMICDevice& device);
+    // Refuses the request unsent: false with REQUEST_REFUSED as the
+    // request's low-level status.
+    bool RefuseRequest();
+    // Marks the answer as unusable: false with ANSWER_REJECTED as the
+    // request's low-level status.
+    bool RejectAnswer();
+
+    Interface::SysMod::Command::BMICRequest m_request{};
+
+private:
+    bool isRetryable() const;
+
+    bool m_noCache = false;
+    bool m_passThrough = false;
+    std::uint32_t m_timeout = 0;
+    std::uint8_t m_maxRetries = DEFAULT_MAX_RETRIES;
+};

@@ -1,0 +1,108 @@
+// Every command form the system builds from the catalogue, instantiated once
+// here so that each trait is known to fit its form.
+
+#include "command/controller/LogicalDriveCommand.h"
+#include "command/controller/NoTransferControllerCommand.h"
+#include "command/controller/PhysicalDriveCommand.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "command/controller/SetControllerCommand.h"
+#include "command/controller/SubCommandClasses.h"
+
+template class SenseControllerCommand<HalvikLocalNVRAMTrait>;
+template class SenseControllerCommand<DebugLogParametersTrait>;
+template class SenseControllerCommand<ExtendedDriveDataTrait>;
+template class SenseControllerCommand<GetDefaultPowerModeTrait>;
+template class SenseControllerCommand<GetPowerModeTrait>;
+template class SenseControllerCommand<GetSerialSCSIPhysicalDriveErrorLogTrait>;
+template class SenseControllerCommand<GetTotalBoardPowerTrait>;
+template class SenseControllerCommand<IdentifyControllerTrait>;
+template class SenseControllerCommand<IdentifyPhysicalDriveTrait>;
+template class SenseControllerCommand<GrunvelLocalNVRAMTrait>;
+template class SenseControllerCommand<ManufacturingDataTrait>;
+template class SenseControllerCommand<NVRAMPassThroughTrait>;
+template class SenseControllerCommand<NotifyOnEventTrait>;
+template class SenseControllerCommand<PassThroughSpecialInquiryTrait>;
+template class SenseControllerCommand<SamplePMSDataTrait>;
+template class SenseControllerCommand<KorratLocalNVRAMTrait>;
+template class SenseControllerCommand<SenseBPDiscoveryProtocolGetCurrentTrait>;
+template class SenseControllerCommand<SenseBusParametersTrait>;
+template class SenseControllerCommand<SenseControllerCacheConfigStatusTrait>;
+template class SenseControllerCommand<SenseControllerParametersTrait>;
+template class SenseControllerCommand<SenseDeferredUpdateStatusTrait>;
+template class SenseControllerCommand<SenseDriveEraseProgressTrait>;
+template class SenseControllerCommand<SenseEncryptionBootPasswordStatusTrait>;
+template class SenseControllerCommand<SenseEncryptionBootStatusTrait>;
+template class SenseControllerCommand<SenseEncryptionFeaturesAttributesTrait>;
+template class SenseControllerCommand<SenseEncryptionIKEKStatusTrait>;
+template class SenseControllerCommand<SenseEncryptionKeyManagerStatusTrait>;
+template class SenseControllerCommand<SenseEncryptionLocalKEKCacheAttributesTrait>;
+template class SenseControllerCommand<SenseEncryptionPasswordStatusTrait>;
+template class SenseControllerCommand<SenseExpansionAbilityTrait>;
+template class SenseControllerCommand<SenseFeaturePagesTrait>;
+template class SenseControllerCommand<SenseI2CInfoTrait>;
+template class SenseControllerCommand<SenseMCTPInfoTrait>;
+template class SenseControllerCommand<SenseMNPStatisticsTrait>;
+template class SenseControllerCommand<SenseMNPStatusTrait>;
+template class SenseControllerCommand<SenseMaintenanceTrait>;
+template class SenseControllerCommand<SenseManagedSEDControllerPasswordTrait>;
+template class SenseControllerCommand<SenseManagedSEDForeignKeyIdentifierTrait>;
+template class SenseControllerCommand<SenseManagedSEDManagedmentStatusTrait>;
+template class SenseControllerCommand<SenseManagedSEDMasterKeyIdentifierTrait>;
+template class SenseControllerCommand<SenseOFAInitiateStatusTrait>;
+template class SenseControllerCommand<SenseOFAValidateTrait>;
+template class SenseControllerCommand<SenseOOBMessageInterfaceTrait>;
+template class SenseControllerCommand<SenseSSDCacheLUNTrait>;
+template class SenseControllerCommand<SenseSensorInfoTrait>;
+template class SenseControllerCommand<SenseSubsystemInformationTrait>;
+template class SenseControllerCommand<SenseSurfaceStatusTrait>;
+template class SenseControllerCommand<SetEncryptionRecoveryParamsTrait>;
+
+template class SetControllerCommand<CLIPassThroughTrait>;
+template class SetControllerCommand<CollectBufferTrait>;
+template class SetControllerCommand<EraseDriveTrait>;
+template class SetControllerCommand<FailPhysicalDriveTrait>;
+template class SetControllerCommand<FlashDriveVelaCarrierTrait>;
+template class SetControllerCommand<FlashFBWCTrait>;
+template class SetControllerCommand<FlashWendleBackplaneTrait>;
+template class SetControllerCommand<NVRAMPassThroughTrait>;
+template class SetControllerCommand<PerformDeviceManagementTrait>;
+template class SetControllerCommand<SetControllerCacheConfigStatusTrait>;
+template class SetControllerCommand<SetControllerParametersTrait>;
+template class SetControllerCommand<SetDeferredUpdateStatusTrait>;
+template class SetControllerCommand<SetMaintenanceTrait>;
+template class SetControllerCommand<SetOFAAbortTrait>;
+template class SetControllerCommand<SetOFAInitiateTrait>;
+template class SetControllerCommand<SetOFASoftResetTrait>;
+template class SetControllerCommand<SetSSDCacheLUNTrait>;
+template class SetControllerCommand<WriteDeferredUpdateTrait>;
+
+template class NoTransferControllerCommand<CancelEventNotifyTrait>;
+template class NoTransferControllerCommand<FlashControllerFirmwareTrait>;
+template class NoTransferControllerCommand<FreeCollectedBufferTrait>;
+template class NoTransferControllerCommand<PauseBackgroundActivityTrait>;
+template class NoTransferControllerCommand<RecoverCacheModuleTrait>;
+template class NoTransferControllerCommand<ResumeBackgroundActivityTrait>;
+template class NoTransferControllerCommand<SoftResetControllerTrait>;
+template class NoTransferControllerCommand<StartControllerPerformanceMonitoringTrait>;
+template class NoTransferControllerCommand<StopControllerPerformanceMonitoringTrait>;
+template class NoTransferControllerCommand<ToggleActiveRomTrait>;
+
+template class SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>;
+template class SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait>;
+template class SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait>;
+template class SenseLogicalDriveCommand<MirrorDrivePairInfoTrait>;
+template class SenseLogicalDriveCommand<IdentifyLogicalDriveTrait>;
+template class SenseLogicalDriveCommand<ReadLogicalDriveTrait<_READ_WRITE_BUFFER_512>>;
+template class SenseLogicalDriveCommand<ReadLogicalDriveTrait<_READ_WRITE_BUFFER_4K>>;
+template class SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>;
+template class SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait>;
+template class SetLogicalDriveCommand<WriteLogicalDriveTrait<_READ_WRITE_BUFFER_512>>;
+template class SetLogicalDriveCommand<WriteLogicalDriveTrait<_READ_WRITE_BUFFER_4K>>;
+template class NoTransferLogicalDriveCommand<BypassVolumeStateTrait>;
+
+template class SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true>;
+template class SensePhysicalDriveCommand<ExtendedDriveDataTrait, false>;
+template class SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false>;
+template class SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false>;
+template class SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false>;
+template class SetPhysicalDriveCommand<SetDeferredUpdateStatusTrait, false>;

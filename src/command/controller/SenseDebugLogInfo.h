@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "command/controller/SenseControllerCommand.h"
+
+// A controller debug log operation (opcode 77h) into the caller's buffer:
+// CDB byte 1 the log selector, byte 9 the sub-command (0 length, 1 read a
+// piece, 2 clear), bytes 2 to 5 the byte offset into the log. The caller's
+// buffer is borrowed and must outlive the run; the command's own buffer is
+// never sent, and no read size is recorded.
+class SenseDebugLogInfo : public SenseControllerCommand<DebugLogParametersTrait> {
+public:
+    SenseDebugLogInfo(std::uint32_t logSelector, std::uint32_t subCommand, std::uint32_t offset,
+                      unsigned char* data, std::uint32_t dataLength)
+        : m_logSelector(logSelector), m_subCommand(subCommand), m_offset(offset), m_data(data),
+          m_dataLength(dataLength)
+    {
+    }
+    ~SenseDebugLogInfo() override = default;
+
+    // One send of the request into the caller's buffer; refused unsent
+    // (REQUEST_REFUSED) when the length cannot travel in the CDB or data is
+    // announced without a buffer.
+    bool sendCommand(BMICDevice& device) override;
+
+private:
+    std::uint32_t m_logSelector;
+    std::uint32_t m_subCommand;
+    std::uint32_t m_offset;
+    unsigned char* m_data;
+    std::uint32_t m_dataLength;
+};

@@ -1,0 +1,13 @@
+#include "command/nvme/ConcreteNVMEDevice.h"
+
+#include "command/cache/CommandCache.h"
+#include "command/nvme/NVMECommand.h"
+#include "command/SenderProfiling.h"
+
+bool ConcreteNVMEDevice::sendNVMECommand(NVMECommand& command) const
+{
+    const Common::Synchronization::Timer timer;
+    const bool result = ProcessNVMECommand(m_handle, command.Request());
+    LogSenderTime(1, timer, "NVME Command");
+    return result;
+}

@@ -1,0 +1,102 @@
+#include "command/structures/StructureProxy.h"
+
+#include <cstring>
+
+#include "command/structures/StructureRegistry.h"
+#include "command/structures/TypeProxyFactory.h"
+
+namespace {
+
+std::string const kArraySuffix = " []";
+
+bool endsWithArraySuffix(std::string const& text) {
+    return text.size() >= kArraySuffix.size() &&
+           text.compare(text.size() - kArraySuffix.size(), kArraySuffix.size(), kArraySuffix) == 0;
+}
+
+bool namesStructure(std::string const& typeText) {
+    std::string base = typeText;
+    if (endsWithArraySuffix(base)) base.resize(base.size() - kArraySuffix.size());
+    std::uint64_t index = 0;
+    return findStructure(base, index);
+}
+
+}  // namespace
+
+StructureProxy::StructureProxy(char const* structureName, unsigned char* buffer, unsigned long length)
+    : m_buffer(buffer), m_length(buffer == nullptr ? 0 : length) {
+    if (structureName != nullptr) m_bound = findStructure(structureName, m_structureIndex);
+}
+
+StructureProxy::StructureProxy(char const* structureName, unsigned char* buffer)
+    : StructureProxy(structureName, buffer, 0) {
+    if (m_buffer != nullptr) m_length = getStructureSize();
+}
+
+std::uint64_t StructureProxy::getStructureSize() const {
+    StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
+    return record == nullptr ? 0 : record->size;
+}
+
+Common::list<char const*> StructureProxy::memberNameList() const {
+    Common::list<char const*> names;
+    StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
+    if (record == nullptr) return names;
+    for (std::uint64_t index : record->members) names.push_back(memberInstance(index)->name.c_str());
+    return names;
+}
+
+MemberRecord const* StructureProxy::findMember(char const* member) const {
+    StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
+    if (record == nullptr || member == nullptr) return nullptr;
+    for (std::uint64_t index : record->members) {
+        MemberRecord const* candidate = memberInstance(index);
+        if (candidate->name == member) return candidate;
+    }
+    return nullptr;
+}
+
+bool StructureProxy::insideBuffer(MemberRecord const& member) const {
+    return m_buffer != nullptr && member.offset <= m_length && member.size <= m_length - member.offset;
+}
+
+void StructureProxy::MemberInfo(char const* member, std::string& typeName, unsigned long& size,
+                                unsigned long& offset, bool& isStructure) const {
+    MemberRecord const* found = findMember(member);
+    if (found == nullptr) return;
+    MemberRecord const& record = *found;
+    bool const hasProxy = static_cast<bool>(TypeProxyFactory().find(record.type));
+    isStructure = namesStructure(record.type);
+    typeName = hasProxy || isStructure ? record.type : HexTypeProxy().name();
+    size = record.size;
+    offset = record.offset;
+}
+
+std::string StructureProxy::read(char const* member) const {
+    MemberRecord const* found = findMember(member);
+    // Only members that lie wholly inside the buffer are rendered.
+    if (found == nullptr || !insideBuffer(*found)) return {};
+    MemberRecord const& record = *found;
+    unsigned long const size = record.size;
+    unsigned char const* data = m_buffer + record.offset;
+    std::string text;
+    if (auto proxy = TypeProxyFactory().find(record.type)) {
+        proxy->Read(data, size, text);
+    } else {
+        HexTypeProxy().Read(data, size, text);
+    }
+    return text;
+}
+
+void StructureProxy::Write(char const* member, std::string const& text) {
+    MemberRecord const* found = findMember(member);
+    if (found == nullptr || !insideBuffer(*found)) return;
+    MemberRecord const& record = *found;
+    unsigned long const size = record.size;
+    unsigned char* data = m_buffer + record.offset;
+    if (auto proxy = TypeProxyFactory().find(record.type)) {
+        proxy->Write(data, size, text);
+    } else {
+        HexTypeProxy().Write(data, size, text);
+    }
+}

@@ -1,0 +1,31 @@
+#include "command/structures/TypeProxyFactory.h"
+
+Common::list<Common::shared_ptr<TypeProxy>> TypeProxyFactory::m_typeProxyList;
+
+Common::shared_ptr<TypeProxy> TypeProxyFactory::find(std::string name) const {
+    for (auto const& proxy : m_typeProxyList) {
+        if (proxy && proxy->name() == name) return proxy;
+    }
+    return {};
+}
+
+void TypeProxyFactory::Add(Common::shared_ptr<TypeProxy> proxy) {
+    if (!proxy || find(proxy->name())) return;
+    m_typeProxyList.push_back(proxy);
+}
+
+void TypeProxyFactory::RegisterStandardProxies() {
+    TypeProxyFactory factory;
+    factory.Add(Common::make_shared<NumberTypeProxy<unsigned char, true>>("BYTE"));
+    factory.Add(Common::make_shared<NumberTypeProxy<unsigned short, true>>("WORD"));
+    factory.Add(Common::make_shared<NumberTypeProxy<unsigned int, true>>("DWORD"));
+    factory.Add(Common::make_shared<NumberTypeProxy<unsigned long long, true>>("QWORD"));
+    factory.Add(Common::make_shared<NumberArrayTypeProxy<unsigned char, true>>("BYTE []"));
+    factory.Add(Common::make_shared<NumberArrayTypeProxy<unsigned short, true>>("WORD []"));
+    factory.Add(Common::make_shared<NumberArrayTypeProxy<unsigned int, true>>("DWORD []"));
+    factory.Add(Common::make_shared<NumberArrayTypeProxy<unsigned long long, true>>("QWORD []"));
+    factory.Add(Common::make_shared<StringTypeProxy>("char"));
+    factory.Add(Common::make_shared<StringTypeProxy>("char []"));
+    factory.Add(Common::make_shared<NullTypeProxy>("RESERVED"));
+    factory.Add(Common::make_shared<NullTypeProxy>("RESERVED []"));
+}

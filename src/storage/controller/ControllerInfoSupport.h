@@ -1,0 +1,102 @@
+#pragma once
+
+// Small helpers shared by the files of the controller information read:
+// whole-structure copies of command buffers, bounded texts, flag values and
+// the two ways of publishing (guarded: skipped when the value's text is
+// empty; unguarded).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "command/structures/ControllerStructures.h"
+
+#include "common/CopyPtr.h"
+#include "core/AttributePublisher.h"
+#include "core/AttributeSource.h"
+#include "core/AttributeValue.h"
+
+namespace Operations::ControllerInfo {
+
+// A copy of the structure a buffer holds; bytes the buffer lacks (a short or
+// empty buffer) read as zero.
+template <class S> S structureOf(Common::copy_ptr<S> const& buffer)
+{
+    S copy{};
+    if (buffer.get() != nullptr) {
+        std::memcpy(&copy, buffer.get(),
+                    static_cast<std::size_t>(std::min<std::uint64_t>(sizeof copy, buffer.byteSize())));
+    }
+    return copy;
+}
+
+// The characters of a text member up to its first NUL, at most `width`.
+inline std::string boundedText(char const* text, std::size_t width)
+{
+    std::size_t length = 0;
+    while (length < width && text[length] != '\0') {
+        ++length;
+    }
+    return std::string(text, length);
+}
+
+// The text equals one of the texts.
+inline bool isOneOf(std::string const& text, std::initializer_list<char const*> texts)
+{
+    for (char const* one : texts) {
+        if (text == one) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The configured logical drives: bConfiguredLogicalDrives, or
+// wExtendedLogicalUnitCount when that byte is FFh.
+inline unsigned short configuredLogicalDriveCount(_IDENTIFY_CONTROLLER const& id)
+{
+    return id.bConfiguredLogicalDrives == 0xFF ? id.wExtendedLogicalUnitCount : id.bConfiguredLogicalDrives;
+}
+
+inline bool bit(std::uint64_t value, unsigned position)
+{
+    return ((value >> position) & 1u) != 0;
+}
+
+// The value of a yes/no attribute: "ATTR_NAME_<stem>" gives
+// "ATTR_VALUE_<stem>_TRUE" or "..._FALSE".
+inline std::string flagValue(std::string const& name, bool set)
+{
+    static constexpr std::size_t PREFIX = sizeof "ATTR_NAME_" - 1;
+    return "ATTR_VALUE_" + name.substr(std::min(PREFIX, name.size())) + (set ? "_TRUE" : "_FALSE");
+}
+
+// A number value of the member's own width (taken by value, so packed
+// structure members can be passed).
+template <class T> Core::AttributeValue number(T value)
+{
+    return Core::AttributeValue(value);
+}
+
+// Guarded: nothing happens when the value's text is empty, so an older value
+// stays.
+inline void publish(Core::AttributeSource& device, std::string const& name, Core::AttributeValue const& value)
+{
+    Core::AttributePublisher::Publish(device, Core::Attribute(name, value));
+}
+
+// Unguarded: the value replaces any older one, even an empty text.
+inline void publishAlways(Core::AttributeSource& device, std::string const& name, Core::AttributeValue const& value)
+{
+    device.Receive(Core::Attribute(name, value));
+}
+
+inline void publishFlag(Core::AttributeSource& device, std::string const& name, bool set)
+{
+    publishAlways(device, name, Core::AttributeValue(flagValue(name, set)));
+}
+
+} // namespace Operations::ControllerInfo

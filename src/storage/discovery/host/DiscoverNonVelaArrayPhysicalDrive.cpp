@@ -1,0 +1,181 @@
+#include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
+
+#include <set>
+
+#include "command/iterators/PhysicalDeviceIterator.h"
+#include "command/iterators/StorageVolumeIterator.h"
+#include "common/Strings.h"
+#include "storage/DeviceFinders.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+#include "sysmod/DeviceInfo.h"
+#include "sysmod/PhysicalDeviceDiscovery.h"
+
+namespace Operations {
+
+namespace {
+
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace Reason = Interface::StorageMod::UnavailableOperationReason;
+using Interface::SysMod::Discovery::PHYSICAL_DEVICE_DRIVE;
+
+using DrivePtr = Common::shared_ptr<Core::Device>;
+
+DrivePtr newDrive(std::string const& deviceInfo, std::string const& nvmeDeviceInfo)
+{
+    return DrivePtr(new Schema::NonVelaArrayPhysicalDrive(deviceInfo, nvmeDeviceInfo));
+}
+
+// The drives that the adapter's enclosures list, from the enclosures handed
+// in again in this pass (a stale one stands for a processor no longer
+// answering, whose drives the adapter then takes).
+std::set<std::string> drivesOfCurrentEnclosures(Schema::HostBusAdapter& adapter)
+{
+    std::set<std::string> listed;
+    for (Common::shared_ptr<Core::Device> const& child : adapter.childSnapshot()) {
+        auto const* enclosure = dynamic_cast<Schema::StorageEnclosure const*>(child.get());
+        if (enclosure != nullptr && enclosure->isValid()) {
+            listed.insert(enclosure->m_deviceInfoList.begin(), enclosure->m_deviceInfoList.end());
+        }
+    }
+    return listed;
+}
+
+} // namespace
+
+Core::FilterReturn DiscoverNonVelaArrayPhysicalDriveFilter::applyImpl(Common::shared_ptr<Core::Device> device) const
+{
+    Core::FilterReturn answer;
+    Common::shared_ptr<Core::Device> const storageSystem = storageSystemFinder(device);
+    if (!storageSystem || !storageSystem->hasAttribute(HBA::ATTR_NAME_MARKETING_NAME)) {
+        return answer;
+    }
+    std::string const marketingName = Common::UpperCase(storageSystem->getValueFor(HBA::ATTR_NAME_MARKETING_NAME));
+    char const* comment = nullptr;
+    if (marketingName.find("MEGARAID") != std::string::npos) {
+        comment = "MIRTAPI doesn't know how to talk to MegaRAID controllers";
+    } else if (marketingName.find("PERC") != std::string::npos) {
+        comment = "MIRTAPI doesn't know how to talk to PERC controllers";
+    } else if (device->hasAttributeAndIs(HBA::ATTR_NAME_SUBSYSTEM_ID, "0") ||
+               device->hasAttributeAndIs(HBA::ATTR_NAME_DEVICE_ID, "0")) {
+        comment = "The HBA was not correctly discovered";
+    }
+    if (comment != nullptr) {
+        answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED;
+        answer.Comment(comment);
+    }
+    return answer;
+}
+
+std::string DiscoverNonVelaArrayPhysicalDrive::nameImpl() const
+{
+    return HBA::OPERATION_DISCOVER_NON_VELAARRAY_PHYSICAL_DRIVES;
+}
+
+Common::shared_ptr<Core::Filter> DiscoverNonVelaArrayPhysicalDrive::pFilterImpl() const
+{
+    return Common::shared_ptr<Core::Filter>(new DiscoverNonVelaArrayPhysicalDriveFilter());
+}
+
+Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAdapter& adapter)
+{
+    if (adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
+        std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
+        PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
+        for (auto record = devices.begin(PHYSICAL_DEVICE_DRIVE); record != devices.end(PHYSICAL_DEVICE_DRIVE);
+             ++record) {
+            if (inEnclosures.count(*record) != 0) {
+                continue;
+            }
+            DrivePtr const drive = newDrive(*record, *record);
+            if (ReadSASDeviceInfo(drive, false, false)) {
+                adapter.receive(drive);
+            }
+        }
+        return Core::OperationReturn();
+    }
+    bool const nvme = adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_NVME);
+    return discover(adapter, adapter.handle(), nvme);
+}
+
+Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::StorageEnclosure& enclosure)
+{
+    Common::list<std::string> const drives = enclosure.m_deviceInfoList;
+    for (std::string const& record : drives) {
+        DrivePtr const drive = newDrive(record, record);
+        if (ReadSASDeviceInfo(drive, false, false)) {
+            enclosure.receive(drive);
+        }
+    }
+    return Core::OperationReturn();
+}
+
+Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::discover(Core::Device& adapter, std::string const& adapterInfo,
+                                                                   bool nvmeAdapter)
+{
+    StorageVolumeIterator const volumes(adapterInfo);
+    for (std::string const& volume : volumes.volumes) {
+        doPublish(adapter, volume, nvmeAdapter, adapterInfo);
+    }
+    return Core::OperationReturn();
+}
+
+void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::string const& volumeInfo,
+                                                  bool nvmeAdapter, std::string const& adapterInfo)
+{
+    Core::SysMod::DeviceInfoArray fields;
+    Core::SysMod::toPropertyTable(volumeInfo, fields);
+    std::string const& busType = fields[Core::SysMod::DEVICE_INFO_BUS_TYPE];
+    enum class Reader { NONE, NVME, SAS, SATA } reader = Reader::NONE;
+    if (nvmeAdapter || busType == "NVME") {
+        reader = Reader::NVME;
+    } else if (busType == "SCSI") {
+        reader = Reader::SAS;
+    } else if (busType == "SCSIPT" || busType == "ATA") {
+        reader = Reader::SATA;
+    }
+    if (reader == Reader::NONE) {
+        return;
+    }
+    DrivePtr const drive = newDrive(volumeInfo, adapterInfo);
+    bool keep = false;
+    switch (reader) {
+    case Reader::NVME:
+        keep = ReadNVMEDeviceInfo(adapter.getDevicePtr(), drive, volumeInfo) || ReadSASDeviceInfo(drive, true, false);
+        break;
+    case Reader::SAS:
+        keep = ReadSASDeviceInfo(drive, false, false);
+        break;
+    case Reader::SATA:
+        // A "SCSIPT" volume answered SCSI INQUIRY: a SCSI disk refuses ATA
+        // IDENTIFY and is read as one.
+        keep = ReadSATADeviceInfo(drive) || (busType == "SCSIPT" && ReadSASDeviceInfo(drive, false, false));
+        break;
+    case Reader::NONE:
+        break;
+    }
+    if (keep) {
+        adapter.receive(drive);
+    }
+}
+
+std::uint32_t DiscoverNonVelaArrayPhysicalDrive::namespaceOf(std::string const& node)
+{
+    std::string const name = node.substr(node.rfind('/') + 1);
+    std::string::size_type const n = name.rfind('n');
+    if (n == std::string::npos || n + 1 == name.size() || name.size() - (n + 1) > 10) {
+        return 1;
+    }
+    std::uint64_t value = 0;
+    for (std::string::size_type i = n + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return 1;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(name[i] - '0');
+    }
+    return value == 0 || value > 0xFFFFFFFFu ? 1 : static_cast<std::uint32_t>(value);
+}
+
+} // namespace Operations

@@ -1,0 +1,113 @@
+// The NVMe reader of host-side drive discovery: Identify Controller and
+// Identify Namespace.
+
+#include <cstring>
+
+#include "command/nvme/NVMEIdentify.h"
+#include "common/Conversion.h"
+#include "common/Strings.h"
+#include "common/lcngordr.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
+#include "storage/discovery/host/DriveReaderSupport.h"
+#include "storage/drive/StoragePres.h"
+#include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "sysmod/DeviceInfo.h"
+
+namespace Operations {
+
+namespace {
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace NonVAPD = Interface::StorageMod::NonVelaArrayPhysicalDrive;
+using DriveReader::fieldText;
+using DriveReader::publish;
+
+// Identify Controller.
+constexpr std::size_t SERIAL_NUMBER = 4;
+constexpr std::size_t MODEL_NUMBER = 24;
+constexpr std::size_t FIRMWARE_REVISION = 64;
+constexpr std::size_t FIRMWARE_UPDATES = 260;
+// Identify Namespace.
+constexpr std::size_t NAMESPACE_SIZE = 0;
+constexpr std::size_t FORMATTED_LBA_SIZE = 26;
+constexpr std::size_t LBA_FORMATS = 128;
+constexpr std::size_t LBA_DATA_SIZE = 2;  // within an LBA format entry
+constexpr std::size_t EXTENDED_UNIQUE_IDENTIFIER = 120;
+
+void publishFirmwareSlots(Core::Device& drive, std::uint8_t updates)
+{
+    publish(drive, NonVAPD::ATTR_NAME_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT,
+            (updates & 0xF0) != 0 ? NonVAPD::ATTR_VALUE_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT_TRUE
+                                  : NonVAPD::ATTR_VALUE_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT_FALSE);
+    publishNonEmpty(drive, NonVAPD::ATTR_NAME_NVME_FW_SLOT_COUNT,
+                    Core::AttributeValue(static_cast<std::uint8_t>((updates >> 1) & 0x07)));
+    publish(drive, NonVAPD::ATTR_NAME_NVME_FW_SLOT_1_READ_ONLY,
+            (updates & 0x01) != 0 ? NonVAPD::ATTR_VALUE_NVME_FW_SLOT_1_READ_ONLY_TRUE
+                                  : NonVAPD::ATTR_VALUE_NVME_FW_SLOT_1_READ_ONLY_FALSE);
+}
+
+} // namespace
+
+bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Core::Device> adapter,
+                                                           Common::shared_ptr<Core::Device> drive,
+                                                           std::string const& volumeInfo)
+{
+    if (adapter) {
+        publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD, HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NONE);
+    }
+    auto* target = dynamic_cast<Schema::NonVelaArrayPhysicalDrive*>(drive.get());
+    if (target == nullptr) {
+        return false;
+    }
+    NVMEDevice& device = *target;
+    NVMEIdentifyController controller;
+    bool const identified = controller(device);
+
+    Core::SysMod::DeviceInfoArray fields;
+    Core::SysMod::toPropertyTable(volumeInfo, fields);
+    std::string const& node = fields[Core::SysMod::DEVICE_INFO_NODE];
+    publish(*drive, HBA::ATTR_NAME_DEVICE_NODE_NAME, node);
+    if (!identified) {
+        return false;
+    }
+    if (adapter) {
+        publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD,
+                HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NATIVE);
+    }
+
+    std::string interface = PD::ATTR_VALUE_INTERFACE_NVME_SSD;
+    publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
+    publish(*drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
+    publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_SSD);
+    std::uint8_t const* data = controller.result().get();
+    publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(fieldText(data, SERIAL_NUMBER, 20)));
+    publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(fieldText(data, MODEL_NUMBER, 40)));
+    publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::Trim(fieldText(data, FIRMWARE_REVISION, 8)));
+    publishFirmwareSlots(*drive, data[FIRMWARE_UPDATES]);
+
+    NVMEIdentifyNamespace identifyNamespace(namespaceOf(node));
+    if (!identifyNamespace(device)) {
+        return true;
+    }
+    std::uint8_t const* space = identifyNamespace.result().get();
+    std::uint64_t blocks = 0;
+    std::memcpy(&blocks, space + NAMESPACE_SIZE, sizeof blocks);
+    blocks = ConvertLittleEndianToValue(blocks);
+    std::size_t const format = space[FORMATTED_LBA_SIZE] & 0x0F;
+    unsigned const dataSize = space[LBA_FORMATS + 4 * format + LBA_DATA_SIZE] & 0x1F;
+    std::uint32_t const blockLength = std::uint32_t{1} << dataSize;
+    interface = DriveReader::withBlockLength(interface, blockLength);
+    DriveReader::publishCapacity(*drive, blocks, blockLength);
+    publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
+    publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    publish(*drive, PD::ATTR_NAME_WWID, Conversion::arrayToString(space + EXTENDED_UNIQUE_IDENTIFIER, 8, ""));
+    return true;
+}
+
+} // namespace Operations

@@ -1,0 +1,244 @@
+// The SAS reader of host-side drive discovery: INQUIRY, vital product data,
+// MODE SENSE and READ CAPACITY.
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/scsi/ModeSense.h"
+#include "command/scsi/ReadCapacity.h"
+#include "command/scsi/ScsiInquiry.h"
+#include "command/scsi/VPDPage83.h"
+#include "common/Strings.h"
+#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
+#include "storage/discovery/host/DriveReaderSupport.h"
+#include "storage/drive/StoragePres.h"
+#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+
+namespace Operations {
+
+namespace {
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+using DriveReader::fieldText;
+using DriveReader::publish;
+
+constexpr unsigned TIMEOUT_SECONDS = 15;
+constexpr std::uint32_t INQUIRY_BYTES = 96;
+constexpr std::uint32_t PAGE_LIST_CODES = 92;  // what the 96-byte buffer holds after its header
+constexpr std::uint32_t PAGE_B1_BYTES = 64;
+constexpr std::uint32_t MODE_SENSE_BYTES = 32;
+constexpr std::uint32_t NO_CAPACITY = 0xFFFFFFFFu;
+constexpr std::uint32_t DEFAULT_BLOCK_LENGTH = 512;
+
+// Every command of the reader goes past the command cache and may take 15 s.
+template <class Command>
+bool send(Command& command, SCSIDevice& device)
+{
+    command.PassThrough(true);
+    command.SetTimeout(TIMEOUT_SECONDS);
+    return command(device);
+}
+
+std::uint16_t bigEndian16(std::uint8_t const* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+struct ListedPages {
+    bool serialNumber = false;  // 80h
+    bool identification = false;  // 83h
+    bool ataInformation = false;  // 89h
+    bool characteristics = false;  // B1h
+};
+
+ListedPages listedPages(SCSIDevice& device, std::uint8_t* buffer)
+{
+    ListedPages listed;
+    SCSIReadVPDPage pageList(buffer, INQUIRY_BYTES, 0x00);
+    if (!send(pageList, device)) {
+        return listed;
+    }
+    std::uint32_t const count = std::min<std::uint32_t>(bigEndian16(buffer + 2), PAGE_LIST_CODES);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        switch (buffer[4 + i]) {
+        case 0x80:
+            listed.serialNumber = true;
+            break;
+        case 0x83:
+            listed.identification = true;
+            break;
+        case 0x89:
+            listed.ataInformation = true;
+            break;
+        case 0xB1:
+            listed.characteristics = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return listed;
+}
+
+// The second code-set-1 NAA designator of the page, or its only one; with
+// none, the first SCSI name string (code set 2 or 3) or EUI-64 (code set 1).
+std::string worldWideId(SCSIDevice& device)
+{
+    VPDPage83 page;
+    if (!send(page, device)) {
+        return std::string();
+    }
+    std::string naa;
+    int naaFound = 0;
+    for (DEVICE_IDENTIFICATION const& designator : page) {
+        if (designator.codeSet == 1 && designator.identifierType == 3) {
+            naa = designator.identifierText;
+            if (++naaFound == 2) {
+                break;
+            }
+        }
+    }
+    if (naaFound != 0) {
+        return naa;
+    }
+    for (DEVICE_IDENTIFICATION const& designator : page) {
+        if ((designator.codeSet == 2 || designator.codeSet == 3) && designator.identifierType == 8) {
+            return designator.identifier.substr(0, designator.identifier.find('\0'));
+        }
+        if (designator.codeSet == 1 && designator.identifierType == 2) {
+            return designator.identifierText;
+        }
+    }
+    return std::string();
+}
+
+std::string unitSerialNumber(SCSIDevice& device)
+{
+    _VPD_PAGE_80 page{};
+    VPDPage80 read(page);
+    if (!send(read, device)) {
+        return std::string();
+    }
+    std::size_t const length = std::min<std::size_t>(page.bPageLength, sizeof page.sSerialNumber);
+    return Common::Trim(fieldText(reinterpret_cast<std::uint8_t const*>(page.sSerialNumber), 0, length));
+}
+
+// From page B1h when listed (0 when it fails), else from the rigid disk
+// geometry mode page.
+std::uint16_t rotationRate(SCSIDevice& device, bool characteristicsListed)
+{
+    if (characteristicsListed) {
+        std::uint8_t page[PAGE_B1_BYTES] = {};
+        SCSIReadVPDPage read(page, sizeof page, 0xB1);
+        return send(read, device) ? bigEndian16(page + 4) : 0;
+    }
+    std::uint8_t mode[MODE_SENSE_BYTES] = {};
+    SCSIModeSense read(mode, sizeof mode, 0x04, 0);
+    if (!send(read, device) || (mode[8] & 0x3F) != 0x04) {
+        return 0;
+    }
+    return bigEndian16(mode + 28);
+}
+
+struct Capacity {
+    std::uint64_t blocks = 0;
+    std::uint32_t blockLength = DEFAULT_BLOCK_LENGTH;
+    bool read = false;
+};
+
+Capacity capacityOf(SCSIDevice& device)
+{
+    Capacity capacity;
+    READ_CAPACITY_10 short_{};
+    SCSIReadCapacity10 read10(0, short_);
+    if (!send(read10, device)) {
+        return capacity;
+    }
+    capacity.read = true;
+    if (short_.dwReturnedLogicalBlockAddress != NO_CAPACITY) {
+        capacity.blocks = std::uint64_t{short_.dwReturnedLogicalBlockAddress} + 1;
+        capacity.blockLength = short_.dwBlockLength;
+        return capacity;
+    }
+    READ_CAPACITY_16 long_{};
+    SCSIReadCapacity16 read16(0, long_);
+    if (send(read16, device)) {
+        capacity.blocks = long_.qwReturnedLogicalBlockAddress + 1;
+        capacity.blockLength = long_.dwBlockLength;
+    }
+    return capacity;
+}
+
+struct Classification {
+    char const* interface;
+    char const* protocol;
+    char const* mediaType;
+};
+
+Classification classify(bool nvme, bool solidState, bool sata)
+{
+    if (nvme) {
+        return {solidState ? PD::ATTR_VALUE_INTERFACE_NVME_SSD : PD::ATTR_VALUE_INTERFACE_NVME_HDD,
+                PD::ATTR_VALUE_PROTOCOL_NVME,
+                solidState ? PD::ATTR_VALUE_MEDIA_TYPE_SSD : PD::ATTR_VALUE_MEDIA_TYPE_HDD};
+    }
+    char const* interface = nullptr;
+    if (sata) {
+        interface = solidState ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SATA;
+    } else {
+        interface = solidState ? PD::ATTR_VALUE_INTERFACE_SAS_SSD : PD::ATTR_VALUE_INTERFACE_SAS;
+    }
+    return {interface, sata ? PD::ATTR_VALUE_PROTOCOL_SATA : PD::ATTR_VALUE_PROTOCOL_SAS,
+            solidState ? PD::ATTR_VALUE_MEDIA_TYPE_SSD : PD::ATTR_VALUE_MEDIA_TYPE_HDD};
+}
+
+} // namespace
+
+bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Core::Device> drive, bool nvme, bool skip)
+{
+    auto* target = dynamic_cast<Schema::NonVelaArrayPhysicalDrive*>(drive.get());
+    if (skip || target == nullptr) {
+        return false;
+    }
+    SCSIDevice& device = *target;
+    std::uint8_t inquiry[INQUIRY_BYTES] = {};
+    SCSIIdentify identify(inquiry, sizeof inquiry);
+    if (!send(identify, device)) {
+        return false;
+    }
+
+    bool result = false;
+    std::string interface;
+    if (inquiry[0] == 0) {
+        std::string const model = Common::Trim(fieldText(inquiry, 8, 24));
+        std::string const firmware = Common::Trim(fieldText(inquiry, 32, 4));
+        ListedPages const listed = listedPages(device, inquiry);
+        std::string const wwid = listed.identification ? worldWideId(device) : std::string();
+        std::string const serialNumber = listed.serialNumber ? unitSerialNumber(device) : std::string();
+        std::uint16_t const rate = rotationRate(device, listed.characteristics);
+        if (!wwid.empty()) {
+            publish(*drive, PD::ATTR_NAME_WWID, wwid);
+            Classification const kind = classify(nvme, rate == 1, listed.ataInformation);
+            interface = kind.interface;
+            publish(*drive, PD::ATTR_NAME_PROTOCOL, kind.protocol);
+            publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, kind.mediaType);
+            publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+            publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
+            publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+            result = true;
+        }
+    }
+
+    Capacity const capacity = capacityOf(device);
+    result = result || capacity.read;
+    DriveReader::publishCapacity(*drive, capacity.blocks, capacity.blockLength);
+    if (!interface.empty()) {
+        publish(*drive, PD::ATTR_NAME_INTERFACE, DriveReader::withBlockLength(interface, capacity.blockLength));
+    }
+    publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    return result;
+}
+
+} // namespace Operations

@@ -1,0 +1,21 @@
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/DeviceCommandReturn.h"
+#include "command/controller/PhysicalDriveCommand.h"
+#include "storage/devices/PhysicalDrive.h"
+
+namespace Schema {
+
+Core::OperationReturn PhysicalDrive::identifyPhysicalDrive(DevicePtr, BMICDevice& sender, unsigned short driveNumber,
+                                                           IdentifyData& data)
+{
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(driveNumber);
+    // Starts as a success so that the command is always sent; a failed send
+    // (one that reached no controller included) publishes its status and
+    // details.
+    Core::OperationReturn result;
+    DeviceCommandReturn::executeCommand(command, sender, result);
+    data = command.buffer();
+    return result;
+}
+
+} // namespace Schema

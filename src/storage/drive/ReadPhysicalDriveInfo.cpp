@@ -1,0 +1,100 @@
+#include "storage/drive/ReadPhysicalDriveInfo.h"
+
+#include "storage/DeviceFinders.h"
+#include "storage/logical/ReadLogicalDriveInfoSupport.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
+
+namespace Operations {
+
+namespace {
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace AC = Interface::StorageMod::ArrayController;
+using Visit = ReadPhysicalDriveInfo::Visit;
+
+enum class When { ALWAYS, IDENTIFIED, NOT_IDENTIFIED };
+
+struct Step {
+    void (ReadPhysicalDriveInfo::*publish)(Visit&);
+    When when;
+};
+
+Step const STEPS[] = {
+    {&ReadPhysicalDriveInfo::publishExtendedDriveData, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishDriveKind, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishAuthentication, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishWearGauge, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishEncryption, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishWriteBufferModes, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishDriveExposureToOS, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishUniqueIdentifiers, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishPortInfo, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishSanitizeInfo, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishLocation, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishMultiDomainPaths, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishStatusAndIdentity, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishFailureAndHistory, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishFailedDriveStatus, When::NOT_IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishBootAndSelfEncryption, When::ALWAYS},
+};
+
+// Attributes later steps write only under a condition.
+char const* const CLEARED_FIRST[] = {
+    PD::ATTR_NAME_ERASE_STATUS,
+    PD::ATTR_NAME_ERASE_PATTERN,
+    PD::ATTR_NAME_ERASE_PERCENT_COMPLETE,
+    PD::ATTR_NAME_SANITIZE_ESTIMATED_TIME,
+    PD::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME,
+    AC::ATTR_NAME_XRB_SUPPORT,
+    PD::ATTR_NAME_CURRENT_TEMPERATURE,
+    PD::ATTR_NAME_TEMPERATURE_THRESHOLD,
+    PD::ATTR_NAME_MAXIMUM_TEMPERATURE,
+    PD::ATTR_NAME_BOOT_TARGET,
+};
+
+bool runs(When when, bool identified)
+{
+    return when == When::ALWAYS || (when == When::IDENTIFIED) == identified;
+}
+
+} // namespace
+
+ReadPhysicalDriveInfo::ReadPhysicalDriveInfo() : Core::DeviceOperation(TYPE_MODIFIER_DEFAULT) {}
+
+std::string ReadPhysicalDriveInfo::nameImpl() const
+{
+    return PD::OPERATION_READ_PHYSICAL_DRIVE_INFO;
+}
+
+int ReadPhysicalDriveInfo::eTypeImpl() const
+{
+    return OPERATION_TYPE_READ;
+}
+
+Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
+{
+    for (char const* name : CLEARED_FIRST) {
+        drive.Clear(name);
+    }
+    Visit visit{drive, {}, {}};
+    if (DevicePtr const parent = drive.pParent()) {
+        visit.storageSystem = storageSystemFinder(parent);
+        visit.controller = arrayControllerFinder(parent);
+    }
+    visit.largeDrives = LogicalDriveInfo::attributeIs(visit.controller,
+                                                      AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                                      AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+    // Only whether it succeeded is kept: its failure details reach neither
+    // the drive nor the result.
+    visit.identified = static_cast<bool>(
+        Schema::PhysicalDrive::identifyPhysicalDrive(visit.controller, drive, drive.physicalDriveNumber(), visit.identify));
+    for (Step const& step : STEPS) {
+        if (runs(step.when, visit.identified)) {
+            (this->*step.publish)(visit);
+        }
+    }
+    return Core::OperationReturn();
+}
+
+} // namespace Operations

@@ -1,0 +1,112 @@
+#include "storage/enclosure/BoxUnits.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/controller/BmicCommandCatalogue.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "common/Conversion.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/filters/FilterOFAStatus.h"
+#include "storage/enclosure/ConnectorName.h"
+#include "storage/discovery/DiscoverOperation.h"
+#include "storage/StructureText.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/SEPVocabulary.h"
+#include "storage/vocabulary/StorageEnclosureVocabulary.h"
+
+namespace Operations {
+
+namespace {
+
+namespace MIRT = Interface::MIRTMod;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace SE = Interface::StorageMod::StorageEnclosure;
+namespace SEPNames = Interface::StorageMod::SEP;
+
+constexpr std::size_t PORT_WIDTH = 2;
+constexpr std::size_t VENDOR_WIDTH = 8;
+constexpr std::size_t PRODUCT_WIDTH = 16;
+constexpr std::size_t WWID_BYTES = 8;
+constexpr unsigned char NO_BOX = 0xFF;
+
+bool isType(Common::shared_ptr<Core::Device> const& device, char const* type)
+{
+    return device && device->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, type);
+}
+
+} // namespace
+
+Core::FilterReturn boxUnitAvailability(Common::shared_ptr<Core::Device> device, bool adapterEnclosures,
+                                       bool applicabilityFirst)
+{
+    Core::FilterReturn answer = FilterOFAStatus(1).applyImpl(device);
+    bool applies = isType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    if (isType(device, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
+        applies = device->hasAttribute(SE::ATTR_NAME_BOX_INDEX) ||
+                  (adapterEnclosures && isType(device->pParent(), HBA::ATTR_VALUE_TYPE_HBA));
+    }
+    if (!applies && (applicabilityFirst || answer.isAllowed())) {
+        answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+    }
+    return answer;
+}
+
+BoxUnitNumbers BoxUnitNumbers::of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind)
+{
+    BoxUnitNumbers listed;
+    SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
+    if (!sense(sender)) {
+        return listed;
+    }
+    _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();
+    unsigned char const count = kind == SEPS ? bus.bSEPCount : bus.bExpanderCount;
+    // Packed members: copied, never referenced.
+    std::memcpy(listed.numbers, kind == SEPS ? bus.wSEPDeviceNumbers : bus.wExpanderDeviceNumbers,
+                sizeof listed.numbers);
+    listed.count = std::min<unsigned char>(count, MAX);
+    return listed;
+}
+
+std::string unitPort(_PHYSICAL_DRIVE_STATUS const& identify, bool longNames, char const* unknownPort)
+{
+    ConnectorNameRule rule;
+    rule.unknownPort = unknownPort;
+    return connectorName(longNames, identify.bLongConnectorName, identify.bActivePathNumber, identify.sPhysicalPort,
+                         PORT_WIDTH, rule);
+}
+
+void publishUnitIdentity(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identify, std::string const& port,
+                         char const* productId)
+{
+    // The SEP's names; an expander's are the same texts.
+    publishNonEmpty(unit, SEPNames::ATTR_NAME_PORT, port);
+    if (identify.bPhysicalBox != 0 && identify.bPhysicalBox != NO_BOX) {
+        publishNonEmpty(unit, SEPNames::ATTR_NAME_BOX, std::to_string(identify.bPhysicalBox));
+    }
+    publishNonEmpty(unit, SEPNames::ATTR_NAME_VENDOR_ID, fieldText(identify.sDriveModel, VENDOR_WIDTH));
+    publishNonEmpty(unit, SEPNames::ATTR_NAME_PRODUCT_ID, fieldText(productId, PRODUCT_WIDTH));
+    publishNonEmpty(unit, SEPNames::ATTR_NAME_FIRMWARE_REVISION,
+                    fieldText(identify.sDriveFirmwareRevision, sizeof identify.sDriveFirmwareRevision));
+    publishNonEmpty(unit, SEPNames::ATTR_NAME_WWID, Conversion::arrayToString(identify.bWWID, WWID_BYTES, ""));
+}
+
+void publishActivePath(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identify, bool longNames, bool trimLongName,
+                       char const* portName, char const* boxName)
+{
+    unsigned const path = identify.bActivePathNumber;
+    if (path >= LONG_CONNECTOR_NAME_ENTRIES || (identify.bRedundantPathPresentMap & (1u << path)) == 0) {
+        return;
+    }
+    ConnectorNameRule rule;
+    rule.trimLongName = trimLongName;
+    rule.shortWhenLongEmpty = false;
+    publishNonEmpty(unit, portName,
+                    connectorName(longNames, identify.bLongConnectorName, path,
+                                  identify.bMultiPathPort + PORT_WIDTH * path, PORT_WIDTH, rule));
+    publishNonEmpty(unit, boxName, std::to_string(identify.bMultiPathBox[path]));
+}
+
+} // namespace Operations

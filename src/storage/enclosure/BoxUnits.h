@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "command/controller/ConcreteBMICDevice.h"
+#include "command/structures/ControllerStructures.h"
+#include "common/SharedPtr.h"
+#include "core/Device.h"
+#include "core/FilterReturn.h"
+
+namespace Operations {
+
+// What SEP and expander discovery share: the processors and expanders of a
+// controller's boxes, their identify data and the box's lists of them.
+
+// Availability on `device`: refused, with the activation reason and comment,
+// while the array controller at or above it runs an online firmware
+// activation, also while one is only pending; refused with
+// ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE on anything but an array
+// controller or a storage enclosure with ATTR_NAME_BOX_INDEX (or, with
+// `adapterEnclosures`, an enclosure whose parent is a host bus adapter).
+// With `applicabilityFirst` that reason replaces the activation reason (its
+// comment stays); otherwise it is given only to a device the activation
+// rule admits.
+Core::FilterReturn boxUnitAvailability(Common::shared_ptr<Core::Device> device, bool adapterEnclosures,
+                                       bool applicabilityFirst);
+
+// The device numbers a box lists for its SEPs or its expanders.
+struct BoxUnitNumbers {
+    static constexpr unsigned MAX = 16;
+    enum Kind { SEPS, EXPANDERS };
+
+    // At most MAX (a larger count is read as the whole list); 0 when the
+    // box did not answer.
+    unsigned char count = 0;
+    unsigned short numbers[MAX] = {};
+
+    // Sense Bus Parameters of box `boxIndex` through `sender` (no failure is
+    // recorded anywhere).
+    static BoxUnitNumbers of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind);
+};
+
+// The port of a unit from its identify data: with `longNames`, the active
+// path's long name trimmed, else (or when that is empty) the short port
+// name; "??" is given as `unknownPort`.
+std::string unitPort(_PHYSICAL_DRIVE_STATUS const& identify, bool longNames, char const* unknownPort);
+
+// Publishes what a unit's identify data say of it, only non-empty texts, in
+// this order: ATTR_NAME_PORT = `port`, ATTR_NAME_BOX (unless the physical
+// box is 0 or FFh), ATTR_NAME_VENDOR_ID (the model's first 8 characters),
+// ATTR_NAME_PRODUCT_ID (the 16 characters at `productId`, a field of the
+// identify data), ATTR_NAME_FIRMWARE_REVISION, ATTR_NAME_WWID (the first 8
+// bytes of the world-wide id in hexadecimal); texts end at their first NUL.
+void publishUnitIdentity(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identify, std::string const& port,
+                         char const* productId);
+
+// Publishes the unit's active path as `portName` and `boxName` when bit n
+// (n the active path number, below 8) of its present-path map is set: the
+// port entry n of the long names (trimmed or not) with `longNames`, else of
+// the multi-path ports; the box entry n of the multi-path boxes.
+void publishActivePath(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identify, bool longNames, bool trimLongName,
+                       char const* portName, char const* boxName);
+
+} // namespace Operations

@@ -1,0 +1,18 @@
+#include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
+
+#include "storage/DeviceFinders.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+
+Core::FilterReturn FilterControllerStatusNoEncryptionLockoutCheck::applyImpl(
+    Common::shared_ptr<Core::Device> device) const
+{
+    namespace AC = Interface::StorageMod::ArrayController;
+    Core::FilterReturn answer;
+    Common::shared_ptr<Core::Device> const controller = arrayControllerFinder(device);
+    if (!controller || !controller->hasAttributeAndIs(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK)) {
+        answer = Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK;
+        answer.Comment("Controller attr ATTR_NAME_STATUS is not OK");
+    }
+    return answer;
+}

@@ -1,0 +1,26 @@
+#include "storage/filters/FilterExtendedDrivemapController.h"
+
+#include "core/DeviceFinder.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+
+Core::FilterReturn FilterExtendedDrivemapController::applyImpl(Common::shared_ptr<Core::Device> device) const
+{
+    Core::FilterReturn answer;
+    Common::shared_ptr<Core::Device> controller;
+    if (device) {
+        Core::DeviceFinder finder(device);
+        finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                                            Core::AttributeValue(Interface::StorageMod::ArrayController::
+                                                                     ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+        controller = finder.find(Core::DeviceFinder::DOWN);
+    }
+    auto const* arrayController = dynamic_cast<Schema::ArrayController const*>(controller.get());
+    if (arrayController == nullptr || !arrayController->extendedDrivemapSupport()) {
+        answer = Interface::StorageMod::UnavailableOperationReason::
+            ATTR_VALUE_UNAVAILABLE_REASON_EXTENDED_DRIVEMAP_NOT_SUPPORTED;
+    }
+    return answer;
+}

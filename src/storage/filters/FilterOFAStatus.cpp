@@ -1,0 +1,23 @@
+#include "storage/filters/FilterOFAStatus.h"
+
+#include "storage/devices/ArrayController.h"
+#include "storage/DeviceFinders.h"
+#include "storage/vocabulary/ArrayControllerVocabulary.h"
+
+Core::FilterReturn FilterOFAStatus::applyImpl(Common::shared_ptr<Core::Device> device) const
+{
+    namespace AC = Interface::StorageMod::ArrayController;
+    Core::FilterReturn answer;
+    Common::shared_ptr<Core::Device> const controller = arrayControllerFinder(device);
+    if (!controller || !Schema::ArrayController::IsOFARunning(controller)) {
+        return answer;
+    }
+    if (controller->hasAttributeAndIs(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING) &&
+        m_refuseWhenPending == 0) {
+        return answer;
+    }
+    answer = "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE";
+    answer.Comment("The controller is performing Online Firmware Activation or delay <= 1 minute, config changes "
+                   "are disabled.");
+    return answer;
+}

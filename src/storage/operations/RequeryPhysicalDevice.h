@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/SharedPtr.h"
+#include "core/Capability.h"
+#include "core/DeviceOperation.h"
+#include "core/Filter.h"
+#include "core/OperationReturn.h"
+#include "storage/devices/ArrayController.h"
+#include "storage/devices/Expander.h"
+#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/SEP.h"
+#include "storage/devices/TapeDrive.h"
+
+namespace Operations {
+
+// Asks the controller to query one attached device again, or all of them
+// (OPERATION_REQUERY_PHYSICAL_DEVICE, a write operation without arguments):
+// Perform Device Management (9Ah) with detail 1 and the device's number
+// (ATTR_NAME_DEVICE_NUMBER of a drive, expander, SEP or tape drive), or
+// FFFFFFFFh for the controller and for a device without a number.
+//
+// The filter refuses during an online firmware activation (the
+// activation filter's answer), on a storage system that does not report
+// the re-query command supported (COMMAND_UNSUPPORTED, also every host bus
+// adapter), and below no storage system at all (NOT_APPLICABLE).
+class RequeryPhysicalDevice : public Schema::VisitorArrayController,
+                              public Schema::VisitorSEP,
+                              public Schema::VisitorExpander,
+                              public Schema::VisitorPhysicalDrive,
+                              public Schema::VisitorTapeDrive,
+                              public Core::DeviceOperation,
+                              public Core::CapabilityPublisher {
+public:
+    RequeryPhysicalDevice();
+    ~RequeryPhysicalDevice() override = default;
+
+    using Core::VisitorDevice::visit;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    Core::OperationReturn visit(Schema::SEP& sep) override;
+    Core::OperationReturn visit(Schema::Expander& expander) override;
+    Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
+    Core::OperationReturn visit(Schema::TapeDrive& tape) override;
+
+    std::string nameImpl() const override;
+    int eTypeImpl() const override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+// Sends the re-query of device `number` through the device's controller
+// interface; the command's failure is the result. A device without one gets
+// no command and a success.
+Core::OperationReturn requery(Common::shared_ptr<Core::Device> device, std::uint32_t number);
+
+} // namespace Operations

@@ -1,0 +1,363 @@
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/CommandCacheFixture.h"
+#include "command/cache/CommandCache.h"
+#include "sim/CsmiDevice.h"
+#include "sim/Device.h"
+
+using namespace Interface::SysMod::Command;
+using CommandTest::BmicRead;
+using CommandTest::ScsiRead;
+
+namespace {
+
+class CommandCacheTest : public CommandTest::CacheFixture {
+protected:
+    CommandCacheTest() { EnableCacheFor(controllerHandle); }
+
+    std::size_t ControllerReads() const { return controller->Commands().size(); }
+    std::size_t DriveCommands() const { return drive->Commands().size(); }
+};
+
+TEST_F(CommandCacheTest, RepeatedControllerReadIsAnsweredFromMemoryOnlyWhileCaching)
+{
+    controller->SetReadData(0x11, std::vector<std::uint8_t>(512, 0x5A));
+    struct Case {
+        const char* what;
+        bool switchOn;
+        bool stateEnabled;
+        bool hasState;
+        std::size_t sends;
+    } const cases[] = {
+        {"cache on", true, true, true, 1},
+        {"switch off", false, true, true, 2},
+        {"state disabled", true, false, true, 2},
+        {"no state", true, true, false, 2},
+    };
+    for (const Case& c : cases) {
+        ResetCache();
+        if (c.hasState) {
+            EnableCacheFor(controllerHandle);
+            SetCacheStateForDevice(controllerHandle, c.stateEnabled);
+        }
+        if (!c.switchOn) {
+            // Turning the switch off drops the states as well.
+            SetCommandCacheState(false);
+        }
+        const std::size_t before = ControllerReads();
+        for (int round = 0; round < 2; ++round) {
+            BmicRead read(0x11, 512);
+            EXPECT_TRUE(ProcessBMICCommand(controllerHandle, read.request, false, false)) << c.what;
+            EXPECT_EQ(0x5A, read.data[511]) << c.what;
+            EXPECT_EQ(0, read.request.commandStatus) << c.what;
+        }
+        EXPECT_EQ(c.sends, ControllerReads() - before) << c.what;
+    }
+}
+
+TEST_F(CommandCacheTest, StoredControllerReadAnswersShorterReadsAsOverrun)
+{
+    std::vector<std::uint8_t> pattern(1024);
+    for (std::size_t index = 0; index < pattern.size(); ++index) {
+        pattern[index] = static_cast<std::uint8_t>(index);
+    }
+    controller->SetReadData(0x11, pattern);
+
+    BmicRead first(0x11, 512);
+    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));
+
+    BmicRead shorter(0x11, 256);
+    shorter.request.sense[0] = 0x70;
+    shorter.request.lowLevelStatus = 5;
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, shorter.request, false, false));
+    EXPECT_EQ(1u, ControllerReads());
+    EXPECT_EQ(std::vector<std::uint8_t>(pattern.begin(), pattern.begin() + 256), shorter.data);
+    EXPECT_EQ(3, shorter.request.commandStatus);
+    EXPECT_EQ(0, shorter.request.scsiStatus);
+    EXPECT_EQ(0u, shorter.request.lowLevelStatus);
+    EXPECT_EQ(0, shorter.sense[0]);
+
+    // A longer read is sent and replaces the entry.
+    BmicRead longer(0x11, 1024);
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, longer.request, false, false));
+    EXPECT_EQ(2u, ControllerReads());
+    BmicRead again(0x11, 1024);
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, again.request, false, false));
+    EXPECT_EQ(2u, ControllerReads());
+    EXPECT_EQ(pattern, again.data);
+    EXPECT_EQ(0, again.request.commandStatus);
+}
+
+TEST_F(CommandCacheTest, ControllerKeyAndFlagsDecideWhatIsSentAndStored)
+{
+    struct Step {
+        const char* what;
+        std::uint8_t opcode;
+        std::uint32_t parameter;
+        std::uint16_t driveIndex;
+        std::uint32_t transferLengthOverride;
+        bool passThrough;
+        bool noCache;
+        bool sent;
+    } const steps[] = {
+        {"first read", 0x11, 0, 0, 0, false, false, true},
+        {"same read", 0x11, 0, 0, 0, false, false, false},
+        {"other parameter", 0x11, 1, 0, 0, false, false, true},
+        {"other drive index", 0x11, 0, 2, 0, false, false, true},
+        {"pass-through read", 0x11, 0, 0, 0, true, false, true},
+        {"no-cache read of a stored key", 0x11, 0, 0, 0, false, true, false},
+        {"no-cache read of a new key", 0x12, 0, 0, 0, false, true, true},
+        {"it was not stored", 0x12, 0, 0, 0, false, false, true},
+        {"now it is", 0x12, 0, 0, 0, false, false, false},
+        {"pass-through read of a new key", 0x13, 0, 0, 0, true, false, true},
+        {"it was not stored either", 0x13, 0, 0, 0, false, false, true},
+        {"other transfer-length override", 0x11, 0, 0, 4, false, false, true},
+    };
+    for (const Step& step : steps) {
+        const std::size_t before = ControllerReads();
+        BmicRead read(step.opcode, 64);
+        read.request.cdbParameter = step.parameter;
+        read.request.driveIndex = step.driveIndex;
+        read.request.transferLengthOverride = step.transferLengthOverride;
+        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, read.request, step.passThrough, step.noCache)) << step.what;
+        EXPECT_EQ(step.sent ? 1u : 0u, ControllerReads() - before) << step.what;
+    }
+}
+
+TEST_F(CommandCacheTest, WritesEmptyEveryCacheOfTheDevice)
+{
+    for (EnTransferType type : {TRANSFER_TYPE_OUT, TRANSFER_TYPE_NONE, TRANSFER_TYPE_IN_OUT}) {
+        BmicRead read(0x11, 64);
+        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, read.request, false, false));
+        ScsiRead inquiry(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+        ASSERT_TRUE(inquiry.Send(false, false));
+        ASSERT_TRUE(GetCacheHasContentsForDevice(controllerHandle));
+
+        BmicRead write(0x27, 64);
+        write.request.transferType = type;
+        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, write.request, false, false));
+        EXPECT_FALSE(GetCacheHasContentsForDevice(controllerHandle)) << TransferTypeName(type);
+
+        const std::size_t controllerBefore = ControllerReads();
+        const std::size_t driveBefore = DriveCommands();
+        BmicRead reread(0x11, 64);
+        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, reread.request, false, false));
+        ScsiRead reinquiry(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+        EXPECT_TRUE(reinquiry.Send(false, false));
+        EXPECT_EQ(1u, ControllerReads() - controllerBefore) << TransferTypeName(type);
+        EXPECT_EQ(1u, DriveCommands() - driveBefore) << TransferTypeName(type);
+    }
+    // A SCSI write to a drive behind the controller empties the shared state too.
+    ScsiRead inquiry(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+    ASSERT_TRUE(inquiry.Send(false, false));
+    ScsiRead testUnitReady(driveHandle, {0x00, 0, 0, 0, 0, 0}, 0);
+    testUnitReady.request.transferType = TRANSFER_TYPE_NONE;
+    EXPECT_TRUE(testUnitReady.Send(false, false));
+    EXPECT_FALSE(GetCacheHasContentsForDevice(controllerHandle));
+}
+
+// A CHECK CONDITION is never kept: the unit attention a controller command
+// retries, or a not-ready drive, must reach the device again.
+TEST_F(CommandCacheTest, FailedReadsAreNeverStored)
+{
+    controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
+    BmicRead first(0x11, 64);
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));
+    EXPECT_EQ(2, first.request.scsiStatus);
+    EXPECT_EQ(0x06, first.sense[2]);
+
+    BmicRead retry(0x11, 64);
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, retry.request, false, false));
+    EXPECT_EQ(0, retry.request.scsiStatus);
+    EXPECT_EQ(0, retry.request.commandStatus);
+    EXPECT_EQ(2u, ControllerReads());
+
+    // Not even at another length: a stored failure would come back as an
+    // overrun, that is as success.
+    drive->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    ScsiRead notReady(driveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
+    EXPECT_TRUE(notReady.Send(false, false));
+    EXPECT_EQ(2, notReady.request.scsiStatus);
+    ScsiRead shorter(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+    EXPECT_TRUE(shorter.Send(false, false));
+    EXPECT_EQ(0, shorter.request.scsiStatus);
+    EXPECT_EQ(0, shorter.request.commandStatus);
+    EXPECT_EQ(2u, DriveCommands());
+
+    // A transport failure is not stored either.
+    sim.FailPath("/dev/tlrix/c0d0", ENXIO, Sim::PATH_OPEN);
+    BmicRead lost(0x14, 64);
+    EXPECT_FALSE(ProcessBMICCommand(controllerHandle, lost.request, false, false));
+    EXPECT_NE(0u, lost.request.lowLevelStatus);
+    BmicRead unreachable(0x14, 64);
+    EXPECT_FALSE(ProcessBMICCommand(controllerHandle, unreachable.request, false, false));
+}
+
+TEST_F(CommandCacheTest, ScsiReadsOfOnePageMeetOnlyOnTheSameDevice)
+{
+    // Different allocation lengths of one page of one drive: one entry.
+    ScsiRead full(driveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
+    ASSERT_TRUE(full.Send(false, false));
+    ScsiRead shorter(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+    ASSERT_TRUE(shorter.Send(false, false));
+    EXPECT_EQ(1u, DriveCommands());
+    EXPECT_EQ(std::vector<std::uint8_t>(full.data.begin(), full.data.begin() + 36), shorter.data);
+    EXPECT_EQ(3, shorter.request.commandStatus);
+
+    // The same page of another drive behind the controller is sent to it.
+    ScsiRead other(secondDriveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
+    ASSERT_TRUE(other.Send(false, false));
+    EXPECT_EQ(1u, secondDrive->Commands().size());
+    EXPECT_EQ("SECOND  ", std::string(other.data.begin() + 16, other.data.begin() + 24));
+}
+
+// Two directly attached disks of one adapter share its state and have no
+// SAS address: each still gets its own answer.
+TEST_F(CommandCacheTest, DevicesWithoutSasAddressNeverShareAnEntry)
+{
+    EnableCacheFor(firstDiskHandle);
+    ASSERT_EQ(Core::SysMod::getDeviceUniqueKey(firstDiskHandle), Core::SysMod::getDeviceUniqueKey(secondDiskHandle));
+    ScsiRead first(firstDiskHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+    ScsiRead second(secondDiskHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+    ASSERT_TRUE(first.Send(false, false));
+    ASSERT_TRUE(second.Send(false, false));
+    EXPECT_EQ("FIRST   ", std::string(first.data.begin() + 16, first.data.begin() + 24));
+    EXPECT_EQ("SECOND  ", std::string(second.data.begin() + 16, second.data.begin() + 24));
+    EXPECT_EQ(1u, firstDisk->Commands().size());
+    EXPECT_EQ(1u, secondDisk->Commands().size());
+}
+
+// The CSMI driver reports every byte a device sent, also beyond the buffer,
+// and fewer when the device sent fewer: the copy keeps only what arrived.
+TEST_F(CommandCacheTest, StoredCopyIsBoundedByWhatWasTransferred)
+{
+    auto csmi = std::make_shared<Sim::CsmiDevice>();
+    auto target = std::make_shared<Sim::ScsiTarget>();
+    csmi->Targets().Add({0x50, 0x06, 0x05, 0xB0, 0, 0, 0, 1}, target);
+    sim.AddDeviceNode("/dev/mpt3ctl", csmi);
+    const std::string handle = CommandTest::DeviceInfo({"/dev/mpt3ctl", 3, "CSMI:2:500605B000000001", "", "PHYSICAL_DRIVE"});
+    EnableCacheFor(handle);
+
+    Sim::ScsiReply longReply;
+    longReply.data.assign(64, 0x11);
+    target->QueueReply(longReply);
+    ScsiRead overlong(handle, {0x12, 1, 0x80, 0, 16, 0}, 16);
+    ASSERT_TRUE(overlong.Send(false, false));
+    ScsiRead repeated(handle, {0x12, 1, 0x80, 0, 16, 0}, 16);
+    ASSERT_TRUE(repeated.Send(false, false));
+    EXPECT_EQ(1u, target->Commands().size());
+    EXPECT_EQ(std::vector<std::uint8_t>(16, 0x11), repeated.data);
+
+    Sim::ScsiReply shortReply;
+    shortReply.data.assign(8, 0x22);
+    target->QueueReply(shortReply);
+    target->QueueReply(shortReply);
+    ScsiRead truncated(handle, {0x12, 1, 0x83, 0, 16, 0}, 16);
+    ASSERT_TRUE(truncated.Send(false, false));
+    ScsiRead full(handle, {0x12, 1, 0x83, 0, 16, 0}, 16);
+    ASSERT_TRUE(full.Send(false, false));
+    EXPECT_EQ(3u, target->Commands().size());
+}
+
+TEST_F(CommandCacheTest, DeviceStatesFollowTheSwitchAndTheirFlags)
+{
+    const std::string unknown = CommandTest::DeviceInfoWithBase("/sys/devices/other", {"/dev/sg9", 5, "", "", ""});
+    // No state: the per-device calls change nothing.
+    SetCacheStateForDevice(unknown, true);
+    ClearCacheContentsForDevice(unknown);
+    EXPECT_FALSE(IsValidDeviceHandle(unknown));
+    EXPECT_FALSE(GetCacheStateForDevice(unknown));
+
+    // A state takes the default flag when it is created, and keeps it.
+    SetDefaultCacheFlag(false);
+    InsertCacheState(unknown);
+    EXPECT_TRUE(IsValidDeviceHandle(unknown));
+    EXPECT_FALSE(GetCacheStateForDevice(unknown));
+    SetDefaultCacheFlag(true);
+    InsertCacheState(unknown);
+    EXPECT_FALSE(GetCacheStateForDevice(unknown));
+
+    // Switching a device off empties it; clearing keeps the flag.
+    BmicRead read(0x11, 64);
+    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, read.request, false, false));
+    ClearCacheContentsForDevice(controllerHandle);
+    EXPECT_FALSE(GetCacheHasContentsForDevice(controllerHandle));
+    EXPECT_TRUE(GetCacheStateForDevice(controllerHandle));
+    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, read.request, false, false));
+    SetCacheStateForDevice(controllerHandle, false);
+    EXPECT_FALSE(GetCacheHasContentsForDevice(controllerHandle));
+    EXPECT_FALSE(GetCacheStateForDevice(controllerHandle));
+
+    // Setting the switch to the value it has keeps the states; off while
+    // off only clears the default flag; a change drops every state.
+    SetCommandCacheState(true);
+    EXPECT_TRUE(IsValidDeviceHandle(controllerHandle));
+    SetCommandCacheState(false);
+    EXPECT_FALSE(IsValidDeviceHandle(controllerHandle));
+    SetDefaultCacheFlag(true);
+    SetCommandCacheState(false);
+    EXPECT_FALSE(GetDefaultCacheFlag());
+    EXPECT_FALSE(GetCommandCacheState());
+}
+
+}  // namespace
+
+namespace {
+
+// One thread's console notify and another's pass-through meet in the cache:
+// the lock keeps its tables whole, and is not held while a request is at
+// the controller, so a read that waits there does not hold up a write.
+TEST_F(CommandCacheTest, ThreadsShareTheCacheWithoutBlockingEachOther)
+{
+    std::atomic<bool> written{false};
+    bool writeArrivedWhileReading = false;
+    controller->SetOpcodeHandler(0x99, [&](const Sim::BmicCommand&, const Sim::ScsiCommand& command) {
+        Sim::WithDeviceLocksReleased([&] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!written && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        writeArrivedWhileReading = written;
+        Sim::ScsiReply reply;
+        reply.data.assign(command.transferLength, 0);
+        return reply;
+    });
+    std::thread reader([&] {
+        BmicRead waiting(0x99, 64);
+        ProcessBMICCommand(controllerHandle, waiting.request, false, true);
+    });
+    while (controller->Count({0x99, 0, 0}) == 0) {
+        std::this_thread::yield();
+    }
+    BmicRead write(0x98, 64);
+    write.request.transferType = TRANSFER_TYPE_OUT;
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, write.request, false, false));
+    written = true;
+    reader.join();
+    EXPECT_TRUE(writeArrivedWhileReading);
+
+    // Stored reads and emptying writes at once, many times over.
+    std::thread readers([&] {
+        for (unsigned n = 0; n < 3000; ++n) {
+            BmicRead read(static_cast<std::uint8_t>(0x11 + n % 32), 64);
+            ProcessBMICCommand(controllerHandle, read.request, false, false);
+        }
+    });
+    for (unsigned n = 0; n < 3000; ++n) {
+        BmicRead emptying(0x27, 64);
+        emptying.request.transferType = TRANSFER_TYPE_NONE;
+        ProcessBMICCommand(controllerHandle, emptying.request, false, false);
+        GetCacheHasContentsForDevice(controllerHandle);
+    }
+    readers.join();
+}
+
+}  // namespace

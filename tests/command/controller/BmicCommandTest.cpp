@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/ControllerFixture.h"
+#include "sim/LogCapture.h"
+#include "command/controller/NoTransferControllerCommand.h"
+#include "command/controller/SenseControllerCommand.h"
+#include "sim/SimulatedPlatform.h"
+
+using CommandTest::ControllerDevice;
+
+namespace {
+
+// A command whose status fields the test sets directly.
+class StatusProbe : public SCSIStatus {
+public:
+    void failAtTransport(std::int32_t status)
+    {
+        ResetStatus();
+        SetLowLevelFailure(status);
+    }
+    void complete(std::uint16_t commandStatus, std::uint8_t scsiStatus, std::uint8_t key, std::uint8_t asc,
+                  std::uint8_t ascq)
+    {
+        ResetStatus();
+        SetCommandStatus(commandStatus, scsiStatus);
+        SenseFields sense;
+        sense.senseKey = key;
+        sense.asc = asc;
+        sense.ascq = ascq;
+        SetSense(sense);
+    }
+};
+
+char const* const FLASH_ERROR = "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR";
+char const* const INVALID_FIELD_IN_CDB = "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB";
+char const* const INVALID_FIELD_IN_PARAMETER_LIST = "ATTR_VALUE_STATUS_INVALID_FIELD_IN_PARAMETER_LIST";
+
+// The entries the flash and storage modules add at start-up, removed again
+// when the test ends (the lists are process-wide).
+class StatusListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SCSIStatus::AddStatusDescription(std::uint16_t(0x00FF), 2, 5, 0x2C, 0xFF, FLASH_ERROR);
+        SCSIStatus::AddStatusDescription(std::uint16_t(0x00FF), 2, 5, 0x24, 0xFF, INVALID_FIELD_IN_CDB);
+        SCSIStatus::AddStatusDescription(std::uint16_t(0x00FF), 2, 5, 0x26, 0xFF, INVALID_FIELD_IN_PARAMETER_LIST);
+    }
+    void TearDown() override
+    {
+        SCSIStatus::RemoveStatusDescription(std::uint16_t(0x00FF), 2, 5, 0x2C, 0xFF);
+        SCSIStatus::RemoveStatusDescription(std::uint16_t(0x00FF), 2, 5, 0x24, 0xFF);
+        SCSIStatus::RemoveStatusDescription(std::uint16_t(0x00FF), 2, 5, 0x26, 0xFF);
+    }
+};
+
+TEST_F(StatusListTest, FirstMatchingEntryGivesTheText)
+{
+    struct Case {
+        std::uint16_t commandStatus;
+        std::uint8_t scsiStatus, key, asc, ascq;
+        bool described;
+        char const* text;
+    };
+    Case const cases[] = {
+        {0x0000, 0, 0, 0, 0, true, "ATTR_VALUE_STATUS_SUCCESS"},
+        {0x0002, 2, 3, 0x11, 0, true, "ATTR_VALUE_STATUS_SUCCESS"},   // underrun, whatever the sense
+        {0x0003, 0, 0, 0, 0, true, "ATTR_VALUE_STATUS_SUCCESS"},
+        {0x0004, 2, 5, 0x24, 0, true, "ATTR_VALUE_STATUS_FAILURE"},
+        {0x0001, 2, 0, 0, 0, false, "ATTR_VALUE_STATUS_FAILURE"},      // nothing matches
+        {0x0000, 2, 6, 0x29, 0, false, "ATTR_VALUE_STATUS_FAILURE"},   // good command status, CHECK CONDITION
+        {0x00FF, 2, 5, 0x2C, 0x07, true, FLASH_ERROR},                 // ASCQ wildcard
+        {0x00FF, 2, 5, 0x24, 0x00, true, INVALID_FIELD_IN_CDB},
+        {0x00FF, 2, 5, 0x26, 0x01, true, INVALID_FIELD_IN_PARAMETER_LIST},
+        {0x0100, 2, 5, 0x24, 0x00, false, "ATTR_VALUE_STATUS_FAILURE"}, // 00FFh is no wildcard
+    };
+    for (Case const& c : cases) {
+        StatusProbe status;
+        status.complete(c.commandStatus, c.scsiStatus, c.key, c.asc, c.ascq);
+        SCOPED_TRACE(testing::Message() << std::hex << c.commandStatus << " " << int(c.asc));
+        EXPECT_EQ(c.described, status.hasStatusDescription());
+        EXPECT_STREQ(c.text, status.statusDescription());
+    }
+}
+
+TEST_F(StatusListTest, EarlierEntryWinsAndReAddingMovesAnEntryToTheEnd)
+{
+    static char const* const anyCheckCondition = "ANY_CHECK_CONDITION";
+    SCSIStatus::AddStatusDescription(std::uint16_t(0xFFFF), 2, 0xFF, 0xFF, 0xFF, anyCheckCondition);
+    StatusProbe status;
+    status.complete(0x00FF, 2, 5, 0x24, 0);
+    EXPECT_STREQ(INVALID_FIELD_IN_CDB, status.statusDescription());  // added earlier, still first
+
+    // Adding the same key again replaces the entry and puts it last.
+    SCSIStatus::AddStatusDescription(std::uint16_t(0x00FF), 2, 5, 0x24, 0xFF, INVALID_FIELD_IN_CDB);
+    EXPECT_STREQ(anyCheckCondition, status.statusDescription());
+
+    // The built-in entries always come first.
+    StatusProbe underrun;
+    underrun.complete(0x0002, 2, 5, 0x24, 0);
+    EXPECT_STREQ("ATTR_VALUE_STATUS_SUCCESS", underrun.statusDescription());
+
+    SCSIStatus::RemoveStatusDescription(std::uint16_t(0xFFFF), 2, 0xFF, 0xFF, 0xFF);
+    EXPECT_STREQ(INVALID_FIELD_IN_CDB, status.statusDescription());
+}
+
+TEST(LowLevelStatusList, TransportFailuresAreAlwaysDescribed)
+{
+    StatusProbe status;
+    for (std::int32_t code : {5, 16, 11}) {
+        status.failAtTransport(code);
+        EXPECT_TRUE(status.hasStatusDescription());
+        EXPECT_STREQ("ATTR_VALUE_STATUS_COMMUNICATION_ERROR", status.statusDescription());
+    }
+    static char const* const noDevice = "NO_DEVICE";
+    SCSIStatus::AddStatusDescription(std::int32_t(19), noDevice);
+    status.failAtTransport(19);
+    EXPECT_STREQ(noDevice, status.statusDescription());
+    SCSIStatus::RemoveStatusDescription(std::int32_t(19));
+    EXPECT_STREQ("ATTR_VALUE_STATUS_COMMUNICATION_ERROR", status.statusDescription());
+    SCSIStatus::AddStatusDescription(std::int32_t(19), nullptr);  // refused: texts are never null
+    EXPECT_STREQ("ATTR_VALUE_STATUS_COMMUNICATION_ERROR", status.statusDescription());
+}
+
+// ---- operator(): retries and the verdict ------------------------------------
+
+class BmicCommandRun : public ::testing::Test {
+protected:
+    unsigned retryLines() const
+    {
+        unsigned n = 0;
+        for (auto const& line : log.Lines())
+            n += line == "BMIC COMMAND RETRY" ? 1 : 0;
+        return n;
+    }
+
+    ControllerDevice device;
+    Sim::SimulatedPlatform& platform = device.platform();  // records the retry pauses
+    Sim::LogCapture log{1};
+};
+
+TEST_F(BmicCommandRun, UnitAttentionIsSentAgainAfterAPause)
+{
+    device.FailNextWithSense(1, 0x06, 0x29, 0x00);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_TRUE(command(device));
+    EXPECT_EQ(2u, device.Calls().size());
+    EXPECT_EQ(std::vector<std::uint32_t>{2000}, platform.Sleeps());
+    EXPECT_EQ(1u, retryLines());
+    EXPECT_EQ(0, command.bScsiStatus());
+    EXPECT_EQ(0, command.bSenseKey());
+    EXPECT_STREQ("ATTR_VALUE_STATUS_SUCCESS", command.statusDescription());
+}
+
+TEST_F(BmicCommandRun, PersistentNotReadyGivesUpAfterSixtyRetries)
+{
+    device.FailNextWithSense(100, 0x02, 0x04, 0x01);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_FALSE(command(device));
+    EXPECT_EQ(61u, device.Calls().size());
+    EXPECT_EQ(std::vector<std::uint32_t>(61, 2000), platform.Sleeps());
+    EXPECT_EQ(61u, retryLines());
+    // The last attempt's status stands.
+    EXPECT_EQ(2, command.bScsiStatus());
+    EXPECT_EQ(0x02, command.bSenseKey());
+    EXPECT_EQ(0x04, command.bASC());
+    EXPECT_EQ(0x01, command.bASCQ());
+    EXPECT_FALSE(command.hasStatusDescription());
+    EXPECT_STREQ("ATTR_VALUE_STATUS_FAILURE", command.statusDescription());
+}
+
+TEST_F(BmicCommandRun, RetryLimitIsTheCommands)
+{
+    struct Case {
+        std::uint8_t retries;
+        std::size_t sends;
+        std::size_t pauses;
+    };
+    for (Case const c : {Case{0, 1, 0}, Case{3, 4, 4}}) {
+        ControllerDevice fresh;
+        fresh.FailNextWithSense(10, 0x06, 0x29, 0x00);
+        NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+        command.SetNumMaxRetries(c.retries);
+        EXPECT_EQ(c.retries, command.NumMaxRetries());
+        EXPECT_FALSE(command(fresh));
+        EXPECT_EQ(c.sends, fresh.Calls().size());
+        EXPECT_EQ(c.pauses, fresh.platform().Sleeps().size());
+    }
+}
+
+TEST_F(BmicCommandRun, TransientConditionsAreReadFromEitherSenseFormat)
+{
+    struct Case {
+        std::uint8_t key, asc;
+        bool descriptor;
+        bool retried;
+    };
+    Case const cases[] = {
+        {0x06, 0x29, false, true},  {0x06, 0x29, true, true},   // unit attention
+        {0x02, 0x04, true, true},   {0x05, 0x04, false, true},  // not ready / illegal request, ASC 04h
+        {0x02, 0x3A, false, false}, {0x05, 0x24, true, false},  // other conditions are final
+        {0x03, 0x04, false, false},
+    };
+    for (Case const& c : cases) {
+        ControllerDevice fresh;
+        fresh.FailNextWithSense(1, c.key, c.asc, 0, c.descriptor);
+        NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+        bool const result = command(fresh);
+        SCOPED_TRACE(testing::Message() << int(c.key) << "/" << int(c.asc) << (c.descriptor ? " descriptor" : ""));
+        EXPECT_EQ(c.retried, result);
+        EXPECT_EQ(c.retried ? 2u : 1u, fresh.Calls().size());
+        if (!c.retried) {
+            EXPECT_EQ(c.key, command.bSenseKey());
+            EXPECT_EQ(c.asc, command.bASC());
+        }
+    }
+}
+
+TEST_F(BmicCommandRun, SenseOfAnEarlierAttemptIsNotTakenForALaterOne)
+{
+    // A unit attention, then a CHECK CONDITION that brings no sense.
+    device.FailNextWithSense(1, 0x06, 0x29, 0x00);
+    Sim::ScsiReply bare;
+    bare.status = 0x02;
+    device.controller().QueueReply(bare);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_FALSE(command(device));
+    EXPECT_EQ(2u, device.Calls().size());
+    EXPECT_EQ(2, command.bScsiStatus());
+    EXPECT_EQ(0, command.bSenseKey());
+    EXPECT_EQ(0, command.bASC());
+}
+
+TEST_F(BmicCommandRun, VerdictFollowsTheRequestStatus)
+{
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+
+    device.commandStatuses = {3};  // overrun counts as success
+    EXPECT_TRUE(command(device));
+    EXPECT_EQ(3, command.wCommandStatus());
+    EXPECT_STREQ("ATTR_VALUE_STATUS_SUCCESS", command.statusDescription());
+
+    device.commandStatuses = {4};
+    EXPECT_FALSE(command(device));
+    EXPECT_EQ(4, command.wCommandStatus());
+    EXPECT_STREQ("ATTR_VALUE_STATUS_FAILURE", command.statusDescription());
+
+    // A later good run starts from a cleared status.
+    EXPECT_TRUE(command(device));
+    EXPECT_EQ(0, command.wCommandStatus());
+    EXPECT_EQ(0, command.i32LowLevelStatus());
+}
+
+TEST_F(BmicCommandRun, TransportFailureClearsTheValidStatus)
+{
+    device.driver().FailNext(1, EIO);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_FALSE(command(device));
+    EXPECT_EQ(EIO, command.i32LowLevelStatus());
+    EXPECT_TRUE(command.hasStatusDescription());
+    EXPECT_STREQ("ATTR_VALUE_STATUS_COMMUNICATION_ERROR", command.statusDescription());
+    EXPECT_TRUE(platform.Sleeps().empty());
+}
+
+// A sender that reports failure without touching the request's status.
+class SilentDevice : public ControllerDevice {
+public:
+    bool sendBMICCommand(BmicCommand& command) const override
+    {
+        ControllerDevice::sendBMICCommand(command);
+        command.Request().scsiStatus = 0;
+        command.Request().lowLevelStatus = 0;
+        return false;
+    }
+};
+
+TEST_F(BmicCommandRun, FailedSendWithCleanStatusIsAFailure)
+{
+    SilentDevice silent;
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_FALSE(command(silent));
+    EXPECT_EQ(0, command.i32LowLevelStatus());
+    EXPECT_EQ(0, command.wCommandStatus());
+    EXPECT_EQ(0, command.bScsiStatus());
+}
+
+TEST_F(BmicCommandRun, RequestCarriesTimeoutAndSenseOnlyDuringTheRun)
+{
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    command.SetTimeout(30);
+    EXPECT_TRUE(command(device));
+    EXPECT_EQ(30u, command.Request().timeout);
+    ASSERT_EQ(1u, device.sent.size());
+    EXPECT_EQ(BmicCommand::SENSE_BUFFER_LENGTH, device.sent[0].senseLength);
+    EXPECT_EQ(nullptr, command.Request().sense);  // the buffer died with the run
+}
+
+}  // namespace

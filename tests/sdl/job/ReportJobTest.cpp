@@ -1,0 +1,240 @@
+// The report job: its states seen from the caller's thread, cancelling,
+// the archive each job hands out, the identifier list it builds and walks.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "sdl/JobFixtures.h"
+#include "common/CloneableInherit.h"
+#include "core/MIRTModVocabulary.h"
+#include "sdl/SDLGlobals.h"
+#include "sim/SimulatedPlatform.h"
+#include "storage/TypedDevice.h"
+
+namespace {
+
+using JobTest::archiveOf;
+using JobTest::Gate;
+using JobTest::ScriptedJob;
+using JobTest::waitForEnd;
+using TVKSDL_PRIVATE::SDReportHelper;
+
+// The API's root is empty during a test (the archive then has no logs and no
+// operation dump) unless the test puts one in; restored afterwards.
+class ReportJob : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = std::exchange(TVKSDL_PRIVATE::SDLGlobals().rootDevice, nullptr); }
+    void TearDown() override { TVKSDL_PRIVATE::SDLGlobals().rootDevice = m_saved; }
+
+    Sim::SimulatedPlatform sim;
+
+private:
+    StorageTest::DevicePtr m_saved;
+};
+
+TEST_F(ReportJob, RunningFormattingDone)
+{
+    ScriptedJob job;
+    Gate generating, generated, formatting, formatted, ended;
+    job.run = [&](ScriptedJob& self, std::string const&) {
+        generating.open();
+        generated.wait();
+        return self.progress(3, 4, "drive 3");
+    };
+    job.output = [&](TVKSDL::EDiagOutputType type) {
+        formatting.open();
+        formatted.wait();
+        return std::to_string(static_cast<int>(type));
+    };
+    EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_DONE);
+
+    job.GenerateReport("A1", false, false, true, true, &JobTest::openGate, &ended);
+    EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_RUNNING) << "never done right after the start";
+    ASSERT_TRUE(generating.wait());
+    EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_RUNNING);
+    generated.open();
+    ASSERT_TRUE(formatting.wait());
+    EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_FORMATTING);
+    formatted.open();
+    ASSERT_TRUE(ended.wait());
+    EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_DONE);
+    EXPECT_FALSE(job.JobFailed());
+
+    std::string detail, device;
+    unsigned long counterA = 0, counterB = 0, index = 0, count = 0;
+    job.GetReportStatus(detail, device, counterA, counterB, index, count);
+    EXPECT_EQ(detail, "drive 3");
+    EXPECT_EQ(device, "controller");
+    EXPECT_EQ(std::vector<unsigned long>({counterA, counterB, index, count}),
+              std::vector<unsigned long>({3, 4, 3, 4}));
+
+    std::string const first = archiveOf(job);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(archiveOf(job), first) << "taken twice, the same bytes";
+}
+
+TEST_F(ReportJob, ProgressCountersKeepTheirSign)
+{
+    ScriptedJob job;
+    job.ProgressReportingCallback(9, -1, 2, "c", -1, INT_MIN, "d");
+    std::string detail, device;
+    unsigned long counterA = 0, counterB = 0, index = 0, count = 0;
+    job.GetReportStatus(detail, device, counterA, counterB, index, count);
+    EXPECT_EQ(counterA, ULONG_MAX);
+    EXPECT_EQ(counterB, 2ul);
+    EXPECT_EQ(index, ULONG_MAX);
+    EXPECT_EQ(count, static_cast<unsigned long>(static_cast<long>(INT_MIN)));
+}
+
+// A cancel stops the run at its next progress call; the job ends cancelled
+// and hands out no archive, also when the cancel comes right after the start
+// (before the job's thread has begun).
+TEST_F(ReportJob, CancelGivesNoArchive)
+{
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "cancel right after the start" : "cancel during the run");
+        ScriptedJob job;
+        Gate started, cancelled, ended;
+        int progressAfterCancel = -1;
+        job.run = [&](ScriptedJob& self, std::string const&) {
+            started.open();
+            cancelled.wait();
+            bool const goOn = self.progress(1, 2);
+            progressAfterCancel = goOn ? 1 : 0;
+            return goOn;
+        };
+        job.GenerateReport("A1", false, false, true, true, &JobTest::openGate, &ended);
+        if (!early) {
+            ASSERT_TRUE(started.wait());
+        }
+        job.CancelReport();
+        EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_CANCELLED);
+        cancelled.open();
+        ASSERT_TRUE(ended.wait());
+        EXPECT_EQ(progressAfterCancel, 0);
+        EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_CANCELLED) << "stays cancelled after the end";
+        EXPECT_EQ(archiveOf(job), "");
+    }
+}
+
+// A finished archive that nobody took is not handed out by the next job
+// when that one is cancelled, nor when it is a job without an archive.
+TEST_F(ReportJob, NoStaleArchiveAfterALaterJob)
+{
+    ScriptedJob job;
+    job.GenerateReport("A1", false, false, true, false, nullptr, nullptr);
+    ASSERT_FALSE(job.IsRunning());
+
+    job.run = [](ScriptedJob& self, std::string const&) {
+        self.CancelReport();
+        return self.progress(0, 0);
+    };
+    job.GenerateReport("A1", false, false, true, false, nullptr, nullptr);
+    EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_CANCELLED);
+    EXPECT_EQ(archiveOf(job), "");
+
+    job.run = nullptr;
+    job.GenerateReport("A1", false, false, true, false, nullptr, nullptr);
+    EXPECT_NE(archiveOf(job), "");
+    job.GenerateReport("A1", true, false, false, false, nullptr, nullptr);
+    EXPECT_EQ(archiveOf(job), "") << "a job without an archive hands out none";
+
+    // A cancel after the run's last progress call also stops the archive.
+    job.run = [](ScriptedJob& self, std::string const&) {
+        bool const goOn = self.progress(0, 0);
+        self.CancelReport();
+        return goOn;
+    };
+    job.GenerateReport("A1", false, false, true, false, nullptr, nullptr);
+    EXPECT_EQ(archiveOf(job), "");
+}
+
+// An asynchronous start while a job runs changes nothing; a synchronous
+// start returns only after the job ended and its callback ran.
+TEST_F(ReportJob, StartDuringAJobIsIgnored)
+{
+    ScriptedJob job;
+    Gate started, release, ended;
+    job.run = [&](ScriptedJob& self, std::string const&) {
+        started.open();
+        release.wait();
+        return self.progress(0, 0);
+    };
+    job.GenerateReport("A1", false, false, true, true, &JobTest::openGate, &ended);
+    ASSERT_TRUE(started.wait());
+    job.GenerateReport("B2", false, false, true, true, nullptr, nullptr);
+    EXPECT_TRUE(job.IsRunning());
+    release.open();
+    ASSERT_TRUE(ended.wait());
+    ASSERT_TRUE(waitForEnd(job));
+    EXPECT_EQ(job.runs, std::vector<std::string>({"A1"}));
+
+    job.run = nullptr;
+    Gate called;
+    job.GenerateReport("C3", false, false, false, false, &JobTest::openGate, &called);
+    EXPECT_FALSE(job.IsRunning());
+    EXPECT_TRUE(called.wait());
+    EXPECT_EQ(job.runs, std::vector<std::string>({"A1", "C3"}));
+}
+
+// A device that re-enumeration keeps (no discovery would find it again).
+class Kept : public StorageTest::TypedDevice {
+public:
+    using TypedDevice::TypedDevice;
+    bool isDeletable() const override { return false; }
+};
+
+// Without identifiers the job reports on the root's controllers, failed
+// controllers and host bus adapters, in child order.
+TEST_F(ReportJob, EmptyListNamesTheTopLevelControllers)
+{
+    auto& globals = TVKSDL_PRIVATE::SDLGlobals();
+    StorageTest::DevicePtr const root(new StorageTest::TypedDevice("ATTR_VALUE_TYPE_MOD_ROOT", "root"));
+    ScriptedJob job;
+
+    globals.rootDevice = root;
+    job.GenerateReport("", false, false, false, false, nullptr, nullptr);
+    for (auto const& [type, name] : std::vector<std::pair<std::string, std::string>>{
+             {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "A1"},
+             {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "E1"},
+             {"ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER", "F1"},
+             {"ATTR_VALUE_TYPE_HBA", "H1"},
+             {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "A2"}})
+        root->receive(StorageTest::DevicePtr(new Kept(type, name)));
+    job.GenerateReport("", false, false, false, false, nullptr, nullptr);
+    globals.rootDevice.reset();
+    job.GenerateReport("", false, false, false, false, nullptr, nullptr);
+    EXPECT_EQ(job.runs, std::vector<std::string>({"", "A1,F1,H1,A2", ""}));
+}
+
+TEST_F(ReportJob, LoopControllerList)
+{
+    struct Case {
+        std::string list;
+        std::vector<std::string> identifiers;
+    };
+    std::vector<Case> const cases = {
+        {"A1", {"A1"}},
+        {"A1,B2", {"A1", "B2"}},
+        {"A1,B2,", {"A1", "B2"}},
+        {",A1", {"", "A1"}},
+        {"A1,,B2", {"A1", "", "B2"}},
+        {",", {""}},
+    };
+    for (Case const& c : cases) {
+        std::string list = c.list;
+        bool more = !list.empty();
+        std::vector<std::string> seen;
+        for (int guard = 0; more && guard < 10; ++guard) {
+            std::string identifier;
+            SDReportHelper::LoopControllerList(more, list, identifier);
+            seen.push_back(identifier);
+        }
+        EXPECT_EQ(seen, c.identifiers) << c.list;
+    }
+}
+
+} // namespace
