@@ -22,6 +22,8 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 import zlib
 
+import golden
+
 LAUNCHER = SCANNER = MACHINES = ""
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -1159,6 +1161,8 @@ class LargeMachine(Case):
         under the one image, and each drive's last section is its workload."""
         run = self.dravix("large1", "-kvr", "-f", "large", limit=LARGE_RUN_LIMIT)
         self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(golden.archive_problems(os.path.join(HERE, "golden"), "large1", "kvr", self.path("large.zip"),
+                                                 "report.zip"), [])
         contents = self.checkReportArchive("large.zip")
         types = [kind for kind, _ in self.devices(contents["KVRReport.xml"])]
         self.assertEqual(types.count("ArrayController"), 1)
