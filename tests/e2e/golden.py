@@ -4,8 +4,9 @@
 For each machine under MACHINES, runs dravix (through the launcher) with
 every output command and keeps what it wrote: the console text and exit
 code of each command and every member of each archive. The only texts
-that change from run to run (the operation dump's capture time and the
-build's source revision, and the checksum of that member) are masked.
+that change from run to run (the report's generation time, the operation
+dump's capture time and the build's source revision, and the checksum of
+that member) are masked.
 The golden copy of a machine is tests/e2e/golden/MACHINE.zip (every
 output, so a change shows as a diff), or, where that would pass 1 MB,
 MACHINE.sha256 (a digest per output).
@@ -48,7 +49,12 @@ ZIP_LIMIT = 1 << 20
 # A fixed time stamp for the golden archives' members.
 ZIP_DATE = (2026, 1, 1, 0, 0, 0)
 
+# The report's generation time: the simulated clock moves on with the front
+# end's progress polls, so it depends on how the threads ran.
+DAYS = rb"(?:Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)"
+MONTHS = rb"(?:January|February|March|April|May|June|July|August|September|October|November|December)"
 MASKS = [
+    (re.compile(DAYS + rb" " + MONTHS + rb" [0-9]{2}, [0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2}[AP]M"), b"<time>"),
     (re.compile(rb"^Date captured: .*$", re.M), b"Date captured: <time>"),
     (re.compile(rb"^(MIRTAPI Version: [0-9.]+-)[0-9a-f]+", re.M), rb"\1<revision>"),
     (re.compile(rb"^(mirtapiDump\.txt:[0-9A-F]{8}:)[0-9A-F]{8};", re.M), rb"\1<crc>;"),
