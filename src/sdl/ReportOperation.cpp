@@ -32,6 +32,7 @@ void BeginReportOperation()
         Core::SysMod::DeviceNodeRun::End();
     }
     emptyCommandCache();
+    SetStateForEveryDevice(true);
     Core::SysMod::FileSystemWalk::BeginFileSystemWalk();
     Core::SysMod::DeviceNodeRun::Begin();
     g_nonReadsAtBegin = NonReadRequestCount();
@@ -68,6 +69,7 @@ bool RenewAfterWrite()
 void EndReportOperation()
 {
     if (g_open.exchange(false)) {
+        SetStateForEveryDevice(false);
         emptyCommandCache();
         Core::SysMod::FileSystemWalk::EndFileSystemWalk();
         Core::SysMod::DeviceNodeRun::End();

@@ -259,9 +259,14 @@ int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>&
 int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes)
 {
     // Once per adapter and walk: each volume answers its identity pages once.
+    // Only these fields of the adapter's matter: callers with other texts
+    // for the same adapter share the answer.
     const FileSystemWalk walk;
-    const std::string found =
-        FileSystemSnapshot::Current()->Remembered(std::string("volumes") + '\0' + adapterInfo, [&] {
+    DeviceInfoArray adapter;
+    toPropertyTable(adapterInfo, adapter);
+    const std::string key = PackTexts({"volumes", adapter[DEVICE_INFO_BASE_ID], adapter[DEVICE_INFO_DRIVER_ID],
+                                       adapter[DEVICE_INFO_DEVICE_TYPE], adapter[DEVICE_INFO_PCI_DEVICE_CLASS]});
+    const std::string found = FileSystemSnapshot::Current()->Remembered(key, [&] {
             Common::list<std::string> discovered;
             DiscoverVolumesOf(adapterInfo, discovered);
             return PackTexts(std::vector<std::string>(discovered.begin(), discovered.end()));

@@ -20,6 +20,7 @@ Common::map<std::string, _CACHE_STATE> g_cacheStateMap;
 AdapterListCache g_modRootCacheState;
 std::mutex g_cacheMutex;
 std::atomic<std::uint64_t> g_nonReadRequests{0};
+bool g_stateForEveryDevice = false;
 
 // Counts a request that is not a read.
 void CountUnlessRead(EnTransferType transferType)
@@ -146,6 +147,16 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
 
 void EmptyState(_CACHE_STATE& state);
 
+// The enabled state a request to `handle` uses: the handle's, made now
+// when every device gets one; null when the request is just sent.
+_CACHE_STATE* StateForRequest(const std::string& handle)
+{
+    if (g_stateForEveryDevice && g_commandCacheEnabled && StateFor(handle) == nullptr) {
+        InsertCacheStateLocked(handle);
+    }
+    return EnabledCacheStateFor(handle);
+}
+
 // Stores the flag, emptying the caches first when it is false.
 void SetEnabled(_CACHE_STATE& state, bool enabled)
 {
@@ -160,6 +171,7 @@ void EmptyState(_CACHE_STATE& state)
     state.bmicReadCache.clear();
     state.scsiReadCache.clear();
     state.nvmeReadCache.clear();
+    state.ataReadCache.clear();
     state.physicalDevicesFilled = false;
     state.physicalDevices.clear();
     state.logicalDevices.filled = false;
@@ -236,7 +248,7 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
     CountUnlessRead(request.transferType);
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
-        _CACHE_STATE* state = EnabledCacheStateFor(handle);
+        _CACHE_STATE* state = StateForRequest(handle);
         if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
             EmptyState(*state);
         } else if (state != nullptr && !passThrough) {
@@ -309,7 +321,7 @@ bool ProcessNVMECommand(const std::string& handle, NVMERequest& request)
     bool store = false;
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
-        _CACHE_STATE* state = EnabledCacheStateFor(handle);
+        _CACHE_STATE* state = StateForRequest(handle);
         if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
             EmptyState(*state);
         } else if (state != nullptr) {
@@ -343,10 +355,55 @@ bool ProcessCSMICommand(const std::string& handle, CSMIRequest& request)
     return SendCSMICommand(handle, request);
 }
 
-bool ProcessATACommand(const std::string& handle, ATARequest& request, bool, bool)
+bool ProcessATACommand(const std::string& handle, ATARequest& request, bool passThrough, bool noCache)
 {
     CountUnlessRead(request.transferType);
-    return SendATACommand(handle, request);
+    _ATA_KEY key;
+    key.device = handle;
+    std::memcpy(key.registers.data(), request.previousRegisters, 8);
+    std::memcpy(key.registers.data() + 8, request.currentRegisters, 8);
+    key.dataLength = request.dataLength;
+    bool store = false;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        _CACHE_STATE* state = StateForRequest(handle);
+        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+            EmptyState(*state);
+        } else if (state != nullptr && !passThrough) {
+            const auto found = state->ataReadCache.find(key);
+            const _ATA_READ_CACHE* entry = found == state->ataReadCache.end() ? nullptr : &found->second;
+            if (entry != nullptr && entry->sense.size() == request.senseLength &&
+                (request.dataLength == 0 || request.data != nullptr) &&
+                (request.senseLength == 0 || request.sense != nullptr)) {
+                if (request.dataLength != 0) {
+                    std::memcpy(request.data, entry->data.data(), request.dataLength);
+                }
+                if (request.senseLength != 0) {
+                    std::memcpy(request.sense, entry->sense.data(), request.senseLength);
+                }
+                std::memcpy(request.resultRegisters, entry->resultRegisters.data(), sizeof request.resultRegisters);
+                request.senseResponseCode = entry->senseResponseCode;
+                request.scsiStatus = entry->scsiStatus;
+                request.lowLevelStatus = 0;
+                return true;
+            }
+            store = !noCache;
+        }
+    }
+    const bool result = SendATACommand(handle, request);
+    if (result && store && request.lowLevelStatus == 0) {
+        _ATA_READ_CACHE entry;
+        entry.data = Bytes(request.data, request.dataLength);
+        entry.sense = Bytes(request.sense, request.senseLength);
+        std::memcpy(entry.resultRegisters.data(), request.resultRegisters, sizeof request.resultRegisters);
+        entry.senseResponseCode = request.senseResponseCode;
+        entry.scsiStatus = request.scsiStatus;
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+            state->ataReadCache[key] = entry;
+        }
+    }
+    return result;
 }
 
 bool ProcessRegNewDisk(const std::string& handle)
@@ -461,6 +518,12 @@ void ClearModRootCache()
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_modRootCacheState = AdapterListCache();
+}
+
+void SetStateForEveryDevice(bool every)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_stateForEveryDevice = every;
 }
 
 std::uint64_t NonReadRequestCount()

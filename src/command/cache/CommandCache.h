@@ -119,12 +119,31 @@ struct _NVME_KEY {
 
 _NVME_KEY MAKE_NVME_KEY(const std::string& handle, const Interface::SysMod::Command::NVMERequest& request);
 
+// A stored ATA read: what a command that completed without error brought.
+struct _ATA_READ_CACHE {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> sense;
+    std::array<std::uint8_t, 11> resultRegisters{};
+    std::uint8_t senseResponseCode = 0;
+    std::uint8_t scsiStatus = 0;
+};
+
+// The key of an ATA read: the device's handle, its registers and the data
+// length.
+struct _ATA_KEY {
+    std::string device;
+    std::array<std::uint8_t, 16> registers{};
+    std::uint32_t dataLength = 0;
+    auto operator<=>(const _ATA_KEY&) const = default;
+};
+
 // Everything the cache holds for one device unique key. Copies are deep.
 struct _CACHE_STATE {
     bool enabled = false;
     Common::map<std::uint64_t, _BMIC_READ_CACHE> bmicReadCache;
     Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiReadCache;
     Common::map<_NVME_KEY, _NVME_READ_CACHE> nvmeReadCache;
+    Common::map<_ATA_KEY, _ATA_READ_CACHE> ataReadCache;
     bool physicalDevicesFilled = false;
     Common::map<std::uint16_t, Common::list<std::string>> physicalDevices;
     LogicalDeviceListCache logicalDevices;
@@ -174,7 +193,9 @@ bool ProcessNVMECommand(const std::string& handle, Interface::SysMod::Command::N
 bool ProcessSMPCommand(const std::string& handle, Interface::SysMod::Command::SMPRequest& request);
 bool ProcessLogicalIOCommand(const std::string& handle, Interface::SysMod::Command::LogicalIORequest& request);
 bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::CSMIRequest& request);
-// The flags are not used: ATA requests are never cached.
+// ATA requests: as NVMe ones, with the flags of the controller and SCSI
+// reads (passThrough: sent and not stored; noCache: not stored); a read is
+// stored when the drive reported no error.
 bool ProcessATACommand(const std::string& handle, Interface::SysMod::Command::ATARequest& request,
                        bool passThrough, bool noCache);
 // Asks the driver to look for new logical drives: once while the device's
@@ -239,6 +260,10 @@ void EmptyCacheFor(const std::string& handle);
 bool GetCacheHasContentsForDevice(const std::string& handle);
 // Empties the adapter lists and marks them not filled.
 void ClearModRootCache();
+// While set (during a report operation), a request for a device without a
+// state creates one with the default flag, so that every device's answers
+// are kept, not only those of adapters' devices.
+void SetStateForEveryDevice(bool every);
 // How many requests other than reads (writes, commands without data, CSMI
 // requests; not SMP, not the driver's look for new logical drives, which
 // changes nothing on a device) the funnels have passed on since the process
