@@ -70,83 +70,59 @@ std::string commandKey(Sim::Device const& device, std::uint32_t request, void co
     return key;
 }
 
-// In a child process: runs `dravix -kvr -f` on the machine and prints the
+// In a child process: runs `dravix -kvr -f` on the machine and gives the
 // exit code, each command sent more than once, and what is left afterwards.
 std::string runReport(std::string const& machineName, std::string const& archive)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0) {
-        return "no pipe";
-    }
-    std::fflush(stdout);
-    pid_t const child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
+    return FrontEndTest::inChild([&] {
         std::string error;
         std::unique_ptr<Sim::SimulatedMachine> machine =
             Sim::SimulatedMachine::Load(DRAVIX_E2E_MACHINES "/" + machineName, error);
-        std::string text;
         if (!machine) {
-            text = "machine: " + error + "\n";
-        } else {
-            machine->Platform().SetSleepHook([](std::uint32_t milliseconds) {
-                std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20));
+            std::printf("machine: %s\n", error.c_str());
+            return 0;
+        }
+        machine->Platform().SetSleepHook([](std::uint32_t milliseconds) {
+            std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20));
+        });
+        std::mutex mutex;
+        std::map<std::string, unsigned> sent;
+        machine->Platform().SetIoctlObserver(
+            [&](Sim::Device const& device, std::uint32_t request, void const* argument, std::uint64_t) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++sent[commandKey(device, request, argument)];
             });
-            std::mutex mutex;
-            std::map<std::string, unsigned> sent;
-            machine->Platform().SetIoctlObserver(
-                [&](Sim::Device const& device, std::uint32_t request, void const* argument, std::uint64_t) {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    ++sent[commandKey(device, request, argument)];
-                });
-            std::fflush(stdout);
-            int const console = ::dup(1);
-            int const quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            char const* argv[] = {"dravix", "-kvr", "-f", archive.c_str(), nullptr};
-            int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, argv);
-            std::fflush(stdout);
-            ::dup2(console, 1);
-            text = "code " + std::to_string(code) + "\n";
-            std::lock_guard<std::mutex> lock(mutex);
-            text += "commands " + std::string(sent.empty() ? "none" : "some") + "\n";
-            for (auto const& [key, count] : sent) {
-                if (count > 1) {
-                    text += "repeated x" + std::to_string(count) + ":";
-                    for (std::size_t at = key.find(' ') + 1; at < key.size(); ++at) {
-                        char digits[4];
-                        std::snprintf(digits, sizeof digits, " %02X", static_cast<unsigned char>(key[at]));
-                        text += digits;
-                    }
-                    text += "\n";
+        std::fflush(stdout);
+        int const console = ::dup(1);
+        int const quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        char const* argv[] = {"dravix", "-kvr", "-f", archive.c_str(), nullptr};
+        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, argv);
+        std::fflush(stdout);
+        ::dup2(console, 1);
+        std::string text = "code " + std::to_string(code) + "\n";
+        std::lock_guard<std::mutex> lock(mutex);
+        text += "commands " + std::string(sent.empty() ? "none" : "some") + "\n";
+        for (auto const& [key, count] : sent) {
+            if (count > 1) {
+                text += "repeated x" + std::to_string(count) + ":";
+                for (std::size_t at = key.find(' ') + 1; at < key.size(); ++at) {
+                    char digits[4];
+                    std::snprintf(digits, sizeof digits, " %02X", static_cast<unsigned char>(key[at]));
+                    text += digits;
                 }
+                text += "\n";
             }
-            {
-                std::lock_guard<std::mutex> cacheLock(CommandCacheMutex());
-                text += ModRootCacheState().filled ? "adapter lists kept\n" : "";
-            }
-            text += Core::SysMod::DeviceNodeRun::KeptCount() != 0 ? "nodes kept\n" : "";
-            text += Core::SysMod::FileSystemSnapshot::Current() ? "walk open\n" : "";
         }
-        for (std::size_t written = 0; written < text.size();) {
-            long const now = ::write(pipe[1], text.data() + written, text.size() - written);
-            if (now <= 0) {
-                break;
-            }
-            written += static_cast<std::size_t>(now);
+        {
+            std::lock_guard<std::mutex> cacheLock(CommandCacheMutex());
+            text += ModRootCacheState().filled ? "adapter lists kept\n" : "";
         }
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string out;
-    char buffer[4096];
-    for (long got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
-        out.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return out;
+        text += Core::SysMod::DeviceNodeRun::KeptCount() != 0 ? "nodes kept\n" : "";
+        text += Core::SysMod::FileSystemSnapshot::Current() ? "walk open\n" : "";
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }).out;
 }
 
 // A RAID controller with drives, logical drives and an enclosure processor:
