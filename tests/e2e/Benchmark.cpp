@@ -5,6 +5,9 @@
 //   - peak RSS under 64 MB
 //   - time(2N) / time(N) <= 2.1 (CPU time, N controllers of the large machine)
 //   - no command of the diagnostic dumps sent twice in one pass of the report
+//   - the calls into the system seam (file reads, listings, links, stats,
+//     path resolutions, device opens), per device found: each path or node
+//     touched once in the whole report, no readlink of what is no link
 // Every command sent more than once is listed with its count. The program's
 // sleeps (the front end polls its report job every 500 ms) last a fiftieth of
 // their time, as in the end-to-end launcher. Not a test: build it without
