@@ -6,6 +6,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "sdl/presenter/ControllerSlotLocation.h"
 #include "sdl/ReenumeratePredicates.h"
+#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -42,11 +43,11 @@ std::string uniqueIdOf(DevicePtr const& device)
 }
 
 // Discovery at the top level of the API's root, every walked device
-// registered.
+// registered. A selection begins a report operation.
 void reenumerateTopLevel()
 {
     DevicePtr const root = SDLGlobals().rootDevice;
-    TVKCOMMON::ClearCommandCache(root);
+    TVKSDL_PRIVATE::BeginReportOperation();
     TVKCOMMON::TopLevelReenumeratePredicateWithCallback const predicate(
         root, &TVKSDL_PRIVATE::_RegisterDiagDeviceCallback);
     root->Reenumerate(predicate);

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "common/DebugLogger.h"
 #include "common/Strings.h"
 #include "sysmod/CSMICommandHandler.h"
 #include "sysmod/DiscoveryConfiguration.h"
+#include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/FMItem.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/StorageAdapterDiscovery.h"
@@ -276,7 +278,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
 
 // The CSMI pass: pairs the staged mpt2sas functions with the adapter numbers
 // of the CSMI control node by their PCI address.
-std::int32_t PairCSMIAdapters(Common::map<std::string, std::string>& staging, Common::list<std::string>& csmiAdapters,
+std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging, Common::list<std::string>& csmiAdapters,
                               Common::list<std::string>& otherAdapters)
 {
     const std::size_t staged = staging.size();
@@ -338,6 +340,34 @@ std::int32_t PairCSMIAdapters(Common::map<std::string, std::string>& staging, Co
     return count;
 }
 
+// The CSMI pass, once per walk for the same staged functions: the control
+// node's adapters answer once.
+std::int32_t PairCSMIAdapters(Common::map<std::string, std::string>& staging, Common::list<std::string>& csmiAdapters,
+                              Common::list<std::string>& otherAdapters)
+{
+    std::vector<std::string> staged;
+    for (const auto& [address, function] : staging) {
+        staged.push_back(address);
+        staged.push_back(function);
+    }
+    const std::string key = "csmi" + std::string(1, '\0') + PackTexts(staged);
+    const std::vector<std::string> paired = UnpackTexts(FileSystemSnapshot::Current()->Remembered(key, [&] {
+        Common::list<std::string> csmi;
+        Common::list<std::string> other;
+        PairCSMIAdaptersNow(staging, csmi, other);
+        std::vector<std::string> both{std::to_string(csmi.size())};
+        both.insert(both.end(), csmi.begin(), csmi.end());
+        both.insert(both.end(), other.begin(), other.end());
+        return PackTexts(both);
+    }));
+    staging.clear();
+    const std::size_t csmiCount = paired.empty() ? 0 : std::stoul(paired[0]);
+    for (std::size_t index = 1; index < paired.size(); ++index) {
+        (index <= csmiCount ? csmiAdapters : otherAdapters).push_back(paired[index]);
+    }
+    return static_cast<std::int32_t>(paired.empty() ? 0 : paired.size() - 1 - csmiCount);
+}
+
 // The SCSI host pass: one host of /sys/class/scsi_host.
 void ProcessScsiHost(const FMItem& entry, Common::list<std::string>& raidControllers,
                      Common::list<std::string>& otherAdapters, StorageAdapterDiscoveryPredicate& predicate)
@@ -392,6 +422,7 @@ std::int32_t DiscoverStorageAdapters(Common::list<std::string>& raidControllers,
                                      StorageAdapterDiscoveryPredicate& predicate)
 {
     FillWhiteList();
+    const FileSystemWalk walk;
     std::int32_t count = 0;
 
     Common::map<std::string, std::string> csmiStaging;

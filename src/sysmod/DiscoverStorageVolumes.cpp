@@ -7,6 +7,7 @@
 #include "common/Strings.h"
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/FMItem.h"
+#include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/Platform.h"
@@ -38,7 +39,11 @@ static_assert(sizeof(LunInfo) == 12);
 
 void ReadMountTable(const char* path, bool swapOnly)
 {
-    std::FILE* stream = Platform::Current().OpenStream(path, "r");
+    std::string content = ReadSystemFile(path);
+    if (content.empty()) {
+        return;
+    }
+    std::FILE* stream = ::fmemopen(content.data(), content.size(), "r");
     if (stream == nullptr) {
         return;
     }
@@ -146,9 +151,8 @@ bool ReadIdentify(const OpenDeviceNode& node, DeviceInfoArray& fields)
     return true;
 }
 
-}  // namespace
-
-int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes)
+// The volumes of one adapter, appended to `volumes`.
+int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>& volumes)
 {
     s_PartitionMountMap.clear();
     ReadMountTable("/etc/mtab", false);
@@ -245,6 +249,31 @@ int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::str
             fields[DEVICE_INFO_BUS_TYPE] = scsi ? "SCSIPT" : ata ? "ATA" : "OTHER";
         }
         volumes.push_back(toDeviceInfo(fields));
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes)
+{
+    // Once per adapter and walk: each volume answers its identity pages once.
+    // Only these fields of the adapter's matter: callers with other texts
+    // for the same adapter share the answer.
+    const FileSystemWalk walk;
+    DeviceInfoArray adapter;
+    toPropertyTable(adapterInfo, adapter);
+    const std::string key = PackTexts({"volumes", adapter[DEVICE_INFO_BASE_ID], adapter[DEVICE_INFO_DRIVER_ID],
+                                       adapter[DEVICE_INFO_DEVICE_TYPE], adapter[DEVICE_INFO_PCI_DEVICE_CLASS]});
+    const std::string found = FileSystemSnapshot::Current()->Remembered(key, [&] {
+            Common::list<std::string> discovered;
+            DiscoverVolumesOf(adapterInfo, discovered);
+            return PackTexts(std::vector<std::string>(discovered.begin(), discovered.end()));
+        });
+    int count = 0;
+    for (std::string& volume : UnpackTexts(found)) {
+        volumes.push_back(std::move(volume));
         ++count;
     }
     return count;

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <vector>
 
+#include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/Platform.h"
 
+using Core::SysMod::FileSystemSnapshot;
 using Core::SysMod::Platform;
 
 namespace {
@@ -37,7 +39,8 @@ bool FMItem::UpdateStatInfo(bool force)
 {
     if (!m_statusValid || force) {
         errno = 0;
-        if (Platform::Current().Lstat(m_path, m_status) != 0) {
+        const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
+        if ((snapshot ? snapshot->Lstat(m_path, m_status) : Platform::Current().Lstat(m_path, m_status)) != 0) {
             m_statusValid = false;
             m_lastError = errno;
         } else {
@@ -56,7 +59,8 @@ bool FMItem::Refresh()
 std::string FMItem::canonicalName() const
 {
     std::string resolved;
-    if (!Platform::Current().RealPath(m_path, resolved)) {
+    const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
+    if (!(snapshot ? snapshot->RealPath(m_path, resolved) : Platform::Current().RealPath(m_path, resolved))) {
         return std::string();
     }
     return resolved;
@@ -145,7 +149,22 @@ std::uint32_t FMDirectory::GetChildren(Common::list<FMItem>& children)
     const std::string prefix = canonicalName();
     std::vector<std::string> names;
     errno = 0;
-    if (!Platform::Current().ListDirectory(path(), names)) {
+    if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+        // The children are named by the resolved path: the listing is that
+        // folder's too.
+        std::vector<Platform::DirectoryEntry> entries;
+        const bool listed = snapshot->List(path(), entries);
+        if (listed && !prefix.empty()) {
+            snapshot->ShareListing(path(), prefix);
+        }
+        for (Platform::DirectoryEntry& entry : entries) {
+            names.push_back(std::move(entry.name));
+        }
+        if (!listed) {
+            setLastError(errno);
+            return 0;
+        }
+    } else if (!Platform::Current().ListDirectory(path(), names)) {
         setLastError(errno);
         return 0;
     }
@@ -210,11 +229,30 @@ FMRegularFile::~FMRegularFile()
     FindClose();
 }
 
+namespace {
+
+// `read` of the file, once per walk while one is open.
+template <class Read>
+std::string ReadOnce(const char* kind, const std::string& path, Read read)
+{
+    if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+        return snapshot->Remembered(std::string(kind) + '\0' + path, read);
+    }
+    return read();
+}
+
+}  // namespace
+
 std::string FMRegularFile::ReadLine()
 {
     if (!isRegularFile()) {
         return std::string();
     }
+    return ReadOnce("line", path(), [this] { return ReadFirstLine(); });
+}
+
+std::string FMRegularFile::ReadFirstLine() const
+{
     std::FILE* file = Platform::Current().OpenStream(path(), "r");
     if (file == nullptr) {
         return std::string();
@@ -230,6 +268,11 @@ std::string FMRegularFile::ReadLineToFirstWhitespace()
     if (!isRegularFile()) {
         return std::string();
     }
+    return ReadOnce("word", path(), [this] { return ReadFirstWord(); });
+}
+
+std::string FMRegularFile::ReadFirstWord() const
+{
     std::FILE* file = Platform::Current().OpenStream(path(), "r");
     if (file == nullptr) {
         return std::string();
@@ -282,6 +325,10 @@ std::string FMSymLink::ReadLink()
 {
     if (!isSymLink()) {
         return std::string();
+    }
+    if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+        std::string target;
+        return snapshot->ReadLink(path(), target) ? target : std::string();
     }
     std::size_t size = status().st_size > 0 ? static_cast<std::size_t>(status().st_size) : LINK_BUFFER_STEP;
     for (;;) {

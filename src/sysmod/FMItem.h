@@ -126,6 +126,10 @@ public:
     void FindClose();
 
 private:
+    // The reads themselves, without the type test.
+    std::string ReadFirstLine() const;
+    std::string ReadFirstWord() const;
+
     std::FILE* m_stream = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/SafeString.h"
+#include "sysmod/FMItem.h"
 #include "sysmod/Platform.h"
 
 namespace Interface {
@@ -19,10 +20,10 @@ namespace {
 
 constexpr std::size_t PATH_BUFFER_SIZE = 4096;
 
+// Whether the path leads to something (links followed); once per walk.
 bool Exists(const char* path)
 {
-    struct stat status;
-    return Core::SysMod::Platform::Current().Stat(path, status) == 0;
+    return !FMItem(path).canonicalName().empty();
 }
 
 // "/sys/firmware/efi/efivars/<name>-<guid>", or false when it cannot be named.

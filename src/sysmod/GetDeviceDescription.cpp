@@ -4,6 +4,7 @@
 #include "common/Conversion.h"
 #include "common/Strings.h"
 #include "sysmod/FMItem.h"
+#include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/Platform.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 
@@ -40,21 +41,24 @@ bool IsHexDigits(const std::string& text)
     return true;
 }
 
-// Reads whole lines (without their line end); false at the end of the file.
-bool NextLine(std::FILE* stream, std::string& line)
+// The whole line at `at` of the text (without its line end), `at` moved to
+// the next; false at the end of the text.
+bool NextLine(const std::string& text, std::size_t& at, std::string& line)
 {
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-    const ssize_t length = ::getline(&buffer, &capacity, stream);
-    if (length >= 0) {
-        line.assign(buffer, static_cast<std::size_t>(length));
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-            line.pop_back();
-        }
+    if (at >= text.size()) {
+        return false;
     }
-    std::free(buffer);
-    return length >= 0;
+    const std::size_t end = text.find('\n', at);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    line.assign(text, at, next - at);
+    at = next;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return true;
 }
+
+std::string DescriptionFromDatabase(const std::string& idText);
 
 }  // namespace
 
@@ -63,21 +67,29 @@ std::string GetDeviceDescription(const std::string& idText)
     if (idText.size() != 8 || !IsHexDigits(idText)) {
         return std::string();
     }
+    // The database is read once per walk for each id.
+    const Core::SysMod::FileSystemWalk walk;
+    return Core::SysMod::FileSystemSnapshot::Current()->Remembered(std::string("pci.ids") + '\0' + idText,
+                                                                   [&] { return DescriptionFromDatabase(idText); });
+}
+
+namespace {
+
+std::string DescriptionFromDatabase(const std::string& idText)
+{
     const std::string path = DatabasePath();
     if (path.empty()) {
         return std::string();
     }
-    std::FILE* stream = Core::SysMod::Platform::Current().OpenStream(path, "r");
-    if (stream == nullptr) {
-        return std::string();
-    }
+    // Read once per walk, whichever adapters it names.
+    const std::string database = Core::SysMod::ReadSystemFile(path);
     const std::string vendorPrefix = idText.substr(0, 4);
     const std::string devicePrefix = "\t" + idText.substr(4, 4);
     std::string description;
     std::string vendorName;
     bool inVendor = false;
     std::string line;
-    while (NextLine(stream, line)) {
+    for (std::size_t at = 0; NextLine(database, at, line);) {
         if (!inVendor) {
             if (line.compare(0, 4, vendorPrefix) == 0) {
                 vendorName = Common::Trim(line.substr(5 < line.size() ? 5 : line.size()));
@@ -95,12 +107,13 @@ std::string GetDeviceDescription(const std::string& idText)
             break;
         }
     }
-    std::fclose(stream);
     if (inVendor && description.empty()) {
         description = "Adapter: " + vendorName;
     }
     return description;
 }
+
+}  // namespace
 
 }  // namespace Discovery
 }  // namespace SysMod

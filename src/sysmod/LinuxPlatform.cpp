@@ -42,9 +42,12 @@ long LinuxPlatform::ReadLink(const std::string& path, char* buffer, std::size_t 
     return ::readlink(path.c_str(), buffer, size);
 }
 
-bool LinuxPlatform::ListDirectory(const std::string& path, std::vector<std::string>& names)
+namespace {
+
+// Calls `take` with each entry of the directory but "." and "..".
+template <class Take>
+bool ReadDirectory(const std::string& path, Take take)
 {
-    names.clear();
     DIR* directory = ::opendir(path.c_str());
     if (directory == nullptr) {
         return false;
@@ -60,12 +63,26 @@ bool LinuxPlatform::ListDirectory(const std::string& path, std::vector<std::stri
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
             continue;
         }
-        names.emplace_back(entry->d_name);
+        take(*entry);
     }
     const int error = errno;
     ::closedir(directory);
     errno = error;
     return error == 0;
+}
+
+}  // namespace
+
+bool LinuxPlatform::ListDirectory(const std::string& path, std::vector<std::string>& names)
+{
+    names.clear();
+    return ReadDirectory(path, [&](const dirent& entry) { names.emplace_back(entry.d_name); });
+}
+
+bool LinuxPlatform::ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    return ReadDirectory(path, [&](const dirent& entry) { entries.push_back(DirectoryEntry{entry.d_name, entry.d_type}); });
 }
 
 std::FILE* LinuxPlatform::OpenStream(const std::string& path, const char* mode)

@@ -7,6 +7,7 @@
 
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
+#include "sysmod/DeviceNodeRun.h"
 #include "sysmod/Platform.h"
 
 namespace Core {
@@ -33,7 +34,11 @@ OpenDeviceNode::OpenDeviceNode(const DeviceInfoArray& fields, bool readOnly)
 OpenDeviceNode::~OpenDeviceNode()
 {
     if (m_descriptor != -1) {
-        Platform::Current().Close(m_descriptor);
+        if (m_kept) {
+            DeviceNodeRun::Release(m_descriptor);
+        } else {
+            Platform::Current().Close(m_descriptor);
+        }
         m_descriptor = -1;
     }
 }
@@ -48,7 +53,7 @@ void OpenDeviceNode::Open(std::string path, int flags)
     m_bsgNode = path.find("/dev/bsg") != std::string::npos;
 
     errno = 0;
-    const int descriptor = Platform::Current().Open(path, flags);
+    const int descriptor = DeviceNodeRun::Acquire(path, flags, m_kept);
     if (descriptor < 0) {
         m_descriptor = -1;
         m_errorCode = static_cast<std::uint32_t>(errno);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A device node open for the duration of one operation. The constructor
-// opens it, the destructor closes it; it is never copied. Every handler
+// opens it, the destructor closes it (inside a run of commands the run keeps
+// it open for the next command: DeviceNodeRun.h); it is never copied. Every handler
 // refuses to send through a node that is not open and reports its error
 // code instead. A failed open is logged at level 11F0h with the path and
 // the errno.
@@ -54,6 +55,7 @@ private:
     std::string m_baseID;
     std::string m_protocolType;
     std::int32_t m_CSMIDeviceID = -1;
+    bool m_kept = false;  // the descriptor belongs to the run of commands
 };
 
 }  // namespace SysMod

@@ -10,6 +10,7 @@ namespace SysMod {
 namespace {
 
 std::atomic<Platform*> s_installed{nullptr};
+std::atomic<std::uint64_t> s_generation{0};
 
 Platform& RealPlatform()
 {
@@ -23,6 +24,22 @@ Platform& Platform::Current()
 {
     Platform* installed = s_installed.load(std::memory_order_acquire);
     return installed != nullptr ? *installed : RealPlatform();
+}
+
+std::uint64_t Platform::Generation()
+{
+    return s_generation.load(std::memory_order_acquire);
+}
+
+bool Platform::ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    std::vector<std::string> names;
+    const bool listed = ListDirectory(path, names);
+    for (std::string& name : names) {
+        entries.push_back(DirectoryEntry{std::move(name), 0});
+    }
+    return listed;
 }
 
 bool Platform::ReadFully(int descriptor, void* buffer, std::size_t size)
@@ -41,7 +58,9 @@ bool Platform::ReadFully(int descriptor, void* buffer, std::size_t size)
 
 Platform* Platform::Install(Platform* platform)
 {
-    return s_installed.exchange(platform, std::memory_order_acq_rel);
+    Platform* const previous = s_installed.exchange(platform, std::memory_order_acq_rel);
+    s_generation.fetch_add(1, std::memory_order_acq_rel);
+    return previous;
 }
 
 ScopedPlatform::ScopedPlatform(Platform& platform) : m_previous(Platform::Install(&platform)) {}

@@ -29,6 +29,9 @@ public:
 
     // The platform in use: the installed one, else the real Linux platform.
     static Platform& Current();
+    // Changes whenever a platform is installed or removed: what was learnt
+    // through one platform says nothing of another.
+    static std::uint64_t Generation();
 
     // --- File system -------------------------------------------------------
     // lstat / stat: 0 and the status filled, or -1 and errno.
@@ -45,6 +48,15 @@ public:
     // directory cannot be opened, or when reading it fails partway (`names`
     // then holds what was read before the failure). `names` is emptied first.
     virtual bool ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+    // An entry of a listing: its name and its type as the listing tells it
+    // (DT_DIR, DT_LNK, DT_REG, ...; DT_UNKNOWN when it does not).
+    struct DirectoryEntry {
+        std::string name;
+        unsigned char type = 0;
+    };
+    // ListDirectory with the entries' types. The base answers DT_UNKNOWN
+    // for every entry.
+    virtual bool ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries);
     // fopen: a C stream the caller closes with fclose, or null and errno.
     // Also the source of mount tables (getmntent reads any stream).
     virtual std::FILE* OpenStream(const std::string& path, const char* mode) = 0;

@@ -4,6 +4,7 @@
 #include "common/DebugLogger.h"
 #include "sysmod/FMItem.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/SISAdapterAccess.h"
 #include "sysmod/SendIOCTL.h"
@@ -75,10 +76,9 @@ void ReadSerialNumber(const OpenDeviceNode& node, DeviceInfoArray& fields)
     UnitSerialNumber(page, fields[DEVICE_INFO_SERIAL_NUMBER]);
 }
 
-}  // namespace
-
-bool ProcessCandidateVelaArray(DeviceInfoArray& fields, Common::list<std::string>& raidControllers,
-                               EnStorageAdapterType mode)
+// The probes of the controller's node: the driver's version and PCI
+// address, the serial number (or the aacraid adapter's information).
+bool ProbeCandidate(DeviceInfoArray& fields, EnStorageAdapterType mode)
 {
     fields[DEVICE_INFO_CONTROLLER_STATUS] = "OK";
     bool result = false;
@@ -102,7 +102,24 @@ bool ProcessCandidateVelaArray(DeviceInfoArray& fields, Common::list<std::string
             result = true;
         }
     }
-    if (!result) {
+    return result;
+}
+
+}  // namespace
+
+bool ProcessCandidateVelaArray(DeviceInfoArray& fields, Common::list<std::string>& raidControllers,
+                               EnStorageAdapterType mode)
+{
+    // A controller's node is probed once per walk, whichever discovery asks.
+    const FileSystemWalk walk;
+    const std::string key = "candidate" + std::string(1, '\0') + std::to_string(mode) + '\0' + toDeviceInfo(fields);
+    const std::vector<std::string> probed = UnpackTexts(FileSystemSnapshot::Current()->Remembered(key, [&] {
+        DeviceInfoArray answer = fields;
+        const bool found = ProbeCandidate(answer, mode);
+        return PackTexts({found ? "1" : "0", toDeviceInfo(answer)});
+    }));
+    toPropertyTable(probed[1], fields);
+    if (probed[0] != "1") {
         return false;
     }
     fields[DEVICE_INFO_SLOT] = "UNKNOWN";

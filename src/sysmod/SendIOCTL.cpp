@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "sysmod/DeviceNodeRun.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/Platform.h"
 
@@ -36,6 +37,7 @@ bool SendIOCTL(std::int32_t descriptor, std::uint32_t request, void* buffer,
             const int cause = errno;
             error = static_cast<std::uint32_t>(cause);
             if (cause != EAGAIN && cause != EBUSY) {
+                DeviceNodeRun::Failed(descriptor, cause);
                 return false;
             }
             ++attempts;

@@ -6,6 +6,7 @@
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/FMItem.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/Platform.h"
 #include "sysmod/SendIOCTL.h"
@@ -130,6 +131,7 @@ bool GetStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInf
 
 int DiscoverStorageExtents(const std::string& volumeInfo, Common::list<StorageExtentInfo>& extents)
 {
+    const Core::SysMod::FileSystemWalk walk;
     extents.clear();
     DeviceInfoArray fields;
     toPropertyTable(volumeInfo, fields);

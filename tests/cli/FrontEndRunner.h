@@ -33,7 +33,9 @@ struct Scenario {
     std::function<void()> before;
 };
 
-inline Outcome runFrontEnd(std::vector<std::string> const& arguments, Scenario const& setup = Scenario())
+// Runs `work` in a child process with its standard output piped back: what
+// it printed and the code it returned (or 128 and the signal that ended it).
+inline Outcome inChild(std::function<int()> const& work)
 {
     int pipe[2];
     if (::pipe(pipe) != 0) {
@@ -45,18 +47,7 @@ inline Outcome runFrontEnd(std::vector<std::string> const& arguments, Scenario c
         ::dup2(pipe[1], 1);
         ::close(pipe[0]);
         ::close(pipe[1]);
-        FrontEndMachine::machine() = setup.machine;
-        FrontEndMachine::Install();
-        FrontEndMachine::platform().console->Script(setup.console);
-        if (setup.before) {
-            setup.before();
-        }
-        std::vector<char const*> argv = {"dravix"};
-        for (std::string const& argument : arguments) {
-            argv.push_back(argument.c_str());
-        }
-        argv.push_back(nullptr);
-        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(argv.size() - 1), argv.data());
+        int const code = work();
         std::fflush(stdout);
         ::_exit(code);
     }
@@ -71,6 +62,24 @@ inline Outcome runFrontEnd(std::vector<std::string> const& arguments, Scenario c
     ::waitpid(child, &status, 0);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+inline Outcome runFrontEnd(std::vector<std::string> const& arguments, Scenario const& setup = Scenario())
+{
+    return inChild([&] {
+        FrontEndMachine::machine() = setup.machine;
+        FrontEndMachine::Install();
+        FrontEndMachine::platform().console->Script(setup.console);
+        if (setup.before) {
+            setup.before();
+        }
+        std::vector<char const*> argv = {"dravix"};
+        for (std::string const& argument : arguments) {
+            argv.push_back(argument.c_str());
+        }
+        argv.push_back(nullptr);
+        return TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(argv.size() - 1), argv.data());
+    });
 }
 
 // A fresh directory for output files, removed with its files at the end.

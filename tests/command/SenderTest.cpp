@@ -185,7 +185,9 @@ TEST_F(DeviceSenderTest, ScsiSenderSendsThroughTheCacheAndFailsOnAnyScsiStatus)
     EXPECT_EQ(1u, secondDisk->Commands().size());
 }
 
-TEST_F(DeviceSenderTest, UncachedSendersReachTheirNodesEveryTime)
+// NVMe reads are kept like controller reads; logical-drive I/O always
+// reaches the drive.
+TEST_F(DeviceSenderTest, NvmeReadsAreKeptAndBlockIoReachesItsNodeEveryTime)
 {
     auto nvme = std::make_shared<Sim::NvmeController>();
     sim.AddDeviceNode("/dev/nvme0", nvme);
@@ -208,16 +210,23 @@ TEST_F(DeviceSenderTest, UncachedSendersReachTheirNodesEveryTime)
         LogicalIOCommand read(false, block, sizeof block, 512, 3);
         EXPECT_TRUE(read(diskSender));
     }
-    EXPECT_EQ(2u, nvme->AdminCommands().size());
+    EXPECT_EQ(1u, nvme->AdminCommands().size());
     EXPECT_EQ(2u, volume->Commands().size());
     EXPECT_EQ(2u, LinesStartingWith(log.Lines(), "NVME Command took ").size());
     EXPECT_EQ(2u, LinesStartingWith(log.Lines(), "Logical IO Command took ").size());
 
-    // A failed NVMe command is the entry point's failure.
+    // A failed NVMe command is the entry point's failure, and is not kept.
+    const std::string uncachedHandle = CommandTest::DeviceInfoWithBase("/sys/devices/pci0000:00/0000:06:00.0",
+                                                                       {"/dev/nvme0", 5, "", "", "NVME"});
+    EnableCacheFor(uncachedHandle);
+    ConcreteNVMEDevice otherSender(uncachedHandle);
     nvme->QueueStatus(0x0110);
     NVMEIdentifyController refused;
-    EXPECT_FALSE(refused(nvmeSender));
+    EXPECT_FALSE(refused(otherSender));
     EXPECT_EQ(0x0110, refused.wCommandStatus());
+    NVMEIdentifyController again;
+    EXPECT_TRUE(again(otherSender));
+    EXPECT_EQ(3u, nvme->AdminCommands().size());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 //   - peak RSS under 64 MB
 //   - time(2N) / time(N) <= 2.1 (CPU time, N controllers of the large machine)
 //   - no command of the diagnostic dumps sent twice in one pass of the report
+//   - the calls into the system seam (file reads, listings, links, stats,
+//     path resolutions, device opens), per device found: each path or node
+//     touched once in the whole report, no readlink of what is no link
 // Every command sent more than once is listed with its count. The program's
 // sleeps (the front end polls its report job every 500 ms) last a fiftieth of
 // their time, as in the end-to-end launcher. Not a test: build it without
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +40,8 @@
 #include <vector>
 
 #include "cli/FrontEnd.h"
+#include "sdl/SDLGlobals.h"
+#include "sim/CountingPlatform.h"
 #include "sim/SimulatedMachine.h"
 
 namespace {
@@ -120,18 +126,97 @@ std::string describe(const Sim::Device& device, std::uint32_t request, const voi
 }
 
 // Whether the command cache keeps the answer to a controller pass-through
-// command: command status 0 and SCSI status 0 (it sends anything else again).
+// command: a good one (command status 0, underrun or overrun, SCSI status 0)
+// or a refusal (invalid command, ILLEGAL REQUEST sense); it sends anything
+// else again.
+bool keptAnswer(const ErrorInfo_struct& error)
+{
+    const bool good = error.ScsiStatus == 0 &&
+                      (error.CommandStatus == 0 || error.CommandStatus == 2 || error.CommandStatus == 3);
+    const std::uint8_t responseCode = error.SenseInfo[0] & 0x7F;
+    const std::uint8_t senseKey =
+        responseCode == 0x72 || responseCode == 0x73 ? error.SenseInfo[1] & 0x0F : error.SenseInfo[2] & 0x0F;
+    return good || error.CommandStatus == 4 || (error.ScsiStatus == 2 && senseKey == 0x05);
+}
+
 bool kept(std::uint32_t request, const void* argument)
 {
     if (request == CCISS_PASSTHRU) {
-        const auto& error = static_cast<const IOCTL_Command_struct*>(argument)->error_info;
-        return error.CommandStatus == 0 && error.ScsiStatus == 0;
+        return keptAnswer(static_cast<const IOCTL_Command_struct*>(argument)->error_info);
     }
     if (request == CCISS_BIG_PASSTHRU) {
-        const auto& error = static_cast<const BIG_IOCTL_Command_struct*>(argument)->error_info;
-        return error.CommandStatus == 0 && error.ScsiStatus == 0;
+        return keptAnswer(static_cast<const BIG_IOCTL_Command_struct*>(argument)->error_info);
     }
     return false;
+}
+
+// The devices of the API's tree below its root, the root left out.
+unsigned devicesFound(const Common::shared_ptr<Core::Device>& device)
+{
+    unsigned count = 0;
+    if (device) {
+        for (const Common::shared_ptr<Core::Device>& child : device->childSnapshot()) {
+            count += 1 + devicesFound(child);
+        }
+    }
+    return count;
+}
+
+// The calls into the system seam, as the child's last line: "S devices",
+// then per kind calls, distinct objects and the first few objects called on
+// more than once ("-" for none), then the readlink calls on non-links.
+std::string seamLine(const Sim::CountingPlatform& seam, unsigned devices)
+{
+    std::string line = "S " + std::to_string(devices);
+    for (int kind = 0; kind < Sim::CountingPlatform::KINDS; ++kind) {
+        const Sim::CountingPlatform::Figures figures = seam.Of(kind);
+        line += " " + std::to_string(figures.calls) + " " + std::to_string(figures.distinct.size()) + " ";
+        std::string again;
+        unsigned listed = 0;
+        for (const auto& [what, calls] : figures.distinct) {
+            if (calls > 1 && listed++ < 4 && what.find(' ') == std::string::npos) {
+                again += (again.empty() ? "" : ",") + what + "x" + std::to_string(calls);
+            }
+        }
+        line += again.empty() ? "-" : again;
+    }
+    return line + " " + std::to_string(seam.LinksOnNonLinks()) + "\n";
+}
+
+// The seam figures of a run against their goals: each path listed, read,
+// resolved or stat'ed and each node opened once in the whole report (calls
+// = distinct), no readlink of what is no link, and the ioctls (the commands
+// of the first line) once each. True when every goal is met.
+bool printSeamFigures(const std::string& line)
+{
+    std::istringstream in(line.substr(2));
+    unsigned devices = 0;
+    in >> devices;
+    std::printf("  calls into the system seam, per device found (%u devices):\n", devices);
+    bool met = true;
+    for (int kind = 0; kind < Sim::CountingPlatform::KINDS; ++kind) {
+        unsigned long long calls = 0;
+        unsigned long long distinct = 0;
+        std::string again;
+        in >> calls >> distinct >> again;
+        const double perDevice = devices == 0 ? 0.0 : static_cast<double>(calls) / devices;
+        if (kind == Sim::CountingPlatform::IOCTLS) {
+            // Each a command: their goal is the commands' ratio above.
+            std::printf("    %-17s %7llu, %6.1f a device, on %llu nodes\n", Sim::CountingPlatform::Name(kind), calls,
+                        perDevice, distinct);
+            continue;
+        }
+        const bool once = calls == distinct;
+        met = met && once;
+        std::printf("    %-17s %7llu, %6.1f a device, %llu distinct (goal: each once: %s)%s%s\n",
+                    Sim::CountingPlatform::Name(kind), calls, perDevice, distinct, once ? "met" : "MISSED",
+                    again == "-" ? "" : "; again: ", again == "-" ? "" : again.c_str());
+    }
+    unsigned long long nonLinks = 0;
+    in >> nonLinks;
+    std::printf("    readlink on entries that are no links: %llu (goal 0: %s)\n", nonLinks,
+                nonLinks == 0 ? "met" : "MISSED");
+    return met && nonLinks == 0;
 }
 
 struct Counter {
@@ -162,6 +247,7 @@ struct Figures {
     std::string repeated;
     std::string pastController;  // reads of drives and enclosures, by operation code
     std::string dumpCommands;    // the diagnostic dumps' commands, by operation code
+    std::string seams;           // the seam line of the run
     unsigned long long dumpRepeats = 0;  // of those, sent more than once in one pass
 };
 
@@ -281,6 +367,8 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     const int console = ::dup(1);
     ::dup2(quiet, 1);
     const char* arguments[] = {"dravix", "-kvr", "-f", "bench.zip", nullptr};
+    Sim::CountingPlatform seam(Core::SysMod::Platform::Current());
+    const Core::SysMod::ScopedPlatform counted(seam);
     const double cpuBefore = cpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     const int code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
@@ -336,6 +424,7 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     for (const auto& [count, description] : repeated) {
         text += "      x" + std::to_string(count) + "  " + description + "\n";
     }
+    text += seamLine(seam, devicesFound(TVKSDL_PRIVATE::SDLGlobals().rootDevice));
     for (std::size_t written = 0; written < text.size();) {
         const long now = ::write(out, text.data() + written, text.size() - written);
         if (now <= 0) {
@@ -380,6 +469,11 @@ Figures run(const std::string& label, const std::string& machinePath)
                     &figures.cpu, &figures.device, &figures.wall) != 6) {
         std::fprintf(stderr, "%s: the run gave no figures (status %d)\n", label.c_str(), status);
         return figures;
+    }
+    const std::size_t seamAt = text.rfind("\nS ");
+    if (seamAt != std::string::npos) {
+        figures.seams = text.substr(seamAt + 1);
+        text.resize(seamAt + 1);
     }
     figures.repeated = text.substr(firstLine + 1);
     if (figures.repeated.compare(0, 1, "D") == 0) {
@@ -443,7 +537,8 @@ int main(int argc, char** argv)
         if (!figures.repeated.empty()) {
             std::printf("  commands sent more than once:\n%s", figures.repeated.c_str());
         }
-        allMet = allMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && figures.cpu < 1.0 && megabytes < 64.0 &&
+        const bool seamsMet = !figures.seams.empty() && printSeamFigures(figures.seams);
+        allMet = allMet && seamsMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && figures.cpu < 1.0 && megabytes < 64.0 &&
                  figures.dumpRepeats == 0;
     }
     for (std::size_t index = 1; index < 3; ++index) {

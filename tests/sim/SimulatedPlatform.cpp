@@ -317,6 +317,34 @@ bool SimulatedPlatform::ListDirectory(const std::string& path, std::vector<std::
     return true;
 }
 
+bool SimulatedPlatform::ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    std::vector<std::string> names;
+    if (!ListDirectory(path, names)) {
+        return false;
+    }
+    // The types the host's folder gives, with the device nodes (regular
+    // files there) as the nodes they stand for.
+    std::string folder;
+    const bool resolved = Resolve(path, folder);
+    for (std::string& name : names) {
+        struct stat status {};
+        unsigned char type = DT_UNKNOWN;
+        if (resolved && ::lstat(m_tree.HostPath(Join(folder, name)).c_str(), &status) == 0) {
+            PatchNode(Join(folder, name), status);
+            type = S_ISDIR(status.st_mode)    ? DT_DIR
+                   : S_ISLNK(status.st_mode)  ? DT_LNK
+                   : S_ISREG(status.st_mode)  ? DT_REG
+                   : S_ISCHR(status.st_mode)  ? DT_CHR
+                   : S_ISBLK(status.st_mode)  ? DT_BLK
+                                              : DT_UNKNOWN;
+        }
+        entries.push_back(DirectoryEntry{std::move(name), type});
+    }
+    return true;
+}
+
 std::FILE* SimulatedPlatform::OpenStream(const std::string& path, const char* mode)
 {
     if (path.empty()) {

@@ -111,6 +111,7 @@ public:
     bool RealPath(const std::string& path, std::string& resolved) override;
     long ReadLink(const std::string& path, char* buffer, std::size_t size) override;
     bool ListDirectory(const std::string& path, std::vector<std::string>& names) override;
+    bool ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries) override;
     std::FILE* OpenStream(const std::string& path, const char* mode) override;
     int MakeNode(const std::string& path, mode_t mode, dev_t device) override;
     int Unlink(const std::string& path) override;

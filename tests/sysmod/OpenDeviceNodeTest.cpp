@@ -7,6 +7,8 @@
 
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/DeviceInfo.h"
+#include "sysmod/DeviceNodeRun.h"
+#include "sysmod/SendIOCTL.h"
 #include "sysmod/OpenDeviceNode.h"
 
 using Core::SysMod::DeviceInfoArray;
@@ -112,6 +114,76 @@ TEST_F(OpenDeviceNodeTest, FailedOpenKeepsErrnoAndNeverCloses)
         EXPECT_TRUE(sim.Closes().empty()) << c.path;
     }
     EXPECT_EQ(0u, busy->Opens());
+}
+
+// Inside a run of commands a node is opened once, for every command that
+// needs it with the same flags, and closed when the run ends.
+TEST_F(OpenDeviceNodeTest, ARunKeepsEachNodeOpenUntilItEnds)
+{
+    using Core::SysMod::DeviceNodeRun;
+    auto device = std::make_shared<Sim::Device>();
+    sim.AddDeviceNode("/dev/sg1", device);
+    DeviceNodeRun::Begin();
+    DeviceNodeRun::Begin();  // runs nest
+    int first = -1;
+    {
+        OpenDeviceNode node("/dev/sg1", false);
+        ASSERT_TRUE(node.isOpen());
+        first = node.descriptor();
+        OpenDeviceNode again("/dev/sg1", false);  // held twice at once
+        EXPECT_EQ(first, again.descriptor());
+    }
+    {
+        OpenDeviceNode node("/dev/sg1", false);
+        EXPECT_EQ(first, node.descriptor());
+        OpenDeviceNode readOnly("/dev/sg1", true);
+        EXPECT_NE(first, readOnly.descriptor());
+    }
+    EXPECT_EQ(2u, sim.Opens().size());
+    DeviceNodeRun::End();
+    EXPECT_TRUE(sim.Closes().empty());
+    DeviceNodeRun::End();
+    EXPECT_EQ(2u, sim.Closes().size());
+    EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
+    EXPECT_EQ(0u, DeviceNodeRun::KeptCount());
+    {
+        OpenDeviceNode outside("/dev/sg1", false);
+    }
+    EXPECT_EQ(3u, sim.Opens().size());
+    EXPECT_EQ(3u, sim.Closes().size());
+}
+
+// A device reported gone is opened again by the next command, and no more
+// than the run's limit of idle nodes stays open.
+TEST_F(OpenDeviceNodeTest, ARunReopensAGoneDeviceAndKeepsItsLimit)
+{
+    using Core::SysMod::DeviceNodeRun;
+    auto device = std::make_shared<Sim::Device>();
+    sim.AddDeviceNode("/dev/sg1", device);
+    DeviceNodeRun::Begin();
+    device->FailNext(1, ENODEV);
+    {
+        OpenDeviceNode node("/dev/sg1", false);
+        std::uint32_t error = 0;
+        EXPECT_FALSE(Core::SysMod::SendIOCTL(node.descriptor(), 0x2285, nullptr, error, 1));
+        EXPECT_EQ(static_cast<std::uint32_t>(ENODEV), error);
+    }
+    EXPECT_EQ(1u, sim.Closes().size());
+    {
+        OpenDeviceNode node("/dev/sg1", false);
+        EXPECT_TRUE(node.isOpen());
+    }
+    EXPECT_EQ(2u, sim.Opens().size());
+
+    for (std::size_t index = 0; index <= DeviceNodeRun::MAX_KEPT; ++index) {
+        const std::string path = "/dev/many" + std::to_string(index);
+        sim.AddDeviceNode(path, std::make_shared<Sim::Device>());
+        OpenDeviceNode node(path, false);
+        EXPECT_TRUE(node.isOpen());
+    }
+    EXPECT_EQ(DeviceNodeRun::MAX_KEPT, DeviceNodeRun::KeptCount());
+    DeviceNodeRun::End();
+    EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
 }
 
 }  // namespace

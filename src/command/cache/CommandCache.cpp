@@ -1,10 +1,12 @@
 #include "command/cache/CommandCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
 
+#include "command/scsi/SenseData.h"
 #include "sysmod/CommandEntryPoints.h"
 #include "sysmod/DeviceInfo.h"
 
@@ -17,6 +19,16 @@ bool g_defaultCacheFlag = false;
 Common::map<std::string, _CACHE_STATE> g_cacheStateMap;
 AdapterListCache g_modRootCacheState;
 std::mutex g_cacheMutex;
+std::atomic<std::uint64_t> g_nonReadRequests{0};
+bool g_stateForEveryDevice = false;
+
+// Counts a request that is not a read.
+void CountUnlessRead(EnTransferType transferType)
+{
+    if (transferType != TRANSFER_TYPE_IN) {
+        g_nonReadRequests.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 constexpr std::uint16_t COMMAND_STATUS_DATA_OVERRUN = 3;
 
@@ -26,11 +38,41 @@ _CACHE_STATE* StateFor(const std::string& handle)
     return found == g_cacheStateMap.end() ? nullptr : &found->second;
 }
 
-// A completed read whose answer may be given again.
+constexpr std::uint16_t COMMAND_STATUS_DATA_UNDERRUN = 2;
+constexpr std::uint16_t COMMAND_STATUS_INVALID_COMMAND = 4;
+constexpr std::uint8_t SCSI_STATUS_CHECK_CONDITION = 0x02;
+constexpr std::uint8_t SENSE_KEY_ILLEGAL_REQUEST = 0x05;
+
+// What a completed read's answer is to the cache.
+enum class Kept {
+    NO,       // a transient or unknown condition: the device is asked again
+    ANSWER,   // good data (an underrun or overrun counts as good)
+    REFUSAL,  // the device refuses this very request, and will again
+};
+
+// Good answers and deterministic refusals (ILLEGAL REQUEST sense, the
+// controller's invalid command status) are kept; unit attention, not ready,
+// busy, aborted and every other condition reach the device again, since the
+// next try may succeed (the controller command retries them).
 template <class Request>
-bool IsGoodAnswer(const Request& request)
+Kept KindOfAnswer(const Request& request)
 {
-    return request.lowLevelStatus == 0 && request.commandStatus == 0 && request.scsiStatus == 0;
+    if (request.lowLevelStatus != 0) {
+        return Kept::NO;
+    }
+    if (request.scsiStatus == 0 &&
+        (request.commandStatus == 0 || request.commandStatus == COMMAND_STATUS_DATA_UNDERRUN ||
+         request.commandStatus == COMMAND_STATUS_DATA_OVERRUN)) {
+        return Kept::ANSWER;
+    }
+    if (request.commandStatus == COMMAND_STATUS_INVALID_COMMAND) {
+        return Kept::REFUSAL;
+    }
+    if (request.scsiStatus == SCSI_STATUS_CHECK_CONDITION &&
+        DecodeSenseData(request.sense, request.senseLength).senseKey == SENSE_KEY_ILLEGAL_REQUEST) {
+        return Kept::REFUSAL;
+    }
+    return Kept::NO;
 }
 
 // The first `length` bytes of `buffer`; none for a null buffer.
@@ -40,8 +82,8 @@ std::vector<std::uint8_t> Bytes(const std::uint8_t* buffer, std::uint32_t length
 }
 
 // Whether a stored read answers the request: the same transfer-length
-// override (BMIC), enough data, sense of the very length asked for, and
-// buffers to copy them into.
+// override (BMIC), enough data (a refusal: the very length it refused),
+// sense of the very length asked for, and buffers to copy them into.
 template <class Request, class Entry>
 bool Answers(const Entry& entry, const Request& request)
 {
@@ -50,7 +92,8 @@ bool Answers(const Entry& entry, const Request& request)
             return false;
         }
     }
-    if (entry.data.size() < request.dataLength || entry.sense.size() != request.senseLength) {
+    if (entry.data.size() < request.dataLength || entry.sense.size() != request.senseLength ||
+        (entry.refusal && entry.data.size() != request.dataLength)) {
         return false;
     }
     return (request.dataLength == 0 || request.data != nullptr) &&
@@ -60,8 +103,11 @@ bool Answers(const Entry& entry, const Request& request)
 template <class Request, class Entry>
 void Answer(const Entry& entry, Request& request)
 {
-    if (request.dataLength != 0) {
-        std::memcpy(request.data, entry.data.data(), request.dataLength);
+    // A refusal brings what the device sent with it, as the device would,
+    // and leaves the rest of the caller's buffer alone.
+    const std::uint32_t copied = entry.refusal ? std::min(entry.transferred, request.dataLength) : request.dataLength;
+    if (copied != 0) {
+        std::memcpy(request.data, entry.data.data(), copied);
     }
     request.lowLevelStatus = 0;
     request.transferred = std::min(entry.transferred, request.dataLength);
@@ -92,6 +138,7 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
     entry.scsiStatus = request.scsiStatus;
     entry.commandStatus = request.commandStatus;
     entry.transferred = request.transferred;
+    entry.refusal = KindOfAnswer(request) == Kept::REFUSAL;
     if constexpr (std::is_same_v<Request, BMICRequest>) {
         entry.transferLengthOverride = request.transferLengthOverride;
     }
@@ -99,6 +146,16 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
 }
 
 void EmptyState(_CACHE_STATE& state);
+
+// The enabled state a request to `handle` uses: the handle's, made now
+// when every device gets one; null when the request is just sent.
+_CACHE_STATE* StateForRequest(const std::string& handle)
+{
+    if (g_stateForEveryDevice && g_commandCacheEnabled && StateFor(handle) == nullptr) {
+        InsertCacheStateLocked(handle);
+    }
+    return EnabledCacheStateFor(handle);
+}
 
 // Stores the flag, emptying the caches first when it is false.
 void SetEnabled(_CACHE_STATE& state, bool enabled)
@@ -113,6 +170,8 @@ void EmptyState(_CACHE_STATE& state)
 {
     state.bmicReadCache.clear();
     state.scsiReadCache.clear();
+    state.nvmeReadCache.clear();
+    state.ataReadCache.clear();
     state.physicalDevicesFilled = false;
     state.physicalDevices.clear();
     state.logicalDevices.filled = false;
@@ -120,6 +179,7 @@ void EmptyState(_CACHE_STATE& state)
     state.logicalDevices.devicesByNumber.clear();
     state.storageVolumesFilled = false;
     state.storageVolumes.clear();
+    state.rescanned = false;
 }
 
 // Where the allocation length sits in a CDB of each length: first byte and
@@ -185,9 +245,10 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
 {
     bool store = false;
     Key key{};
+    CountUnlessRead(request.transferType);
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
-        _CACHE_STATE* state = EnabledCacheStateFor(handle);
+        _CACHE_STATE* state = StateForRequest(handle);
         if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
             EmptyState(*state);
         } else if (state != nullptr && !passThrough) {
@@ -204,7 +265,7 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
     const std::uint32_t dataCapacity = request.data == nullptr ? 0 : request.dataLength;
     const std::uint32_t senseCapacity = request.sense == nullptr ? 0 : request.senseLength;
     const bool result = send();
-    if (result && store && IsGoodAnswer(request)) {
+    if (result && store && KindOfAnswer(request) != Kept::NO) {
         const Entry entry = AnswerOf<Entry>(request, dataCapacity, senseCapacity);
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
@@ -237,27 +298,130 @@ bool ProcessSMPCommand(const std::string& handle, SMPRequest& request)
 
 bool ProcessLogicalIOCommand(const std::string& handle, LogicalIORequest& request)
 {
+    CountUnlessRead(request.transferType);
     return SendLogicalIOCommand(handle, request);
+}
+
+_NVME_KEY MAKE_NVME_KEY(const std::string& handle, const NVMERequest& request)
+{
+    _NVME_KEY key;
+    key.device = handle;
+    const std::size_t words[] = {0, 1, 2, 3, 10, 11, 12, 13, 14, 15};
+    for (std::size_t index = 0; index < key.words.size(); ++index) {
+        key.words[index] = request.adminCommand[words[index]];
+    }
+    key.dataLength = request.dataLength;
+    return key;
 }
 
 bool ProcessNVMECommand(const std::string& handle, NVMERequest& request)
 {
-    return SendNVMECommand(handle, request);
+    CountUnlessRead(request.transferType);
+    const _NVME_KEY key = MAKE_NVME_KEY(handle, request);
+    bool store = false;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        _CACHE_STATE* state = StateForRequest(handle);
+        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+            EmptyState(*state);
+        } else if (state != nullptr) {
+            const auto found = state->nvmeReadCache.find(key);
+            if (found != state->nvmeReadCache.end() && (request.dataLength == 0 || request.data != nullptr)) {
+                if (request.dataLength != 0) {
+                    std::memcpy(request.data, found->second.data.data(), request.dataLength);
+                }
+                request.lowLevelStatus = 0;
+                request.nvmeStatus = 0;
+                return true;
+            }
+            store = true;
+        }
+    }
+    const bool result = SendNVMECommand(handle, request);
+    if (result && store && request.lowLevelStatus == 0 && request.nvmeStatus == 0) {
+        _NVME_READ_CACHE entry;
+        entry.data = Bytes(request.data, request.dataLength);
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+            state->nvmeReadCache[key] = entry;
+        }
+    }
+    return result;
 }
 
 bool ProcessCSMICommand(const std::string& handle, CSMIRequest& request)
 {
+    CountUnlessRead(TRANSFER_TYPE_NONE);
     return SendCSMICommand(handle, request);
 }
 
-bool ProcessATACommand(const std::string& handle, ATARequest& request, bool, bool)
+bool ProcessATACommand(const std::string& handle, ATARequest& request, bool passThrough, bool noCache)
 {
-    return SendATACommand(handle, request);
+    CountUnlessRead(request.transferType);
+    _ATA_KEY key;
+    key.device = handle;
+    std::memcpy(key.registers.data(), request.previousRegisters, 8);
+    std::memcpy(key.registers.data() + 8, request.currentRegisters, 8);
+    key.dataLength = request.dataLength;
+    bool store = false;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        _CACHE_STATE* state = StateForRequest(handle);
+        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+            EmptyState(*state);
+        } else if (state != nullptr && !passThrough) {
+            const auto found = state->ataReadCache.find(key);
+            const _ATA_READ_CACHE* entry = found == state->ataReadCache.end() ? nullptr : &found->second;
+            if (entry != nullptr && entry->sense.size() == request.senseLength &&
+                (request.dataLength == 0 || request.data != nullptr) &&
+                (request.senseLength == 0 || request.sense != nullptr)) {
+                if (request.dataLength != 0) {
+                    std::memcpy(request.data, entry->data.data(), request.dataLength);
+                }
+                if (request.senseLength != 0) {
+                    std::memcpy(request.sense, entry->sense.data(), request.senseLength);
+                }
+                std::memcpy(request.resultRegisters, entry->resultRegisters.data(), sizeof request.resultRegisters);
+                request.senseResponseCode = entry->senseResponseCode;
+                request.scsiStatus = entry->scsiStatus;
+                request.lowLevelStatus = 0;
+                return true;
+            }
+            store = !noCache;
+        }
+    }
+    const bool result = SendATACommand(handle, request);
+    if (result && store && request.lowLevelStatus == 0) {
+        _ATA_READ_CACHE entry;
+        entry.data = Bytes(request.data, request.dataLength);
+        entry.sense = Bytes(request.sense, request.senseLength);
+        std::memcpy(entry.resultRegisters.data(), request.resultRegisters, sizeof request.resultRegisters);
+        entry.senseResponseCode = request.senseResponseCode;
+        entry.scsiStatus = request.scsiStatus;
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+            state->ataReadCache[key] = entry;
+        }
+    }
+    return result;
 }
 
 bool ProcessRegNewDisk(const std::string& handle)
 {
-    return SendRegNewDiskMessage(handle);
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        const _CACHE_STATE* state = EnabledCacheStateFor(handle);
+        if (state != nullptr && state->rescanned) {
+            return state->rescanResult;
+        }
+    }
+    const bool result = SendRegNewDiskMessage(handle);
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+        state->rescanned = true;
+        state->rescanResult = result;
+    }
+    return result;
 }
 
 void SetCommandCacheState(bool on)
@@ -354,6 +518,17 @@ void ClearModRootCache()
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_modRootCacheState = AdapterListCache();
+}
+
+void SetStateForEveryDevice(bool every)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_stateForEveryDevice = every;
+}
+
+std::uint64_t NonReadRequestCount()
+{
+    return g_nonReadRequests.load(std::memory_order_relaxed);
 }
 
 std::mutex& CommandCacheMutex()

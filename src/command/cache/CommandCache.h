@@ -8,16 +8,24 @@
 //
 // A device is known to the cache by the unique key of its handle (the
 // Device Base ID field of its device-info string), so the drives and logical
-// drives behind a RAID controller share the controller's state. States come
-// into being only when adapter discovery runs with the cache on; without a
+// drives behind an adapter share the adapter's state. States come into
+// being only when adapter discovery runs with the cache on; without a
 // state, or with the switch off, every request goes to the system layer.
 //
-// What the cache stores never changes an answer: only reads that completed
-// with command status 0 and SCSI status 0 are kept (so a CHECK CONDITION,
-// such as a unit attention the controller command retries, always reaches
-// the device again), the copy is bounded by the bytes the system layer
-// reports as transferred, and a SCSI answer is keyed by the device's whole
-// handle with its CDB (two devices never share an entry).
+// What the cache stores never changes an answer: it keeps good answers
+// (command status 0, or a data underrun or overrun, with SCSI status 0) and
+// the refusals a device gives the same request every time (ILLEGAL REQUEST
+// sense, the controller's invalid command status), never a transient
+// condition (unit attention, not ready, busy, aborted: the controller
+// command retries them, so they always reach the device again). The copy
+// is bounded by the bytes the system layer reports as transferred, a
+// refusal answers only a read of the very length refused, and a SCSI answer
+// is keyed by the device's whole handle with its CDB (two devices never
+// share an entry).
+//
+// The front end keeps one cache for a whole report operation and empties it
+// when the operation ends, so the report, its operation dump and its logs
+// show one snapshot of every device.
 //
 // The state is process-wide and guarded by one lock, which every function
 // here takes for its own work and never holds while a request is sent or
@@ -25,6 +33,7 @@
 // another may use the cache at once.
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -44,6 +53,7 @@ struct _BMIC_READ_CACHE {
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
+    bool refusal = false;  // the device refused the read
 };
 
 // A stored SCSI read.
@@ -53,6 +63,7 @@ struct _SCSI_READ_CACHE {
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
+    bool refusal = false;  // the device refused the read
 };
 
 // The key of a stored SCSI read: 25 bytes (tag 53h, the target's SAS
@@ -90,16 +101,58 @@ struct LogicalDeviceListCache {
     Common::map<std::uint16_t, std::string> devicesByNumber;
 };
 
+// A stored NVMe admin read: the data of a command that completed with
+// status 0.
+struct _NVME_READ_CACHE {
+    std::vector<std::uint8_t> data;
+};
+
+// The key of an NVMe admin read: the device's handle, the command's words
+// but its buffer's address and length (opcode and flags, namespace, command
+// dwords 2, 3 and 10 to 15), and the data length.
+struct _NVME_KEY {
+    std::string device;
+    std::array<std::uint32_t, 10> words{};
+    std::uint32_t dataLength = 0;
+    auto operator<=>(const _NVME_KEY&) const = default;
+};
+
+_NVME_KEY MAKE_NVME_KEY(const std::string& handle, const Interface::SysMod::Command::NVMERequest& request);
+
+// A stored ATA read: what a command that completed without error brought.
+struct _ATA_READ_CACHE {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> sense;
+    std::array<std::uint8_t, 11> resultRegisters{};
+    std::uint8_t senseResponseCode = 0;
+    std::uint8_t scsiStatus = 0;
+};
+
+// The key of an ATA read: the device's handle, its registers and the data
+// length.
+struct _ATA_KEY {
+    std::string device;
+    std::array<std::uint8_t, 16> registers{};
+    std::uint32_t dataLength = 0;
+    auto operator<=>(const _ATA_KEY&) const = default;
+};
+
 // Everything the cache holds for one device unique key. Copies are deep.
 struct _CACHE_STATE {
     bool enabled = false;
     Common::map<std::uint64_t, _BMIC_READ_CACHE> bmicReadCache;
     Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiReadCache;
+    Common::map<_NVME_KEY, _NVME_READ_CACHE> nvmeReadCache;
+    Common::map<_ATA_KEY, _ATA_READ_CACHE> ataReadCache;
     bool physicalDevicesFilled = false;
     Common::map<std::uint16_t, Common::list<std::string>> physicalDevices;
     LogicalDeviceListCache logicalDevices;
     bool storageVolumesFilled = false;
     Common::list<std::string> storageVolumes;
+    // The driver was asked to look for new logical drives (once is enough
+    // until the state empties), with the answer it gave.
+    bool rescanned = false;
+    bool rescanResult = false;
 };
 
 // The storage adapter lists of the module root, in the order adapter
@@ -122,7 +175,7 @@ struct AdapterListCache {
 // is sent and not stored; any other read is answered from a stored read of
 // the same key (data at least as long, sense exactly as long, same
 // transfer-length override), else sent and, unless noCache, stored when it
-// completed with command status 0 and SCSI status 0. An answer from memory
+// completed with an answer kept by the rule above. An answer from memory
 // reports low-level status 0; when the stored data is longer than asked for,
 // SCSI status 0, command status 3 (overrun) and zeroed sense.
 bool ProcessBMICCommand(const std::string& handle, Interface::SysMod::Command::BMICRequest& request,
@@ -131,14 +184,22 @@ bool ProcessBMICCommand(const std::string& handle, Interface::SysMod::Command::B
 // override).
 bool ProcessSCSICommand(const std::string& handle, Interface::SysMod::Command::SCSIRequest& request,
                         bool passThrough, bool noCache);
+// NVMe admin requests: with the switch on and an enabled state, a request
+// other than a read empties the device's caches first; a read is answered
+// from a stored read of the same key, else sent and stored when it
+// completed with status 0. Data only: an NVMe answer has no sense.
+bool ProcessNVMECommand(const std::string& handle, Interface::SysMod::Command::NVMERequest& request);
 // Never cached: the entry point's result.
 bool ProcessSMPCommand(const std::string& handle, Interface::SysMod::Command::SMPRequest& request);
 bool ProcessLogicalIOCommand(const std::string& handle, Interface::SysMod::Command::LogicalIORequest& request);
-bool ProcessNVMECommand(const std::string& handle, Interface::SysMod::Command::NVMERequest& request);
 bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::CSMIRequest& request);
-// The flags are not used: ATA requests are never cached.
+// ATA requests: as NVMe ones, with the flags of the controller and SCSI
+// reads (passThrough: sent and not stored; noCache: not stored); a read is
+// stored when the drive reported no error.
 bool ProcessATACommand(const std::string& handle, Interface::SysMod::Command::ATARequest& request,
                        bool passThrough, bool noCache);
+// Asks the driver to look for new logical drives: once while the device's
+// state is enabled and has not emptied, later calls get the first answer.
 bool ProcessRegNewDisk(const std::string& handle);
 
 // --- Discovery funnels -------------------------------------------------------
@@ -150,7 +211,7 @@ bool ProcessRegNewDisk(const std::string& handle);
 
 // The adapter lists belong to the module root: once filled they are
 // returned whatever predicate later calls pass, and the first filling
-// creates a state for every RAID controller.
+// creates a state for every adapter.
 void ProcessStorageAdapterIterator(Common::list<std::string>& raidControllers,
                                    Common::list<std::string>& csmiAdapters,
                                    Common::list<std::string>& nvmeDevices,
@@ -199,6 +260,15 @@ void EmptyCacheFor(const std::string& handle);
 bool GetCacheHasContentsForDevice(const std::string& handle);
 // Empties the adapter lists and marks them not filled.
 void ClearModRootCache();
+// While set (during a report operation), a request for a device without a
+// state creates one with the default flag, so that every device's answers
+// are kept, not only those of adapters' devices.
+void SetStateForEveryDevice(bool every);
+// How many requests other than reads (writes, commands without data, CSMI
+// requests; not SMP, not the driver's look for new logical drives, which
+// changes nothing on a device) the funnels have passed on since the process
+// started, cached or not.
+std::uint64_t NonReadRequestCount();
 
 // --- For the list funnels ----------------------------------------------------
 // These do not lock: the caller holds CommandCacheMutex() (or is the only

@@ -35,8 +35,13 @@ void ProcessStorageAdapterIterator(Common::list<std::string>& raidControllers,
     AdapterListCache& lists = ModRootCacheState();
     if (!lists.filled && found.filled) {
         lists = found;
-        for (const std::string& controller : lists.raidControllers) {
-            InsertCacheStateLocked(controller);
+        // Every adapter's devices are read through the cache: the drives of
+        // a host bus adapter share its state as a controller's share its.
+        for (const Common::list<std::string>* adapters :
+             {&lists.raidControllers, &lists.csmiAdapters, &lists.nvmeDevices, &lists.otherAdapters}) {
+            for (const std::string& adapter : *adapters) {
+                InsertCacheStateLocked(adapter);
+            }
         }
     }
     raidControllers = lists.raidControllers;

@@ -5,6 +5,7 @@
 
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
+#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
 #include "sdl/generator/ReportGenerator.h"
@@ -62,14 +63,21 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
         ReportTopLevelControllerPredicate const predicate(&CReportGenerator::DiscoverTopLevelController,
                                                           &CReportGenerator::ReportTopLevelController,
                                                           &CReportGenerator::ReportDevice, this, identifiers);
+        // Inside a report operation the answers of its device selection
+        // stand; a report on its own starts from an empty cache.
+        bool const fresh = !InReportOperation();
         if (identifiers.empty()) {
-            TVKCOMMON::ClearCommandCache(rootDevice);
+            if (fresh) {
+                TVKCOMMON::ClearCommandCache(rootDevice);
+            }
             rootDevice->Reenumerate(predicate);
             goOn = reportProgress(m_nOverallIndex);
         } else {
             for (DevicePtr const& child : rootDevice->childSnapshot()) {
                 if (identifierListHas(identifiers, child->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID))) {
-                    TVKCOMMON::ClearCommandCache(child);
+                    if (fresh) {
+                        TVKCOMMON::ClearCommandCache(child);
+                    }
                     child->Reenumerate(predicate);
                 }
             }

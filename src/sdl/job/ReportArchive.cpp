@@ -13,6 +13,7 @@
 #include "core/ModRoot.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/ReenumeratePredicates.h"
+#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
 #include "sdl/generator/ReportGenerator.h"
@@ -198,6 +199,9 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
     }
     std::string checksums;
     DevicePtr const root = SDLGlobals().rootDevice;
+    // The report's top level stands for the devices unless a command may
+    // have changed them since the operation began.
+    bool const renewed = RenewAfterWrite();
     if (!ssd) {
         addMember("KVRReport.htm", KVRReportPage(Format(TVKSDL::SDLOutputHTML)), time, checksums);
         addMember("KVRReport.txt", Format(TVKSDL::SDLOutputText), time, checksums);
@@ -223,9 +227,10 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
             }
         }
 
-        if (root) {
-            TVKCOMMON::ClearCommandCache(root);
+        if (root && renewed) {
             root->Reenumerate(TVKCOMMON::TopLevelReenumeratePredicate(root));
+        }
+        if (root) {
             for (DevicePtr const& child : root->childSnapshot()) {
                 if (child->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
                     identifierListHas(identifiers, child->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)) &&
@@ -241,6 +246,8 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
     }
 
     if (auto* modRoot = dynamic_cast<Schema::ModRoot*>(root.get())) {
+        // The dump walks the whole tree again (deeper than the report does);
+        // inside the operation its devices answer from the cache.
         std::string dump = modRoot->DumpOperations() + PROP_TABLE_BANNER;
         Common::shared_ptr<Common::OutputStreamToBuffer> const table(new Common::OutputStreamToBuffer());
         ProcessSysDumpCommand(std::string(), table);

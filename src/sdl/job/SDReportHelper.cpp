@@ -7,6 +7,7 @@
 
 #include "core/MIRTModVocabulary.h"
 #include "sdl/ReenumeratePredicates.h"
+#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -30,7 +31,9 @@ std::string topLevelIdentifiers()
     if (!root) {
         return std::string();
     }
-    TVKCOMMON::ClearCommandCache(root);
+    if (!InReportOperation()) {
+        TVKCOMMON::ClearCommandCache(root);
+    }
     root->Reenumerate(TVKCOMMON::TopLevelReenumeratePredicate(root));
     std::string list;
     for (Common::shared_ptr<Core::Device> const& child : root->childSnapshot()) {
@@ -140,6 +143,7 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
     if (completed && block->archive && job.m_continue.load() && !job.BuildArchive(identifiers, block->ssd, time)) {
         job.m_failed = true;
     }
+    EndReportOperation();
     job.m_running = false;
     if (block->callback != nullptr) {
         block->callback(block->context);

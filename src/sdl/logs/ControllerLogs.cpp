@@ -11,6 +11,7 @@
 #include "sdl/logs/DeviceErrorReport.h"
 #include "sdl/DiagDevices.h"
 #include "sdl/ReenumeratePredicates.h"
+#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
 #include "sdl/job/SDReportHelper.h"
@@ -126,6 +127,10 @@ using namespace TVKSDL_PRIVATE;
 
 bool SDLGetLogsReport(Common::OutputStream& stream)
 {
+    // The capture ends the report operation its selection began.
+    struct Ending {
+        ~Ending() { EndReportOperation(); }
+    } const ending;
     Common::Compression::_ZipInMemoryFile image;
     void* const archive = Common::Compression::ZipOpen(image);
     if (archive == nullptr) {

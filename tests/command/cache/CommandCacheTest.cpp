@@ -163,9 +163,9 @@ TEST_F(CommandCacheTest, WritesEmptyEveryCacheOfTheDevice)
     EXPECT_FALSE(GetCacheHasContentsForDevice(controllerHandle));
 }
 
-// A CHECK CONDITION is never kept: the unit attention a controller command
-// retries, or a not-ready drive, must reach the device again.
-TEST_F(CommandCacheTest, FailedReadsAreNeverStored)
+// A transient condition is never kept: the unit attention a controller
+// command retries, or a not-ready drive, must reach the device again.
+TEST_F(CommandCacheTest, TransientConditionsAreNeverStored)
 {
     controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
     BmicRead first(0x11, 64);
@@ -181,15 +181,21 @@ TEST_F(CommandCacheTest, FailedReadsAreNeverStored)
 
     // Not even at another length: a stored failure would come back as an
     // overrun, that is as success.
-    drive->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
-    ScsiRead notReady(driveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
-    EXPECT_TRUE(notReady.Send(false, false));
-    EXPECT_EQ(2, notReady.request.scsiStatus);
-    ScsiRead shorter(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
-    EXPECT_TRUE(shorter.Send(false, false));
-    EXPECT_EQ(0, shorter.request.scsiStatus);
-    EXPECT_EQ(0, shorter.request.commandStatus);
-    EXPECT_EQ(2u, DriveCommands());
+    for (const Sim::ScsiReply& transient :
+         {Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)), Sim::CheckCondition(Sim::FixedSense(0x0B, 0x47, 0x00)),
+          Sim::ScsiReply{0x08, {}, {}, 0, 0, 0}}) {
+        const std::size_t before = DriveCommands();
+        drive->QueueReply(transient);
+        ScsiRead failed(driveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
+        EXPECT_TRUE(failed.Send(false, false));
+        EXPECT_EQ(transient.status, failed.request.scsiStatus);
+        ScsiRead shorter(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+        EXPECT_TRUE(shorter.Send(false, false));
+        EXPECT_EQ(0, shorter.request.scsiStatus);
+        EXPECT_EQ(0, shorter.request.commandStatus);
+        EXPECT_EQ(before + 2, DriveCommands());
+        EmptyCacheFor(controllerHandle);
+    }
 
     // A transport failure is not stored either.
     sim.FailPath("/dev/tlrix/c0d0", ENXIO, Sim::PATH_OPEN);
@@ -198,6 +204,51 @@ TEST_F(CommandCacheTest, FailedReadsAreNeverStored)
     EXPECT_NE(0u, lost.request.lowLevelStatus);
     BmicRead unreachable(0x14, 64);
     EXPECT_FALSE(ProcessBMICCommand(controllerHandle, unreachable.request, false, false));
+}
+
+// A device refuses an unsupported page or command the same way each time:
+// the refusal is kept and given again, with its status and sense and none
+// of the first caller's buffer, but only for a read of the length refused.
+TEST_F(CommandCacheTest, RefusalsAreKeptForTheVeryRead)
+{
+    drive->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x05, 0x24, 0x00)));
+    ScsiRead refused(driveHandle, {0x12, 1, 0x80, 0, 252, 0}, 252);
+    EXPECT_TRUE(refused.Send(false, false));
+    ScsiRead again(driveHandle, {0x12, 1, 0x80, 0, 252, 0}, 252);
+    std::fill(again.data.begin(), again.data.end(), 0x5A);
+    EXPECT_TRUE(again.Send(false, false));
+    EXPECT_EQ(1u, DriveCommands());
+    EXPECT_EQ(2, again.request.scsiStatus);
+    EXPECT_EQ(0x05, again.sense[2]);
+    EXPECT_EQ(0x24, again.sense[12]);
+    EXPECT_EQ(0u, again.request.transferred);
+    EXPECT_EQ(std::vector<std::uint8_t>(252, 0x5A), again.data);
+
+    // A read of another length asks the device (which answers it as it
+    // will: this one refuses the page itself).
+    ScsiRead shorter(driveHandle, {0x12, 1, 0x80, 0, 64, 0}, 64);
+    EXPECT_TRUE(shorter.Send(false, false));
+    EXPECT_EQ(2u, DriveCommands());
+
+    // The controller's invalid command status, and a data underrun (a good
+    // answer), are kept too.
+    Sim::ScsiReply invalid;
+    invalid.commandStatus = 4;
+    controller->QueueReply(invalid);
+    Sim::ScsiReply underrun;
+    underrun.data.assign(16, 0x33);
+    underrun.commandStatus = 2;
+    controller->QueueReply(underrun);
+    for (int pass = 0; pass < 2; ++pass) {
+        BmicRead unsupported(0xF7, 64);
+        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, unsupported.request, false, false));
+        EXPECT_EQ(4, unsupported.request.commandStatus);
+        BmicRead partial(0x14, 64);
+        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, partial.request, false, false));
+        EXPECT_EQ(2, partial.request.commandStatus);
+        EXPECT_EQ(0x33, partial.data[15]);
+    }
+    EXPECT_EQ(2u, ControllerReads());
 }
 
 TEST_F(CommandCacheTest, ScsiReadsOfOnePageMeetOnlyOnTheSameDevice)

@@ -1,0 +1,118 @@
+#pragma once
+
+// What one walk of sysfs, procfs and the other system files has seen. While
+// a walk is open, the file-system walker (FMItem and its kin) asks the
+// snapshot instead of the platform: each directory is listed once, each
+// entry's type comes from its directory's listing when the listing tells it
+// (a missing entry of a listed directory does not exist), each path is
+// lstat'ed, each link read and each file's first line read at most once,
+// and paths are resolved from those answers (only links are read as links).
+// Discovery entry points open a walk for their own work; a report operation
+// holds one open from its device selection to its end, so that everything
+// it reads of the system is read once.
+//
+// One snapshot serves every thread; it belongs to the platform that was
+// installed when it was made, and is made anew when another is installed.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sysmod/Platform.h"
+
+namespace Core {
+namespace SysMod {
+
+class FileSystemSnapshot {
+public:
+    // The snapshot of the open walk; null when no walk is open.
+    static std::shared_ptr<FileSystemSnapshot> Current();
+
+    // lstat: 0 and the status, or -1 and errno. An entry known from a
+    // listing has only its file type in st_mode (the rest zero).
+    int Lstat(const std::string& path, struct stat& status);
+    // The directory's entries in the platform's order; false and errno when
+    // it cannot be listed.
+    bool List(const std::string& path, std::vector<Platform::DirectoryEntry>& entries);
+    // Makes the listing of `listed` also the listing of `alias`, another
+    // name of the same directory (its resolved path).
+    void ShareListing(const std::string& listed, const std::string& alias);
+    // The link's target; false and errno when it is no link or cannot be read.
+    bool ReadLink(const std::string& path, std::string& target);
+    // realpath: the absolute path with every link, "." and ".." resolved;
+    // false and errno when a component is missing, not a directory, or the
+    // links loop.
+    bool RealPath(const std::string& path, std::string& resolved);
+
+    // A text worked out once per walk under `key` (a file's first line, a
+    // database lookup): the stored text, or what `work` returns, stored.
+    std::string Remembered(const std::string& key, const std::function<std::string()>& work);
+
+private:
+    friend class FileSystemWalk;
+    friend void ForgetFileSystemWalk();
+    explicit FileSystemSnapshot(std::uint64_t generation) : m_generation(generation) {}
+
+    struct Status {
+        int error = 0;  // errno of a failed lstat, else 0
+        struct stat status {};
+    };
+    struct Listing {
+        int error = 0;  // errno of a failed listing, else 0
+        std::vector<Platform::DirectoryEntry> entries;
+    };
+    struct Link {
+        int error = 0;
+        std::string target;
+    };
+
+    // Unlocked forms; the caller holds m_mutex.
+    Status StatusOf(const std::string& path);
+    Link LinkOf(const std::string& path);
+    bool Resolve(const std::string& path, std::string& resolved, int& error);
+
+    std::uint64_t m_generation;
+    std::mutex m_mutex;
+    std::map<std::string, Status> m_statuses;
+    std::map<std::string, Listing> m_listings;
+    std::map<std::string, Link> m_links;
+    std::map<std::string, std::pair<int, std::string>> m_resolved;  // errno (0: resolved) and the path
+    std::map<std::string, std::string> m_remembered;
+};
+
+// A walk, open for this object's lifetime. Walks nest: the outermost one
+// makes the snapshot and its end drops it.
+class FileSystemWalk {
+public:
+    FileSystemWalk() { BeginFileSystemWalk(); }
+    ~FileSystemWalk() { EndFileSystemWalk(); }
+    FileSystemWalk(const FileSystemWalk&) = delete;
+    FileSystemWalk& operator=(const FileSystemWalk&) = delete;
+
+    // The same without an object, for a walk that begins and ends in
+    // different places (a report operation).
+    static void BeginFileSystemWalk();
+    static void EndFileSystemWalk();
+};
+
+// The whole of a system file (a mount table), read once per walk while one
+// is open; empty when it cannot be read.
+std::string ReadSystemFile(const std::string& path);
+
+// Texts as one text for FileSystemSnapshot::Remembered (each after its
+// length and a colon), and back.
+std::string PackTexts(const std::vector<std::string>& texts);
+std::vector<std::string> UnpackTexts(const std::string& packed);
+
+// Throws away what the open walk has seen, so that it is read again (after
+// a command that may have changed the devices).
+void ForgetFileSystemWalk();
+
+}  // namespace SysMod
+}  // namespace Core
