@@ -359,6 +359,48 @@ TEST(FrontEnd, ReportSlotAndPathErrors)
 
 // A job whose archive cannot be built (a slot too long for a zip member
 // name) fails: the error, exit 1, and an existing file left as it was.
+// Every name the file system takes can be written, up to its longest: the
+// new file beside the target gets a shorter name when it needs one. A name
+// that is too long fails as it always did, leaving nothing behind.
+TEST(FrontEnd, LongestOutputNames)
+{
+    Scratch scratch;
+    long const longest = ::pathconf((scratch / ".").c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    auto const name = [&](long length, std::string const& end) {
+        return std::string(static_cast<std::size_t>(length) - end.size(), 'r') + end;
+    };
+    struct Case {
+        Strings arguments;  // the file name follows them
+        std::string file;
+    };
+    for (Case const& c : {Case{{"-kvr", "-f"}, name(longest, ".zip")}, Case{{"-kvr", "-f"}, name(245, ".zip")},
+                          Case{{"-ssd", "-f"}, name(longest - 10, "")}, Case{{"-kvr", "-txt", "-f"}, name(longest, "")},
+                          Case{{"-logs", "-f"}, name(longest, ".zip")}}) {
+        SCOPED_TRACE(c.arguments[0] + " " + std::to_string(c.file.size()));
+        Scratch folder;
+        Strings arguments = c.arguments;
+        arguments.push_back(folder / c.file);
+        Scenario setup;
+        setup.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
+        Outcome const run = runFrontEnd(arguments, setup);
+        EXPECT_EQ(run.code, 0) << run.out;
+        std::string const written = c.arguments[0] == "-ssd" ? c.file + ".zip" : c.file;
+        EXPECT_EQ(folder.files(), Strings{written});
+    }
+
+    std::string const tooLong = scratch / name(longest + 1, ".zip");
+    Outcome const report = runFrontEnd({"-kvr", "-f", tooLong});
+    EXPECT_EQ(report.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    EXPECT_EQ(report.code, 1);
+    Outcome const text = runFrontEnd({"-kvr", "-txt", "-f", tooLong});
+    EXPECT_EQ(text.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    Outcome const logs = runFrontEnd({"-logs", "-f", tooLong});
+    EXPECT_EQ(logs.out, HEADER + "Error: Unable to create output file at the location provided.\n");
+    EXPECT_EQ(logs.code, 1);
+    EXPECT_EQ(scratch.files(), Strings{});
+}
+
 TEST(FrontEnd, FailedReportJob)
 {
     Scratch scratch;
