@@ -158,6 +158,14 @@ TEST(FrontEnd, NoCommandListsTheDiagnosableDevices)
     Outcome const none = runFrontEnd({}, empty);
     EXPECT_EQ(none.out, USAGE + "No diagnosable devices found.\n");
     EXPECT_EQ(none.code, 0);
+
+    // A slot text that would clear the terminal's screen reaches it replaced.
+    Scenario escape;
+    escape.machine.slot = "3\x1b[2J\r";
+    Outcome const cleaned = runFrontEnd({}, escape);
+    EXPECT_NE(cleaned.out.find("   Vela Array Osprel 12 in Slot 3\xEF\xBF\xBD[2J\xEF\xBF\xBD\n"), std::string::npos)
+        << cleaned.out;
+    EXPECT_EQ(cleaned.out.find('\x1b'), std::string::npos);
 }
 
 TEST(FrontEnd, LogsArchive)

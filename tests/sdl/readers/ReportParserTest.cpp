@@ -244,22 +244,25 @@ TEST(ReportParser, TallyManagerLineKeepsTheTimeGenerated)
     EXPECT_EQ(eventLog("3.3", "Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.json);
 }
 
-TEST(ReportParser, HostileNamesStayValidJSON)
+// Names with control characters, quotes and bytes that are not UTF-8 reach
+// both texts cleaned, and the JSON stays valid.
+TEST(ReportParser, HostileNamesAreShownCleaned)
 {
     Options options;
-    options.firstName = "Kestrel \"Q\" \\ \x01\t\0x \xff\xc0\x80 end"s;
+    options.firstName = "Kestrel \"Q\" \\ \x01\t\0x \xff\xc0\x80 \x1b[2J end"s;
     options.firstDevices = {"Drive \"A\"", "\\B\x1f"};
+    std::string const R = "\xEF\xBF\xBD";
     Outputs const out = parse(report(options));
     ASSERT_TRUE(out.parsed) << out.errorText;
-    // The plain text takes a value up to its first NUL byte.
-    EXPECT_EQ(info("Kestrel \"Q\" \\ \x01\t", "Drive \"A\",\\B\x1f"), out.info);
-    EXPECT_EQ(eventLog("", "Kestrel \\\"Q\\\" \\\\ \\u0001\\u0009\\u0000x \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end",
-                       "Drive \\\"A\\\",\\\\B\\u001f"),
+    EXPECT_EQ(info("Kestrel \"Q\" \\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
+                   "Drive \"A\",\\B" + R),
+              out.info);
+    EXPECT_EQ(eventLog("", "Kestrel \\\"Q\\\" \\\\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
+                       "Drive \\\"A\\\",\\\\B" + R),
               out.json);
-    if (!haveJq())
-        GTEST_SKIP() << "jq is not installed (scripts/install-deps.sh installs it)";
-    EXPECT_EQ("Kestrel \"Q\" \\ \x01\t\0x \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end"s,
-              jq(out.json, ".RISData.ControllerList[0].Name"));
+    if (haveJq())
+        EXPECT_EQ("Kestrel \"Q\" \\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
+                  jq(out.json, ".RISData.ControllerList[0].Name"));
 }
 
 TEST(ReportParser, HeadersThatFail)
