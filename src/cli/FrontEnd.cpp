@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/OutputFile.h"
+#include "common/CleanText.h"
 #include "common/OutputStreamToConsole.h"
 #include "sdl/CommandLineTables.h"
 #include "sdl/DiagDevices.h"
@@ -67,7 +68,8 @@ int listDevices()
         std::map<std::string, std::string> const details = TVKSDL::SDLGetDeviceDetails();
         auto const label = details.find("LABEL");
         if (label != details.end()) {
-            print("   " + label->second + "\n");
+            // A device's or the PCI ID database's text: never raw to a terminal.
+            print("   " + Common::CleanText(label->second) + "\n");
         }
     }
     return EXIT_OK;

@@ -71,14 +71,42 @@ void clearPending()
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+char const TEMPORARY_SUFFIX[] = ".partXXXXXX";
+
+// The template of the new file beside `target`: the target's name and
+// TEMPORARY_SUFFIX, with the name cut (at a character boundary) when the
+// two together would be longer than the folder's file system takes, so that
+// every name it accepts can be written. A name too long in itself is left
+// whole: it cannot be written, and the new file fails as it always did.
+std::string temporaryTemplate(std::string const& target)
+{
+    std::size_t const slash = target.rfind('/');
+    std::size_t const start = slash == std::string::npos ? 0 : slash + 1;
+    std::string const folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) {
+        limit = 255;
+    }
+    std::size_t const suffix = sizeof TEMPORARY_SUFFIX - 1;
+    std::size_t const length = target.size() - start;
+    std::size_t const longest = static_cast<std::size_t>(limit);
+    if (length + suffix <= longest || length > longest || longest <= suffix) {
+        return target + TEMPORARY_SUFFIX;
+    }
+    std::size_t cut = start + longest - suffix;
+    // Not inside a UTF-8 sequence: back over its continuation bytes.
+    while (cut > start && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return target.substr(0, cut) + TEMPORARY_SUFFIX;
+}
+
 } // namespace
 
 OutputFile::OutputFile(std::string target) : m_target(std::move(target))
 {
-    std::vector<char> name(m_target.begin(), m_target.end());
-    for (char const c : std::string(".partXXXXXX")) {
-        name.push_back(c);
-    }
+    std::string const pattern = temporaryTemplate(m_target);
+    std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int const descriptor = ::mkstemp(name.data());
     if (descriptor < 0) {

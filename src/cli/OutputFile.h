@@ -1,8 +1,9 @@
 #pragma once
 
 // An output file written in full or not at all: the bytes go to a new file
-// beside the target, which replaces the target only once everything was
-// written. Until then an existing file of that name stays as it was; a file
+// beside the target (its name and ".part" with six random characters, the
+// name cut where the two would pass the file system's longest name), which
+// replaces the target only once everything was written. Until then an existing file of that name stays as it was; a file
 // that is dropped (or never committed) leaves nothing behind, nor does one
 // whose program is ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT (unless the
 // signal was set to something other than its default before the first

@@ -1,5 +1,10 @@
 #include "common/Compression.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,26 +26,154 @@ namespace Common::Compression
             bool failed = false;
         };
 
+        // An archive file on disk, read through a descriptor of its own at
+        // a position of its own (pread), so that two handles on one file
+        // never disturb each other.
+        struct ArchiveFile
+        {
+            int descriptor = -1;
+            unsigned long long size = 0;
+            unsigned long long position = 0;
+            bool failed = false;
+        };
+
         struct UnZipHandle
         {
             unzFile unzip = nullptr;
             unsigned long long archiveSize = 0;
+            std::unique_ptr<ArchiveFile> file;   // null for an image in memory
         };
 
         // Deflate never expands data more than about 1032 to 1.
         constexpr unsigned long long MaxDeflateRatio = 1032;
 
-        // The size of a file on disk, 0 when it cannot be measured.
-        unsigned long long fileSize(char const* path)
+        // The piece in which members are inflated for UnZipReadPieces.
+        constexpr unsigned int ReadPiece = 65536;
+
+        // A descriptor for reading the regular file at path, or -1. Anything
+        // else (a pipe, a device node, a folder, a socket) is refused before
+        // it is opened, and once more on the descriptor (it may have been
+        // swapped in between): opening it could block or reach a device.
+        int openRegularFile(char const* path, unsigned long long& size)
         {
-            std::FILE* file = std::fopen(path, "rb");
-            if (file == nullptr)
+            struct stat status {};
+            if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+                return -1;
+            int const descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (descriptor < 0)
+                return -1;
+            if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
+            {
+                ::close(descriptor);
+                return -1;
+            }
+            size = static_cast<unsigned long long>(status.st_size);
+            return descriptor;
+        }
+
+        // The zip library's file callbacks over an ArchiveFile (the opaque
+        // pointer, which is also the stream handle).
+        voidpf ZCALLBACK archiveOpen(voidpf opaque, void const*, int mode)
+        {
+            auto* file = static_cast<ArchiveFile*>(opaque);
+            bool const readOnly = (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ;
+            return file != nullptr && file->descriptor >= 0 && readOnly ? file : nullptr;
+        }
+
+        uLong ZCALLBACK archiveRead(voidpf, voidpf stream, void* buffer, uLong size)
+        {
+            auto* file = static_cast<ArchiveFile*>(stream);
+            if (file == nullptr || buffer == nullptr)
                 return 0;
-            long long size = 0;
-            if (fseeko(file, 0, SEEK_END) == 0)
-                size = ftello(file);
-            std::fclose(file);
-            return size > 0 ? static_cast<unsigned long long>(size) : 0;
+            uLong done = 0;
+            while (done < size)
+            {
+                ssize_t const got = ::pread(file->descriptor, static_cast<char*>(buffer) + done, size - done,
+                                            static_cast<off_t>(file->position));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    file->failed = true;
+                if (got <= 0)
+                    break;
+                done += static_cast<uLong>(got);
+                file->position += static_cast<unsigned long long>(got);
+            }
+            return done;
+        }
+
+        uLong ZCALLBACK archiveWrite(voidpf, voidpf, void const*, uLong)
+        {
+            return 0;
+        }
+
+        ZPOS64_T ZCALLBACK archiveTell(voidpf, voidpf stream)
+        {
+            auto* file = static_cast<ArchiveFile*>(stream);
+            return file == nullptr ? static_cast<ZPOS64_T>(-1) : file->position;
+        }
+
+        long ZCALLBACK archiveSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+        {
+            auto* file = static_cast<ArchiveFile*>(stream);
+            if (file == nullptr)
+                return -1;
+            unsigned long long base = 0;
+            if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+                base = file->position;
+            else if (origin == ZLIB_FILEFUNC_SEEK_END)
+                base = file->size;
+            else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+                return -1;
+            file->position = base + offset;
+            return 0;
+        }
+
+        int ZCALLBACK archiveClose(voidpf, voidpf stream)
+        {
+            auto* file = static_cast<ArchiveFile*>(stream);
+            if (file == nullptr || file->descriptor < 0)
+                return -1;
+            ::close(file->descriptor);
+            file->descriptor = -1;
+            return 0;
+        }
+
+        int ZCALLBACK archiveError(voidpf, voidpf stream)
+        {
+            auto* file = static_cast<ArchiveFile*>(stream);
+            return file == nullptr || file->failed ? 1 : 0;
+        }
+
+        // An unzip handle over the open descriptor (taken over: closed on
+        // failure and when the handle is closed); null when the file is no
+        // archive.
+        UnZipHandle* openArchiveFile(int descriptor, unsigned long long size)
+        {
+            auto file = std::make_unique<ArchiveFile>();
+            file->descriptor = descriptor;
+            file->size = size;
+            zlib_filefunc64_def functions{};
+            functions.zopen64_file = archiveOpen;
+            functions.zread_file = archiveRead;
+            functions.zwrite_file = archiveWrite;
+            functions.ztell64_file = archiveTell;
+            functions.zseek64_file = archiveSeek;
+            functions.zclose_file = archiveClose;
+            functions.zerror_file = archiveError;
+            functions.opaque = file.get();
+            unzFile unzip = unzOpen2_64("", &functions);
+            if (unzip == nullptr)
+            {
+                if (file->descriptor >= 0)
+                    ::close(file->descriptor);
+                return nullptr;
+            }
+            auto* handle = new UnZipHandle;
+            handle->unzip = unzip;
+            handle->archiveSize = size;
+            handle->file = std::move(file);
+            return handle;
         }
 
         // The broken-down local time of the value, clamped to what a zip
@@ -186,13 +319,22 @@ namespace Common::Compression
     {
         if (path == nullptr)
             return nullptr;
-        unzFile unzip = unzOpen(path);
-        if (unzip == nullptr)
+        unsigned long long size = 0;
+        int const descriptor = openRegularFile(path, size);
+        if (descriptor < 0)
             return nullptr;
-        auto* handle = new UnZipHandle;
-        handle->unzip = unzip;
-        handle->archiveSize = fileSize(path);
-        return handle;
+        return openArchiveFile(descriptor, size);
+    }
+
+    void* UnZipOpenAgain(void* opaque)
+    {
+        auto* handle = static_cast<UnZipHandle*>(opaque);
+        if (handle == nullptr || !handle->file || handle->file->descriptor < 0)
+            return nullptr;
+        int const descriptor = ::fcntl(handle->file->descriptor, F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0)
+            return nullptr;
+        return openArchiveFile(descriptor, handle->file->size);
     }
 
     void* UnZipOpen(_ZipInMemoryFile& image)
@@ -246,6 +388,40 @@ namespace Common::Compression
         return ok;
     }
 
+    bool UnZipReadPieces(void* opaque, char const* name,
+                         std::function<bool(unsigned char const* bytes, std::size_t count)> const& take)
+    {
+        auto* handle = static_cast<UnZipHandle*>(opaque);
+        unz_file_info64 info{};
+        if (!locate(handle, name) ||
+            unzGetCurrentFileInfo64(handle->unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        if (unzOpenCurrentFile(handle->unzip) != UNZ_OK)
+            return false;
+        std::unique_ptr<unsigned char[]> piece(new unsigned char[ReadPiece]);
+        bool ok = true;
+        unsigned long long done = 0;
+        for (;;)
+        {
+            int const read = unzReadCurrentFile(handle->unzip, piece.get(), ReadPiece);
+            if (read < 0)
+                ok = false;
+            if (read <= 0)
+                break;
+            done += static_cast<unsigned long long>(read);
+            if (!take(piece.get(), static_cast<std::size_t>(read)))
+            {
+                ok = false;
+                break;
+            }
+        }
+        // The library checks the CRC only of a member read to its stated
+        // end; a stream that ends before it is as damaged as a wrong CRC.
+        if (unzCloseCurrentFile(handle->unzip) != UNZ_OK)
+            ok = false;
+        return ok && done == info.uncompressed_size;
+    }
+
     int UnZipListFiles(void* opaque, Common::list<std::string>& names)
     {
         names.clear();
@@ -281,6 +457,19 @@ namespace Common::Compression
         if (data == nullptr)
             return static_cast<unsigned int>(adler32(0L, Z_NULL, 0));
         return static_cast<unsigned int>(adler32(adler32(0L, Z_NULL, 0), data, length));
+    }
+
+    unsigned int UpdateChecksum(unsigned int checksum, unsigned char const* data, std::size_t length)
+    {
+        uLong value = checksum;
+        while (data != nullptr && length > 0)
+        {
+            uInt const piece = length > (1u << 30) ? (1u << 30) : static_cast<uInt>(length);
+            value = adler32(value, data, piece);
+            data += piece;
+            length -= piece;
+        }
+        return static_cast<unsigned int>(value);
     }
 
     unsigned int GenerateChecksum(char const* path)

@@ -4,6 +4,8 @@
 // every function accepts a null handle quietly.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "common/InputStream.h"
@@ -34,9 +36,14 @@ namespace Common::Compression
     bool ZipClose(void* handle);
 
     // Opens an archive for reading; null when it cannot be opened or is not
-    // an archive.
+    // an archive. Only a regular file is opened: a pipe, a device node, a
+    // folder or a socket is refused at once, without being opened.
     void* UnZipOpen(char const* path);
     void* UnZipOpen(_ZipInMemoryFile& image);
+    // A second, independent handle on the same archive file as `handle`
+    // (its own current member and position), so that one member can be read
+    // while another is open; null for an image or a null handle.
+    void* UnZipOpenAgain(void* handle);
 
     // Finds the member by its exact name (case-sensitive) and stores its
     // uncompressed size. False (size untouched) when the handle is null, the
@@ -51,6 +58,14 @@ namespace Common::Compression
     // library error (a checksum mismatch of a wholly read member is an error).
     bool UnZipRead(void* handle, char const* name, _ZipDataStream const& buffer);
 
+    // Finds the member by its exact name and inflates it in pieces of at
+    // most 64 KiB, handing each piece to `take` in order, so that memory
+    // stays the same whatever the member's size. True when the member was
+    // found and read to its stated end without a library error (its CRC
+    // checked); false otherwise, or as soon as `take` answers false.
+    bool UnZipReadPieces(void* handle, char const* name,
+                         std::function<bool(unsigned char const* bytes, std::size_t count)> const& take);
+
     // Empties names, then appends every member's name in archive order.
     // Returns the library's status of its last step: UNZ_END_OF_LIST_OF_FILE
     // (-100) after a complete listing, otherwise the error that stopped it
@@ -62,6 +77,10 @@ namespace Common::Compression
 
     // Adler-32 of the bytes (zlib adler32 from its initial value 1).
     unsigned int GenerateChecksum(unsigned char* data, unsigned int length);
+    // The Adler-32 `checksum` of some bytes carried on over `length` more:
+    // GenerateChecksum of a text equals UpdateChecksum over its pieces in
+    // order, starting from GenerateChecksum(nullptr, 0) (the value 1).
+    unsigned int UpdateChecksum(unsigned int checksum, unsigned char const* data, std::size_t length);
     // Adler-32 of a whole file; 0 when it cannot be opened, is empty or
     // yields no bytes.
     unsigned int GenerateChecksum(char const* path);

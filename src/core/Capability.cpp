@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "common/CleanText.h"
 #include "core/MIRTModVocabulary.h"
 
 namespace Core {
@@ -178,7 +179,7 @@ std::string Capability::getAttrs(Ptr node, unsigned int depth) const
     std::string maximum;
     for (auto it = node->beginAttribute(); it != node->endAttribute(); ++it) {
         std::string const& name = it->first;
-        std::string valueText = it->second.value.toString();
+        std::string valueText = Common::CleanText(it->second.value.toString());
         if (name == ATTR_NAME_DEFAULT_VALUE && valueText == ATTR_VALUE_DEFAULT_VALUE_TRUE) {
             isDefault = true;
         }

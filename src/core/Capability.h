@@ -84,8 +84,9 @@ public:
     // attributes and order.
     Ptr clone() const;
 
-    // The text of every node below this one, one line each, ended by "\n";
-    // the empty text for a node without children. Each level adds `indent`
+    // The text of every node below this one, one line each, ended by "\n"
+    // (values cleaned, Common::CleanText); the empty text for a node
+    // without children. Each level adds `indent`
     // to the depth; a line is indented by three blanks per unit of depth.
     std::string getCapsTree(int indent) const;
 

@@ -58,7 +58,8 @@ public:
     // operations offered with their argument descriptions (values of password
     // arguments masked), the operations refused with their reasons, and the
     // associations. Returns the text; nothing fails (missing attributes read
-    // as empty texts). The listing itself is made under the tree's lock.
+    // as empty texts). Every text a device or the system gave is cleaned
+    // (Common::CleanText). The listing itself is made under the tree's lock.
     std::string DumpOperations();
 
     // The text followed by one server section per device.
@@ -94,8 +95,8 @@ std::string readableText(std::string const& text);
 // The operation name without "OPERATION_", as words.
 void TranslateOperation(std::string const& operation, std::string& readable);
 
-// The attribute name without "ATTR_NAME_", as words; the value HTML-escaped,
-// and, when it carries the name's own value prefix ("ATTR_NAME_X" ->
+// The attribute name without "ATTR_NAME_", as words; the value cleaned
+// (Common::CleanText) and HTML-escaped, and, when it carries the name's own value prefix ("ATTR_NAME_X" ->
 // "ATTR_VALUE_X_"), without it and as words.
 void TranslateAttribute(std::string const& name, std::string const& value, std::string& readableName,
                         std::string& readableValue);

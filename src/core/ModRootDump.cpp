@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/CleanText.h"
 #include "common/ScopedMutexLock.h"
 #include "common/Time.h"
 #include "core/Capability.h"
@@ -174,7 +175,7 @@ void TranslateOperation(std::string const& operation, std::string& readable)
 void TranslateAttribute(std::string const& name, std::string const& value, std::string& readableName,
                         std::string& readableValue)
 {
-    std::string escaped = value;
+    std::string escaped = Common::CleanText(value);
     EscapeHTML(escaped);
 
     std::string bareName = name;
@@ -216,7 +217,7 @@ std::string ModRoot::DumpOperations()
 std::string ModRoot::DumpServer(Common::list<DevicePtr>& servers, std::string text)
 {
     for (auto it = servers.begin(); it != servers.end(); ++it) {
-        std::string const product = (*it)->getValueFor(ATTR_NAME_PRODUCT_NAME);
+        std::string const product = Common::CleanText((*it)->getValueFor(ATTR_NAME_PRODUCT_NAME));
         text += "Server:    " + product + " \n" + std::string(64, '=') + "\n\n";
         text += "Server Attributes\n" + std::string(21, '-') + "\n";
         text += PrintAttributes(*it, product, std::string(), "Server");
@@ -228,8 +229,8 @@ std::string ModRoot::DumpServer(Common::list<DevicePtr>& servers, std::string te
 std::string ModRoot::DumpListItems(Common::list<DevicePtr>& controllers, std::string text)
 {
     for (auto it = controllers.begin(); it != controllers.end(); ++it) {
-        std::string const marketingName = (*it)->getValueFor(ATTR_NAME_MARKETING_NAME);
-        std::string const slot = (*it)->getValueFor(ATTR_NAME_SLOT);
+        std::string const marketingName = Common::CleanText((*it)->getValueFor(ATTR_NAME_MARKETING_NAME));
+        std::string const slot = Common::CleanText((*it)->getValueFor(ATTR_NAME_SLOT));
         std::string header = "Controller:    " + marketingName + "\tSlot:" + slot;
         text += "\n" + std::string(80, '=') + "\n";
         text += header + "\n\n";
@@ -265,7 +266,7 @@ std::string ModRoot::PrintAttributes(DevicePtr device, std::string const& name, 
                 NSPReplace(association, "ASSOCIATION_", "");
                 text += "\t\t" + readableText(association) + "\n";
                 for (auto d = (*a)->beginDevice(); d != (*a)->endDevice(); ++d) {
-                    text += "\t\t\t" + (*d)->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID) + "\n";
+                    text += "\t\t\t" + Common::CleanText((*d)->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)) + "\n";
                 }
             }
             text += "\n";
@@ -321,7 +322,7 @@ std::string ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& he
             text += "\t\t" + operation + " :\t" + reason + "\n";
             std::string const comment = (*it)->getValueFor(Core::FilterReturn::ATTR_NAME_UNAVAILABLE_REASON_COMMENT);
             if (!comment.empty()) {
-                text += "\t\t\tComment: " + comment + "\n";
+                text += "\t\t\tComment: " + Common::CleanText(comment) + "\n";
             }
         }
         text += "\n\n";

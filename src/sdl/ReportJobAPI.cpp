@@ -1,13 +1,12 @@
 #include "sdl/ReportJobAPI.h"
 
-#include <cstring>
-
 #include "common/SharedPtr.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/job/ReportOpener.h"
 #include "sdl/job/SDReportHelper.h"
 #include "sdl/readers/ReportParser.h"
-#include "sdl/readers/TextReportScanner.h"
+#include "sdl/readers/ReportTreeScanner.h"
+#include "sdl/report/Property.h"
 
 namespace TVKSDL {
 
@@ -61,17 +60,19 @@ bool jobEnded()
     return true;
 }
 
+// The controllers and their RIS sections are read from the finished
+// report's tree, never found by a marker in its text: no text a device or
+// the PCI ID database put into the report can add or hide a controller.
 void writeRIS(Common::OutputStream& stream, bool eventLog)
 {
-    std::string const text = SDLGetFormattedReportContents(SDLOutputText);
-    if (text.empty()) {
+    if (!jobEnded()) {
         return;
     }
-    Common::shared_ptr<unsigned char> buffer(new unsigned char[text.size()],
-                                             [](unsigned char* bytes) { delete[] bytes; });
-    std::memcpy(buffer.get(), text.data(), text.size());
-    Common::shared_ptr<TVKSDL_PRIVATE::ReportScanner> scanner(
-        new TVKSDL_PRIVATE::TextReportScanner(buffer, static_cast<unsigned long>(text.size())));
+    TVKSDL_PRIVATE::PropertyPtr const root = TVKSDL_PRIVATE::PropertyFactory::pRoot("");
+    if (!root || root->beginChild() == root->endChild()) {
+        return;
+    }
+    Common::shared_ptr<TVKSDL_PRIVATE::ReportScanner> scanner(new TVKSDL_PRIVATE::ReportTreeScanner(root));
     TVKSDL_PRIVATE::ReportParser parser(scanner);
     if (!parser.ParseReport()) {
         return;

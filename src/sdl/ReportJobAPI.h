@@ -66,8 +66,10 @@ std::string SDLGetFormattedReportContents(EDiagOutputType type);
 // the stream.
 Common::OutputStream& SDLGetCompleteReportContents(Common::OutputStream& stream);
 // The controller-information summary, or the controllers' event logs as
-// JSON, read out of the last report's text; nothing when that text is empty
-// or does not parse.
+// JSON, read out of the last report's tree (ReportTreeScanner: controllers
+// and sections by the tree's structure, values as the text report shows
+// them); nothing while a job runs, when the report is empty or when its
+// header does not parse.
 void SDLGetRISInfo(Common::OutputStream& stream);
 void SDLGetRISLogs(Common::OutputStream& stream);
 

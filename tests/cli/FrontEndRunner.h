@@ -5,6 +5,7 @@
 // piped back: its text and its exit code.
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ namespace FrontEndTest {
 struct Outcome {
     int code = -1;
     std::string out;
+    // The child's peak resident set, in kilobytes.
+    long peakKilobytes = 0;
 };
 
 struct Scenario {
@@ -59,7 +62,9 @@ inline Outcome inChild(std::function<int()> const& work)
     }
     ::close(pipe[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }

@@ -2,10 +2,15 @@
 // files it writes and its exit codes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include <algorithm>
+#include <memory>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -153,6 +158,14 @@ TEST(FrontEnd, NoCommandListsTheDiagnosableDevices)
     Outcome const none = runFrontEnd({}, empty);
     EXPECT_EQ(none.out, USAGE + "No diagnosable devices found.\n");
     EXPECT_EQ(none.code, 0);
+
+    // A slot text that would clear the terminal's screen reaches it replaced.
+    Scenario escape;
+    escape.machine.slot = "3\x1b[2J\r";
+    Outcome const cleaned = runFrontEnd({}, escape);
+    EXPECT_NE(cleaned.out.find("   Vela Array Osprel 12 in Slot 3\xEF\xBF\xBD[2J\xEF\xBF\xBD\n"), std::string::npos)
+        << cleaned.out;
+    EXPECT_EQ(cleaned.out.find('\x1b'), std::string::npos);
 }
 
 TEST(FrontEnd, LogsArchive)
@@ -354,6 +367,48 @@ TEST(FrontEnd, ReportSlotAndPathErrors)
 
 // A job whose archive cannot be built (a slot too long for a zip member
 // name) fails: the error, exit 1, and an existing file left as it was.
+// Every name the file system takes can be written, up to its longest: the
+// new file beside the target gets a shorter name when it needs one. A name
+// that is too long fails as it always did, leaving nothing behind.
+TEST(FrontEnd, LongestOutputNames)
+{
+    Scratch scratch;
+    long const longest = ::pathconf((scratch / ".").c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    auto const name = [&](long length, std::string const& end) {
+        return std::string(static_cast<std::size_t>(length) - end.size(), 'r') + end;
+    };
+    struct Case {
+        Strings arguments;  // the file name follows them
+        std::string file;
+    };
+    for (Case const& c : {Case{{"-kvr", "-f"}, name(longest, ".zip")}, Case{{"-kvr", "-f"}, name(245, ".zip")},
+                          Case{{"-ssd", "-f"}, name(longest - 10, "")}, Case{{"-kvr", "-txt", "-f"}, name(longest, "")},
+                          Case{{"-logs", "-f"}, name(longest, ".zip")}}) {
+        SCOPED_TRACE(c.arguments[0] + " " + std::to_string(c.file.size()));
+        Scratch folder;
+        Strings arguments = c.arguments;
+        arguments.push_back(folder / c.file);
+        Scenario setup;
+        setup.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
+        Outcome const run = runFrontEnd(arguments, setup);
+        EXPECT_EQ(run.code, 0) << run.out;
+        std::string const written = c.arguments[0] == "-ssd" ? c.file + ".zip" : c.file;
+        EXPECT_EQ(folder.files(), Strings{written});
+    }
+
+    std::string const tooLong = scratch / name(longest + 1, ".zip");
+    Outcome const report = runFrontEnd({"-kvr", "-f", tooLong});
+    EXPECT_EQ(report.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    EXPECT_EQ(report.code, 1);
+    Outcome const text = runFrontEnd({"-kvr", "-txt", "-f", tooLong});
+    EXPECT_EQ(text.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    Outcome const logs = runFrontEnd({"-logs", "-f", tooLong});
+    EXPECT_EQ(logs.out, HEADER + "Error: Unable to create output file at the location provided.\n");
+    EXPECT_EQ(logs.code, 1);
+    EXPECT_EQ(scratch.files(), Strings{});
+}
+
 TEST(FrontEnd, FailedReportJob)
 {
     Scratch scratch;
@@ -375,6 +430,63 @@ TEST(FrontEnd, FailedReportJob)
 
     EXPECT_EQ(fileText(archive), "earlier");
     EXPECT_EQ(scratch.files(), Strings{"out.zip"});
+}
+
+// Anything but a regular file is no archive, answered at once: opening a
+// pipe would wait for a writer, and a device node is never opened.
+TEST(FrontEnd, ValidationRefusesWhatIsNoRegularFile)
+{
+    Scratch scratch;
+    ASSERT_EQ(::mkfifo((scratch / "pipe.zip").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((scratch / "folder.zip").c_str(), 0700), 0);
+    Scenario watchdog;
+    // A run that blocks is ended, and fails, instead of hanging the test.
+    watchdog.before = [] { ::alarm(30); };
+    for (std::string const& path : {scratch / "pipe.zip", scratch / "folder.zip", std::string("/dev/zero")}) {
+        Outcome const run = runFrontEnd({"-val", "-v", "-f", path}, watchdog);
+        EXPECT_EQ(run.code, 2) << path;
+        EXPECT_EQ(run.out, HEADER + "Report File cannot be validated: The report file is not a ZIP archive.\n")
+            << path;
+    }
+}
+
+// An archive whose member inflates to far more than the archive holds is
+// checked in pieces: its checksum matches, and memory stays where the
+// check of a small archive leaves it.
+TEST(FrontEnd, ValidationMemoryStaysBounded)
+{
+    Scratch scratch;
+    unsigned long long const size = 512ull << 20;
+    std::string const piece(1u << 20, '\0');
+    zipFile const zip = zipOpen((scratch / "bomb.zip").c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zip, "KVRReport.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9),
+              ZIP_OK);
+    unsigned int checksum = Common::Compression::GenerateChecksum(nullptr, 0);
+    for (unsigned long long written = 0; written < size; written += piece.size()) {
+        ASSERT_EQ(zipWriteInFileInZip(zip, piece.data(), static_cast<unsigned>(piece.size())), ZIP_OK);
+        checksum = Common::Compression::UpdateChecksum(
+            checksum, reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
+    }
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    char line[64];
+    std::snprintf(line, sizeof line, "KVRReport.txt:%08llX:%08X;\r\n", size, checksum);
+    ASSERT_EQ(zipOpenNewFileInZip(zip, "report.checksum", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, line, static_cast<unsigned>(std::strlen(line))), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    struct stat status {};
+    ASSERT_EQ(::stat((scratch / "bomb.zip").c_str(), &status), 0);
+    ASSERT_LT(status.st_size, 2 << 20);
+
+    writeArchive(scratch / "small.zip", {{"a.txt", "text"}, {"report.checksum", "a.txt:00000004:046701C6;\r\n"}});
+    Outcome const small = runFrontEnd({"-val", "-f", scratch / "small.zip"});
+    EXPECT_EQ(small.code, 0);
+    Outcome const bomb = runFrontEnd({"-val", "-f", scratch / "bomb.zip"});
+    EXPECT_EQ(bomb.code, 0);
+    EXPECT_LT(bomb.peakKilobytes - small.peakKilobytes, 64 * 1024) << small.peakKilobytes;
 }
 
 TEST(FrontEnd, ValidationCodes)

@@ -1126,7 +1126,7 @@ class HostileStrings(Case):
         run = self.dravix("hostile", "-kvr", "-f", "hostile")
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkReportArchive("hostile.zip")
-        self.assertIn(("HBA", 'Dravsim <SAS> & "HBA"'), self.devices(contents["KVRReport.xml"]))
+        self.assertIn(("HBA", 'Dravsim <SAS> & "HBA": Identify Controller'), self.devices(contents["KVRReport.xml"]))
         # The drives' unit serial numbers as their pages hold them (NUL,
         # markup, quotes, ampersands), read back from the well-formed XML.
         root = ElementTree.fromstring(contents["KVRReport.xml"])
@@ -1150,6 +1150,64 @@ class HostileStrings(Case):
         self.assertEqual((run.out, run.code), (HEADER, 0))
         code, output = self.tool(SCANNER, self.path("hostile.txt"))
         self.assertEqual(code, 0, output)
+
+    # Control characters a writer may put in its own line ends and layout.
+    LAYOUT = {"\r", "\n", "\t"}
+
+    def assertShownCleaned(self, name, data, crlf):
+        """data is UTF-8 without a control character but the writer's own
+        line ends (CR LF only with crlf) and tabs: no device text came
+        through unreplaced."""
+        try:
+            text = data.decode("utf-8")
+        except UnicodeDecodeError as error:
+            self.fail("%s: %s" % (name, error))
+        controls = sorted({"%02X" % ord(c) for c in text
+                           if (ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F) and c not in self.LAYOUT})
+        self.assertEqual(controls, [], name)
+        self.assertNotIn("\x1b", text, name)
+        self.assertEqual(re.findall(r"\r(?!\n)", text), [], name)
+        if crlf:
+            self.assertEqual(re.findall(r"(?<!\r)\n", text), [], name)
+
+    def test_device_text_reaches_no_output_unreplaced(self):
+        """CR LF, a clear-screen sequence and bytes that are not UTF-8 in a
+        SEP's product, an NVMe serial and the controller's serial number come
+        out replaced in every output and on the console; the adapter named
+        like a controller's identify section adds no controller to the
+        controller information or the event logs."""
+        outputs = {}
+        for arguments in (["-kvr", "-f", "hostile"], ["-ssd", "-f", "ssd"], ["-kvr", "-txt"], ["-ctrlinfo"],
+                          ["-eventlog"], []):
+            run = self.dravix("hostile", *arguments)
+            self.assertEqual(run.code, 0, arguments)
+            out = run.out.encode("latin-1")
+            if arguments == ["-kvr", "-txt"]:
+                # The text follows the progress line's own carriage return.
+                self.assertTrue(out.startswith(HEADER.encode() + b"\n\n\r"), out[:80])
+                out = out[len(HEADER) + 3:]
+            outputs[" ".join(arguments) or "listing"] = out
+        for archive in ("hostile.zip", "ssd.zip"):
+            with zipfile.ZipFile(self.path(archive)) as opened:
+                for member in opened.namelist():
+                    if member.endswith((".txt", ".htm", ".xml", ".js")):
+                        outputs[member + " of " + archive] = opened.read(member)
+        for name, data in outputs.items():
+            with self.subTest(output=name):
+                self.assertShownCleaned(name, data, name.startswith(("KVRReport.txt", "VelaSSDWearGaugeReport.txt")))
+        replaced = "\ufffd".encode("utf-8")
+        # The NVMe controller's serial in its name, on section heading lines.
+        self.assertIn(b"SN" + replaced * 3 + b"[2J<&>\"" + replaced + b"(", outputs["-kvr -txt"])
+        self.assertIn(b"\nController Serial Number: SN" + replaced + b"[2J" + replaced * 2 + b"<&>\"",
+                      outputs["-ctrlinfo"])
+
+        listing = outputs["-ctrlinfo"].decode("utf-8").split("\n\nController List:\n\n", 1)[1]
+        names = [line for line in listing.splitlines()
+                 if line and not line.startswith(("Device(s) ", "Controller Serial Number:"))]
+        self.assertEqual(names, ["Vela Array K8i in slot 6"])
+        events = json.loads(outputs["-eventlog"][len(HEADER) + 2:])
+        self.assertEqual([controller["Name"] for controller in events["RISData"]["ControllerList"]],
+                         ["Vela Array K8i in slot 6"])
 
 
 class LargeMachine(Case):

@@ -309,6 +309,20 @@ TEST_F(OperationDump, ValuesAreEscapedAndListsJoined)
     EXPECT_NE(text.find("\tEmpty List : \n"), std::string::npos) << text;
 }
 
+// A device's text never starts a line of the dump nor reaches it raw:
+// control characters and bytes that are not UTF-8 are replaced.
+TEST_F(OperationDump, DeviceTextIsShownCleaned)
+{
+    std::string const R = "\xEF\xBF\xBD";
+    auto controller = addController("AC:1", "Vela\r\nController: K8i", "3\x1b[2J");
+    controller->set("ATTR_NAME_SERIAL_NUMBER", Core::AttributeValue("SN\r\n\xff"));
+    std::string const text = dumpAfterDate();
+    EXPECT_NE(text.find("Controller:    Vela" + R + R + "Controller: K8i\tSlot:3" + R + "[2J\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\tSerial Number : SN" + R + R + R + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\x1b"), std::string::npos);
+}
+
 TEST_F(OperationDump, PasswordValuesAreMasked)
 {
     auto controller = addController("AC:1", "M", "S");

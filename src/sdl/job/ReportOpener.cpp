@@ -23,6 +23,46 @@ Common::shared_ptr<unsigned char> newBlock(unsigned long size)
                                              std::default_delete<unsigned char[]>());
 }
 
+// No member name is longer than the zip format's 16-bit length allows.
+constexpr std::size_t LONGEST_NAME = 0xFFFF;
+
+// One line of the checksum member, taken a byte at a time: it keeps at most
+// the longest line that could name a member, and of a longer line only what
+// decides whether it is well formed (its length, where its first ":"
+// stands and the byte 9 after it), so a checksum member of any size is read
+// in bounded memory with the answer its whole text would give.
+class ChecksumLine {
+public:
+    void add(char c)
+    {
+        if (m_colon == std::string::npos && c == ':')
+            m_colon = m_length;
+        if (m_colon != std::string::npos && m_length == m_colon + 9)
+            m_secondColon = c == ':';
+        if (m_text.size() < LONGEST_NAME + 18)
+            m_text += c;
+        ++m_length;
+    }
+
+    // A first ":" at a position c of at least 1, the length c + 18 and a
+    // second ":" at c + 9.
+    bool wellFormed() const
+    {
+        return m_colon != std::string::npos && m_colon >= 1 && m_length == m_colon + 18 && m_secondColon;
+    }
+    // Whether the name could be a member's; a longer one is never found.
+    bool nameKept() const { return m_colon <= LONGEST_NAME; }
+    std::string name() const { return m_text.substr(0, m_colon); }
+    std::string sizeText() const { return m_text.substr(m_colon + 1, 8); }
+    std::string checksumText() const { return m_text.substr(m_colon + 10, 8); }
+
+private:
+    std::string m_text;
+    std::size_t m_length = 0;
+    std::size_t m_colon = std::string::npos;
+    bool m_secondColon = false;
+};
+
 } // namespace
 
 std::string ReportValidationMessage(int code)
@@ -52,6 +92,7 @@ ReportOpener::ReportOpener(std::string const& fileName)
 
 ReportOpener::~ReportOpener()
 {
+    Common::Compression::UnZipClose(m_members);
     if (m_archive != nullptr) {
         Common::Compression::UnZipClose(m_archive);
     }
@@ -110,18 +151,30 @@ Common::shared_ptr<unsigned char> ReportOpener::UnzipFile(std::string const& nam
 bool ReportOpener::ValidateFileAndChecksum(std::string const& name, std::string const& sizeText,
                                            std::string const& checksumText)
 {
+    void* const archive = m_members != nullptr ? m_members : m_archive;
     unsigned long size = 0;
-    bool found = false;
-    Common::shared_ptr<unsigned char> const bytes = UnzipFile(name, size, found);
-    if (!found || !bytes) {
+    // A name holding a NUL byte would find a member of a shorter name.
+    if (archive == nullptr || name.find('\0') != std::string::npos ||
+        !Common::Compression::UnZipTell(archive, name.c_str(), &size)) {
         return false;
     }
     unsigned int const size32 = static_cast<unsigned int>(size);
     if (Conversion::hexToString(size32) != sizeText) {
         return false;
     }
-    unsigned int const checksum = Common::Compression::GenerateChecksum(bytes.get(), size32);
-    return Conversion::hexToString(checksum) == checksumText;
+    // The Adler-32 of the first size32 bytes, computed while the member is
+    // inflated piece by piece: memory stays bounded whatever the member
+    // holds.
+    unsigned int checksum = Common::Compression::GenerateChecksum(nullptr, 0);
+    unsigned long long left = size32;
+    bool const read = Common::Compression::UnZipReadPieces(
+        archive, name.c_str(), [&](unsigned char const* bytes, std::size_t count) {
+            std::size_t const taken = count < left ? count : static_cast<std::size_t>(left);
+            checksum = Common::Compression::UpdateChecksum(checksum, bytes, taken);
+            left -= taken;
+            return true;
+        });
+    return read && Conversion::hexToString(checksum) == checksumText;
 }
 
 void ReportOpener::ValidateZIPFile()
@@ -131,48 +184,86 @@ void ReportOpener::ValidateZIPFile()
     }
     m_validated = true;
 
-    unsigned long size = 0;
-    bool found = false;
-    Common::shared_ptr<unsigned char> const member = UnzipFile(CHECKSUM_MEMBER, size, found);
-    if (size == 0) {
-        // Absent and empty alike; a member that is present but cannot be
-        // read is damaged rather than missing.
-        unsigned long stated = 0;
-        bool const present = m_archive != nullptr &&
-                             Common::Compression::UnZipTell(m_archive, CHECKSUM_MEMBER, &stated) && stated != 0;
-        setResult(present && !found ? CHECKSUM_FILE_CORRUPT : CHECKSUM_FILE_NOT_FOUND);
+    unsigned long stated = 0;
+    bool const present = m_archive != nullptr &&
+                         Common::Compression::UnZipTell(m_archive, CHECKSUM_MEMBER, &stated) && stated != 0;
+    if (!present) {
+        // Absent and empty alike.
+        setResult(CHECKSUM_FILE_NOT_FOUND);
         return;
     }
-    std::string text(reinterpret_cast<char const*>(member.get()), size);
-
-    for (;;) {
+    // A checksum member that cannot be read whole is damaged, whatever its
+    // lines say: one pass to learn that (nothing kept), then the lines.
+    auto const ignore = [](unsigned char const*, std::size_t) { return true; };
+    if (!Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER, ignore)) {
         setResult(CHECKSUM_FILE_CORRUPT);
-        std::string::size_type const end = text.find(';');
-        if (end == std::string::npos) {
-            return;
-        }
-        std::string const line = text.substr(0, end);
-        std::string::size_type next = end + 1;
-        while (next < text.size() && isSeparator(text[next])) {
-            ++next;
-        }
-        // A single character after the separators is ignored.
-        bool const more = text.size() - next >= 2;
-        text = more ? text.substr(next) : std::string();
-
-        std::string::size_type const colon = line.find(':');
-        if (colon == std::string::npos || colon < 1 || line.size() != colon + 18 || line[colon + 9] != ':') {
-            return;
-        }
-        if (!ValidateFileAndChecksum(line.substr(0, colon), line.substr(colon + 1, 8), line.substr(colon + 10, 8))) {
-            setResult(REPORT_INVALID);
-            return;
-        }
-        if (!more) {
-            setResult(REPORT_VALID);
-            return;
-        }
+        return;
     }
+    // The members are read through a second handle while the checksum
+    // member stays open on the first.
+    m_members = Common::Compression::UnZipOpenAgain(m_archive);
+    if (m_members == nullptr) {
+        setResult(CHECKSUM_FILE_CORRUPT);
+        return;
+    }
+
+    // A line runs up to its ";"; then every ";", CR and LF is skipped. When
+    // fewer than two bytes follow, there is no further line (a single one
+    // is ignored). The first line that fails decides.
+    enum class State { Line, Separators, OneByte, Done };
+    State state = State::Line;
+    ChecksumLine line;
+    char held = 0;
+    int code = CHECKSUM_FILE_CORRUPT;
+    // Ends a line at its ";": false when the line decided the result.
+    auto const endLine = [&]() {
+        if (!line.wellFormed()) {
+            code = CHECKSUM_FILE_CORRUPT;
+            return false;
+        }
+        if (!line.nameKept() ||
+            !ValidateFileAndChecksum(line.name(), line.sizeText(), line.checksumText())) {
+            code = REPORT_INVALID;
+            return false;
+        }
+        line = ChecksumLine();
+        return true;
+    };
+    auto const feed = [&](char c) {
+        if (state == State::OneByte) {
+            // Two bytes follow the separators: a further line, which
+            // begins with the held one (never a ";").
+            state = State::Line;
+            line.add(held);
+        }
+        if (state == State::Separators) {
+            if (isSeparator(c)) {
+                return;
+            }
+            held = c;
+            state = State::OneByte;
+            return;
+        }
+        if (c != ';') {
+            line.add(c);
+            return;
+        }
+        state = endLine() ? State::Separators : State::Done;
+    };
+    Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER,
+                                         [&](unsigned char const* bytes, std::size_t count) {
+                                             for (std::size_t i = 0; i < count && state != State::Done; ++i) {
+                                                 feed(static_cast<char>(bytes[i]));
+                                             }
+                                             return state != State::Done;
+                                         });
+    if (state == State::Separators || state == State::OneByte) {
+        code = REPORT_VALID;
+    } else if (state == State::Line) {
+        // The text ended inside a line: it has no ";".
+        code = CHECKSUM_FILE_CORRUPT;
+    }
+    setResult(code);
 }
 
 } // namespace TVKSDL_PRIVATE

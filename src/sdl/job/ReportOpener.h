@@ -24,8 +24,10 @@ public:
         CHECKSUM_FILE_NOT_FOUND = 4,
     };
 
-    // Opens the archive at `fileName` (a file that does not exist or is not
-    // a zip archive leaves it unopened). Nothing is validated yet.
+    // Opens the archive at `fileName` (a file that does not exist, is not a
+    // regular file or is not a zip archive leaves it unopened; a pipe or a
+    // device node is refused without being opened, so nothing blocks).
+    // Nothing is validated yet.
     explicit ReportOpener(std::string const& fileName);
     ReportOpener(ReportOpener const&) = delete;
     ReportOpener& operator=(ReportOpener const&) = delete;
@@ -38,20 +40,24 @@ public:
 
     // The validation; runs once per object (later calls do nothing) and
     // stores code and message. The first failing line decides; the lines
-    // after it are not examined.
+    // after it are not examined. The checksum member is read in pieces
+    // too, so memory stays bounded whatever the archive holds.
     void ValidateZIPFile();
 
-    // The test of one line: the member `name` is present and readable, its
-    // size is `sizeText` and its Adler-32 is `checksumText` (exact,
-    // case-sensitive comparisons). An empty member passes with
-    // "00000000" and "00000001".
+    // The test of one line: the member `name` is present and readable to
+    // its stated end, its size is `sizeText` and its Adler-32 is
+    // `checksumText` (exact, case-sensitive comparisons). An empty member
+    // passes with "00000000" and "00000001". The member is inflated in
+    // pieces, its checksum computed on the way: memory stays bounded
+    // whatever it holds.
     bool ValidateFileAndChecksum(std::string const& name, std::string const& sizeText,
                                  std::string const& checksumText);
 
     // The member's bytes in a block of exactly its size, and its size. An
     // absent or unreadable member and an empty one both give size 0 and a
     // fresh one-byte block; `found` tells them apart (true only when the
-    // member is present and was read whole).
+    // member is present and was read whole). The validation itself never
+    // holds a member whole.
     Common::shared_ptr<unsigned char> UnzipFile(std::string const& name, unsigned long& size);
     Common::shared_ptr<unsigned char> UnzipFile(std::string const& name, unsigned long& size, bool& found);
 
@@ -60,6 +66,7 @@ private:
 
     std::string m_fileName;
     void* m_archive = nullptr;
+    void* m_members = nullptr; // a second handle for the members the lines name
     bool m_validated = false;
     bool m_opened = false;
     int m_code = -1;

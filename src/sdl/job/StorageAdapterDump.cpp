@@ -3,6 +3,7 @@
 #include "common/Conversion.h"
 #include "common/List.h"
 #include "common/Strings.h"
+#include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
 #include "sysmod/StorageVolumeDiscovery.h"
 
@@ -112,7 +113,7 @@ void DumpPropTable(Core::SysMod::DeviceInfoArray const& fields, Common::shared_p
         }
         std::string line(static_cast<std::size_t>(indent), ' ');
         line += FIELDS[i].label;
-        line += i == DEVICE_NODE ? Common::UpperCase(fields[i]) : fields[i];
+        line += PlainText(i == DEVICE_NODE ? Common::UpperCase(fields[i]) : fields[i]);
         line += "\n";
         Write(*out, line);
     }

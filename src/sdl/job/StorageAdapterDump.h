@@ -33,7 +33,8 @@ void ProcessSysDumpCommand(std::string const& command, Common::shared_ptr<Common
 
 // One table: a line "label:value" for each field the kind shows (0 RAID
 // controller, 1 CSMI adapter, 2 NVMe or other adapter, 3 volume, any other
-// value every field), each after `indent` blanks; the device node upper-cased.
+// value every field), each after `indent` blanks; the device node upper-cased,
+// every value cleaned (PlainText).
 void DumpPropTable(Core::SysMod::DeviceInfoArray const& fields, Common::shared_ptr<Common::OutputStream> out,
                    int kind, std::uint64_t indent);
 

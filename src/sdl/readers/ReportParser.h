@@ -51,13 +51,15 @@ public:
     // The controller-information text, LF line ends: the application name
     // and version, the diagnostic module version, the time generated, then
     // each controller's name with the device list and the serial number of
-    // each of its areas. A value is written up to its first NUL byte.
+    // each of its areas. A value is written up to its first NUL byte, and
+    // cleaned (PlainText): no control character or invalid UTF-8 of a
+    // device reaches the terminal.
     void GetRISInfo(Common::OutputStream& out);
     // The event-log JSON, LF line ends, in the fixed layout: the five header
     // values, then each controller's name and, when it has areas, its event
     // logs (event count, device list, events). Every value is a JSON string
-    // (quotes, backslashes and bytes below 20h escaped; byte sequences that
-    // are not UTF-8 become U+FFFD), so the text always parses.
+    // (EscapeJSONString: cleaned, quotes and backslashes escaped), so the
+    // text always parses.
     void GetEventLogJSON(Common::OutputStream& out);
 
     std::string const& errorText() const { return m_errorText; }

@@ -8,11 +8,11 @@ namespace TVKSDL_PRIVATE {
 
 namespace {
 
-// A plain-text line: `label`, then `value` up to its first NUL byte, then
-// LF.
+// A plain-text line: `label`, then `value` up to its first NUL byte and
+// cleaned (it goes to a terminal), then LF.
 void writeLine(Common::OutputStream& out, char const* label, std::string const& value)
 {
-    out << label << value.c_str() << "\n";
+    out << label << PlainText(value.c_str()).c_str() << "\n";
 }
 
 std::string valueOf(Common::map<std::string, std::string> const& values, char const* key)

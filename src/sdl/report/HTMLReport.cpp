@@ -50,7 +50,7 @@ std::string volumeLabel(std::string const& text)
         {"&", "&amp;"},   {"<", "&lt;"},    {">", "&gt;"},    {"\"", "&quot;"},
         {"'", "&#x27;"}, {"/", "&#x2F;"}, {"%", "&#x25;"}, {"|", "&#x7C;"},
     };
-    std::string result = text;
+    std::string result = PlainText(text);
     for (auto const& [needle, replacement] : replacements)
         result = ReplaceAll(result, needle, replacement);
     return result;

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/CleanText.h"
 #include "common/Utf8.h"
 
 namespace TVKSDL_PRIVATE {
 
 namespace {
+
+char const REPLACEMENT[] = "\xEF\xBF\xBD"; // U+FFFD
 
 bool allowedInXML(std::uint32_t c)
 {
@@ -15,21 +18,18 @@ bool allowedInXML(std::uint32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// One byte of a script or JSON string quoted with `quote`.
-void appendScriptCharacter(std::string& out, char c, char quote)
+// A script or JSON string quoted with `quote`.
+std::string escapeQuoted(std::string_view text, char quote)
 {
-    static char const digits[] = "0123456789abcdef";
-    auto const byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == quote) {
-        out += '\\';
-        out += c;
-    } else if (byte < 0x20) {
-        out += "\\u00";
-        out += digits[byte >> 4];
-        out += digits[byte & 0xF];
-    } else {
+    std::string const clean = Common::CleanText(text);
+    std::string out;
+    out.reserve(clean.size());
+    for (char const c : clean) {
+        if (c == '\\' || c == quote)
+            out += '\\';
         out += c;
     }
+    return out;
 }
 
 } // namespace
@@ -47,11 +47,17 @@ std::string ReplaceAll(std::string const& text, std::string const& needle, std::
     return result;
 }
 
+std::string PlainText(std::string_view text)
+{
+    return Common::CleanText(text);
+}
+
 std::string EscapeHTML(std::string_view text)
 {
+    std::string const clean = Common::CleanText(text);
     std::string out;
-    out.reserve(text.size());
-    for (char const c : text) {
+    out.reserve(clean.size());
+    for (char const c : clean) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -66,49 +72,32 @@ std::string EscapeHTML(std::string_view text)
 
 std::string EscapeScriptString(std::string_view text, char quote)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char const c : text)
-        appendScriptCharacter(out, c, quote);
-    return out;
+    return escapeQuoted(text, quote);
 }
 
 std::string EscapeJSONString(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        Common::UTF8Character const d = Common::DecodeUTF8(text, pos);
-        if (!d.valid)
-            out += "\xEF\xBF\xBD"; // U+FFFD
-        else if (d.length == 1)
-            appendScriptCharacter(out, text[pos], '"');
-        else
-            out.append(text.substr(pos, d.length));
-        pos += d.length;
-    }
-    return out;
+    return escapeQuoted(text, '"');
 }
 
 std::string EscapeXMLAttribute(std::string_view text)
 {
+    std::string const clean = Common::CleanText(text);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(clean.size());
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        Common::UTF8Character const d = Common::DecodeUTF8(text, pos);
-        if (!d.valid) {
-            out += "\xEF\xBF\xBD"; // U+FFFD
-        } else if (d.codePoint == '&') {
+    while (pos < clean.size()) {
+        Common::UTF8Character const d = Common::DecodeUTF8(clean, pos);
+        if (d.codePoint == '&')
             out += "&amp;";
-        } else if (d.codePoint == '<') {
+        else if (d.codePoint == '<')
             out += "&lt;";
-        } else if (d.codePoint == '"') {
+        else if (d.codePoint == '"')
             out += "&quot;";
-        } else if (allowedInXML(d.codePoint)) {
-            out.append(text.substr(pos, d.length));
-        }
+        else if (allowedInXML(d.codePoint))
+            out.append(clean, pos, d.length);
+        else
+            out += REPLACEMENT;
         pos += d.length;
     }
     return out;

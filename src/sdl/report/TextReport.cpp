@@ -9,6 +9,7 @@
 
 #include "common/DebugLogger.h"
 #include "sdl/report/HTMLReport.h"
+#include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
 
 namespace TVKSDL_PRIVATE {
@@ -16,6 +17,17 @@ namespace TVKSDL_PRIVATE {
 namespace {
 
 std::string const lineEnd = "\r\n";
+
+// Every text of the tree reaches the text report through these two, cleaned.
+std::string text(Property const& property, char const* key)
+{
+    return PlainText(property.getAttribute(key));
+}
+
+std::string shown(PropertyPtr const& property)
+{
+    return PlainText(htmlPropVal(property));
+}
 
 void logUndefined(Property const& property)
 {
@@ -26,7 +38,7 @@ void logUndefined(Property const& property)
 // answers the value column.
 std::uint64_t writeLabel(Common::OutputStream& out, Property const& property, unsigned int level)
 {
-    std::string const id = property.getAttribute("id");
+    std::string const id = text(property, "id");
     std::uint64_t const indent = 3ull * level;
     std::uint64_t const column = indent + id.size();
     std::uint64_t const pad = column < tabLength ? tabLength - column : 1;
@@ -39,7 +51,7 @@ std::uint64_t writeLabel(Common::OutputStream& out, Property const& property, un
 void writeValueLine(Common::OutputStream& out, PropertyPtr const& property, unsigned int level)
 {
     std::uint64_t const column = writeLabel(out, *property, level);
-    outputTextValueLine(out, htmlPropVal(property), lineEnd, column, maxLineWidth);
+    outputTextValueLine(out, shown(property), lineEnd, column, maxLineWidth);
     Write(out, lineEnd);
 }
 
@@ -57,13 +69,13 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
     for (auto row = item.beginChild(); row != item.endChild(); ++row) {
         std::map<std::size_t, std::string>& cells = rows.emplace_back();
         for (auto cell = (*row)->beginChild(); cell != (*row)->endChild(); ++cell) {
-            std::string const id = (*cell)->getAttribute("id");
+            std::string const id = text(**cell, "id");
             auto [found, added] = indexOf.try_emplace(id, columns.size());
             if (added)
                 columns.push_back({id, id.size()});
-            std::string shown = htmlPropVal(*cell);
-            columns[found->second].width = std::max(columns[found->second].width, shown.size());
-            cells[found->second] = std::move(shown);
+            std::string value = shown(*cell);
+            columns[found->second].width = std::max(columns[found->second].width, value.size());
+            cells[found->second] = std::move(value);
         }
     }
 
@@ -93,9 +105,9 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
 void writeTableItem(Common::OutputStream& out, PropertyPtr const& item, unsigned int level)
 {
     std::uint64_t const column = writeLabel(out, *item, level);
-    std::string const shown = htmlPropVal(item);
-    if (!shown.empty() && shown != "empty") {
-        outputTextValueLine(out, shown, lineEnd, column, maxLineWidth);
+    std::string const value = shown(item);
+    if (!value.empty() && value != "empty") {
+        outputTextValueLine(out, value, lineEnd, column, maxLineWidth);
         Write(out, lineEnd);
         WriteBlanks(out, column);
     }
@@ -111,7 +123,7 @@ void writeErrorTable(Common::OutputStream& out, PropertyPtr const& errors)
     std::string title = "Device Error Report";
     devicePath(errors, title, " : ");
     Write(out, lineEnd);
-    Write(out, title);
+    Write(out, PlainText(title));
     Write(out, lineEnd);
     Write(out, lineEnd);
 
@@ -120,7 +132,7 @@ void writeErrorTable(Common::OutputStream& out, PropertyPtr const& errors)
     std::size_t widths[] = {titles[0].size(), titles[1].size(), titles[2].size()};
     for (auto message = errors->beginChild(); message != errors->endChild(); ++message) {
         for (std::size_t i = 0; i < 3; ++i)
-            widths[i] = std::max(widths[i], (*message)->getAttribute(keys[i]).size());
+            widths[i] = std::max(widths[i], text(**message, keys[i]).size());
     }
     for (std::size_t i = 0; i < 3; ++i) {
         Write(out, titles[i]);
@@ -134,11 +146,11 @@ void writeErrorTable(Common::OutputStream& out, PropertyPtr const& errors)
     Write(out, lineEnd);
     for (auto message = errors->beginChild(); message != errors->endChild(); ++message) {
         for (std::size_t i = 0; i < 2; ++i) {
-            std::string const text = (*message)->getAttribute(keys[i]);
-            Write(out, text);
-            WriteBlanks(out, widths[i] - text.size() + 1);
+            std::string const cell = text(**message, keys[i]);
+            Write(out, cell);
+            WriteBlanks(out, widths[i] - cell.size() + 1);
         }
-        Write(out, (*message)->getAttribute(keys[2]));
+        Write(out, text(**message, keys[2]));
         Write(out, lineEnd);
     }
     Write(out, lineEnd);
@@ -158,7 +170,7 @@ void writeText(Common::OutputStream& out, PropertyPtr const& property, unsigned 
         std::string path;
         devicePath(property, path, " : ");
         Write(out, lineEnd);
-        Write(out, path);
+        Write(out, PlainText(path));
         Write(out, lineEnd);
         Write(out, lineEnd);
         for (auto child = property->beginChild(); child != property->endChild(); ++child)
@@ -191,8 +203,8 @@ void getSSDTextReport(Common::OutputStream& out, PropertyPtr property, unsigned 
 
 void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ssd)
 {
-    auto const line = [&](std::string const& text) {
-        Write(out, text);
+    auto const line = [&](std::string const& content) {
+        Write(out, content);
         Write(out, lineEnd);
     };
     std::vector<PropertyPtr> devices;
@@ -208,7 +220,7 @@ void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ss
     line("Device Summary:");
     std::string errorReport;
     for (PropertyPtr const& device : devices) {
-        std::string const name = device->getAttribute("marketingName");
+        std::string const name = text(*device, "marketingName");
         line("   " + name);
         if (ssd)
             continue;
@@ -220,10 +232,10 @@ void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ss
                 if (errorReport.empty())
                     errorReport = "Consolidated Error Report:" + lineEnd;
                 errorReport += "   Controller: " + name + lineEnd;
-                if (message.getAttribute("marketingName") != name)
-                    errorReport += "       Device: " + message.getAttribute("marketingName") + lineEnd;
-                errorReport += "     Severity: " + message.getAttribute("severity") + lineEnd;
-                errorReport += "      Message: " + message.getAttribute("message") + lineEnd;
+                if (text(message, "marketingName") != name)
+                    errorReport += "       Device: " + text(message, "marketingName") + lineEnd;
+                errorReport += "     Severity: " + text(message, "severity") + lineEnd;
+                errorReport += "      Message: " + text(message, "message") + lineEnd;
             }
         }
     }
@@ -236,7 +248,7 @@ void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ss
     }
     line("");
     for (PropertyPtr const& device : devices) {
-        std::string const heading = "Report for " + device->getAttribute("marketingName");
+        std::string const heading = "Report for " + text(*device, "marketingName");
         line(heading);
         line(std::string(heading.size(), '-'));
         writeText(out, device, 0, ssd);
@@ -281,8 +293,11 @@ void outputTextValueLine(Common::OutputStream& out, std::string const& value, st
         // Without a blank from the third character on, the piece is cut at
         // the room's width so that nothing of the value is lost.
         bool const split = blank != std::string_view::npos && blank >= 2;
-        std::size_t const taken = split ? blank : piece.size();
-        std::size_t const consumed = split ? blank + 1 : piece.size();
+        std::size_t taken = split ? blank : piece.size();
+        // A cut never falls inside a UTF-8 character.
+        while (!split && taken > 1 && (static_cast<unsigned char>(text[position + taken]) & 0xC0) == 0x80)
+            --taken;
+        std::size_t const consumed = split ? blank + 1 : taken;
         if (!first)
             WriteBlanks(out, column);
         Write(out, piece.substr(0, taken));

@@ -12,7 +12,9 @@ namespace TVKSDL_PRIVATE {
 // lines end with CR LF; a name/value line puts its value at column 40 (one
 // blank behind a longer label); values wrap at 160 characters; a section
 // starts with an empty line, its path line and another empty line. Texts of
-// the tree are written byte for byte.
+// the tree are written cleaned (PlainText: no control character or byte that
+// is not UTF-8, so no text of a device starts or ends a line) and otherwise
+// byte for byte.
 inline constexpr std::uint64_t tabLength = 40;
 inline constexpr std::uint64_t maxLineWidth = 160;
 
@@ -39,7 +41,8 @@ void devicePath(PropertyPtr property, std::string& path, char const* separator);
 
 // Writes `value` from `column` on, wrapped so that no line passes `width`
 // characters: split at the last blank that fits (the blank is dropped), or
-// cut at the width when the piece has no blank from its third character on.
+// cut at the width (never inside a UTF-8 character) when the piece has no
+// blank from its third character on.
 // Continuation lines start with `column` blanks and every line but the last
 // ends with `lineEnd`; the caller ends the last line. A column at or beyond
 // the width writes the value whole.

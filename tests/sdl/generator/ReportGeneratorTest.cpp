@@ -118,11 +118,12 @@ TEST_F(GeneratorTest, FormatReportRendersTheCurrentRootInTheLastReportsFamily)
         EXPECT_EQ(generator.FormatReport(static_cast<TVKSDL::EDiagOutputType>(4)), "");
         EXPECT_EQ(generator.FormatReport(static_cast<TVKSDL::EDiagOutputType>(-1)), "");
     }
-    // A full report: no script; the text report keeps what follows a zero byte.
+    // A full report: no script; the text report keeps what follows a zero
+    // byte, which it shows replaced.
     generator.m_isSSD = false;
     EXPECT_EQ(generator.FormatReport(TVKSDL::SDLOutputSSDScript), "");
     std::string const text = generator.FormatReport(TVKSDL::SDLOutputText);
-    EXPECT_NE(text.find(std::string("Orchid\0Array", 12)), std::string::npos);
+    EXPECT_NE(text.find("Orchid\xEF\xBF\xBD" "Array"), std::string::npos);
     EXPECT_NE(text.find("Firmware"), std::string::npos);
     // An SSD report: XML is the declaration alone, HTML nothing.
     generator.m_isSSD = true;

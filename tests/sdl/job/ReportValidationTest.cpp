@@ -182,6 +182,29 @@ TEST(ReportValidation, DamagedMemberBytesAreInvalid)
     EXPECT_EQ(validate(path).code, 3);
 }
 
+// A member whose stream ends before the size its directory states was not
+// read whole: invalid, even with a line that matches its bytes padded out to
+// that size with zeros.
+TEST(ReportValidation, MemberShorterThanItsStatedSizeIsInvalid)
+{
+    TempDir dir;
+    Members members = {{"KVRReport.txt", "abc"}};
+    members.emplace_back("report.checksum", checksumLine("KVRReport.txt", std::string("abc\0\0", 5)));
+    std::string const path = dir.file("short.zip");
+    ASSERT_TRUE(ArchiveFixtures::writeZip(path, members));
+    std::string bytes = dir.read("short.zip");
+    // The stated size of the first member: in its local header (offset 22)
+    // and in its directory entry (offset 24 from the entry's signature).
+    ASSERT_EQ(bytes[22], 3);
+    bytes[22] = 5;
+    std::size_t const entry = bytes.find("PK\x01\x02");
+    ASSERT_NE(entry, std::string::npos);
+    ASSERT_EQ(bytes[entry + 24], 3);
+    bytes[entry + 24] = 5;
+    dir.write("short.zip", bytes);
+    EXPECT_EQ(validate(path).code, 3);
+}
+
 // Bounded random damage to a valid archive and random checksum texts: the
 // validator answers one of its codes and never reads out of bounds.
 TEST(ReportValidation, RandomArchivesAndChecksumTexts)

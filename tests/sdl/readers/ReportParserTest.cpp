@@ -1,6 +1,7 @@
-// The report parser reads a rendered text report back: header values,
-// controllers, RIS sections with their device lists and decoded data areas,
-// and writes them as controller information and event-log JSON.
+// The report parser reads a report back, from its rendered text or from its
+// tree: header values, controllers, RIS sections with their device lists and
+// decoded data areas, and writes them as controller information and
+// event-log JSON.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "common/OutputStreamToBuffer.h"
 #include "common/TempDir.h"
 #include "sdl/readers/ReportParser.h"
+#include "sdl/readers/ReportTreeScanner.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ struct Options {
 
 // Three controllers: one with a RIS section of three events, one with a
 // metadata section without events, one without sections.
-std::string report(Options const& options)
+PropertyPtr reportTree(Options const& options)
 {
     PropertyPtr const report = ReportTrees::root();
     ReportTrees::header(report, "KVR Version", "9.1.0");
@@ -83,7 +85,12 @@ std::string report(Options const& options)
     risSection(controller(report, "AC:2", "Kestrel 420 in Slot 5"), "VelaArray Configuration Metadata",
                {"Logical Drive 1"}, ReaderTexts::dataArea(0x2024, "PQ2", 0, 0, {}));
     controller(report, "AC:3", "Osprey 8e in Slot 1");
-    return ReportTrees::output(report, TVKSDL::SDLOutputText);
+    return report;
+}
+
+std::string report(Options const& options)
+{
+    return ReportTrees::output(reportTree(options), TVKSDL::SDLOutputText);
 }
 
 struct Outputs {
@@ -93,9 +100,9 @@ struct Outputs {
     std::string json;
 };
 
-Outputs parse(std::string const& text)
+Outputs parse(Common::shared_ptr<TVKSDL_PRIVATE::ReportScanner> const& scanner)
 {
-    ReportParser parser(ReaderTexts::scanner(text));
+    ReportParser parser(scanner);
     Outputs outputs;
     outputs.parsed = parser.ParseReport();
     outputs.errorText = parser.errorText();
@@ -104,6 +111,17 @@ Outputs parse(std::string const& text)
         outputs.json = ReportTrees::render([&](Common::OutputStream& out) { parser.GetEventLogJSON(out); });
     }
     return outputs;
+}
+
+Outputs parse(std::string const& text)
+{
+    return parse(ReaderTexts::scanner(text));
+}
+
+// The road of the controller-information and event-log commands.
+Outputs parseTree(PropertyPtr const& tree)
+{
+    return parse(Common::shared_ptr<TVKSDL_PRIVATE::ReportScanner>(new TVKSDL_PRIVATE::ReportTreeScanner(tree)));
 }
 
 // What jq prints for `filter` over `json`; empty when jq refuses it.
@@ -223,43 +241,66 @@ std::string eventLog(std::string const& tallyVersion, std::string const& firstNa
 )";
 }
 
+// Both roads, the rendered text and the tree, read the same report.
 TEST(ReportParser, RoundTripOfARenderedReport)
 {
-    Outputs const out = parse(report(Options{}));
-    ASSERT_TRUE(out.parsed) << out.errorText;
-    EXPECT_EQ(info("Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.info);
-    EXPECT_EQ(eventLog("", "Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.json);
-    if (!haveJq())
-        GTEST_SKIP() << "jq is not installed (scripts/install-deps.sh installs it)";
-    EXPECT_EQ("Event 3", jq(out.json, ".RISData.ControllerList[0].EventLogs[0].Events[2].ID"));
+    Options tally;
+    tally.tallyVersion = true;
+    for (Outputs const& out : {parse(report(Options{})), parseTree(reportTree(Options{}))}) {
+        ASSERT_TRUE(out.parsed) << out.errorText;
+        EXPECT_EQ(info("Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.info);
+        EXPECT_EQ(eventLog("", "Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.json);
+        if (haveJq())
+            EXPECT_EQ("Event 3", jq(out.json, ".RISData.ControllerList[0].EventLogs[0].Events[2].ID"));
+    }
+    // The TALLYMGR line keeps the time generated.
+    for (Outputs const& out : {parse(report(tally)), parseTree(reportTree(tally))}) {
+        ASSERT_TRUE(out.parsed) << out.errorText;
+        EXPECT_EQ(info("Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.info);
+        EXPECT_EQ(eventLog("3.3", "Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.json);
+    }
 }
 
-TEST(ReportParser, TallyManagerLineKeepsTheTimeGenerated)
+// Names with control characters, quotes and bytes that are not UTF-8 reach
+// both texts cleaned, and the JSON stays valid.
+TEST(ReportParser, HostileNamesAreShownCleaned)
 {
     Options options;
-    options.tallyVersion = true;
-    Outputs const out = parse(report(options));
-    ASSERT_TRUE(out.parsed) << out.errorText;
-    EXPECT_EQ(info("Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.info);
-    EXPECT_EQ(eventLog("3.3", "Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.json);
-}
-
-TEST(ReportParser, HostileNamesStayValidJSON)
-{
-    Options options;
-    options.firstName = "Kestrel \"Q\" \\ \x01\t\0x \xff\xc0\x80 end"s;
+    options.firstName = "Kestrel \"Q\" \\ \x01\t\0x \xff\xc0\x80 \x1b[2J end"s;
     options.firstDevices = {"Drive \"A\"", "\\B\x1f"};
-    Outputs const out = parse(report(options));
+    std::string const R = "\xEF\xBF\xBD";
+    for (Outputs const& out : {parse(report(options)), parseTree(reportTree(options))}) {
+        ASSERT_TRUE(out.parsed) << out.errorText;
+        EXPECT_EQ(info("Kestrel \"Q\" \\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
+                       "Drive \"A\",\\B" + R),
+                  out.info);
+        EXPECT_EQ(eventLog("", "Kestrel \\\"Q\\\" \\\\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
+                           "Drive \\\"A\\\",\\\\B" + R),
+                  out.json);
+        if (haveJq())
+            EXPECT_EQ("Kestrel \"Q\" \\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
+                      jq(out.json, ".RISData.ControllerList[0].Name"));
+    }
+}
+
+// Text a device or the PCI ID database gave can neither make a controller
+// appear nor hide one: an adapter named like a controller's identify
+// section, a drive named like a RIS section and a value holding both.
+TEST(ReportParser, OutsideTextCreatesNoControllerInTheTree)
+{
+    PropertyPtr const tree = reportTree(Options{});
+    PropertyPtr const adapter =
+        ReportTrees::device(tree, "HBA:1", "SAS Adapter: Identify Controller", "HBA");
+    ReportTrees::value(ReportTrees::section(adapter, "Adapter Information"), "Description",
+                       "Bridge : Identify Controller : RIS Data Area");
+    ReportTrees::device(adapter, "HBA:1,PD:0", "Drive: Identify Controller : VelaArray Configuration Metadata",
+                        "PhysicalDrive");
+    Outputs const out = parseTree(tree);
     ASSERT_TRUE(out.parsed) << out.errorText;
-    // The plain text takes a value up to its first NUL byte.
-    EXPECT_EQ(info("Kestrel \"Q\" \\ \x01\t", "Drive \"A\",\\B\x1f"), out.info);
-    EXPECT_EQ(eventLog("", "Kestrel \\\"Q\\\" \\\\ \\u0001\\u0009\\u0000x \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end",
-                       "Drive \\\"A\\\",\\\\B\\u001f"),
-              out.json);
-    if (!haveJq())
-        GTEST_SKIP() << "jq is not installed (scripts/install-deps.sh installs it)";
-    EXPECT_EQ("Kestrel \"Q\" \\ \x01\t\0x \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end"s,
-              jq(out.json, ".RISData.ControllerList[0].Name"));
+    EXPECT_EQ(info("Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.info);
+    // The text of the same report, read by its markers, finds phantoms.
+    EXPECT_NE(info("Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"),
+              parse(ReportTrees::output(tree, TVKSDL::SDLOutputText)).info);
 }
 
 TEST(ReportParser, HeadersThatFail)
@@ -294,13 +335,14 @@ TEST(ReportParser, RepeatedControllerNamesShareTheLastAreas)
     ReportTrees::header(root, "Time Generated", "now");
     risSection(controller(root, "AC:1", "Twin"), "RIS Data Area", {"first"}, ReaderTexts::dataArea(0x2024, "S1", 0, 0, {}));
     risSection(controller(root, "AC:2", "Twin"), "RIS Data Area", {"second"}, ReaderTexts::dataArea(0x2024, "S2", 0, 0, {}));
-    Outputs const out = parse(ReportTrees::output(root, TVKSDL::SDLOutputText));
-    ASSERT_TRUE(out.parsed);
     std::string const twin = "Twin\nDevice(s)               : second\nController Serial Number: S2\n\n";
-    EXPECT_EQ("Application Name : KVR\nVersion : 9.1.0\nDiagnostic Module Version : 4.2.7\nTime Generated : now\n\n"
-              "Controller List:\n\n" +
-                  twin + twin + "\n",
-              out.info);
+    for (Outputs const& out : {parse(ReportTrees::output(root, TVKSDL::SDLOutputText)), parseTree(root)}) {
+        ASSERT_TRUE(out.parsed);
+        EXPECT_EQ("Application Name : KVR\nVersion : 9.1.0\nDiagnostic Module Version : 4.2.7\nTime Generated : now\n\n"
+                  "Controller List:\n\n" +
+                      twin + twin + "\n",
+                  out.info);
+    }
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // Device texts are outside input: whatever bytes they hold, every output
-// stays well formed and keeps everything that follows them.
+// shows them by one rule (control characters and bytes that are not UTF-8
+// replaced), stays well formed and keeps everything that follows them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "sdl/ReportTrees.h"
 #include "common/TempDir.h"
+#include "common/Utf8.h"
+#include "sdl/ReportTrees.h"
 
 namespace {
 
@@ -19,9 +21,35 @@ using namespace std::string_literals;
 // and a line break.
 std::string const hostile = "A\0B\x01\x1f<b>&\"'x'\\\xff\xc0\x80\xed\xa0\x80 \xe2\x80\xa8\r\n</script>-"s;
 
+std::string const R = "\xEF\xBF\xBD"; // U+FFFD
+// The hostile text as every output shows it (before the format's escapes).
+std::string const shown = "A" + R + "B" + R + R + "<b>&\"'x'\\" + R + R + R + R + R + R + " \xe2\x80\xa8" + R + R +
+                          "</script>-";
+
 std::string h(char const* marker)
 {
     return hostile + "#" + marker;
+}
+
+std::string shownAs(char const* marker)
+{
+    return shown + "#" + marker;
+}
+
+// What an output must never hold: a byte sequence that is not UTF-8, or a
+// control character other than the line ends it writes (CR LF, or with
+// `bareLineFeeds` LF alone too). Answers the first offence's offset.
+std::size_t firstOffence(std::string const& out, bool bareLineFeeds)
+{
+    for (std::size_t pos = 0; pos < out.size();) {
+        Common::UTF8Character const c = Common::DecodeUTF8(out, pos);
+        bool const lineEnd = (c.codePoint == '\r' && pos + 1 < out.size() && out[pos + 1] == '\n') ||
+                             (c.codePoint == '\n' && (bareLineFeeds || (pos > 0 && out[pos - 1] == '\r')));
+        if (!c.valid || ((c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint <= 0x9F)) && !lineEnd))
+            return pos;
+        pos += c.length;
+    }
+    return std::string::npos;
 }
 
 bool haveTool(char const* command)
@@ -59,16 +87,21 @@ void expectMarkers(std::string const& out, std::vector<char const*> const& marke
         EXPECT_NE(std::string::npos, out.find("#"s + marker)) << marker;
 }
 
-TEST(ReportHostileText, TextKeepsEveryByte)
+// No text of a device starts or ends a line of the text report: every
+// line end is the writer's own CR LF.
+TEST(ReportHostileText, TextShowsEveryTextCleaned)
 {
     std::string const text = output(hostileReport("KVRReport"), TVKSDL::SDLOutputText);
     for (char const* marker : {"hid", "hvalue", "cname", "mname", "msev", "mtext", "sid", "svar", "vid", "vmeta",
                                "vvalue", "dname", "gid", "gvalue", "tid", "tvalue", "cellid", "cellvalue", "label"})
-        EXPECT_NE(std::string::npos, text.find(h(marker))) << marker;
+        EXPECT_NE(std::string::npos, text.find(shownAs(marker))) << marker;
+    EXPECT_EQ(std::string::npos, firstOffence(text, false));
+    EXPECT_EQ(std::string::npos, text.find("\r\n</script>"));
 
     std::string const ssdText = output(hostileReport("SSDWearGaugeReport"), TVKSDL::SDLOutputText, true);
     for (char const* marker : {"hid", "hvalue", "cname", "dname", "gid", "gvalue", "tid", "tvalue", "cellvalue"})
-        EXPECT_NE(std::string::npos, ssdText.find(h(marker))) << marker;
+        EXPECT_NE(std::string::npos, ssdText.find(shownAs(marker))) << marker;
+    EXPECT_EQ(std::string::npos, firstOffence(ssdText, false));
 }
 
 TEST(ReportHostileText, HTMLCarriesNoMarkupFromValues)
@@ -77,12 +110,15 @@ TEST(ReportHostileText, HTMLCarriesNoMarkupFromValues)
     EXPECT_EQ(std::string::npos, html.find("<b>"));
     EXPECT_EQ(std::string::npos, html.find("\"'"));
     EXPECT_EQ(std::string::npos, html.find("</script>-"));
-    EXPECT_NE(std::string::npos, html.find("A\0B\x01\x1f&lt;b&gt;&amp;&quot;&#x27;x&#x27;\\\xff\xc0\x80"s));
-    EXPECT_NE(std::string::npos, html.find("&lt;&#x2F;script&gt;-#label"));
+    EXPECT_EQ(std::string::npos, firstOffence(html, true));
+    std::string const escaped = "A" + R + "B" + R + R + "&lt;b&gt;&amp;&quot;&#x27;x&#x27;\\" + R + R + R + R + R + R +
+                                " \xe2\x80\xa8" + R + R;
+    EXPECT_NE(std::string::npos, html.find(escaped + "&lt;/script&gt;-#cname"));
+    EXPECT_NE(std::string::npos, html.find(escaped + "&lt;&#x2F;script&gt;-#label"));
     // An id handed to a page function is a script string inside an attribute.
-    EXPECT_NE(std::string::npos,
-              html.find("onclick=\"ScrollToKVRReportDevice('A\\u0000B\\u0001\\u001f&lt;b&gt;&amp;&quot;\\&#x27;x"
-                        "\\&#x27;\\\\\xff\xc0\x80\xed\xa0\x80 \xe2\x80\xa8\\u000d\\u000a&lt;/script&gt;-#cid');\">"));
+    EXPECT_NE(std::string::npos, html.find("onclick=\"ScrollToKVRReportDevice('A" + R + "B" + R + R +
+                                           "&lt;b&gt;&amp;&quot;\\&#x27;x\\&#x27;\\\\" + R + R + R + R + R + R +
+                                           " \xe2\x80\xa8" + R + R + "&lt;/script&gt;-#cid');\">"));
     expectMarkers(html, {"hid", "hvalue", "cid", "cname", "mid", "mname", "mtext", "sid", "svar", "vid", "vmeta",
                          "vvalue", "did", "dname", "gid", "gvalue", "tid", "tvalue", "cellid", "cellvalue", "label"});
 }
@@ -96,6 +132,9 @@ TEST(ReportHostileText, XMLIsWellFormed)
     expectMarkers(xml, {"hid", "hvalue", "ctype", "cid", "cname", "mid", "mname", "msev", "mtext", "sid", "svar",
                         "vid", "vvalue", "vmeta", "dtype", "did", "dname", "dport", "gid", "gvalue", "tid", "tvalue",
                         "cellid", "cellvalue", "label"});
+    EXPECT_EQ(std::string::npos, firstOffence(xml, true));
+    EXPECT_NE(std::string::npos, xml.find("value=\"A" + R + "B" + R + R + "&lt;b>&amp;&quot;'x'\\" + R + R + R + R +
+                                          R + R + " \xe2\x80\xa8" + R + R + "&lt;/script>-#hvalue\""));
     TempDir dir;
     dir.write("report.xml", xml);
     std::string const command =
@@ -121,7 +160,8 @@ const walk = (value, path) => {
   if (Array.isArray(value)) { lines.push(path + '[' + value.length + ']'); value.forEach((v, i) => walk(v, path + i)); }
   else if (typeof value === 'object') { for (const k of Object.keys(value)) walk(value[k], path + '.' + k); }
   else {
-    const intact = value.startsWith('A\0B\x01\x1f<b>&"\'x\'\\') && value.includes('\u2028\r\n</script>-#');
+    const intact = value.startsWith('A\uFFFDB\uFFFD\uFFFD<b>&"\'x\'\\\uFFFD') &&
+                   value.includes('\u2028\uFFFD\uFFFD</script>-#');
     lines.push(path + ' ' + (intact ? 'intact ' + value.split('#').pop() : 'plain ' + value));
   }
 };

@@ -58,7 +58,9 @@ TEST(ReportTextWriter, ValueLines)
         {1, "Status", "", "", "   Status" + blanks(31) + "empty\r\n"},
         {1, "Status", "", "Enabled", "   Status" + blanks(31) + "empty\r\n"},
         {1, "Cache", "1", "Enabled", "   Cache" + blanks(32) + "Enabled (1)\r\n"},
-        {2, "Label", "a\0b"s, "", "      Label" + blanks(29) + "a\0b\r\n"s},
+        // A device's control characters and bytes that are not UTF-8 never
+        // reach the text: no value starts or ends a line.
+        {2, "Label", "a\0b\r\nc\xff"s, "", "      Label" + blanks(29) + "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD\r\n"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.id);
@@ -96,6 +98,17 @@ TEST(ReportTextWriter, LongValuesWrapAtBlanksOrAreCutAtTheWidth)
         EXPECT_EQ(160u, cut[0].size());
         EXPECT_EQ(unbroken, unwrap(cut, 40, ""));
     }
+
+    // Nor is a cut ever made inside a UTF-8 character.
+    std::string accents = "x";
+    for (int i = 0; i < 150; ++i)
+        accents += "\xC3\xA9";
+    std::vector<std::string> const pieces = lines(text(value(nullptr, "Key", accents), 0));
+    ASSERT_EQ(3u, pieces.size());
+    EXPECT_EQ(159u, pieces[0].size());
+    for (std::string const& piece : pieces)
+        EXPECT_NE('\xC3', piece.back()) << piece;
+    EXPECT_EQ(accents, unwrap(pieces, 40, ""));
 
     // A label reaching the width leaves no room: the value follows it whole.
     std::string const longLabel(165, 'L');

@@ -45,8 +45,8 @@ TEST(ReportXMLWriter, AttributeValuesAreAlwaysWellFormed)
     };
     std::string const replacement = "\xEF\xBF\xBD";
     Case const cases[] = {
-        {"a\0b"s, "ab"},
-        {"\x01\x1F\x7F\t\n\r", "\x7F\t\n\r"},
+        {"a\0b"s, "a" + replacement + "b"},
+        {"\x01\x1F\x7F\t\n\r", replacement + replacement + replacement + replacement + replacement + replacement},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"},
         {"\xFF|", replacement + "|"},
         {"\xC0\x80", replacement + replacement},
@@ -54,7 +54,7 @@ TEST(ReportXMLWriter, AttributeValuesAreAlwaysWellFormed)
         {"\xE2\x82x", replacement + "x"},
         {"\xED\xA0\x80", replacement + replacement + replacement},
         {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
-        {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", replacement},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", replacement + replacement + replacement},
     };
     for (Case const& c : cases)
         EXPECT_EQ(c.out, TVKSDL_PRIVATE::EscapeXMLAttribute(c.in)) << testing::PrintToString(c.in);
