@@ -194,8 +194,8 @@ TEST(HostBusAdapterDiscovery, NamesOfTheMakersModels)
 TEST(HostBusAdapterDiscovery, OneChildPerAdapterFoundAgainUnchanged)
 {
     ControllerDiscoveryBench bench;
-    // No device node: each adapter's PCI function and its SCSI host (listed
-    // apart, its driver being unknown) are four adapters.
+    // No device node, a driver discovery does not know: each adapter's PCI
+    // function and its SCSI host are one adapter.
     for (std::string const& address : {std::string("0000:05:00.0"), std::string("0000:06:00.0")}) {
         Sim::HostAdapterDescription description = adapter(address);
         description.driver = "simsas";
@@ -213,7 +213,7 @@ TEST(HostBusAdapterDiscovery, OneChildPerAdapterFoundAgainUnchanged)
 
     bench.reenumerate();
     std::vector<DevicePtr> const first = bench.controllers();
-    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(valueOf(first[0], HBA::ATTR_NAME_MARKETING_NAME), "Described twice");
     std::vector<std::string> const identities = bench.identities();
     for (std::size_t i = 0; i < identities.size(); ++i) {
