@@ -436,6 +436,10 @@ class Reports(Case):
         table = section[section.index("Allowed Protocols"):section.index("Supported Sub Commands")]
         self.assertEqual(len(re.findall(r"\n +[0-7] +[01] +", table)), 81)
         self.assertRegex(table, r"\n +3 +1 +Unknown bit set +Unknown +\r\n")
+        # E/3: the interfaces enabled, each named whole.
+        section = text[text.index(": " + pages[18]):text.index(": " + pages[19])]
+        self.assertRegex(section, r"\n +0 +0 +Pbsi Disabled +Informational +\r\n")
+        self.assertRegex(section, r"\n +1 +0 +Mctp Disabled +Informational +\r\n")
 
     def test_permanently_disabled_cache(self):
         # array8's cache is permanently disabled (status bits 1 and 2).
