@@ -729,7 +729,8 @@ class SsdReports(Case):
         def walk(devices):
             for device in devices:
                 if "SSDWearGauge" in device:
-                    found.append((device["marketingName"], {item["id"]: item["value"] for item in device["SSDWearGauge"]}))
+                    found.append((device["marketingName"],
+                                  {item["id"]: item["value"] for item in device["SSDWearGauge"]}))
                 walk(device.get("DeviceList", []))
         walk(json.loads(output)["SSDWearGaugeReport"]["DeviceList"])
         return found
