@@ -17,7 +17,7 @@ IPLTable BootOrder::m_systemIPLTable;
 
 namespace {
 
-constexpr char ORDER_VARIABLE[] = "WJTIPL";
+constexpr const char* ORDER_VARIABLE = Interface::SysMod::IPL_ORDER_LEGACY_NAME;
 constexpr char SIGNATURE[] = "$IPL";
 constexpr std::size_t SIGNATURE_SIZE = 4;
 

@@ -15,7 +15,7 @@ bool BootUtils::m_bRecordsValid = false;
 
 namespace {
 
-constexpr char ORDER_VARIABLE[] = "WJTORD";
+constexpr const char* ORDER_VARIABLE = Interface::SysMod::BOOT_ORDER_LEGACY_NAME;
 constexpr std::int32_t RECORD_COUNT = BootUtils::TABLE_SIZE / BootUtils::RECORD_SIZE;
 
 std::uint8_t* Record(std::int32_t position)

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "common/DebugLogger.h"
@@ -161,6 +162,36 @@ bool ReadPciFunction(FMItem& entry, PciFunction& function, DeviceInfoArray& fiel
     return true;
 }
 
+// A function of the unassigned class (ff) is a storage adapter only when
+// its driver is one that discovery knows, or when a SCSI host, an NVMe
+// controller or a block device lies below it: virtual machines give that
+// class to memory balloons, sockets and random number generators too. A
+// mass-storage function (class 01) always is.
+bool IsStorageFunction(const std::string& classText, const std::string& driver, FMDirectory& directory)
+{
+    if (classText.compare(0, 2, "01") == 0 ||
+        StorageAdapterDriverWhiteList.find(driver) != StorageAdapterDriverWhiteList.end()) {
+        return true;
+    }
+    for (const char* below : {"scsi_host", "nvme", "block"}) {
+        if (!directory.FindFirstChild(below, true).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The PCI function folder of a SCSI host, from the host's own folder: its
+// parent, or the parent of the virtio device the host hangs from.
+std::string PciFunctionOfHost(const std::string& hostDirectory)
+{
+    std::string parent = FMItem::dirName(hostDirectory);
+    if (FMItem::baseName(parent).compare(0, 6, "virtio") == 0) {
+        parent = FMItem::dirName(parent);
+    }
+    return HasPciFunctionForm(FMItem::baseName(parent)) ? parent : std::string();
+}
+
 void DescribeAsListed(const PciFunction& function, DeviceInfoArray& fields)
 {
     fields[DEVICE_INFO_VOLUME_OS_NAME] = fields[DEVICE_INFO_BASE_ID];
@@ -178,7 +209,8 @@ void SetRaidController(DeviceInfoArray& fields, const char* protocolType)
 std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidControllers,
                                 Common::list<std::string>& nvmeDevices, Common::list<std::string>& otherAdapters,
                                 StorageAdapterDiscoveryPredicate& predicate,
-                                Common::map<std::string, std::string>& csmiStaging)
+                                Common::map<std::string, std::string>& csmiStaging,
+                                std::set<std::string>& adapterFunctions)
 {
     PciFunction function;
     DeviceInfoArray fields;
@@ -186,6 +218,9 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
         return 0;
     }
     FMDirectory directory(function.directory);
+    if (!IsStorageFunction(fields[DEVICE_INFO_PCI_DEVICE_CLASS], function.driver, directory)) {
+        return 0;
+    }
     // Field 4 is filled for the predicate; the search depends on the sysfs
     // tree alone, so its answer also serves as the node flag below.
     const bool nodeFound = GetDeviceNodeName(directory, function.driver, fields);
@@ -210,6 +245,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
         Common::DebugLogger::Log(LOG_DISCOVERY, "Discovered CISS controller using BSG driver. BaseID: %s. Driver ID: %s",
                                  fields[DEVICE_INFO_BASE_ID].c_str(), fields[DEVICE_INFO_DRIVER_ID].c_str());
         raidControllers.push_back(toDeviceInfo(fields));
+        adapterFunctions.insert(function.directory);
         return 0;
     case STORAGE_ADAPTER_AACRAID:
         fields[DEVICE_INFO_DEVICE_TYPE] = "ARRAY_CONTROLLER";
@@ -227,6 +263,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
         Common::DebugLogger::Log(LOG_DISCOVERY, "Discovered PQI controller using SIS driver. BaseID: %s. Driver ID: %s",
                                  fields[DEVICE_INFO_BASE_ID].c_str(), fields[DEVICE_INFO_DRIVER_ID].c_str());
         raidControllers.push_back(toDeviceInfo(fields));
+        adapterFunctions.insert(function.directory);
         return 0;
     case STORAGE_ADAPTER_CSMI:
         if (nodeFound || function.driver == "mpt2sas") {
@@ -251,6 +288,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
     if (mode == STORAGE_ADAPTER_RAID || mode == STORAGE_ADAPTER_AACRAID || mode == STORAGE_ADAPTER_PQI) {
         DescribeAsListed(function, fields);
         if (ProcessCandidateVelaArray(fields, raidControllers, mode)) {
+            adapterFunctions.insert(function.directory);
             return 0;
         }
         mode = STORAGE_ADAPTER_GENERIC;
@@ -263,6 +301,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
         fields[DEVICE_INFO_PCI_ADDRESS] = PciAddress(functionName);
         DescribeAsListed(function, fields);
         csmiStaging[fields[DEVICE_INFO_PCI_ADDRESS]] = toDeviceInfo(fields);
+        adapterFunctions.insert(function.directory);
         return 0;
     }
     if (mode != STORAGE_ADAPTER_GENERIC && mode != STORAGE_ADAPTER_NVME) {
@@ -273,6 +312,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
     }
     DescribeAsListed(function, fields);
     (mode == STORAGE_ADAPTER_NVME ? nvmeDevices : otherAdapters).push_back(toDeviceInfo(fields));
+    adapterFunctions.insert(function.directory);
     return 1;
 }
 
@@ -368,9 +408,11 @@ std::int32_t PairCSMIAdapters(Common::map<std::string, std::string>& staging, Co
     return static_cast<std::int32_t>(paired.empty() ? 0 : paired.size() - 1 - csmiCount);
 }
 
-// The SCSI host pass: one host of /sys/class/scsi_host.
+// The SCSI host pass: one host of /sys/class/scsi_host. A host whose PCI
+// function the PCI pass made an adapter is that adapter, not another one.
 void ProcessScsiHost(const FMItem& entry, Common::list<std::string>& raidControllers,
-                     Common::list<std::string>& otherAdapters, StorageAdapterDiscoveryPredicate& predicate)
+                     Common::list<std::string>& otherAdapters, StorageAdapterDiscoveryPredicate& predicate,
+                     const std::set<std::string>& adapterFunctions)
 {
     const std::string hostName = entry.baseName();
     const std::string hostPath = entry.dirName() + "/" + hostName;
@@ -408,7 +450,8 @@ void ProcessScsiHost(const FMItem& entry, Common::list<std::string>& raidControl
         return;
     }
     if (StorageAdapterDriverWhiteList.find(driver) == StorageAdapterDriverWhiteList.end() &&
-        driver != "usb-storage" && driver != "ahci") {
+        driver != "usb-storage" && driver != "ahci" &&
+        adapterFunctions.count(PciFunctionOfHost(fields[DEVICE_INFO_BASE_ID])) == 0) {
         otherAdapters.push_back(toDeviceInfo(fields));
     }
 }
@@ -426,10 +469,12 @@ std::int32_t DiscoverStorageAdapters(Common::list<std::string>& raidControllers,
     std::int32_t count = 0;
 
     Common::map<std::string, std::string> csmiStaging;
+    std::set<std::string> adapterFunctions;  // folders of the functions listed as adapters
     Common::list<FMItem> functions;
     FMDirectory("/sys/bus/pci/devices").GetChildren(functions);
     for (FMItem& entry : functions) {
-        count += ProcessPciFunction(entry, raidControllers, nvmeDevices, otherAdapters, predicate, csmiStaging);
+        count += ProcessPciFunction(entry, raidControllers, nvmeDevices, otherAdapters, predicate, csmiStaging,
+                                    adapterFunctions);
     }
 
     if (!csmiStaging.empty()) {
@@ -439,7 +484,7 @@ std::int32_t DiscoverStorageAdapters(Common::list<std::string>& raidControllers,
     Common::list<FMItem> hosts;
     FMDirectory("/sys/class/scsi_host").FindChildren("host*", hosts, true, false);
     for (const FMItem& host : hosts) {
-        ProcessScsiHost(host, raidControllers, otherAdapters, predicate);
+        ProcessScsiHost(host, raidControllers, otherAdapters, predicate, adapterFunctions);
         ++count;
     }
     return count;

@@ -42,6 +42,19 @@ bool IsRaidConfigName(const char* name)
     return name != nullptr && std::strcmp(name, RAID_CONFIG_LEGACY_NAME) == 0;
 }
 
+// The boot-order records and the IPL order: legacy ROM variables that only
+// legacy-BIOS servers keep, read and written through the health library.
+bool IsBootOrderName(const char* name)
+{
+    return name != nullptr && (std::strcmp(name, BOOT_ORDER_LEGACY_NAME) == 0 ||
+                               std::strcmp(name, IPL_ORDER_LEGACY_NAME) == 0);
+}
+
+bool FitsLegacyRecord(const std::uint8_t* buffer, std::int32_t size)
+{
+    return size > 0 && size <= LegacyEVInterface::MAX_DATA && buffer != nullptr;
+}
+
 efi_var RaidConfigVariable(std::uint8_t* data)
 {
     efi_var variable;
@@ -75,6 +88,10 @@ bool System::IsLegacyEVSupported()
 
 bool System::ReadLegacyEV(const char* name, std::uint8_t* buffer, std::int32_t& size)
 {
+    if (IsBootOrderName(name)) {
+        return FitsLegacyRecord(buffer, size) && IsLegacyEVSupported() &&
+               _LegacyEVInterface.ReadEV(name, buffer, size);
+    }
     if (!IsRaidConfigName(name) || !IsUEFISystemBIOS()) {
         return false;
     }
@@ -94,6 +111,10 @@ bool System::ReadLegacyEV(const char* name, std::uint8_t* buffer, std::int32_t& 
 
 bool System::WriteLegacyEV(const char* name, std::uint8_t* buffer, std::int32_t& size)
 {
+    if (IsBootOrderName(name)) {
+        return FitsLegacyRecord(buffer, size) && IsLegacyEVSupported() &&
+               _LegacyEVInterface.WriteEVToHardware(name, buffer, size);
+    }
     if (!IsRaidConfigName(name) || !IsUEFISystemBIOS()) {
         return false;
     }

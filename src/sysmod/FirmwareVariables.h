@@ -2,10 +2,11 @@
 
 // Firmware variables: whether the firmware is UEFI, the UEFI variable store
 // (efivarfs, one file per variable: 4 attribute bytes in host order, then
-// the data) and the legacy ROM variables by their legacy names. Only the
-// RAID configuration variable "WJTRRAC" has a UEFI equivalent
-// ("RaidConfig"); every other legacy name, and every name on a system that
-// is not UEFI, is refused. Nothing here logs or keeps state between calls.
+// the data) and the legacy ROM variables by their legacy names. The RAID
+// configuration variable "WJTRRAC" is served on UEFI systems from its UEFI
+// equivalent ("RaidConfig"); the boot-order variables "WJTORD" and "WJTIPL"
+// on legacy-BIOS systems through the health library; every other name is
+// refused. Nothing here logs or keeps state between calls.
 
 #include <cstdint>
 
@@ -47,6 +48,9 @@ constexpr EFI_GUID RAID_CONFIG_VARIABLE_GUID = {0xe85b6529u, 0x7f4bu, 0x4691u,
                                                 {0x98, 0x5b, 0x98, 0x0e, 0x87, 0xcd, 0x48, 0xd8}};
 constexpr std::uint32_t RAID_CONFIG_ATTRIBUTES = 7;  // non-volatile, boot service, runtime
 constexpr std::int32_t RAID_CONFIG_DATA_SIZE = 40;
+// The controller boot-order records and the IPL device order.
+constexpr char BOOT_ORDER_LEGACY_NAME[] = "WJTORD";
+constexpr char IPL_ORDER_LEGACY_NAME[] = "WJTIPL";
 
 class System {
 public:
@@ -57,14 +61,18 @@ public:
     // False on a UEFI system; otherwise whether the health library loads.
     static bool IsLegacyEVSupported();
 
-    // Reads `size` bytes of the legacy variable `name` into `buffer`. Only
-    // "WJTRRAC" on a UEFI system is served (from "RaidConfig"); false for
-    // every other case, for a size outside 0..40, and when the UEFI read
-    // fails. `buffer` is untouched on false; `size` is never changed.
+    // Reads `size` bytes of the legacy variable `name` into `buffer`.
+    // "WJTRRAC" on a UEFI system is served from "RaidConfig" (a size of
+    // 0..40; `size` is never changed). "WJTORD" and "WJTIPL" on a system
+    // whose health library loads (never UEFI) are read through it (a size of
+    // 1..256; `size` becomes the bytes the variable holds, at most the
+    // size). False for every other case and when the read fails; `buffer` is
+    // untouched then.
     static bool ReadLegacyEV(const char* name, std::uint8_t* buffer, std::int32_t& size);
-    // Writes `size` bytes (0..40) of `buffer` as the variable: always 40 data
-    // bytes, zero-filled, attributes 7. Same name and system tests as
-    // ReadLegacyEV; true when the UEFI write succeeded.
+    // Writes `size` bytes of `buffer` as the variable. "RaidConfig" gets
+    // always 40 data bytes, zero-filled, attributes 7; the boot-order
+    // variables go to the health library as they stand. Same name, size and
+    // system tests as ReadLegacyEV; true when the write succeeded.
     static bool WriteLegacyEV(const char* name, std::uint8_t* buffer, std::int32_t& size);
 
     // Writes the variable's file name (name, then the GUID in its standard

@@ -52,8 +52,11 @@ public:
     virtual bool CanDiscoverStorageAdapter(const Core::SysMod::DeviceInfoArray& fields, EnStorageAdapterType& mode);
 };
 
-// Walks the PCI functions, pairs the CSMI adapters with the mpt2sas control
-// node, then adds the SCSI hosts the PCI pass does not cover. Appends to
+// Walks the PCI functions (mass storage, and unassigned-class functions of
+// a known driver or with a SCSI host, NVMe controller or block device below
+// them), pairs the CSMI adapters with the mpt2sas control node, then adds
+// the SCSI hosts the PCI pass does not cover: those of no listed PCI
+// function (directly or through a virtio device). Appends to
 // the four lists (never clears them), in discovery order: RAID controllers
 // (and RAID candidates with a bsg-only node or the wrong driver), CSMI host
 // bus adapters, NVMe controllers, all other adapters. Returns the entries

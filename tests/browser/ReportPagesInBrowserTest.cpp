@@ -190,7 +190,8 @@ PropertyPtr ssdReport()
     addSection(raid, "Controller Status", {{"Status", "OK"}});
     drive(raid, "AC:1,PD:1", "Drive 1I:1:1", "PhysicalDrive",
           {{"Device Type", "0x02"}, {"Total Blocks", "143374738"}, {"Logical Block Size", "512"},
-           {"Physical Box", "1"}, {"Physical Bay", "1"}, {"Physical Port", "1I"}, {"Drive Model", "VX-S72"},
+           // Box and bay as the drive dumps write them.
+           {"Physical Box", "0x01"}, {"Physical Bay", "0x01"}, {"Physical Port", "1I"}, {"Drive Model", "VX-S72"},
            {"Drive Serial Number", "S0001"}, {"Drive Firmware Revision", "F100"}, {"Current Temperature", "35"},
            {"Maximum Temperature", "255"}, {"PHY Count", "0x2"}, {"Drive Type", "Data Drive"}},
           {{"Status", "FAILED"}, {"Supported", "TRUE"}, {"Utilization", "99"}, {"Has Smart Trip SSD Wearout", "TRUE"},

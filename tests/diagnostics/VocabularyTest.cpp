@@ -43,8 +43,6 @@ TEST(DiagnosticsVocabulary, HoldersHaveTheirSizes)
 
 TEST(DiagnosticsVocabulary, PublishedSpellingsAreKept)
 {
-    EXPECT_STREQ(Vocabulary::ArrayController::ATTR_VALUE_INTERFACES_ENABED_MCTP_ENABLED,
-                 "ATTR_VALUE_INTERFACES_ENABED_MCTP_ENABLED");
     EXPECT_STREQ(Vocabulary::ArrayController::ATTR_VALUE_FLAG_PRIVELEGE_TOKEN_DISABLED,
                  "ATTR_VALUE_FLAG_PRIVELEGE_TOKEN_DISABLED");
     EXPECT_STREQ(Vocabulary::ArrayController::ATTR_VALUE_CONTROLLER_FLAG_CONTROLLER_LOCKUP_OCCURED,

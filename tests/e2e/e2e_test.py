@@ -221,10 +221,10 @@ class Reports(Case):
         self.assertEqual(dump.count("\t\tRead Expand Rebuild Info :\tNot Applicable\n"), 2)
 
     def test_drive_and_tape_dump_sections(self):
-        """Each physical drive's dump holds its sections in order (every
-        drive here is a hard disk, so no wear gauge, and the controller keeps
-        no extended drive data); the tape its four, its pages read from the
-        tape itself: its serial number and its device identification."""
+        """Each physical drive's dump holds its sections in order (the two
+        solid-state drives their wear gauge after their status; the controller
+        keeps no extended drive data); the tape its four, its pages read from
+        the tape itself: its serial number and its device identification."""
         contents = self.report("array8")
         root = ElementTree.fromstring(contents["KVRReport.xml"])
         drive = ["Physical Drive Status", "Monitor and Performance Statistics (Since Factory)",
@@ -240,7 +240,8 @@ class Reports(Case):
                     [child.get("id") for child in device if child.tag == "MetaStructure"])
             if device.get("deviceType") == "TapeDrive":
                 tapes.append({child.get("id"): child for child in device if child.tag == "MetaStructure"})
-        self.assertEqual(found["PhysicalDrive"], [drive] * 8)
+        ssd = drive[:1] + ["SSD Wear Gauge"] + drive[1:]
+        self.assertEqual(found["PhysicalDrive"], [drive] * 4 + [ssd] * 2 + [drive] * 2)
         self.assertEqual(found["TapeDrive"], [tape])
         # Sections, not failure records: the serial, and the vendor
         # identification of vendor, product and serial.
@@ -317,18 +318,31 @@ class Reports(Case):
         contents, listed = devices("hba")
         listed = list(listed)
         adapters = [device for device in listed if device.get("deviceType") == "HBA"]
-        self.assertEqual([sections(device) for device in adapters], [["Host Bus Adapter Info"]] * 2)
+        self.assertEqual([sections(device) for device in adapters], [["Host Bus Adapter Info"]] * 3)
         self.assertEqual([dict(values(device, "Host Bus Adapter Info"))["Adapter Type"] for device in adapters],
-                         ["QV SAS HBA", "NVMe"])
+                         ["QV SAS HBA", "NVMe", "NVMe"])
         drives = [device for device in listed if device.get("deviceType") == "NonVelaArrayPhysicalDrive"]
         self.assertEqual([sections(device) for device in drives],
-                         [["Physical Drive Info"]] * 4 + [["Physical Drive Info", "SSD Wear Gauge"]] * 2)
+                         [["Physical Drive Info"]] * 3 +
+                         # The SATA SSD's device statistics give its workload too.
+                         [["Physical Drive Info", "SSD Wear Gauge", "Workload Information"]] +
+                         [["Physical Drive Info", "SSD Wear Gauge"]] * 2)
         self.assertEqual([(info["Interface"], info["Serial Number"], info["Logical Block Size"])
                           for info in (dict(values(device, "Physical Drive Info")) for device in drives)],
                          [("SAS", "SAS0000A1", "512"), ("SAS", "SAS0000A2", "512"), ("SATA", "SATA0000B1", "512"),
-                          ("SATA", "SATA0000B2", "512"), ("NVME_SSD", "NVM0000C1", "512"),
-                          ("NVME_SSD", "NVM0000C1", "512")])
-        self.assertEqual([values(device, "SSD Wear Gauge") for device in drives[4:]], [[("Supported", "FALSE")]] * 2)
+                          ("SATA_SSD", "SATA0000B2", "512"), ("NVME_SSD", "NVM0000C1", "512"),
+                          ("NVME_SSD", "NVM0000C2", "512")])
+        # The SATA SSD's device statistics, the worn NVMe SSD's health log
+        # (reliability degraded, 97 % used) and the healthy one's.
+        gauges = [dict(values(device, "SSD Wear Gauge")) for device in drives[3:]]
+        self.assertEqual([(g.get("Status"), g["Supported"], g["Utilization"], g["Power On Hours"],
+                           g["Remaining Days Until Wearout"], g["Has 56 Day Warning"], g["Has Utilization Warning"],
+                           g.get("Has Device Reliability Warning")) for g in gauges],
+                         [(None, "TRUE", "8", "9120", "4370", "FALSE", "NONE", None),
+                          ("PREDICTIVE_FAILURE", "TRUE", "97", "30000", "38", "TRUE", "5PERCENT", "TRUE"),
+                          ("OK", "TRUE", "2", "4100", "8370", "FALSE", "NONE", "FALSE")])
+        self.assertEqual([dict(values(device, "Physical Drive Info")).get("Current Temperature")
+                          for device in drives[4:]], ["45", "33"])
 
     def test_controller_features_from_its_feature_pages(self):
         contents = self.report("array8")
@@ -436,6 +450,10 @@ class Reports(Case):
         table = section[section.index("Allowed Protocols"):section.index("Supported Sub Commands")]
         self.assertEqual(len(re.findall(r"\n +[0-7] +[01] +", table)), 81)
         self.assertRegex(table, r"\n +3 +1 +Unknown bit set +Unknown +\r\n")
+        # E/3: the interfaces enabled, each named whole.
+        section = text[text.index(": " + pages[18]):text.index(": " + pages[19])]
+        self.assertRegex(section, r"\n +0 +0 +Pbsi Disabled +Informational +\r\n")
+        self.assertRegex(section, r"\n +1 +0 +Mctp Disabled +Informational +\r\n")
 
     def test_permanently_disabled_cache(self):
         # array8's cache is permanently disabled (status bits 1 and 2).
@@ -629,10 +647,11 @@ class Reports(Case):
             ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A1)"),
             ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A2)"),
             ("NonVelaArrayPhysicalDrive", "480 GB SATA HDD (SN: SATA0000B1)"),
-            ("NonVelaArrayPhysicalDrive", "480 GB SATA HDD (SN: SATA0000B2)"),
+            ("NonVelaArrayPhysicalDrive", "480 GB SATA SSD (SN: SATA0000B2)"),
             ("HBA", "Standard NVM Express Controller"),
             ("NonVelaArrayPhysicalDrive", "1.6 TB NVMe SSD (SN: NVM0000C1)"),
-            ("NonVelaArrayPhysicalDrive", "256 GB NVMe SSD (SN: NVM0000C1)"),
+            ("HBA", "Standard NVM Express Controller"),
+            ("NonVelaArrayPhysicalDrive", "256 GB NVMe SSD (SN: NVM0000C2)"),
         ])
 
     def test_empty_machine(self):
@@ -686,7 +705,67 @@ class TextReports(Case):
         self.assertEqual(self.files(), ["ssd.txt"])
 
 
+# The wear of each SSD of the machines that have some: its name, then
+# utilization, power-on hours, days until wear-out and the 56-day warning.
+SSD_WEAR = {
+    "array8": [("Physical Drive (1.2 TB SATA SSD) 1I:1:5", "96.000000", "26280", "45", "TRUE"),
+               ("Physical Drive (1.2 TB SAS SSD) 1I:1:6", "12.500000", "8760", "2555", "FALSE")],
+    "hba": [("480 GB SATA SSD (SN: SATA0000B2)", "8", "9120", "4370", "FALSE"),
+            ("1.6 TB NVMe SSD (SN: NVM0000C1)", "97", "30000", "38", "TRUE"),
+            ("256 GB NVMe SSD (SN: NVM0000C2)", "2", "4100", "8370", "FALSE")],
+}
+WEAROUT_MESSAGE = ("SSD has less than 5% of usage remaining before wearout. It has less than an estimated 56 days "
+                   "before it reaches the maximum usage limit and should be replaced as soon as possible.")
+
+
 class SsdReports(Case):
+    def wear_of_script(self, script):
+        """[(device name, {wear-gauge item: value})] of the script data, in order."""
+        code, output = self.tool("node", "-e", "const fs = require('fs'); eval(fs.readFileSync(process.argv[1], "
+                                 "'latin1')); console.log(JSON.stringify(SSDWearGaugeReportJSON));", script)
+        self.assertEqual(code, 0, output)
+        found = []
+
+        def walk(devices):
+            for device in devices:
+                if "SSDWearGauge" in device:
+                    found.append((device["marketingName"],
+                                  {item["id"]: item["value"] for item in device["SSDWearGauge"]}))
+                walk(device.get("DeviceList", []))
+        walk(json.loads(output)["SSDWearGaugeReport"]["DeviceList"])
+        return found
+
+    def test_wear_of_every_ssd(self):
+        """The SSD wear-gauge archive, its text report and its script data
+        show each SSD's wear as its logs hold it: SAS and SATA SSDs behind the
+        controller (the controller's wear gauge), a SATA SSD (its device
+        statistics) and NVMe SSDs (their health logs) on host bus adapters."""
+        for machine, wanted in SSD_WEAR.items():
+            with self.subTest(machine=machine):
+                run = self.dravix(machine, "-ssd", "-f", "ssd-" + machine)
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                contents = self.checkArchive("ssd-%s.zip" % machine, SSD_MEMBERS)
+                text = contents["VelaSSDWearGaugeReport.txt"].decode("latin-1")
+                places = [text.find(" : %s : SSD Wear Gauge\r\n" % name) for name, *_ in wanted]
+                self.assertEqual((text.count(" : SSD Wear Gauge\r\n"), sorted(places)), (len(wanted), places))
+                self.assertNotIn(-1, places)
+                for name, used, hours, days, warning in wanted:
+                    section = text[text.index(name + " : SSD Wear Gauge"):]
+                    section = section[:section.index("\r\n\r\n", section.index("\r\n\r\n") + 4)]
+                    self.assertRegex(section, r"\n   Utilization +%s\r\n" % re.escape(used))
+                    self.assertRegex(section, r"\n   Power On Hours +%s\r\n" % hours)
+                    self.assertRegex(section, r"\n   Remaining Days Until Wearout +%s\r\n" % days)
+                    self.assertRegex(section, r"\n   Has 56 Day Warning +%s\r\n" % warning)
+                script = self.path("ssd-%s.js" % machine)
+                with open(script, "wb") as out:
+                    out.write(contents["VelaSSDWearGaugeReport.js"])
+                self.assertEqual([(name, wear["Utilization"], wear["Power On Hours"],
+                                   wear["Remaining Days Until Wearout"], wear["Has 56 Day Warning"])
+                                  for name, wear in self.wear_of_script(script)], wanted)
+        # The drive at 96 % carries the wear-out message in the full report.
+        text = self.dravix("array8", "-kvr", "-txt").out
+        self.assertIn("Physical Drive (1.2 TB SATA SSD) 1I:1:5 Info     " + WEAROUT_MESSAGE, text)
+
     def test_ssd_archive_on_each_machine(self):
         for machine in ("array8", "hba", "empty"):
             with self.subTest(machine=machine):
@@ -735,8 +814,10 @@ class ControllerInformation(Case):
                 pattern = "".join(re.escape(name) + entry for name in names) + r"\n*"
                 self.assertRegex(listing, "^" + pattern + "$")
                 if machine == "array8":
+                    kinds = {5: "SATA SSD", 6: "SAS SSD"}
                     self.assertIn("Device(s)               : " + ",".join(
-                        "Physical Drive (%s TB SAS HDD) 1I:1:%d" % ("1.8" if bay > 6 else "1.2", bay)
+                        "Physical Drive (%s TB %s) 1I:1:%d" % ("1.8" if bay > 6 else "1.2", kinds.get(bay, "SAS HDD"),
+                                                               bay)
                         for bay in range(1, 9)) + "\n", listing)
 
     def test_event_log_is_json(self):
@@ -1320,13 +1401,31 @@ class Browser(Case):
                 self.assertGreater(clicked, 0)
 
     def test_ssd_page(self):
-        page = self.page("hba", "-ssd", "VelaSSDWearGaugeReport.htm")
-        self.screenshot(page, "ssd.htm")
-        with zipfile.ZipFile(self.path("pages.zip")) as opened:
-            with open(self.path("VelaSSDWearGaugeReport.js"), "wb") as out:
-                out.write(opened.read("VelaSSDWearGaugeReport.js"))
-        lines = self.probe(page, "probed.htm", os.path.join(HERE, "probe_page.js"))
-        self.assertEqual([line for line in lines if line.startswith("ERROR")], [])
+        """The SSD page of each machine with SSDs shows every SSD with the wear
+        its logs hold, where it is, and the worn one among those to replace."""
+        wanted = {
+            "hba": ("1.6 TB NVMe SSD (SN: NVM0000C1)", "3.00%", [
+                "summary Total SATA SSDs = 1", "summary Total NVMe SSDs = 2", "summary Total SSDs = 3",
+                "details (Usage Remaining: 92%) 480 GB SATA SSD (SN: SATA0000B2): Power On Hours = 9120",
+                "details (Usage Remaining: 98%) 256 GB NVMe SSD (SN: NVM0000C2): Current Temperature = 33\u00b0C"]),
+            "array8": ("1200 GB SATA SSD at Port 1I : Box 1 : Bay 5", "4.00%", [
+                "summary Total SAS SSDs = 1", "summary Total SATA SSDs = 1", "summary Total SSDs = 2",
+                "details (Usage Remaining: 88%) 1200 GB SAS SSD at Port 1I : Box 1 : Bay 6: "
+                "SSD Utilization = 12.50%"]),
+        }
+        for machine, (worn, remaining, more) in wanted.items():
+            with self.subTest(machine=machine):
+                page = self.page(machine, "-ssd", "VelaSSDWearGaugeReport.htm")
+                self.screenshot(page, "ssd.htm")
+                with zipfile.ZipFile(self.path("pages.zip")) as opened:
+                    with open(self.path("VelaSSDWearGaugeReport.js"), "wb") as out:
+                        out.write(opened.read("VelaSSDWearGaugeReport.js"))
+                lines = self.probe(page, "probed.htm", os.path.join(PROBES, "probe_ssd.js"))
+                self.assertEqual([line for line in lines if line.startswith("ERROR")], [])
+                label = "(Usage Remaining: %s) %s" % (remaining, worn)
+                for line in more + ["details %s: SSD Wear Status = %s" % (label, WEAROUT_MESSAGE),
+                                    "summary " + worn.split(" at ")[0] + " on "]:
+                    self.assertTrue(any(found.startswith(line) for found in lines), (line, lines))
 
 
 if __name__ == "__main__":

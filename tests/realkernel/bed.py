@@ -147,6 +147,10 @@ SCSI_ADAPTERS = (
 
 SCSI_DEBUG = ScsiDebug(luns=3, vendor="DRAVIX", product="DEBUG-LUN", size_mib=16)
 
+# PCI functions that are no storage adapters, bound to virtio-pci as a
+# virtual machine's are: a random number generator and a memory balloon.
+OTHER_FUNCTIONS = ("virtio-rng-pci", "virtio-balloon-pci")
+
 # The firmware's identity of the machine (SMBIOS types 0 and 1), as QEMU is
 # told to report it.
 SMBIOS_BIOS = {"vendor": "DRAVIX FIRMWARE", "version": "DRV-BIOS-7.1", "date": "03/14/2031"}
@@ -261,6 +265,8 @@ def device_arguments(work=""):
             if d.wwn:
                 dev += f",wwn={d.wwn:#x}"
             args += ["-device", dev + block_size(d.block)]
+    for f in OTHER_FUNCTIONS:
+        args += ["-device", f]
     return args
 
 

@@ -85,19 +85,32 @@ def pci_functions(inv):
     return {m[0]: m[1:] for m in PCI_LINE.findall(sysfs)}
 
 
-def lspci_names(inv):
-    """{function name: device name} as lspci -mm names them from the PCI ID
-    database in the guest."""
-    names = {}
+# The SCSI host drivers whose hosts hang below a PCI function (through a
+# virtio device for virtio_scsi), and that function's driver.
+PCI_HOST_DRIVERS = {"ahci": "ahci", "virtio_scsi": "virtio-pci", "mptsas": "mptsas", "megaraid_sas": "megaraid_sas"}
+# How lspci -mm classes the functions that are no storage adapters: QEMU
+# gives its virtio random number generator and memory balloon class 00ff.
+OTHER_FUNCTION_CLASSES = ("Unclassified device", "Class [ff")
+
+
+def lspci_devices(inv):
+    """{function name: [slot, class, vendor, device, ...]} of lspci -mm -D
+    (options such as -r02 come after)."""
+    devices = {}
     for line in inv.output("lspci").splitlines():
         try:
             words = shlex.split(line)
         except ValueError:
             continue
-        # slot, class, vendor, device; options such as -r02 come after.
         if len(words) >= 4:
-            names[words[0]] = words[3]
-    return names
+            devices[words[0]] = words
+    return devices
+
+
+def lspci_names(inv):
+    """{function name: device name} as lspci -mm names them from the PCI ID
+    database in the guest."""
+    return {name: words[3] for name, words in lspci_devices(inv).items()}
 
 
 def dbdf(function):
@@ -133,13 +146,21 @@ def check_adapters(check, inv, adapters, counts):
     nodes = sorted(a[NODE] for a in adapters if a.words[0] == "nvme")
     check.equal("program realkernel_discovery: NVMe adapter nodes", nodes, sorted(f"/dev/{c}" for c in inv.nvme))
 
-    # SCSI hosts of drivers outside the allow-list (all here but ahci) are
-    # listed once more on their own.
+    # A SCSI host is its PCI function's adapter; only a host without a PCI
+    # function (scsi_debug's) is listed on its own, once.
     hosts = sorted((a[OS_NAME], a[DRIVER_ID], a[OS_DESCRIPTION], a[BASE].endswith("/" + a[OS_NAME]), a[DEVICE_TYPE],
                     a[BUS]) for a in adapters if a[0] == "0000")
     want = sorted((f"host{n}", name, name, True, "DUMB_HBA", "OTHER") for n, name in inv.hosts.items()
-                  if name != "ahci")
-    check.equal("program realkernel_discovery: SCSI hosts listed as generic adapters", hosts, want)
+                  if name not in PCI_HOST_DRIVERS)
+    check.equal("program realkernel_discovery: only the SCSI hosts without a PCI function listed on their own",
+                hosts, want)
+    # The functions that are no storage adapters (QEMU's random number
+    # generator and memory balloon) are not listed, whatever their class.
+    others = {name for name, words in lspci_devices(inv).items() if words[1].startswith(OTHER_FUNCTION_CLASSES)}
+    check(len(others) == len(bed.OTHER_FUNCTIONS), "program realkernel_discovery: lspci lists the functions that "
+          "are no storage adapters", inv.output("lspci"))
+    check.equal("program realkernel_discovery: no adapter for a function that is no storage adapter",
+                sorted(a[BASE].rsplit("/", 1)[-1] for a in adapters if a[BASE].rsplit("/", 1)[-1] in others), [])
 
     # No adapter here is driven as a RAID controller or through CSMI: the
     # MegaRAID adapter (and the LSI HBA, whose driver is not mpt2sas) are
@@ -148,14 +169,14 @@ def check_adapters(check, inv, adapters, counts):
                 sorted(a.words[0] for a in adapters if a.words[0] in ("raid", "csmi")), [])
     megaraid = [(a.words[0], a[DEVICE_TYPE], counts.get(int(a.words[1]))) for a in adapters
                 if a[DRIVER_ID] == "megaraid_sas"]
-    check.equal("program realkernel_discovery: the MegaRAID adapter is a generic adapter, nothing behind it "
-                "by the RAID roads", megaraid, [("other", "DUMB_HBA", (0, 0))] * 2)
+    check.equal("program realkernel_discovery: the MegaRAID adapter is a generic adapter, once, nothing behind it "
+                "by the RAID roads", megaraid, [("other", "DUMB_HBA", (0, 0))])
     # Host bus adapter discovery takes an unknown adapter's marketing name
     # from its description, and drive discovery refuses adapters whose
-    # marketing name holds "MEGARAID": both of its entries must carry it.
-    check.equal("program realkernel_discovery: the MegaRAID adapter's descriptions name it MegaRAID",
+    # marketing name holds "MEGARAID": its entry must carry it.
+    check.equal("program realkernel_discovery: the MegaRAID adapter's description names it MegaRAID",
                 [("MEGARAID" in a[OS_DESCRIPTION].upper()) for a in adapters if a[DRIVER_ID] == "megaraid_sas"],
-                [True, True])
+                [True])
     check.equal("program realkernel_discovery: physical and logical discovery find nothing behind generic adapters",
                 sorted(set(counts.values())), [(0, 0)])
 
@@ -419,8 +440,8 @@ def check_commands(output, inv, check):
 
 def check_adapter_commands(check, inv, results):
     """No node reaches a generic adapter itself (the disks behind it have
-    their own): a command addressed to one, the MegaRAID adapter's two
-    entries included, is refused."""
+    their own): a command addressed to one, the MegaRAID adapter's entry
+    included, is refused."""
     adapters, _, _ = parse_discovery(inv.output("program realkernel_discovery"))
     generic = {f"adapter {a[BASE]}": a[DRIVER_ID] for a in adapters if a.words[0] == "other"}
     got = sorted((node, r.get("ok")) for (node, command), r in results.items()
@@ -429,7 +450,7 @@ def check_adapter_commands(check, inv, results):
                 got, sorted((node, False) for node in generic))
     check.equal("program realkernel_commands: INQUIRY addressed to the MegaRAID adapter itself is refused",
                 [results.get((node, "inquiry"), {}).get("ok") for node, driver in generic.items()
-                 if driver == "megaraid_sas"], [False, False])
+                 if driver == "megaraid_sas"], [False])
 
 
 def tool_json(inv, section):
@@ -888,23 +909,23 @@ def disk_by_node(inv):
 
 def linked_serials():
     """The serials of the disks whose volume and drive the storage volume
-    association links: those QEMU gives a world wide name (the MegaRAID
-    adapter's excepted, whose drives are never read). A SCSI disk without
-    one gets no model or serial on its drive (the SAS reader publishes an
-    identity only with a designator); a SATA disk's volume model starts with
-    the vendor "ATA", which its drive's model lacks, so it is linked by its
-    world wide name (read through HDIO_GET_IDENTITY) or not at all; an NVMe
-    namespace's volume is modelled by its node name, with no identifier."""
+    association links: every SCSI disk (the MegaRAID adapter's excepted,
+    whose drives are never read), by the model and serial its drive carries
+    with or without a world wide name; a SATA disk's volume model starts
+    with the vendor "ATA", which its drive's model lacks, so it is linked by
+    its world wide name (read through HDIO_GET_IDENTITY) or not at all; an
+    NVMe namespace's volume is modelled by its node name, with no
+    identifier."""
     serials = {d.serial for d in bed.SATA if d.wwn}
-    serials |= {d.serial for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks if d.wwn}
+    serials |= {d.serial for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks}
     return serials
 
 
 def check_host_scsi(check, inv, entries, listed, drives):
     """The SCSI disks of generic PCI adapters refuse ATA IDENTIFY and are
     read with SCSI commands: a drive for each, with the capacity
-    sg_readcap shows, and QEMU's model and serial when it has a world wide
-    name."""
+    sg_readcap shows and QEMU's model and serial, and its world wide name
+    when it has one."""
     what = "program realkernel_host"
     wwns = {d.serial: d for a in bed.SCSI_ADAPTERS for d in a.disks}
     disks = disk_by_node(inv)
@@ -916,13 +937,13 @@ def check_host_scsi(check, inv, entries, listed, drives):
             d = disks.get(node, {})
             disk = wwns.get(d.get("serial"))
             blocks, length = readcap(inv, d.get("block"))
-            identity = (d["serial"], f"{disk.vendor:<8}{disk.product}", f"{disk.wwn:016X}") if disk and disk.wwn \
-                else ("-", "-", "-")
+            identity = (d["serial"], f"{disk.vendor:<8}{disk.product}", f"{disk.wwn:016X}" if disk.wwn else "-") \
+                if disk else ("-", "-", "-")
             want.append(identity + (str(blocks), str(length)))
         got = [tuple(r.get(f"ATTR_NAME_{a}", "-") for a in ("SERIAL_NUMBER", "DRIVE_MODEL", "WWID", "TOTAL_BLOCKS",
                                                                "BLOCK_SIZE")) for r in drives.get(k, [])]
         check.equal(f"{what}: adapter {e[BASE].rsplit('/', 1)[-1]} ({e[DRIVER_ID]}): a drive per SCSI disk, "
-                    "identified when it has a world wide name", sorted(got), sorted(want))
+                    "each with its identity", sorted(got), sorted(want))
 
 
 def check_host_volumes(check, inv, entries, listed, drives, volumes, extents):
@@ -970,9 +991,9 @@ def check_host_volumes(check, inv, entries, listed, drives, volumes, extents):
         serial = drive.get("ATTR_NAME_SERIAL_NUMBER")
         return [v["unique"] for v in volumes.get(k, []) if serial in serials and serial_of(v) == serial]
 
-    check.equal(f"{what}: each volume of a disk with a world wide name linked to its drive, no other volume linked",
+    check.equal(f"{what}: each volume of a disk with an identity linked to its drive, no other volume linked",
                 {(k, name(v)): v.get("links") for k, v in every}, {(k, name(v)): drives_of(k, v) for k, v in every})
-    check.equal(f"{what}: each drive of a disk with a world wide name linked to its volume, no other drive linked",
+    check.equal(f"{what}: each drive of a disk with an identity linked to its volume, no other drive linked",
                 {d["unique"]: d.get("links") for found in drives.values() for d in found},
                 {d["unique"]: volumes_of(k, d) for k, found in drives.items() for d in found})
 
@@ -1258,13 +1279,9 @@ def scsi_adapter_names(inv):
     """{SCSI host driver: the name of the PCI adapter above its host} as
     adapter discovery describes them."""
     entries, _, _ = parse_discovery(inv.output("program realkernel_discovery"))
-    functions = [e for e in entries if e[0] != "0000"]
-    names = {}
-    for host in (e for e in entries if e[0] == "0000"):
-        for f in functions:
-            if host[BASE].startswith(f[BASE] + "/"):
-                names[host[DRIVER_ID]] = f[OS_DESCRIPTION]
-    return names
+    by_driver = {e[DRIVER_ID]: e[OS_DESCRIPTION] for e in entries if e[0] != "0000"}
+    return {host: by_driver[function] for host, function in PCI_HOST_DRIVERS.items()
+            if function in by_driver and host != "ahci"}
 
 
 def check_dravix(output, inv, check):
@@ -1316,20 +1333,20 @@ def check_dravix(output, inv, check):
         adapter, d = by_serial.get(disk.serial, (None, {}))
         check.equal(f"{what}: SATA disk {disk.serial} in the report as QEMU was given it",
                     (d.get("Drive Model"), d.get("Total Blocks")), (disk.model, str(disk.size_mib * bed.MIB // 512)))
-    # The SCSI disks of the generic PCI adapters, under their adapter: with
-    # QEMU's serial and model when they have a world wide name, else with
-    # their capacity only. The MegaRAID adapter's disk is never read, nor are
-    # the scsi_debug LUNs, whose SCSI host has no PCI ids.
+    # The SCSI disks of the generic PCI adapters, under their adapter, with
+    # QEMU's serial and model, a world wide name or none. The MegaRAID
+    # adapter's disk is never read, nor are the scsi_debug LUNs, whose SCSI
+    # host has no PCI ids.
     names = scsi_adapter_names(inv)
     scsi = []
     for a in bed.SCSI_ADAPTERS:
         if a.driver == "megaraid_sas":
             continue
         for disk in a.disks:
-            scsi.append((names.get(a.driver), disk.serial if disk.wwn else None,
-                         f"{disk.vendor:<8}{disk.product}" if disk.wwn else None, disk.size_mib * bed.MIB))
+            scsi.append((names.get(a.driver), disk.serial, f"{disk.vendor:<8}{disk.product}",
+                         disk.size_mib * bed.MIB))
     check.equal(f"{what}: every SCSI disk of a generic PCI adapter in the report under its adapter, with QEMU's "
-                "serial and model where it has a world wide name",
+                "serial and model",
                 sorted(((adapter, d.get("Serial Number"), d.get("Drive Model"),
                          int(d.get("Total Blocks", 0)) * int(d.get("Block Size", 0)))
                         for adapter, d in drives if adapter in names.values()), key=str), sorted(scsi, key=str))
@@ -1338,6 +1355,14 @@ def check_dravix(output, inv, check):
                 [d.get("Drive Model") for _, d in drives if d.get("Drive Model") == debug], [])
     check.equal(f"{what}: drives in the report: the NVMe namespaces, the SATA disks and those SCSI disks",
                 len(drives), sum(len(c.namespaces) for c in bed.NVME) + len(bed.SATA) + len(scsi))
+    # One for one with lsscsi and nvme list of the same boot: each disk (but
+    # the MegaRAID adapter's and the scsi_debug LUNs) and each namespace is
+    # one drive, by its serial number, and nothing else is.
+    listed = [d["serial"] for d in inv.scsi if d["driver"] not in ("megaraid_sas", "scsi_debug")]
+    for ns in tool_json(inv, "nvme-list").get("Devices", []):
+        listed.append(ns.get("SerialNumber"))
+    check.equal(f"{what}: the drives one for one with lsscsi's disks and nvme list's namespaces",
+                sorted(str(d.get("Serial Number")) for _, d in drives), sorted(str(serial) for serial in listed))
     dump = contents.get("mirtapiDump.txt", b"").decode("latin-1")
     check(MEGARAID_REFUSAL[2] in dump, f"{what}: mirtapiDump.txt shows the MegaRAID adapter refused with its comment")
     check_report_sections(check, inv, contents.get("KVRReport.xml", b""))
@@ -1378,14 +1403,13 @@ def check_report_sections(check, inv, xml):
         capacity = int(blocks) * int(size) if blocks and blocks.isdigit() and size and size.isdigit() else None
         return (info.get("Serial Number"), info.get("Drive Model"), size, capacity)
 
-    # QEMU's identities: a SCSI disk without a world wide name has no
-    # designator the SAS reader takes an identity from, so its drive shows
-    # its capacity only; the MegaRAID adapter's disk and the scsi_debug
-    # LUNs are not in the report.
+    # QEMU's identities, a SCSI disk's whether it has a world wide name or
+    # not; the MegaRAID adapter's disk and the scsi_debug LUNs are not in
+    # the report.
     want = [(c.serial, c.model, str(ns.block), ns.size_mib * bed.MIB) for c in bed.NVME for ns in c.namespaces]
     want += [(d.serial, d.model, "512", d.size_mib * bed.MIB) for d in bed.SATA]
-    want += [(d.serial if d.wwn else None, f"{d.vendor:<8}{d.product}" if d.wwn else None, str(d.block),
-              d.size_mib * bed.MIB) for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks]
+    want += [(d.serial, f"{d.vendor:<8}{d.product}", str(d.block), d.size_mib * bed.MIB)
+             for a in bed.SCSI_ADAPTERS if a.driver != "megaraid_sas" for d in a.disks]
     check.equal(f"{what}: each drive's Physical Drive Info carries the serial, model, block size and capacity "
                 "QEMU gave it", sorted((info_key(s.get("Physical Drive Info", {})) for s, _ in drives), key=str),
                 sorted(want, key=str))
@@ -1407,6 +1431,29 @@ def check_report_sections(check, inv, xml):
         got_gauges = [(serial, None) for serial, _ in got_gauges]
     check.equal(f"{what}: an SSD Wear Gauge after the drive information of each solid-state drive only, "
                 "\"Supported\" as the drive answers the wear logs", sorted(got_gauges), sorted(want_gauges))
+    # Each NVMe drive's wear gauge as nvme smart-log read its controller in
+    # the same boot: percentage used, power-on hours, temperature (kelvin
+    # there, Celsius here) and the critical warning (none set: status OK,
+    # every warning FALSE).
+    serials = {serial: name for name, (serial, _, _) in inv.nvme.items()}
+    got_health, want_health = [], []
+    for s, _ in drives:
+        info = s.get("Physical Drive Info", {})
+        name = serials.get(info.get("Serial Number"))
+        if name is None or not smart_answered:
+            continue
+        log, gauge = tool_json(inv, f"nvme-smart-log {name}"), s.get("SSD Wear Gauge", {})
+        warnings = [v for k, v in gauge.items() if k.startswith("Has ") and k.endswith(" Warning")
+                    and k not in ("Has 56 Day Warning", "Has Utilization Warning")]
+        got_health.append((name, gauge.get("Utilization"), gauge.get("Power On Hours"),
+                           info.get("Current Temperature"), gauge.get("Status"), sorted(set(warnings))))
+        critical = int(log.get("critical_warning", -1))
+        want_health.append((name, str(log.get("percent_used")), str(int(log.get("power_on_hours", -1))),
+                            str(int(log.get("temperature", 0)) - 273),
+                            "OK" if critical & 0x0F == 0 else "PREDICTIVE_FAILURE",
+                            ["FALSE"] if critical == 0 else sorted({"TRUE", "FALSE"})))
+    check.equal(f"{what}: each NVMe drive's wear gauge as nvme smart-log read it", sorted(got_health),
+                sorted(want_health))
     check(all([o for o in order if o != "Workload Information"] in (["Physical Drive Info"],
                                                                      ["Physical Drive Info", "SSD Wear Gauge"])
               for _, order in drives),
@@ -1422,6 +1469,17 @@ def check_report_sections(check, inv, xml):
     check.equal(f"{what}: each NVMe adapter's Host Bus Adapter Info says \"Adapter Type\" \"NVMe\"",
                 [t for nvme, t in types if nvme], ["NVMe"] * len(bed.NVME))
     check.equal(f"{what}: no other adapter's type is NVMe", [t for nvme, t in types if not nvme and t == "NVMe"], [])
+    # The adapters one for one with the storage functions lspci and sysfs
+    # list (those with a driver) and the SCSI hosts without a PCI function
+    # (at PCI 0/0/0), each once: a host below a PCI function is that
+    # function's adapter, and no other function is an adapter.
+    located = sorted(tuple(a.get("Host Bus Adapter Info", {}).get(k) for k in ("PCI Bus", "PCI Device", "PCI Function"))
+                     for a in adapters)
+    storage = [name for name, f in pci_functions(inv).items() if f[5] and name in lspci_devices(inv)]
+    want = [(str(int(name[5:7], 16)), str(int(name[8:10], 16)), name[11]) for name in storage]
+    want += [("0", "0", "0") for name in inv.hosts.values() if name not in PCI_HOST_DRIVERS]
+    check.equal(f"{what}: the adapters one for one with lspci's storage functions and the SCSI hosts without one",
+                located, sorted(want))
 
     # The usage-log read: every disk in the report refuses LOG SENSE (as
     # sg_logs saw) or READ LOG EXT (as sg_sat_read_gplog saw), so no drive

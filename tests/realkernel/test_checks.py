@@ -160,7 +160,7 @@ TAMPERED = [
      "program realkernel_discovery: PCI adapter 0000:00:1f.2 (ahci) as sysfs shows it"),
     ("a SCSI host discovery missed",
      f"  16 Volume OS Name         : host{DEBUG_HOST}", "  16 Volume OS Name         : host99",
-     "program realkernel_discovery: SCSI hosts listed as generic adapters"),
+     "program realkernel_discovery: only the SCSI hosts without a PCI function listed on their own"),
     ("the MegaRAID adapter taken for a RAID controller", "adapter other 4", "adapter raid 4",
      "program realkernel_discovery: no RAID or CSMI adapter"),
     ("a volume's serial number", "  06 Serial Number          : DRVVS0001", "  06 Serial Number          : DRVVS0009",
@@ -173,7 +173,7 @@ TAMPERED = [
     ("no PCI ID database in the guest", "  17 OS Description         : Virtio SCSI\n", "",
      "program realkernel_discovery: PCI adapter 0000:00:04.0 (virtio-pci) described as lspci names it"),
     ("the MegaRAID adapter without its name", "  17 OS Description         : MegaRAID SAS 1078\n", "",
-     "program realkernel_discovery: the MegaRAID adapter's descriptions name it MegaRAID"),
+     "program realkernel_discovery: the MegaRAID adapter's description names it MegaRAID"),
     # What the command layer's iterators found.
     ("an adapter the iterator describes otherwise",
      in_section(ITERATORS, f"  16 Volume OS Name         : host{DEBUG_HOST}", "  16 Volume OS Name         : host99"),
@@ -238,8 +238,7 @@ TAMPERED = [
      "program realkernel_host: adapter 0000:00:06.0 (MegaRAID) refuses drive discovery, no drive"),
     ("a SCSI disk's drive with another serial", '"ATTR_NAME_SERIAL_NUMBER":"DRVSAS0001"',
      '"ATTR_NAME_SERIAL_NUMBER":"DRVSAS0009"',
-     "program realkernel_host: adapter 0000:00:05.0 (mptsas): a drive per SCSI disk, identified when it has a world "
-     "wide name"),
+     "program realkernel_host: adapter 0000:00:05.0 (mptsas): a drive per SCSI disk, each with its identity"),
     ("a volume's blocks counted in its own block size", '"ATTR_NAME_USEABLE_BLOCKS":"409600"',
      '"ATTR_NAME_USEABLE_BLOCKS":"51200"',
      "program realkernel_host: every volume's blocks (sysfs size) and block size (sysfs logical block size)"),
@@ -247,8 +246,9 @@ TAMPERED = [
      '"ATTR_NAME_DISK_EXTENT_MOUNT_POINT":"/mnt/dravix-data"', '"ATTR_NAME_DISK_EXTENT_MOUNT_POINT":""',
      "program realkernel_host: the extents of every volume: the partitioned LUN's two, the swap LUN's whole disk"),
     ("a volume of a disk with a world wide name left unlinked", volume_unlinked("VSN_DRVSAS0001"), None,
-     "program realkernel_host: each volume of a disk with a world wide name linked to its drive, no other volume "
-     "linked"),
+     "program realkernel_host: each volume of a disk with an identity linked to its drive, no other volume linked"),
+    ("a volume of a disk without a world wide name left unlinked", volume_unlinked("VSN_DRVVS0001"), None,
+     "program realkernel_host: each volume of a disk with an identity linked to its drive, no other volume linked"),
     ("the 4096-byte disk without its mark",
      in_line('"kind":"sas"', '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS_4K"',
              '"ATTR_NAME_INTERFACE":"ATTR_VALUE_INTERFACE_SAS"'), None,
@@ -363,6 +363,15 @@ TAMPERED_REPORT = [
     ("a usage-log section for a disk refusing the reads", '<MetaStructure id="SSD Wear Gauge">',
      '<MetaStructure id="Workload Information"/><MetaStructure id="SSD Wear Gauge">',
      f"{REPORT}: no drive has a Workload Information section"),
+    ("an NVMe drive's percentage used unlike nvme smart-log", 'id="Utilization" size="1" type="char []" value="0"',
+     'id="Utilization" size="1" type="char []" value="7"',
+     f"{REPORT}: each NVMe drive's wear gauge as nvme smart-log read it"),
+    ("an NVMe drive's temperature unlike nvme smart-log", 'id="Current Temperature" size="2" type="char []" value="50"',
+     'id="Current Temperature" size="2" type="char []" value="51"',
+     f"{REPORT}: each NVMe drive's wear gauge as nvme smart-log read it"),
+    ("an adapter at another PCI function", 'id="PCI Function" size="1" type="char []" value="2"',
+     'id="PCI Function" size="1" type="char []" value="3"',
+     f"{REPORT}: the adapters one for one with lspci's storage functions and the SCSI hosts without one"),
 ]
 
 

@@ -105,4 +105,45 @@ std::vector<std::uint8_t> NvmeIdentifyNamespaceData(const NvmeNamespaceData& dat
     return page;
 }
 
+std::vector<std::uint8_t> AtaLogDirectory(const std::vector<std::uint8_t>& addresses)
+{
+    std::vector<std::uint8_t> log(512, 0);
+    log[0] = 1;  // version
+    for (const std::uint8_t address : addresses) {
+        log[2 * address] = 1;
+    }
+    return log;
+}
+
+std::vector<std::uint8_t> DeviceStatisticsPage(std::uint8_t number, std::size_t offset, std::uint64_t value,
+                                               std::uint8_t flags)
+{
+    std::vector<std::uint8_t> log(512, 0);
+    log[2] = number;
+    PutLE(log.data(), offset, value, 7);
+    log[offset + 7] = flags;
+    return log;
+}
+
+std::vector<std::uint8_t> GeneralStatisticsPage(std::uint32_t hours, std::uint8_t flags)
+{
+    return DeviceStatisticsPage(0x01, 16, hours, flags);
+}
+
+std::vector<std::uint8_t> SolidStateStatisticsPage(std::uint8_t used, std::uint8_t flags)
+{
+    return DeviceStatisticsPage(0x07, 8, used, flags);
+}
+
+std::vector<std::uint8_t> NvmeHealthLog(std::uint8_t critical, std::uint16_t kelvin, std::uint8_t used,
+                                        std::uint64_t hours)
+{
+    std::vector<std::uint8_t> log(512, 0);
+    log[0] = critical;
+    PutLE(log.data(), 1, kelvin, 2);
+    log[5] = used;
+    PutLE(log.data(), 128, hours, 8);
+    return log;
+}
+
 }  // namespace Sim

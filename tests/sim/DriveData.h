@@ -54,7 +54,28 @@ std::vector<std::uint8_t> BlockDeviceCharacteristicsPage(std::uint16_t rotationR
 // medium rotation rate.
 std::vector<std::uint8_t> RigidDiskGeometryModeData(std::uint16_t rotationRate);
 
+// --- Wear logs ------------------------------------------------------------------
+
+// The ATA general purpose log directory listing these log addresses, one
+// page each.
+std::vector<std::uint8_t> AtaLogDirectory(const std::vector<std::uint8_t>& addresses);
+// A device statistics page (log 04h) holding one statistic at `offset`:
+// seven value bytes, then its flags (80h supported, 40h valid).
+std::vector<std::uint8_t> DeviceStatisticsPage(std::uint8_t number, std::size_t offset, std::uint64_t value,
+                                               std::uint8_t flags = 0xC0);
+// The power-on hours of the general statistics (page 01h) and the
+// percentage used endurance indicator of the solid state statistics (page
+// 07h).
+std::vector<std::uint8_t> GeneralStatisticsPage(std::uint32_t hours, std::uint8_t flags = 0xC0);
+std::vector<std::uint8_t> SolidStateStatisticsPage(std::uint8_t used, std::uint8_t flags = 0xC0);
+
 // --- NVMe ---------------------------------------------------------------------
+
+// The 512-byte SMART / health log: critical warning (byte 0), composite
+// temperature in kelvin (bytes 1-2), percentage used (byte 5) and power-on
+// hours (bytes 128-143).
+std::vector<std::uint8_t> NvmeHealthLog(std::uint8_t critical, std::uint16_t kelvin, std::uint8_t used,
+                                        std::uint64_t hours);
 
 struct NvmeNamespaceData {
     std::uint64_t blocks = 0;           // bytes 0-7 (and capacity, utilisation)

@@ -347,6 +347,8 @@ std::vector<std::uint8_t> PhysicalDriveIdentifyImage(const DriveAnswers& drive)
     PutLE(identify.data(), 130, drive.risStart, 8);
     PutLE(identify.data(), 138, drive.risBlocks, 4);
     PutLE(identify.data(), 1222, drive.extraDeviceFlags, 2);
+    PutLE(identify.data(), 1858, drive.powerOnHours, 2);
+    PutLE(identify.data(), 1860, drive.percentEnduranceUsed, 2);
     identify[1795] = drive.blockExponent;
     std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
     PutLE(identify.data(), 2554, drive.featureFlags, 4);

@@ -134,7 +134,10 @@ struct DriveAnswers {
     std::uint32_t risBlocks = 0;          // 15h offset 138: its length in blocks
     std::uint32_t reservedBlocks = 0;     // 15h offset 8: blocks reserved on the drive
     std::uint8_t lastFailureReason = 0;   // 15h offset 102 (25h: hot-plug drive type mix)
-    std::uint16_t extraDeviceFlags = 0;   // 15h offset 1222: bit 4 an erase in progress
+    std::uint16_t extraDeviceFlags = 0;   // 15h offset 1222: bit 4 an erase in progress, bit 9 the wear-out
+                                          // trip, bit 10 wear gauge data present
+    std::uint16_t powerOnHours = 0;       // 15h offset 1858
+    std::uint16_t percentEnduranceUsed = 0;  // 15h offset 1860: hundredths of a percent (bit 15 the log full)
     std::uint8_t blockExponent = 0;       // 15h offset 1795: physical block = 2^value logical blocks
     std::uint32_t featureFlags = 0;       // 15h offset 2554: bit 0 self-encrypting, bit 13 Opal, bit 14 Enterprise
     // The drive's SCSI side at its unit address (PhysicalUnitAddress),

@@ -1,6 +1,7 @@
 #include "sim/SimulatedMachine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "sim/ControllerConsole.h"
 #include "sim/DriveData.h"
 #include "sim/Enclosure.h"
+#include "sim/NvmeController.h"
 #include "sim/SasDrive.h"
 
 namespace Sim {
@@ -174,7 +176,7 @@ void answerWorkload(SasDrive& drive, const Json& workload)
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed", "metadata", "workload", "pages"},
+                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -188,6 +190,26 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
     answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
     answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
+    const std::string interface = text(drive, "interface", "sas");
+    if (interface != "sas" && interface != "sata") {
+        throw Unknown{"a drive's interface: " + interface};
+    }
+    answers.deviceType = interface == "sata" ? 1 : 2;
+    if (drive.value("ssd", false)) {
+        answers.rpm = 1;  // no rotation
+    }
+    // The controller's wear gauge of the drive (identify physical drive).
+    if (drive.contains("wear")) {
+        const Json& wear = drive.at("wear");
+        checkKeys(wear, {"percentUsed", "powerOnHours", "tripped"}, "a drive's wear");
+        answers.extraDeviceFlags |= 1u << 10;
+        if (wear.value("tripped", false)) {
+            answers.extraDeviceFlags |= 1u << 9;
+        }
+        answers.percentEnduranceUsed =
+            static_cast<std::uint16_t>(std::lround(wear.value("percentUsed", 0.0) * 100));
+        answers.powerOnHours = static_cast<std::uint16_t>(numberOr(wear, "powerOnHours", 0));
+    }
     // A drive with a metadata region, a workload log or its own pages
     // answers at its address; with pages, its unit serial number page holds
     // its serial as it stands.
@@ -668,7 +690,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
             const std::string host = m_hostAdapters.LastHost();
             for (const Json& diskItem : item.value("disks", Json::array())) {
-                checkKeys(diskItem, {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks"},
+                checkKeys(diskItem,
+                          {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear"},
                           "a disk");
                 HostDiskDescription disk;
                 disk.block = text(diskItem, "block");
@@ -682,14 +705,32 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 if (!serial.empty()) {
                     drive->SetVpdPage(0x80, UnitSerialNumberPage(serial));
                 }
+                if (diskItem.value("ssd", false)) {
+                    drive->SetVpdPage(0xB1, BlockDeviceCharacteristicsPage(1));
+                }
                 if (sata) {
                     AtaIdentity identity;
                     identity.model = disk.model;
                     identity.serial = serial;
                     identity.firmware = text(diskItem, "firmware");
                     identity.sectors = disk.sectors;
+                    if (diskItem.value("ssd", false)) {
+                        identity.rotationRate = 1;
+                    }
                     drive->SetIdentifyData(AtaIdentifyData(identity));
                     drive->SetVpdPage(0x89, AtaInformationPage());
+                    if (diskItem.contains("wear")) {
+                        // Its device statistics: power-on hours and percentage used.
+                        const Json& wear = diskItem.at("wear");
+                        checkKeys(wear, {"percentUsed", "powerOnHours"}, "a disk's wear");
+                        drive->SetAtaLog(0x00, 0, AtaLogDirectory({0x04}));
+                        drive->SetAtaLog(0x04, 1,
+                                         GeneralStatisticsPage(static_cast<std::uint32_t>(numberOr(wear, "powerOnHours", 0))));
+                        drive->SetAtaLog(0x04, 7,
+                                         SolidStateStatisticsPage(static_cast<std::uint8_t>(numberOr(wear, "percentUsed", 0))));
+                    }
+                } else if (diskItem.contains("wear")) {
+                    throw Unknown{"wear logs of a SAS disk"};
                 } else {
                     // A SAS drive knows no ATA pass-through.
                     drive->Refuse(0x85);
@@ -714,15 +755,30 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
         }
         for (const Json& item : root.value("nvme", Json::array())) {
-            checkKeys(item, {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces"},
+            checkKeys(item,
+                      {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces", "health"},
                       "an NVMe adapter");
             HostAdapterDescription adapter;
             adapter.pciAddress = text(item, "pci", "0000:06:00.0");
             adapter.device = static_cast<std::uint16_t>(numberOr(item, "device", 0x00b1));
             adapter.classCode = 0x010802;
             adapter.driver = "nvme";
-            auto controller = std::make_shared<NvmeDevice>(text(item, "serial", "SIMNVME0001"),
-                                                           text(item, "model", "SIM NVME CONTROLLER"));
+            // With a health log the controller answers Get Log Page of it.
+            std::shared_ptr<NvmeDevice> controller;
+            if (item.contains("health")) {
+                const Json& health = item.at("health");
+                checkKeys(health, {"criticalWarning", "temperature", "percentUsed", "powerOnHours"}, "a health log");
+                auto withLog = std::make_shared<NvmeController>(text(item, "serial", "SIMNVME0001"),
+                                                                text(item, "model", "SIM NVME CONTROLLER"));
+                withLog->SetHealthLog(NvmeHealthLog(static_cast<std::uint8_t>(numberOr(health, "criticalWarning", 0)),
+                                                    static_cast<std::uint16_t>(numberOr(health, "temperature", 0)),
+                                                    static_cast<std::uint8_t>(numberOr(health, "percentUsed", 0)),
+                                                    numberOr(health, "powerOnHours", 0)));
+                controller = withLog;
+            } else {
+                controller = std::make_shared<NvmeDevice>(text(item, "serial", "SIMNVME0001"),
+                                                          text(item, "model", "SIM NVME CONTROLLER"));
+            }
             if (item.contains("firmware")) {
                 controller->SetFirmware(text(item, "firmware"));
             }

@@ -17,7 +17,10 @@
 //     "maxPhysicalUnits": 128, "maxLogicalUnits": 64,
 //     "drives": [ { "number": 0, "model": "...", "serial": "...", "firmware": "...",
 //                   "blocks": 1000000, "port": "1I", "box": 1, "bay": 1,
-//                   "nonDisk": false, "pathPresent": 0, "pathFailed": 0 } ],
+//                   "nonDisk": false, "pathPresent": 0, "pathFailed": 0,
+//                   "interface": "sas" | "sata", "ssd": false,   // no rotation
+//                   "wear": { "percentUsed": 96.5, "powerOnHours": 20000, "tripped": false } } ],
+//                             // the controller's wear gauge of the drive (identify physical drive)
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
 //                          "blocksPerDrive": 1000000, "status": 0 } ],
 //     "boxes": [ { "parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "...",
@@ -57,9 +60,14 @@
 //   "hostAdapters": [ { "pci": "0000:05:00.0", "device": "0x00a7", "driver": "ahci", "description": "...",
 //       "csmi": false,    // a CSMI adapter (its disks are read as SAS disks)
 //       "disks": [ { "block": "sda", "target": 0, "sata": true, "vendor": "ATA",
-//                    "model": "...", "serial": "...", "firmware": "...", "blocks": 1000000 } ] } ],
+//                    "model": "...", "serial": "...", "firmware": "...", "blocks": 1000000,
+//                    "ssd": false,   // no rotation (page B1h, and IDENTIFY word 217 of a SATA disk)
+//                    "wear": { "percentUsed": 12, "powerOnHours": 8000 } } ] } ],
+//                             // a SATA disk's device statistics (log 04h)
 //   "nvme": [ { "pci": "0000:06:00.0", "device": "0x00b1", "number": 0, "serial": "...", "model": "...",
-//               "firmware": "...", "namespaces": [ { "id": 1, "blocks": 1000000 } ] } ]
+//               "firmware": "...", "namespaces": [ { "id": 1, "blocks": 1000000 } ],
+//               "health": { "criticalWarning": 0, "temperature": 310, "percentUsed": 3, "powerOnHours": 5000 } } ]
+//                             // its SMART / health log (temperature in kelvin); without it none answers
 // }
 //
 // "generate" adds drives 0..N-1 spread evenly over the boxes (each box one

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/LegacyVariableLibrary.h"
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/BootOrder.h"
 #include "sysmod/BootUtils.h"
@@ -88,14 +89,67 @@ TEST_F(BootOrderTest, SetBootControllerMovesTheRecordToTheFront)
     EXPECT_EQ(BootUtils::GetIndexInBootRecord(5, 1005), 5);
     EXPECT_EQ(BootUtils::GetIndexInBootRecord(5, 1004), -1);  // slot and ID must both match
 
-    // The write of "WJTORD" cannot succeed (no store serves it), so the
-    // answer is false; the table was reordered before the write.
+    // The write of "WJTORD" cannot succeed (no health library here), so
+    // the answer is false; the table was reordered before the write.
     EXPECT_FALSE(BootUtils::SetBootController(5, 1005));
     const std::vector<int> expected = {5, 0, 1, 2, 3, 4, 6, 7};
     for (int position = 0; position < 8; ++position) {
         EXPECT_EQ(SlotAt(position), expected[static_cast<std::size_t>(position)]) << position;
     }
     EXPECT_EQ(SlotAt(31), 31);
+}
+
+// The records as the health library holds them on a legacy-BIOS server:
+// record k has ID 2000 + k and slot k + 1.
+std::vector<std::uint8_t> StoredRecords(int count)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int k = 0; k < count; ++k) {
+        const std::uint32_t id = 2000u + static_cast<std::uint32_t>(k);
+        for (const std::uint8_t byte : {static_cast<std::uint8_t>(id >> 24), static_cast<std::uint8_t>(id >> 16),
+                                        static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id),
+                                        static_cast<std::uint8_t>(k + 1), std::uint8_t{0}, std::uint8_t{0},
+                                        std::uint8_t{1}}) {
+            bytes.push_back(byte);
+        }
+    }
+    return bytes;
+}
+
+TEST_F(BootOrderTest, LegacyBiosRecordsComeFromTheHealthLibrary)
+{
+    Sim::LegacyVariableLibrary library(platform);
+    library.variables["WJTORD"] = StoredRecords(3);
+    EXPECT_TRUE(BootUtils::IsBootController(1, 2000));
+    EXPECT_FALSE(BootUtils::IsBootController(2, 2001));
+    EXPECT_EQ(BootUtils::m_recordsLength, 24);
+
+    // Made the boot controller: the reordered table is written back whole
+    // and read again.
+    EXPECT_TRUE(BootUtils::SetBootController(3, 2002));
+    EXPECT_TRUE(BootUtils::IsBootController(3, 2002));
+    const std::vector<std::uint8_t>& stored = library.variables["WJTORD"];
+    ASSERT_EQ(stored.size(), 24u);
+    EXPECT_EQ(stored[4], 3);
+    EXPECT_EQ(stored[12], 1);
+    EXPECT_EQ(stored[20], 2);
+    EXPECT_EQ(library.reads["WJTORD"] >= 2, true);
+
+    // The IPL order takes the same road.
+    library.variables["WJTIPL"] = {2, 0, 1, 255};
+    BootOrder::UpdateRecords();
+    EXPECT_EQ(BootOrder::m_WTJIPLTableLength, 4);
+    EXPECT_EQ(BootOrder::m_WTJIPLTable[0], 2);
+}
+
+TEST_F(BootOrderTest, UefiServersKeepNoLegacyBootRecords)
+{
+    Sim::LegacyVariableLibrary library(platform);
+    library.variables["WJTORD"] = StoredRecords(1);
+    platform.Tree().AddFile("/sys/firmware/efi/systab", "");
+    EXPECT_FALSE(BootUtils::IsBootController(1, 2000));
+    EXPECT_EQ(BootUtils::m_recordsLength, 0);
+    EXPECT_EQ(library.reads["WJTORD"], 0u);
 }
 
 TEST_F(BootOrderTest, FixupKeepsAProtectedSecondRecordSecond)

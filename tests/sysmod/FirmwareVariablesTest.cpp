@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/LegacyVariableLibrary.h"
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/FirmwareVariables.h"
 
@@ -127,7 +128,7 @@ TEST_F(FirmwareVariablesTest, ReadEFIVarStatuses)
     EXPECT_EQ(System::deleteEFIVar(&variable), Interface::SysMod::EFI_ACCESS_DENIED);
 }
 
-TEST_F(FirmwareVariablesTest, OnlyTheRaidConfigurationNameIsServedAndOnlyOnUEFI)
+TEST_F(FirmwareVariablesTest, TheRaidConfigurationNameIsServedOnlyOnUEFI)
 {
     platform.Tree().AddFile(RAID_CONFIG_FILE, VariableFile(7, Sequence(40)));
     std::uint8_t buffer[40] = {};
@@ -135,7 +136,7 @@ TEST_F(FirmwareVariablesTest, OnlyTheRaidConfigurationNameIsServedAndOnlyOnUEFI)
     EXPECT_FALSE(System::ReadLegacyEV("WJTRRAC", buffer, size));  // legacy BIOS
 
     MakeUEFI();
-    for (const char* name : {"WJTORD", "WJTIPL", "wjtrrac", "WJTRRAC2"}) {
+    for (const char* name : {"WJTORD", "WJTIPL", "wjtrrac", "WJTRRAC2", "wjtord"}) {
         EXPECT_FALSE(System::ReadLegacyEV(name, buffer, size)) << name;
         EXPECT_FALSE(System::WriteLegacyEV(name, buffer, size)) << name;
     }
@@ -148,6 +149,37 @@ TEST_F(FirmwareVariablesTest, OnlyTheRaidConfigurationNameIsServedAndOnlyOnUEFI)
     size = 41;  // more than the variable holds
     EXPECT_FALSE(System::ReadLegacyEV("WJTRRAC", buffer, size));
     EXPECT_FALSE(System::WriteLegacyEV("WJTRRAC", buffer, size));
+}
+
+TEST_F(FirmwareVariablesTest, BootOrderNamesAreServedByTheHealthLibraryOfALegacyBios)
+{
+    std::uint8_t buffer[256] = {};
+    std::int32_t size = 256;
+    EXPECT_FALSE(System::ReadLegacyEV("WJTORD", buffer, size));  // no library
+    {
+        Sim::LegacyVariableLibrary library(platform);
+        library.variables["WJTORD"] = {9, 8, 7, 6, 5, 4, 3, 2};
+        ASSERT_TRUE(System::ReadLegacyEV("WJTORD", buffer, size));
+        EXPECT_EQ(size, 8);  // what the variable holds
+        EXPECT_EQ(buffer[0], 9);
+        EXPECT_EQ(buffer[7], 2);
+
+        std::uint8_t order[4] = {1, 2, 255, 0};
+        size = 4;
+        ASSERT_TRUE(System::WriteLegacyEV("WJTIPL", order, size));
+        EXPECT_EQ(library.variables["WJTIPL"], (std::vector<std::uint8_t>{1, 2, 255, 0}));
+
+        // The RAID configuration stays a UEFI variable; sizes the record
+        // cannot carry are refused.
+        size = 8;
+        EXPECT_FALSE(System::ReadLegacyEV("WJTRRAC", buffer, size));
+        size = 257;
+        EXPECT_FALSE(System::ReadLegacyEV("WJTORD", buffer, size));
+        size = 0;
+        EXPECT_FALSE(System::ReadLegacyEV("WJTORD", buffer, size));
+        size = 4;
+        EXPECT_FALSE(System::ReadLegacyEV("WJTORD", nullptr, size));
+    }
 }
 
 TEST_F(FirmwareVariablesTest, WriteLegacyEVWritesFortyBytesZeroFilled)

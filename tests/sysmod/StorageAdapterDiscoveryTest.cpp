@@ -2,6 +2,7 @@
 // device-info string field by field, the adapters that are refused, the
 // CSMI pairing and the SCSI host pass.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -420,8 +421,10 @@ TEST_F(StorageAdapterDiscoveryTest, NvmeAdapter)
 
 TEST_F(StorageAdapterDiscoveryTest, FunctionsThatAreSkippedOrRefused)
 {
-    // Examined: class ff0000 and a SAS controller whose driver is not listed.
-    const std::string unassigned = AddAdapter("0000:10:00.0", 0x1f0e, 0x0290, 0x1f0e, 0x0001, "simx", 0, {}, 0xff0000);
+    // Examined: class ff0000 with a SCSI host below it and a SAS controller
+    // whose driver is not listed.
+    const std::string unassigned =
+        AddAdapter("0000:10:00.0", 0x1f0e, 0x0290, 0x1f0e, 0x0001, "simx", 0, {Unit(0, 0, "sg9")}, 0xff0000);
     AddAdapter("0000:11:00.0", 0x1f0e, 0x00a7, 0x1f0e, 0x0001, "mpt3sas", 0, {}, 0x010700);
     // Skipped: a USB controller, a function without a driver, ids without a
     // line end, a missing vendor file, and a driver on the block list.
@@ -437,7 +440,7 @@ TEST_F(StorageAdapterDiscoveryTest, FunctionsThatAreSkippedOrRefused)
     Lists lists;
     const std::int32_t count = lists.Discover(predicate);
     StorageAdapterDriverBlackList.clear();
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 3);  // two functions and the SCSI host of the first
     const std::vector<std::string> other = Items(lists.other);
     ASSERT_EQ(other.size(), 2u);
     ExpectFields(other[0], {{0, "1F0E0290"},
@@ -491,6 +494,70 @@ TEST_F(StorageAdapterDiscoveryTest, ScsiHostsOutsideThePciPass)
                             {23, "DUMB_HBA"}});
     EXPECT_EQ(Field(other[1], DEVICE_INFO_VOLUME_OS_NAME), "host4");
     EXPECT_EQ(Field(other[1], DEVICE_INFO_DRIVER_ID), "");
+}
+
+TEST_F(StorageAdapterDiscoveryTest, UnassignedClassFunctionsAreAdaptersOnlyWithStorage)
+{
+    // What a virtual machine shows: virtio functions of class ff behind the
+    // virtio-pci driver, and an NVMe controller that reports that class.
+    struct Case {
+        const char* address;
+        const char* driver;
+        const char* below;  // what lies below the function ("" nothing)
+        std::uint32_t classCode;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"0000:00:03.0", "virtio-pci", "/virtio0/driver", 0xff0000, false},  // memory balloon
+        {"0000:00:04.0", "virtio-pci", "", 0xff0000, false},                  // random numbers
+        {"0000:00:05.0", "virtio-pci", "/virtio2/block/vda/size", 0xff0000, true},
+        {"0000:00:06.0", "virtio-pci", "/virtio3/host1/scsi_host/host1/proc_name", 0xff0000, true},
+        {"0000:00:07.0", "nvme", "", 0xff0000, true},
+        {"0000:00:08.0", "simx", "/nvme/nvme4/dev", 0xff0000, true},
+        {"0000:00:09.0", "virtio-pci", "", 0x010000, true},  // mass storage: always examined
+    };
+    for (const Case& c : cases) {
+        const std::string folder = AddAdapter(c.address, 0x1af4, 0x1040, 0x1af4, 0x1100, c.driver, 0, {}, c.classCode);
+        if (*c.below != '\0') {
+            platform.Tree().AddFile(folder + c.below, "\n");
+        }
+    }
+    Lists lists;
+    lists.Discover(predicate);
+    std::vector<std::string> listed;
+    for (const std::string& adapter : Items(lists.other)) {
+        listed.push_back(FMItem::baseName(Field(adapter, DEVICE_INFO_BASE_ID)));
+    }
+    for (const std::string& adapter : Items(lists.nvme)) {
+        listed.push_back(FMItem::baseName(Field(adapter, DEVICE_INFO_BASE_ID)));
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), c.address), c.listed ? 1 : 0) << c.address;
+    }
+    EXPECT_EQ(predicate.asked.size(), 5u);  // the two without storage are not even asked
+}
+
+TEST_F(StorageAdapterDiscoveryTest, HostOfAListedFunctionIsNotListedAgain)
+{
+    // A SAS adapter's host below its function, a virtio SCSI host below the
+    // virtio device of its function, and a host with no PCI function.
+    const std::string sas = AddAdapter("0000:00:05.0", 0x1f0e, 0x00a7, 0x1f0e, 0x0001, "simsas", 7, {Unit(0, 0, "sg5")},
+                                       0x010000);
+    const std::string virtio = AddAdapter("0000:00:04.0", 0x1af4, 0x1048, 0x1af4, 0x0008, "virtio-pci", 0, {});
+    const std::string virtioHost = Sim::AddScsiHost(platform.Tree(), virtio + "/virtio1", 0, "virtio_scsi");
+    Sim::AddScsiDevice(platform.Tree(), virtioHost, Unit(0, 0, "sg0"));
+    const std::string pseudo = "/sys/devices/pseudo_0/adapter0";
+    const std::string debugHost = Sim::AddScsiHost(platform.Tree(), pseudo, 9, "scsi_debug");
+
+    Lists lists;
+    EXPECT_EQ(lists.Discover(predicate), 5);  // two functions and three hosts
+    const std::vector<std::string> other = Items(lists.other);
+    std::vector<std::string> bases;
+    for (const std::string& adapter : other) {
+        bases.push_back(Field(adapter, DEVICE_INFO_BASE_ID));
+    }
+    std::sort(bases.begin(), bases.end());
+    EXPECT_EQ(bases, (std::vector<std::string>{virtio, sas, debugHost}));
 }
 
 TEST_F(StorageAdapterDiscoveryTest, QvvrHostBecomesARaidController)

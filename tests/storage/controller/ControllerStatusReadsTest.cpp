@@ -194,9 +194,8 @@ TEST(OnlineFirmwareActivationStatus, EveryReadReachesTheControllerPastTheCache)
 // ---- Boot controller --------------------------------------------------------
 
 // A controller in slot "3" with subsystem id 4660 on a legacy-BIOS system
-// whose boot-order records the stand-in library serves (none: the library
-// is missing). The records are read once per process: the bench makes the
-// next read fresh.
+// whose boot-order records the stand-in health library serves. The records
+// are read once per process: the bench makes the next read fresh.
 struct BootBench : ControllerOnSimulator {
     explicit BootBench(bool withLibrary = true)
     {
@@ -209,24 +208,22 @@ struct BootBench : ControllerOnSimulator {
     }
     ~BootBench() { Core::SysMod::BootUtils::m_bRecordsValid = false; }
 
-    // Boot records of (subsystem id, slot), the boot controller first, as
-    // if read already (the legacy variable read serves no boot-order
-    // records, so the program itself never finds any).
+    // The firmware's boot records of (subsystem id, slot), the boot
+    // controller first; none: the variable does not exist.
     void records(std::vector<std::pair<std::uint32_t, std::uint8_t>> const& entries)
     {
-        using Core::SysMod::BootUtils;
-        std::fill(std::begin(BootUtils::m_records), std::end(BootUtils::m_records), std::uint8_t{0});
-        std::size_t at = 0;
+        if (entries.empty()) {
+            return;
+        }
+        std::vector<std::uint8_t>& stored = library->variables["WJTORD"];
         for (auto const& entry : entries) {
             std::uint32_t const id = entry.first;
             for (std::uint8_t byte : {static_cast<std::uint8_t>(id >> 24), static_cast<std::uint8_t>(id >> 16),
                                       static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id), entry.second,
                                       std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{1}}) {
-                BootUtils::m_records[at++] = byte;
+                stored.push_back(byte);
             }
         }
-        BootUtils::m_recordsLength = static_cast<std::int32_t>(at);
-        BootUtils::m_bRecordsValid = true;
     }
     void uefi() { platform().Tree().AddFile("/sys/firmware/efi/systab", ""); }
     std::string refusal() const

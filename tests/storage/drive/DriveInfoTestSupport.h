@@ -14,6 +14,7 @@
 #include "common/SharedPtr.h"
 #include "core/Device.h"
 #include "sim/Bytes.h"
+#include "sim/DriveData.h"
 #include "sim/DriveIdentifyAnswers.h"
 
 namespace StorageTest::DriveInfo {
@@ -268,45 +269,31 @@ inline Bytes powerCyclesPage(std::uint32_t cycles)  // 2Fh from 0004h
 // The general purpose log directory listing the addresses (one page each).
 inline Bytes logDirectory(std::initializer_list<std::uint8_t> addresses)
 {
-    Bytes log(512, 0);
-    log[0] = 1;  // version
-    for (std::uint8_t address : addresses) {
-        log[2 * address] = 1;
-    }
-    return log;
+    return Sim::AtaLogDirectory(addresses);
 }
 
 // A device statistics page with one statistic at `offset` (flags in its
 // top byte: 80h supported, 40h valid).
 inline Bytes statisticsPage(std::uint8_t number, std::size_t offset, std::uint64_t value, std::uint8_t flags = 0xC0)
 {
-    Bytes log(512, 0);
-    log[2] = number;
-    Sim::PutLE(log.data(), offset, value, 7);
-    log[offset + 7] = flags;
-    return log;
+    return Sim::DeviceStatisticsPage(number, offset, value, flags);
 }
 
 inline Bytes generalStatistics(std::uint32_t hours, std::uint8_t flags = 0xC0)
 {
-    return statisticsPage(0x01, 16, hours, flags);
+    return Sim::GeneralStatisticsPage(hours, flags);
 }
 
 inline Bytes solidStateStatistics(std::uint8_t used, std::uint8_t flags = 0xC0)
 {
-    return statisticsPage(0x07, 8, used, flags);
+    return Sim::SolidStateStatisticsPage(used, flags);
 }
 
 // --- NVMe ----------------------------------------------------------------------------
 
 inline Bytes healthLog(std::uint8_t critical, std::uint16_t kelvin, std::uint8_t used, std::uint64_t hours)
 {
-    Bytes log(512, 0);
-    log[0] = critical;
-    Sim::PutLE(log.data(), 1, kelvin, 2);
-    log[5] = used;
-    Sim::PutLE(log.data(), 128, hours, 8);
-    return log;
+    return Sim::NvmeHealthLog(critical, kelvin, used, hours);
 }
 
 } // namespace StorageTest::DriveInfo

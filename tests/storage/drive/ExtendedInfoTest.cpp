@@ -394,6 +394,9 @@ TEST(ExtendedInfoReaders, NvmeHealthLog)
         Attributes expected = with(with(NVME_KIND, warnings(critical)), more);
         expected[PD::ATTR_NAME_STATUS] = status;
         expected[PD::ATTR_NAME_EXINFO_SUPPORTED] = PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE;
+        // Discovery's read through the block node gave the drive its NVMe
+        // protocol already.
+        expected.erase(PD::ATTR_NAME_PROTOCOL);
         return expected;
     };
     auto estimate = [](char const* days, char const* warning56, char const* warningUsed) {

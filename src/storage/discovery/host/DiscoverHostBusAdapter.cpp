@@ -38,11 +38,9 @@ ModelNames namesOf(std::vector<HBAModelRow> const& rows)
     return names;
 }
 
-// The maker's adapter models are configuration data that no build carries
-// yet.
-std::vector<HBAModelRow> shippedRows()
+std::vector<HBAModelRow> const& shippedRows()
 {
-    return {};
+    return HostBusAdapterModelRows();
 }
 
 ModelNames& modelNames()

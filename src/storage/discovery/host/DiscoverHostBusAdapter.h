@@ -6,6 +6,7 @@
 #include "core/Device.h"
 #include "core/VisitorModRoot.h"
 #include "storage/discovery/DiscoverOperation.h"
+#include "storage/models/HostBusAdapterModelTable.h"
 
 namespace Operations {
 
@@ -49,18 +50,9 @@ public:
 // or "Host Bus Adapter".
 std::string HBAMarketingNameFor(Core::Device* adapter);
 
-// One of the maker's own host bus adapter models: the decimal text of its
-// 32-bit PCI subsystem id, the text of its ATTR_VALUE_HBA_NAME_ constant and
-// its marketing name.
-struct HBAModelRow {
-    std::string subsystemId;
-    std::string hbaName;
-    std::string marketingName;
-};
-
-// The models both name lookups use, built once from the shipped rows (none
-// ship today). Replacing them is for tests: the rows stand until the next
-// replacement; an empty list restores the shipped ones.
+// The models both name lookups use, built once from the shipped rows
+// (HostBusAdapterModelRows). Replacing them is for tests: the rows stand
+// until the next replacement; an empty list restores the shipped ones.
 void ReplaceHBAModelRows(std::vector<HBAModelRow> const& rows);
 
 } // namespace Operations

@@ -82,11 +82,12 @@ public:
     // command cache with a 15-second timeout: INQUIRY (a failure ends the
     // reader: false, nothing published); for a direct-access device the
     // page list, then pages 83h (the WWID), 80h (the serial number) and B1h
-    // or else MODE SENSE page 04h (the rotation rate), and, with a WWID,
-    // the WWID, protocol, media type, model, serial number and firmware;
-    // then READ CAPACITY (10), and (16) when (10) answers FFFFFFFFh, for
-    // total blocks, total KB and block size; the interface ("_4K" for
-    // 4096-byte blocks) when there is a WWID; marketing blocks. `nvme`
+    // or else MODE SENSE page 04h (the rotation rate), and the WWID (when
+    // there is one), protocol, media type, model, serial number and
+    // firmware; then READ CAPACITY (10), and (16) when (10) answers
+    // FFFFFFFFh, for total blocks, total KB and block size; the interface
+    // ("_4K" for 4096-byte blocks) of a direct-access device; marketing
+    // blocks. `nvme`
     // describes the drive as an NVMe drive. True when a WWID was found or a
     // capacity read; `skip` answers false at once.
     bool ReadSASDeviceInfo(Common::shared_ptr<Core::Device> drive, bool nvme, bool skip);

@@ -218,17 +218,19 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
         std::string const wwid = listed.identification ? worldWideId(device) : std::string();
         std::string const serialNumber = listed.serialNumber ? unitSerialNumber(device) : std::string();
         std::uint16_t const rate = rotationRate(device, listed.characteristics);
+        // The identity stands without a world wide name (many virtual
+        // disks have none); only the association with volumes needs one.
         if (!wwid.empty()) {
             publish(*drive, PD::ATTR_NAME_WWID, wwid);
-            Classification const kind = classify(nvme, rate == 1, listed.ataInformation);
-            interface = kind.interface;
-            publish(*drive, PD::ATTR_NAME_PROTOCOL, kind.protocol);
-            publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, kind.mediaType);
-            publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
-            publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
-            publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
             result = true;
         }
+        Classification const kind = classify(nvme, rate == 1, listed.ataInformation);
+        interface = kind.interface;
+        publish(*drive, PD::ATTR_NAME_PROTOCOL, kind.protocol);
+        publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, kind.mediaType);
+        publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+        publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
+        publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
     }
 
     Capacity const capacity = capacityOf(device);

@@ -104,8 +104,9 @@ bool dumpLinks(std::string const& text, DevicePtr const& from, std::string const
 
 // On a generic adapter every volume answering SCSI INQUIRY is "SCSIPT":
 // the SATA disk is read by ATA IDENTIFY, the SCSI disks, which refuse it,
-// by SCSI commands; a SCSI disk without a designator keeps its capacity
-// only. Each volume is linked to the drive of the same model and serial.
+// by SCSI commands, a SCSI disk without a designator too: its identity
+// stands without a world wide name. Each volume is linked to the drive of
+// the same model and serial.
 TEST(AdapterTree, SataAndScsiDisksOfAGenericAdapter)
 {
     AdapterTree tree;
@@ -142,9 +143,10 @@ TEST(AdapterTree, SataAndScsiDisksOfAGenericAdapter)
                       {PD::ATTR_NAME_BLOCK_SIZE, "512"}},
                      "the SCSI disk");
     expectAttributes(drives[2],
-                     {{PD::ATTR_NAME_INTERFACE, ABSENT},
-                      {PD::ATTR_NAME_DRIVE_MODEL, ABSENT},
-                      {PD::ATTR_NAME_SERIAL_NUMBER, ABSENT},
+                     {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
+                      {PD::ATTR_NAME_WWID, ABSENT},
+                      {PD::ATTR_NAME_DRIVE_MODEL, "SIMVEND SIM SCSI DISK"},
+                      {PD::ATTR_NAME_SERIAL_NUMBER, "SCSI0002"},
                       {PD::ATTR_NAME_TOTAL_BLOCKS, "4000"}},
                      "the SCSI disk without a designator");
 
@@ -158,16 +160,20 @@ TEST(AdapterTree, SataAndScsiDisksOfAGenericAdapter)
                       {SV::ATTR_NAME_VOLUME_SERIAL_NUMBER, "SCSI0001"}},
                      "the SCSI disk's volume");
 
-    // The dump lists the link both ways; the volumes without a matching
-    // drive (the SATA disk's model is preceded by its vendor "ATA" on the
-    // volume, the last disk's drive has no identity) list none.
+    // The dump lists the links both ways; the SATA disk's volume has no
+    // matching drive (its model is preceded by its vendor "ATA" on the
+    // volume) and lists none.
+    DevicePtr const plainVolume = withAttribute(volumes, SV::ATTR_NAME_DRIVE_ACCESS_NAME, "/dev/sdc");
+    ASSERT_TRUE(plainVolume);
     std::string const text = dynamic_cast<Schema::ModRoot&>(*tree.bench.root).DumpOperations();
     std::string const LINK = "Storage Volume Device";
     EXPECT_TRUE(dumpLinks(text, drives[1], LINK, scsiVolume)) << text;
     EXPECT_TRUE(dumpLinks(text, scsiVolume, LINK, drives[1]));
+    EXPECT_TRUE(dumpLinks(text, drives[2], LINK, plainVolume));
+    EXPECT_TRUE(dumpLinks(text, plainVolume, LINK, drives[2]));
     for (DevicePtr const& volume : volumes) {
         for (DevicePtr const& drive : drives) {
-            if (volume != scsiVolume || drive != drives[1]) {
+            if ((volume != scsiVolume || drive != drives[1]) && (volume != plainVolume || drive != drives[2])) {
                 EXPECT_FALSE(dumpLinks(text, volume, LINK, drive)) << uniqueId(volume) << " " << uniqueId(drive);
             }
         }

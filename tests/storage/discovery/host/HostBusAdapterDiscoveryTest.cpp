@@ -170,32 +170,66 @@ TEST(HostBusAdapterDiscovery, FieldsOfTheDeviceInfoString)
 
 TEST(HostBusAdapterDiscovery, NamesOfTheMakersModels)
 {
+    // Two of the shipped models (the maker's subsystem vendor), and the same
+    // subsystem device under another vendor.
     ControllerDiscoveryBench bench;
-    Operations::ReplaceHBAModelRows(
-        {{std::to_string(0x1F0E3090u), "ATTR_VALUE_HBA_NAME_SIM_H240", "Sim Smart HBA H240"}});
-    bench.hostAdapters.AddScsiAdapter(adapter(GENERIC, "Sim SATA Controller"));
-    Sim::HostAdapterDescription other = adapter("0000:06:00.0");
-    other.vendor = 0x1f0f;  // a vendor the PCI ID database does not know
-    other.subsystemDevice = 0x3091;
-    bench.hostAdapters.AddScsiAdapter(other);
+    struct Case {
+        char const* address;
+        std::uint16_t subsystemVendor;
+        std::uint16_t subsystemDevice;
+        char const* osDescription;
+        std::string hbaName;
+        std::string marketingName;
+    };
+    std::vector<Case> const cases = {
+        {"0000:05:00.0", 0xd7a1, 0x2101, "Sim SATA Controller", HBA::ATTR_VALUE_HBA_NAME_HALVIK_8I,
+         "Vela HBA Halvik 8i"},  // the table wins over the OS description
+        {"0000:06:00.0", 0xd7a1, 0x2105, "", HBA::ATTR_VALUE_HBA_NAME_MORRENT_2M, "Vela HBA Morrent Mezzanine"},
+        {"0000:07:00.0", 0x1f0e, 0x2101, "", ABSENT, "Host Bus Adapter"},
+    };
+    for (Case const& c : cases) {
+        Sim::HostAdapterDescription description = adapter(c.address, c.osDescription);
+        description.subsystemVendor = c.subsystemVendor;
+        description.subsystemDevice = c.subsystemDevice;
+        if (*c.osDescription == '\0') {
+            description.vendor = 0x1f0f;  // a vendor the PCI ID database does not know
+        }
+        bench.hostAdapters.AddScsiAdapter(description);
+    }
     bench.reenumerate();
     std::vector<DevicePtr> const adapters = bench.controllers();
-    ASSERT_EQ(adapters.size(), 2u);
-    // The table's marketing name wins over the OS description.
-    expectAttributes(adapters[0],
-                     {{HBA::ATTR_NAME_HBA_NAME, "ATTR_VALUE_HBA_NAME_SIM_H240"},
-                      {HBA::ATTR_NAME_MARKETING_NAME, "Sim Smart HBA H240"}},
-                     "a model of the table");
-    expectAttributes(adapters[1],
-                     {{HBA::ATTR_NAME_HBA_NAME, ABSENT}, {HBA::ATTR_NAME_MARKETING_NAME, "Host Bus Adapter"}},
-                     "another model without OS description");
+    ASSERT_EQ(adapters.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        expectAttributes(adapters[i],
+                         {{HBA::ATTR_NAME_HBA_NAME, cases[i].hbaName},
+                          {HBA::ATTR_NAME_MARKETING_NAME, cases[i].marketingName}},
+                         cases[i].address);
+    }
+}
+
+TEST(HostBusAdapterDiscovery, ModelTableRows)
+{
+    // Each model once, under the maker's subsystem vendor, named by its own
+    // constant and a marketing name of the maker's line.
+    std::vector<Operations::HBAModelRow> const& rows = Operations::HostBusAdapterModelRows();
+    ASSERT_EQ(rows.size(), 5u);
+    std::map<std::string, std::string> byId;
+    std::map<std::string, std::string> byName;
+    for (Operations::HBAModelRow const& row : rows) {
+        unsigned long const id = std::stoul(row.subsystemId);
+        EXPECT_EQ(id >> 16, 0xD7A1u) << row.subsystemId;
+        EXPECT_EQ(row.hbaName.rfind("ATTR_VALUE_HBA_NAME_", 0), 0u) << row.hbaName;
+        EXPECT_EQ(row.marketingName.rfind("Vela HBA ", 0), 0u) << row.marketingName;
+        EXPECT_TRUE(byId.emplace(row.subsystemId, row.hbaName).second) << row.subsystemId;
+        EXPECT_TRUE(byName.emplace(row.hbaName, row.marketingName).second) << row.hbaName;
+    }
 }
 
 TEST(HostBusAdapterDiscovery, OneChildPerAdapterFoundAgainUnchanged)
 {
     ControllerDiscoveryBench bench;
-    // No device node: each adapter's PCI function and its SCSI host (listed
-    // apart, its driver being unknown) are four adapters.
+    // No device node, a driver discovery does not know: each adapter's PCI
+    // function and its SCSI host are one adapter.
     for (std::string const& address : {std::string("0000:05:00.0"), std::string("0000:06:00.0")}) {
         Sim::HostAdapterDescription description = adapter(address);
         description.driver = "simsas";
@@ -213,7 +247,7 @@ TEST(HostBusAdapterDiscovery, OneChildPerAdapterFoundAgainUnchanged)
 
     bench.reenumerate();
     std::vector<DevicePtr> const first = bench.controllers();
-    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(valueOf(first[0], HBA::ATTR_NAME_MARKETING_NAME), "Described twice");
     std::vector<std::string> const identities = bench.identities();
     for (std::size_t i = 0; i < identities.size(); ++i) {

@@ -112,7 +112,7 @@ TEST(SataDriveReader, IdentifyDataOfDisksOnAGenericAdapter)
         bench.hostAdapters.AddDisk(host, disk, drive);
     }
     // A SCSI disk on the same adapter refuses the pass-through: read with
-    // SCSI commands instead (no designator: its capacity only).
+    // SCSI commands instead (no designator: its identity all the same).
     Sim::HostDiskDescription scsiOnly;
     scsiOnly.target = static_cast<unsigned>(cases.size());
     scsiOnly.block = "sdz";
@@ -124,7 +124,9 @@ TEST(SataDriveReader, IdentifyDataOfDisksOnAGenericAdapter)
         expectAttributes(drives[i], cases[i].expected, cases[i].what);
     }
     expectAttributes(drives.back(),
-                     {{PD::ATTR_NAME_INTERFACE, ABSENT}, {PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(0x100000)}},
+                     {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
+                      {PD::ATTR_NAME_WWID, ABSENT},
+                      {PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(0x100000)}},
                      "the SCSI disk");
 }
 
@@ -233,14 +235,14 @@ TEST(SasDriveReader, DrivesOfACsmiAdapter)
         {"SCSI name string before an EUI-64", pages({{1, 1, 0, {9, 9}}, {3, 8, 0, name}, {1, 2, 0, eui}}),
          {{PD::ATTR_NAME_WWID, "sim.d1"}}},
         {"EUI-64 alone", pages({{1, 2, 0, eui}}), {{PD::ATTR_NAME_WWID, "0102030405060708"}}},
-        {"no usable designator: capacity only", pages({{1, 1, 0, {9, 9}}}),
+        {"no usable designator: the identity without a WWID", pages({{1, 1, 0, {9, 9}}}),
          {{PD::ATTR_NAME_WWID, ABSENT},
-          {PD::ATTR_NAME_PROTOCOL, ABSENT},
-          {PD::ATTR_NAME_MEDIA_TYPE, ABSENT},
-          {PD::ATTR_NAME_DRIVE_MODEL, ABSENT},
-          {PD::ATTR_NAME_SERIAL_NUMBER, ABSENT},
-          {PD::ATTR_NAME_FIRMWARE_REVISION, ABSENT},
-          {PD::ATTR_NAME_INTERFACE, ABSENT},
+          {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SAS},
+          {PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_HDD},
+          {PD::ATTR_NAME_DRIVE_MODEL, "SIM     SAS DRIVE"},
+          {PD::ATTR_NAME_SERIAL_NUMBER, "SN0001"},
+          {PD::ATTR_NAME_FIRMWARE_REVISION, "0001"},
+          {PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
           {PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(0x100000)}}},
         {"no usable designator, no capacity: dropped",
          [](Sim::SasDrive& drive) {
