@@ -1,12 +1,13 @@
 // The reads of a controller's devices below it over hostile controller and
 // device answers, through the stand-in driver: a backplane processor's
 // (SEP's) diagnostic dump (its Identify Physical Drive, then its own
-// information read), that information read by each product family (the
-// chip revision from a manufacturing inquiry, or the I/O module's and
-// backplane's NVRAM images), an expander's dump, and a drive's extended
-// information (the ATA log directory, device statistics and workload log of
-// a SATA drive; the SCSI solid state, background scan and workload pages of
-// a SAS drive; the rated workload by model).
+// information read) or an expander's dump (at most one dump a run); the
+// SEP's information read by each product family (the chip revision from a
+// manufacturing inquiry, or the I/O module's and backplane's NVRAM images);
+// and a drive's extended information (the ATA log directory, device
+// statistics and workload log of a SATA drive; the SCSI solid state,
+// background scan and workload pages of a SAS drive; the rated workload by
+// model).
 //
 // Promises checked: every dump answers success; a chip revision reads
 // "Rev " and one letter; the extended information's counters are decimal
@@ -105,6 +106,8 @@ void Run(Input& input, bool fuzzing)
     const char* const protocol = PROTOCOLS[input.Pick(std::size(PROTOCOLS))];
     const char* const model = MODELS[input.Pick(std::size(MODELS))];
     const bool makers = input.Flag();
+    // At most one dump a run: each renders a whole Identify Physical Drive.
+    const unsigned dump = input.Pick(3);
     if (fuzzing) {
         nodes.Driver().Script(&input);
     }
@@ -116,7 +119,9 @@ void Run(Input& input, bool fuzzing)
     controller->receive(sep);
     sep->Receive(Core::Attribute(SEPNames::ATTR_NAME_PRODUCT_ID, Core::AttributeValue(product)));
     Operations::ReadDeviceDiagnosticInfo reader;
-    ExpectSuccess(reader.visit(dynamic_cast<Schema::SEP&>(*sep)), "a SEP");
+    if (dump == 1) {
+        ExpectSuccess(reader.visit(dynamic_cast<Schema::SEP&>(*sep)), "a SEP");
+    }
     Operations::ReadSEPInfo information;
     information.visit(dynamic_cast<Schema::SEP&>(*sep));
     if (sep->hasAttribute(DM::SEP::ATTR_NAME_ASIC_REVISION)) {
@@ -127,7 +132,9 @@ void Run(Input& input, bool fuzzing)
 
     DevicePtr const expander(new Schema::Expander(UnitInfo(NODE, "EXPANDER", 310)));
     controller->receive(expander);
-    ExpectSuccess(reader.visit(dynamic_cast<Schema::Expander&>(*expander)), "an expander");
+    if (dump == 2) {
+        ExpectSuccess(reader.visit(dynamic_cast<Schema::Expander&>(*expander)), "an expander");
+    }
 
     DevicePtr const drive(
         new Schema::PhysicalDrive(UnitInfo(NODE, "PHYSICAL_DRIVE", 4), 4, Schema::PhysicalDrive::DRIVE_TYPE_DATA));
@@ -170,6 +177,7 @@ std::vector<std::string> Fuzz::Seeds()
 
         Seed prefix;
         prefix.Put(variant).Put<std::uint16_t>(variant % 3).Put<std::uint16_t>(variant % 3).Put<std::uint8_t>(variant & 1);
+        prefix.Put<std::uint16_t>(variant % 3);
         Seed recording;
         nodes.Record(NODE, node, recording);
         seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
