@@ -29,6 +29,10 @@ done
 status=0
 for name in "${harnesses[@]}"; do
   work="$root/build-tests/fuzz-campaign/$name"
+  # An input that runs longer than the harness's own time-out (TIMEOUT of
+  # its line in tests/fuzz/CMakeLists.txt, else 30 s) is a finding.
+  timeout=$(sed -n "s/^dravix_fuzzer($name .*TIMEOUT \([0-9][0-9]*\).*/\1/p" "$root/tests/fuzz/CMakeLists.txt")
+  timeout=${timeout:-30}
   mkdir -p "$work/corpus" "$work/seeds" "$work/logs"
   rm -f "$work/seeds"/*
   DRAVIX_FUZZ_SEEDS="$work/seeds" "$bin/fuzz_$name" >/dev/null
@@ -41,7 +45,7 @@ for name in "${harnesses[@]}"; do
   while (( SECONDS < end )); do
     round=$((round + 1))
     log="$work/logs/round-$round.log"
-    "$bin/fuzz_$name" -max_total_time=$((end - SECONDS)) -timeout=30 -print_final_stats=1 \
+    "$bin/fuzz_$name" -max_total_time=$((end - SECONDS)) -timeout="$timeout" -print_final_stats=1 \
       -artifact_prefix="$work/" "${corpora[@]}" >"$log" 2>&1 || true
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     if [[ -z "$runs" ]]; then  # ended by a finding: count the last status line

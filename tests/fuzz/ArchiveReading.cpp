@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "ZipImage.h"
 #include "common/Compression.h"
 #include "common/InputStreamFromBuffer.h"
 #include "common/OutputStreamToBuffer.h"
@@ -26,20 +27,6 @@ namespace Zip = Common::Compression;
 using TVKSDL_PRIVATE::ReportOpener;
 
 namespace {
-
-// The image holds exactly `bytes`, written through its own callbacks as the
-// zip library would.
-bool Load(Zip::_ZipInMemoryFile& image, const std::string& bytes)
-{
-    zlib_filefunc_def* table = image;
-    void* stream = table->zopen_file(table->opaque, "", ZLIB_FILEFUNC_MODE_CREATE | ZLIB_FILEFUNC_MODE_WRITE);
-    if (stream == nullptr) {
-        return false;
-    }
-    const bool written = bytes.empty() || table->zwrite_file(table->opaque, stream, bytes.data(), bytes.size()) == bytes.size();
-    table->zclose_file(table->opaque, stream);
-    return written;
-}
 
 const std::string& ArchivePath()
 {
@@ -86,7 +73,7 @@ void ReadArchive(const std::string& bytes, const std::string& extraName)
 {
     const int code = Validate(bytes, extraName);
     Zip::_ZipInMemoryFile image;
-    FUZZ_CHECK(Load(image, bytes), "the image did not take the bytes");
+    FUZZ_CHECK(Fuzz::LoadZipImage(image, bytes), "the image did not take the bytes");
     void* unzip = Zip::UnZipOpen(image);
     FUZZ_CHECK((unzip == nullptr) == (code == ReportOpener::NOT_A_ZIP_ARCHIVE),
                "the archive file and the same bytes in memory disagree on being an archive");

@@ -1,20 +1,22 @@
 // The controller information read and the logical drive information read
-// over hostile controller answers: every run discovers one of a few
-// simulated configurations below a new module root (the simulated
-// controller answering), empties the controller's command cache, and then
-// performs both reads, top-down and bottom-up, on the controller and on
-// every logical drive with the controller's node answering through the
-// stand-in driver: identify controller (11h) and its feature pages (61h),
-// the subsystem, cache, parameter, health and reboot structures (66h, C1h,
-// 64h, 70h, 72h, 80h and the rest, the cache memory and power reads C1h,
-// EDh and EEh, the I2C, encryption and managed-SED reads 80h, 1Eh and E8h
-// of the feature and encryption publishers; the cache status feeds the cache
-// module, backup power, cache size and ratio publishers, and the bottom-up
-// pass counts the drives), and for each logical drive its
-// configuration, status, identify, erase progress, surface and cache
-// answers (E5h, 70h, 12h, C1h, 10h, 50h); then the array information read
-// of every array in both passes (12h and 50h of its logical drives, 15h of
-// its drives) and the on-demand progress read of every logical drive (12h).
+// over hostile controller answers: each of a few simulated configurations
+// is discovered once below a module root of its own (the simulated
+// controller answering), and every run takes one of them back to the state
+// discovery left it in (each device's attributes), empties the
+// controller's command cache, and then performs both reads, top-down and
+// bottom-up, on the controller and on every logical drive with the
+// controller's node answering through the stand-in driver: identify
+// controller (11h) and its feature pages (61h), the subsystem, cache,
+// parameter, health and reboot structures (66h, C1h, 64h, 70h, 72h, 80h and
+// the rest, the cache memory and power reads C1h, EDh and EEh, the I2C,
+// encryption and managed-SED reads 80h, 1Eh and E8h of the feature and
+// encryption publishers; the cache status feeds the cache module, backup
+// power, cache size and ratio publishers, and the bottom-up pass counts the
+// drives), and for each logical drive its configuration, status, identify,
+// erase progress, surface and cache answers (E5h, 70h, 12h, C1h, 10h, 50h);
+// then the array information read of every array in both passes (12h and
+// 50h of its logical drives, 15h of its drives) and the on-demand progress
+// read of every logical drive (12h).
 //
 // Promises checked: the controller's status is OK or not OK, with a
 // controller state exactly when not OK, and its read fails exactly when
@@ -128,17 +130,62 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
     return described;
 }
 
+// A configuration as discovery left it: its tree and every device's
+// attributes then.
+struct Discovered {
+    DevicePtr root;
+    DevicePtr controller;
+    std::vector<DevicePtr> arrays;
+    std::vector<DevicePtr> logicalDrives;
+    std::vector<std::pair<DevicePtr, Core::AttributeSource>> attributes;
+};
+
 struct Fixture {
     Nodes nodes;
     AdapterListCache adapters;
+    std::vector<std::string> handles;
     std::vector<Sim::ArrayControllerDescription> configurations = Configurations();
+    std::vector<Discovered> discovered;
 };
+
+void Collect(const DevicePtr& device, DevicePtr& controller, std::vector<DevicePtr>& arrays,
+             std::vector<DevicePtr>& logicalDrives);
+
+void Remember(const DevicePtr& device, Discovered& discovered)
+{
+    discovered.attributes.emplace_back(device, static_cast<const Core::AttributeSource&>(*device));
+    for (const DevicePtr& child : device->childSnapshot()) {
+        Remember(child, discovered);
+    }
+}
+
+// Discovers the configuration as a fresh program finds it, the simulated
+// controller answering.
+Discovered Discover(Fixture& fixture, const Sim::ArrayControllerDescription& described)
+{
+    FreshCommandCache(fixture.handles, &fixture.adapters);
+    FixedTree().Attach(FixedTree().NodeNumber(NODE), SimulatedControllerNode(described));
+    Discovered discovered;
+    discovered.root = (new Schema::ModRoot())->getDevicePtr();
+    discovered.root->Reenumerate(Core::Device::ReenumeratePredicate());
+    Collect(discovered.root, discovered.controller, discovered.arrays, discovered.logicalDrives);
+    FUZZ_CHECK(discovered.controller && !discovered.logicalDrives.empty(),
+               "the simulated configuration was not discovered");
+    Remember(discovered.root, discovered);
+    fixture.nodes.Reset();
+    SetCommandCacheState(false);
+    return discovered;
+}
 
 Fixture& Fixed()
 {
     static Fixture* fixture = [] {
         auto* made = new Fixture;
         SetUpControllerTree(made->nodes, made->adapters);
+        made->handles.assign(made->adapters.raidControllers.begin(), made->adapters.raidControllers.end());
+        for (const Sim::ArrayControllerDescription& described : made->configurations) {
+            made->discovered.push_back(Discover(*made, described));
+        }
         return made;
     }();
     return *fixture;
@@ -211,29 +258,24 @@ void ExpectHealth(const DevicePtr& controller, bool read)
 void Run(Input& input, bool fuzzing, Seed* recording)
 {
     Fixture& fixture = Fixed();
-    const Sim::ArrayControllerDescription& described =
-        fixture.configurations[input.Pick(static_cast<unsigned>(fixture.configurations.size()))];
-    // A fresh program that finds the configuration as the simulated
-    // controller describes it.
-    const std::vector<std::string> handles(fixture.adapters.raidControllers.begin(), fixture.adapters.raidControllers.end());
-    FreshCommandCache(handles, &fixture.adapters);
-    const std::shared_ptr<Sim::Device> simulated = SimulatedControllerNode(described);
-    FixedTree().Attach(FixedTree().NodeNumber(NODE), simulated);
-    DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-    root->Reenumerate(Core::Device::ReenumeratePredicate());
-    DevicePtr controller;
-    std::vector<DevicePtr> arrays;
-    std::vector<DevicePtr> logicalDrives;
-    Collect(root, controller, arrays, logicalDrives);
-    FUZZ_CHECK(controller && !logicalDrives.empty(), "the simulated configuration was not discovered");
+    const unsigned configuration = input.Pick(static_cast<unsigned>(fixture.configurations.size()));
+    const Discovered& discovered = fixture.discovered[configuration];
+    // The tree as discovery left it, and a program whose cache holds nothing
+    // of the controller.
+    for (const auto& [device, attributes] : discovered.attributes) {
+        device->Clear();
+        device->Receive(attributes);
+        device->ClearUnavailableOperationReasons();
+    }
+    FreshCommandCache(fixture.handles, &fixture.adapters);
+    const DevicePtr& controller = discovered.controller;
+    const std::vector<DevicePtr>& arrays = discovered.arrays;
+    const std::vector<DevicePtr>& logicalDrives = discovered.logicalDrives;
 
     // The reads, with answers from the input (or, for a seed, from the same
     // simulated controller, recorded).
-    for (const std::string& handle : handles) {
-        ClearCacheContentsForDevice(handle);
-    }
     if (recording != nullptr) {
-        fixture.nodes.Record(NODE, simulated, *recording);
+        fixture.nodes.Record(NODE, SimulatedControllerNode(fixture.configurations[configuration]), *recording);
     } else {
         fixture.nodes.Reset();
     }

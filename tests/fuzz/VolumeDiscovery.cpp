@@ -1,18 +1,24 @@
 // Volume and extent discovery over hostile sysfs files, mount tables, block
-// device names and node answers. The tree (an adapter with two disks, one
+// device names and node answers, and the extent discovery of each volume
+// found as the device tree runs it. The tree (an adapter with two disks, one
 // partitioned) is built once; every run rewrites the files the input
 // supplies, may add a block device with a name of its own, and answers the
 // nodes' requests through the stand-in driver.
 //
 // Promises checked: every volume string has exactly 28 fields (27
 // separators), belongs to the adapter, and keeps its own empty Protocol
-// Address; every extent names its volume's node.
+// Address; every extent names its volume's node; a volume device gets one
+// extent device per extent found, with its number and name.
 
 #include <string>
 
 #include "FuzzSupport.h"
 #include "StandInDriver.h"
 #include "common/List.h"
+#include "storage/devices/DiskExtent.h"
+#include "storage/devices/StorageVolume.h"
+#include "storage/discovery/host/DiscoverDiskExtent.h"
+#include "storage/vocabulary/DiskExtentVocabulary.h"
 #include "sim/DiscoveryTargets.h"
 #include "sim/SystemTree.h"
 #include "sysmod/DeviceInfo.h"
@@ -100,6 +106,23 @@ std::string EntryName(std::string name)
     return "v" + name;
 }
 
+// The volume's extent discovery as the device tree runs it.
+void ExpectExtentDevices(const std::string& volume, const Common::list<StorageExtentInfo>& extents)
+{
+    namespace DE = Interface::StorageMod::DiskExtent;
+    Common::shared_ptr<Core::Device> const device(new Schema::StorageVolume(volume, "", "", "", ""));
+    Operations::DiscoverDiskExtent().visit(dynamic_cast<Schema::StorageVolume&>(*device));
+    const std::vector<Common::shared_ptr<Core::Device>> children = device->childSnapshot();
+    FUZZ_CHECK(children.size() == extents.size(), "extent devices of another count than the extents found");
+    auto extent = extents.begin();
+    for (const auto& child : children) {
+        FUZZ_CHECK(child->getValueFor(DE::ATTR_NAME_DISK_EXTENT_NAME) == extent->name &&
+                       child->getValueFor(DE::ATTR_NAME_DISK_EXTENT_NUMBER) == std::to_string(extent->extentNumber),
+                   "an extent device unlike its extent: " + extent->name);
+        ++extent;
+    }
+}
+
 void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
 {
     Tree& tree = Fixed();
@@ -153,6 +176,7 @@ void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
             FUZZ_CHECK(extent.name.compare(0, fields[DEVICE_INFO_NODE].size(), fields[DEVICE_INFO_NODE]) == 0,
                        "an extent of another node: " + extent.name);
         }
+        ExpectExtentDevices(volume, extents);
     }
     nodes.Driver().Script(nullptr);
     if (!extra.empty()) {

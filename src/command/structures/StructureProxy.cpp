@@ -49,11 +49,8 @@ Common::list<char const*> StructureProxy::memberNameList() const {
 MemberRecord const* StructureProxy::findMember(char const* member) const {
     StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
     if (record == nullptr || member == nullptr) return nullptr;
-    for (std::uint64_t index : record->members) {
-        MemberRecord const* candidate = memberInstance(index);
-        if (candidate->name == member) return candidate;
-    }
-    return nullptr;
+    auto const found = record->memberIndex.find(member);
+    return found == record->memberIndex.end() ? nullptr : memberInstance(found->second);
 }
 
 bool StructureProxy::insideBuffer(MemberRecord const& member) const {

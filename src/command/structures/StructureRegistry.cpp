@@ -52,6 +52,7 @@ void AddStructureMember(char const* structure, char const* member, unsigned long
     record.offset = offset;
     record.size = size;
     record.type = storedText(typeText);
+    r.structures[index].memberIndex.emplace(record.name, r.members.size());
     r.structures[index].members.push_back(r.members.size());
     r.members.push_back(std::move(record));
 }

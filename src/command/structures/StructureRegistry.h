@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One registered structure.
@@ -16,6 +17,7 @@ struct StructureRecord {
     std::string name;
     std::uint64_t size = 0;                // declared size; 0 until SetStructureSize
     std::vector<std::uint64_t> members;    // member record indices, registration order
+    std::unordered_map<std::string, std::uint64_t> memberIndex;  // first member record of a name
 };
 
 // One registered member.

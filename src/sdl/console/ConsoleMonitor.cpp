@@ -75,9 +75,11 @@ void ConsoleMonitor::monitor()
     if (controller == nullptr)
         return;
     m_running = true;
-    SenseControllerCommand<NotifyOnEventTrait> notify(NOTIFY_PARAMETER);
-    notify.NoCache(true);
     while (m_keepRunning) {
+        // A new command each time: its answer starts zeroed, so a short
+        // answer never repeats the previous event (an empty one reads as idle).
+        SenseControllerCommand<NotifyOnEventTrait> notify(NOTIFY_PARAMETER);
+        notify.NoCache(true);
         if (!notify(*controller)) {
             if (m_oneShot)
                 m_keepRunning = false;

@@ -4,6 +4,7 @@
 // console (with the command cache on, as in a real run).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,31 @@ TEST_F(ConsoleMonitorTest, OneShotEndsAtItsFirstIdleAnswerOrFailedNotify)
     });
     EXPECT_EQ(2u, Sent(0xD0).size());
     EXPECT_TRUE(output.Texts().empty());
+}
+
+TEST_F(ConsoleMonitorTest, ShortNotifyAnswerDoesNotRepeatTheEventBeforeIt)
+{
+    // Console text in a whole answer, then answers that transfer nothing: an
+    // empty answer holds no event (it reads as idle), so the one-shot
+    // capture ends instead of giving the last text again without end.
+    unsigned answered = 0;
+    bmic->SetOpcodeHandler(0xD0, [&answered](Sim::BmicCommand const&, Sim::ScsiCommand const&) {
+        Sim::ScsiReply reply;
+        if (answered++ == 0) {
+            reply.data.assign(512, 0);
+            reply.data[4] = 11;
+            std::string const text = "console line";
+            std::copy(text.begin(), text.end(), reply.data.begin() + 74);
+        }
+        return reply;
+    });
+    WithinSeconds(10, [&] {
+        auto const monitor = Monitor(true);
+        monitor->StartMonitor();
+        monitor->WaitForMonitor();
+    });
+    EXPECT_EQ((std::vector<std::string>{"console line"}), output.Texts());
+    EXPECT_EQ(2u, answered);
 }
 
 TEST_F(ConsoleMonitorTest, ContinuousMonitorStopsWhenWaitedFor)
