@@ -1,4 +1,5 @@
 #include "sim/BmicController.h"
+#include "sim/CommandRecorder.h"
 
 #include <algorithm>
 
@@ -104,7 +105,9 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     bmic.parameter = static_cast<std::uint32_t>(GetBE(cdb, 2, 4));
     bmic.transferLength = static_cast<std::uint16_t>(GetBE(cdb, 7, 2));
     bmic.dataOut = command.dataOut;
-    m_bmic.push_back(bmic);
+    if (CommandRecording()) {
+        m_bmic.push_back(bmic);
+    }
     const BmicKey key{bmic.opcode, bmic.parameter, bmic.driveIndex};
     ++m_counts[key];
 
@@ -132,6 +135,13 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     return reply;
 }
 
+void BmicController::Keep(const TunnelledCommand& record)
+{
+    if (CommandRecording()) {
+        m_tunnelled.push_back(record);
+    }
+}
+
 ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
 {
     std::vector<std::uint8_t> payload = command.dataOut;
@@ -141,7 +151,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
         TunnelledCommand record;
         record.payload = payload;
         record.controlCode = LINK_ERRORS_CONTROL_CODE;
-        m_tunnelled.push_back(record);
+        Keep(record);
         const auto found = m_linkErrors.find(payload[LINK_ERRORS_PHY]);
         const LinkErrors answer = found != m_linkErrors.end() ? found->second : LinkErrors{1, {}};
         PutLE(payload.data(), LINK_ERRORS_RETURN_CODE, answer.returnCode, 4);
@@ -168,7 +178,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
         payload[SMP_RESPONSE_FRAME + 2] = 0;            // function result: accepted
         payload[SMP_RESPONSE_FRAME + 3] = length;
         std::copy_n(payload.begin() + SMP_REQUEST, SMP_FRAME_BYTES, payload.begin() + SMP_RESPONSE);
-        m_tunnelled.push_back(record);
+        Keep(record);
         reply.data = std::move(payload);
         return reply;
     }
@@ -184,7 +194,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
         return InvalidField();
     }
     record.command = MakeCommand(payload.data() + SSP_CDB, cdbLength, direction, dataLength, payload.data() + SSP_DATA);
-    m_tunnelled.push_back(record);
+    Keep(record);
 
     const std::shared_ptr<ScsiTarget> target = m_targets.Find(record.lun);
     if (!target) {

@@ -6,7 +6,7 @@
 // 68h that tunnels a SCSI (SSP) or SMP request to a
 // device behind it inside a pass-through payload. Reads answer the data set
 // for their opcode, else echo the CDB (the CDB bytes, then zeros); writes
-// are recorded. Tunnelled SSP requests go to the target registered for
+// are accepted. Tunnelled SSP requests go to the target registered for
 // their LUN (an unknown LUN refuses the carrying command with CHECK
 // CONDITION); SMP requests are echoed (response bytes = request bytes).
 //
@@ -86,6 +86,8 @@ public:
     };
     void SetLinkErrors(std::uint8_t phy, LinkErrors answer) { m_linkErrors[phy] = answer; }
 
+    // The controller commands and tunnelled requests received, while
+    // recording is on (SetCommandRecording).
     std::vector<BmicCommand> BmicCommands() const;
     std::vector<TunnelledCommand> Tunnelled() const;
 
@@ -94,6 +96,7 @@ protected:
 
 private:
     ScsiReply AnswerTunnel(const ScsiCommand& command);
+    void Keep(const TunnelledCommand& record);
 
     TargetMap m_targets;
     struct Failure {
