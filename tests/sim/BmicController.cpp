@@ -2,6 +2,7 @@
 #include "sim/CommandRecorder.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "sim/Bytes.h"
 
@@ -47,6 +48,27 @@ DataDirection FromFlags(std::uint32_t flags)
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_echoing{0};
+
+}  // namespace
+
+EchoingUnknownReads::EchoingUnknownReads()
+{
+    ++g_echoing;
+}
+
+EchoingUnknownReads::~EchoingUnknownReads()
+{
+    --g_echoing;
+}
+
+bool EchoingUnknownReads::Active()
+{
+    return g_echoing.load() > 0;
+}
 
 void BmicController::SetReadData(std::uint8_t opcode, std::vector<std::uint8_t> data)
 {
@@ -129,7 +151,16 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     if (cdb[0] == 0x26) {
         const auto keyed = m_answers.find(key);
         const auto found = m_readData.find(bmic.opcode);
-        reply.data = keyed != m_answers.end() ? keyed->second : found != m_readData.end() ? found->second : cdb;
+        if (keyed == m_answers.end() && found == m_readData.end()) {
+            if (!EchoingUnknownReads::Active()) {
+                // A read the controller does not know, as a real
+                // controller refuses an unsupported command.
+                return ScsiTarget::Answer(command);
+            }
+            reply.data = cdb;
+        } else {
+            reply.data = keyed != m_answers.end() ? keyed->second : found->second;
+        }
         reply.data.resize(command.transferLength, 0);
     }
     return reply;

@@ -5,9 +5,10 @@
 // 16-byte logical-drive read/write form, and the 16-byte controller command
 // 68h that tunnels a SCSI (SSP) or SMP request to a
 // device behind it inside a pass-through payload. Reads answer the data set
-// for their opcode, else echo the CDB (the CDB bytes, then zeros); writes
-// are accepted. Tunnelled SSP requests go to the target registered for
-// their LUN (an unknown LUN refuses the carrying command with CHECK
+// for their opcode; a read with nothing set is refused as a real controller
+// refuses an unsupported command (CHECK CONDITION, ILLEGAL REQUEST, invalid
+// command operation code). Writes are accepted. Tunnelled SSP requests go
+// to the target registered for their LUN (an unknown LUN refuses the carrying command with CHECK
 // CONDITION); SMP requests are echoed (response bytes = request bytes).
 //
 // Any transport can carry it: SG_IO on a bsg node (Attach), the RAID
@@ -15,7 +16,7 @@
 //
 // Answers can also be set per key (opcode, CDB parameter, 16-bit index):
 // a read finds an injected failure of its key first, then the data set for
-// its key, then the data set for its opcode, then the echo. Every
+// its key, then the data set for its opcode, then the refusal. Every
 // controller command is counted under its key.
 
 #include <compare>
@@ -52,6 +53,19 @@ struct TunnelledCommand {
     std::uint32_t controlCode = 0;      // 24 SSP, 23 SMP
     Lun lun{};                          // SSP: the target's address
     ScsiCommand command;                // SSP: the command given to the target
+};
+
+// While one lives, every simulated controller answers a read with nothing
+// set with its own CDB (then zeros) instead of refusing it: for tests that
+// read back what reached the CDB, or that need some answer to a command
+// whose content they do not check.
+class EchoingUnknownReads {
+public:
+    EchoingUnknownReads();
+    ~EchoingUnknownReads();
+    EchoingUnknownReads(const EchoingUnknownReads&) = delete;
+    EchoingUnknownReads& operator=(const EchoingUnknownReads&) = delete;
+    static bool Active();
 };
 
 class BmicController : public ScsiTarget {
