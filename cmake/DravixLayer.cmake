@@ -33,6 +33,10 @@ function(dravix_layer_tests name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${T_DEPENDS} GTest::gmock GTest::gtest_main)
+  # Test programs on the simulator read what its devices received.
+  if(dravix_sim IN_LIST T_DEPENDS)
+    target_link_libraries(${name}_tests PRIVATE dravix_sim_recording)
+  endif()
   gtest_discover_tests(${name}_tests
                        DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${name} TIMEOUT 300

@@ -182,6 +182,7 @@ public:
             return same != nullptr && AnyTraits<T>::equal(m_value, same->m_value);
         }
         T const& value() const { return m_value; }
+        T& value() { return m_value; }
 
     private:
         T m_value;
@@ -249,6 +250,23 @@ public:
         if (m_holder && m_holder->type() == typeid(T))
             return static_cast<Value<T> const&>(*m_holder).value();
         return T{};
+    }
+
+    // The held value itself when exactly T is held (valid while this holds
+    // it); otherwise null.
+    template <class T>
+    T const* getIf() const
+    {
+        if (m_holder && m_holder->type() == typeid(T))
+            return &static_cast<Value<T> const&>(*m_holder).value();
+        return nullptr;
+    }
+    template <class T>
+    T* getIf()
+    {
+        if (m_holder && m_holder->type() == typeid(T))
+            return &static_cast<Value<T>&>(*m_holder).value();
+        return nullptr;
     }
 
 private:

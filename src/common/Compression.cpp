@@ -24,6 +24,9 @@ namespace Common::Compression
             _ZipInMemoryFile* image = nullptr;   // null for an archive on disk
             std::string path;
             bool failed = false;
+            bool memberOpen = false;             // between opening a member and closing it
+            bool memberRaw = false;              // its bytes are deflate data already
+            unsigned long long memberLength = 0;  // the open member's bytes so far
         };
 
         // An archive file on disk, read through a descriptor of its own at
@@ -265,37 +268,102 @@ namespace Common::Compression
         return handle;
     }
 
+    namespace
+    {
+        bool openMember(void* opaque, char const* name, long const* time, bool raw)
+        {
+            auto* handle = static_cast<ZipHandle*>(opaque);
+            if (handle == nullptr)
+                return false;
+            bool ok = !handle->failed && !handle->memberOpen && name != nullptr && std::strlen(name) <= 0xFFFF &&
+                      localHeaderFits(*handle, std::strlen(name));
+            if (ok)
+            {
+                zip_fileinfo info{};
+                info.tmz_date = zipDate(time != nullptr ? static_cast<std::time_t>(*time) : std::time(nullptr));
+                ok = zipOpenNewFileInZip2(handle->zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_DEFAULT_COMPRESSION, raw ? 1 : 0) == ZIP_OK;
+            }
+            handle->memberOpen = ok;
+            handle->memberRaw = raw;
+            handle->memberLength = 0;
+            if (!ok)
+                handle->failed = true;
+            return ok;
+        }
+    }
+
+    bool ZipOpenMember(void* opaque, char const* name, long const* time)
+    {
+        return openMember(opaque, name, time, false);
+    }
+
+    bool ZipOpenRawMember(void* opaque, char const* name, long const* time)
+    {
+        return openMember(opaque, name, time, true);
+    }
+
+    bool ZipCloseRawMember(void* opaque, unsigned long long size, unsigned long crc)
+    {
+        auto* handle = static_cast<ZipHandle*>(opaque);
+        if (handle == nullptr || !handle->memberOpen || !handle->memberRaw)
+            return false;
+        handle->memberOpen = false;
+        bool ok = size <= 0xFFFFFFFFull &&
+                  zipCloseFileInZipRaw(handle->zip, static_cast<uLong>(size), static_cast<uLong>(crc)) == ZIP_OK &&
+                  !handle->failed;
+        if (!ok)
+            handle->failed = true;
+        return ok;
+    }
+
+    bool ZipWriteMember(void* opaque, void const* data, unsigned long long length)
+    {
+        auto* handle = static_cast<ZipHandle*>(opaque);
+        if (handle == nullptr)
+            return false;
+        bool ok = handle->memberOpen && !handle->failed && (data != nullptr || length == 0) &&
+                  length <= 0xFFFFFFFFull - handle->memberLength;
+        auto const* bytes = static_cast<unsigned char const*>(data);
+        for (unsigned long long done = 0; ok && done < length;)
+        {
+            unsigned long long left = length - done;
+            unsigned int piece = left > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(left);
+            ok = zipWriteInFileInZip(handle->zip, bytes + done, piece) == ZIP_OK;
+            done += piece;
+        }
+        if (ok)
+            handle->memberLength += length;
+        else
+            handle->failed = true;
+        return ok;
+    }
+
+    bool ZipCloseMember(void* opaque)
+    {
+        auto* handle = static_cast<ZipHandle*>(opaque);
+        if (handle == nullptr || !handle->memberOpen || handle->memberRaw)
+            return false;
+        handle->memberOpen = false;
+        bool ok = zipCloseFileInZip(handle->zip) == ZIP_OK && !handle->failed;
+        if (!ok)
+            handle->failed = true;
+        return ok;
+    }
+
     bool ZipWrite(void* opaque, char const* name, long const* time, _ZipDataStream const& data)
     {
         auto* handle = static_cast<ZipHandle*>(opaque);
         if (handle == nullptr)
             return false;
-        bool ok = !handle->failed && name != nullptr && std::strlen(name) <= 0xFFFF &&
-                  (data.data != nullptr || data.length == 0) && data.length <= 0xFFFFFFFFull &&
-                  localHeaderFits(*handle, std::strlen(name));
-        if (ok)
+        if (data.length > 0xFFFFFFFFull || (data.data == nullptr && data.length != 0))
         {
-            zip_fileinfo info{};
-            info.tmz_date = zipDate(time != nullptr ? static_cast<std::time_t>(*time) : std::time(nullptr));
-            ok = zipOpenNewFileInZip(handle->zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                     Z_DEFAULT_COMPRESSION) == ZIP_OK;
-            if (ok)
-            {
-                unsigned long long done = 0;
-                while (ok && done < data.length)
-                {
-                    unsigned long long left = data.length - done;
-                    unsigned int piece = left > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(left);
-                    ok = zipWriteInFileInZip(handle->zip, data.data + done, piece) == ZIP_OK;
-                    done += piece;
-                }
-                if (zipCloseFileInZip(handle->zip) != ZIP_OK)
-                    ok = false;
-            }
-        }
-        if (!ok)
             handle->failed = true;
-        return ok;
+            return false;
+        }
+        bool ok = ZipOpenMember(handle, name, time);
+        ok = ok && ZipWriteMember(handle, data.data, data.length);
+        return ZipCloseMember(handle) && ok;
     }
 
     bool ZipClose(void* opaque)
@@ -303,7 +371,8 @@ namespace Common::Compression
         auto* handle = static_cast<ZipHandle*>(opaque);
         if (handle == nullptr)
             return false;
-        bool ok = zipClose(handle->zip, nullptr) == ZIP_OK && !handle->failed;
+        // A member left open was never finished: the archive fails.
+        bool ok = zipClose(handle->zip, nullptr) == ZIP_OK && !handle->failed && !handle->memberOpen;
         if (!ok)
         {
             if (handle->image != nullptr)

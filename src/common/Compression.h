@@ -29,6 +29,21 @@ namespace Common::Compression
     // also makes the whole archive fail at ZipClose.
     bool ZipWrite(void* handle, char const* name, long const* time, _ZipDataStream const& data);
 
+    // Adds one member piece by piece, as ZipWrite does at once: ZipOpenMember
+    // starts it, each ZipWriteMember appends bytes (at most 2^32 - 1 in all),
+    // ZipCloseMember ends it. One member is open at a time. Each answers
+    // false when the handle is null or a step failed, which also makes the
+    // whole archive fail at ZipClose.
+    bool ZipOpenMember(void* handle, char const* name, long const* time);
+    bool ZipWriteMember(void* handle, void const* data, unsigned long long length);
+    bool ZipCloseMember(void* handle);
+    // A member whose bytes come deflated already (raw deflate data, as
+    // ZipWrite would store them): ZipOpenRawMember starts it, ZipWriteMember
+    // appends the deflate data, ZipCloseRawMember ends it with the
+    // uncompressed size and CRC-32 of what the data holds.
+    bool ZipOpenRawMember(void* handle, char const* name, long const* time);
+    bool ZipCloseRawMember(void* handle, unsigned long long size, unsigned long crc);
+
     // Finishes the archive (writes the central directory) and frees the
     // handle. Returns true only when every member and the directory were
     // written; otherwise the archive is dropped (an image is emptied, a file

@@ -52,6 +52,8 @@ public:
 
     // The value under key; a default value is added first when key is absent.
     V& operator[](K const& key) { return m_entries[key]; }
+    // The value under `key`; throws std::out_of_range when absent.
+    V const& at(K const& key) const { return m_entries.at(key); }
 
     // Removes the entry with key; nothing when absent.
     void erase(K const& key) { m_entries.erase(key); }

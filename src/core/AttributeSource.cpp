@@ -62,7 +62,14 @@ AttributeValue AttributeSource::getPublicValueFor(std::string const& name) const
 bool AttributeSource::hasAttributeAndIs(std::string const& name, std::string const& text) const
 {
     auto it = attributes.find(name);
-    return it != attributes.end() && it->second.value.toString() == text;
+    if (it == attributes.end()) {
+        return false;
+    }
+    // A text is compared where it is held, without a copy.
+    if (std::string const* held = it->second.getIf<std::string>()) {
+        return *held == text;
+    }
+    return it->second.value.toString() == text;
 }
 
 bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char const* suffix) const
@@ -71,7 +78,9 @@ bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char cons
     if (it == attributes.end()) {
         return false;
     }
-    std::string const text = it->second.value.toString();
+    std::string const* held = it->second.getIf<std::string>();
+    std::string const converted = held != nullptr ? std::string() : it->second.value.toString();
+    std::string const& text = held != nullptr ? *held : converted;
     std::string::size_type const cut = name.size() + 1;
     return text.size() >= cut && text.compare(cut, std::string::npos, suffix) == 0;
 }

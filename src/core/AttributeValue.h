@@ -63,6 +63,17 @@ public:
     {
         return value.getAs<T>();
     }
+    // The held content itself when exactly T is held, otherwise null.
+    template <class T>
+    T const* getIf() const
+    {
+        return value.getIf<T>();
+    }
+    template <class T>
+    T* getIf()
+    {
+        return value.getIf<T>();
+    }
 
     // Equal when the held values are equal (same kind, equal content).
     bool operator==(AttributeValue const& other) const;

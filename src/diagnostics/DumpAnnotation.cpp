@@ -17,31 +17,27 @@ Core::Attribute meta(char const* name, Core::AttributeValue const& value)
 
 void set(NodePtr const& node, char const* key, Core::AttributeValue const& value)
 {
-    AttributeMap attributes = DumpTree::attributesOf(*node);
-    attributes[key] = value;
-    node->second = Core::AttributeValue(attributes);
+    DumpTree::editAttributes(*node)[key] = value;
 }
 
 void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* status)
 {
-    AttributeMap attributes = DumpTree::attributesOf(*node);
+    AttributeMap& attributes = DumpTree::editAttributes(*node);
     attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(pair);
     if (status != nullptr) {
         attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
     }
-    node->second = Core::AttributeValue(attributes);
 }
 
 void annotateMember(NodePtr const& node, char const* metaName, std::string const& valueText, char const* status)
 {
-    AttributeMap attributes = DumpTree::attributesOf(*node);
+    AttributeMap& attributes = DumpTree::editAttributes(*node);
     if (metaName != nullptr) {
         attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, Core::AttributeValue(valueText)));
     }
     if (status != nullptr) {
         attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
     }
-    node->second = Core::AttributeValue(attributes);
 }
 
 void setCodeMeta(NodePtr const& node, std::uint64_t code, std::span<CodeRow const> rows)

@@ -6,7 +6,10 @@ namespace DumpTree {
 
 NodePtr newNode(char const* name, AttributeMap const& attributes)
 {
-    return NodePtr(new Core::AttributeComposite(name, Core::AttributeValue(attributes)));
+    // The map is copied once, straight into the node's value.
+    NodePtr const node(new Core::AttributeComposite(name, Core::AttributeValue()));
+    node->second.value = attributes;
+    return node;
 }
 
 NodePtr appendNode(NodePtr const& parent, char const* name, AttributeMap const& attributes)
@@ -18,12 +21,20 @@ NodePtr appendNode(NodePtr const& parent, char const* name, AttributeMap const& 
     return node;
 }
 
-AttributeMap attributesOf(Core::AttributeComposite const& node)
+AttributeMap& editAttributes(Core::AttributeComposite& node)
 {
-    if (node.second.value.type() != typeid(AttributeMap)) {
-        return AttributeMap();
+    if (AttributeMap* const held = node.second.getIf<AttributeMap>()) {
+        return *held;
     }
-    return node.second.getAs<AttributeMap>();
+    node.second.value = AttributeMap();
+    return *node.second.getIf<AttributeMap>();
+}
+
+AttributeMap const& attributesOf(Core::AttributeComposite const& node)
+{
+    static AttributeMap const none;
+    AttributeMap const* const held = node.second.getIf<AttributeMap>();
+    return held != nullptr ? *held : none;
 }
 
 } // namespace DumpTree

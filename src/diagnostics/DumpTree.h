@@ -26,7 +26,12 @@ NodePtr newNode(char const* name, AttributeMap const& attributes);
 // appended to an empty parent. Answers the new node either way.
 NodePtr appendNode(NodePtr const& parent, char const* name, AttributeMap const& attributes);
 
-// A copy of the node's attribute map; an empty map when its value holds none.
-AttributeMap attributesOf(Core::AttributeComposite const& node);
+// The node's attribute map itself (valid while the node holds it); an empty
+// map when its value holds none.
+AttributeMap const& attributesOf(Core::AttributeComposite const& node);
+
+// The node's attribute map to change in place; a value that holds none is
+// replaced by an empty map first.
+AttributeMap& editAttributes(Core::AttributeComposite& node);
 
 } // namespace DumpTree

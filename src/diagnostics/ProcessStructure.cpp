@@ -48,9 +48,8 @@ void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsig
     // The proxy only reads the buffer.
     StructureProxy const structure(structureName, const_cast<unsigned char*>(buffer), length);
 
-    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
-    attributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(static_cast<unsigned long>(structure.getStructureSize()));
-    node->second = Core::AttributeValue(attributes);
+    DumpTree::editAttributes(*node)[Tree::ATTR_NAME_SIZE] =
+        Core::AttributeValue(static_cast<unsigned long>(structure.getStructureSize()));
 
     // The controller that decides what is withheld, found once per dump.
     DevicePtr const controller =
@@ -101,8 +100,12 @@ ReadDeviceDiagnosticInfo::NodePtr ReadDeviceDiagnosticInfo::findComposite(NodePt
     std::string const wanted = memberName != nullptr ? memberName : "";
     if (node) {
         for (auto it = node->beginChild(); it != node->endChild(); ++it) {
-            if (*it && DumpTree::attributesOf(**it)[Tree::ATTR_NAME_NAME].value.toString() == wanted) {
-                return *it;
+            if (*it) {
+                DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(**it);
+                auto const name = attributes.find(Tree::ATTR_NAME_NAME);
+                if ((name != attributes.end() ? name->second.value.toString() : std::string()) == wanted) {
+                    return *it;
+                }
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "command/scsi/ScsiInquiry.h"
 #include "sim/NvmeController.h"
 #include "sim/LogCapture.h"
+#include "sim/BmicController.h"
 
 using namespace Interface::SysMod::Command;
 
@@ -140,6 +141,8 @@ TEST_F(ControllerSenderTest, DeliveredCommandWithCheckConditionIsAFailedSend)
 
 TEST_F(ControllerSenderTest, TimingLineOnlyWithProfiling)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     for (bool on : {false, true}) {
         Profiling profiling(on);
         Sim::LogCapture log(0x10);

@@ -18,6 +18,7 @@
 #include "sim/Bytes.h"
 #include "sim/DriveIdentifyAnswers.h"
 #include "sim/ImageDisk.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -296,6 +297,8 @@ TEST(ConfigurationData, SignaturesAreSoughtInTheFirstTwentyBytesOfLongerImages)
 
 TEST(ConfigurationData, LogicalDriveScan)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     // No logical drive: no logical-drive command; drives are read.
     {
         ConfigurationBench c(128, 0);

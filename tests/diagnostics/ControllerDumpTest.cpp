@@ -27,6 +27,7 @@
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -157,6 +158,8 @@ protected:
 
 TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     description.information.yetMoreFlags = 1u << 20;
     description.fixedStructureLength = 1024;
     description.information.evenMoreFlags = 1u << 31;

@@ -118,7 +118,7 @@ TEST_F(DriveReaders, UnitSerialNumberAsItStands)
         ASSERT_EQ(childNames(parent), Lines{"VPD_PAGE_80"}) << c.name;
         NodePtr const serial = children(children(parent).at(0)).at(0);
         EXPECT_EQ(text(serial, Tree::ATTR_NAME_VALUE), c.value) << c.name;
-        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*serial)[Tree::ATTR_NAME_SIZE]), "u8:" + c.size) << c.name;
+        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*serial).at(Tree::ATTR_NAME_SIZE)), "u8:" + c.size) << c.name;
         EXPECT_EQ(text(serial, Tree::ATTR_NAME_NAME), "bProductSerialNumber");
         EXPECT_EQ(text(serial, Tree::ATTR_NAME_TYPE), "char []");
     }

@@ -31,6 +31,7 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/ProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -164,6 +165,8 @@ protected:
 
 TEST_F(EnclosureVisit, BusParametersPerLocationThenVersionsByFamily)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     auto manufacturingSep = std::make_shared<Sim::Enclosure>();
     manufacturingSep->SetReadBuffer(0x01, 0xD0,
                                     manufacturing({{0x10, 0, 6, 0, '1', '.', '0', '0'},
@@ -302,6 +305,8 @@ TEST_F(EnclosureVisit, TheFirstProcessorDepthFirstIsRead)
 
 TEST_F(EnclosureVisit, ProcessorsExpandersCagesAndArrays)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     // A processor and an expander: their identify data by index.
     DevicePtr const sep = processor(node.controller, 300, "SOMETHING ELSE  ", nullptr);
     NodePtr const sepRoot = bench.dump<Schema::SEP>(sep);
@@ -335,6 +340,8 @@ TEST_F(EnclosureVisit, ProcessorsExpandersCagesAndArrays)
 
 TEST_F(EnclosureVisit, ProcessorHardwareRevision)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     // The diagnostic read and the hardware-revision read attached to
     // processors. The report performs the diagnostic read on the processor,
     // under its lock; the visit performs the revision read on the same

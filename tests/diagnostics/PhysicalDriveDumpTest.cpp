@@ -16,6 +16,7 @@
 #include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ protected:
 
 TEST_F(PhysicalDriveVisit, SectionsInOrderForDisksAndSolidStateDrives)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     DriveDumpBench::publish(node.controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED,
                             AC::ATTR_VALUE_EXTENDED_DRIVE_DATA_SUPPORTED_TRUE);
     node.bmic->SetReadData(IDENTIFY_PHYSICAL_DRIVE, image(IDENTIFY_BYTES, {{2608, {0x01}}}));
@@ -108,6 +111,8 @@ TEST_F(PhysicalDriveVisit, SectionsInOrderForDisksAndSolidStateDrives)
 
 TEST_F(PhysicalDriveVisit, MediumNotPresentAnswersAreDumpedAsCached)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     std::vector<std::uint8_t> const kept(512, 'Z');
     struct Case {
         char const* name;
@@ -156,6 +161,8 @@ TEST_F(PhysicalDriveVisit, MediumNotPresentAnswersAreDumpedAsCached)
 
 TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     // The extended data's own identify read is answered from the cache.
     SetCommandCacheState(true);
     SetDefaultCacheFlag(true);
@@ -174,6 +181,8 @@ TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
 
 TEST_F(PhysicalDriveVisit, OneFirmwareFamilyHasNoScsiPages)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     DriveDumpBench::publish(node.controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
                             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO);
     DriveDumpBench::publish(node.controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED,
@@ -208,6 +217,8 @@ TEST_F(PhysicalDriveVisit, EveryReadFailingLeavesFailureRecordsOnly)
 
 TEST(TapeAndExternalControllerVisits, SectionsCommandsAndIdentity)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     DriveDumpBench bench;
     SimulatedNode& node = bench.addController();
     NodePtr const tape = bench.dump<Schema::TapeDrive>(bench.tape(node, 300, answeringTape()));

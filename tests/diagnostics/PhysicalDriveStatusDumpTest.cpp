@@ -274,7 +274,7 @@ TEST_F(PhysicalDriveStatusDump, RotationalSpeedRoundsToHundreds)
                                                       static_cast<std::uint8_t>(rpm >> 24)}}},
                                               number++),
                                      "dwRPM");
-        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*speed)[Tree::ATTR_NAME_META_VALUE]),
+        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*speed).at(Tree::ATTR_NAME_META_VALUE)),
                   "(ATTR_NAME_ROTATIONAL_SPEED, u32:" + std::to_string(shown) + ")")
             << rpm;
     }

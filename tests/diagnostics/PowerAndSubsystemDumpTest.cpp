@@ -201,9 +201,9 @@ TEST_F(PowerAndSubsystemDump, RevisionTextsEndAtTheFirstNulInsideTheirMember)
         ASSERT_EQ(outline(root), Lines{"SUBSYSTEM_PARAMETERS"});
         NodePtr const firmware = Reader::findComposite(section(root, 0), "sHBAFirmwareRev");
         NodePtr const optionRom = Reader::findComposite(section(root, 0), "sHBAModeOptionROMRev");
-        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*firmware)[Tree::ATTR_NAME_META_VALUE]),
+        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*firmware).at(Tree::ATTR_NAME_META_VALUE)),
                   "(ATTR_NAME_WOLDAX_HBA_FIRMWARE_REV, t:" + c.firmwareText + ")");
-        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*optionRom)[Tree::ATTR_NAME_META_VALUE]),
+        EXPECT_EQ(canonicalValue(DumpTree::attributesOf(*optionRom).at(Tree::ATTR_NAME_META_VALUE)),
                   "(ATTR_NAME_WOLDAX_HBA_MODE_OPTION_ROM_REV, t:" + c.optionRomText + ")");
         // The member's own entries stay: its value is still the 16 bytes.
         EXPECT_EQ(keys(firmware), (Lines{Tree::ATTR_NAME_META_VALUE, Tree::ATTR_NAME_NAME, Tree::ATTR_NAME_OFFSET,

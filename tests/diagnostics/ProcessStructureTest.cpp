@@ -229,7 +229,7 @@ TEST_F(StructureDump, TheCallersEntriesStayAndOnlyTheSizeIsSet)
     EXPECT_EQ(text(node, Tree::ATTR_NAME_NAME), "DIAGTEST_FLAT");
     EXPECT_EQ(text(node, Tree::ATTR_NAME_VARIATION), Tree::ATTR_VALUE_VARIATION_MNP_SINCE_RESET);
     EXPECT_EQ(text(node, Tree::ATTR_NAME_SIZE), "40");
-    EXPECT_EQ(DumpTree::attributesOf(*node)[Tree::ATTR_NAME_SIZE].value.type(), typeid(unsigned long));
+    EXPECT_EQ(DumpTree::attributesOf(*node).at(Tree::ATTR_NAME_SIZE).value.type(), typeid(unsigned long));
 }
 
 TEST_F(StructureDump, FindCompositeAnswersTheFirstDirectChildOrADetachedNode)

@@ -15,6 +15,7 @@
 #include "storage/devices/Array.h"
 #include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ protected:
 
 TEST_F(SSDCacheStats, ThePrimaryVolumeAsksForItsCacheVolume)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     struct Case {
         char const* association;
         char const* cacheLun;

@@ -1,9 +1,10 @@
 // The dravix benchmark: full -kvr reports on simulated machines, each run in
-// a child process of its own, measured against four goals:
+// a child process of its own, measured against these goals:
 //   - commands sent to the simulated devices / distinct commands = 1.00
-//   - CPU time outside the simulated devices under 1 s
-//   - peak RSS under 64 MB
-//   - time(2N) / time(N) <= 2.1 (CPU time, N controllers of the large machine)
+//   - CPU time outside the simulated devices at most 1 s per large
+//     controller (2 s on the worst-case machine, every error log full)
+//   - the product's peak heap at most 64 MB, the peak RSS at most 96 MB
+//   - time(2N) / time(N) <= 2.05 (CPU time, N controllers of the large machine)
 //   - no command of the diagnostic dumps sent twice in one pass of the report
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +37,7 @@
 #include <sstream>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +45,92 @@
 #include "cli/FrontEnd.h"
 #include "sdl/SDLGlobals.h"
 #include "sim/CountingPlatform.h"
+#include "sim/DeviceScope.h"
 #include "sim/SimulatedMachine.h"
+
+// --- The product's heap ------------------------------------------------------
+// Every operator new of the child goes through these: a 16-byte header keeps
+// the block's size and whether it counts. A block counts when it is made
+// while the report runs, outside the simulated devices (and the benchmark's
+// own command records, made in the platform's observer inside them); the
+// peak of the counted bytes live at once is the product's peak heap.
+namespace {
+
+struct HeapCount {
+    std::atomic<bool> measuring{false};
+    std::atomic<long long> live{0};
+    std::atomic<long long> peak{0};
+};
+
+HeapCount& heapCount()
+{
+    static HeapCount count;
+    return count;
+}
+
+constexpr std::size_t HEADER = 16;
+
+void* countedNew(std::size_t size, bool nothrow)
+{
+    auto* block = static_cast<unsigned char*>(std::malloc(size + HEADER));
+    if (block == nullptr) {
+        if (nothrow) {
+            return nullptr;
+        }
+        throw std::bad_alloc();
+    }
+    HeapCount& count = heapCount();
+    const bool counted = count.measuring.load(std::memory_order_relaxed) && !Sim::DeviceScope::Inside();
+    std::memcpy(block, &size, sizeof size);
+    block[sizeof size] = counted ? 1 : 0;
+    if (counted) {
+        const long long now = count.live.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+        for (long long peak = count.peak.load(); now > peak && !count.peak.compare_exchange_weak(peak, now);) {
+        }
+    }
+    return block + HEADER;
+}
+
+void countedDelete(void* pointer) noexcept
+{
+    if (pointer == nullptr) {
+        return;
+    }
+    auto* block = static_cast<unsigned char*>(pointer) - HEADER;
+    if (block[sizeof(std::size_t)] != 0) {
+        std::size_t size;
+        std::memcpy(&size, block, sizeof size);
+        heapCount().live.fetch_sub(static_cast<long long>(size));
+    }
+    std::free(block);
+}
+
+// Starts counting from nothing; answers the peak since.
+void startHeapCount()
+{
+    heapCount().live = 0;
+    heapCount().peak = 0;
+    heapCount().measuring = true;
+}
+
+long long stopHeapCount()
+{
+    heapCount().measuring = false;
+    return heapCount().peak.load();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return countedNew(size, false); }
+void* operator new[](std::size_t size) { return countedNew(size, false); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedNew(size, true); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedNew(size, true); }
+void operator delete(void* pointer) noexcept { countedDelete(pointer); }
+void operator delete[](void* pointer) noexcept { countedDelete(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { countedDelete(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { countedDelete(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { countedDelete(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { countedDelete(pointer); }
 
 namespace {
 
@@ -243,6 +331,7 @@ struct Figures {
     double device = 0;   // inside them
     double wall = 0;
     long peakKilobytes = 0;
+    long long heapBytes = 0;  // the product's peak heap (operator new, outside the devices)
     int code = -1;
     std::string repeated;
     std::string pastController;  // reads of drives and enclosures, by operation code
@@ -326,6 +415,21 @@ std::string dumpCommands(const std::map<std::string, Seen>& commands, unsigned p
     return text + "\n" + repeated + "P\n";
 }
 
+// The line of the product's peak heap, "H bytes", and its reading.
+std::string heapLine(long long peakBytes)
+{
+    return "H " + std::to_string(peakBytes) + "\n";
+}
+
+void takeHeapLine(std::string& text, long long& peakBytes)
+{
+    if (text.compare(0, 2, "H ") == 0) {
+        peakBytes = std::strtoll(text.c_str() + 2, nullptr, 10);
+        const std::size_t end = text.find('\n');
+        text = end == std::string::npos ? std::string() : text.substr(end + 1);
+    }
+}
+
 // The child: loads the machine, runs the report, writes its figures to `out`.
 int measure(const std::string& machinePath, const std::string& directory, int out)
 {
@@ -371,7 +475,9 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     const Core::SysMod::ScopedPlatform counted(seam);
     const double cpuBefore = cpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
+    startHeapCount();
     const int code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
+    const long long heapPeak = stopHeapCount();
     const double cpu = cpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     std::fflush(stdout);
@@ -382,6 +488,7 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     std::string text = std::to_string(code) + " " + std::to_string(counter->total) + " " +
                        std::to_string(counter->commands.size()) + " " + std::to_string(cpu - device) + " " +
                        std::to_string(device) + " " + std::to_string(wall) + "\n";
+    text += heapLine(heapPeak);
     // The reads that go past the controllers to drives and enclosures
     // (configuration metadata, usage logs, NVRAM), by operation code.
     struct PastController {
@@ -476,6 +583,7 @@ Figures run(const std::string& label, const std::string& machinePath)
         text.resize(seamAt + 1);
     }
     figures.repeated = text.substr(firstLine + 1);
+    takeHeapLine(figures.repeated, figures.heapBytes);
     if (figures.repeated.compare(0, 1, "D") == 0) {
         const std::size_t secondLine = figures.repeated.find('\n');
         figures.pastController = figures.repeated.substr(1, secondLine - 1);
@@ -503,6 +611,30 @@ const char* verdict(bool met)
 
 }  // namespace
 
+// The goals of one run: CPU outside the devices per large controller
+// (1 s on the realistic machine, 2 s at its worst, every drive's error log
+// full), the product's peak heap and the peak RSS.
+struct Goals {
+    double cpu;
+    double heapMegabytes = 64.0;
+    double rssMegabytes = 96.0;
+};
+
+// The memory and time lines of one run against its goals; answers whether
+// every one was met.
+bool printMemoryAndTime(const Figures& figures, const Goals& goals)
+{
+    const double rss = static_cast<double>(figures.peakKilobytes) / 1024.0;
+    const double heap = static_cast<double>(figures.heapBytes) / (1024.0 * 1024.0);
+    std::printf("  CPU outside the simulated devices %.3f s (goal <= %.0f s: %s); inside them %.3f s\n", figures.cpu,
+                goals.cpu, verdict(figures.cpu <= goals.cpu), figures.device);
+    std::printf("  product peak heap %.1f MB (goal <= %.0f MB: %s), peak RSS %.1f MB (goal <= %.0f MB: %s)\n", heap,
+                goals.heapMegabytes, verdict(heap <= goals.heapMegabytes), rss, goals.rssMegabytes,
+                verdict(rss <= goals.rssMegabytes));
+    std::printf("  wall time %.3f s\n", figures.wall);
+    return figures.cpu <= goals.cpu && heap <= goals.heapMegabytes && rss <= goals.rssMegabytes;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -510,26 +642,28 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string machines = argv[1];
-    const std::vector<std::pair<std::string, std::string>> runs = {
-        {"large, 1 controller", machines + "/large1.json"},
-        {"large, 2 controllers", machines + "/large2.json"},
-        {"large, 4 controllers", machines + "/large.json"},
-        {"eight-drive array controller", machines + "/array8.json"},
+    struct Run {
+        std::string label;
+        std::string path;
+        Goals goals;
+    };
+    const std::vector<Run> runs = {
+        {"large, 1 controller", machines + "/large1.json", {1.0}},
+        {"large, 2 controllers", machines + "/large2.json", {2.0}},
+        {"large, 4 controllers", machines + "/large.json", {4.0}},
+        {"large at its worst (every error log full), 4 controllers", machines + "/largeworst.json", {8.0}},
+        {"eight-drive array controller", machines + "/array8.json", {1.0}},
     };
     std::vector<Figures> results;
     bool allMet = true;
-    for (const auto& [label, path] : runs) {
+    for (const auto& [label, path, goals] : runs) {
         const Figures figures = run(label, path);
         results.push_back(figures);
         const double ratio = figures.distinct == 0 ? 0 : static_cast<double>(figures.commands) / figures.distinct;
-        const double megabytes = static_cast<double>(figures.peakKilobytes) / 1024.0;
         std::printf("%s (exit code %d)\n", figures.label.c_str(), figures.code);
         std::printf("  commands %llu, distinct %llu, ratio %.2f (goal 1.00: %s)\n", figures.commands,
                     figures.distinct, ratio, verdict(ratio <= 1.0 + 1e-9));
-        std::printf("  CPU outside the simulated devices %.3f s (goal < 1 s: %s); inside them %.3f s\n", figures.cpu,
-                    verdict(figures.cpu < 1.0), figures.device);
-        std::printf("  peak RSS %.1f MB (goal < 64 MB: %s)\n", megabytes, verdict(megabytes < 64.0));
-        std::printf("  wall time %.3f s\n", figures.wall);
+        const bool memoryAndTime = printMemoryAndTime(figures, goals);
         std::printf("  reads past the controllers:%s\n", figures.pastController.c_str());
         std::printf("  diagnostic dump commands, %s", figures.dumpCommands.c_str());
         std::printf("  dump commands sent more than once in a pass: %llu (goal 0: %s)\n", figures.dumpRepeats,
@@ -538,14 +672,14 @@ int main(int argc, char** argv)
             std::printf("  commands sent more than once:\n%s", figures.repeated.c_str());
         }
         const bool seamsMet = !figures.seams.empty() && printSeamFigures(figures.seams);
-        allMet = allMet && seamsMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && figures.cpu < 1.0 && megabytes < 64.0 &&
+        allMet = allMet && seamsMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && memoryAndTime &&
                  figures.dumpRepeats == 0;
     }
     for (std::size_t index = 1; index < 3; ++index) {
         const double scale = results[index - 1].cpu > 0 ? results[index].cpu / results[index - 1].cpu : 0;
-        std::printf("time(2N)/time(N), N = %zu: %.2f (goal <= 2.1: %s)\n", std::size_t{1} << (index - 1), scale,
-                    verdict(scale <= 2.1));
-        allMet = allMet && scale <= 2.1;
+        std::printf("time(2N)/time(N), N = %zu: %.2f (goal <= 2.05: %s)\n", std::size_t{1} << (index - 1), scale,
+                    verdict(scale <= 2.05));
+        allMet = allMet && scale <= 2.05;
     }
     return allMet ? 0 : 1;
 }

@@ -129,6 +129,8 @@ int main(int argc, char** argv)
             }
         });
     }
+    // The controllers keep their commands only when a run asks for them.
+    Sim::SetCommandRecording(std::getenv("DRAVIX_MACHINE_OPCODE") != nullptr);
     int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(arguments.size() - 1), arguments.data());
     std::fflush(stdout);
     if (targetOpcodes != nullptr) {

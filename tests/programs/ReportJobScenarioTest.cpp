@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+#include "common/Compression.h"
 #include "common/OutputStreamToBuffer.h"
 #include "common/OutputStreamToFile.h"
 #include "programs/FrontEndMachine.h"
@@ -17,6 +19,7 @@
 #include "sdl/ReportJobAPI.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SDLInitialize.h"
+#include "sdl/report/ReportPages.h"
 
 namespace {
 
@@ -168,6 +171,70 @@ TEST(ReportJob, ValidationIsValidOnlyForCodeZero)
     }
     std::remove(archive.c_str());
     std::remove(text.c_str());
+}
+
+// A member of the archive at `path` (empty when absent).
+std::string member(std::string const& path, char const* name)
+{
+    void* archive = Common::Compression::UnZipOpen(path.c_str());
+    unsigned long size = 0;
+    std::string bytes;
+    if (Common::Compression::UnZipTell(archive, name, &size)) {
+        bytes.resize(size);
+        EXPECT_TRUE(Common::Compression::UnZipRead(
+            archive, name, Common::Compression::_ZipDataStream{reinterpret_cast<unsigned char*>(bytes.data()), size}));
+    }
+    Common::Compression::UnZipClose(archive);
+    return bytes;
+}
+
+// The row colours alternate over the whole process, and the time stamp
+// differs from run to run.
+std::string comparable(std::string text)
+{
+    std::string const alternate = "<tr class=\"altRowColor\">";
+    for (auto at = text.find(alternate); at != std::string::npos; at = text.find(alternate, at)) {
+        text.replace(at, alternate.size(), "<tr>");
+    }
+    for (auto at = text.find("Time Generated"); at != std::string::npos; at = text.find("Time Generated", at + 1)) {
+        std::size_t const end = std::min({text.find("</td></tr>", at), text.find('\r', at), text.find('\n', at),
+                                          text.size()});
+        text.replace(at, end - at, "Time Generated");
+    }
+    return text;
+}
+
+TEST(ReportJob, AnArchiveJobWritesDevicesAsTheyAreDoneWithTheWholeTreesOutputs)
+{
+    // The archive job writes every device as soon as it is complete.
+    TVKSDL::SDLUnselectAllDevices();
+    TVKSDL::SDLBeginKVRReport(true, nullptr, nullptr);
+    ASSERT_TRUE(TVKSDL::SDLReportSucceeded());
+    std::string const archive = scratchFile("");
+    {
+        Common::OutputStreamToFile file(archive.c_str(), false);
+        TVKSDL::SDLGetCompleteReportContents(file);
+    }
+    ASSERT_EQ(TVKSDL::SDLValidateReport(archive).code, 0);
+    TVKSDL_PRIVATE::CReportGenerator& generator = TVKSDL_PRIVATE::SDLGlobals().reportJob.generator;
+    std::string const spooled[] = {generator.FormatReport(TVKSDL::SDLOutputHTML),
+                                   generator.FormatReport(TVKSDL::SDLOutputText),
+                                   generator.FormatReport(TVKSDL::SDLOutputXML)};
+    ASSERT_NE(spooled[1].find("Report for Vela Array Osprel 12 in slot 3"), std::string::npos);
+
+    // The same report with the whole tree held.
+    generator.SpoolDevices(false);
+    ASSERT_TRUE(generator.GenerateReport(nullptr, std::string(), false, false));
+    std::string const whole[] = {generator.FormatReport(TVKSDL::SDLOutputHTML),
+                                 generator.FormatReport(TVKSDL::SDLOutputText),
+                                 generator.FormatReport(TVKSDL::SDLOutputXML)};
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        EXPECT_EQ(comparable(spooled[kind]), comparable(whole[kind])) << "output " << kind;
+    }
+    EXPECT_EQ(comparable(member(archive, "KVRReport.htm")), comparable(TVKSDL_PRIVATE::KVRReportPage(whole[0])));
+    EXPECT_EQ(comparable(member(archive, "KVRReport.txt")), comparable(whole[1]));
+    EXPECT_EQ(comparable(member(archive, "KVRReport.xml")), comparable(whole[2]));
+    std::remove(archive.c_str());
 }
 
 } // namespace

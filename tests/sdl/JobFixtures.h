@@ -64,9 +64,10 @@ protected:
         runs.push_back(identifiers);
         return run ? run(*this, identifiers) : progress(0, 0);
     }
-    std::string Format(TVKSDL::EDiagOutputType type) override
+    void Format(TVKSDL::EDiagOutputType type, Common::OutputStream& out) override
     {
-        return output ? output(type) : std::to_string(static_cast<int>(type)) + "-output";
+        std::string const text = output ? output(type) : std::to_string(static_cast<int>(type)) + "-output";
+        out.Accept(text.data(), text.size());
     }
 };
 

@@ -28,6 +28,7 @@
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/operations/WriteCacheSettings.h"
 #include "sysmod/DeviceInfo.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -343,6 +344,8 @@ TEST_F(SimulatedControllers, OnlyListedModelsBecomeRaidControllers)
 
 TEST_F(SimulatedControllers, ClearingTheCacheMakesEveryEnumerationAskOnceMore)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     auto const first = addController(0, 0x0A02, 0x1101);
     auto const second = addController(1, 0x0A02, 0x1103);
     DevicePtr const root = rootOffering({OperationPtr(new Operations::WriteCacheSettings())});

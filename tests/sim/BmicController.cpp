@@ -1,6 +1,8 @@
 #include "sim/BmicController.h"
+#include "sim/CommandRecorder.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "sim/Bytes.h"
 
@@ -46,6 +48,27 @@ DataDirection FromFlags(std::uint32_t flags)
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_echoing{0};
+
+}  // namespace
+
+EchoingUnknownReads::EchoingUnknownReads()
+{
+    ++g_echoing;
+}
+
+EchoingUnknownReads::~EchoingUnknownReads()
+{
+    --g_echoing;
+}
+
+bool EchoingUnknownReads::Active()
+{
+    return g_echoing.load() > 0;
+}
 
 void BmicController::SetReadData(std::uint8_t opcode, std::vector<std::uint8_t> data)
 {
@@ -104,7 +127,9 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     bmic.parameter = static_cast<std::uint32_t>(GetBE(cdb, 2, 4));
     bmic.transferLength = static_cast<std::uint16_t>(GetBE(cdb, 7, 2));
     bmic.dataOut = command.dataOut;
-    m_bmic.push_back(bmic);
+    if (CommandRecording()) {
+        m_bmic.push_back(bmic);
+    }
     const BmicKey key{bmic.opcode, bmic.parameter, bmic.driveIndex};
     ++m_counts[key];
 
@@ -126,10 +151,26 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     if (cdb[0] == 0x26) {
         const auto keyed = m_answers.find(key);
         const auto found = m_readData.find(bmic.opcode);
-        reply.data = keyed != m_answers.end() ? keyed->second : found != m_readData.end() ? found->second : cdb;
+        if (keyed == m_answers.end() && found == m_readData.end()) {
+            if (!EchoingUnknownReads::Active()) {
+                // A read the controller does not know, as a real
+                // controller refuses an unsupported command.
+                return ScsiTarget::Answer(command);
+            }
+            reply.data = cdb;
+        } else {
+            reply.data = keyed != m_answers.end() ? keyed->second : found->second;
+        }
         reply.data.resize(command.transferLength, 0);
     }
     return reply;
+}
+
+void BmicController::Keep(const TunnelledCommand& record)
+{
+    if (CommandRecording()) {
+        m_tunnelled.push_back(record);
+    }
 }
 
 ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
@@ -141,7 +182,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
         TunnelledCommand record;
         record.payload = payload;
         record.controlCode = LINK_ERRORS_CONTROL_CODE;
-        m_tunnelled.push_back(record);
+        Keep(record);
         const auto found = m_linkErrors.find(payload[LINK_ERRORS_PHY]);
         const LinkErrors answer = found != m_linkErrors.end() ? found->second : LinkErrors{1, {}};
         PutLE(payload.data(), LINK_ERRORS_RETURN_CODE, answer.returnCode, 4);
@@ -168,7 +209,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
         payload[SMP_RESPONSE_FRAME + 2] = 0;            // function result: accepted
         payload[SMP_RESPONSE_FRAME + 3] = length;
         std::copy_n(payload.begin() + SMP_REQUEST, SMP_FRAME_BYTES, payload.begin() + SMP_RESPONSE);
-        m_tunnelled.push_back(record);
+        Keep(record);
         reply.data = std::move(payload);
         return reply;
     }
@@ -184,7 +225,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
         return InvalidField();
     }
     record.command = MakeCommand(payload.data() + SSP_CDB, cdbLength, direction, dataLength, payload.data() + SSP_DATA);
-    m_tunnelled.push_back(record);
+    Keep(record);
 
     const std::shared_ptr<ScsiTarget> target = m_targets.Find(record.lun);
     if (!target) {

@@ -5,9 +5,10 @@
 // 16-byte logical-drive read/write form, and the 16-byte controller command
 // 68h that tunnels a SCSI (SSP) or SMP request to a
 // device behind it inside a pass-through payload. Reads answer the data set
-// for their opcode, else echo the CDB (the CDB bytes, then zeros); writes
-// are recorded. Tunnelled SSP requests go to the target registered for
-// their LUN (an unknown LUN refuses the carrying command with CHECK
+// for their opcode; a read with nothing set is refused as a real controller
+// refuses an unsupported command (CHECK CONDITION, ILLEGAL REQUEST, invalid
+// command operation code). Writes are accepted. Tunnelled SSP requests go
+// to the target registered for their LUN (an unknown LUN refuses the carrying command with CHECK
 // CONDITION); SMP requests are echoed (response bytes = request bytes).
 //
 // Any transport can carry it: SG_IO on a bsg node (Attach), the RAID
@@ -15,7 +16,7 @@
 //
 // Answers can also be set per key (opcode, CDB parameter, 16-bit index):
 // a read finds an injected failure of its key first, then the data set for
-// its key, then the data set for its opcode, then the echo. Every
+// its key, then the data set for its opcode, then the refusal. Every
 // controller command is counted under its key.
 
 #include <compare>
@@ -54,6 +55,19 @@ struct TunnelledCommand {
     ScsiCommand command;                // SSP: the command given to the target
 };
 
+// While one lives, every simulated controller answers a read with nothing
+// set with its own CDB (then zeros) instead of refusing it: for tests that
+// read back what reached the CDB, or that need some answer to a command
+// whose content they do not check.
+class EchoingUnknownReads {
+public:
+    EchoingUnknownReads();
+    ~EchoingUnknownReads();
+    EchoingUnknownReads(const EchoingUnknownReads&) = delete;
+    EchoingUnknownReads& operator=(const EchoingUnknownReads&) = delete;
+    static bool Active();
+};
+
 class BmicController : public ScsiTarget {
 public:
     TargetMap& Targets() { return m_targets; }
@@ -86,6 +100,8 @@ public:
     };
     void SetLinkErrors(std::uint8_t phy, LinkErrors answer) { m_linkErrors[phy] = answer; }
 
+    // The controller commands and tunnelled requests received, while
+    // recording is on (SetCommandRecording).
     std::vector<BmicCommand> BmicCommands() const;
     std::vector<TunnelledCommand> Tunnelled() const;
 
@@ -94,6 +110,7 @@ protected:
 
 private:
     ScsiReply AnswerTunnel(const ScsiCommand& command);
+    void Keep(const TunnelledCommand& record);
 
     TargetMap m_targets;
     struct Failure {

@@ -1,4 +1,5 @@
 #include "sim/NvmeController.h"
+#include "sim/CommandRecorder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +24,9 @@ int NvmeController::Answer(std::uint32_t request, void* argument)
     if (request != ADMIN_COMMAND || command == nullptr) {
         return NvmeDevice::Answer(request, argument);
     }
-    m_adminCommands.emplace_back(command, command + 72);
+    if (CommandRecording()) {
+        m_adminCommands.emplace_back(command, command + 72);
+    }
     if (!m_statuses.empty()) {
         const int status = m_statuses.front();
         m_statuses.pop_front();

@@ -1,4 +1,5 @@
 #include "sim/NvmeDevice.h"
+#include "sim/CommandRecorder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +38,9 @@ int NvmeDevice::Answer(std::uint32_t request, void* argument)
     if (command == nullptr) {
         return -EFAULT;
     }
-    m_commands.emplace_back(command, command + 72);
+    if (CommandRecording()) {
+        m_commands.emplace_back(command, command + 72);
+    }
     const std::uint8_t opcode = command[0];
     const auto namespaceId = static_cast<std::uint32_t>(GetLE(command, 4, 4));
     std::uint8_t* data = UserPointer(GetLE(command, 24, 8));

@@ -1,4 +1,5 @@
 #include "sim/ScsiDevice.h"
+#include "sim/CommandRecorder.h"
 
 #include <linux/bsg.h>
 #include <scsi/sg.h>
@@ -78,7 +79,9 @@ ScsiReply ScsiDevice::Reply(const ScsiCommand& command)
     bool queued = false;
     {
         std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_commands.push_back(command);
+        if (CommandRecording()) {
+            m_commands.push_back(command);
+        }
         if (!m_replies.empty()) {
             reply = std::move(m_replies.front());
             m_replies.pop_front();

@@ -139,8 +139,19 @@ namespace {
 
 std::mutex g_recorderMutex;
 CommandRecorder g_commandRecorder;
+std::atomic<bool> g_recording{false};
 
 }  // namespace
+
+void SetCommandRecording(bool on)
+{
+    g_recording = on;
+}
+
+bool CommandRecording()
+{
+    return g_recording.load(std::memory_order_relaxed);
+}
 
 void SetCommandRecorder(CommandRecorder recorder)
 {
@@ -161,7 +172,9 @@ ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_commands.push_back(command);
+        if (CommandRecording()) {
+            m_commands.push_back(command);
+        }
         if (!m_replies.empty()) {
             ScsiReply reply = std::move(m_replies.front());
             m_replies.pop_front();

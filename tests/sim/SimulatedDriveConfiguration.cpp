@@ -417,6 +417,9 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         inquiry[280] = drive.inquiryDeviceType;
         controller.SetAnswer(PhysicalDriveKey(0x92, drive.number), inquiry);
         controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), PhysicalDriveIdentifyImage(drive));
+        if (!drive.errorLog.empty()) {
+            controller.SetAnswer(PhysicalDriveKey(0xA6, drive.number), drive.errorLog);
+        }
     }
     std::vector<LunEntry> entries;
     for (const PhysicalDeviceEntry& device : drives.devices) {

@@ -140,6 +140,9 @@ struct DriveAnswers {
     std::uint16_t percentEnduranceUsed = 0;  // 15h offset 1860: hundredths of a percent (bit 15 the log full)
     std::uint8_t blockExponent = 0;       // 15h offset 1795: physical block = 2^value logical blocks
     std::uint32_t featureFlags = 0;       // 15h offset 2554: bit 0 self-encrypting, bit 13 Opal, bit 14 Enterprise
+    // The answer to Sense Physical Drive Error Log (A6h); empty: the
+    // controller refuses the command.
+    std::vector<std::uint8_t> errorLog;
     // The drive's SCSI side at its unit address (PhysicalUnitAddress),
     // through the driver and the tunnel; none: the address answers nothing.
     std::shared_ptr<ScsiTarget> target;

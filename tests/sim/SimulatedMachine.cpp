@@ -382,12 +382,42 @@ void encryption(ArrayControllerDescription& description, const Json& item)
     info.managedSedAnswers = answersByKey(item, "managedSedAnswers");
 }
 
+// A serial-attached drive's error log (A6h, 1536 bytes, little-endian): 64
+// slots of 20 bytes from byte 8, `logged` errors logged in all (the log
+// wraps after 64). Each entry is a medium error of a READ(10) at a block
+// that differs per drive and entry.
+std::vector<std::uint8_t> errorLogImage(unsigned drive, std::uint32_t logged)
+{
+    constexpr std::size_t SLOTS = 64;
+    constexpr std::size_t ENTRY = 20;
+    std::vector<std::uint8_t> image(1536, 0);
+    image[0] = ENTRY;
+    PutLE(image.data(), 1, SLOTS, 2);
+    image[3] = static_cast<std::uint8_t>(logged % SLOTS);
+    PutLE(image.data(), 4, logged, 4);
+    for (std::size_t slot = 0; slot < std::min<std::size_t>(logged, SLOTS); ++slot) {
+        const std::size_t at = 8 + ENTRY * slot;
+        image[at] = 1;             // error type
+        image[at + 1] = 0x28;      // READ(10)
+        image[at + 2] = 0x02;      // CHECK CONDITION
+        image[at + 4] = 0x03;      // MEDIUM ERROR
+        image[at + 6] = 0x11;      // unrecovered read error
+        image[at + 7] = 1;         // the block is valid
+        PutLE(image.data(), at + 8, 0x100000u + drive * 4096u + static_cast<std::uint32_t>(slot) * 8u, 4);
+        PutLE(image.data(), at + 12, 36000u + static_cast<std::uint32_t>(slot) * 600u, 4);
+    }
+    PutLE(image.data(), 1288, 36000u + static_cast<std::uint32_t>(SLOTS) * 600u, 4);
+    return image;
+}
+
 // The generated part of a large controller. "metadata" (a drive's metadata
 // region) and "workload" (a drive's workload log), when given, are carried by
-// every drive alike.
+// every drive alike. "errorLogs" gives the drives error logs: every
+// "fullEvery"-th drive (from the first) a full one that has wrapped
+// ("fullLogged" errors logged), each other drive (its index mod 4) entries.
 void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
 {
-    checkKeys(spec, {"drives", "boxes", "logicalDrives", "metadata", "workload"}, "generate");
+    checkKeys(spec, {"drives", "boxes", "logicalDrives", "metadata", "workload", "errorLogs"}, "generate");
     const unsigned driveCount = static_cast<unsigned>(numberOr(spec, "drives", 0));
     const unsigned boxCount = static_cast<unsigned>(numberOr(spec, "boxes", 1));
     const unsigned logicalCount = static_cast<unsigned>(numberOr(spec, "logicalDrives", 0));
@@ -417,6 +447,13 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
         answers.physicalBox = static_cast<std::uint8_t>(index / perBox + 1);
         answers.physicalBay = static_cast<std::uint8_t>(index % perBox + 1);
         answers.physicalPort = "1E";
+        if (spec.contains("errorLogs")) {
+            const Json& logs = spec.at("errorLogs");
+            checkKeys(logs, {"fullEvery", "fullLogged"}, "generated error logs");
+            const auto every = static_cast<unsigned>(std::max<std::uint64_t>(numberOr(logs, "fullEvery", 1), 1));
+            const auto full = static_cast<std::uint32_t>(numberOr(logs, "fullLogged", 150));
+            answers.errorLog = errorLogImage(index, index % every == 0 ? full : index % 4);
+        }
         if (spec.contains("metadata") || spec.contains("workload")) {
             auto target = std::make_shared<SasDrive>("DRAVSIM", answers.model, answers.totalBlocks);
             if (spec.contains("metadata")) {

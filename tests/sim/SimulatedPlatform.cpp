@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <dirent.h>
 
+#include "sim/DeviceScope.h"
+
 namespace Sim {
 
 namespace {
@@ -499,6 +501,7 @@ int SimulatedPlatform::Ioctl(int descriptor, unsigned long request, void* argume
         std::lock_guard<std::mutex> lock(m_mutex);
         observer = m_ioctlObserver;
     }
+    const DeviceScope inDevice;
     const std::uint64_t before = observer ? ThreadCpuNanoseconds() : 0;
     const int result = device->HandleIoctl(static_cast<std::uint32_t>(request), argument);
     if (observer) {

@@ -89,6 +89,8 @@ TEST_F(LogicalIOCommandTest, CheckConditionIsAFailure)
 
 TEST_F(LogicalIOCommandTest, ControllerFormGoesToTheController)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     struct Case {
         Target target;
         std::uint64_t lba;

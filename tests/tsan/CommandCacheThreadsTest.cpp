@@ -15,6 +15,7 @@
 #include "command/controller/ConcreteBMICDevice.h"
 #include "common/Thread.h"
 #include "common/Threadable.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ TEST_F(CacheThreads, AReadStoredOnOneThreadIsAnsweredOnTheNext)
 
 TEST_F(CacheThreads, ListsAndStatesChangeHandsBetweenThreads)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     EnableCacheFor(controllerHandle);
     OnItsOwnThread([&] {
         CommandTest::BmicRead read(0x11, 64);

@@ -33,7 +33,7 @@ void CReportGenerator::ProcessDeviceStatus(DevicePtr device, PropertyPtr element
 PropertyPtr CReportGenerator::AddStatusMessage(DevicePtr device, PropertyPtr element, std::string const& message,
                                                std::string const& severity)
 {
-    PropertyPtr const entry(new PropertyComposite("Message"));
+    PropertyPtr const entry = NewProperty("Message");
     if (device && device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
         entry->attributes()["id"] = device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID);
     }

@@ -69,7 +69,7 @@ bool hasChildOfKind(NodePtr const& node, char const* kind)
 Core::Attribute CReportGenerator::extractDescriptor(NodePtr node, std::string const& name)
 {
     if (node) {
-        DumpTree::AttributeMap const attributes = DumpTree::attributesOf(*node);
+        DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(*node);
         auto const found = attributes.find(name);
         if (found != attributes.end()) {
             return Core::Attribute(found->first, found->second);
@@ -191,12 +191,13 @@ PropertyPtr CReportGenerator::AddProperties(NodePtr node, PropertyPtr parent)
 PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
 {
     std::string const kind = node ? node->first : std::string();
-    PropertyPtr const element(new PropertyComposite(CKVRPresenter::displayName(kind)));
+    PropertyPtr const element = NewProperty(CKVRPresenter::displayName(kind));
     Property::AttributeMap& attributes = element->attributes();
     std::string const statusKey = CKVRPresenter::displayName(DUMP::ATTR_NAME_STATUS);
     std::string memberName;
     std::string offset;
-    DumpTree::AttributeMap const entries = node ? DumpTree::attributesOf(*node) : DumpTree::AttributeMap();
+    static DumpTree::AttributeMap const none;
+    DumpTree::AttributeMap const& entries = node ? DumpTree::attributesOf(*node) : none;
     for (auto const& [key, value] : entries) {
         std::string const text = value.value.toString();
         if (key == DUMP::ATTR_NAME_STATUS) {

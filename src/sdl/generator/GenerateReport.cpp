@@ -20,7 +20,7 @@ namespace MIRT = Interface::MIRTMod;
 
 void addInformationLine(PropertyPtr const& root, std::string const& id, std::string const& value)
 {
-    PropertyPtr const line(new PropertyComposite(CKVRPresenter::displayName("ATTR_NAME_MEMBER")));
+    PropertyPtr const line = NewProperty(CKVRPresenter::displayName("ATTR_NAME_MEMBER"));
     line->attributes()["id"] = id;
     line->attributes()["value"] = value;
     root->AddChild(line);
@@ -52,6 +52,7 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
     bool goOn = reporter == nullptr || reporter->ProgressReportingCallback(0, 0, 0, std::string(), 0, 0, std::string());
 
     PropertyPtr const root = PropertyFactory::pRoot(isSSD ? "SSDWearGaugeReport" : "KVRReport");
+    m_pSpool = m_spooling && !isSSD ? &PropertyFactory::StartSpool() : nullptr;
     addInformationLine(root, m_headerId, m_headerValue);
     addInformationLine(root, "Diagnostic Module Version", moduleVersion());
     std::string const generated = CKVRPresenter::timeStamp();
@@ -104,6 +105,7 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
         }
     }
     goOn = reportProgress(m_nOverallIndex);
+    m_pSpool = nullptr;
     return reporter == nullptr || goOn;
 }
 

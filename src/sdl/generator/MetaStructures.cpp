@@ -27,7 +27,7 @@ char const BIT_VALUE[] = "ATTR_NAME_BIT_VALUE";
 
 PropertyPtr newRow()
 {
-    return PropertyPtr(new PropertyComposite(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE)));
+    return NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE));
 }
 
 } // namespace
@@ -36,7 +36,7 @@ PropertyPtr CReportGenerator::createMetaPropertyStructure(NodePtr node, bool wit
 {
     std::string const name = nodeName(node);
     std::string const value = withValue ? nodeText(node, DUMP::ATTR_NAME_VALUE) : std::string();
-    PropertyPtr const wrapper(new PropertyComposite(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER_STRUCTURE)));
+    PropertyPtr const wrapper = NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER_STRUCTURE));
     wrapper->attributes()["id"] = CKVRPresenter::displayValue(DUMP::ATTR_NAME_NAME, name, "");
     wrapper->attributes()["size"] = std::to_string(value.size());
     wrapper->attributes()["type"] = "char []";
@@ -82,7 +82,7 @@ void CReportGenerator::AddMetaProperties(NodeAttributes const& entry, PropertyPt
     }
     if (!statusSeen && addStatus) {
         // The fixed size is the length of the informational status text.
-        PropertyPtr const cell(new PropertyComposite(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER)));
+        PropertyPtr const cell = NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER));
         cell->attributes()["id"] = "Status";
         cell->attributes()["size"] = "13";
         cell->attributes()["type"] = "char []";
@@ -98,7 +98,7 @@ CReportGenerator::DevicePtr CReportGenerator::associatedDevice(NodePtr node)
     if (!node || !root) {
         return DevicePtr();
     }
-    DumpTree::AttributeMap const attributes = DumpTree::attributesOf(*node);
+    DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(*node);
     auto const association = attributes.find(DUMP::ATTR_NAME_ASSOCIATION);
     if (association == attributes.end()) {
         return DevicePtr();

@@ -13,6 +13,7 @@
 #include "sdl/SDLGlobals.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
+#include "sdl/report/DeviceSpool.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
@@ -211,11 +212,18 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                 attach = true;
             }
         }
-        if (keepGoing && attach) {
+        bool const attached = keepGoing && attach;
+        if (attached) {
             parent->AddChild(element);
+            if (m_pSpool != nullptr) {
+                m_pSpool->SectionsDone(element);
+            }
         }
         if (keepGoing && !isRIS) {
             ProcessChildren(device, element, isSSD);
+        }
+        if (attached && m_pSpool != nullptr) {
+            m_pSpool->DeviceDone(element);
         }
     }
 
@@ -246,7 +254,7 @@ void CReportGenerator::ProcessChildren(DevicePtr device, PropertyPtr element, bo
 
 PropertyPtr CReportGenerator::newDeviceElement(DevicePtr device, std::string const& deviceType)
 {
-    PropertyPtr const element(new PropertyComposite(CKVRPresenter::displayName(DUMP_ROOT)));
+    PropertyPtr const element = NewProperty(CKVRPresenter::displayName(DUMP_ROOT));
     if (device->hasAttribute(MIRT::Device::ATTR_NAME_TYPE)) {
         element->attributes()["deviceType"] = deviceType;
     }
@@ -260,7 +268,7 @@ PropertyPtr CReportGenerator::newDeviceElement(DevicePtr device, std::string con
 
 void CReportGenerator::AddErrors(DevicePtr device, PropertyPtr element)
 {
-    PropertyPtr const errors(new PropertyComposite("Errors"));
+    PropertyPtr const errors = NewProperty("Errors");
     ProcessDeviceStatus(device, errors);
     element->AddChild(errors);
     m_pCurrentErrors = errors;

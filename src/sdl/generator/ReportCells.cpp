@@ -67,7 +67,7 @@ bool isAnnotation(Common::shared_ptr<Core::AttributeComposite> const& node)
 
 void addValueCell(PropertyPtr const& parent, std::string const& label, std::string const& text)
 {
-    PropertyPtr const cell(new PropertyComposite(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER)));
+    PropertyPtr const cell = NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER));
     cell->attributes()["id"] = label;
     cell->attributes()["size"] = std::to_string(text.size());
     cell->attributes()["type"] = "char []";

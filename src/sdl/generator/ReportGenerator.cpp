@@ -4,11 +4,16 @@
 
 #include "sdl/generator/ReportGenerator.h"
 
-#include "common/OutputStreamToBuffer.h"
+#include "common/OutputStream.h"
 #include "core/DeviceComposite.h"
 #include "core/MIRTModVocabulary.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/presenter/KVRPresenter.h"
+#include "sdl/report/DeviceSpool.h"
+#include "sdl/report/HTMLReport.h"
+#include "sdl/report/ReportWriting.h"
+#include "sdl/report/TextReport.h"
+#include "sdl/report/XMLReport.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"
@@ -91,16 +96,62 @@ CReportGenerator::~CReportGenerator() = default;
 
 std::string CReportGenerator::FormatReport(TVKSDL::EDiagOutputType type)
 {
+    // The text grows in place: no blocks joined and copied at the end.
+    struct TextSink : Common::OutputStream {
+        std::string text;
+        void Accept(char const* data, unsigned long const& length) override { text.append(data, length); }
+    } out;
+    WriteReport(type, out);
+    return std::move(out.text);
+}
+
+void CReportGenerator::WriteReport(TVKSDL::EDiagOutputType type, Common::OutputStream& out)
+{
     if (type < TVKSDL::SDLOutputHTML || type > TVKSDL::SDLOutputText) {
-        return std::string();
+        return;
     }
-    Common::OutputStreamToBuffer out;
-    PropertyFactory::pRoot("")->getTextContent(out, type, m_isSSD, 0);
-    std::string text = out.buffer();
     if (type == TVKSDL::SDLOutputXML) {
-        text.insert(0, XML_DECLARATION);
+        Write(out, XML_DECLARATION);
     }
-    return text;
+    PropertyFactory::pRoot("")->getTextContent(out, type, m_isSSD, 0);
+}
+
+DeflatedPieces CReportGenerator::ReportPieces(TVKSDL::EDiagOutputType type, std::string_view pageHead,
+                                             std::string_view pageTail)
+{
+    PropertyPtr const root = PropertyFactory::pRoot("");
+    DeviceSpool* const spool = PropertyFactory::spoolOf(*root);
+    if (spool == nullptr || m_isSSD) {
+        return {};
+    }
+    auto const nothing = [](Common::OutputStream&) {};
+    switch (type) {
+    case TVKSDL::SDLOutputHTML:
+        return spool->Assemble(
+            DeviceSpool::HTMLPage,
+            [&](Common::OutputStream& out) {
+                Write(out, pageHead);
+                WriteHTMLReportTop(out, *root);
+            },
+            [&](Common::OutputStream& out) { Write(out, pageTail); });
+    case TVKSDL::SDLOutputText:
+        return spool->Assemble(
+            DeviceSpool::Text, [&](Common::OutputStream& out) { WritePlainTextReportTop(out, *root, false); }, nothing);
+    case TVKSDL::SDLOutputXML:
+        return spool->Assemble(
+            DeviceSpool::XML,
+            [&](Common::OutputStream& out) {
+                Write(out, XML_DECLARATION);
+                WriteXMLReportHead(out, *root);
+            },
+            [&](Common::OutputStream& out) {
+                if (root->beginChild() != root->endChild()) {
+                    WriteXMLEndTag(out, *root, 0);
+                }
+            });
+    default:
+        return {};
+    }
 }
 
 int CReportGenerator::DeviceCount(DevicePtr device, std::string const& filter)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/Map.h"
 #include "common/Set.h"
@@ -21,6 +22,7 @@
 #include "core/Device.h"
 #include "sdl/DiagOutputType.h"
 #include "sdl/generator/KVRStateReporter.h"
+#include "sdl/report/DeflatedPieces.h"
 #include "sdl/report/Property.h"
 
 namespace TVKSDL_PRIVATE {
@@ -59,6 +61,19 @@ public:
     // Another type, or a form the family does not write, gives the empty
     // text (XML: the declaration line alone).
     std::string FormatReport(TVKSDL::EDiagOutputType type);
+    // The same rendering written to `out` as it is produced.
+    void WriteReport(TVKSDL::EDiagOutputType type, Common::OutputStream& out);
+
+    // With `on`, later diagnostic (not SSD wear-gauge) reports write each
+    // device into the report's spool as soon as it is complete and keep only
+    // what the report's head needs of it (DeviceSpool): the renderings stay
+    // the same, the whole tree is never held.
+    void SpoolDevices(bool on) { m_spooling = on; }
+    // The HTML report inside the archive page (pageForm: the page's
+    // replacement made), the text or the XML report of a spooled report as
+    // deflated pieces (DeviceSpool::Assemble), the page's template around the
+    // HTML; empty when the report was not spooled or for another type.
+    DeflatedPieces ReportPieces(TVKSDL::EDiagOutputType type, std::string_view pageHead, std::string_view pageTail);
 
     // How many devices of the subtree at `device` (itself included) a report
     // limited by `filter` shows: devices of a reported type count 1. With a
@@ -173,6 +188,8 @@ public:
     std::string m_headerValue;
     bool m_isRIS = false;
     bool m_isSSD = false;
+    bool m_spooling = false;
+    DeviceSpool* m_pSpool = nullptr; // the current root's, while it is built
     Common::set<std::string> m_reportedTypes;
     Common::set<std::string> m_ssdDumpTypes;
     Common::set<std::string> m_ssdHeadingTypes;

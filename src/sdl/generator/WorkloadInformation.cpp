@@ -53,8 +53,8 @@ void CReportGenerator::AddWorkloadInformation(DevicePtr drive, PropertyPtr eleme
         return;
     }
     bool const ok = static_cast<bool>(drive->perform(drive->getOperation(WL::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)));
-    PropertyPtr const section(new PropertyComposite(
-        CKVRPresenter::displayName(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_STRUCTURE)));
+    PropertyPtr const section = NewProperty(
+        CKVRPresenter::displayName(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_STRUCTURE));
     section->attributes()["id"] = "Workload Information";
     if (ok && drive->hasAttribute(WL::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION)) {
         addValueCell(section, "Industry Standard SSD Utilization",

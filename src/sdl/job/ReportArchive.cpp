@@ -17,9 +17,11 @@
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
 #include "sdl/generator/ReportGenerator.h"
+#include "sdl/job/ArchiveMemberStream.h"
 #include "sdl/job/SDReportHelper.h"
 #include "sdl/job/StorageAdapterDump.h"
 #include "sdl/report/ReportPages.h"
+#include "sdl/report/ReportWriting.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 
@@ -36,13 +38,6 @@ using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 char const CHECKSUM_MEMBER[] = "report.checksum";
 char const PROP_TABLE_BANNER[] =
     "\n\n***********************************************************\n\t\t\tProp Table\n";
-
-// The bytes of a text as a member's data (the zip library only reads them).
-Common::Compression::_ZipDataStream streamOf(std::string_view bytes)
-{
-    return Common::Compression::_ZipDataStream{
-        reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), bytes.size()};
-}
 
 // "slot_" + slot when known, else "sn_" + serial number when present, else "".
 std::string controllerTag(DevicePtr const& controller)
@@ -95,8 +90,13 @@ std::string GetChecksumStringForFileStream(std::string const& name,
                                            Common::Compression::_ZipDataStream const& data)
 {
     unsigned int const size = static_cast<unsigned int>(data.length);
-    unsigned int const checksum = Common::Compression::GenerateChecksum(data.data, size);
-    return name + ":" + Conversion::hexToString(size) + ":" + Conversion::hexToString(checksum) + ";\r\n";
+    return ChecksumLine(name, size, Common::Compression::GenerateChecksum(data.data, size));
+}
+
+std::string ChecksumLine(std::string const& name, unsigned long long size, unsigned int checksum)
+{
+    return name + ":" + Conversion::hexToString(static_cast<unsigned int>(size)) + ":" +
+           Conversion::hexToString(checksum) + ";\r\n";
 }
 
 std::string PersistentEventLogText(std::string_view log)
@@ -130,10 +130,7 @@ std::string SDReportHelper::AddDataStreamToCompleteReport(std::string const& nam
     if (handle != nullptr) {
         m_archive = handle;
     }
-    std::string stored = name;
-    for (unsigned number = 2; m_memberNames.count(stored) != 0; ++number) {
-        stored = numberedName(name, number);
-    }
+    std::string const stored = storedName(name);
     if (!Common::Compression::ZipWrite(m_archive, stored.c_str(), time, data)) {
         m_failed = true;
         return std::string();
@@ -142,15 +139,68 @@ std::string SDReportHelper::AddDataStreamToCompleteReport(std::string const& nam
     return stored;
 }
 
-bool SDReportHelper::addMember(std::string const& name, std::string_view bytes, long time, std::string& checksums)
+bool SDReportHelper::addOutput(std::string const& name, TVKSDL::EDiagOutputType type, long time,
+                               std::string& checksums)
 {
-    Common::Compression::_ZipDataStream data = streamOf(bytes);
-    std::string const stored = AddDataStreamToCompleteReport(name, &time, data, m_archive);
-    if (stored.empty()) {
+    DeflatedPieces const pieces = generator.ReportPieces(type, std::string_view(), std::string_view());
+    if (!pieces.empty()) {
+        return addPieces(name, pieces, time, checksums);
+    }
+    return addMember(name, [&](Common::OutputStream& out) { Format(type, out); }, time, checksums);
+}
+
+bool SDReportHelper::addPieces(std::string const& name, DeflatedPieces const& pieces, long time,
+                               std::string& checksums)
+{
+    if (!m_image.isOpen()) {
         return false;
     }
-    checksums += GetChecksumStringForFileStream(stored, data);
+    std::string const stored = storedName(name);
+    JoinedFigures const figures = FiguresOf(pieces);
+    bool ok = Common::Compression::ZipOpenRawMember(m_archive, stored.c_str(), &time);
+    for (auto const& piece : pieces) {
+        ok = ok && Common::Compression::ZipWriteMember(m_archive, piece->bytes.data(), piece->bytes.size());
+    }
+    ok = Common::Compression::ZipCloseRawMember(m_archive, figures.size, figures.crc) && ok;
+    if (!ok) {
+        m_failed = true;
+        return false;
+    }
+    m_memberNames.insert(stored);
+    checksums += ChecksumLine(stored, figures.size, static_cast<unsigned int>(figures.adler));
     return true;
+}
+
+std::string SDReportHelper::storedName(std::string const& name) const
+{
+    std::string stored = name;
+    for (unsigned number = 2; m_memberNames.count(stored) != 0; ++number) {
+        stored = numberedName(name, number);
+    }
+    return stored;
+}
+
+bool SDReportHelper::addMember(std::string const& name, std::function<void(Common::OutputStream&)> const& write,
+                               long time, std::string& checksums)
+{
+    if (!m_image.isOpen()) {
+        return false;
+    }
+    std::string const stored = storedName(name);
+    ArchiveMemberStream member(m_archive, stored, time);
+    write(member);
+    if (!member.Finish()) {
+        m_failed = true;
+        return false;
+    }
+    m_memberNames.insert(stored);
+    checksums += ChecksumLine(stored, member.size(), member.checksum());
+    return true;
+}
+
+bool SDReportHelper::addMember(std::string const& name, std::string_view bytes, long time, std::string& checksums)
+{
+    return addMember(name, [&](Common::OutputStream& out) { Write(out, bytes); }, time, checksums);
 }
 
 void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string const& tag, long time,
@@ -203,9 +253,20 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
     // have changed them since the operation began.
     bool const renewed = RenewAfterWrite();
     if (!ssd) {
-        addMember("KVRReport.htm", KVRReportPage(Format(TVKSDL::SDLOutputHTML)), time, checksums);
-        addMember("KVRReport.txt", Format(TVKSDL::SDLOutputText), time, checksums);
-        addMember("KVRReport.xml", Format(TVKSDL::SDLOutputXML), time, checksums);
+        auto const [pageHead, pageTail] = KVRReportPageParts();
+        DeflatedPieces const page = generator.ReportPieces(TVKSDL::SDLOutputHTML, pageHead, pageTail);
+        if (!page.empty()) {
+            addPieces("KVRReport.htm", page, time, checksums);
+        } else {
+            addMember(
+                "KVRReport.htm",
+                [&](Common::OutputStream& out) {
+                    WriteKVRReportPage(out, [&](Common::OutputStream& report) { Format(TVKSDL::SDLOutputHTML, report); });
+                },
+                time, checksums);
+        }
+        addOutput("KVRReport.txt", TVKSDL::SDLOutputText, time, checksums);
+        addOutput("KVRReport.xml", TVKSDL::SDLOutputXML, time, checksums);
 
         std::string list = identifiers;
         bool more = !list.empty();
@@ -240,19 +301,24 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
             }
         }
     } else {
-        addMember("VelaSSDWearGaugeReport.txt", Format(TVKSDL::SDLOutputText), time, checksums);
+        addOutput("VelaSSDWearGaugeReport.txt", TVKSDL::SDLOutputText, time, checksums);
         addMember("VelaSSDWearGaugeReport.htm", VelaSSDWearGaugeReportPage, time, checksums);
-        addMember("VelaSSDWearGaugeReport.js", Format(TVKSDL::SDLOutputSSDScript), time, checksums);
+        addOutput("VelaSSDWearGaugeReport.js", TVKSDL::SDLOutputSSDScript, time, checksums);
     }
 
     if (auto* modRoot = dynamic_cast<Schema::ModRoot*>(root.get())) {
         // The dump walks the whole tree again (deeper than the report does);
         // inside the operation its devices answer from the cache.
-        std::string dump = modRoot->DumpOperations() + PROP_TABLE_BANNER;
-        Common::shared_ptr<Common::OutputStreamToBuffer> const table(new Common::OutputStreamToBuffer());
-        ProcessSysDumpCommand(std::string(), table);
-        dump += table->buffer();
-        addMember("mirtapiDump.txt", dump, time, checksums);
+        addMember(
+            "mirtapiDump.txt",
+            [&](Common::OutputStream& out) {
+                Write(out, modRoot->DumpOperations());
+                Write(out, PROP_TABLE_BANNER);
+                Common::shared_ptr<Common::OutputStreamToBuffer> const table(new Common::OutputStreamToBuffer());
+                ProcessSysDumpCommand(std::string(), table);
+                Write(out, table->buffer());
+            },
+            time, checksums);
     }
     // The checksum member has no line of its own.
     std::string ownLine;

@@ -136,6 +136,9 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
         identifiers = topLevelIdentifiers();
     }
     long const time = static_cast<long>(Core::SysMod::Platform::Current().WallClock());
+    // An archive takes every output once: its devices are written as they
+    // are completed, and the tree is never held whole.
+    job.generator.SpoolDevices(block->archive);
     bool const completed = job.RunGeneration(identifiers, block->ris, block->ssd);
     job.m_formatting = true;
     // A cancel that came after the run's last progress call still stops the
@@ -165,9 +168,9 @@ bool SDReportHelper::RunGeneration(std::string const& identifiers, bool ris, boo
     return generator.GenerateReport(this, identifiers, ris, ssd);
 }
 
-std::string SDReportHelper::Format(TVKSDL::EDiagOutputType type)
+void SDReportHelper::Format(TVKSDL::EDiagOutputType type, Common::OutputStream& out)
 {
-    return generator.FormatReport(type);
+    generator.WriteReport(type, out);
 }
 
 bool SDReportHelper::ProgressReportingCallback(int /*status*/, int counterA, int counterB,

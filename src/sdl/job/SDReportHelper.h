@@ -13,6 +13,7 @@
 // three flags are atomic.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -139,7 +140,7 @@ protected:
     // job calls them on its thread only; tests replace them to hold a job at
     // a chosen point.
     virtual bool RunGeneration(std::string const& identifiers, bool ris, bool ssd);
-    virtual std::string Format(TVKSDL::EDiagOutputType type);
+    virtual void Format(TVKSDL::EDiagOutputType type, Common::OutputStream& out);
 
 private:
     struct JobBlock;
@@ -150,8 +151,19 @@ private:
     bool BuildArchive(std::string const& identifiers, bool ssd, long time);
     void AddControllerLogs(Common::shared_ptr<Core::Device> const& controller, std::string const& tag, long time,
                            std::string& checksums);
-    // Adds a member and its checksum line; false when it was not stored.
+    // Adds a member written by `write` as it is produced, and its checksum
+    // line; false when it was not stored (the job then counts as failed).
+    bool addMember(std::string const& name, std::function<void(Common::OutputStream&)> const& write, long time,
+                   std::string& checksums);
     bool addMember(std::string const& name, std::string_view bytes, long time, std::string& checksums);
+    // A member of deflated pieces stored as they are.
+    bool addPieces(std::string const& name, DeflatedPieces const& pieces, long time, std::string& checksums);
+    // A member holding one output of the report: the spooled report's
+    // pieces, else Format's rendering.
+    bool addOutput(std::string const& name, TVKSDL::EDiagOutputType type, long time, std::string& checksums);
+    // The name a new member is stored under: `name`, or the first of
+    // "_2", "_3", ... before its extension not stored yet.
+    std::string storedName(std::string const& name) const;
 
     std::string m_detailText;
     std::string m_deviceText;
@@ -174,6 +186,8 @@ private:
 // numbers as 8 upper-case hexadecimal digits (the size modulo 2^32).
 std::string GetChecksumStringForFileStream(std::string const& name,
                                            Common::Compression::_ZipDataStream const& data);
+// The same line for a member of `size` bytes and that Adler-32.
+std::string ChecksumLine(std::string const& name, unsigned long long size, unsigned int checksum);
 
 // The text of a controller's persistent event log: two lines per whole
 // 188-byte record (a partial record at the end is dropped).

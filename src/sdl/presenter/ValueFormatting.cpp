@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/Conversion.h"
 #include "core/MIRTModVocabulary.h"
@@ -395,14 +398,45 @@ std::string CKVRPresenter::mirtMetaValue(std::string const& name, Core::Attribut
 
 // --- Structure members ------------------------------------------------------------
 
-std::string CKVRPresenter::guiMetaValue(std::string const& member, std::string const& value, std::string const& offset)
-{
-    for (MemberRow const& row : MEMBER_ROWS) {
-        if (matches(row, member, offset)) {
-            return memberText(row, value);
+// The rows of each member name, in table order, and the rows that hold for
+// every name with their prefix: built once, so a lookup reads only the rows
+// that can match.
+struct MemberIndex {
+    std::unordered_map<std::string_view, std::vector<std::size_t>> named;
+    std::vector<std::size_t> prefixed;
+
+    MemberIndex()
+    {
+        for (std::size_t at = 0; at < std::size(MEMBER_ROWS); ++at) {
+            if (MEMBER_ROWS[at].prefix) {
+                prefixed.push_back(at);
+            } else {
+                named[MEMBER_ROWS[at].member].push_back(at);
+            }
         }
     }
-    return std::string();
+};
+
+std::string CKVRPresenter::guiMetaValue(std::string const& member, std::string const& value, std::string const& offset)
+{
+    static MemberIndex const index;
+    // The first matching row in table order decides.
+    std::size_t first = std::size(MEMBER_ROWS);
+    if (auto const rows = index.named.find(member); rows != index.named.end()) {
+        for (std::size_t at : rows->second) {
+            if (matches(MEMBER_ROWS[at], member, offset)) {
+                first = at;
+                break;
+            }
+        }
+    }
+    for (std::size_t at : index.prefixed) {
+        if (at < first && matches(MEMBER_ROWS[at], member, offset)) {
+            first = at;
+            break;
+        }
+    }
+    return first < std::size(MEMBER_ROWS) ? memberText(MEMBER_ROWS[first], value) : std::string();
 }
 
 } // namespace TVKSDL_PRIVATE

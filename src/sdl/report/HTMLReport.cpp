@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sdl/report/DeviceSpool.h"
 #include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
 
@@ -58,48 +59,8 @@ std::string volumeLabel(std::string const& text)
 
 void writeDevice(Common::OutputStream& out, PropertyPtr const& device, unsigned int level)
 {
-    std::string const id = device->getAttribute("id");
-    Write(out, "<table id=\"" + EscapeHTML(id) +
-                   "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n");
-    std::string path;
-    htmlDevicePath(device, path, separator);
-    Write(out, "<caption>" + path + attribute(*device, "marketingName") + "</caption>");
-
-    Write(out, "<tr><td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td><td colspan=\"2\">");
-    bool anySection = false;
-    unsigned int childDevices = 0;
-    for (auto child = device->beginChild(); child != device->endChild(); ++child) {
-        Property const& property = **child;
-        if (property.name() == "Device")
-            ++childDevices;
-        if (property.name() != "MetaStructure")
-            continue;
-        if (anySection)
-            Write(out, "<br/>");
-        anySection = true;
-        Write(out, std::string(linkStart) + " onclick=\"ScrollToKVRReportDeviceSection('" + HTMLScriptArgument(id) +
-                       "','" + HTMLScriptArgument(property.getAttribute("id")) + "');\">" + sectionName(property) +
-                       "</a>");
-    }
-    if (!anySection)
-        Write(out, std::string(linkStart) + ">None<br/></a>");
-    Write(out, "</td></tr>");
-
-    bool firstDevice = true;
-    for (auto child = device->beginChild(); child != device->endChild(); ++child) {
-        if ((*child)->name() != "Device")
-            continue;
-        Write(out, "<tr>");
-        if (firstDevice) {
-            Write(out, "<td nowrap=\"1\" align=\"right\" valign=\"top\" rowspan=\"" + std::to_string(childDevices) +
-                           "\">Attached Device(s):</td>");
-            firstDevice = false;
-        }
-        Write(out, "<td colspan=\"2\">");
-        WriteChildDeviceLinks(*child, out);
-        Write(out, "</td></tr>");
-    }
-
+    WriteHTMLDeviceOpening(out, device);
+    WriteHTMLAttachedDevices(out, device);
     for (auto child = device->beginChild(); child != device->endChild(); ++child)
         getHTML(out, *child, level);
     Write(out, "</table>");
@@ -178,6 +139,54 @@ void writeTableRow(Common::OutputStream& out, PropertyPtr const& item)
 
 } // namespace
 
+void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device)
+{
+    std::string const id = device->getAttribute("id");
+    Write(out, "<table id=\"" + EscapeHTML(id) +
+                   "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n");
+    std::string path;
+    htmlDevicePath(device, path, separator);
+    Write(out, "<caption>" + path + attribute(*device, "marketingName") + "</caption>");
+
+    Write(out, "<tr><td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td><td colspan=\"2\">");
+    bool anySection = false;
+    for (auto child = device->beginChild(); child != device->endChild(); ++child) {
+        Property const& property = **child;
+        if (property.name() != "MetaStructure")
+            continue;
+        if (anySection)
+            Write(out, "<br/>");
+        anySection = true;
+        Write(out, std::string(linkStart) + " onclick=\"ScrollToKVRReportDeviceSection('" + HTMLScriptArgument(id) +
+                       "','" + HTMLScriptArgument(property.getAttribute("id")) + "');\">" + sectionName(property) +
+                       "</a>");
+    }
+    if (!anySection)
+        Write(out, std::string(linkStart) + ">None<br/></a>");
+    Write(out, "</td></tr>");
+}
+
+void WriteHTMLAttachedDevices(Common::OutputStream& out, PropertyPtr const& device)
+{
+    unsigned int childDevices = 0;
+    for (auto child = device->beginChild(); child != device->endChild(); ++child)
+        childDevices += (*child)->name() == "Device" ? 1 : 0;
+    bool firstDevice = true;
+    for (auto child = device->beginChild(); child != device->endChild(); ++child) {
+        if ((*child)->name() != "Device")
+            continue;
+        Write(out, "<tr>");
+        if (firstDevice) {
+            Write(out, "<td nowrap=\"1\" align=\"right\" valign=\"top\" rowspan=\"" + std::to_string(childDevices) +
+                           "\">Attached Device(s):</td>");
+            firstDevice = false;
+        }
+        Write(out, "<td colspan=\"2\">");
+        WriteChildDeviceLinks(*child, out);
+        Write(out, "</td></tr>");
+    }
+}
+
 std::string HTMLScriptArgument(std::string const& text)
 {
     return EscapeHTML(EscapeScriptString(text, '\''));
@@ -243,6 +252,19 @@ void getHTMLReport(Common::OutputStream& out, Property const& root)
 {
     if (root.beginChild() == root.endChild())
         return;
+    std::vector<PropertyPtr> const devices = WriteHTMLReportTop(out, root);
+    if (DeviceSpool const* spool = PropertyFactory::spoolOf(root)) {
+        spool->WriteDevices(DeviceSpool::HTMLPage, out);
+        return;
+    }
+    for (PropertyPtr const& device : devices)
+        getHTML(out, device, 0);
+}
+
+std::vector<PropertyPtr> WriteHTMLReportTop(Common::OutputStream& out, Property const& root)
+{
+    if (root.beginChild() == root.endChild())
+        return {};
     char const spacerRow[] = "<tr><td colspan=\"2\" height=\"15px;\"></td></tr>";
     Write(out, "<table id=\"KVRReportTop\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" "
                "class=\"dataTable\"><caption>Diagnostic Report Information</caption>");
@@ -298,8 +320,7 @@ void getHTMLReport(Common::OutputStream& out, Property const& root)
         }
     }
     Write(out, "</table>");
-    for (PropertyPtr const& device : devices)
-        getHTML(out, device, 0);
+    return devices;
 }
 
 void getHTML(Common::OutputStream& out, PropertyPtr property, unsigned int level)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/OutputStream.h"
 #include "sdl/report/Property.h"
@@ -34,10 +35,19 @@ void htmlDevicePath(PropertyPtr property, std::string& path, char const* separat
 // generation, the links to every device below it.
 void WriteChildDeviceLinks(PropertyPtr device, Common::OutputStream& out);
 
+// The parts of a "Device" table before its rows: the table, its caption and
+// the "Report Section(s)" row (links to its "MetaStructure" children); then
+// the "Attached Device(s)" rows (links to its "Device" children and below).
+void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device);
+void WriteHTMLAttachedDevices(Common::OutputStream& out, PropertyPtr const& device);
+
 // The whole HTML report of a report root: the summary table (report
 // information, top-level devices with their icons, consolidated error
 // report), then each top-level device's table. An empty root writes nothing.
 void getHTMLReport(Common::OutputStream& out, Property const& root);
+// The summary table alone (nothing for an empty root); answers the
+// top-level devices whose tables follow it.
+std::vector<PropertyPtr> WriteHTMLReportTop(Common::OutputStream& out, Property const& root);
 
 // "<B>Critical: &nbsp</B>", "<B>Warning: &nbsp</B>", or for any other
 // severity "<B>Informational: &nbsp</B>".

@@ -1,5 +1,10 @@
 #include "sdl/report/Property.h"
 
+#include "sdl/report/DeviceSpool.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace TVKSDL_PRIVATE {
@@ -12,18 +17,50 @@ Property::ChildList const& noChildren()
     return empty;
 }
 
+// The one copy of each element name; names live as long as the process.
+std::string const* internedName(std::string name)
+{
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>>* const names = new std::set<std::string, std::less<>>();
+    std::lock_guard<std::mutex> const lock(mutex);
+    return &*names->insert(std::move(name)).first;
+}
+
+std::string const& emptyText()
+{
+    static std::string const empty;
+    return empty;
+}
+
 } // namespace
 
 PropertyPtr PropertyFactory::sm_pRoot;
+std::shared_ptr<DeviceSpool> PropertyFactory::sm_pSpool;
 
-Property::Property(std::string name) : m_name(std::move(name)) {}
+std::string& PropertyAttributes::operator[](std::string_view key)
+{
+    auto const at = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                     [](Entry const& entry, std::string_view wanted) { return entry.first < wanted; });
+    if (at != m_entries.end() && at->first == key)
+        return at->second;
+    return m_entries.emplace(at, std::string(key), std::string())->second;
+}
+
+PropertyAttributes::const_iterator PropertyAttributes::find(std::string_view key) const
+{
+    auto const at = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                     [](Entry const& entry, std::string_view wanted) { return entry.first < wanted; });
+    return at != m_entries.end() && at->first == key ? at : m_entries.end();
+}
+
+Property::Property(std::string name) : m_name(internedName(std::move(name))) {}
 
 Property::~Property() = default;
 
-std::string Property::getAttribute(std::string const& key) const
+std::string const& Property::getAttribute(std::string_view key) const
 {
     auto const found = m_attributes.find(key);
-    return found == m_attributes.end() ? std::string() : found->second;
+    return found == m_attributes.end() ? emptyText() : found->second;
 }
 
 Property::ChildPosition Property::beginChild() const
@@ -37,6 +74,8 @@ Property::ChildPosition Property::endChild() const
 }
 
 void Property::SortChildren(bool (*)(PropertyPtr, PropertyPtr)) {}
+
+void Property::DropChildren(bool (*)(Property const&)) {}
 
 bool Property::AddChild(PropertyPtr child)
 {
@@ -88,6 +127,11 @@ Property::ChildPosition PropertyComposite::endChild() const
 
 void PropertyComposite::SortChildren(bool (*)(PropertyPtr, PropertyPtr)) {}
 
+void PropertyComposite::DropChildren(bool (*keep)(Property const& child))
+{
+    std::erase_if(m_children, [keep](PropertyPtr const& child) { return !keep(*child); });
+}
+
 bool PropertyComposite::AddChildImp(PropertyPtr child)
 {
     m_children.push_back(std::move(child));
@@ -96,11 +140,29 @@ bool PropertyComposite::AddChildImp(PropertyPtr child)
 
 void PropertyComposite::getContent(Common::OutputStream&, int, unsigned int) const {}
 
+PropertyPtr NewProperty(std::string name)
+{
+    return TVKCOMMON::make_shared<PropertyComposite>(std::move(name));
+}
+
 PropertyPtr PropertyFactory::pRoot(std::string const& name)
 {
-    if (!sm_pRoot || !name.empty())
-        sm_pRoot = PropertyPtr(new PropertyComposite(name));
+    if (!sm_pRoot || !name.empty()) {
+        sm_pSpool.reset();
+        sm_pRoot = NewProperty(name);
+    }
     return sm_pRoot;
+}
+
+DeviceSpool& PropertyFactory::StartSpool()
+{
+    sm_pSpool = std::make_shared<DeviceSpool>(*pRoot(std::string()));
+    return *sm_pSpool;
+}
+
+DeviceSpool* PropertyFactory::spoolOf(Property const& root)
+{
+    return sm_pSpool && &root == sm_pRoot.get() ? sm_pSpool.get() : nullptr;
 }
 
 bool IDSorter(PropertyPtr a, PropertyPtr b)

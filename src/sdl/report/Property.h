@@ -1,9 +1,10 @@
 #pragma once
 
-#include <list>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/OutputStream.h"
 #include "common/SharedPtr.h"
@@ -13,18 +14,41 @@ namespace TVKSDL_PRIVATE {
 
 class Property;
 using PropertyPtr = TVKCOMMON::shared_ptr<Property>;
+class DeviceSpool;
+
+// The text attributes of a report node, kept in ascending byte order of
+// their keys in one small vector (a node has a handful): `attributes["id"]
+// = text` adds or replaces a key; iteration gives (key, text) pairs in key
+// order.
+class PropertyAttributes {
+public:
+    using Entry = std::pair<std::string, std::string>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    std::string& operator[](std::string_view key);
+    const_iterator find(std::string_view key) const;
+    std::size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+
+private:
+    std::vector<Entry> m_entries;
+};
 
 // One node of a report: an element name, text attributes kept in ascending
 // byte order of their keys, and (for a composite) children in the order they
 // were added. Nodes live on the heap in a PropertyPtr from the moment they
 // are made; a composite owns its children, a child only points back at its
-// parent. The tree is built and read by one thread at a time.
+// parent. Element names are few and shared by all nodes of a name. The tree
+// is built and read by one thread at a time.
 class Property : public std::enable_shared_from_this<Property> {
 public:
-    using AttributeMap = std::map<std::string, std::string>;
-    using ChildList = std::list<PropertyPtr>;
-    // Steps over the children in insertion order; stays valid while children
-    // are appended. Dereferencing gives the child's shared handle.
+    using AttributeMap = PropertyAttributes;
+    using ChildList = std::vector<PropertyPtr>;
+    // Steps over the children in insertion order; appending a child may
+    // move them. Dereferencing gives the child's shared handle.
     using ChildPosition = ChildList::const_iterator;
 
     explicit Property(std::string name);
@@ -33,14 +57,14 @@ public:
     virtual ~Property();
 
     // The element name given at construction.
-    std::string const& name() const { return m_name; }
+    std::string const& name() const { return *m_name; }
 
     // The attributes, for builders: `attributes()["id"] = text` adds or
     // replaces a key.
     AttributeMap& attributes() { return m_attributes; }
     AttributeMap const& attributes() const { return m_attributes; }
     // The text under `key`, or the empty text when absent. Never adds a key.
-    std::string getAttribute(std::string const& key) const;
+    std::string const& getAttribute(std::string_view key) const;
 
     // Writers (see the composite for what each writes).
     virtual void getTextContent(Common::OutputStream& out, TVKSDL::EDiagOutputType type, bool ssdReport,
@@ -57,6 +81,9 @@ public:
     virtual ChildPosition endChild() const;
     // Never changes the order of the children.
     virtual void SortChildren(bool (*comparison)(PropertyPtr, PropertyPtr));
+    // Drops every child for which `keep` answers false (their parent link
+    // stays); the others keep their order. A leaf has none.
+    virtual void DropChildren(bool (*keep)(Property const& child));
 
     // Adds `child` at the end of the children and sets its parent link to
     // this node. A leaf refuses every child (answers false, leaves the
@@ -77,7 +104,7 @@ protected:
     virtual bool AddChildImp(PropertyPtr child);
 
 private:
-    std::string m_name;
+    std::string const* m_name;
     bool m_hasParent = false;
     std::weak_ptr<Property> m_parent;
     AttributeMap m_attributes;
@@ -113,6 +140,7 @@ public:
     ChildPosition beginChild() const override;
     ChildPosition endChild() const override;
     void SortChildren(bool (*comparison)(PropertyPtr, PropertyPtr)) override;
+    void DropChildren(bool (*keep)(Property const& child)) override;
 
     // The XML element of this node and its subtree at `level` (3 blanks a
     // level, CR LF line ends); children go through getTextContent with the
@@ -131,18 +159,28 @@ private:
     ChildList m_children;
 };
 
+// A new composite node named `name`, node and handle in one allocation.
+PropertyPtr NewProperty(std::string name);
+
 // Holder of the current report root.
 class PropertyFactory {
 public:
     PropertyFactory() = delete;
 
     // With a non-empty name, or when there is no root yet: makes a new
-    // composite of that name the root (dropping the previous one). Answers
-    // the current root.
+    // composite of that name the root (dropping the previous one and its
+    // spool). Answers the current root.
     static PropertyPtr pRoot(std::string const& name);
+
+    // Starts writing the current root's devices into a spool as they are
+    // completed (see DeviceSpool); answers it.
+    static DeviceSpool& StartSpool();
+    // The spool of `root` when it is the current root and has one; else null.
+    static DeviceSpool* spoolOf(Property const& root);
 
 private:
     static PropertyPtr sm_pRoot;
+    static std::shared_ptr<DeviceSpool> sm_pSpool;
 };
 
 // True when a's "id" is byte-wise less than or equal to b's.

@@ -2,11 +2,13 @@
 // script data writers.
 #include <string>
 
+#include "sdl/report/DeviceSpool.h"
 #include "sdl/report/HTMLReport.h"
 #include "sdl/report/Property.h"
 #include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
 #include "sdl/report/TextReport.h"
+#include "sdl/report/XMLReport.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -73,13 +75,12 @@ void PropertyComposite::getTextContent(Common::OutputStream& out, TVKSDL::EDiagO
     }
 }
 
-void PropertyComposite::getXML(Common::OutputStream& out, TVKSDL::EDiagOutputType type, bool ssdReport,
-                               unsigned int level) const
+void WriteXMLStartTag(Common::OutputStream& out, Property const& property, unsigned int level, bool empty)
 {
-    bool const section = name() == "MetaStructure";
-    std::string const variation = getAttribute("variation");
-    Write(out, pad(level) + "<" + name());
-    for (auto const& [key, value] : attributes()) {
+    bool const section = property.name() == "MetaStructure";
+    std::string const& variation = property.getAttribute("variation");
+    Write(out, pad(level) + "<" + property.name());
+    for (auto const& [key, value] : property.attributes()) {
         if (section && key == "variation")
             continue;
         std::string text = value;
@@ -87,14 +88,43 @@ void PropertyComposite::getXML(Common::OutputStream& out, TVKSDL::EDiagOutputTyp
             text += " (" + variation + ")";
         Write(out, " " + key + "=\"" + EscapeXMLAttribute(text) + "\"");
     }
-    if (beginChild() == endChild()) {
-        Write(out, "/>" + lineEnd);
+    Write(out, (empty ? "/>" : ">") + lineEnd);
+}
+
+void WriteXMLEndTag(Common::OutputStream& out, Property const& property, unsigned int level)
+{
+    Write(out, pad(level) + "</" + property.name() + ">" + lineEnd);
+}
+
+void WriteXMLReportHead(Common::OutputStream& out, Property const& root)
+{
+    DeviceSpool const* const spool = PropertyFactory::spoolOf(root);
+    WriteXMLStartTag(out, root, 0, root.beginChild() == root.endChild());
+    for (auto child = root.beginChild(); child != root.endChild(); ++child) {
+        if (spool == nullptr || !spool->Holds(**child))
+            (*child)->getTextContent(out, TVKSDL::SDLOutputXML, false, 1);
+    }
+}
+
+void PropertyComposite::getXML(Common::OutputStream& out, TVKSDL::EDiagOutputType type, bool ssdReport,
+                               unsigned int level) const
+{
+    if (DeviceSpool const* spool = PropertyFactory::spoolOf(*this); spool != nullptr && type == TVKSDL::SDLOutputXML) {
+        // The devices were written as they were completed, after the
+        // information lines.
+        WriteXMLReportHead(out, *this);
+        if (beginChild() != endChild()) {
+            spool->WriteDevices(DeviceSpool::XML, out);
+            WriteXMLEndTag(out, *this, 0);
+        }
         return;
     }
-    Write(out, ">" + lineEnd);
+    WriteXMLStartTag(out, *this, level, beginChild() == endChild());
+    if (beginChild() == endChild())
+        return;
     for (auto child = beginChild(); child != endChild(); ++child)
         (*child)->getTextContent(out, type, ssdReport, level + 1);
-    Write(out, pad(level) + "</" + name() + ">" + lineEnd);
+    WriteXMLEndTag(out, *this, level);
 }
 
 void PropertyComposite::getJSON(Common::OutputStream& out, int style, unsigned int level) const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "common/OutputStream.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -20,5 +24,11 @@ extern std::string_view const VelaSSDWearGaugeReportPage;
 // button below" of the result (the configuration-metadata note) replaced by
 // "in KVRReport.xml".
 std::string KVRReportPage(std::string const& htmlReport);
+// The same page written to `out` as it is produced: `writeReport` writes the
+// HTML report in the placeholder's place.
+void WriteKVRReportPage(Common::OutputStream& out, std::function<void(Common::OutputStream&)> const& writeReport);
+// The viewer page's text before and after its placeholder (all of it before
+// and nothing after when it has none).
+std::pair<std::string_view, std::string_view> KVRReportPageParts();
 
 } // namespace TVKSDL_PRIVATE

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/DebugLogger.h"
+#include "sdl/report/DeviceSpool.h"
 #include "sdl/report/HTMLReport.h"
 #include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
@@ -203,6 +204,26 @@ void getSSDTextReport(Common::OutputStream& out, PropertyPtr property, unsigned 
 
 void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ssd)
 {
+    std::vector<PropertyPtr> const devices = WritePlainTextReportTop(out, root, ssd);
+    if (DeviceSpool const* spool = PropertyFactory::spoolOf(root); spool != nullptr && !ssd) {
+        spool->WriteDevices(DeviceSpool::Text, out);
+        return;
+    }
+    for (PropertyPtr const& device : devices) {
+        Write(out, TextReportHeading(device->getAttribute("marketingName")));
+        writeText(out, device, 0, ssd);
+        Write(out, lineEnd);
+    }
+}
+
+std::string TextReportHeading(std::string const& name)
+{
+    std::string const heading = "Report for " + PlainText(name);
+    return heading + lineEnd + std::string(heading.size(), '-') + lineEnd;
+}
+
+std::vector<PropertyPtr> WritePlainTextReportTop(Common::OutputStream& out, Property const& root, bool ssd)
+{
     auto const line = [&](std::string const& content) {
         Write(out, content);
         Write(out, lineEnd);
@@ -215,7 +236,7 @@ void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ss
             devices.push_back(*child);
     }
     if (root.beginChild() == root.endChild())
-        return;
+        return devices;
     line("");
     line("Device Summary:");
     std::string errorReport;
@@ -247,13 +268,7 @@ void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ss
         Write(out, errorReport);
     }
     line("");
-    for (PropertyPtr const& device : devices) {
-        std::string const heading = "Report for " + text(*device, "marketingName");
-        line(heading);
-        line(std::string(heading.size(), '-'));
-        writeText(out, device, 0, ssd);
-        line("");
-    }
+    return devices;
 }
 
 void devicePath(PropertyPtr property, std::string& path, char const* separator)

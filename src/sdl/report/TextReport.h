@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/OutputStream.h"
 #include "sdl/report/Property.h"
@@ -33,6 +34,11 @@ void getSSDTextReport(Common::OutputStream& out, PropertyPtr property, unsigned 
 // "Report for" heading and the body of each top-level device. With `ssd`
 // the bodies come from getSSDTextReport.
 void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ssd);
+// All of it before the first heading; answers the top-level devices.
+std::vector<PropertyPtr> WritePlainTextReportTop(Common::OutputStream& out, Property const& root, bool ssd);
+// A top-level device's heading: "Report for " + name and a line of dashes
+// as long, each ended by CR LF.
+std::string TextReportHeading(std::string const& name);
 
 // Builds a section's path line into `path`: with an empty path, the
 // property's "id" (and " (variation)"); then each ancestor's non-empty

@@ -11,6 +11,7 @@
 #include "command/cache/CommandCache.h"
 #include "sim/CsmiDevice.h"
 #include "sim/Device.h"
+#include "sim/BmicController.h"
 
 using namespace Interface::SysMod::Command;
 using CommandTest::BmicRead;
@@ -97,6 +98,8 @@ TEST_F(CommandCacheTest, StoredControllerReadAnswersShorterReadsAsOverrun)
 
 TEST_F(CommandCacheTest, ControllerKeyAndFlagsDecideWhatIsSentAndStored)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     struct Step {
         const char* what;
         std::uint8_t opcode;
@@ -167,6 +170,8 @@ TEST_F(CommandCacheTest, WritesEmptyEveryCacheOfTheDevice)
 // command retries, or a not-ready drive, must reach the device again.
 TEST_F(CommandCacheTest, TransientConditionsAreNeverStored)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
     BmicRead first(0x11, 64);
     EXPECT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));

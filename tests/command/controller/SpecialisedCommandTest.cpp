@@ -14,6 +14,7 @@
 #include "command/controller/SenseDebugLogInfo.h"
 #include "command/controller/SenseSensorInfoTemps.h"
 #include "command/controller/SubCommandClasses.h"
+#include "sim/BmicController.h"
 
 using CommandTest::ControllerDevice;
 using Bytes = std::vector<std::uint8_t>;
@@ -33,6 +34,8 @@ std::string hex(Bytes const& bytes)
 
 TEST(SpecialisedCommands, SubCommandsAndAddressesReachTheCDB)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     struct Case {
         char const* name;
         std::function<bool(BMICDevice&)> run;
@@ -105,6 +108,8 @@ TEST(SpecialisedCommands, SubCommandsAndAddressesReachTheCDB)
 
 TEST(SpecialisedCommands, WritesAndCallerBuffersLeaveTheSizeRecordAlone)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     ControllerDevice device;
     EXPECT_TRUE(SetOFAInitiate(Common::copy_ptr<_OFA_INITIATE_DATA>())(device));
     std::vector<unsigned char> length(4);
@@ -120,6 +125,8 @@ TEST(SpecialisedCommands, WritesAndCallerBuffersLeaveTheSizeRecordAlone)
 
 TEST(SpecialisedCommands, ReadsOfOneOpcodeShareTheRecordAndKeepTheirSubCommand)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     ControllerDevice device;
     SenseI2CInfo i2c;
     SenseMCTPInfo mctp;

@@ -30,6 +30,7 @@
 #include "sim/SimulatedPlatform.h"
 #include "sim/SystemTree.h"
 #include "sysmod/DeviceInfo.h"
+#include "sim/BmicController.h"
 
 using namespace Interface::SysMod::Discovery;
 using Core::SysMod::DeviceInfoArray;
@@ -333,6 +334,8 @@ protected:
 
 TEST_F(SystemIterationTest, IteratorsListTheSystemAndCommandsReachWhatTheyList)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     const Enumeration seen = Enumerate();
     ASSERT_EQ(1u, seen.raid.size());
     ASSERT_EQ(1u, seen.csmi.size());
@@ -403,6 +406,8 @@ TEST_F(SystemIterationTest, IteratorsListTheSystemAndCommandsReachWhatTheyList)
 // again.
 TEST_F(SystemIterationTest, LookupsAskDiscoveryOnlyForWhatTheListingLacks)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     const Enumeration seen = Enumerate();
     ConcreteSCSIDevice controllerPath(seen.raid[0]);
     PhysicalDeviceIterator physical(controllerPath);
@@ -432,6 +437,8 @@ TEST_F(SystemIterationTest, LookupsAskDiscoveryOnlyForWhatTheListingLacks)
 // saves, and that a unit attention is still retried at the controller.
 TEST_F(SystemIterationTest, CacheAnswersRepeatedReadsButNotTransientConditions)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     Enumerate();
     Enumerate();
     const std::size_t uncached = controller->Commands().size();
@@ -473,6 +480,8 @@ TEST_F(SystemIterationTest, CacheAnswersRepeatedReadsButNotTransientConditions)
 // is made again, so from the second enumeration on nothing is cached.
 TEST_F(SystemIterationTest, SecondEnumerationAfterTheToggleCachesNothing)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     SwitchCacheOn();
     const Enumeration first = Enumerate();
     const std::size_t inquiriesAfterFirst = ControllerRequests(0x12);

@@ -15,6 +15,7 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerCommandFeatureVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -206,6 +207,8 @@ Changes outOfBand(std::set<std::string> const& set)
 // report I2C get, and its success sets I2C get, set and enabled.
 TEST(ControllerCommandFeaturePages, OutOfBandSupport)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     struct OobCase {
         char const* what;
         Common::copy_ptr<_SENSE_FEATURE> features;

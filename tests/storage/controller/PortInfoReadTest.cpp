@@ -20,6 +20,7 @@
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/ControllerStatusReadVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ struct PortReadBench : ControllerOnSimulator {
 
 TEST(PortInformationRead, TheConnectorsEntryOrNone)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     Sim::PortsDescription ports;
     ports.internal = {connector(0, 8), connector(1, 9), connector(2, 10), connector(3, 11)};
     ports.external = {connector(4, 8), connector(5, 12)};
@@ -159,6 +162,8 @@ TEST(PortInformationRead, TheConnectorsEntryOrNone)
 
 TEST(PortInformationRead, FailingReads)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     Sim::PortsDescription ports;
     ports.internal = {connector(3)};
     {
@@ -311,6 +316,8 @@ Sim::PortsDescription mixedModeConnector(std::uint8_t connectionNumber)
 
 TEST(BackplaneDiscoveryProtocols, WhatSendsNothingAndWhatIsCleared)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     {
         SCOPED_TRACE("no get-current support: nothing sent, nothing changes");
         PortReadBench bench;

@@ -151,6 +151,8 @@ protected:
 // size serves every device below it, which reach it by forwarding.
 TEST_F(CommandExecutionBinding, ControllerCommandsFromEveryDeviceReachTheOneController)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     Core::OperationReturn result;
     SenseControllerCommand<IdentifyControllerTrait> direct;
     std::vector<Sim::BmicCommand> sent = Execute(direct, *controller, result);

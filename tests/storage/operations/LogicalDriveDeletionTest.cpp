@@ -13,6 +13,7 @@
 #include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -307,6 +308,8 @@ TEST_F(LogicalDriveDeletion, NotConfiguredPrimaryKeepsItsCachingButIsDeleted)
 
 TEST_F(LogicalDriveDeletion, LastCacheDriveResetsTheCacheSplit)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     DevicePtr const cache = array(1, true);
     cacheDrive(cache, 10, 0, 1);
     EXPECT_TRUE(deleteAt(cache));

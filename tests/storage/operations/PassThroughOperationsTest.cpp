@@ -32,6 +32,7 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 #include "sysmod/CommandRequests.h"
+#include "sim/BmicController.h"
 
 namespace {
 
@@ -242,6 +243,8 @@ TEST(PassThroughOperations, ArgumentChecks)
 
 TEST(PassThroughOperations, WhichArgumentIsSentWhenBothAreSet)
 {
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
     {
         SCOPED_TRACE("SCSI: the raw record, not the command");
         PassThroughBench bench;
