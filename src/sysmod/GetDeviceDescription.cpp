@@ -72,7 +72,7 @@ std::string GetDeviceDescription(const std::string& idText)
         return std::string();
     }
     const std::string vendorPrefix = idText.substr(0, 4);
-    const std::string devicePrefix = "\t" + idText.substr(4, 4);
+    const std::string devicePrefix = '\t' + idText.substr(4, 4);
     std::string description;
     std::string vendorName;
     bool inVendor = false;
