@@ -11,18 +11,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # phase NAME COMMAND...: runs COMMAND and keeps its wall and CPU time (user
 # and system, of every process it waited for) for the closing table.
 phases=()
-cpu_now() {
-  local children
-  children=$(times | tail -n 1)
-  awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.1f", t }' <<<"$children"
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+# The CPU seconds of the processes this shell has waited for, from the last
+# `times >"$times_file"` (the builtin must run in this shell, not in a
+# subshell, to count them).
+waited_seconds() {
+  awk 'END { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.1f", t }' \
+    "$times_file"
 }
 phase() {
-  local name=$1 start cpu status=0
+  local name=$1 start before status=0
   shift
   start=$(date +%s.%N)
-  cpu=$(cpu_now)
+  times >"$times_file"
+  before=$(waited_seconds)
   "$@" || status=$?
-  phases+=("$(awk -v n="$name" -v w="$(date +%s.%N)" -v s="$start" -v c="$(cpu_now)" -v c0="$cpu" \
+  times >"$times_file"
+  phases+=("$(awk -v n="$name" -v w="$(date +%s.%N)" -v s="$start" -v c="$(waited_seconds)" -v c0="$before" \
     'BEGIN { printf "run-tests: %-22s %7.0f s wall %7.0f s CPU", n, w - s, c - c0 }')")
   return $status
 }
