@@ -20,14 +20,24 @@ set(DRAVIX_PCH_TEST_HEADERS ${DRAVIX_PCH_STD_HEADERS} <gmock/gmock.h> <gtest/gte
 # ccache caches the users of a precompiled header only when told to ignore
 # its time stamp and its macros (its own hash covers its content); clang
 # must leave the time stamp out of the file.
+#
+# The header also holds the build folder's paths, so its content
+# differs from folder to folder and a tree built in another folder (another
+# clone, CI) would find nothing in the cache. So each precompiled header's
+# compile also writes a digest of what it holds without those paths
+# (cmake/pch-checksum.sh), which ccache hashes in its place
+# (CCACHE_PCH_EXTSUM); and its users name it as a plain -include, which clang
+# resolves to the header beside it and ccache rewrites relative to
+# CCACHE_BASEDIR (it leaves paths after -Xclang as they are).
 if(DRAVIX_PCH)
   foreach(lang C CXX)
     if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
-      set(CMAKE_${lang}_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_${lang}_COMPILER_LAUNCHER}")
+      set(CMAKE_${lang}_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_PCH_EXTSUM=1;${CMAKE_${lang}_COMPILER_LAUNCHER}")
     endif()
   endforeach()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
   endif()
 endif()
 
@@ -62,6 +72,10 @@ function(_dravix_shared_pch kind options out)
       target_link_libraries(${name} PRIVATE GTest::gmock)
     endif()
     target_precompile_headers(${name} PRIVATE ${DRAVIX_PCH_${KIND}_HEADERS})
+    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+      set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+                            "${PROJECT_SOURCE_DIR}/cmake/pch-checksum.sh;${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
   endif()
   set(${out} ${name} PARENT_SCOPE)
 endfunction()

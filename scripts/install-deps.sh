@@ -11,6 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   pci.ids unzip zip libxml2-utils coreutils nodejs jq
   nlohmann-json3-dev
+  # The sources of the German locale a test builds with localedef.
+  locales
 )
 
 if [[ "${1:-}" == "--browser" ]]; then

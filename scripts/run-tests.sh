@@ -1,11 +1,42 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with the address and
 # undefined-behaviour sanitizers (with clang also the fuzz harnesses, in the
-# same tree, and the ThreadSanitizer test program, in its own), and runs
-# every test. Extra arguments go to ctest (for example: -L common).
+# same tree, and the ThreadSanitizer test program, in its own), checks that
+# g++'s release build gives no warning, and runs every test. Extra arguments
+# go to ctest (for example: -L common). Ends with each phase's wall and CPU
+# time and the tests' time by label.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+
+# phase NAME COMMAND...: runs COMMAND and keeps its wall and CPU time (user
+# and system, of every process it waited for) for the closing table.
+phases=()
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+# The CPU seconds of the processes this shell has waited for, from the last
+# `times >"$times_file"` (the builtin must run in this shell, not in a
+# subshell, to count them).
+waited_seconds() {
+  awk 'END { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.1f", t }' \
+    "$times_file"
+}
+phase() {
+  local name=$1 start before status=0
+  shift
+  start=$(date +%s.%N)
+  times >"$times_file"
+  before=$(waited_seconds)
+  "$@" || status=$?
+  times >"$times_file"
+  phases+=("$(awk -v n="$name" -v w="$(date +%s.%N)" -v s="$start" -v c="$(waited_seconds)" -v c0="$before" \
+    'BEGIN { printf "run-tests: %-22s %7.0f s wall %7.0f s CPU", n, w - s, c - c0 }')")
+  return $status
+}
+report_phases() {
+  printf '%s\n' "${phases[@]}"
+}
+
+phase "install" "$root/scripts/install-deps.sh"
 
 # Chromium only when the browser tests are among those to run: not when
 # the ctest arguments select labels without it or exclude it, nor with
@@ -21,7 +52,7 @@ for ((i = 0; i < ${#args[@]}; i++)); do
   esac
 done
 if [[ "$browser" != 0 ]]; then
-  "$root/scripts/install-deps.sh" --browser ||
+  phase "install chromium" "$root/scripts/install-deps.sh" --browser ||
     echo "run-tests: chromium could not be installed; the browser tests will be skipped" >&2
 fi
 # QEMU, busybox and the reference tools for the real-kernel test bed; without
@@ -40,22 +71,43 @@ compilers=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRAVIX_FUZZ_IN_TESTS=ON)
 fi
-cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" \
-      -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" -DCMAKE_C_FLAGS="-O0 -g0" \
-      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-      -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null
-cmake --build "$build"
+test_build() {
+  cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" \
+        -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" -DCMAKE_C_FLAGS="-O0 -g0" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+        -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null &&
+    cmake --build "$build"
+}
+phase "test build" test_build
+
+# The release build as scripts/run-dravix.sh makes it (g++, optimised), held
+# to no warning: g++ reports at -O3, after inlining, what the clang test
+# build cannot see (bounds and overflow analysis across calls). Only the
+# programs, in a tree of its own below the test build.
+gcc_release() {
+  cmake -S "$root" -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+        -DDRAVIX_BUILD_TESTS=OFF -DDRAVIX_WERROR=ON >/dev/null &&
+    cmake --build "$build/gcc-release"
+}
+if [[ "${DRAVIX_GCC_RELEASE_CHECK:-1}" != 0 ]] && command -v g++ >/dev/null; then
+  phase "g++ release build" gcc_release
+fi
+
 # The ThreadSanitizer test program (label tsan), in its own tree below the
 # test build; without clang its tests report themselves skipped.
-"$root/scripts/sanitizer-build.sh" tsan || [[ $? -eq 77 ]]
+phase "tsan tree" bash -c '"$0/scripts/sanitizer-build.sh" tsan || [[ $? -eq 77 ]]' "$root"
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 status=0
-ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
+phase "tests" ctest --output-on-failure -j "$(nproc)" --output-junit "$build/Testing/results.xml" "$@" || status=$?
 # ctest shows a skipped test without its reason: the real-kernel bed's, the
 # browser tests' and the fuzz and tsan tests' (without clang).
 grep -h -o "^realkernel: SKIPPED.*\|browser: SKIPPED.*\|^fuzz: SKIPPED.*\|^tsan: SKIPPED.*" \
   Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+report_phases
+python3 "$root/scripts/test-times.py" "$build" "$build/Testing/results.xml" || true
 exit $status

@@ -110,7 +110,7 @@ void runJob(Actions const& actions)
     for (int dots = 1;; dots = dots % 5 + 1) {
         TVKCOMMON::Sleep(500);
         TVKSDL::ReportProgress const progress = TVKSDL::SDLGetReportProgress();
-        std::string const trail = " " + std::string(static_cast<std::size_t>(dots), '.');
+        std::string const trail = ' ' + std::string(static_cast<std::size_t>(dots), '.');
         if (progress.status == 0) {
             if (bVerbose) {
                 __PrintText("Processing Device " + std::to_string(progress.overallIndex) + " of " +

@@ -46,6 +46,35 @@ bool DeviceCommandReturn::PublishStatus(Core::OperationReturn& result, bool hasD
     return std::strcmp(status, ATTR_VALUE_STATUS_SUCCESS) == 0;
 }
 
+bool DeviceCommandReturn::PublishFailure(SCSIStatus const& command, Core::OperationReturn& result)
+{
+    if (command.i32LowLevelStatus() != 0) {
+        PublishSigned(result, LOW_LEVEL_STATUS, command.i32LowLevelStatus());
+    } else {
+        PublishUnsigned(result, COMMAND_STATUS, command.wCommandStatus());
+        PublishUnsigned(result, SCSI_STATUS, command.bScsiStatus());
+        PublishUnsigned(result, SENSE_KEY, command.bSenseKey());
+        PublishUnsigned(result, ASC, command.bASC());
+        PublishUnsigned(result, ASCQ, command.bASCQ());
+        if (command.wCommandStatus() == 0 && command.bScsiStatus() == 0 && command.bSenseKey() == 0 &&
+            command.bASC() == 0 && command.bASCQ() == 0) {
+            return PublishStatus(result, true, SCSIStatus::DEFAULT_COMMUNICATION_ERROR);
+        }
+    }
+    return PublishStatus(result, command.hasStatusDescription(), command.statusDescription());
+}
+
+bool DeviceCommandReturn::PublishFailure(NVMECommand const& command, Core::OperationReturn& result)
+{
+    if (command.i32LowLevelStatus() != 0) {
+        PublishSigned(result, LOW_LEVEL_STATUS, command.i32LowLevelStatus());
+    } else {
+        PublishUnsigned(result, COMMAND_STATUS, command.wCommandStatus());
+        PublishUnsigned(result, NVME_STATUS, command.wProtocolStatus());
+    }
+    return PublishStatus(result, command.hasStatusDescription(), command.statusDescription());
+}
+
 void DeviceCommandReturn::ArgumentProblem(char const* status, char const* argumentName, Core::OperationReturn& result)
 {
     Publish(result, ATTR_NAME_STATUS, status);

@@ -39,22 +39,7 @@ public:
         requires std::derived_from<Command, SCSIStatus>
     static bool executeCommand(Command& command, Device& device, Core::OperationReturn& result)
     {
-        Sent const sent = Send(command, device, result);
-        if (sent == Sent::NOTHING_TO_PUBLISH) {
-            return true;
-        }
-        if (sent == Sent::DEVICE_FAILED) {
-            PublishUnsigned(result, COMMAND_STATUS, command.wCommandStatus());
-            PublishUnsigned(result, SCSI_STATUS, command.bScsiStatus());
-            PublishUnsigned(result, SENSE_KEY, command.bSenseKey());
-            PublishUnsigned(result, ASC, command.bASC());
-            PublishUnsigned(result, ASCQ, command.bASCQ());
-            if (command.wCommandStatus() == 0 && command.bScsiStatus() == 0 && command.bSenseKey() == 0 &&
-                command.bASC() == 0 && command.bASCQ() == 0) {
-                return PublishStatus(result, true, SCSIStatus::DEFAULT_COMMUNICATION_ERROR);
-            }
-        }
-        return PublishStatus(result, command.hasStatusDescription(), command.statusDescription());
+        return !result || command(device) || PublishFailure(command, result);
     }
 
     // An NVMe admin command, handed over as an NVMECommand. The same steps;
@@ -64,15 +49,7 @@ public:
     template <class Device>
     static bool executeCommand(NVMECommand& command, Device& device, Core::OperationReturn& result)
     {
-        Sent const sent = Send(command, device, result);
-        if (sent == Sent::NOTHING_TO_PUBLISH) {
-            return true;
-        }
-        if (sent == Sent::DEVICE_FAILED) {
-            PublishUnsigned(result, COMMAND_STATUS, command.wCommandStatus());
-            PublishUnsigned(result, NVME_STATUS, command.wProtocolStatus());
-        }
-        return PublishStatus(result, command.hasStatusDescription(), command.statusDescription());
+        return !result || command(device) || PublishFailure(command, result);
     }
 
     // Records ATTR_NAME_STATUS = `status` and ATTR_NAME_ARGUMENT_NAME =
@@ -82,25 +59,12 @@ public:
 
 private:
     enum Detail { LOW_LEVEL_STATUS, COMMAND_STATUS, SCSI_STATUS, SENSE_KEY, ASC, ASCQ, NVME_STATUS };
-    enum class Sent { NOTHING_TO_PUBLISH, LOW_LEVEL_PUBLISHED, DEVICE_FAILED };
 
-    // Sends `command` unless `result` already reports a failure. After a
-    // failed send, publishes the low-level status when it is not 0; the
-    // caller publishes the device's own status otherwise.
-    template <class Command, class Device>
-    static Sent Send(Command& command, Device& device, Core::OperationReturn& result)
-    {
-        if (!result || command(device)) {
-            return Sent::NOTHING_TO_PUBLISH;
-        }
-        if (command.i32LowLevelStatus() != 0) {
-            PublishSigned(result, LOW_LEVEL_STATUS, command.i32LowLevelStatus());
-            return Sent::LOW_LEVEL_PUBLISHED;
-        }
-        return Sent::DEVICE_FAILED;
-    }
-
-
+    // What a failed send leaves in `result`, read through the status
+    // interface alone (one body for every command type); the answer of
+    // executeCommand.
+    static bool PublishFailure(SCSIStatus const& command, Core::OperationReturn& result);
+    static bool PublishFailure(NVMECommand const& command, Core::OperationReturn& result);
     static void PublishSigned(Core::OperationReturn& result, Detail detail, std::int32_t value);
     static void PublishUnsigned(Core::OperationReturn& result, Detail detail, std::uint32_t value);
     // Publishes the status text (the description when there is one, else

@@ -14,6 +14,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "common/WallClock.h"
+
 namespace Common::Compression
 {
     namespace
@@ -280,7 +282,7 @@ namespace Common::Compression
             if (ok)
             {
                 zip_fileinfo info{};
-                info.tmz_date = zipDate(time != nullptr ? static_cast<std::time_t>(*time) : std::time(nullptr));
+                info.tmz_date = zipDate(time != nullptr ? static_cast<std::time_t>(*time) : WallClockNow());
                 ok = zipOpenNewFileInZip2(handle->zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                           Z_DEFAULT_COMPRESSION, raw ? 1 : 0) == ZIP_OK;
             }

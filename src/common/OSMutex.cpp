@@ -13,7 +13,8 @@ constexpr mode_t Permissions = 0644;
 
 std::string semaphoreName(char const* name)
 {
-    return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+    std::string text = name[0] == '/' ? "" : "/";
+    return text.append(name);
 }
 
 int waitOn(sem_t* handle)

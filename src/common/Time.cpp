@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "common/WallClock.h"
+
 namespace Common
 {
-    time::time() : time(std::time(nullptr)) {}
+    time::time() : time(WallClockNow()) {}
 
     time::time(std::time_t seconds) : m_seconds(seconds)
     {

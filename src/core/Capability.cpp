@@ -209,7 +209,7 @@ std::string Capability::getAttrs(Ptr node, unsigned int depth) const
         if (blank == std::string::npos) {
             line = "default, not text";
         } else {
-            line.insert(blank, "\t");
+            line.insert(blank, 1, '\t');
             line += " (default)";
         }
     }

@@ -107,7 +107,8 @@ Core::OperationReturn VisitorDebugXML::visit(Core::Device& device)
     for (Core::Device::ReasonPtr const& reason : reasons) {
         std::string line = "<UnavailableOperation ";
         for (auto it = reason->beginAttribute(); it != reason->endAttribute(); ++it) {
-            line += " " + quoted(it->first, it->second.value.toString());
+            line += ' ';
+            line += quoted(it->first, it->second.value.toString());
         }
         write(line + "/>\n");
     }
@@ -134,7 +135,8 @@ void VisitorDebugXML::visit(Core::Capability const& capability)
     std::string const type = elementName(capability.type(), "Capability");
     std::string line = "<" + type;
     for (auto it = capability.beginAttribute(); it != capability.endAttribute(); ++it) {
-        line += " " + quoted(it->first, it->second.value.toString());
+        line += ' ';
+        line += quoted(it->first, it->second.value.toString());
     }
     write(line + ">\n");
     for (auto it = capability.beginChild(); it != capability.endChild(); ++it) {

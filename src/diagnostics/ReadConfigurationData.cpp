@@ -38,6 +38,17 @@ namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 using DumpTree::NodePtr;
 using Image = std::vector<std::uint8_t>;
 
+// The drives' images in byte order, a prefix before the longer image (the
+// order of std::less), compared with one memcmp over the common length.
+struct ImageOrder {
+    bool operator()(Image const& left, Image const& right) const
+    {
+        std::size_t const common = std::min(left.size(), right.size());
+        int const order = common == 0 ? 0 : std::memcmp(left.data(), right.data(), common);
+        return order != 0 ? order < 0 : left.size() < right.size();
+    }
+};
+
 // Identify Controller members.
 constexpr std::uint64_t CONFIGURED_LOGICAL_DRIVES = 0;
 constexpr std::uint64_t BIG_DRIVE_PRESENT_MAP = 54;
@@ -242,7 +253,7 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
     }
 
     std::map<std::uint16_t, std::string> creationIds;
-    std::map<Image, std::vector<std::uint16_t>> images;
+    std::map<Image, std::vector<std::uint16_t>, ImageOrder> images;
     if (!parityInitialising) {
         for (std::uint16_t number : presentDrives(reply, bmic.maxPhysicalUnits())) {
             Image image;

@@ -267,7 +267,7 @@ int DiscoverCSMIPhysicalDevices(const std::string& adapterInfo, PhysicalDeviceMa
         DeviceInfoArray fields;
         fields[DEVICE_INFO_BASE_ID] = adapter[DEVICE_INFO_BASE_ID];
         fields[DEVICE_INFO_NODE] = adapter[DEVICE_INFO_NODE];
-        fields[DEVICE_INFO_PROTOCOL_TYPE] = "3";
+        fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(3);
         fields[DEVICE_INFO_PROTOCOL_ADDRESS] = CSMIAddressText(record.phyIdentifier, record.sasAddress);
         fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS] =
             CSMIAddressText(record.parentPhyIdentifier, record.parentSasAddress);

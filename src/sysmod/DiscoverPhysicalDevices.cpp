@@ -98,7 +98,7 @@ bool DiscoverMaskedPhysicalDevice(const std::string& controllerInfo, unsigned sh
     DeviceInfoArray fields;
     fields[DEVICE_INFO_BASE_ID] = controller[DEVICE_INFO_BASE_ID];
     fields[DEVICE_INFO_NODE] = controller[DEVICE_INFO_NODE];
-    fields[DEVICE_INFO_PROTOCOL_TYPE] = "9";
+    fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(9);
     fields[DEVICE_INFO_PROTOCOL_ADDRESS] = "CISS:";
     fields[DEVICE_INFO_DEVICE_INDEX] = std::to_string(driveNumber);
     devices.push_back(toDeviceInfo(fields));

@@ -198,10 +198,10 @@ void DescribeAsListed(const PciFunction& function, DeviceInfoArray& fields)
     fields[DEVICE_INFO_OS_DESCRIPTION] = GetDeviceDescription(function.idText);
 }
 
-void SetRaidController(DeviceInfoArray& fields, const char* protocolType)
+void SetRaidController(DeviceInfoArray& fields, int protocolType)
 {
     fields[DEVICE_INFO_DEVICE_TYPE] = "ARRAY_CONTROLLER";
-    fields[DEVICE_INFO_PROTOCOL_TYPE] = protocolType;
+    fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(protocolType);
     fields[DEVICE_INFO_PROTOCOL_ADDRESS] = CISS_CONTROLLER_ADDRESS;
 }
 
@@ -233,11 +233,11 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
     switch (mode) {
     case STORAGE_ADAPTER_RAID:
     case STORAGE_ADAPTER_PQI:
-        SetRaidController(fields, mode == STORAGE_ADAPTER_RAID ? "0" : "1");
+        SetRaidController(fields, mode == STORAGE_ADAPTER_RAID ? 0 : 1);
         PublishDriverSPORVINSupport(directory, fields);
         break;
     case STORAGE_ADAPTER_RAID_BSG_ONLY:
-        SetRaidController(fields, "0");
+        SetRaidController(fields, 0);
         fields[DEVICE_INFO_CONTROLLER_STATUS] = "MISSING_NODE";
         DescribeAsListed(function, fields);
         fields[DEVICE_INFO_PCI_ADDRESS] = WithoutColons(functionName);
@@ -249,7 +249,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
         return 0;
     case STORAGE_ADAPTER_AACRAID:
         fields[DEVICE_INFO_DEVICE_TYPE] = "ARRAY_CONTROLLER";
-        fields[DEVICE_INFO_PROTOCOL_TYPE] = "2";
+        fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(2);
         fields[DEVICE_INFO_PCI_ADDRESS] = WithoutColons(functionName);
         fields[DEVICE_INFO_DRIVER_IO_BYPASS] = "NO";
         break;
@@ -267,20 +267,20 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
         return 0;
     case STORAGE_ADAPTER_CSMI:
         if (nodeFound || function.driver == "mpt2sas") {
-            fields[DEVICE_INFO_PROTOCOL_TYPE] = "3";
+            fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(3);
             fields[DEVICE_INFO_DEVICE_TYPE] = "CSMI_HBA";
         } else {
-            fields[DEVICE_INFO_PROTOCOL_TYPE] = "5";
+            fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(5);
             fields[DEVICE_INFO_DEVICE_TYPE] = "DUMB_HBA";
             mode = STORAGE_ADAPTER_GENERIC;
         }
         break;
     case STORAGE_ADAPTER_NVME:
-        fields[DEVICE_INFO_PROTOCOL_TYPE] = "5";
+        fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(5);
         fields[DEVICE_INFO_DEVICE_TYPE] = "NVME_DEVICE";
         break;
     default:
-        fields[DEVICE_INFO_PROTOCOL_TYPE] = "5";
+        fields[DEVICE_INFO_PROTOCOL_TYPE] = std::to_string(5);
         fields[DEVICE_INFO_DEVICE_TYPE] = "DUMB_HBA";
         break;
     }
@@ -441,7 +441,7 @@ void ProcessScsiHost(const FMItem& entry, Common::list<std::string>& raidControl
             const std::string ids = std::string(MAKER_PCI_VENDOR_ID) + "F000";
             fields[DEVICE_INFO_PCI_VENDOR_DEVICE_ID] = ids;
             fields[DEVICE_INFO_PCI_SUBSYSTEM_ID] = ids;
-            SetRaidController(fields, "0");
+            SetRaidController(fields, 0);
             if (nodeFound && ProcessCandidateVelaArray(fields, raidControllers, STORAGE_ADAPTER_RAID)) {
                 return;
             }

@@ -84,7 +84,7 @@ std::string DescriptionFromDatabase(const std::string& idText)
     // Read once per walk, whichever adapters it names.
     const std::string database = Core::SysMod::ReadSystemFile(path);
     const std::string vendorPrefix = idText.substr(0, 4);
-    const std::string devicePrefix = "\t" + idText.substr(4, 4);
+    const std::string devicePrefix = '\t' + idText.substr(4, 4);
     std::string description;
     std::string vendorName;
     bool inVendor = false;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "common/WallClock.h"
+
 #include "sysmod/LinuxPlatform.h"
 
 namespace Core {
@@ -17,6 +19,15 @@ Platform& RealPlatform()
     static LinuxPlatform platform;
     return platform;
 }
+
+std::time_t platformWallClock()
+{
+    return Platform::Current().WallClock();
+}
+
+// The foundation's time snapshots read the wall clock through the seam as
+// well, from before main on.
+bool const s_wallClockThroughPlatform = (Common::SetWallClockSource(&platformWallClock), true);
 
 }  // namespace
 

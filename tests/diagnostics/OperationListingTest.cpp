@@ -137,8 +137,8 @@ TEST_F(OperationListing, OfferedWhereTheFiltersAllow)
     std::vector<std::string> const controllerLines = {"Supported:", "Read Pms Data", "Write Recover Cache Module",
                                                       "Write Rescan Physical Devices", "Write Set Pms State"};
     std::vector<std::string> expected = controllerLines;
-    for (std::string const& line : {"Supported:", "Write Fail Physical Drive", "Supported:",
-                                    "Write Refresh Logical Drives", "Supported:", "Read Ssd Cache Stats"}) {
+    for (char const* line : {"Supported:", "Write Fail Physical Drive", "Supported:",
+                             "Write Refresh Logical Drives", "Supported:", "Read Ssd Cache Stats"}) {
         expected.push_back(line);
     }
     expected.insert(expected.end(), controllerLines.begin(), controllerLines.end());
@@ -164,7 +164,7 @@ TEST_F(OperationListing, RefusedWithTheirReasons)
                                                       "Write Recover Cache Module :\tOfa Active",
                                                       activation};
     std::vector<std::string> expected = controllerLines;
-    for (std::string const& line :
+    for (char const* line :
          {"Supported:", "Write Fail Physical Drive", "Unsupported:", "Write Refresh Logical Drives :\tTransformation Size Zero",
           "Comment: There is no cache memory - ATTR_NAME_TRANSFORMATION_CACHE_SIZE = 0 or doesn't exist", "Unsupported:",
           "Read Ssd Cache Stats :\tFeature Not Supported"}) {

@@ -106,6 +106,9 @@ int main(int argc, char** argv)
     // last a fiftieth of their time, so runs are quick without spinning.
     machine->Platform().SetSleepHook(
         [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
+    // How many of those polls come before the report thread reads the time
+    // depends on the machine's speed: the time the reports show stays put.
+    machine->Platform().SetWallClockFollowsSleeps(false);
     std::vector<char const*> arguments = {"dravix"};
     for (int index = 2; index < argc; ++index) {
         arguments.push_back(argv[index]);

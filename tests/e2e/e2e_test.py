@@ -37,8 +37,9 @@ SSD_MEMBERS = ["VelaSSDWearGaugeReport.txt", "VelaSSDWearGaugeReport.htm", "Vela
 RUN_LIMIT = 300
 # The large machine's report dumps 238 drives, each with its statistics and
 # a 64-entry error log: in the sanitised test build on a loaded CI machine
-# that takes minutes (its speed is the benchmark's to measure).
-LARGE_RUN_LIMIT = 480
+# that takes minutes (its speed is the benchmark's to measure). A hang bound
+# only: two minutes on two cores, far more with other builds beside it.
+LARGE_RUN_LIMIT = 1500
 
 
 def usage():

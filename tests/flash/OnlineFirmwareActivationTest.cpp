@@ -75,10 +75,10 @@ protected:
     std::pair<std::vector<std::string>, std::vector<std::string>> capability()
     {
         Operations::WriteFlashArrayControllerFirmware operation;
-        auto const root = operation.getCapabilityPtr(controller);
+        auto const capabilities = operation.getCapabilityPtr(controller);
         std::vector<std::string> classes;
         std::vector<std::string> commands;
-        for (auto it = root->beginChild(); it != root->endChild(); ++it) {
+        for (auto it = capabilities->beginChild(); it != capabilities->endChild(); ++it) {
             std::string const name = (*it)->getValueFor("ATTR_NAME_ATTRIBUTE_NAME");
             classes.push_back(name);
             if (name == FAC::ATTR_NAME_CMD) {

@@ -356,9 +356,9 @@ TEST_F(SEPFirmwareFlash, CapabilityOffersWhatIsFlashable)
     std::vector<DevicePtr> const seps = place({unit(20, PRODUCT_ID_TEMBROS), unit(21, PRODUCT_ID_TEMBROS, "0.01"),
                                                unit(22, PRODUCT_ID_TEMBROS), unit(23, PRODUCT_ID_DOLMANT),
                                                unit(24, PRODUCT_ID_BREVAN)});
-    Common::shared_ptr<Core::Capability> const root = operation.getCapabilityPtr(controller);
+    Common::shared_ptr<Core::Capability> const capabilities = operation.getCapabilityPtr(controller);
     std::vector<std::string> classes;
-    for (auto child = root->beginChild(); child != root->endChild(); ++child) {
+    for (auto child = capabilities->beginChild(); child != capabilities->endChild(); ++child) {
         classes.push_back((*child)->getValueFor("ATTR_NAME_ATTRIBUTE_NAME"));
     }
     EXPECT_EQ(classes, (Lines{"ATTR_NAME_PRODUCT_ID", "ATTR_NAME_UNIQUE_ID", "ATTR_NAME_FIRMWARE_FILE_NAME",
@@ -377,7 +377,7 @@ TEST_F(SEPFirmwareFlash, CapabilityOffersWhatIsFlashable)
         EXPECT_NE(printed.find(seps[n]->getValueFor("ATTR_NAME_UNIQUE_ID")), std::string::npos) << n;
     }
     EXPECT_EQ(printed.find(seps[1]->getValueFor("ATTR_NAME_UNIQUE_ID")), std::string::npos);
-    Common::shared_ptr<Core::Capability> const parallel = *std::next(root->beginChild(), 3);
+    Common::shared_ptr<Core::Capability> const parallel = *std::next(capabilities->beginChild(), 3);
     EXPECT_EQ(parallel->getValueFor("ATTR_NAME_MAXIMUM_VALUE"), "4");
     EXPECT_EQ(parallel->getValueFor("ATTR_NAME_MINIMUM_VALUE"), "0");
     // DOLMANT's options behind a controller: reset, then hot-plug.

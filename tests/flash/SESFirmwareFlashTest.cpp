@@ -397,8 +397,8 @@ TEST_F(SESFirmwareFlash, CapabilityListsTheModesInOrder)
     OperationPtr const operation = attachTo<Schema::SEP>(sep, SEP_TYPE, OPERATION);
     auto* const publisher = dynamic_cast<Operations::WriteFlashSESFirmware*>(operation.get());
     ASSERT_NE(publisher, nullptr);
-    Common::shared_ptr<Core::Capability> const root = publisher->getCapabilityPtr(sep);
-    std::vector<Common::shared_ptr<Core::Capability>> classes(root->beginChild(), root->endChild());
+    Common::shared_ptr<Core::Capability> const capabilities = publisher->getCapabilityPtr(sep);
+    std::vector<Common::shared_ptr<Core::Capability>> classes(capabilities->beginChild(), capabilities->endChild());
     ASSERT_EQ(classes.size(), 2u);
     EXPECT_EQ(classes[0]->getValueFor("ATTR_NAME_ATTRIBUTE_NAME"), "ATTR_NAME_SCSI_WRITE_BUFFER_ID");
     EXPECT_EQ(classes[0]->getValueFor("ATTR_NAME_MAXIMUM_VALUE"), "255");

@@ -27,10 +27,21 @@ QEMU = os.environ.get("DRAVIX_REALKERNEL_QEMU", "qemu-system-x86_64")
 SKIP = 77
 MIB = 1024 * 1024
 
+# The guest's memory. While the kernel unpacks the initramfs the packed image
+# is in memory too, so both must fit, with room left for the running system
+# and the programs (the project's guest programs are large sanitized builds in
+# the test tree). QEMU's guest memory costs the host only what the guest
+# touches.
+GUEST_MEMORY_MIB = 2048
+SYSTEM_RESERVE_MIB = 512
+
 # Software emulation only: the machines this runs on offer no usable KVM.
-# The memory holds the unpacked initramfs (the project's guest programs are
-# large sanitized builds) besides the running system.
-MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", "1024M"]
+MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", f"{GUEST_MEMORY_MIB}M"]
+
+# A guest whose console and results port both stay silent this long has
+# stopped (the longest quiet stretch of a run on an idle machine is about
+# 20 s): it is killed at once rather than at the time limit.
+SILENCE_LIMIT = 180
 
 
 @dataclasses.dataclass(frozen=True)
@@ -320,8 +331,28 @@ def setup(*args):
         raise BootFailed(f"setup.sh failed ({p.returncode}):\n{p.stdout}")
 
 
+def memory_needed_mib(initramfs_bytes):
+    """The guest memory an initramfs of that size needs: packed and unpacked
+    at once, and the running system's reserve."""
+    return 2 * -(-initramfs_bytes // MIB) + SYSTEM_RESERVE_MIB
+
+
+def check_memory(initramfs_bytes, memory_mib=GUEST_MEMORY_MIB):
+    """The line that says how the initramfs fits the guest's memory; raises
+    BootFailed, saying so plainly, when it does not."""
+    size = -(-initramfs_bytes // MIB)
+    need = memory_needed_mib(initramfs_bytes)
+    if need > memory_mib:
+        raise BootFailed(f"the initramfs ({size} MiB) does not fit the guest's {memory_mib} MiB of memory: "
+                         f"unpacking it needs {2 * size} MiB and the running system {SYSTEM_RESERVE_MIB} MiB "
+                         f"more; the guest would stop before its first line (make the programs smaller, "
+                         f"or raise GUEST_MEMORY_MIB in bed.py)")
+    return f"initramfs {size} MiB, guest memory {memory_mib} MiB ({memory_mib - need} MiB to spare)"
+
+
 def prepare(work, programs, settle_seconds=60):
-    """Builds the kernel cache and this boot's initramfs in work."""
+    """Builds the kernel cache and this boot's initramfs in work; returns the
+    line of check_memory."""
     os.makedirs(work, exist_ok=True)
     config = os.path.join(work, "config.sh")
     with open(config, "w") as f:
@@ -331,6 +362,7 @@ def prepare(work, programs, settle_seconds=60):
         args += ["--program", p]
     setup(*args)
     prepare_images(work)
+    return check_memory(os.path.getsize(os.path.join(work, "initramfs.cpio")))
 
 
 def qemu_command(work, shell=False):
@@ -345,22 +377,49 @@ def qemu_command(work, shell=False):
             *device_arguments(work)]
 
 
-def boot(work, time_limit):
-    """Boots the guest once; returns the guest's results text.
-    Raises BootFailed when the guest does not finish its script in time."""
+def output_size(*paths):
+    return sum(os.path.getsize(p) for p in paths if os.path.exists(p))
+
+
+def run_guest(cmd, log, watched, time_limit, silence_limit):
+    """Runs QEMU until it exits, the time limit passes, or none of the watched
+    files has grown for silence_limit seconds; returns what ended it."""
+    start = time.monotonic()
+    p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+    size, last_output = -1, start
+    try:
+        while True:
+            try:
+                return f"QEMU exited with {p.wait(timeout=0.5)}"
+            except subprocess.TimeoutExpired:
+                pass
+            now = time.monotonic()
+            grown = output_size(*watched)
+            if grown != size:
+                size, last_output = grown, now
+            if now - start >= time_limit:
+                return f"time limit of {time_limit} s reached, guest killed"
+            if now - last_output >= silence_limit:
+                return (f"the guest printed nothing for {silence_limit} s (its last output "
+                        f"{last_output - start:.0f} s after the start), guest killed")
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+
+
+def boot(work, time_limit, silence_limit=SILENCE_LIMIT, cmd=None):
+    """Boots the guest once (cmd: QEMU's command line, by default the bed's);
+    returns the guest's results text. Raises BootFailed when the guest does
+    not finish its script in time or stops printing."""
     console = os.path.join(work, "console.log")
     results = os.path.join(work, "results.txt")
     if os.path.exists(results):
         os.remove(results)
-    cmd = qemu_command(work)
+    cmd = cmd or qemu_command(work)
     start = time.monotonic()
     with open(console, "wb") as log:
-        try:
-            p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                               timeout=time_limit)
-            status = f"QEMU exited with {p.returncode}"
-        except subprocess.TimeoutExpired:
-            status = f"time limit of {time_limit} s reached, guest killed"
+        status = run_guest(cmd, log, (console, results), time_limit, silence_limit)
     elapsed = time.monotonic() - start
     text = ""
     if os.path.exists(results):
@@ -392,7 +451,8 @@ def run(work, programs, time_limit=150):
     reason = qemu_can_run()
     if reason:
         raise Skip(reason)
-    prepare(work, programs)
+    fits = prepare(work, programs)
+    print(f"realkernel: {fits}")
     t1 = time.monotonic()
     text = boot(work, time_limit)
     t2 = time.monotonic()
@@ -413,7 +473,7 @@ def main():
     if a.shell:
         try:
             setup("--packages")
-            prepare(a.work, a.program)
+            print(f"realkernel: {prepare(a.work, a.program)}")
         except (Skip, BootFailed) as e:
             print(f"realkernel: {e}")
             return 1

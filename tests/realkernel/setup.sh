@@ -176,11 +176,16 @@ extract_vmlinux() {
   return 1
 }
 
-# Copies an executable and every shared library it loads into the root $1,
-# leaving out the files listed in $4 (already in the base archive).
+# Copies an executable, without its debugging information (a RelWithDebInfo
+# tree's programs are mostly that), and every shared library it loads into
+# the root $1, leaving out the files listed in $4 (already in the base
+# archive). The symbol table stays, so a sanitizer's report still names
+# functions.
 copy_with_libraries() {
   local root=$1 src=$2 dst=$3 have=${4:-/dev/null} lib
-  install -D -m 0755 "$src" "$root$dst"
+  install -d "$(dirname "$root$dst")"
+  strip --strip-debug -o "$root$dst" "$src"
+  chmod 0755 "$root$dst"
   while read -r lib; do
     [[ -e "$root$lib" ]] || grep -qxF ".$lib" "$have" \
       || install -D -m 0755 "$(readlink -f "$lib")" "$root$lib"

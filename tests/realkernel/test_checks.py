@@ -8,6 +8,8 @@ import io
 import os
 import re
 import sys
+import tempfile
+import time
 import unittest
 import zipfile
 
@@ -403,6 +405,53 @@ class ChecksTest(unittest.TestCase):
     def test_program_that_never_ran_fails(self):
         self.assertIn("program missing: ran in the guest and exited 0",
                       failures(SAMPLE, PROGRAMS + ["missing=/unused"]))
+
+
+class BootLimitsTest(unittest.TestCase):
+    """The bed's guards around one boot: the initramfs must fit the guest's
+    memory, and a guest that stops printing is killed at once."""
+
+    def test_initramfs_must_fit_the_guest_memory(self):
+        mib = bed.MIB
+        for size, memory, fits in ((160 * mib, 1024, True),   # the test tree's size with 1 GiB
+                                   (256 * mib, 1024, True),   # just fits: 2 x 256 + the reserve
+                                   (256 * mib + 1, 1024, False),
+                                   (548 * mib, 1024, False),  # a tree with debugging information
+                                   (548 * mib, 2048, True)):
+            with self.subTest(size=size, memory=memory):
+                if fits:
+                    self.assertIn(f"guest memory {memory} MiB", bed.check_memory(size, memory))
+                else:
+                    with self.assertRaisesRegex(bed.BootFailed, "does not fit the guest's"):
+                        bed.check_memory(size, memory)
+
+    def boot(self, script, silence_limit, time_limit=60):
+        with tempfile.TemporaryDirectory() as work:
+            results = os.path.join(work, "results.txt")
+            started = time.monotonic()
+            try:
+                return bed.boot(work, time_limit, silence_limit, ["sh", "-c", script, "sh", results])
+            finally:
+                self.elapsed = time.monotonic() - started
+
+    def test_silent_guest_is_killed_at_the_silence_limit(self):
+        with self.assertRaises(bed.BootFailed) as failed:
+            self.boot("printf 'Booting from ROM..'; sleep 60", silence_limit=1)
+        self.assertLess(self.elapsed, 30)
+        self.assertIn("the guest printed nothing for 1 s", str(failed.exception))
+        self.assertIn("Booting from ROM..", str(failed.exception))
+
+    def test_output_on_the_results_port_counts_as_a_sign_of_life(self):
+        # A quiet console and a section every half second: runs well past the
+        # silence limit.
+        text = self.boot('i=0; while [ $i -lt 14 ]; do echo "@@@ BEGIN $i" >>"$1"; sleep 0.5; i=$((i+1)); done;'
+                         ' echo "@@@ DONE uptime 7" >>"$1"', silence_limit=5)
+        self.assertIn("@@@ DONE", text)
+        self.assertGreater(self.elapsed, 5)
+
+    def test_guest_past_the_time_limit_says_so(self):
+        with self.assertRaisesRegex(bed.BootFailed, "time limit of 1 s reached"):
+            self.boot('while :; do echo tick >>"$1"; sleep 0.2; done', silence_limit=30, time_limit=1)
 
 
 if __name__ == "__main__":

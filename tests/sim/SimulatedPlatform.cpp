@@ -623,9 +623,23 @@ void SimulatedPlatform::SetWallClock(std::time_t seconds)
     m_clockAtSet = m_clock;
 }
 
+void SimulatedPlatform::SetWallClockFollowsSleeps(bool follows)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The time shown now stays the starting point either way.
+    if (m_wallClockFollowsSleeps) {
+        m_wallClockAtSet += static_cast<std::time_t>((m_clock - m_clockAtSet) / 1000);
+    }
+    m_clockAtSet = m_clock;
+    m_wallClockFollowsSleeps = follows;
+}
+
 std::time_t SimulatedPlatform::WallClock()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_wallClockFollowsSleeps) {
+        return m_wallClockAtSet;
+    }
     return m_wallClockAtSet + static_cast<std::time_t>((m_clock - m_clockAtSet) / 1000);
 }
 

@@ -94,6 +94,10 @@ public:
     void ClearSleeps();
     // Sets the wall clock to `seconds` since the epoch from now on.
     void SetWallClock(std::time_t seconds);
+    // With false the wall clock stays where it was set whatever the sleeps:
+    // for a program whose sleeps depend on how fast its threads run (a
+    // thread that polls another), so that the times it shows do not.
+    void SetWallClockFollowsSleeps(bool follows);
     // Called on the sleeping thread after each sleep is recorded (outside
     // the platform's lock), so a test can make a sleep last until what it
     // models has happened. An empty hook: sleeps return at once.
@@ -173,6 +177,7 @@ private:
     std::uint64_t m_clock = 0;
     std::time_t m_wallClockAtSet = SIMULATED_WALL_CLOCK;
     std::uint64_t m_clockAtSet = 0;  // m_clock when the wall clock was set
+    bool m_wallClockFollowsSleeps = true;
     unsigned m_nextMajor = 240;
     std::unique_ptr<Core::SysMod::ScopedPlatform> m_scope;  // last: installed once all is built
 };

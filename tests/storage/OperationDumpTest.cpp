@@ -17,6 +17,7 @@
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
+#include "sim/SimulatedPlatform.h"
 
 namespace {
 
@@ -344,22 +345,27 @@ TEST_F(OperationDump, PasswordValuesAreMasked)
 }
 
 // The date line carries exactly what the C library's ctime writes for the
-// moment of the call (day of month padded with a blank, no carriage return).
-TEST_F(OperationDump, DateLineIsTheCtimeText)
+// moment the platform's wall clock shows (day of month padded with a blank,
+// no carriage return): the capture time is read through the seam.
+TEST_F(OperationDump, DateLineIsTheCtimeTextOfThePlatformClock)
 {
     auto ctimeOf = [](std::time_t seconds) {
         char text[32] = {};
         return std::string(ctime_r(&seconds, text) != nullptr ? text : "");
     };
-    for (std::string const zone : {"UTC0", "XYZ-9"}) {
-        setenv("TZ", zone.c_str(), 1);
+    Sim::SimulatedPlatform sim;
+    struct Case {
+        char const* zone;
+        std::time_t seconds;
+    };
+    // A one-digit day, a two-digit day, and a zone that moves the date.
+    for (Case const& c : {Case{"UTC0", 1772409600 + 3 * 3600 + 4 * 60 + 5}, Case{"UTC0", 1797447909},
+                          Case{"XYZ-9", 1797447909 + 20 * 3600}}) {
+        setenv("TZ", c.zone, 1);
         tzset();
-        std::time_t const before = std::time(nullptr);
+        sim.SetWallClock(c.seconds);
         std::string const text = rootObject->DumpOperations();
-        std::time_t const after = std::time(nullptr);
-        std::string const line = text.substr(0, text.find('\n') + 1);
-        bool const matches = line == "Date captured: " + ctimeOf(before) || line == "Date captured: " + ctimeOf(after);
-        EXPECT_TRUE(matches) << zone << ": " << line;
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Date captured: " + ctimeOf(c.seconds)) << c.zone;
     }
     unsetenv("TZ");
     tzset();

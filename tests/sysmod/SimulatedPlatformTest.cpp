@@ -285,6 +285,19 @@ TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)
     EXPECT_EQ(86400, platform.WallClock());
     platform.Sleep(1);
     EXPECT_EQ(86401, platform.WallClock());
+
+    // Held, it stays where it is through sleeps and can still be set; let
+    // go, it moves on from there.
+    platform.Sleep(500);
+    sim.SetWallClockFollowsSleeps(false);
+    platform.Sleep(5000);
+    EXPECT_EQ(86401, platform.WallClock());
+    sim.SetWallClock(172800);
+    platform.Sleep(5000);
+    EXPECT_EQ(172800, platform.WallClock());
+    sim.SetWallClockFollowsSleeps(true);
+    platform.Sleep(1000);
+    EXPECT_EQ(172801, platform.WallClock());
 }
 
 }  // namespace

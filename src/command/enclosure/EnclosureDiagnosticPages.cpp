@@ -31,7 +31,10 @@ void AppendVersion(std::string& text, unsigned& count, std::string const& versio
     ++count;
     if (count > 1)
         text += ", ";
-    text += "(" + std::to_string(count) + ") " + version;
+    text += '(';
+    text += std::to_string(count);
+    text += ") ";
+    text += version;
 }
 
 bool ReadEnclosureConfigurationDiagnosticPage::sendCommand(SCSIDevice& device)

@@ -48,8 +48,9 @@ std::string Zelmar::dumpBuffer(std::uint8_t const* bytes, std::uint64_t length)
     }
     std::uint64_t const rows = (length + 15) / 16;
     std::uint64_t const lastRow = 16 * (rows - 1);
+    // The hex digits of the last row's offset, 1 to 16.
     int width = 1;
-    for (std::uint64_t reach = 16; reach <= lastRow; reach *= 16) {
+    while (width < 16 && (lastRow >> (4 * width)) != 0) {
         ++width;
     }
     std::string text = "0F 0E 0D 0C OB 0A 09 08 07 06 05 04 03 02 01 00 | ";

@@ -69,9 +69,11 @@ std::string ByteToString(long long const& count, bool binary, unsigned int& expo
         digit = magnitude % divisor * 10 / divisor;
     }
 
-    std::string text = (negative ? "-" : "") + std::to_string(whole);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(whole);
     if (alwaysFraction || (digit != 0 && !noFraction)) {
-        text += "." + std::to_string(digit);
+        text += '.';
+        text += std::to_string(digit);
     }
     return text;
 }
@@ -98,7 +100,8 @@ std::string ByteToMarketingSize(unsigned long long const& bytes)
     std::string text = std::to_string(bytes / tera);
     unsigned long long const digit = bytes % tera * 10 / tera;
     if (digit != 0) {
-        text += "." + std::to_string(digit);
+        text += '.';
+        text += std::to_string(digit);
     }
     return text + " TB";
 }

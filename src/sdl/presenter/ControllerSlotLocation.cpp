@@ -35,7 +35,7 @@ void _GetControllerSlotLocationAndLabel(Common::shared_ptr<Core::Device> control
             location = "Blade Bay " + bay + " Embedded (Slot 0)";
             label = name + " in Blade Bay " + bay + " : Embedded (Slot 0)";
         } else {
-            slot = "0";
+            slot = slotValue;
             location = "Embedded";
             label = "Embedded " + name + " (Slot 0)";
         }

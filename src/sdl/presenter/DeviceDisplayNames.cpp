@@ -257,7 +257,10 @@ std::string GetControllerName(DevicePtr device)
         if (!device->hasAttribute(part)) {
             return name;
         }
-        values += (values.empty() ? "" : ",") + device->getValueFor(part);
+        if (!values.empty()) {
+            values += ',';
+        }
+        values += device->getValueFor(part);
     }
     return name + " (" + values + ")";
 }
@@ -385,7 +388,8 @@ std::string GetStorageVolumeName(DevicePtr volume)
     }
     std::string name = volume->getValueFor(SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
     if (volume->hasAttribute(SV::ATTR_NAME_DRIVE_ACCESS_NAME)) {
-        name += " " + volume->getValueFor(SV::ATTR_NAME_DRIVE_ACCESS_NAME);
+        name += ' ';
+        name += volume->getValueFor(SV::ATTR_NAME_DRIVE_ACCESS_NAME);
     }
     return name;
 }

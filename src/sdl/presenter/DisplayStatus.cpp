@@ -85,7 +85,10 @@ std::string memberText(Core::AttributeSource const& device, char const* name)
     auto const members = value.getAs<Common::list<Core::AttributeValue>>();
     std::string text;
     for (auto it = members.begin(); it != members.end(); ++it) {
-        text += (it == members.begin() ? "" : " ") + it->value.toString();
+        if (it != members.begin()) {
+            text += ' ';
+        }
+        text += it->value.toString();
     }
     return text;
 }

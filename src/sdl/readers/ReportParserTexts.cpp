@@ -24,7 +24,7 @@ std::string valueOf(Common::map<std::string, std::string> const& values, char co
 // The text of a JSON string holding `text`.
 std::string quoted(std::string const& text)
 {
-    return "\"" + EscapeJSONString(text) + "\"";
+    return '"' + EscapeJSONString(text) + '"';
 }
 
 // `indent` blanks, then "name" : "value", then `end`.

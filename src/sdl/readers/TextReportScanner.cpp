@@ -83,9 +83,9 @@ bool TextReportScanner::GetNextLine(std::string& line)
     return false;
 }
 
-void TextReportScanner::pushBack(std::string line)
+void TextReportScanner::pushBack(std::string const& line)
 {
-    m_pushedBack = std::move(line);
+    m_pushedBack = line;
     m_hasPushedBack = true;
 }
 
@@ -111,7 +111,7 @@ bool TextReportScanner::GetNextRISSection()
                 return true;
         }
         if (contains(line, CONTROLLER_MARKER)) {
-            pushBack(std::move(line));
+            pushBack(line);
             return false;
         }
     }
@@ -139,7 +139,7 @@ void TextReportScanner::readDeviceTable(std::string& value)
         return;
     if (header.size() <= DEVICE_COLUMN + 1 || header.compare(DEVICE_COLUMN, 6, "Device") != 0 ||
         !contains(header, "Status")) {
-        pushBack(std::move(header));
+        pushBack(header);
         return;
     }
     value.clear();
@@ -148,7 +148,7 @@ void TextReportScanner::readDeviceTable(std::string& value)
     GetNextLine(row); // the rule under the header
     while (GetNextLine(row)) {
         if (!blankLabel(row)) {
-            pushBack(std::move(row));
+            pushBack(row);
             break;
         }
         std::string cell;
@@ -178,7 +178,7 @@ void TextReportScanner::readHexDump(std::string const& firstLine, std::string& v
         if (!GetNextLine(line))
             return;
         if (line.size() <= VALUE_COLUMN || !blankLabel(line)) {
-            pushBack(std::move(line));
+            pushBack(line);
             return;
         }
     }

@@ -53,7 +53,7 @@ public:
 
 private:
     // Gives `line` back to the next GetNextLine (replacing one given back).
-    void pushBack(std::string line);
+    void pushBack(std::string const& line);
     // After a "Device Number" line whose value is `value`: the table's
     // device cells, when a table follows.
     void readDeviceTable(std::string& value);

@@ -24,7 +24,7 @@ std::string pad(unsigned int level)
 // "name" : "value" with both texts escaped for a double-quoted script string.
 std::string scriptMember(std::string const& name, std::string const& value)
 {
-    return "\"" + EscapeScriptString(name, '"') + "\" : \"" + EscapeScriptString(value, '"') + "\"";
+    return '"' + EscapeScriptString(name, '"') + "\" : \"" + EscapeScriptString(value, '"') + '"';
 }
 
 // The members of an object, one a line at `level`, separated by "," CR LF.
@@ -180,7 +180,7 @@ void PropertyComposite::getSSDWearGaugeReport(Common::OutputStream& out, int sty
 
 void PropertyComposite::getOpenListContent(Common::OutputStream& out, std::string const& listName) const
 {
-    Write(out, "\"" + EscapeScriptString(listName, '"') + "\" : ");
+    Write(out, '"' + EscapeScriptString(listName, '"') + "\" : ");
 }
 
 void PropertyComposite::getMetaPropertyContent(Common::OutputStream& out, unsigned int level) const

@@ -30,7 +30,8 @@ std::string HostBusAdapter::toStringImpl() const
         }
         identity += std::to_string(crc32(key));
         if (hasAttribute(HBA::ATTR_NAME_DEVICE_IDE_CHANNEL)) {
-            identity += ":" + getValueFor(HBA::ATTR_NAME_DEVICE_IDE_CHANNEL);
+            identity += ':';
+            identity += getValueFor(HBA::ATTR_NAME_DEVICE_IDE_CHANNEL);
         }
         return identity;
     }

@@ -49,7 +49,10 @@ void publishAddresses(Schema::ExternalArrayController& external)
             bytes.size() >= TBM_ADDRESS_END) {
             std::string address;
             for (std::size_t i = TBM_ADDRESS_END - 4; i < TBM_ADDRESS_END; ++i) {
-                address += (address.empty() ? "" : ".") + std::to_string(static_cast<unsigned char>(bytes[i]));
+                if (!address.empty()) {
+                    address += '.';
+                }
+                address += std::to_string(static_cast<unsigned char>(bytes[i]));
             }
             publishNonEmpty(external, EAC::ATTR_NAME_TBM_ADDRESS, address);
         } else if (designator.identifierType == DESIGNATOR_NAA &&

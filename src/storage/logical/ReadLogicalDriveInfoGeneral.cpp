@@ -54,7 +54,8 @@ std::string identifierText(std::uint8_t const* bytes)
 
 std::string twoDigits(unsigned value)
 {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    std::string text = value < 10 ? "0" : "";
+    return text.append(std::to_string(value));
 }
 
 // year-month-day hour:minute from the packed backup time stamp.

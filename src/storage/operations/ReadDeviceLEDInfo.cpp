@@ -75,7 +75,10 @@ Core::OperationReturn ReadDeviceLEDInfo::visit(Schema::ArrayController& controll
     unsigned count = 0;
     for (std::size_t number = 0; number < units; ++number) {
         if (bytes[*at + number] != 0) {
-            numbers += (count == 0 ? "" : ",") + std::to_string(number);
+            if (count != 0) {
+                numbers += ',';
+            }
+            numbers += std::to_string(number);
             ++count;
         }
     }

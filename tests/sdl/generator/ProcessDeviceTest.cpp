@@ -384,15 +384,15 @@ TEST_F(ProcessDevice, ArraysComeFirstBelowAdaptersToo)
     });
     generator.ProcessDevice(devices.at("root"), report, false, false);
     Texts order;
-    std::function<void(PropertyPtr const&)> walk = [&](PropertyPtr const& element) {
+    std::function<void(PropertyPtr const&)> descend = [&](PropertyPtr const& element) {
         for (auto child = element->beginChild(); child != element->endChild(); ++child) {
             if ((*child)->name() == "Device") {
                 order.push_back((*child)->getAttribute("id"));
-                walk(*child);
+                descend(*child);
             }
         }
     };
-    walk(report);
+    descend(report);
     EXPECT_EQ(order, (Texts{"H1", "AR", "N1", "N2", "E1", "N4", "N3"}));
 }
 

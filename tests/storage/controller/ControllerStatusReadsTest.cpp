@@ -228,8 +228,8 @@ struct BootBench : ControllerOnSimulator {
     void uefi() { platform().Tree().AddFile("/sys/firmware/efi/systab", ""); }
     std::string refusal() const
     {
-        Operations::ReadArrayControllerBootableStatus operation;
-        return ::refusal(*operation.pFilterImpl(), device);
+        Operations::ReadArrayControllerBootableStatus read;
+        return ::refusal(*read.pFilterImpl(), device);
     }
     std::string perform()
     {

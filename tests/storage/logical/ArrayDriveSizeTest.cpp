@@ -225,12 +225,12 @@ TEST_F(ArrayDriveSize, SparesOfThisArrayMustHoldTheSmallestDataDrive)
     physicalDrive(6, Type::DRIVE_TYPE_SPARE, {});                                      // no size known
     DevicePtr const own = physicalDrive(7, Type::DRIVE_TYPE_SPARE, {{PD::ATTR_NAME_TOTAL_BLOCKS, "900"}});
     physicalDrive(8, Type::DRIVE_TYPE_DATA, {{PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA}});
-    DevicePtr const array = addArray(0, {0}, {}, {6, 7});
-    put(array, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "900");
-    EXPECT_TRUE(read().checkSpareDriveSize(asArray(array)));
+    DevicePtr const spared = addArray(0, {0}, {}, {6, 7});
+    put(spared, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "900");
+    EXPECT_TRUE(read().checkSpareDriveSize(asArray(spared)));
     put(own, PD::ATTR_NAME_TOTAL_BLOCKS, "899");
-    EXPECT_FALSE(read().checkSpareDriveSize(asArray(array)));
-    EXPECT_FALSE(read().checkForPredictiveFailedDataDrive(asArray(array))) << "drive 8 is another array's";
+    EXPECT_FALSE(read().checkSpareDriveSize(asArray(spared)));
+    EXPECT_FALSE(read().checkForPredictiveFailedDataDrive(asArray(spared))) << "drive 8 is another array's";
 }
 
 } // namespace

@@ -61,13 +61,13 @@ struct BlinkBench : ControllerOnSimulator {
     }
     Core::OperationReturn blink(DevicePtr target, std::map<std::string, std::string> const& arguments)
     {
-        Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteDeviceBlink());
+        Common::shared_ptr<Core::DeviceOperation> blinking(new Operations::WriteDeviceBlink());
         for (auto const& argument : arguments) {
-            operation->SetArgument(Core::DeviceOperation::ArgumentEntry(
+            blinking->SetArgument(Core::DeviceOperation::ArgumentEntry(
                 Core::DeviceOperation::ACTION_VALUE,
                 Core::DeviceOperation::Argument(argument.first, Core::AttributeValue(argument.second))));
         }
-        return target->perform(operation);
+        return target->perform(blinking);
     }
     Bytes lastWritten() const
     {

@@ -111,12 +111,12 @@ TEST_F(LogicalDriveDeletion, TheBusRescanSettingDecidesTheRescan)
     namespace MR = Interface::StorageMod::ModRoot;
     startedLists();  // the start-up, its operation lists given back
     auto const setting = [](char const* value) {
-        DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
+        DevicePtr const modRoot = (new Schema::ModRoot())->getDevicePtr();
         Common::shared_ptr<Core::DeviceOperation> const operation(new Operations::WriteBusRescanType());
         operation->SetArgument(Core::DeviceOperation::ArgumentEntry(
             Core::DeviceOperation::ACTION_VALUE,
             Core::DeviceOperation::Argument(MR::ATTR_NAME_BUS_RESCAN_TYPE, Core::AttributeValue(value))));
-        return static_cast<bool>(root->perform(operation));
+        return static_cast<bool>(modRoot->perform(operation));
     };
     DevicePtr const a = array(0);
     DevicePtr const one = drive(a, 3, 0);
