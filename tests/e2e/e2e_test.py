@@ -64,12 +64,35 @@ class Case(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def dravix(self, machine, *arguments, limit=RUN_LIMIT):
-        """Runs dravix on the machine; its stdout as text (bytes kept as Latin-1)."""
-        done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments], cwd=self.dir,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=limit)
+    def dravix(self, machine, *arguments, limit=RUN_LIMIT, env=None):
+        """Runs dravix on the machine (a name under machines/, or a file's
+        path); its stdout as text (bytes kept as Latin-1), and its standard
+        error in .err."""
+        file = machine if machine.endswith(".json") else os.path.join(MACHINES, machine + ".json")
+        done = subprocess.run([LAUNCHER, file, *arguments], cwd=self.dir, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=limit, env=None if env is None else {**os.environ, **env})
         self.assertLess(done.returncode, 125, done.stderr.decode("latin-1"))
-        return Run(done.returncode, done.stdout.decode("latin-1"))
+        self.assertGreaterEqual(done.returncode, 0, done.stderr.decode("latin-1"))
+        run = Run(done.returncode, done.stdout.decode("latin-1"))
+        run.err = done.stderr.decode("latin-1")
+        return run
+
+    def machine(self, name, change):
+        """A copy of a machine, changed by change(description), in the working
+        directory; its path."""
+        with open(os.path.join(MACHINES, name + ".json"), encoding="utf-8") as source:
+            description = json.load(source)
+        change(description)
+        path = self.path(name + "-changed.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump(description, out)
+        return path
+
+    @staticmethod
+    def retryPauses(run):
+        """The 2-second pauses of the run (DRAVIX_MACHINE_SLEEPS)."""
+        found = re.search(r"^slept (\d+) x 2000 ms$", run.err, re.MULTILINE)
+        return int(found.group(1)) if found else 0
 
     def files(self):
         return sorted(os.listdir(self.dir))
