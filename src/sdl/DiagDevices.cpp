@@ -1,5 +1,6 @@
 #include "sdl/DiagDevices.h"
 
+#include "command/DeviceReadiness.h"
 #include "common/Pair.h"
 #include "core/AttributeValue.h"
 #include "core/DeviceFinder.h"
@@ -42,9 +43,11 @@ std::string uniqueIdOf(DevicePtr const& device)
 }
 
 // Discovery at the top level of the API's root, every walked device
-// registered.
+// registered. A report operation begins here, with device selection: every
+// device gets a fresh retry window.
 void reenumerateTopLevel()
 {
+    DeviceReadiness::ResetDeviceReadiness();
     DevicePtr const root = SDLGlobals().rootDevice;
     TVKCOMMON::ClearCommandCache(root);
     TVKCOMMON::TopLevelReenumeratePredicateWithCallback const predicate(

@@ -1141,6 +1141,43 @@ class Faults(Case):
         for drive in (0, 2, 3):
             self.assertIsNotNone(section("AC:1961633729,PD:%d" % drive, "Physical Drive Status").get("size"))
 
+    def notReadyMessages(self, xmlBytes):
+        """The ids of the devices whose messages say they did not become ready."""
+        root = ElementTree.fromstring(xmlBytes)
+        return sorted({message.get("id") for message in root.iter("Message")
+                       if message.get("message", "").startswith("Device not ready: ")})
+
+    def test_devices_that_never_become_ready_cost_one_retry_window_each(self):
+        # One window is 61 pauses of 2 s, what one command retried to its limit
+        # waits; a device that used it up is sent each later command once.
+        sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
+        run = self.dravix("faults", "-kvr", "-f", "faults", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 61 + 1)  # drive 1's window; the box's unit attention once
+        contents = self.checkReportArchive("faults.zip")
+        self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729,PD:1"])
+
+        def threeDrives(description):
+            description["controllers"][0]["faults"] = [
+                {"opcode": "0x15", "parameter": "0x0%d000000" % drive, "kind": kind}
+                for drive, kind in ((1, "notReady"), (3, "unitAttention"), (6, "notReady"))]
+        run = self.dravix(self.machine("array8", threeDrives), "-kvr", "-f", "three", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 3 * 61)
+        contents = self.checkReportArchive("three.zip")
+        self.assertEqual([identity.split(",")[-1] for identity in self.notReadyMessages(contents["KVRReport.xml"])],
+                         ["PD:1", "PD:3", "PD:6"])
+
+        # A controller that answers discovery's serial number inquiry and
+        # identify, then only NOT READY: one window, and a report that says so.
+        def stops(description):
+            description["controllers"][0]["stopsAnswering"] = {"after": 2, "kind": "notReady"}
+        run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 61)
+        contents = self.checkReportArchive("stops.zip")
+        self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729"])
+
 
 class HostileStrings(Case):
     """Device strings with hostile bytes break none of the outputs."""

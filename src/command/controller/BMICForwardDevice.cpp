@@ -46,3 +46,8 @@ void BMICForwardDevice::WriteSizeToCacheFor(std::uint8_t const& opcode, std::uin
         return 0;
     });
 }
+
+std::string BMICForwardDevice::readinessKey() const
+{
+    return ToParent(std::string(), [](BMICDevice& parent) { return parent.readinessKey(); });
+}
