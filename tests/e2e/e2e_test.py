@@ -1093,7 +1093,10 @@ class Faults(Case):
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkReportArchive("faults.zip")
         devices = self.devices(contents["KVRReport.xml"])
-        self.assertEqual(devices[0], ("ArrayController", "Vela Array K8i in slot 4"))
+        # The controller whose node is gone is one that cannot be used; its
+        # slot is not known ("UNKNOWN" sorts first).
+        self.assertEqual(devices[:2], [("ArrayController", "Vela Array K16i in slot UNKNOWN"),
+                                       ("ArrayController", "Vela Array K8i in slot 4")])
         for arguments in (["-kvr", "-txt", "-f", "faults.txt"], ["-ssd", "-f", "ssd"], ["-ctrlinfo"],
                           ["-eventlog"], ["-logs", "-f", "logs"], ["-kvr", "-f", "slot", "-slot", "4", "-v"]):
             with self.subTest(arguments=arguments):
@@ -1115,9 +1118,9 @@ class Faults(Case):
             root = ElementTree.fromstring(opened.read("KVRReport.xml"))
         devices = {device.get("id"): device for device in root.iter("Device")}
         self.assertEqual([device.get("id") for device in root.iter("Device")],
-                         ["AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0", "AC:1961633729,A:1",
-                          "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
-                         + ["AC:1961633729,PD:%d" % number for number in range(4)] + ["HBA:3248675032:"])
+                         ["FAC:2349687614", "AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0",
+                          "AC:1961633729,A:1", "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
+                         + ["AC:1961633729,PD:%d" % number for number in range(4)])
 
         def section(device, name):
             found = [item for item in devices[device].findall("MetaStructure") if item.get("id") == name]
@@ -1177,6 +1180,19 @@ class Faults(Case):
         self.assertEqual(self.retryPauses(run), 61)
         contents = self.checkReportArchive("stops.zip")
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729"])
+
+    def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
+        def alone(description):
+            description["controllers"] = description["controllers"][1:]
+        run = self.dravix(self.machine("faults", alone), "-kvr", "-f", "gone")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        contents = self.checkReportArchive("gone.zip")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        messages = [(message.get("severity"), message.get("message")) for message in root.iter("Message")]
+        self.assertIn(("Critical", "Controller device node error. The controller's device node /dev/sg0 cannot be "
+                                   "opened: No such device or address (error 6). Check that the controller's driver "
+                                   "is loaded and its device node exists, then run the report again."), messages)
+        self.assertIn(("ArrayController", "Vela Array K16i in slot UNKNOWN"), self.devices(contents["KVRReport.xml"]))
 
 
 class HostileStrings(Case):
