@@ -1195,6 +1195,31 @@ class Faults(Case):
         self.assertIn(("ArrayController", "Vela Array K16i in slot UNKNOWN"), self.devices(contents["KVRReport.xml"]))
 
 
+    def test_claimed_unit_counts_do_not_size_the_report(self):
+        # The fault machine's controller alone, claiming 65,535 logical and
+        # 65,535 physical units for its 4 drives: the run holds no more than
+        # twice the heap of the same controller with ordinary counts.
+        def counts(logical, physical):
+            def change(description):
+                controller = description["controllers"][0]
+                description["controllers"] = [controller]
+                controller["faults"] = []
+                controller["maxLogicalUnits"] = logical
+                controller["maxPhysicalUnits"] = physical
+            return change
+
+        def heap(change, name):
+            run = self.dravix(self.machine("faults", change), "-kvr", "-f", name, env={"DRAVIX_MACHINE_HEAP": "1"})
+            self.assertEqual((run.out, run.code), (HEADER, 0))
+            found = re.search(r"^heap peak (\d+) bytes$", run.err, re.MULTILINE)
+            if found is None:
+                self.skipTest("this build does not count the heap")
+            self.checkReportArchive(name + ".zip")
+            return int(found.group(1))
+
+        self.assertLess(heap(counts(65535, 65535), "claimed"), 2 * heap(counts(64, 128), "ordinary"))
+
+
 class HostileStrings(Case):
     """Device strings with hostile bytes break none of the outputs."""
 

@@ -27,5 +27,9 @@ public:
     // Empty, the default: no window is kept, each command retries up to its
     // own limit.
     virtual std::string readinessKey() const { return std::string(); }
+    // Forgets the command cache's copy of the command's last answer, if it
+    // keeps one (command/cache/CommandCache.h: ForgetBMICRead). Nothing by
+    // default.
+    virtual void forgetAnswer(BmicCommand const& /*command*/) const {}
     virtual ~BMICDevice() = default;
 };

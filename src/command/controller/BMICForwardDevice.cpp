@@ -51,3 +51,11 @@ std::string BMICForwardDevice::readinessKey() const
 {
     return ToParent(std::string(), [](BMICDevice& parent) { return parent.readinessKey(); });
 }
+
+void BMICForwardDevice::forgetAnswer(BmicCommand const& command) const
+{
+    ToParent(0, [&](BMICDevice& parent) {
+        parent.forgetAnswer(command);
+        return 0;
+    });
+}

@@ -27,6 +27,7 @@ public:
     void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) override;
     // The key of the controller above; empty without one.
     std::string readinessKey() const override;
+    void forgetAnswer(BmicCommand const& command) const override;
 
 private:
     // Runs `forward` on the parent's controller-command sender and returns

@@ -55,3 +55,8 @@ std::string ConcreteBMICDevice::readinessKey() const
 {
     return Core::SysMod::getDeviceUniqueKey(m_handle);
 }
+
+void ConcreteBMICDevice::forgetAnswer(BmicCommand const& command) const
+{
+    ForgetBMICRead(m_handle, command.Request());
+}

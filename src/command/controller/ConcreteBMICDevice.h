@@ -35,6 +35,7 @@ public:
     void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) override;
     // The handle's unique key (its Device Base ID field).
     std::string readinessKey() const override;
+    void forgetAnswer(BmicCommand const& command) const override;
 
     std::string handle() const { return m_handle; }
 
