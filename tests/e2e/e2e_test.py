@@ -919,6 +919,19 @@ class Logs(Case):
         self.assertEqual(contents["LockupDetails_slot_5.bin"], self.CRASH_DUMP)
         self.assertEqual(commands, [(1, 0), (1, 1)])
 
+    def test_a_crash_dump_that_cannot_be_read_is_named_in_the_archive(self):
+        # Read while the archive is built, after the report's texts: the
+        # archive itself says the crash dump is missing, and why.
+        def busy(description):
+            description["controllers"][0]["faults"] = [{"opcode": "0x77", "index": 1, "kind": "busy"}]
+        run = self.dravix(self.machine("crashdump", busy), "-kvr", "-f", "crash")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        members = REPORT_MEMBERS[:3] + ["LogReadFailures_slot_5.txt"] + REPORT_MEMBERS[3:]
+        contents = self.checkArchive("crash.zip", members)
+        self.assertEqual(contents["LogReadFailures_slot_5.txt"],
+                         b"Last crash dump not read: ATTR_VALUE_STATUS_FAILURE (command status 1, SCSI status 8, "
+                         b"sense key 0, ASC 0, ASCQ 0)\r\n")
+
     def test_report_shows_the_subsystem_revisions(self):
         run = self.dravix("array8", "-kvr", "-txt", "-f", "report.txt")
         self.assertEqual(run.code, 0)
