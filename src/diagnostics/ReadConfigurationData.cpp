@@ -236,20 +236,27 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
         logicalDrives = static_cast<unsigned>(DumpAnnotation::numberAt(reply, EXTENDED_LOGICAL_UNIT_COUNT, 2));
     }
 
+    // The configured logical drives, until as many as the identify data
+    // count have been met: the numbers beyond them hold none. The cache
+    // keeps nothing of the numbers without one.
     bool parityInitialising = false;
-    if (logicalDrives != 0) {
-        for (unsigned j = 0; j < bmic.maxLogicalUnits() && result && !parityInitialising; ++j) {
-            auto const number = static_cast<std::uint16_t>(j);
-            SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(number);
-            if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
-                break;
-            }
-            SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
-            if (!DeviceCommandReturn::executeCommand(status, bmic, result)) {
-                break;
-            }
-            parityInitialising = Schema::LogicalDrive::volumeStatus(status.buffer()) == LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS;
+    unsigned seen = 0;
+    for (unsigned j = 0; j < bmic.maxLogicalUnits() && seen < logicalDrives && result && !parityInitialising; ++j) {
+        auto const number = static_cast<std::uint16_t>(j);
+        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(number);
+        if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
+            break;
         }
+        if (configuration.buffer()->wAssignedDrives == 0) {
+            bmic.forgetAnswer(configuration);
+            continue;
+        }
+        ++seen;
+        SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
+        if (!DeviceCommandReturn::executeCommand(status, bmic, result)) {
+            break;
+        }
+        parityInitialising = Schema::LogicalDrive::volumeStatus(status.buffer()) == LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS;
     }
 
     std::map<std::uint16_t, std::string> creationIds;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "command/DeviceReadiness.h"
 #include "command/cache/CommandCache.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SupportedControllers.h"
@@ -32,6 +33,8 @@ void BeginReportOperation()
         Core::SysMod::DeviceNodeRun::End();
     }
     emptyCommandCache();
+    // Every device gets a fresh retry window.
+    DeviceReadiness::ResetDeviceReadiness();
     SetStateForEveryDevice(true);
     Core::SysMod::FileSystemWalk::BeginFileSystemWalk();
     Core::SysMod::DeviceNodeRun::Begin();

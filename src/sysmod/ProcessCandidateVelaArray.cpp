@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/DebugLogger.h"
 #include "sysmod/FMItem.h"
@@ -94,6 +95,14 @@ bool ProbeCandidate(DeviceInfoArray& fields, EnStorageAdapterType mode)
         if (!node.isOpen()) {
             Common::DebugLogger::Log(LOG_DISCOVERY, "Unable to open node for VelaArray. BaseID: %s. Node: %s",
                                      fields[DEVICE_INFO_BASE_ID].c_str(), fields[DEVICE_INFO_NODE].c_str());
+            // Listed all the same, so the report shows the controller and why
+            // it cannot be used.
+            fields[DEVICE_INFO_CONTROLLER_STATUS] =
+                std::string(NODE_OPEN_FAILED_STATUS) + ":" + std::to_string(node.errorCode());
+            std::string address = FMItem::baseName(fields[DEVICE_INFO_BASE_ID]);
+            std::erase(address, ':');
+            fields[DEVICE_INFO_PCI_ADDRESS] = address;
+            result = true;
         } else {
             if (!node.isBSGNode()) {
                 ReadDriverInformation(node, fields);

@@ -86,9 +86,13 @@ std::string GetDeviceDescription(const std::string& idText);
 // 0, 2, 3) can be driven as one: opens its node and reads the driver version
 // (field 13), PCI address (field 15) and unit serial number (field 6), or,
 // for aacraid, makes its control node and reads the adapter information.
-// Field 9 becomes "OK" in every case. True when it accepted: field 5 is then
-// "UNKNOWN" and the adapter was appended to `raidControllers`. False for any
-// other mode, a node that does not open or a failed aacraid probe.
+// Field 9 becomes "OK". True when it accepted: field 5 is then "UNKNOWN" and
+// the adapter was appended to `raidControllers`. A RAID controller (modes 0
+// and 3) whose node does not open is accepted too, as a controller that
+// cannot be used: field 9 is NODE_OPEN_FAILED_STATUS, ":" and the open's
+// errno in decimal, field 15 the function name without its colons. False for
+// any other mode or a failed aacraid probe.
+inline constexpr char NODE_OPEN_FAILED_STATUS[] = "NODE_OPEN_FAILED";
 bool ProcessCandidateVelaArray(Core::SysMod::DeviceInfoArray& fields, Common::list<std::string>& raidControllers,
                                EnStorageAdapterType mode);
 

@@ -102,6 +102,11 @@ public:
         return calls;
     }
 
+    // The key the controller's retry windows are kept under; empty, the
+    // default: none are kept, as for a sender without a handle.
+    void SetReadinessKey(std::string key) { m_readinessKey = std::move(key); }
+    std::string readinessKey() const override { return m_readinessKey; }
+
     std::uint16_t maxLogicalUnits() const override { return m_maxLogical; }
     std::uint16_t maxPhysicalUnits() const override { return m_maxPhysical; }
 
@@ -140,6 +145,7 @@ private:
     std::shared_ptr<Sim::RaidDriverDevice> m_driver = std::make_shared<Sim::RaidDriverDevice>();
     std::shared_ptr<Sim::BmicController> m_controller = std::make_shared<Sim::BmicController>();
     std::string m_handle;
+    std::string m_readinessKey;
     std::size_t m_skip = 0;
 };
 

@@ -297,8 +297,13 @@ TEST(ConfigurationData, SignaturesAreSoughtInTheFirstTwentyBytesOfLongerImages)
 
 TEST(ConfigurationData, LogicalDriveScan)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    // A logical drive at `number`: its configuration names a drive
+    // (wAssignedDrives, offset 10); the other numbers' name none.
+    auto configure = [](ConfigurationBench& c, std::uint16_t number) {
+        Bytes configuration(1024, 0);
+        configuration[10] = 1;
+        c.node.bmic->SetAnswer(Sim::BmicKey{SENSE_CONFIGURATION, 0, number}, configuration);
+    };
     // No logical drive: no logical-drive command; drives are read.
     {
         ConfigurationBench c(128, 0);
@@ -306,13 +311,19 @@ TEST(ConfigurationData, LogicalDriveScan)
         EXPECT_EQ(outline(ConfigurationBench::treeOf(c.read())).size(), 2u);
         EXPECT_EQ(c.count(SENSE_CONFIGURATION) + c.count(SENSE_STATUS), 0u);
     }
-    // Two logical drives: every number below the controller's 32 is asked.
-    {
+    // Two logical drives, 0 and 3: the configurations up to the second, the
+    // status of those two. A count above the drives there: every number
+    // below the controller's 32, and no further.
+    for (bool const both : {true, false}) {
         ConfigurationBench c(128, 2);
         c.addDrive(1, regionImage("KVSD_RIS", 8, "CREATORAAAAAAAA1", 1));
+        configure(c, 0);
+        if (both) {
+            configure(c, 3);
+        }
         EXPECT_TRUE(static_cast<bool>(c.read()));
-        EXPECT_EQ(c.count(SENSE_CONFIGURATION), 32u);
-        EXPECT_EQ(c.count(SENSE_STATUS), 32u);
+        EXPECT_EQ(c.count(SENSE_CONFIGURATION), both ? 4u : 32u);
+        EXPECT_EQ(c.count(SENSE_STATUS), both ? 2u : 1u);
     }
     // 0xFF: the extended count decides.
     {
@@ -327,6 +338,8 @@ TEST(ConfigurationData, LogicalDriveScan)
     {
         ConfigurationBench c(128, 2);
         auto const disk = c.addDrive(1, regionImage("KVSD_RIS", 8, "CREATORAAAAAAAA1", 1));
+        configure(c, 0);
+        configure(c, 1);
         Bytes status(1024, 0);
         status[0] = 18;
         c.node.bmic->SetAnswer(Sim::BmicKey{SENSE_STATUS, 0, 1}, status);
@@ -342,6 +355,7 @@ TEST(ConfigurationData, LogicalDriveScan)
     {
         ConfigurationBench c(128, 2);
         c.addDrive(1, regionImage("KVSD_RIS", 8, "CREATORAAAAAAAA1", 1));
+        configure(c, 0);
         c.node.bmic->FailAnswer(Sim::BmicKey{SENSE_STATUS, 0, 0});
         Core::OperationReturn const result = c.read();
         EXPECT_FALSE(static_cast<bool>(result));

@@ -18,6 +18,16 @@
 // resume a device's background activity a CSMI adapter received: "csmi
 // pause|resume".
 //
+// With DRAVIX_MACHINE_KEYS set, every distinct controller command the
+// controllers received is listed on standard error after the run, once, in
+// the order of first arrival: "controller N key OPCODE PARAMETER INDEX"
+// (hexadecimal), the key a fault of the machine file names.
+//
+// With DRAVIX_MACHINE_HEAP set, the largest number of heap bytes the run
+// held at once is written on standard error after the run: "heap peak N
+// bytes" (counted by the sanitizer's allocator; "heap peak unknown" in a
+// build without it).
+//
 // With DRAVIX_MACHINE_OPERATIONS set, the name of every operation the run
 // performed on a device is listed on standard error after the run, once
 // each, in the order of their first perform: "performed NAME".
@@ -41,7 +51,60 @@
 #include "sim/Enclosure.h"
 #include "sim/SimulatedMachine.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRAVIX_HEAP_COUNT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DRAVIX_HEAP_COUNT 1
+#endif
+#ifdef DRAVIX_HEAP_COUNT
+#include <sanitizer/allocator_interface.h>
+
+#include <atomic>
+#endif
+
 namespace {
+
+#ifdef DRAVIX_HEAP_COUNT
+// Bytes allocated and not yet freed since the count started, and the most
+// at any moment.
+std::atomic<std::int64_t> g_heapNow{0};
+std::atomic<std::int64_t> g_heapPeak{0};
+
+void CountAllocation(const volatile void*, std::size_t size)
+{
+    std::int64_t const now = g_heapNow += static_cast<std::int64_t>(size);
+    std::int64_t peak = g_heapPeak.load();
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void CountRelease(const volatile void* pointer)
+{
+    g_heapNow -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(pointer));
+}
+#endif
+
+// Starts counting heap bytes; false where the build cannot.
+bool StartHeapCount()
+{
+#ifdef DRAVIX_HEAP_COUNT
+    return __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountRelease) != 0;
+#else
+    return false;
+#endif
+}
+
+std::int64_t HeapPeak()
+{
+#ifdef DRAVIX_HEAP_COUNT
+    return g_heapPeak.load();
+#else
+    return 0;
+#endif
+}
 
 // Keeps what the debug log writes (the log announces every perform).
 class LogRecorder : public Common::OutputStream {
@@ -96,6 +159,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s MACHINE.json [dravix arguments...]\n", argv[0]);
         return 125;
     }
+    bool const countHeap = std::getenv("DRAVIX_MACHINE_HEAP") != nullptr && StartHeapCount();
     std::string error;
     std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::Load(argv[1], error);
     if (!machine) {
@@ -172,10 +236,29 @@ int main(int argc, char** argv)
             }
         }
     }
+    if (std::getenv("DRAVIX_MACHINE_KEYS") != nullptr) {
+        for (std::size_t index = 0; index < machine->Controllers().size(); ++index) {
+            std::set<Sim::BmicKey> listed;
+            for (Sim::BmicCommand const& command : machine->Controllers()[index]->BmicCommands()) {
+                Sim::BmicKey const key{command.opcode, command.parameter, command.driveIndex};
+                if (listed.insert(key).second) {
+                    std::fprintf(stderr, "controller %zu key %02X %08X %04X\n", index, key.opcode, key.parameter,
+                                 key.index);
+                }
+            }
+        }
+    }
     if (recorder) {
         Common::DebugLogger::UnRegisterAllDebugOutputStreams();
         for (std::string const& name : PerformedOperations(recorder->text)) {
             std::fprintf(stderr, "performed %s\n", name.c_str());
+        }
+    }
+    if (std::getenv("DRAVIX_MACHINE_HEAP") != nullptr) {
+        if (countHeap) {
+            std::fprintf(stderr, "heap peak %lld bytes\n", static_cast<long long>(HeapPeak()));
+        } else {
+            std::fprintf(stderr, "heap peak unknown\n");
         }
     }
     if (std::getenv("DRAVIX_MACHINE_SLEEPS") != nullptr) {

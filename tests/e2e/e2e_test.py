@@ -65,12 +65,35 @@ class Case(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def dravix(self, machine, *arguments, limit=RUN_LIMIT):
-        """Runs dravix on the machine; its stdout as text (bytes kept as Latin-1)."""
-        done = subprocess.run([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments], cwd=self.dir,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=limit)
+    def dravix(self, machine, *arguments, limit=RUN_LIMIT, env=None):
+        """Runs dravix on the machine (a name under machines/, or a file's
+        path); its stdout as text (bytes kept as Latin-1), and its standard
+        error in .err."""
+        file = machine if machine.endswith(".json") else os.path.join(MACHINES, machine + ".json")
+        done = subprocess.run([LAUNCHER, file, *arguments], cwd=self.dir, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=limit, env=None if env is None else {**os.environ, **env})
         self.assertLess(done.returncode, 125, done.stderr.decode("latin-1"))
-        return Run(done.returncode, done.stdout.decode("latin-1"))
+        self.assertGreaterEqual(done.returncode, 0, done.stderr.decode("latin-1"))
+        run = Run(done.returncode, done.stdout.decode("latin-1"))
+        run.err = done.stderr.decode("latin-1")
+        return run
+
+    def machine(self, name, change):
+        """A copy of a machine, changed by change(description), in the working
+        directory; its path."""
+        with open(os.path.join(MACHINES, name + ".json"), encoding="utf-8") as source:
+            description = json.load(source)
+        change(description)
+        path = self.path(name + "-changed.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump(description, out)
+        return path
+
+    @staticmethod
+    def retryPauses(run):
+        """The 2-second pauses of the run (DRAVIX_MACHINE_SLEEPS)."""
+        found = re.search(r"^slept (\d+) x 2000 ms$", run.err, re.MULTILINE)
+        return int(found.group(1)) if found else 0
 
     def files(self):
         return sorted(os.listdir(self.dir))
@@ -978,6 +1001,19 @@ class Logs(Case):
         self.assertEqual(contents["LockupDetails_slot_5.bin"], self.CRASH_DUMP)
         self.assertEqual(commands, [(1, 0), (1, 1)])
 
+    def test_a_crash_dump_that_cannot_be_read_is_named_in_the_archive(self):
+        # Read while the archive is built, after the report's texts: the
+        # archive itself says the crash dump is missing, and why.
+        def busy(description):
+            description["controllers"][0]["faults"] = [{"opcode": "0x77", "index": 1, "kind": "busy"}]
+        run = self.dravix(self.machine("crashdump", busy), "-kvr", "-f", "crash")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        members = REPORT_MEMBERS[:3] + ["LogReadFailures_slot_5.txt"] + REPORT_MEMBERS[3:]
+        contents = self.checkArchive("crash.zip", members)
+        self.assertEqual(contents["LogReadFailures_slot_5.txt"],
+                         b"Last crash dump not read: ATTR_VALUE_STATUS_FAILURE (command status 1, SCSI status 8, "
+                         b"sense key 0, ASC 0, ASCQ 0)\r\n")
+
     def test_report_shows_the_subsystem_revisions(self):
         run = self.dravix("array8", "-kvr", "-txt", "-f", "report.txt")
         self.assertEqual(run.code, 0)
@@ -1152,7 +1188,10 @@ class Faults(Case):
         self.assertEqual((run.out, run.code), (HEADER, 0))
         contents = self.checkReportArchive("faults.zip")
         devices = self.devices(contents["KVRReport.xml"])
-        self.assertEqual(devices[0], ("ArrayController", "Vela Array K8i in slot 4"))
+        # The controller whose node is gone is one that cannot be used; its
+        # slot is not known ("UNKNOWN" sorts first).
+        self.assertEqual(devices[:2], [("ArrayController", "Vela Array K16i in slot UNKNOWN"),
+                                       ("ArrayController", "Vela Array K8i in slot 4")])
         for arguments in (["-kvr", "-txt", "-f", "faults.txt"], ["-ssd", "-f", "ssd"], ["-ctrlinfo"],
                           ["-eventlog"], ["-logs", "-f", "logs"], ["-kvr", "-f", "slot", "-slot", "4", "-v"]):
             with self.subTest(arguments=arguments):
@@ -1174,9 +1213,9 @@ class Faults(Case):
             root = ElementTree.fromstring(opened.read("KVRReport.xml"))
         devices = {device.get("id"): device for device in root.iter("Device")}
         self.assertEqual([device.get("id") for device in root.iter("Device")],
-                         ["AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0", "AC:1961633729,A:1",
-                          "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
-                         + ["AC:1961633729,PD:%d" % number for number in range(4)] + ["HBA:3248675032:"])
+                         ["FAC:2349687614", "AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0",
+                          "AC:1961633729,A:1", "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
+                         + ["AC:1961633729,PD:%d" % number for number in range(4)])
 
         def section(device, name):
             found = [item for item in devices[device].findall("MetaStructure") if item.get("id") == name]
@@ -1199,6 +1238,81 @@ class Faults(Case):
         self.assertIsNotNone(section("AC:1961633729,LD:1", "Logical Drive Status").get("size"))
         for drive in (0, 2, 3):
             self.assertIsNotNone(section("AC:1961633729,PD:%d" % drive, "Physical Drive Status").get("size"))
+
+    def notReadyMessages(self, xmlBytes):
+        """The ids of the devices whose messages say they did not become ready."""
+        root = ElementTree.fromstring(xmlBytes)
+        return sorted({message.get("id") for message in root.iter("Message")
+                       if message.get("message", "").startswith("Device not ready: ")})
+
+    def test_devices_that_never_become_ready_cost_one_retry_window_each(self):
+        # One window is 61 pauses of 2 s, what one command retried to its limit
+        # waits; a device that used it up is sent each later command once.
+        sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
+        run = self.dravix("faults", "-kvr", "-f", "faults", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 61 + 1)  # drive 1's window; the box's unit attention once
+        contents = self.checkReportArchive("faults.zip")
+        self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729,PD:1"])
+
+        def threeDrives(description):
+            description["controllers"][0]["faults"] = [
+                {"opcode": "0x15", "parameter": "0x0%d000000" % drive, "kind": kind}
+                for drive, kind in ((1, "notReady"), (3, "unitAttention"), (6, "notReady"))]
+        run = self.dravix(self.machine("array8", threeDrives), "-kvr", "-f", "three", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 3 * 61)
+        contents = self.checkReportArchive("three.zip")
+        self.assertEqual([identity.split(",")[-1] for identity in self.notReadyMessages(contents["KVRReport.xml"])],
+                         ["PD:1", "PD:3", "PD:6"])
+
+        # A controller that answers discovery's serial number inquiry and
+        # identify, then only NOT READY: one window, and a report that says so.
+        def stops(description):
+            description["controllers"][0]["stopsAnswering"] = {"after": 2, "kind": "notReady"}
+        run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 61)
+        contents = self.checkReportArchive("stops.zip")
+        self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729"])
+
+    def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
+        def alone(description):
+            description["controllers"] = description["controllers"][1:]
+        run = self.dravix(self.machine("faults", alone), "-kvr", "-f", "gone")
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        contents = self.checkReportArchive("gone.zip")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        messages = [(message.get("severity"), message.get("message")) for message in root.iter("Message")]
+        self.assertIn(("Critical", "Controller device node error. The controller's device node /dev/sg0 cannot be "
+                                   "opened: No such device or address (error 6). Check that the controller's driver "
+                                   "is loaded and its device node exists, then run the report again."), messages)
+        self.assertIn(("ArrayController", "Vela Array K16i in slot UNKNOWN"), self.devices(contents["KVRReport.xml"]))
+
+
+    def test_claimed_unit_counts_do_not_size_the_report(self):
+        # The fault machine's controller alone, claiming 65,535 logical and
+        # 65,535 physical units for its 4 drives: the run holds no more than
+        # twice the heap of the same controller with ordinary counts.
+        def counts(logical, physical):
+            def change(description):
+                controller = description["controllers"][0]
+                description["controllers"] = [controller]
+                controller["faults"] = []
+                controller["maxLogicalUnits"] = logical
+                controller["maxPhysicalUnits"] = physical
+            return change
+
+        def heap(change, name):
+            run = self.dravix(self.machine("faults", change), "-kvr", "-f", name, env={"DRAVIX_MACHINE_HEAP": "1"})
+            self.assertEqual((run.out, run.code), (HEADER, 0))
+            found = re.search(r"^heap peak (\d+) bytes$", run.err, re.MULTILINE)
+            if found is None:
+                self.skipTest("this build does not count the heap")
+            self.checkReportArchive(name + ".zip")
+            return int(found.group(1))
+
+        self.assertLess(heap(counts(65535, 65535), "claimed"), 2 * heap(counts(64, 128), "ordinary"))
 
 
 class HostileStrings(Case):

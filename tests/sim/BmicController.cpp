@@ -132,6 +132,9 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
     }
     const BmicKey key{bmic.opcode, bmic.parameter, bmic.driveIndex};
     ++m_counts[key];
+    if (const auto hook = m_hooks.find(key); hook != m_hooks.end()) {
+        hook->second();
+    }
 
     const auto failure = m_failures.find(key);
     if (failure != m_failures.end()) {

@@ -82,6 +82,9 @@ public:
     void FailAnswer(const BmicKey& key, unsigned times = 0);
     void FailAnswer(const BmicKey& key, unsigned times, ScsiReply failure);
     void ClearFailure(const BmicKey& key) { m_failures.erase(key); }
+    // Runs `hook` each time a command of that key arrives, before it is
+    // answered (a node that vanishes when the command reaches it).
+    void SetKeyHook(const BmicKey& key, std::function<void()> hook) { m_hooks[key] = std::move(hook); }
     // How many controller commands of that key arrived.
     unsigned Count(const BmicKey& key) const;
     // Answers every controller command of `opcode` (after its key's
@@ -123,6 +126,7 @@ private:
     std::map<BmicKey, Failure> m_failures;
     std::map<BmicKey, unsigned> m_counts;
     std::map<std::uint8_t, OpcodeHandler> m_handlers;
+    std::map<BmicKey, std::function<void()>> m_hooks;
     std::vector<BmicCommand> m_bmic;
     std::vector<TunnelledCommand> m_tunnelled;
     std::map<std::uint8_t, LinkErrors> m_linkErrors;

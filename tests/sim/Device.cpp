@@ -56,6 +56,23 @@ void Device::ClearFaults()
     m_queued.clear();
     m_failAlways = 0;
     m_failOpen = 0;
+    m_vanishAfter = 0;
+    m_vanished = false;
+}
+
+void Device::Vanish()
+{
+    m_vanished = true;
+}
+
+void Device::VanishAfter(unsigned ioctls)
+{
+    if (ioctls == 0) {
+        Vanish();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vanishAfter = ioctls;
 }
 
 std::vector<IoctlRecord> Device::Requests() const
@@ -107,6 +124,9 @@ void Device::ClearRecords()
 int Device::HandleOpen(int flags)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_vanished) {
+        return -ENOENT;
+    }
     if (m_failOpen != 0) {
         return -m_failOpen;
     }
@@ -125,7 +145,9 @@ int Device::HandleIoctl(std::uint32_t request, void* argument)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     int outcome;
-    if (!m_queued.empty()) {
+    if (m_vanished) {
+        outcome = -ENODEV;
+    } else if (!m_queued.empty()) {
         outcome = m_queued.front().result;
         m_queued.pop_front();
     } else if (m_failAlways != 0) {
@@ -134,6 +156,12 @@ int Device::HandleIoctl(std::uint32_t request, void* argument)
         t_heldLocks.push_back(&lock);
         outcome = Answer(request, argument);
         t_heldLocks.pop_back();
+        if (m_vanished) {
+            outcome = -ENODEV;  // gone while it answered
+        }
+    }
+    if (m_vanishAfter != 0 && --m_vanishAfter == 0) {
+        m_vanished = true;
     }
     IoctlRecord record;
     record.request = request;

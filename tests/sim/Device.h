@@ -9,6 +9,7 @@
 // commands from a configuration it holds). Recording and fault injection
 // live here, so every derived device has them.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -48,6 +49,14 @@ public:
     // Opens fail with `error` (0: opens succeed again).
     void FailOpen(int error);
     void ClearFaults();
+    // The node vanishes, as a hot-removed device's does: from now on opens
+    // fail with ENOENT (the node is gone) and every ioctl, on descriptors
+    // still open too, fails with ENODEV. Called while the device answers an
+    // ioctl (from a target's hook), that ioctl fails too. Takes no lock.
+    void Vanish();
+    // The node vanishes once `ioctls` more ioctls have been answered.
+    void VanishAfter(unsigned ioctls);
+    bool Vanished() const { return m_vanished.load(); }
 
     // --- What the device received ------------------------------------------
     std::vector<IoctlRecord> Requests() const;
@@ -78,6 +87,8 @@ private:
     };
 
     mutable std::mutex m_mutex;
+    std::atomic<bool> m_vanished{false};
+    unsigned m_vanishAfter = 0;  // 0: no vanishing planned
     std::deque<Outcome> m_queued;
     int m_failAlways = 0;
     int m_failOpen = 0;

@@ -159,6 +159,12 @@ void SetCommandRecorder(CommandRecorder recorder)
     g_commandRecorder = std::move(recorder);
 }
 
+void ScsiTarget::StopAnsweringAfter(unsigned commands, ScsiReply reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopped.emplace(commands, std::move(reply));
+}
+
 ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
 {
     {
@@ -179,6 +185,12 @@ ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
             ScsiReply reply = std::move(m_replies.front());
             m_replies.pop_front();
             return reply;
+        }
+        if (m_stopped) {
+            if (m_stopped->first == 0) {
+                return m_stopped->second;
+            }
+            --m_stopped->first;
         }
         if (!command.cdb.empty()) {
             const auto failure = m_nthFailures.find(command.cdb[0]);

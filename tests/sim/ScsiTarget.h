@@ -84,6 +84,11 @@ public:
     // queued reply); the others are answered as usual. Another call for the
     // same code replaces it.
     void FailNth(std::uint8_t operationCode, unsigned nth, ScsiReply reply);
+    // The target stops answering as it should: once `commands` more
+    // commands have been answered, every later one (queued replies
+    // excepted) answers `reply`, as a device that answers its first
+    // commands and then only NOT READY or BUSY does.
+    void StopAnsweringAfter(unsigned commands, ScsiReply reply);
     std::vector<ScsiCommand> Commands() const;
 
 protected:
@@ -95,6 +100,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<ScsiReply> m_replies;
     std::map<std::uint8_t, std::pair<unsigned, ScsiReply>> m_nthFailures;
+    std::optional<std::pair<unsigned, ScsiReply>> m_stopped;  // commands still answered, then the reply
     std::vector<ScsiCommand> m_commands;
 };
 

@@ -189,6 +189,12 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     return controller;
 }
 
+std::shared_ptr<Device> SimulatedArrayControllers::Node(const std::string& pciAddress) const
+{
+    const auto found = m_nodes.find(pciAddress);
+    return found == m_nodes.end() ? nullptr : found->second;
+}
+
 std::shared_ptr<RaidDriverDevice> SimulatedArrayControllers::Driver(const std::string& pciAddress) const
 {
     const auto found = m_nodes.find(pciAddress);

@@ -138,6 +138,9 @@ public:
     // added): its targets answer the pass-through records sent to drives
     // behind the controller, by their LUN.
     std::shared_ptr<RaidDriverDevice> Driver(const std::string& pciAddress) const;
+    // The node of the adapter at that PCI address (null when none was
+    // added), to make it vanish.
+    std::shared_ptr<Device> Node(const std::string& pciAddress) const;
 
     // How many times the driver of the adapter at that PCI address was asked
     // to rescan for logical drives (0 for an address not added).

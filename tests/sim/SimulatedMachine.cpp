@@ -558,7 +558,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             checkKeys(item,
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
-                       "tapes", "generate", "failed", "nodeGone", "faults", "console", "hbaFirmwareRevision",
+                       "tapes", "generate", "failed", "nodeGone", "faults", "stopsAnswering", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
                        "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
                        "firmwareActivation", "identify"},
@@ -700,8 +700,24 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 const BmicKey key{static_cast<std::uint8_t>(number(fault.at("opcode"))),
                                   static_cast<std::uint32_t>(numberOr(fault, "parameter", 0)),
                                   static_cast<std::uint16_t>(numberOr(fault, "index", 0))};
+                if (text(fault, "kind") == "nodeGone") {
+                    // The node vanishes when the command reaches it.
+                    std::weak_ptr<Device> const node = m_arrayControllers.Node(description.pciAddress);
+                    controller->SetKeyHook(key, [node] {
+                        if (const std::shared_ptr<Device> gone = node.lock()) {
+                            gone->Vanish();
+                        }
+                    });
+                    continue;
+                }
                 controller->FailAnswer(key, static_cast<unsigned>(numberOr(fault, "times", 0)),
                                        faultReply(text(fault, "kind"), numberOr(fault, "size", 512)));
+            }
+            if (item.contains("stopsAnswering")) {
+                const Json& stop = item.at("stopsAnswering");
+                checkKeys(stop, {"after", "kind", "size"}, "stopsAnswering");
+                controller->StopAnsweringAfter(static_cast<unsigned>(number(stop.at("after"))),
+                                               faultReply(text(stop, "kind"), numberOr(stop, "size", 512)));
             }
             if (item.value("nodeGone", false)) {
                 // The sysfs entry stays; its node no longer leads to a device.

@@ -49,13 +49,17 @@
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
 //     "nodeGone": false,      // the controller's node is gone (opening it fails)
+//     "stopsAnswering": { "after": 1, "kind": "notReady", "size": 512 },
+//                             // after that many commands every command answers as the fault kind says
 //     "featurePages": [ { "page": 5, "subpage": 1, "body": [27, 0], "length": 2 (default: the body's) } ],
 //                             // answered by the feature-pages command (61h), which the identify data announce
 //     "power": { "boardPower": 25, "operational": 4, "configured": 2, "warnings": "0x06",
 //                "thresholds": 0, "default": 4 },  // EDh and EEh answers
 //     "faults": [ { "opcode": "0x12", "parameter": 0, "index": 0, "times": 0 (every time),
 //                   "size": 512 (of a garbage answer),
-//                   "kind": "busy" | "unitAttention" | "notReady" | "short" | "garbage" | "flashError" } ]
+//                   "kind": "busy" | "unitAttention" | "notReady" | "short" | "garbage" | "flashError"
+//                           | "nodeGone" (the node vanishes when the command reaches it: it and every later
+//                             ioctl fail with ENODEV, opens with ENOENT) } ]
 //   } ],
 //   "hostAdapters": [ { "pci": "0000:05:00.0", "device": "0x00a7", "driver": "ahci", "description": "...",
 //       "csmi": false,    // a CSMI adapter (its disks are read as SAS disks)

@@ -184,10 +184,6 @@ TEST_F(AdapterProbesTest, CandidateSerialNumberIsBoundedAndOptional)
     EXPECT_EQ(raid.size(), 3u);
 
     EXPECT_FALSE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_CSMI));
-    fields[DEVICE_INFO_NODE] = "/dev/sg9";
-    fields[DEVICE_INFO_CONTROLLER_STATUS].clear();
-    EXPECT_FALSE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_RAID));
-    EXPECT_EQ(fields[DEVICE_INFO_CONTROLLER_STATUS], "OK");
     EXPECT_EQ(raid.size(), 3u);
 }
 

@@ -158,6 +158,30 @@ TEST(SimulatedPlatform, NodesCarryTheirDeviceNumberAndMknodReachesAttachedDevice
     EXPECT_EQ(static_cast<std::uint32_t>(ENXIO), stale.errorCode());
 }
 
+TEST(SimulatedPlatform, ANodeThatVanishesFailsAsAHotRemovedOneDoes)
+{
+    Sim::SimulatedPlatform sim;
+    auto device = std::make_shared<Sim::Device>();
+    device->ReturnNext(0);
+    device->ReturnNext(0);
+    sim.AddDeviceNode("/dev/sg4", device);
+    Core::SysMod::OpenDeviceNode open("/dev/sg4", false);
+    ASSERT_TRUE(open.isOpen());
+    device->VanishAfter(2);
+    std::uint32_t error = 0;
+    EXPECT_TRUE(Core::SysMod::SendIOCTL(open.descriptor(), 0x2285, nullptr, error, 10));
+    EXPECT_TRUE(Core::SysMod::SendIOCTL(open.descriptor(), 0x2285, nullptr, error, 10));
+    // Gone: the descriptor still open fails at once, without retries; the
+    // node no longer opens.
+    EXPECT_FALSE(Core::SysMod::SendIOCTL(open.descriptor(), 0x2285, nullptr, error, 10));
+    EXPECT_EQ(static_cast<std::uint32_t>(ENODEV), error);
+    EXPECT_EQ(3u, device->RequestCount());
+    EXPECT_TRUE(sim.Sleeps().empty());
+    Core::SysMod::OpenDeviceNode again("/dev/sg4", false);
+    EXPECT_FALSE(again.isOpen());
+    EXPECT_EQ(static_cast<std::uint32_t>(ENOENT), again.errorCode());
+}
+
 TEST(SimulatedPlatform, ScsiDeviceDecodesSgIoVersion3)
 {
     Sim::SimulatedPlatform sim;

@@ -319,29 +319,37 @@ TEST_F(StorageAdapterDiscoveryTest, RaidModesThatListFailedControllers)
               lines.end());
 }
 
-TEST_F(StorageAdapterDiscoveryTest, RaidCandidateWhoseNodeDoesNotOpenIsListedAsOther)
+TEST_F(StorageAdapterDiscoveryTest, RaidCandidateWhoseNodeDoesNotOpenIsListedAsAControllerThatCannotBeUsed)
 {
-    const std::string folder = AddAdapter("0000:0a:00.0", 0xd7a1, 0x0290, 0xd7a1, 0x0e5a, "kvsd", 0,
-                                          {Unit(0, 0x0C, "sg0")});  // no /dev/sg0
+    // No /dev/sg0 at all, and a node that leads to no device.
+    const std::string missing = AddAdapter("0000:0a:00.0", 0xd7a1, 0x0290, 0xd7a1, 0x0e5a, "kvsd", 0,
+                                           {Unit(0, 0x0C, "sg0")});
+    const std::string absent = AddAdapter("0000:0b:00.0", 0xd7a1, 0x0290, 0xd7a1, 0x0e5a, "kvsd", 1,
+                                          {Unit(0, 0x0C, "sg1")});
+    platform.AddDeviceNode("/dev/sg1", nullptr);
     Lists lists;
     lists.Discover(predicate);
-    EXPECT_TRUE(lists.raid.empty());
-    ASSERT_EQ(lists.other.size(), 1u);
-    ExpectFields(*lists.other.begin(), {{0, "D7A10290"},
-                                        {1, "D7A10E5A"},
-                                        {2, "010400"},
-                                        {3, folder},
-                                        {4, "/dev/sg0"},
-                                        {9, "OK"},
-                                        {11, "kvsd"},
-                                        {12, "kvsd"},
-                                        {14, "NO"},
-                                        {15, "00000A0000"},
-                                        {16, folder},
-                                        {17, "Sim Array 9000"},
-                                        {20, "0"},
-                                        {21, "CISS:0000000000000000"},
-                                        {23, "ARRAY_CONTROLLER"}});
+    EXPECT_TRUE(lists.other.empty());
+    ASSERT_EQ(lists.raid.size(), 2u);
+    ExpectFields(*lists.raid.begin(), {{0, "D7A10290"},
+                                       {1, "D7A10E5A"},
+                                       {2, "010400"},
+                                       {3, missing},
+                                       {4, "/dev/sg0"},
+                                       {5, "UNKNOWN"},
+                                       {9, "NODE_OPEN_FAILED:2"},  // ENOENT
+                                       {11, "kvsd"},
+                                       {12, "kvsd"},
+                                       {14, "NO"},
+                                       {15, "00000a00.0"},
+                                       {16, missing},
+                                       {17, "Sim Array 9000"},
+                                       {20, "0"},
+                                       {21, "CISS:0000000000000000"},
+                                       {23, "ARRAY_CONTROLLER"}});
+    const std::string second = *std::next(lists.raid.begin());
+    EXPECT_EQ(Field(second, DEVICE_INFO_BASE_ID), absent);
+    EXPECT_EQ(Field(second, DEVICE_INFO_CONTROLLER_STATUS), "NODE_OPEN_FAILED:6");  // ENXIO
 }
 
 TEST_F(StorageAdapterDiscoveryTest, CsmiAdaptersArePairedByPciAddress)

@@ -507,6 +507,14 @@ void EmptyCacheFor(const std::string& handle)
     }
 }
 
+void ForgetBMICRead(const std::string& handle, const BMICRequest& request)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (_CACHE_STATE* state = StateFor(handle)) {
+        state->bmicReadCache.erase(MAKE_BMIC_KEY(request));
+    }
+}
+
 bool GetCacheHasContentsForDevice(const std::string& handle)
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);

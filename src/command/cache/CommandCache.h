@@ -256,6 +256,10 @@ void SetCacheStateFor(const std::string& handle, bool enabled);
 void ClearCacheContentsForDevice(const std::string& handle);
 // Empties an existing state's read caches and lists; the flag stays.
 void EmptyCacheFor(const std::string& handle);
+// Forgets the stored controller read of the request's key, if there is one:
+// a read whose answer holds nothing to keep (the empty logical drive numbers
+// a scan passes over), so the cache holds what the devices present answer.
+void ForgetBMICRead(const std::string& handle, const Interface::SysMod::Command::BMICRequest& request);
 // True when an existing state holds a stored read (the lists do not count).
 bool GetCacheHasContentsForDevice(const std::string& handle);
 // Empties the adapter lists and marks them not filled.

@@ -46,3 +46,16 @@ void BMICForwardDevice::WriteSizeToCacheFor(std::uint8_t const& opcode, std::uin
         return 0;
     });
 }
+
+std::string BMICForwardDevice::readinessKey() const
+{
+    return ToParent(std::string(), [](BMICDevice& parent) { return parent.readinessKey(); });
+}
+
+void BMICForwardDevice::forgetAnswer(BmicCommand const& command) const
+{
+    ToParent(0, [&](BMICDevice& parent) {
+        parent.forgetAnswer(command);
+        return 0;
+    });
+}

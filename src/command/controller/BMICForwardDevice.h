@@ -13,8 +13,8 @@
 // It only works as a base of a Core::Device class. When the object is not
 // part of a device, the device has no parent, or the parent takes no
 // controller commands, nothing is sent: the unit counts and read sizes are
-// 0, sendBMICCommand is false (the command untouched) and
-// WriteSizeToCacheFor records nothing.
+// 0, sendBMICCommand is false (the command untouched), the readiness key is
+// empty and WriteSizeToCacheFor records nothing.
 class BMICForwardDevice : public BMICDevice {
 public:
     BMICForwardDevice() = default;
@@ -25,6 +25,9 @@ public:
     bool sendBMICCommand(BmicCommand& command) const override;
     std::uint32_t readSizeFromCacheFor(std::uint8_t const& opcode) override;
     void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) override;
+    // The key of the controller above; empty without one.
+    std::string readinessKey() const override;
+    void forgetAnswer(BmicCommand const& command) const override;
 
 private:
     // Runs `forward` on the parent's controller-command sender and returns

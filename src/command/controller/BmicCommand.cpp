@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "command/DeviceReadiness.h"
 #include "common/DebugLogger.h"
 #include "sysmod/Platform.h"
 
@@ -59,6 +60,8 @@ bool BmicCommand::operator()(BMICDevice& device)
     m_request.timeout = m_timeout;
 
     PreProcessCommand();
+    DeviceReadiness::Unit unit = AddressedUnit();
+    unit.controller = device.readinessKey();
     bool lastResult = false;
     unsigned sends = 0;
     for (;;) {
@@ -75,11 +78,16 @@ bool BmicCommand::operator()(BMICDevice& device)
         ++sends;
         if (!isRetryable() || m_maxRetries == 0)
             break;
+        // A device that has spent its window gets no pause: this answer stands.
+        if (!DeviceReadiness::TakePause(unit))
+            break;
         Common::DebugLogger::LogCommand("BMIC COMMAND RETRY");
         Core::SysMod::Platform::Current().Sleep(RETRY_DELAY_MILLISECONDS);
         if (sends > m_maxRetries)
             break;
     }
+    if (m_maxRetries != 0)
+        DeviceReadiness::EndOfRetries(unit, isRetryable(), returnedSense(m_request));
     PostProcessCommand();
 
     bool result;

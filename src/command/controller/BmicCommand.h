@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "command/DeviceReadiness.h"
 #include "command/controller/BMICDevice.h"
 #include "command/scsi/SCSIStatus.h"
 #include "sysmod/CommandRequests.h"
@@ -39,6 +40,9 @@ public:
     // attention, or with ASC 04h and sense key 2 or 5, is sent again, up to
     // NumMaxRetries() more times, each retryable answer followed by the log
     // line "BMIC COMMAND RETRY" and a 2000 ms pause through the system seam.
+    // The pauses come out of the addressed device's retry window
+    // (command/DeviceReadiness.h): once it is spent the answer stands
+    // without a pause, and a command that ends so makes the device not ready.
     // False after a transport failure (the low-level status is kept and the
     // status is no longer valid); when the request reports command status
     // and SCSI status 0, the last send's result; otherwise true exactly for
@@ -56,6 +60,12 @@ public:
     void SetTimeout(std::uint32_t timeout) { m_timeout = timeout; }
     void SetNumMaxRetries(std::uint8_t retries) { m_maxRetries = retries; }
     std::uint8_t NumMaxRetries() const { return m_maxRetries; }
+
+    // The device behind the controller that the command is about, whose
+    // retry window its pauses come out of (the controller key left empty:
+    // the sender gives it): the controller itself, unless a drive's command
+    // says otherwise.
+    virtual DeviceReadiness::Unit AddressedUnit() const { return {}; }
 
     // The bytes the last send's answer brought into the buffer (0 when it
     // was refused or failed on the transport).

@@ -5,6 +5,7 @@
 #include "command/controller/BmicCommand.h"
 #include "command/cache/CommandCache.h"
 #include "command/SenderProfiling.h"
+#include "sysmod/DeviceInfo.h"
 
 namespace {
 constexpr int LOG_CONTROLLER_COMMANDS = 0x10;
@@ -48,4 +49,14 @@ void ConcreteBMICDevice::WriteSizeToCacheFor(std::uint8_t const& opcode, std::ui
 {
     std::lock_guard<std::mutex> lock(m_readSizesMutex);
     m_readSizes[opcode] = size;
+}
+
+std::string ConcreteBMICDevice::readinessKey() const
+{
+    return Core::SysMod::getDeviceUniqueKey(m_handle);
+}
+
+void ConcreteBMICDevice::forgetAnswer(BmicCommand const& command) const
+{
+    ForgetBMICRead(m_handle, command.Request());
 }

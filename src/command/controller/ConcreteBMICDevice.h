@@ -33,6 +33,9 @@ public:
     std::uint32_t readSizeFromCacheFor(std::uint8_t const& opcode) override;
     // Records the size, replacing an earlier one.
     void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) override;
+    // The handle's unique key (its Device Base ID field).
+    std::string readinessKey() const override;
+    void forgetAnswer(BmicCommand const& command) const override;
 
     std::string handle() const { return m_handle; }
 

@@ -38,6 +38,10 @@ public:
     std::uint32_t TransferLengthOverride() const { return m_transferLengthOverride; }
     void SetTransferLengthOverride(std::uint32_t value) { m_transferLengthOverride = value; }
     EnTransferType TransferType() const { return m_transferType; }
+    DeviceReadiness::Unit AddressedUnit() const override
+    {
+        return {std::string(), DeviceReadiness::Unit::Kind::LogicalDrive, m_logicalDriveNumber};
+    }
 
 protected:
     LogicalDriveCommand(std::uint16_t logicalDriveNumber, std::uint32_t transferLengthOverride, Buffer const& buffer,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/controller/SenseControllerCommand.h"
 #include "command/controller/SetControllerCommand.h"
@@ -15,12 +16,20 @@ class SensePhysicalDriveCommand : public SenseControllerCommand<Trait> {
 public:
     explicit SensePhysicalDriveCommand(std::uint16_t driveIndex)
         : SenseControllerCommand<Trait>(static_cast<std::uint32_t>(driveIndex) << 24,
-                                        static_cast<std::uint8_t>(driveIndex >> 8))
+                                        static_cast<std::uint8_t>(driveIndex >> 8)),
+          m_driveIndex(driveIndex)
     {
     }
     ~SensePhysicalDriveCommand() override = default;
 
     bool sendCommand(BMICDevice& device) override { return ControllerCommand<Trait>::sendCommand(device); }
+    DeviceReadiness::Unit AddressedUnit() const override
+    {
+        return {std::string(), DeviceReadiness::Unit::Kind::PhysicalDrive, m_driveIndex};
+    }
+
+private:
+    std::uint16_t m_driveIndex;
 };
 
 template <class Trait, bool Flag>
@@ -30,7 +39,8 @@ public:
 
     SetPhysicalDriveCommand(std::uint16_t driveIndex, Buffer const& payload)
         : SetControllerCommand<Trait>(payload, static_cast<std::uint32_t>(driveIndex) << 24,
-                                      static_cast<std::uint8_t>(driveIndex >> 8))
+                                      static_cast<std::uint8_t>(driveIndex >> 8)),
+          m_driveIndex(driveIndex)
     {
     }
     SetPhysicalDriveCommand(std::uint16_t driveIndex, void const* payload, std::uint64_t byteSize)
@@ -40,4 +50,11 @@ public:
     ~SetPhysicalDriveCommand() override = default;
 
     bool sendCommand(BMICDevice& device) override { return ControllerCommand<Trait>::sendCommand(device); }
+    DeviceReadiness::Unit AddressedUnit() const override
+    {
+        return {std::string(), DeviceReadiness::Unit::Kind::PhysicalDrive, m_driveIndex};
+    }
+
+private:
+    std::uint16_t m_driveIndex;
 };

@@ -77,6 +77,31 @@ Core::OperationReturn readLog(DevicePtr const& controller, OperationPtr const& o
     return controller->perform(operation);
 }
 
+// One line for a log read that failed: what was not read, the result's
+// status and the failed command's details it carries.
+std::string logReadFailure(char const* what, Core::OperationReturn const& result)
+{
+    namespace Result = Interface::MIRTMod::OperationReturn;
+    struct Detail {
+        char const* name;
+        char const* label;
+    };
+    static constexpr Detail details[] = {
+        {Result::ATTR_NAME_LOW_LEVEL_STATUS, "low-level status"}, {Result::ATTR_NAME_SCSI_COMMAND_STATUS, "command status"},
+        {Result::ATTR_NAME_SCSI_STATUS, "SCSI status"},           {Result::ATTR_NAME_SCSI_SENSE_KEY, "sense key"},
+        {Result::ATTR_NAME_SCSI_ASC, "ASC"},                      {Result::ATTR_NAME_SCSI_ASCQ, "ASCQ"},
+    };
+    std::string line = std::string(what) + " not read: " + result.getValueFor(Result::ATTR_NAME_STATUS);
+    char const* separator = " (";
+    for (Detail const& detail : details) {
+        if (result.hasAttribute(detail.name)) {
+            line += std::string(separator) + detail.label + " " + result.getValueFor(detail.name);
+            separator = ", ";
+        }
+    }
+    return line + (*separator == ',' ? ")" : "") + "\r\n";
+}
+
 std::string hex2(unsigned value)
 {
     char text[16];
@@ -210,8 +235,13 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
     if (!operation) {
         return;
     }
+    // The reads that failed, so the archive says what it lacks.
+    std::string failures;
     Core::OperationReturn const crash =
         readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP);
+    if (!crash) {
+        failures += logReadFailure("Last crash dump", crash);
+    }
     if (crash && crash.hasAttribute(Logs::ATTR_NAME_DEBUG_LOG_SIZE)) {
         unsigned long long const size = Conversion::toNumber<unsigned long long>(crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_SIZE));
         std::string const bytes = crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_TEXT);
@@ -223,6 +253,9 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
     }
     if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_DEBUG_TOKEN_SUPPORTED)) {
         Core::OperationReturn const token = readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_DEBUG_TOKEN);
+        if (!token) {
+            failures += logReadFailure("Debug token", token);
+        }
         if (token && token.hasAttribute(Logs::ATTR_NAME_DEBUG_TOKEN)) {
             addMember("DebugToken_" + tag + ".txt", token.getValueFor(Logs::ATTR_NAME_DEBUG_TOKEN), time, checksums);
         }
@@ -230,11 +263,17 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
     if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_PERSISTENT_EVENT_LOG_SUPPORTED)) {
         Core::OperationReturn const events =
             readLog(controller, operation, Logs::ATTR_VALUE_LOG_TYPE_PERSISTENT_EVENT_LOG);
+        if (!events) {
+            failures += logReadFailure("Persistent event log", events);
+        }
         if (events && events.hasAttribute(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)) {
             addMember("PersistentEventLog_" + tag + ".txt",
                       PersistentEventLogText(events.getValueFor(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)), time,
                       checksums);
         }
+    }
+    if (!failures.empty()) {
+        addMember("LogReadFailures_" + tag + ".txt", failures, time, checksums);
     }
     operation->ClearArgumentList();
 }

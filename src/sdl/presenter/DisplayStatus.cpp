@@ -147,6 +147,7 @@ void CKVRPresenter::displayStatus(DevicePtr device, TextMap& messages)
             break;
         }
     }
+    StatusRules::deviceReadinessStatus(device, pushed);
     pushed.writeTo(messages);
 }
 

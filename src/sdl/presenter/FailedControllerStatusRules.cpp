@@ -1,5 +1,6 @@
 // Status messages of a controller that discovery found but cannot use.
 
+#include <cstring>
 #include <string>
 
 #include "common/Conversion.h"
@@ -52,6 +53,19 @@ std::string lockupMessage(Core::Device const& controller)
                      "service.";
 }
 
+// The node and why it does not open, as the system words the errno.
+std::string nodeMessage(Core::Device const& controller)
+{
+    std::string const node = controller.getValueFor(FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE);
+    std::string const error = controller.getValueFor(FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_NODE_ERROR);
+    std::string reason = "error " + error;
+    if (char const* const description = strerrordesc_np(Conversion::toNumber<int>(error))) {
+        reason = std::string(description) + " (" + reason + ")";
+    }
+    return "Controller device node error. The controller's device node " + node + " cannot be opened: " + reason +
+           ". Check that the controller's driver is loaded and its device node exists, then run the report again.";
+}
+
 } // namespace
 
 // Exactly one critical message; a status without a row gives the empty text.
@@ -60,6 +74,8 @@ void failedArrayControllerStatus(DevicePtr const& controller, StatusMessages& me
     std::string const status = controller->getValueFor(AC::ATTR_NAME_STATUS);
     if (status == AC::ATTR_VALUE_STATUS_LOCKED_UP) {
         messages.pushStatusMessage(KVR_STATUS_CRITICAL, lockupMessage(*controller));
+    } else if (status == AC::ATTR_VALUE_STATUS_NODE_OPEN_FAILED) {
+        messages.pushStatusMessage(KVR_STATUS_CRITICAL, nodeMessage(*controller));
     } else if (!pushFirstMatch(messages, status, failureRows)) {
         messages.pushStatusMessage(KVR_STATUS_CRITICAL, "");
     }

@@ -109,27 +109,49 @@ void publishExpansionAbilities(Schema::ArrayController& controller, _IDENTIFY_CO
     publishFlag(controller, AC::ATTR_NAME_SENSE_SUPPORT_VOLUME_EXTENSION, bit(flags, 3));
 }
 
-// False (and the controller marked) when an existing logical drive was
-// written by a configuration layout newer than this program knows.
-bool configurationLayoutsKnown(Schema::ArrayController& controller, unsigned short logicalDriveCount)
+// Hands `visit(number, configuration)` the configured logical drives (a
+// configuration that names drives), by ascending number, until `count` of
+// them have been met or `visit` answers false. A number whose configuration
+// read fails is skipped. The scan stops at the controller's logical unit
+// count, but mostly long before it: once the answers have shown the
+// configured drives, a controller claiming far more units than it has costs
+// no further read; and the command cache forgets the answers of the numbers
+// that hold none.
+template <class Visit>
+void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned short count, Visit visit)
 {
     unsigned seen = 0;
-    for (unsigned number = 0; number < controller.maxLogicalUnits() && seen < logicalDriveCount; ++number) {
-        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> command(static_cast<std::uint16_t>(number));
+    for (unsigned number = 0; number < controller.maxLogicalUnits() && seen < count; ++number) {
+        auto const drive = static_cast<std::uint16_t>(number);
+        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> command(drive);
         if (!command(controller)) {
             continue;
         }
         _LOGICAL_DRIVE_CONFIG const config = structureOf(command.buffer());
         if (config.wAssignedDrives == 0) {
+            controller.forgetAnswer(command);
             continue;
         }
         ++seen;
-        if (config.bTVKScratchPadConfigModMajorVer > NEWEST_KNOWN_CONFIGURATION_LAYOUT) {
-            controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
-            return false;
+        if (!visit(drive, config)) {
+            return;
         }
     }
-    return true;
+}
+
+// False (and the controller marked) when an existing logical drive was
+// written by a configuration layout newer than this program knows.
+bool configurationLayoutsKnown(Schema::ArrayController& controller, unsigned short logicalDriveCount)
+{
+    bool known = true;
+    forEachConfiguredLogicalDrive(controller, logicalDriveCount, [&](std::uint16_t, _LOGICAL_DRIVE_CONFIG const& config) {
+        known = config.bTVKScratchPadConfigModMajorVer <= NEWEST_KNOWN_CONFIGURATION_LAYOUT;
+        return known;
+    });
+    if (!known) {
+        controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
+    }
+    return known;
 }
 
 // Everything the visit does for a controller of a known family, up to the
@@ -364,15 +386,14 @@ void ReadArrayControllerInfo::checkForAbnormalLogicalDriveStatus(Schema::ArrayCo
 {
     controller.Clear(AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE);
     bool abnormal = false;
-    if (logicalDriveCount != 0) {
-        for (unsigned number = 0; number < controller.maxLogicalUnits() && !abnormal; ++number) {
-            SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> command(static_cast<std::uint16_t>(number));
-            if (command(controller)) {
-                std::uint8_t const status = structureOf(command.buffer()).bUnitStatus;
-                abnormal = status == WRONG_DRIVE_REPLACED || status == DRIVE_IMPROPERLY_CONNECTED;
-            }
+    forEachConfiguredLogicalDrive(controller, logicalDriveCount, [&](std::uint16_t number, _LOGICAL_DRIVE_CONFIG const&) {
+        SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> command(number);
+        if (command(controller)) {
+            std::uint8_t const status = structureOf(command.buffer()).bUnitStatus;
+            abnormal = status == WRONG_DRIVE_REPLACED || status == DRIVE_IMPROPERLY_CONNECTED;
         }
-    }
+        return !abnormal;
+    });
     std::uint16_t const flags = structureOf(identify).wYetMoreSwappedCableFlags;
     if (abnormal || bit(flags, 11) || bit(flags, 12)) {
         publishFlag(controller, AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE, true);

@@ -64,12 +64,15 @@ public:
     // The device of an adapter whose status is not "OK" (or whose identify
     // failed): a failed controller with ATTR_NAME_STATUS chosen by the
     // status text ("FAILED_COMMUNICATION", "OFFLINE", "POWEROFF",
-    // "BAD_DRIVER", "MISSING_NODE", any text beginning "FAILED" as locked
+    // "BAD_DRIVER", "MISSING_NODE", any text beginning "NODE_OPEN_FAILED" as
+    // a node that does not open, any text beginning "FAILED" as locked
     // up, anything else unknown). A locked-up controller whose status reads
     // "FAILED", a separator and at most eight hexadecimal digits also gets
     // ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE, the digits' value in
     // decimal (digits read from the right up to the first other character);
-    // a longer code gives none.
+    // a longer code gives none. A controller whose node does not open gets
+    // the node and the errno after the status text's ":"
+    // (ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE, _NODE_ERROR).
     static Core::Device* newFailedArrayController(Adapter const& adapter);
 
     // Publishes, in this order and only non-empty values, the driver

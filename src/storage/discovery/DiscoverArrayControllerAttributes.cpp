@@ -12,6 +12,7 @@
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "sysmod/StorageAdapterDiscovery.h"
 
 namespace Operations {
 
@@ -34,6 +35,7 @@ FailedStatusRow const failedStatusRows[] = {
     {"POWEROFF", false, AC::ATTR_VALUE_STATUS_POWEROFF},
     {"BAD_DRIVER", false, AC::ATTR_VALUE_STATUS_SYS_PQI_DRIVER_CONFLICT},
     {"MISSING_NODE", false, AC::ATTR_VALUE_STATUS_MISSING_NODE},
+    {Interface::SysMod::Discovery::NODE_OPEN_FAILED_STATUS, true, AC::ATTR_VALUE_STATUS_NODE_OPEN_FAILED},
     {"FAILED", true, AC::ATTR_VALUE_STATUS_LOCKED_UP},
 };
 
@@ -89,6 +91,13 @@ Core::Device* DiscoverArrayController::newFailedArrayController(Adapter const& a
         reported.size() > 6) {
         // "FAILED", one separator, then the code.
         publish(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE, decimalOfHex(reported.substr(7)));
+    }
+    if (std::string(status) == AC::ATTR_VALUE_STATUS_NODE_OPEN_FAILED) {
+        // The status text, one separator, then the errno.
+        std::size_t const separator = reported.find(':');
+        publish(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE, adapter.fields[DEVICE_INFO_NODE]);
+        publish(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_NODE_ERROR,
+                separator == std::string::npos ? std::string() : reported.substr(separator + 1));
     }
     return controller;
 }

@@ -28,7 +28,9 @@ inline std::uint32_t configuredLogicalDrives(Common::copy_ptr<_IDENTIFY_CONTROLL
 
 // Reads the configuration (50h) and then the status (12h) of logical drive
 // 0, 1, ... and hands both to `take(number, configuration, status)`, which
-// answers whether a logical drive was found at that number. Goes on while
+// answers whether a logical drive was found at that number (the command
+// cache forgets both answers where none was, so a controller claiming far
+// more logical drives than it holds costs reads, not memory). Goes on while
 // `result` is success, the number is below the controller's logical unit
 // count and fewer than the configured number have been found.
 // A failed configuration read (its failure left in `result`), or a failure
@@ -59,6 +61,10 @@ bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER
         }
         if (take(drive, configuration, statusRead ? &status : nullptr)) {
             ++found;
+        } else {
+            // Nothing found there: the cache keeps no copy of what it answered.
+            bmic.forgetAnswer(configuration);
+            bmic.forgetAnswer(status);
         }
     }
     if (!result) {

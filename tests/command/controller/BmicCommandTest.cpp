@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/ControllerFixture.h"
+#include "command/DeviceReadiness.h"
 #include "sim/LogCapture.h"
+#include "command/controller/LogicalDriveCommand.h"
 #include "command/controller/NoTransferControllerCommand.h"
+#include "command/controller/PhysicalDriveCommand.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "sim/SimulatedPlatform.h"
 
@@ -298,3 +303,113 @@ TEST_F(BmicCommandRun, RequestCarriesTimeoutAndSenseOnlyDuringTheRun)
 }
 
 }  // namespace
+
+// ---- The devices' retry windows ---------------------------------------------
+
+class RetryWindow : public BmicCommandRun {
+protected:
+    using Unit = DeviceReadiness::Unit;
+
+    void SetUp() override
+    {
+        DeviceReadiness::ResetDeviceReadiness();
+        device.SetReadinessKey(KEY);
+    }
+    void TearDown() override { DeviceReadiness::ResetDeviceReadiness(); }
+
+    // Sends the command once more, counting only what this send cost.
+    template <class Command>
+    std::pair<std::size_t, std::size_t> sendsAndPauses(Command& command, bool expected)
+    {
+        device.ClearCalls();
+        platform.ClearSleeps();
+        EXPECT_EQ(expected, command(device));
+        return {device.Calls().size(), platform.Sleeps().size()};
+    }
+
+    static std::uint8_t keyOf(std::optional<SenseFields> const& sense) { return sense ? sense->senseKey : 0xFF; }
+
+    static constexpr char KEY[] = "/sys/devices/pci0000:00/0000:00:03.0";
+    static constexpr Sim::BmicKey DRIVE_1_IDENTIFY{0x15, 0x01000000, 0};
+    static constexpr Sim::BmicKey DRIVE_2_IDENTIFY{0x15, 0x02000000, 0};
+    Unit const controllerUnit{KEY, Unit::Kind::Controller, 0};
+    Unit const drive1{KEY, Unit::Kind::PhysicalDrive, 1};
+    Unit const drive2{KEY, Unit::Kind::PhysicalDrive, 2};
+};
+
+TEST_F(RetryWindow, ADeviceThatNeverBecomesReadyWaitsOneWindowThenEachCommandIsSentOnce)
+{
+    device.FailNextWithSense(200, 0x02, 0x04, 0x01);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(command, false));
+    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, false));
+        // The answer of the one send stands.
+        EXPECT_EQ(0x02, command.bSenseKey());
+        EXPECT_EQ(0x04, command.bASC());
+        EXPECT_EQ(0x01, command.bASCQ());
+    }
+    // Without a key (a sender that keeps no window) every command retries.
+    device.SetReadinessKey("");
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(command, false));
+    // A new report operation gives a new window.
+    device.SetReadinessKey(KEY);
+    DeviceReadiness::ResetDeviceReadiness();
+    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(command, false));
+}
+
+TEST_F(RetryWindow, TheWindowIsSharedByEveryCommandToTheDevice)
+{
+    // Ready after 40 pauses: the next wait has the 21 left.
+    device.FailNextWithSense(40, 0x06, 0x29, 0x00);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{41, 40}), sendsAndPauses(command, true));
+    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
+    device.FailNextWithSense(100, 0x02, 0x04, 0x01);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{22, 21}), sendsAndPauses(command, false));
+    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, false));
+    // A command of no retries takes nothing from a window and spends none.
+    DeviceReadiness::ResetDeviceReadiness();
+    command.SetNumMaxRetries(0);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, false));
+    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
+}
+
+TEST_F(RetryWindow, EachDriveHasAWindowOfItsOwnAndAControllerNotReadyLeavesThemNone)
+{
+    device.controller().FailAnswer(DRIVE_1_IDENTIFY, 0, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> first(1);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(first, false));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(first, false));
+    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(drive1)));
+
+    // The other drive and the controller still wait for a unit attention.
+    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 1, Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{2, 1}), sendsAndPauses(second, true));
+    device.FailNextWithSense(1, 0x06, 0x29, 0x00);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> controllerCommand;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{2, 1}), sendsAndPauses(controllerCommand, true));
+    EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
+    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
+
+    // A logical drive's window is its own too.
+    device.FailNextWithSense(61, 0x02, 0x04, 0x01);
+    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> logical(1);
+    EXPECT_FALSE(logical(device));
+    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(Unit{KEY, Unit::Kind::LogicalDrive, 1})));
+    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
+
+    // Once the controller is not ready (the 60 pauses its unit attention
+    // left), nothing behind it waits.
+    device.FailNextWithSense(61, 0x02, 0x04, 0x01);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(controllerCommand, false));
+    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 1, Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(second, false));
+    // The drive itself is not the one recorded.
+    EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
+    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
+}

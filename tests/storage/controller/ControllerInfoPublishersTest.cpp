@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -459,29 +460,39 @@ TEST(ControllerInfoPublishers, DisabledConfigurationStatus)
 
 TEST(ControllerInfoPublishers, AbnormalLogicalDrives)
 {
+    // The scan visits the configured logical drives (a configuration that
+    // names drives) until the identify data's count of them is met; numbers
+    // without one cost one configuration read, and none beyond the count.
     std::string const name = AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE;
     struct Case {
         char const* what;
         unsigned short count;
+        std::set<std::uint16_t> configured;               // 50h answers that name a drive
         std::map<std::uint16_t, std::uint8_t> statuses;  // 12h answers; unlisted drives fail
         std::uint16_t flags;                              // wYetMoreSwappedCableFlags
         bool abnormal;
+        unsigned configurationReads;
         unsigned statusReads;
     };
+    std::set<std::uint16_t> const all = {0, 1, 2, 3};
     Case const cases[] = {
-        {"no logical drives: flags only", 0, {{0, 6}}, 0x0000, false, 0},
-        {"no logical drives, bit 11", 0, {}, 0x0800, true, 0},
-        {"no logical drives, bit 12", 0, {}, 0x1000, true, 0},
-        {"wrong drive replaced stops the scan", 2, {{0, 0}, {1, 6}, {2, 7}, {3, 0}}, 0x0000, true, 2},
-        {"improperly connected after a failed read", 1, {{1, 7}}, 0x0000, true, 2},
-        {"every drive normal: scans to the controller's limit", 1, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 0x0000, false,
-         4},
+        {"no logical drives: flags only", 0, all, {{0, 6}}, 0x0000, false, 0, 0},
+        {"no logical drives, bit 11", 0, all, {}, 0x0800, true, 0, 0},
+        {"no logical drives, bit 12", 0, all, {}, 0x1000, true, 0, 0},
+        {"wrong drive replaced stops the scan", 3, all, {{0, 0}, {1, 6}, {2, 7}, {3, 0}}, 0x0000, true, 2, 2},
+        {"improperly connected after a failed read", 2, all, {{1, 7}}, 0x0000, true, 2, 2},
+        {"numbers without a configured drive are passed over", 1, {2}, {{0, 6}, {1, 6}, {2, 7}}, 0x0000, true, 3, 1},
+        {"every drive normal: the count ends the scan", 2, all, {{0, 1}, {1, 2}, {2, 6}, {3, 7}}, 0x0000, false, 2, 2},
+        {"a count above the drives there: the controller's limit", 3, {1}, {{1, 0}}, 0x0000, false, 4, 1},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         ControllerOnSimulator bench;  // 4 logical units
         bench.put(name, flag(name, true));
         for (std::uint16_t number = 0; number < 4; ++number) {
+            std::vector<std::uint8_t> configuration(1024, 0);
+            configuration[10] = c.configured.count(number) != 0 ? 1 : 0;  // wAssignedDrives
+            bench.sim->SetAnswer(Sim::BmicKey{0x50, 0, number}, configuration);
             auto const found = c.statuses.find(number);
             if (found == c.statuses.end()) {
                 bench.sim->FailAnswer(Sim::BmicKey{0x12, 0, number});
@@ -494,6 +505,7 @@ TEST(ControllerInfoPublishers, AbnormalLogicalDrives)
         bench.operation.checkForAbnormalLogicalDriveStatus(*bench.controller, Identify().put(234, c.flags, 2).buffer(),
                                                            c.count);
         EXPECT_EQ(bench.value(name), c.abnormal ? flag(name, true) : ABSENT);
+        EXPECT_EQ(bench.count(0x50), c.configurationReads);
         EXPECT_EQ(bench.count(0x12), c.statusReads);
     }
 }

@@ -126,7 +126,9 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
     };
     Case const cases[] = {
         {"healthy, three logical drives", threeDrives, "", std::nullopt, "", true,
-         {"11", "12:0", "12:1", "12:2", "12:3", "50:0", "50:1", "50:2", "80", "66", "C1", "C1", "64", "70", "72", "80"}, {},
+         {"11", "50:0", "12:0", "50:1", "12:1", "50:2", "12:2", "50:0", "50:1", "50:2", "80", "66", "C1", "C1", "64", "70",
+          "72", "80"},
+         {},
          {{AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PLINDOR},
           {AC::ATTR_NAME_CONTROLLER_OEM_ID, AC::ATTR_VALUE_CONTROLLER_OEM_ID_VUZ},
           {AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_VELA_ARRAY},
@@ -142,7 +144,7 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
              d.drives.logicalDrives[1].unitStatus = 7;
          },
          AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8E, std::nullopt, "", true,
-         {"11", "12:0", "12:1", "50:0", "50:1", "50:2", "80", "66", "C1", "C1", "64", "70", "72", "80"}, {},
+         {"11", "50:0", "12:0", "50:1", "12:1", "50:0", "50:1", "50:2", "80", "66", "C1", "C1", "64", "70", "72", "80"}, {},
          {{AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_VELA_HBA},
           {AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE,
            flag(AC::ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE, true)}}},
@@ -198,7 +200,7 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
              d.drives.logicalDrives[1].layoutMajorVersion = 21;
          },
          "", std::nullopt, AC::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION, true,
-         {"11", "12:0", "12:1", "12:2", "12:3", "50:0", "50:1", "80"}},
+         {"11", "50:0", "12:0", "50:1", "12:1", "50:2", "12:2", "50:0", "50:1", "80"}},
         {"subsystem read fails", {}, "", Sim::SENSE_SUBSYSTEM_INFORMATION_KEY, communication, false, {"11", "80", "66", "80"},
          {{cacheOperations, "earlier"}}, {{cacheOperations, "earlier"}}},
         {"cache status read fails", {}, "", Sim::SENSE_CACHE_CONFIG_STATUS_KEY, communication, false,

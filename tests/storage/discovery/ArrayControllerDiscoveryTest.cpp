@@ -154,6 +154,7 @@ TEST(ArrayControllerDiscovery, StatusTextsGiveFailedControllers)
         std::string status;
         std::string expectedStatus;
         std::string lockupCode;
+        std::string nodeError = ABSENT;  // the errno of a node that does not open
     };
     Case const cases[] = {
         {"OFFLINE", AC::ATTR_VALUE_STATUS_OFFLINE, ABSENT},
@@ -167,6 +168,7 @@ TEST(ArrayControllerDiscovery, StatusTextsGiveFailedControllers)
         {"FAILEDX", AC::ATTR_VALUE_STATUS_LOCKED_UP, ABSENT},
         {"FAILED 123456789", AC::ATTR_VALUE_STATUS_LOCKED_UP, ABSENT},  // longer than eight digits
         {"FAILED Z1", AC::ATTR_VALUE_STATUS_LOCKED_UP, "1"},  // the digits at the end
+        {"NODE_OPEN_FAILED:6", AC::ATTR_VALUE_STATUS_NODE_OPEN_FAILED, ABSENT, "6"},
         {"SLEEPY", AC::ATTR_VALUE_STATUS_UNKNOWN, ABSENT},
     };
     for (Case const& c : cases) {
@@ -179,6 +181,9 @@ TEST(ArrayControllerDiscovery, StatusTextsGiveFailedControllers)
         EXPECT_EQ(valueOf(controller, "ATTR_NAME_TYPE"), FAC::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER);
         EXPECT_EQ(valueOf(controller, AC::ATTR_NAME_STATUS), c.expectedStatus);
         EXPECT_EQ(valueOf(controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE), c.lockupCode);
+        EXPECT_EQ(valueOf(controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_NODE_ERROR), c.nodeError);
+        EXPECT_EQ(valueOf(controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE) != ABSENT,
+                  c.nodeError != ABSENT);
         EXPECT_EQ(valueOf(controller, AC::ATTR_NAME_CONTROLLER_NAME), KESH) << "failed controllers carry the attributes too";
     }
 }

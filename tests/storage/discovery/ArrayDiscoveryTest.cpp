@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DriveDiscoveryBench.h"
 #include "DriveDiscoveryTestSupport.h"
 #include "FeatureFlagPages.h"
+#include "command/cache/CommandCache.h"
+#include "command/controller/ConcreteBMICDevice.h"
 #include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
@@ -201,16 +205,49 @@ TEST(ArrayDiscovery, MapLengthsFollowTheControllersUnitCounts)
     }
 }
 
+TEST(ArrayDiscovery, ACountAboveTheLogicalDrivesThereLeavesNoCopiesOfTheEmptyNumbers)
+{
+    // 200 claimed, three there (0, 1, 2) among 64 numbers: after a whole
+    // pass the command cache holds the configuration and status of the
+    // three, of none of the other 61.
+    DriveDiscoveryBench bench;
+    bench.cacheOn();
+    ArrayControllerDescription description = kesh();
+    description.drives.logicalDrives = {ld(0, {0}), ld(1, {1}), ld(2, {2})};
+    description.drives.configuredCount = 0xFF;
+    description.drives.extendedCount = 200;
+    description.maxLogicalUnits = 64;
+    bench.add(description);
+    bench.reenumerate();
+    ASSERT_EQ(bench.arrays().size(), 3u);
+    auto const* controller = dynamic_cast<ConcreteBMICDevice const*>(bench.controllers().front().get());
+    ASSERT_NE(controller, nullptr);
+    std::set<std::uint16_t> kept;
+    {
+        std::lock_guard<std::mutex> const lock(CommandCacheMutex());
+        _CACHE_STATE const* state = EnabledCacheStateFor(controller->handle());
+        ASSERT_NE(state, nullptr);
+        for (auto const& [key, entry] : state->bmicReadCache) {
+            auto const opcode = static_cast<std::uint8_t>(key & 0xFF);
+            if (opcode == 0x50 || opcode == 0x12) {
+                kept.insert(static_cast<std::uint16_t>(key >> 40));
+            }
+        }
+    }
+    EXPECT_EQ(kept, (std::set<std::uint16_t>{0, 1, 2}));
+}
+
 TEST(ArrayDiscovery, CountsStopTheLogicalDriveScan)
 {
     // Array and physical drive discovery each read the logical drives.
     struct Case {
         std::uint16_t count;
         std::uint16_t lastRead;
+        bool lastHoldsADrive;
         std::size_t arrays;
     } const cases[] = {
-        {2, 1, 2},    // two found: the scan stops
-        {200, 7, 3},  // more than exist: it stops at the 8 logical units
+        {2, 1, true, 2},    // two found: the scan stops
+        {200, 7, false, 3},  // more than exist: it stops at the 8 logical units
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.count);
@@ -222,9 +259,11 @@ TEST(ArrayDiscovery, CountsStopTheLogicalDriveScan)
         description.maxLogicalUnits = 8;
         std::shared_ptr<Sim::CissController> const controller = bench.add(description);
         bench.reenumerate();
-        // Array discovery's two reads, and the information read's one.
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead)), 3u);
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), 3u);
+        // Array discovery's two reads, and the information read's: two of
+        // the configuration (its abnormal-state and layout scans), one of the
+        // status where the configuration names drives.
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead)), 4u);
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), c.lastHoldsADrive ? 3u : 2u);
         EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead + 1)), 0u);
         EXPECT_EQ(bench.arrays().size(), c.arrays);
     }

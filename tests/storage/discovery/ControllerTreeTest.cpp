@@ -185,14 +185,16 @@ TEST(ControllerTree, CommandsOfOnePass)
          // R15: discovery's identify reads, one per physical drive (7)
          // from the drive information read, and the array read's two
          // passes over its data drives (2) and then data drives and
-         // spare (3). R12, R50: the array read's one per logical drive. R80: the Kesh controller's I2C
+         // spare (3). R12, R50: the array read's one per logical drive, and
+         // the information read's of the configured ones (none of the other
+         // logical unit numbers). R80: the Kesh controller's I2C
          // information, read for its out-of-band support and information.
          // R11, R64, R66: port discovery once, then the information read of
          // each of the three ports.
-         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 13}, {"R12", 48}, {"R15", 23}, {"R50", 14}, {"R55", 3},
+         {{"12", 2}, {"C2", 4}, {"C3", 22}, {"R10", 2}, {"R11", 13}, {"R12", 18}, {"R15", 23}, {"R50", 16}, {"R55", 3},
           {"R64", 5}, {"R65", 9}, {"R66", 5}, {"R70", 3}, {"R72", 1}, {"R78", 1}, {"R80", 2}, {"R92", 4}, {"RC1", 4}}},
         {true,
-         {{"12", 1}, {"C2", 2}, {"C3", 2}, {"R10", 2}, {"R11", 1}, {"R12", 32}, {"R15", 9}, {"R50", 2}, {"R55", 1},
+         {{"12", 1}, {"C2", 2}, {"C3", 2}, {"R10", 2}, {"R11", 1}, {"R12", 2}, {"R15", 9}, {"R50", 2}, {"R55", 1},
           {"R64", 1}, {"R65", 1}, {"R66", 1}, {"R70", 1}, {"R72", 1}, {"R78", 1}, {"R80", 1}, {"R92", 2}, {"RC1", 1}}},
     };
     for (Case const& c : cases) {

@@ -214,14 +214,16 @@ TEST(PhysicalDriveDiscovery, LogicalDriveScanPassesOverEmptyNumbers)
     description.drives.logicalDrives[1] = fifth;
     std::shared_ptr<Sim::CissController> const controller = bench.add(description);
     // Array discovery is refused in HBA mode, so the reads counted are this
-    // scan's and the information read's: its layout check reads 50h up to the
-    // last configured drive, its drive-status check 12h of every logical unit.
+    // scan's and the information read's: its drive-status and layout checks
+    // each read 50h up to the last configured drive, and the status check
+    // reads 12h of the configured drives only.
     bench.info()[""].push_back(mode(AC::ATTR_VALUE_CONTROLLER_MODE_HBA));
     bench.reenumerate();
     for (std::uint16_t number = 0; number <= 6; ++number) {
         unsigned const scan = number <= 5 ? 1 : 0;
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, number)), scan + (number <= 5 ? 1 : 0)) << number;
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, number)), scan + 1) << number;
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, number)), scan + (number <= 5 ? 2 : 0)) << number;
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, number)), scan + (number == 0 || number == 5 ? 1 : 0))
+            << number;
     }
     EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x55, 5)), 1u);
     EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())), (Lines{"0:0", "1:0", "4:1 active", "5:0 transient", "6:7"}));
@@ -393,10 +395,11 @@ TEST(PhysicalDriveDiscovery, EachCageRepeatsTheControllerReadsUnlessCached)
         // Without the cache: controller discovery's identify, the information
         // read's in both passes, array discovery's reads, and physical drive
         // discovery's on the controller and each cage; the information read
-        // also reads 50h and 12h of every configured logical drive.
+        // also reads 50h of every configured logical drive twice (its
+        // abnormal-state and layout checks) and 12h once.
         EXPECT_EQ(controller->Count(Sim::IDENTIFY_CONTROLLER_KEY), cached ? 1u : 1u + 2u + 1u + 3u);
         for (std::uint8_t const opcode : {0x50, 0x12, 0x55}) {
-            unsigned const informationRead = opcode == 0x55 ? 0u : 1u;
+            unsigned const informationRead = opcode == 0x55 ? 0u : opcode == 0x50 ? 2u : 1u;
             EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(opcode, 1)), cached ? 1u : 1u + 3u + informationRead)
                 << int(opcode);
         }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Every distinct controller command of an e2e machine failing in each way
+# the simulated platform injects, one whole report each
+# (tests/e2e/fault_injection.py; ctest's e2e.FaultInjection runs a sample).
+# Builds the test tree's launcher first (./scripts/run-tests.sh configures
+# the tree). Arguments go to the script: --machine NAME (default array8),
+# --jobs J, --sample N.
+#
+#   scripts/fault-injection.sh [--machine NAME] [--jobs J]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-tests"
+[[ -f "$build/build.ninja" ]] || { echo "fault-injection: run ./scripts/run-tests.sh once first" >&2; exit 2; }
+cmake --build "$build" --target dravix-machine >/dev/null
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+exec python3 "$root/tests/e2e/fault_injection.py" "$build/tests/e2e/dravix-machine" "$root/tests/e2e/machines" "$@"

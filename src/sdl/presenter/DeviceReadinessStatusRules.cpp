@@ -1,0 +1,31 @@
+// The status message of a device that did not become ready within its retry
+// window.
+
+#include <cstdio>
+#include <optional>
+
+#include "command/DeviceReadiness.h"
+#include "command/controller/BmicCommand.h"
+#include "sdl/presenter/KVRPresenter.h"
+#include "sdl/presenter/StatusRules.h"
+#include "storage/DeviceNotReady.h"
+
+namespace TVKSDL_PRIVATE::StatusRules {
+
+void deviceReadinessStatus(DevicePtr const& device, StatusMessages& messages)
+{
+    std::optional<SenseFields> const closing = DeviceNotReady(*device);
+    if (!closing) {
+        return;
+    }
+    unsigned const seconds = DeviceReadiness::WINDOW_PAUSES * BmicCommand::RETRY_DELAY_MILLISECONDS / 1000;
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "Device not ready: it answered that it is not ready yet (sense key %02Xh, ASC %02Xh, ASCQ %02Xh) "
+                  "through its whole retry window of %u seconds. Later commands to it were sent once, without "
+                  "waiting; what they could not read is missing from this report.",
+                  unsigned{closing->senseKey}, unsigned{closing->asc}, unsigned{closing->ascq}, seconds);
+    messages.pushStatusMessage(KVR_STATUS_CRITICAL, text);
+}
+
+} // namespace TVKSDL_PRIVATE::StatusRules
