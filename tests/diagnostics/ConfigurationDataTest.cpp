@@ -51,6 +51,8 @@ struct ConfigurationBench {
         identify[0] = logicalDrives;
         answerIdentify();
         node.bmic->SetReadData(SENSE_STATUS, Bytes(1024, 0));
+        // Logical drive numbers without a configuration of their own name no drive.
+        node.bmic->SetReadData(SENSE_CONFIGURATION, Bytes(1024, 0));
     }
 
     void answerIdentify() { node.bmic->SetReadData(IDENTIFY_CONTROLLER, identify); }

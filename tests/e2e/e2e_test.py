@@ -128,8 +128,8 @@ class Case(unittest.TestCase):
         self.assertEqual(validation.code, 0)
         return contents
 
-    def checkReportArchive(self, name):
-        contents = self.checkArchive(name, REPORT_MEMBERS)
+    def checkReportArchive(self, name, members=REPORT_MEMBERS):
+        contents = self.checkArchive(name, members)
         xml = self.path("KVRReport.xml")
         with open(xml, "wb") as out:
             out.write(contents["KVRReport.xml"])
@@ -1273,8 +1273,11 @@ class Faults(Case):
         run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
         self.assertEqual((run.out, run.code), (HEADER, 0))
         self.assertEqual(self.retryPauses(run), 61)
-        contents = self.checkReportArchive("stops.zip")
+        # Its crash dump could not be read either: the archive says so.
+        contents = self.checkReportArchive("stops.zip",
+                                           REPORT_MEMBERS[:3] + ["LogReadFailures_slot_3.txt"] + REPORT_MEMBERS[3:])
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729"])
+        self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
 
     def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
         def alone(description):

@@ -387,6 +387,7 @@ TEST_F(RetryWindow, EachDriveHasAWindowOfItsOwnAndAControllerNotReadyLeavesThemN
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(drive1)));
 
     // The other drive and the controller still wait for a unit attention.
+    device.controller().SetAnswer(DRIVE_2_IDENTIFY, std::vector<std::uint8_t>(512, 0));
     device.controller().FailAnswer(DRIVE_2_IDENTIFY, 1, Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{2, 1}), sendsAndPauses(second, true));

@@ -259,7 +259,8 @@ TEST_F(ReportArchive, ControllerWithEveryLog)
 // Tags: the slot, else "sn_" and the serial number, else nothing; a name
 // already stored gets "_2" before its extension. Only listed controllers
 // (whole entries of the list) give logs; a failing log type loses only its
-// own member, and an empty serial log is an empty member that validates.
+// own member and is named in the controller's LogReadFailures member, and an
+// empty serial log is an empty member that validates.
 TEST_F(ReportArchive, ControllerTagsAndCollidingNames)
 {
     sim.Tree().AddFile(std::string(SPOOL) + "slot.ATTR_VALUE_SLOT_UNKNOWN.old", "");
@@ -277,7 +278,7 @@ TEST_F(ReportArchive, ControllerTagsAndCollidingNames)
     EXPECT_EQ(memberNames(path),
               (Texts{"KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "slot.ATTR_VALUE_SLOT_UNKNOWN.old",
                      "LockupDetails_sn_SER1.bin", "LockupDetails_.bin", "PersistentEventLog_.txt",
-                     "LockupDetails__2.bin", "mirtapiDump.txt", "report.checksum"}));
+                     "LogReadFailures_.txt", "LockupDetails__2.bin", "mirtapiDump.txt", "report.checksum"}));
     EXPECT_EQ(member(path, "PersistentEventLog_.txt"), "");
     std::string const checksums = member(path, "report.checksum");
     EXPECT_NE(checksums.find("LockupDetails__2.bin:00000003:"), std::string::npos) << checksums;
