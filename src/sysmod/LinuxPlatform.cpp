@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "common/Wakeup.h"
+
 namespace Core {
 namespace SysMod {
 
@@ -167,6 +169,11 @@ int LinuxPlatform::UnloadLibrary(void* library)
 void LinuxPlatform::Sleep(std::uint32_t milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool LinuxPlatform::SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds)
+{
+    return wakeup.WaitFor(std::chrono::milliseconds(milliseconds));
 }
 
 std::uint64_t LinuxPlatform::MonotonicMilliseconds()
