@@ -81,10 +81,17 @@ std::string FMItem::dirName(const std::string& path)
     return ::dirname(copy.data());
 }
 
+// POSIX basename(3) without the copy it needs: trailing slashes ignored,
+// "/" for slashes only, "." for the empty path.
 std::string FMItem::baseName(const std::string& path)
 {
-    std::vector<char> copy = Copy(path);
-    return ::basename(copy.data());
+    const std::size_t last = path.find_last_not_of('/');
+    if (last == std::string::npos) {
+        return path.empty() ? std::string(".") : std::string("/");
+    }
+    const std::size_t slash = path.rfind('/', last);
+    const std::size_t first = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(first, last + 1 - first);
 }
 
 std::string FMItem::canonicalBaseName() const

@@ -319,7 +319,27 @@ std::string FileSystemSnapshot::Remembered(const std::string& key, const std::fu
     return m_remembered.emplace(key, value).first->second;
 }
 
+std::shared_ptr<const std::string> FileSystemSnapshot::RememberedFile(const std::string& path,
+                                                                   const std::function<std::string()>& read)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto known = m_files.find(path);
+        if (known != m_files.end()) {
+            return known->second;
+        }
+    }
+    auto text = std::make_shared<const std::string>(read());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_files.emplace(path, std::move(text)).first->second;
+}
+
 std::string ReadSystemFile(const std::string& path)
+{
+    return *ReadSharedSystemFile(path);
+}
+
+std::shared_ptr<const std::string> ReadSharedSystemFile(const std::string& path)
 {
     const auto read = [&] {
         std::string content;
@@ -336,7 +356,7 @@ std::string ReadSystemFile(const std::string& path)
         return content;
     };
     const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
-    return snapshot ? snapshot->Remembered("file" + std::string(1, '\0') + path, read) : read();
+    return snapshot ? snapshot->RememberedFile(path, read) : std::make_shared<const std::string>(read());
 }
 
 std::string PackTexts(const std::vector<std::string>& texts)
