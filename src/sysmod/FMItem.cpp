@@ -4,6 +4,8 @@
 #include <libgen.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "sysmod/FileSystemSnapshot.h"
@@ -186,6 +188,25 @@ std::uint32_t FMDirectory::GetChildren(Common::list<FMItem>& children)
     return count;
 }
 
+namespace {
+
+// A recursive search below `path`, worked out once per walk while one is
+// open: its listings do not change within the walk, so neither do its
+// matches (discovery searches the same trees again for each field, the
+// storage adapter dump all of them once more).
+std::vector<std::string> SearchOnce(const char* kind, const std::string& pattern, const std::string& path,
+                                    const std::function<std::vector<std::string>()>& search)
+{
+    const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
+    if (!snapshot) {
+        return search();
+    }
+    const std::string key = std::string("search") + '\0' + kind + '\0' + pattern + '\0' + path;
+    return Core::SysMod::UnpackTexts(snapshot->Remembered(key, [&] { return Core::SysMod::PackTexts(search()); }));
+}
+
+}  // namespace
+
 std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursive)
 {
     Common::list<FMItem> children;
@@ -199,9 +220,12 @@ std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursi
     if (recursive) {
         for (FMItem& child : children) {
             if (child.isDirectory()) {
-                const std::string found = FMDirectory(child.path()).FindFirstChild(pattern, true);
+                const std::vector<std::string> found = SearchOnce("first", pattern, child.path(), [&] {
+                    const std::string match = FMDirectory(child.path()).FindFirstChild(pattern, true);
+                    return match.empty() ? std::vector<std::string>() : std::vector<std::string>{match};
+                });
                 if (!found.empty()) {
-                    return found;
+                    return found.front();
                 }
             }
         }
@@ -223,7 +247,20 @@ std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list
                 break;
             }
         } else if (recursive && child.isDirectory()) {
-            count += FMDirectory(child.path()).FindChildren(pattern, found, true, firstOnly);
+            const std::vector<std::string> below =
+                SearchOnce(firstOnly ? "each first" : "all", pattern, child.path(), [&] {
+                    Common::list<FMItem> matches;
+                    FMDirectory(child.path()).FindChildren(pattern, matches, true, firstOnly);
+                    std::vector<std::string> paths;
+                    for (const FMItem& match : matches) {
+                        paths.push_back(match.path());
+                    }
+                    return paths;
+                });
+            for (const std::string& match : below) {
+                found.push_back(FMItem(match));
+            }
+            count += static_cast<std::uint32_t>(below.size());
         }
     }
     return count;

@@ -270,7 +270,7 @@ bool FileSystemSnapshot::Resolve(const std::string& path, std::string& resolved,
                 pending.push_back(*it);
             }
             if (!link.target.empty() && link.target[0] == '/') {
-                done = "/";
+                done.assign(1, '/');
             }
             continue;
         }
