@@ -79,7 +79,12 @@ private:
     // Unlocked forms; the caller holds m_mutex.
     Status StatusOf(const std::string& path);
     Link LinkOf(const std::string& path);
-    bool Resolve(const std::string& path, std::string& resolved, int& error);
+    struct Resolution {
+        int error = 0;  // errno of a failed resolution, else 0
+        std::string path;
+        int links = 0;  // the links followed on the way
+    };
+    bool Resolve(const std::string& path, Resolution& resolution);
 
     std::uint64_t m_generation;
     std::mutex m_mutex;
@@ -88,7 +93,7 @@ private:
     std::unordered_map<std::string, Status> m_statuses;
     std::unordered_map<std::string, Listing> m_listings;
     std::unordered_map<std::string, Link> m_links;
-    std::unordered_map<std::string, std::pair<int, std::string>> m_resolved;  // errno (0: resolved) and the path
+    std::unordered_map<std::string, Resolution> m_resolved;
     std::unordered_map<std::string, std::string> m_remembered;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> m_files;
 };

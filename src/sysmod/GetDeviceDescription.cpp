@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -61,14 +62,17 @@ bool NextLine(std::string_view text, std::size_t& at, std::string_view& line)
 }
 
 // Where the first line that begins with `prefix` begins; npos when none does.
+// memmem skips through the megabytes of a database far faster than a search
+// that stops at every line end.
 std::size_t FindLineStart(std::string_view text, std::string_view prefix)
 {
     if (text.substr(0, prefix.size()) == prefix) {
         return 0;
     }
     const std::string marked = '\n' + std::string(prefix);
-    const std::size_t found = text.find(marked);
-    return found == std::string_view::npos ? found : found + 1;
+    const void* found = ::memmem(text.data(), text.size(), marked.data(), marked.size());
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1;
 }
 
 // The text of the line after its first `skip` characters, trimmed.
