@@ -266,6 +266,62 @@ std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list
     return count;
 }
 
+std::uint32_t FMDirectory::FindChildrenOfEach(const std::vector<Search>& searches)
+{
+    Common::list<FMItem> children;
+    GetChildren(children);
+    std::uint32_t count = 0;
+    std::vector<bool> ended(searches.size(), false);  // first-only, and found here
+    for (FMItem& child : children) {
+        const std::string name = child.baseName();
+        std::vector<std::size_t> below;  // the searches that go on below the child
+        for (std::size_t index = 0; index < searches.size(); ++index) {
+            if (ended[index]) {
+                continue;
+            }
+            if (Matches(searches[index].pattern, name)) {
+                searches[index].found->push_back(FMItem(child.path()));
+                ++count;
+                ended[index] = searches[index].firstOnly;
+            } else if (child.isDirectory()) {
+                below.push_back(index);
+            }
+        }
+        if (below.empty()) {
+            continue;
+        }
+        std::string kinds;
+        for (const std::size_t index : below) {
+            kinds += (searches[index].firstOnly ? '1' : '0') + searches[index].pattern + '\0';
+        }
+        // One packed list of matches for each search that goes on below.
+        const std::vector<std::string> packed = SearchOnce("each", kinds, child.path(), [&] {
+            std::vector<Common::list<FMItem>> lists(below.size());
+            std::vector<Search> deeper;
+            for (std::size_t at = 0; at < below.size(); ++at) {
+                deeper.push_back(Search{searches[below[at]].pattern, searches[below[at]].firstOnly, &lists[at]});
+            }
+            FMDirectory(child.path()).FindChildrenOfEach(deeper);
+            std::vector<std::string> matches;
+            for (const Common::list<FMItem>& list : lists) {
+                std::vector<std::string> paths;
+                for (const FMItem& match : list) {
+                    paths.push_back(match.path());
+                }
+                matches.push_back(Core::SysMod::PackTexts(paths));
+            }
+            return matches;
+        });
+        for (std::size_t at = 0; at < below.size() && at < packed.size(); ++at) {
+            for (const std::string& match : Core::SysMod::UnpackTexts(packed[at])) {
+                searches[below[at]].found->push_back(FMItem(match));
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 // --- FMRegularFile -------------------------------------------------------------
 
 FMRegularFile::~FMRegularFile()

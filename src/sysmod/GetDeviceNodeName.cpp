@@ -80,9 +80,17 @@ bool GetDeviceNodeName(FMDirectory& directory, const std::string& driverName, Co
         return false;
     }
 
+    // Every descendant named scsi_generic, then every one named bsg, else
+    // every one named generic: the tree walked once for the three.
     Common::list<FMItem> entries;
-    directory.FindChildren("scsi_generic", entries, true, true);
-    directory.FindChildren("bsg", entries, true, driverName != "smartpqi");
+    Common::list<FMItem> bsgEntries;
+    Common::list<FMItem> generics;
+    directory.FindChildrenOfEach({{"scsi_generic", true, &entries},
+                                  {"bsg", driverName != "smartpqi", &bsgEntries},
+                                  {"generic", true, &generics}});
+    for (const FMItem& entry : bsgEntries) {
+        entries.push_back(entry);
+    }
     if (!entries.empty()) {
         for (const FMItem& entry : entries) {
             if (!IsArrayController(entry)) {
@@ -99,8 +107,6 @@ bool GetDeviceNodeName(FMDirectory& directory, const std::string& driverName, Co
         return tlrixFound;
     }
 
-    Common::list<FMItem> generics;
-    directory.FindChildren("generic", generics, true, true);
     for (FMItem& entry : generics) {
         if (!IsArrayController(entry)) {
             continue;

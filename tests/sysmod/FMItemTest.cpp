@@ -171,6 +171,26 @@ TEST_F(FMItemTest, FindChildrenAppendsAndCounts)
         Common::list<FMItem> dirs;
         EXPECT_EQ(2u, a.FindChildren("*sub", dirs, true, false));
         EXPECT_EQ((std::vector<std::string>{"/t/a/a_sub", "/t/a/sub"}), Paths(dirs));
+
+        // Several searches in one walk of the tree: each gets what a search
+        // of its own would.
+        const struct {
+            const char* pattern;
+            bool firstOnly;
+        } searches[] = {{"x*", false}, {"x*", true}, {"*sub", false}, {"x2", true}, {"deeper", true}, {"none", false}};
+        std::vector<Common::list<FMItem>> each(std::size(searches));
+        std::vector<FMDirectory::Search> together;
+        std::uint32_t alone = 0;
+        for (std::size_t index = 0; index < std::size(searches); ++index) {
+            together.push_back({searches[index].pattern, searches[index].firstOnly, &each[index]});
+        }
+        const std::uint32_t count = a.FindChildrenOfEach(together);
+        for (std::size_t index = 0; index < std::size(searches); ++index) {
+            Common::list<FMItem> own;
+            alone += a.FindChildren(searches[index].pattern, own, true, searches[index].firstOnly);
+            EXPECT_EQ(Paths(own), Paths(each[index])) << searches[index].pattern << searches[index].firstOnly;
+        }
+        EXPECT_EQ(alone, count);
     });
 }
 
