@@ -193,16 +193,29 @@ namespace {
 // A recursive search below `path`, worked out once per walk while one is
 // open: its listings do not change within the walk, so neither do its
 // matches (discovery searches the same trees again for each field, the
-// storage adapter dump all of them once more).
+// storage adapter dump all of them once more). Only the searches below a
+// searched folder's own entries are kept: deeper ones are asked again only
+// from within those, and keeping them too would cost more than it saves.
+thread_local int t_searchDepth = 0;
+
 std::vector<std::string> SearchOnce(const char* kind, const std::string& pattern, const std::string& path,
                                     const std::function<std::vector<std::string>()>& search)
 {
-    const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
+    const std::shared_ptr<FileSystemSnapshot> snapshot = t_searchDepth == 0 ? FileSystemSnapshot::Current() : nullptr;
     if (!snapshot) {
         return search();
     }
+    struct Deeper {
+        Deeper() { ++t_searchDepth; }
+        ~Deeper() { --t_searchDepth; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+    };
     const std::string key = std::string("search") + '\0' + kind + '\0' + pattern + '\0' + path;
-    return Core::SysMod::UnpackTexts(snapshot->Remembered(key, [&] { return Core::SysMod::PackTexts(search()); }));
+    return Core::SysMod::UnpackTexts(snapshot->Remembered(key, [&] {
+        const Deeper deeper;
+        return Core::SysMod::PackTexts(search());
+    }));
 }
 
 }  // namespace

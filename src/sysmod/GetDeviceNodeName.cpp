@@ -80,14 +80,12 @@ bool GetDeviceNodeName(FMDirectory& directory, const std::string& driverName, Co
         return false;
     }
 
-    // Every descendant named scsi_generic, then every one named bsg, else
-    // every one named generic: the tree walked once for the three.
+    // Every descendant named scsi_generic, then every one named bsg: the
+    // tree walked once for both.
     Common::list<FMItem> entries;
     Common::list<FMItem> bsgEntries;
-    Common::list<FMItem> generics;
-    directory.FindChildrenOfEach({{"scsi_generic", true, &entries},
-                                  {"bsg", driverName != "smartpqi", &bsgEntries},
-                                  {"generic", true, &generics}});
+    directory.FindChildrenOfEach(
+        {{"scsi_generic", true, &entries}, {"bsg", driverName != "smartpqi", &bsgEntries}});
     for (const FMItem& entry : bsgEntries) {
         entries.push_back(entry);
     }
@@ -107,6 +105,8 @@ bool GetDeviceNodeName(FMDirectory& directory, const std::string& driverName, Co
         return tlrixFound;
     }
 
+    Common::list<FMItem> generics;
+    directory.FindChildren("generic", generics, true, true);
     for (FMItem& entry : generics) {
         if (!IsArrayController(entry)) {
             continue;
