@@ -97,18 +97,22 @@ int captureLogs()
     return EXIT_OK;
 }
 
-// Starts the job and polls it every 500 ms until it has ended.
+// Starts the job and polls it every 500 ms until it has ended; the job's
+// end cuts the last wait short. The signal lives as long as the process:
+// the job thread sets it after the job already shows as ended.
 void runJob(Actions const& actions)
 {
+    static Common::Synchronization::Wakeup jobEnded;
+    jobEnded.Reset();
     if (actions.kvrReport) {
-        TVKSDL::SDLBeginKVRReport(!bDumpTextReport, __ReportCompletionCallback, nullptr);
+        TVKSDL::SDLBeginKVRReport(!bDumpTextReport, __ReportCompletionCallback, &jobEnded);
     } else if (actions.ssdReport) {
-        TVKSDL::SDLBeginSSDReport(!bDumpTextReport, __ReportCompletionCallback, nullptr);
+        TVKSDL::SDLBeginSSDReport(!bDumpTextReport, __ReportCompletionCallback, &jobEnded);
     } else {
-        TVKSDL::SDLBeginRISReport(__ReportCompletionCallback, nullptr);
+        TVKSDL::SDLBeginRISReport(__ReportCompletionCallback, &jobEnded);
     }
     for (int dots = 1;; dots = dots % 5 + 1) {
-        TVKCOMMON::Sleep(500);
+        TVKCOMMON::SleepUntilWoken(jobEnded, 500);
         TVKSDL::ReportProgress const progress = TVKSDL::SDLGetReportProgress();
         std::string const trail = ' ' + std::string(static_cast<std::size_t>(dots), '.');
         if (progress.status == 0) {
@@ -299,7 +303,12 @@ bool __FindAndSelectController(std::string const& deviceClass)
     return false;
 }
 
-void __ReportCompletionCallback(void*) {}
+void __ReportCompletionCallback(void* context)
+{
+    if (context != nullptr) {
+        static_cast<Common::Synchronization::Wakeup*>(context)->Set();
+    }
+}
 
 std::string ArchiveName(std::string const& name, bool textReport)
 {

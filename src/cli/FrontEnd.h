@@ -36,7 +36,8 @@ void __PrintText(std::string const& text);
 // Selects every device of the class, or, with -slot, the first one whose
 // "SLOT" detail equals the slot exactly; false when none does.
 bool __FindAndSelectController(std::string const& deviceClass);
-// The report jobs' completion callback; does nothing (the end is polled).
+// The report jobs' completion callback: sets the Wakeup its context points
+// to (none when null).
 void __ReportCompletionCallback(void* context);
 
 // The archive-name rule: without -txt a non-empty name gets ".zip" unless

@@ -4,6 +4,8 @@
 #include <libgen.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "sysmod/FileSystemSnapshot.h"
@@ -81,10 +83,17 @@ std::string FMItem::dirName(const std::string& path)
     return ::dirname(copy.data());
 }
 
+// POSIX basename(3) without the copy it needs: trailing slashes ignored,
+// "/" for slashes only, "." for the empty path.
 std::string FMItem::baseName(const std::string& path)
 {
-    std::vector<char> copy = Copy(path);
-    return ::basename(copy.data());
+    const std::size_t last = path.find_last_not_of('/');
+    if (last == std::string::npos) {
+        return path.empty() ? std::string(".") : std::string("/");
+    }
+    const std::size_t slash = path.rfind('/', last);
+    const std::size_t first = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(first, last + 1 - first);
 }
 
 std::string FMItem::canonicalBaseName() const
@@ -179,6 +188,38 @@ std::uint32_t FMDirectory::GetChildren(Common::list<FMItem>& children)
     return count;
 }
 
+namespace {
+
+// A recursive search below `path`, worked out once per walk while one is
+// open: its listings do not change within the walk, so neither do its
+// matches (discovery searches the same trees again for each field, the
+// storage adapter dump all of them once more). Only the searches below a
+// searched folder's own entries are kept: deeper ones are asked again only
+// from within those, and keeping them too would cost more than it saves.
+thread_local int t_searchDepth = 0;
+
+std::vector<std::string> SearchOnce(const char* kind, const std::string& pattern, const std::string& path,
+                                    const std::function<std::vector<std::string>()>& search)
+{
+    const std::shared_ptr<FileSystemSnapshot> snapshot = t_searchDepth == 0 ? FileSystemSnapshot::Current() : nullptr;
+    if (!snapshot) {
+        return search();
+    }
+    struct Deeper {
+        Deeper() { ++t_searchDepth; }
+        ~Deeper() { --t_searchDepth; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+    };
+    const std::string key = std::string("search") + '\0' + kind + '\0' + pattern + '\0' + path;
+    return Core::SysMod::UnpackTexts(snapshot->Remembered(key, [&] {
+        const Deeper deeper;
+        return Core::SysMod::PackTexts(search());
+    }));
+}
+
+}  // namespace
+
 std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursive)
 {
     Common::list<FMItem> children;
@@ -192,9 +233,12 @@ std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursi
     if (recursive) {
         for (FMItem& child : children) {
             if (child.isDirectory()) {
-                const std::string found = FMDirectory(child.path()).FindFirstChild(pattern, true);
+                const std::vector<std::string> found = SearchOnce("first", pattern, child.path(), [&] {
+                    const std::string match = FMDirectory(child.path()).FindFirstChild(pattern, true);
+                    return match.empty() ? std::vector<std::string>() : std::vector<std::string>{match};
+                });
                 if (!found.empty()) {
-                    return found;
+                    return found.front();
                 }
             }
         }
@@ -216,7 +260,76 @@ std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list
                 break;
             }
         } else if (recursive && child.isDirectory()) {
-            count += FMDirectory(child.path()).FindChildren(pattern, found, true, firstOnly);
+            const std::vector<std::string> below =
+                SearchOnce(firstOnly ? "each first" : "all", pattern, child.path(), [&] {
+                    Common::list<FMItem> matches;
+                    FMDirectory(child.path()).FindChildren(pattern, matches, true, firstOnly);
+                    std::vector<std::string> paths;
+                    for (const FMItem& match : matches) {
+                        paths.push_back(match.path());
+                    }
+                    return paths;
+                });
+            for (const std::string& match : below) {
+                found.push_back(FMItem(match));
+            }
+            count += static_cast<std::uint32_t>(below.size());
+        }
+    }
+    return count;
+}
+
+std::uint32_t FMDirectory::FindChildrenOfEach(const std::vector<Search>& searches)
+{
+    Common::list<FMItem> children;
+    GetChildren(children);
+    std::uint32_t count = 0;
+    std::vector<bool> ended(searches.size(), false);  // first-only, and found here
+    for (FMItem& child : children) {
+        const std::string name = child.baseName();
+        std::vector<std::size_t> below;  // the searches that go on below the child
+        for (std::size_t index = 0; index < searches.size(); ++index) {
+            if (ended[index]) {
+                continue;
+            }
+            if (Matches(searches[index].pattern, name)) {
+                searches[index].found->push_back(FMItem(child.path()));
+                ++count;
+                ended[index] = searches[index].firstOnly;
+            } else if (child.isDirectory()) {
+                below.push_back(index);
+            }
+        }
+        if (below.empty()) {
+            continue;
+        }
+        std::string kinds;
+        for (const std::size_t index : below) {
+            kinds += (searches[index].firstOnly ? '1' : '0') + searches[index].pattern + '\0';
+        }
+        // One packed list of matches for each search that goes on below.
+        const std::vector<std::string> packed = SearchOnce("each", kinds, child.path(), [&] {
+            std::vector<Common::list<FMItem>> lists(below.size());
+            std::vector<Search> deeper;
+            for (std::size_t at = 0; at < below.size(); ++at) {
+                deeper.push_back(Search{searches[below[at]].pattern, searches[below[at]].firstOnly, &lists[at]});
+            }
+            FMDirectory(child.path()).FindChildrenOfEach(deeper);
+            std::vector<std::string> matches;
+            for (const Common::list<FMItem>& list : lists) {
+                std::vector<std::string> paths;
+                for (const FMItem& match : list) {
+                    paths.push_back(match.path());
+                }
+                matches.push_back(Core::SysMod::PackTexts(paths));
+            }
+            return matches;
+        });
+        for (std::size_t at = 0; at < below.size() && at < packed.size(); ++at) {
+            for (const std::string& match : Core::SysMod::UnpackTexts(packed[at])) {
+                searches[below[at]].found->push_back(FMItem(match));
+                ++count;
+            }
         }
     }
     return count;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/List.h"
 
@@ -96,6 +97,18 @@ public:
     // at most one match per directory.
     std::uint32_t FindChildren(const std::string& pattern, Common::list<FMItem>& found, bool recursive,
                                bool firstOnly);
+
+    // One of the searches of FindChildrenOfEach: its own list gets what
+    // FindChildren(pattern, *found, true, firstOnly) would append.
+    struct Search {
+        std::string pattern;
+        bool firstOnly = false;
+        Common::list<FMItem>* found = nullptr;
+    };
+    // Several recursive searches below this directory in one walk of its
+    // tree, each directory listed once for all of them. Returns how many
+    // items it appended in all.
+    std::uint32_t FindChildrenOfEach(const std::vector<Search>& searches);
 };
 
 class FMRegularFile : public FMItem {

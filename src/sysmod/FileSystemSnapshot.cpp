@@ -223,13 +223,14 @@ bool FileSystemSnapshot::ReadLink(const std::string& path, std::string& target)
     return true;
 }
 
-bool FileSystemSnapshot::Resolve(const std::string& path, std::string& resolved, int& error)
+bool FileSystemSnapshot::Resolve(const std::string& path, Resolution& resolution)
 {
+    int& error = resolution.error;
     if (path.empty() || path[0] != '/') {
         // Relative paths are the platform's business (they depend on the
         // working folder); the walker names absolute ones.
         errno = 0;
-        if (!Platform::Current().RealPath(path, resolved)) {
+        if (!Platform::Current().RealPath(path, resolution.path)) {
             error = errno != 0 ? errno : ENOENT;
             return false;
         }
@@ -239,6 +240,29 @@ bool FileSystemSnapshot::Resolve(const std::string& path, std::string& resolved,
     std::reverse(pending.begin(), pending.end());  // the next component last
     std::string done = "/";
     int links = 0;
+    // A folder is resolved before its entries: its entry's resolution goes
+    // on from where the folder's ended (the same steps, not taken again).
+    if (pending.size() > 1 && path.back() != '/') {
+        const auto folder = m_resolved.find(Parent(path));
+        if (folder != m_resolved.end()) {
+            if (folder->second.error != 0) {
+                error = folder->second.error;
+                return false;
+            }
+            const Status status = StatusOf(folder->second.path);
+            if (status.error != 0) {
+                error = status.error;
+                return false;
+            }
+            if (!S_ISDIR(status.status.st_mode)) {
+                error = ENOTDIR;
+                return false;
+            }
+            done = folder->second.path;
+            links = folder->second.links;
+            pending.resize(1);  // the last component only
+        }
+    }
     while (!pending.empty()) {
         const std::string part = pending.back();
         pending.pop_back();
@@ -280,7 +304,8 @@ bool FileSystemSnapshot::Resolve(const std::string& path, std::string& resolved,
         }
         done = next;
     }
-    resolved = done;
+    resolution.path = done;
+    resolution.links = links;
     return true;
 }
 
@@ -289,18 +314,17 @@ bool FileSystemSnapshot::RealPath(const std::string& path, std::string& resolved
     std::lock_guard<std::mutex> lock(m_mutex);
     auto known = m_resolved.find(path);
     if (known == m_resolved.end()) {
-        std::string result;
-        int error = 0;
-        if (!Resolve(path, result, error)) {
-            result.clear();
+        Resolution resolution;
+        if (!Resolve(path, resolution)) {
+            resolution.path.clear();
         }
-        known = m_resolved.emplace(path, std::make_pair(error, result)).first;
+        known = m_resolved.emplace(path, std::move(resolution)).first;
     }
-    if (known->second.first != 0) {
-        errno = known->second.first;
+    if (known->second.error != 0) {
+        errno = known->second.error;
         return false;
     }
-    resolved = known->second.second;
+    resolved = known->second.path;
     return true;
 }
 
@@ -319,7 +343,27 @@ std::string FileSystemSnapshot::Remembered(const std::string& key, const std::fu
     return m_remembered.emplace(key, value).first->second;
 }
 
+std::shared_ptr<const std::string> FileSystemSnapshot::RememberedFile(const std::string& path,
+                                                                   const std::function<std::string()>& read)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto known = m_files.find(path);
+        if (known != m_files.end()) {
+            return known->second;
+        }
+    }
+    auto text = std::make_shared<const std::string>(read());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_files.emplace(path, std::move(text)).first->second;
+}
+
 std::string ReadSystemFile(const std::string& path)
+{
+    return *ReadSharedSystemFile(path);
+}
+
+std::shared_ptr<const std::string> ReadSharedSystemFile(const std::string& path)
 {
     const auto read = [&] {
         std::string content;
@@ -327,7 +371,18 @@ std::string ReadSystemFile(const std::string& path)
         if (stream == nullptr) {
             return content;
         }
-        // Large pieces: a few reads for a whole database.
+        // Sized from the start where the stream tells its length (a database
+        // of megabytes, read in one go), then whatever follows in pieces.
+        // A file that cannot seek (a mount table) is read from where it is.
+        long length = -1;
+        if (std::fseek(stream, 0, SEEK_END) == 0) {
+            length = std::ftell(stream);
+            std::rewind(stream);
+        }
+        if (length > 0) {
+            content.resize(static_cast<std::size_t>(length));
+            content.resize(std::fread(content.data(), 1, content.size(), stream));
+        }
         std::vector<char> buffer(64 * 1024);
         for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), stream)) > 0;) {
             content.append(buffer.data(), got);
@@ -336,7 +391,7 @@ std::string ReadSystemFile(const std::string& path)
         return content;
     };
     const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
-    return snapshot ? snapshot->Remembered("file" + std::string(1, '\0') + path, read) : read();
+    return snapshot ? snapshot->RememberedFile(path, read) : std::make_shared<const std::string>(read());
 }
 
 std::string PackTexts(const std::vector<std::string>& texts)

@@ -18,10 +18,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sysmod/Platform.h"
@@ -53,6 +53,10 @@ public:
     // A text worked out once per walk under `key` (a file's first line, a
     // database lookup): the stored text, or what `work` returns, stored.
     std::string Remembered(const std::string& key, const std::function<std::string()>& work);
+    // A whole file's text read once per walk under its path: the stored
+    // text, or what `read` returns, stored.
+    std::shared_ptr<const std::string> RememberedFile(const std::string& path,
+                                                      const std::function<std::string()>& read);
 
 private:
     friend class FileSystemWalk;
@@ -75,15 +79,23 @@ private:
     // Unlocked forms; the caller holds m_mutex.
     Status StatusOf(const std::string& path);
     Link LinkOf(const std::string& path);
-    bool Resolve(const std::string& path, std::string& resolved, int& error);
+    struct Resolution {
+        int error = 0;  // errno of a failed resolution, else 0
+        std::string path;
+        int links = 0;  // the links followed on the way
+    };
+    bool Resolve(const std::string& path, Resolution& resolution);
 
     std::uint64_t m_generation;
     std::mutex m_mutex;
-    std::map<std::string, Status> m_statuses;
-    std::map<std::string, Listing> m_listings;
-    std::map<std::string, Link> m_links;
-    std::map<std::string, std::pair<int, std::string>> m_resolved;  // errno (0: resolved) and the path
-    std::map<std::string, std::string> m_remembered;
+    // Hashed: a walk keeps thousands of long paths that share their
+    // beginnings, which ordered keys compare again and again.
+    std::unordered_map<std::string, Status> m_statuses;
+    std::unordered_map<std::string, Listing> m_listings;
+    std::unordered_map<std::string, Link> m_links;
+    std::unordered_map<std::string, Resolution> m_resolved;
+    std::unordered_map<std::string, std::string> m_remembered;
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> m_files;
 };
 
 // A walk, open for this object's lifetime. Walks nest: the outermost one
@@ -104,6 +116,8 @@ public:
 // The whole of a system file (a mount table), read once per walk while one
 // is open; empty when it cannot be read.
 std::string ReadSystemFile(const std::string& path);
+// The same text, shared rather than copied (a database of megabytes).
+std::shared_ptr<const std::string> ReadSharedSystemFile(const std::string& path);
 
 // Texts as one text for FileSystemSnapshot::Remembered (each after its
 // length and a colon), and back.

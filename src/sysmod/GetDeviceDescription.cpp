@@ -1,5 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "common/Conversion.h"
 #include "common/Strings.h"
@@ -42,20 +45,40 @@ bool IsHexDigits(const std::string& text)
 }
 
 // The whole line at `at` of the text (without its line end), `at` moved to
-// the next; false at the end of the text.
-bool NextLine(const std::string& text, std::size_t& at, std::string& line)
+// the next; false at the end of the text. The line is a view of the text.
+bool NextLine(std::string_view text, std::size_t& at, std::string_view& line)
 {
     if (at >= text.size()) {
         return false;
     }
     const std::size_t end = text.find('\n', at);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    line.assign(text, at, next - at);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    line = text.substr(at, next - at);
     at = next;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.pop_back();
+        line.remove_suffix(1);
     }
     return true;
+}
+
+// Where the first line that begins with `prefix` begins; npos when none does.
+// memmem skips through the megabytes of a database far faster than a search
+// that stops at every line end.
+std::size_t FindLineStart(std::string_view text, std::string_view prefix)
+{
+    if (text.substr(0, prefix.size()) == prefix) {
+        return 0;
+    }
+    const std::string marked = '\n' + std::string(prefix);
+    const void* found = ::memmem(text.data(), text.size(), marked.data(), marked.size());
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1;
+}
+
+// The text of the line after its first `skip` characters, trimmed.
+std::string TrimmedRest(std::string_view line, std::size_t skip)
+{
+    return Common::Trim(std::string(line.substr(skip < line.size() ? skip : line.size())));
 }
 
 std::string DescriptionFromDatabase(const std::string& idText);
@@ -81,24 +104,22 @@ std::string DescriptionFromDatabase(const std::string& idText)
     if (path.empty()) {
         return std::string();
     }
-    // Read once per walk, whichever adapters it names.
-    const std::string database = Core::SysMod::ReadSystemFile(path);
+    // Read once per walk, whichever adapters it names, and shared.
+    const std::shared_ptr<const std::string> shared = Core::SysMod::ReadSharedSystemFile(path);
+    const std::string_view database(*shared);
     const std::string vendorPrefix = idText.substr(0, 4);
     const std::string devicePrefix = '\t' + idText.substr(4, 4);
+    std::size_t at = FindLineStart(database, vendorPrefix);
+    if (at == std::string_view::npos) {
+        return std::string();
+    }
+    std::string_view line;
+    NextLine(database, at, line);
+    const std::string vendorName = TrimmedRest(line, 5);
     std::string description;
-    std::string vendorName;
-    bool inVendor = false;
-    std::string line;
-    for (std::size_t at = 0; NextLine(database, at, line);) {
-        if (!inVendor) {
-            if (line.compare(0, 4, vendorPrefix) == 0) {
-                vendorName = Common::Trim(line.substr(5 < line.size() ? 5 : line.size()));
-                inVendor = true;
-            }
-            continue;
-        }
-        if (line.compare(0, devicePrefix.size(), devicePrefix) == 0) {
-            description = Common::Trim(line.substr(6 < line.size() ? 6 : line.size()));
+    while (NextLine(database, at, line)) {
+        if (line.substr(0, devicePrefix.size()) == devicePrefix) {
+            description = TrimmedRest(line, 6);
             break;
         }
         // A vendor's device and subsystem lines begin with a tab; the next
@@ -107,7 +128,7 @@ std::string DescriptionFromDatabase(const std::string& idText)
             break;
         }
     }
-    if (inVendor && description.empty()) {
+    if (description.empty()) {
         description = "Adapter: " + vendorName;
     }
     return description;

@@ -80,9 +80,15 @@ bool GetDeviceNodeName(FMDirectory& directory, const std::string& driverName, Co
         return false;
     }
 
+    // Every descendant named scsi_generic, then every one named bsg: the
+    // tree walked once for both.
     Common::list<FMItem> entries;
-    directory.FindChildren("scsi_generic", entries, true, true);
-    directory.FindChildren("bsg", entries, true, driverName != "smartpqi");
+    Common::list<FMItem> bsgEntries;
+    directory.FindChildrenOfEach(
+        {{"scsi_generic", true, &entries}, {"bsg", driverName != "smartpqi", &bsgEntries}});
+    for (const FMItem& entry : bsgEntries) {
+        entries.push_back(entry);
+    }
     if (!entries.empty()) {
         for (const FMItem& entry : entries) {
             if (!IsArrayController(entry)) {

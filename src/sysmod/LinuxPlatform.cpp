@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "common/Wakeup.h"
+
 namespace Core {
 namespace SysMod {
 
@@ -44,29 +46,34 @@ long LinuxPlatform::ReadLink(const std::string& path, char* buffer, std::size_t 
 
 namespace {
 
-// Calls `take` with each entry of the directory but "." and "..".
+// Calls `take` with the name and type of each entry of the directory but
+// "." and "..". Reads the directory's records itself: a directory stream
+// would first stat the descriptor, one system call more for every listing.
 template <class Take>
 bool ReadDirectory(const std::string& path, Take take)
 {
-    DIR* directory = ::opendir(path.c_str());
-    if (directory == nullptr) {
+    const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (directory < 0) {
         return false;
     }
-    // readdir on a stream of our own is thread-safe; errno tells an error
-    // from the end of the listing.
+    alignas(dirent64) char buffer[32 * 1024];
+    int error = 0;
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(directory);
-        if (entry == nullptr) {
+        const ssize_t got = ::getdents64(directory, buffer, sizeof buffer);
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
             break;
         }
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
-            continue;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+                continue;
+            }
+            take(entry->d_name, entry->d_type);
         }
-        take(*entry);
     }
-    const int error = errno;
-    ::closedir(directory);
+    ::close(directory);
     errno = error;
     return error == 0;
 }
@@ -76,13 +83,13 @@ bool ReadDirectory(const std::string& path, Take take)
 bool LinuxPlatform::ListDirectory(const std::string& path, std::vector<std::string>& names)
 {
     names.clear();
-    return ReadDirectory(path, [&](const dirent& entry) { names.emplace_back(entry.d_name); });
+    return ReadDirectory(path, [&](const char* name, unsigned char) { names.emplace_back(name); });
 }
 
 bool LinuxPlatform::ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries)
 {
     entries.clear();
-    return ReadDirectory(path, [&](const dirent& entry) { entries.push_back(DirectoryEntry{entry.d_name, entry.d_type}); });
+    return ReadDirectory(path, [&](const char* name, unsigned char type) { entries.push_back(DirectoryEntry{name, type}); });
 }
 
 std::FILE* LinuxPlatform::OpenStream(const std::string& path, const char* mode)
@@ -167,6 +174,11 @@ int LinuxPlatform::UnloadLibrary(void* library)
 void LinuxPlatform::Sleep(std::uint32_t milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool LinuxPlatform::SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds)
+{
+    return wakeup.WaitFor(std::chrono::milliseconds(milliseconds));
 }
 
 std::uint64_t LinuxPlatform::MonotonicMilliseconds()

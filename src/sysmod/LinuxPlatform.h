@@ -36,6 +36,7 @@ public:
     int UnloadLibrary(void* library) override;
 
     void Sleep(std::uint32_t milliseconds) override;
+    bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
     std::time_t WallClock() override;
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/WallClock.h"
+#include "common/Wakeup.h"
 
 #include "sysmod/LinuxPlatform.h"
 
@@ -51,6 +52,15 @@ bool Platform::ListDirectoryEntries(const std::string& path, std::vector<Directo
         entries.push_back(DirectoryEntry{std::move(name), 0});
     }
     return listed;
+}
+
+bool Platform::SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds)
+{
+    if (wakeup.IsSet()) {
+        return true;
+    }
+    Sleep(milliseconds);
+    return wakeup.IsSet();
 }
 
 bool Platform::ReadFully(int descriptor, void* buffer, std::size_t size)

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace Common::Synchronization {
+class Wakeup;
+}
+
 namespace Core {
 namespace SysMod {
 
@@ -93,6 +97,10 @@ public:
     // --- Time ---------------------------------------------------------------
     // Suspends the calling thread for that many milliseconds.
     virtual void Sleep(std::uint32_t milliseconds) = 0;
+    // Sleeps at most that many milliseconds, ending as soon as `wakeup` is
+    // set: true when it is. The base answers at once when it is set already,
+    // else sleeps the whole time (Sleep) and then tells whether it is.
+    virtual bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds);
     // A monotonic clock in milliseconds from an arbitrary origin.
     virtual std::uint64_t MonotonicMilliseconds() = 0;
     // The wall clock: seconds since the epoch, as time() reads it. For time

@@ -180,11 +180,15 @@ extract_vmlinux() {
 # tree's programs are mostly that), and every shared library it loads into
 # the root $1, leaving out the files listed in $4 (already in the base
 # archive). The symbol table stays, so a sanitizer's report still names
-# functions.
+# functions. A script (the timing script, say) is copied as it is.
 copy_with_libraries() {
   local root=$1 src=$2 dst=$3 have=${4:-/dev/null} lib
   install -d "$(dirname "$root$dst")"
-  strip --strip-debug -o "$root$dst" "$src"
+  if [[ $(head -c 4 "$src") == $'\x7fELF' ]]; then
+    strip --strip-debug -o "$root$dst" "$src"
+  else
+    cp "$src" "$root$dst"
+  fi
   chmod 0755 "$root$dst"
   while read -r lib; do
     [[ -e "$root$lib" ]] || grep -qxF ".$lib" "$have" \

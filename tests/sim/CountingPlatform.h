@@ -137,6 +137,10 @@ public:
     void* FindSymbol(void* library, const std::string& name) override { return m_inner.FindSymbol(library, name); }
     int UnloadLibrary(void* library) override { return m_inner.UnloadLibrary(library); }
     void Sleep(std::uint32_t milliseconds) override { m_inner.Sleep(milliseconds); }
+    bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override
+    {
+        return m_inner.SleepUntilWoken(wakeup, milliseconds);
+    }
     std::uint64_t MonotonicMilliseconds() override { return m_inner.MonotonicMilliseconds(); }
     std::time_t WallClock() override { return m_inner.WallClock(); }
 

@@ -101,8 +101,10 @@ TEST_F(AdapterProbesTest, DescriptionFromTheDatabase)
                             "d7a1  Simulated Storage Maker  \n"
                             "\t0290  Sim Array 9000\n"
                             "\t\td7a1 0e5a  Sim Array 9000 8i\n"
-                            "1f0e  Example HBA Vendor\n"
-                            "\t0291  Example device\n");
+                            "1f0e  Example HBA Vendor\r\n"
+                            "# a comment among the devices\r\n"
+                            "\t0291  Example device \r\n"
+                            "\t0292\n");
     platform.Tree().AddSymlink("/usr/share/hwdata/pci.ids", "/usr/share/misc/pci.ids");  // as Debian links it
     struct Case {
         const char* id;
@@ -111,6 +113,8 @@ TEST_F(AdapterProbesTest, DescriptionFromTheDatabase)
     for (const Case& c : {Case{"d7a10290", "Sim Array 9000"},
                           Case{"d7a10e5a", "Adapter: Simulated Storage Maker"},  // a subsystem line is no device
                           Case{"d7a10291", "Adapter: Simulated Storage Maker"},  // listed under the next vendor only
+                          Case{"1f0e0291", "Example device"},                    // line ends of another system
+                          Case{"1f0e0292", "Adapter: Example HBA Vendor"},       // a device without a name
                           Case{"D7A10290", ""},                                  // case matters
                           Case{"abcd0290", ""},
                           Case{"d7a1029", ""}}) {

@@ -6,6 +6,7 @@
 
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/FMItem.h"
+#include "sysmod/FileSystemSnapshot.h"
 
 namespace {
 
@@ -43,6 +44,17 @@ protected:
 
     Sim::SimulatedPlatform sim;
 };
+
+// Runs the checks outside a walk, then twice inside one: the second time
+// the walk's remembered searches answer.
+template <class Checks>
+void OutsideAndInsideAWalk(Checks checks)
+{
+    checks();
+    const Core::SysMod::FileSystemWalk walk;
+    checks();
+    checks();
+}
 
 TEST_F(FMItemTest, StatusIsReadLazilyAndOnce)
 {
@@ -112,50 +124,74 @@ TEST_F(FMItemTest, ChildrenOfAPathThroughLinksCarryResolvedNames)
 
 TEST_F(FMItemTest, FindFirstChild)
 {
-    FMDirectory a("/t/a");
-    const struct {
-        const char* pattern;
-        bool recursive;
-        const char* found;
-    } cases[] = {
-        {"x*", false, "/t/a/x1"},
-        {"x9", true, "/t/a/x9"},      // a direct entry wins over a_sub/x9
-        {"x2", false, ""},
-        {"x2", true, "/t/a/sub/x2"},  // breadth-first at the first level only
-        {"x3", true, ""},             // never through the link
-        {"sub/x2", true, ""},         // a slash never matches a base name
-        {"X1", false, ""},            // case-sensitive
-        {"link", false, "/t/a/link"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.found, a.FindFirstChild(c.pattern, c.recursive)) << c.pattern;
-    }
-    // The directory's own path, unresolved, prefixes the match.
-    FMDirectory viaSlash("/t/a/link/");
-    EXPECT_EQ("/t/a/link//x3", viaSlash.FindFirstChild("x*", false));
+    OutsideAndInsideAWalk([] {
+        FMDirectory a("/t/a");
+        const struct {
+            const char* pattern;
+            bool recursive;
+            const char* found;
+        } cases[] = {
+            {"x*", false, "/t/a/x1"},
+            {"x9", true, "/t/a/x9"},      // a direct entry wins over a_sub/x9
+            {"x2", false, ""},
+            {"x2", true, "/t/a/sub/x2"},  // breadth-first at the first level only
+            {"x3", true, ""},             // never through the link
+            {"sub/x2", true, ""},         // a slash never matches a base name
+            {"X1", false, ""},            // case-sensitive
+            {"link", false, "/t/a/link"},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(c.found, a.FindFirstChild(c.pattern, c.recursive)) << c.pattern;
+        }
+        // The directory's own path, unresolved, prefixes the match.
+        FMDirectory viaSlash("/t/a/link/");
+        EXPECT_EQ("/t/a/link//x3", viaSlash.FindFirstChild("x*", false));
+    });
 }
 
 TEST_F(FMItemTest, FindChildrenAppendsAndCounts)
 {
-    Common::list<FMItem> found;
-    found.push_back(FMItem("/already/there"));
-    FMDirectory a("/t/a");
-    EXPECT_EQ(5u, a.FindChildren("x*", found, true, false));
-    EXPECT_EQ((std::vector<std::string>{"/already/there", "/t/a/a_sub/x9", "/t/a/sub/deeper/x2", "/t/a/sub/x2",
-                                        "/t/a/x1", "/t/a/x9"}),
-              Paths(found));
+    OutsideAndInsideAWalk([] {
+        Common::list<FMItem> found;
+        found.push_back(FMItem("/already/there"));
+        FMDirectory a("/t/a");
+        EXPECT_EQ(5u, a.FindChildren("x*", found, true, false));
+        EXPECT_EQ((std::vector<std::string>{"/already/there", "/t/a/a_sub/x9", "/t/a/sub/deeper/x2", "/t/a/sub/x2",
+                                            "/t/a/x1", "/t/a/x9"}),
+                  Paths(found));
 
-    // First-only ends the walk of the directory where a match was found;
-    // the directories above it go on: sub still finds x2 after deeper/x2.
-    Common::list<FMItem> first;
-    EXPECT_EQ(4u, a.FindChildren("x*", first, true, true));
-    EXPECT_EQ((std::vector<std::string>{"/t/a/a_sub/x9", "/t/a/sub/deeper/x2", "/t/a/sub/x2", "/t/a/x1"}),
-              Paths(first));
+        // First-only ends the walk of the directory where a match was found;
+        // the directories above it go on: sub still finds x2 after deeper/x2.
+        Common::list<FMItem> first;
+        EXPECT_EQ(4u, a.FindChildren("x*", first, true, true));
+        EXPECT_EQ((std::vector<std::string>{"/t/a/a_sub/x9", "/t/a/sub/deeper/x2", "/t/a/sub/x2", "/t/a/x1"}),
+                  Paths(first));
 
-    // A matching directory is reported, not descended into.
-    Common::list<FMItem> dirs;
-    EXPECT_EQ(2u, a.FindChildren("*sub", dirs, true, false));
-    EXPECT_EQ((std::vector<std::string>{"/t/a/a_sub", "/t/a/sub"}), Paths(dirs));
+        // A matching directory is reported, not descended into.
+        Common::list<FMItem> dirs;
+        EXPECT_EQ(2u, a.FindChildren("*sub", dirs, true, false));
+        EXPECT_EQ((std::vector<std::string>{"/t/a/a_sub", "/t/a/sub"}), Paths(dirs));
+
+        // Several searches in one walk of the tree: each gets what a search
+        // of its own would.
+        const struct {
+            const char* pattern;
+            bool firstOnly;
+        } searches[] = {{"x*", false}, {"x*", true}, {"*sub", false}, {"x2", true}, {"deeper", true}, {"none", false}};
+        std::vector<Common::list<FMItem>> each(std::size(searches));
+        std::vector<FMDirectory::Search> together;
+        std::uint32_t alone = 0;
+        for (std::size_t index = 0; index < std::size(searches); ++index) {
+            together.push_back({searches[index].pattern, searches[index].firstOnly, &each[index]});
+        }
+        const std::uint32_t count = a.FindChildrenOfEach(together);
+        for (std::size_t index = 0; index < std::size(searches); ++index) {
+            Common::list<FMItem> own;
+            alone += a.FindChildren(searches[index].pattern, own, true, searches[index].firstOnly);
+            EXPECT_EQ(Paths(own), Paths(each[index])) << searches[index].pattern << searches[index].firstOnly;
+        }
+        EXPECT_EQ(alone, count);
+    });
 }
 
 TEST_F(FMItemTest, ReadLineAndFirstWord)

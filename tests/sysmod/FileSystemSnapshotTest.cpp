@@ -107,6 +107,11 @@ TEST_F(FileSystemSnapshotTest, PathsResolveAsRealpathResolvesThem)
     sim.Tree().AddSymlink("/r/dangling", "a/none");
     sim.Tree().AddSymlink("/r/loop1", "loop2");
     sim.Tree().AddSymlink("/r/loop2", "loop1");
+    // A chain of 40 links, as many as one resolution may follow.
+    for (int link = 1; link < 40; ++link) {
+        sim.Tree().AddSymlink("/r/l" + std::to_string(link), "l" + std::to_string(link + 1));
+    }
+    sim.Tree().AddSymlink("/r/l40", "a");
     const struct {
         const char* path;
         const char* resolved;  // null: fails with `error`
@@ -123,25 +128,38 @@ TEST_F(FileSystemSnapshotTest, PathsResolveAsRealpathResolvesThem)
         {"/r/a/missing/file", nullptr, ENOENT},
         {"/r/toFile/x", nullptr, ENOTDIR},
         {"/r/loop1", nullptr, ELOOP},
+        {"/r/l1/file", "/r/a/file", 0},
+        {"/r/l1/up", nullptr, ELOOP},  // one link more than the chain
     };
-    const FileSystemWalk walk;
-    for (const auto& one : cases) {
-        std::string resolved;
-        std::string expected;
-        errno = 0;
-        const bool real = sim.RealPath(one.path, expected);
-        EXPECT_EQ(one.resolved != nullptr, real) << one.path;
-        errno = 0;
-        const bool found = FileSystemSnapshot::Current()->RealPath(one.path, resolved);
-        if (one.resolved == nullptr) {
-            EXPECT_FALSE(found) << one.path;
-            EXPECT_EQ(one.error, errno) << one.path;
-        } else {
-            EXPECT_TRUE(found) << one.path;
-            EXPECT_EQ(one.resolved, resolved) << one.path;
-            EXPECT_EQ(expected, resolved) << one.path;
+    // Each path alone, then (in a walk of its own) after every folder on
+    // its way, as the walker resolves them: the same answers.
+    for (const bool foldersFirst : {false, true}) {
+        const FileSystemWalk walk;
+        for (const auto& one : cases) {
+            std::string resolved;
+            std::string expected;
+            errno = 0;
+            const bool real = sim.RealPath(one.path, expected);
+            if (one.error != ELOOP) {
+                EXPECT_EQ(one.resolved != nullptr, real) << one.path;
+            }
+            const std::string path = one.path;
+            for (std::size_t slash = path.find('/', 1); foldersFirst && slash != std::string::npos;
+                 slash = path.find('/', slash + 1)) {
+                FileSystemSnapshot::Current()->RealPath(path.substr(0, slash), resolved);
+            }
+            errno = 0;
+            const bool found = FileSystemSnapshot::Current()->RealPath(one.path, resolved);
+            if (one.resolved == nullptr) {
+                EXPECT_FALSE(found) << one.path;
+                EXPECT_EQ(one.error, errno) << one.path;
+            } else {
+                EXPECT_TRUE(found) << one.path;
+                EXPECT_EQ(one.resolved, resolved) << one.path;
+                EXPECT_EQ(expected, resolved) << one.path;
+            }
+            EXPECT_EQ(one.resolved == nullptr ? "" : one.resolved, FMItem(one.path).canonicalName()) << one.path;
         }
-        EXPECT_EQ(one.resolved == nullptr ? "" : one.resolved, FMItem(one.path).canonicalName()) << one.path;
     }
 }
 

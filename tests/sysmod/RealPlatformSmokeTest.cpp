@@ -3,14 +3,24 @@
 
 #include <sys/stat.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/Wakeup.h"
 #include "sysmod/FMItem.h"
 #include "sysmod/Platform.h"
 
@@ -52,6 +62,68 @@ TEST(RealPlatformSmoke, ReadsThisMachinesSysfsAndProcfs)
     EXPECT_GE(platform.MonotonicMilliseconds(), before + 1);
     const std::time_t now = std::time(nullptr);
     EXPECT_LE(std::abs(static_cast<long long>(platform.WallClock() - now)), 1);
+}
+
+// A folder of its own, listed whole with each entry's type: more entries
+// than one read of the directory's records holds.
+TEST(RealPlatformSmoke, ListsAFolderWholeWithTheEntriesTypes)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("dravix-listing-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    std::map<std::string, unsigned char> expected = {{"sub", DT_DIR}, {"link", DT_LNK}};
+    fs::create_symlink("sub", folder / "link");
+    for (int index = 0; index < 1500; ++index) {
+        const std::string name = "file-with-a-long-name-to-fill-the-records-" + std::to_string(index);
+        std::ofstream(folder / name) << index;
+        expected[name] = DT_REG;
+    }
+    std::vector<Platform::DirectoryEntry> entries;
+    ASSERT_TRUE(Platform::Current().ListDirectoryEntries(folder.string(), entries));
+    std::map<std::string, unsigned char> listed;
+    for (const Platform::DirectoryEntry& entry : entries) {
+        EXPECT_TRUE(listed.emplace(entry.name, entry.type).second) << entry.name;
+    }
+    // tmpfs and the usual disk file systems tell the types; one that does
+    // not answers DT_UNKNOWN for every entry.
+    if (!listed.empty() && listed.begin()->second == DT_UNKNOWN) {
+        for (auto& [name, type] : expected) {
+            type = DT_UNKNOWN;
+        }
+    }
+    EXPECT_EQ(expected, listed);
+    std::vector<std::string> names;
+    ASSERT_TRUE(Platform::Current().ListDirectory(folder.string(), names));
+    EXPECT_EQ(expected.size(), names.size());
+    fs::remove_all(folder);
+
+    errno = 0;
+    EXPECT_FALSE(Platform::Current().ListDirectoryEntries(folder.string(), entries));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_TRUE(entries.empty());
+}
+
+// A sleep that a wakeup set on another thread ends at once; unset, it lasts.
+TEST(RealPlatformSmoke, SleepUntilWokenEndsWhenWoken)
+{
+    using Clock = std::chrono::steady_clock;
+    Common::Synchronization::Wakeup wakeup;
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(Platform::Current().SleepUntilWoken(wakeup, 30));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wakeup.Set();
+    });
+    start = Clock::now();
+    EXPECT_TRUE(Platform::Current().SleepUntilWoken(wakeup, 60000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    setter.join();
+    EXPECT_TRUE(Platform::Current().SleepUntilWoken(wakeup, 60000));  // stays set
+    wakeup.Reset();
+    EXPECT_FALSE(Platform::Current().SleepUntilWoken(wakeup, 1));
 }
 
 // The walker over the same folders, as discovery would use it.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Wakeup.h"
 #include "sim/ScsiDevice.h"
 #include "sim/SimulatedPlatform.h"
 #include "sim/SystemTree.h"
@@ -299,6 +300,15 @@ TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)
     platform.Sleep(50);
     EXPECT_EQ(start + 2050, platform.MonotonicMilliseconds());
     EXPECT_EQ((std::vector<std::uint32_t>{2000, 50}), sim.Sleeps());
+
+    // A sleep that a wakeup ends: the whole time while it is not set, none
+    // once it is.
+    Common::Synchronization::Wakeup wakeup;
+    sim.ClearSleeps();
+    EXPECT_FALSE(platform.SleepUntilWoken(wakeup, 500));
+    wakeup.Set();
+    EXPECT_TRUE(platform.SleepUntilWoken(wakeup, 500));
+    EXPECT_EQ((std::vector<std::uint32_t>{500}), sim.Sleeps());
 
     // The wall clock starts at its fixed moment, moves on with the sleeps in
     // whole seconds, and can be set.
