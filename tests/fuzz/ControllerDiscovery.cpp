@@ -4,9 +4,13 @@
 // and their information read, parity and mirror groups, storage
 // enclosures and their drive cages, and physical drives on the controller
 // and on the cages, with the operations the storage module registers. The
-// adapter (one RAID controller in sysfs) is found once and its list kept;
-// every run starts from an empty command cache and a new module root, and
-// the controller's node answers every request through the stand-in driver.
+// adapter (one RAID controller in sysfs) is found once and its list kept,
+// and each of three configurations is discovered once, the simulated
+// controller answering. An input picks the whole discovery below a new
+// module root or one discover step (or a drive's information read) on one
+// device of a copy of a configuration's tree; every run starts from an
+// empty command cache, and the controller's node answers every request
+// through the stand-in driver.
 //
 // Promises checked: arrays never share a data drive or a logical drive,
 // and no holder has two physical drives of one number.
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshCommandCache.h"
 #include "FuzzSupport.h"
 #include "SimulatedControllerFixture.h"
 #include "StandInDriver.h"
@@ -35,6 +40,20 @@
 #include "storage/devices/PhysicalDrive.h"
 #include "storage/devices/StorageEnclosure.h"
 #include "storage/StorageMod.h"
+#include "storage/discovery/DiscoverArray.h"
+#include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverDriveCage.h"
+#include "storage/discovery/DiscoverExternalArrayController.h"
+#include "storage/discovery/DiscoverLogicalDrive.h"
+#include "storage/discovery/DiscoverMirrorGroup.h"
+#include "storage/discovery/DiscoverParityGroup.h"
+#include "storage/discovery/DiscoverPhysicalDrive.h"
+#include "storage/discovery/DiscoverPorts.h"
+#include "storage/discovery/DiscoverRemoteVolumes.h"
+#include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverStorageEnclosure.h"
+#include "storage/discovery/DiscoverTapeDrive.h"
+#include "storage/drive/ReadPhysicalDriveInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
@@ -49,19 +68,95 @@ using DevicePtr = Common::shared_ptr<Core::Device>;
 
 const char* const NODE = CONTROLLER_NODE;
 
+// What an input drives: the whole discovery below a new module root, or
+// one discover step (or the drive information read) on one device of a
+// configuration discovered once, so that a run costs that one step's
+// commands and parse.
+enum Step : std::uint8_t {
+    WHOLE, CONTROLLERS, PORTS, SENSORS, ARRAYS, ENCLOSURES, PHYSICAL_DRIVES, TAPE_DRIVES, EXTERNAL_CONTROLLERS,
+    REMOTE_VOLUMES, LOGICAL_DRIVES, DRIVE_CAGES, CAGE_DRIVES, PARITY_GROUPS, MIRROR_GROUPS, DRIVE_INFORMATION, STEPS
+};
+
+std::vector<Sim::ArrayControllerDescription> Configurations();
+
 struct Fixture {
     Nodes nodes;
     AdapterListCache adapters;
+    std::vector<std::string> handles;
+    std::vector<Sim::ArrayControllerDescription> configurations = Configurations();
+    std::vector<DevicePtr> discovered;  // a module root per configuration
 };
+
+// A program whose cache holds nothing of the controller.
+void FreshCache(const Fixture& fixture)
+{
+    FreshCommandCache(fixture.handles, &fixture.adapters);
+}
 
 Fixture& Fixed()
 {
     static Fixture* fixture = [] {
         auto* made = new Fixture;
         SetUpControllerTree(made->nodes, made->adapters);
+        made->handles.assign(made->adapters.raidControllers.begin(), made->adapters.raidControllers.end());
+        for (const Sim::ArrayControllerDescription& described : made->configurations) {
+            FreshCache(*made);
+            FixedTree().Attach(FixedTree().NodeNumber(NODE), SimulatedControllerNode(described));
+            DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
+            root->Reenumerate(Core::Device::ReenumeratePredicate());
+            FUZZ_CHECK(root->childSnapshot().size() == 1, "the simulated configuration was not discovered");
+            made->discovered.push_back(root);
+            made->nodes.Reset();
+            SetCommandCacheState(false);
+        }
         return made;
     }();
     return *fixture;
+}
+
+// The first device of type T at or below `device`, depth first.
+template <class T>
+DevicePtr FirstBelow(const DevicePtr& device)
+{
+    if (dynamic_cast<const T*>(device.get()) != nullptr) {
+        return device;
+    }
+    for (const DevicePtr& child : device->childSnapshot()) {
+        if (DevicePtr found = FirstBelow<T>(child)) {
+            return found;
+        }
+    }
+    return DevicePtr();
+}
+
+// One step on a copy of the configuration's tree: the operation, and the
+// device it is performed on (null when the tree has none).
+void PerformStep(Step step, const DevicePtr& root)
+{
+    using Core::DeviceOperation;
+    const DevicePtr controller = FirstBelow<Schema::ArrayController>(root);
+    std::pair<DeviceOperation*, DevicePtr> chosen;
+    switch (step) {
+    case CONTROLLERS: chosen = {new Operations::DiscoverArrayController(), root}; break;
+    case PORTS: chosen = {new Operations::DiscoverPorts(), controller}; break;
+    case SENSORS: chosen = {new Operations::DiscoverSensors(), controller}; break;
+    case ARRAYS: chosen = {new Operations::DiscoverArray(), controller}; break;
+    case ENCLOSURES: chosen = {new Operations::DiscoverStorageEnclosure(), controller}; break;
+    case PHYSICAL_DRIVES: chosen = {new Operations::DiscoverPhysicalDrive(), controller}; break;
+    case TAPE_DRIVES: chosen = {new Operations::DiscoverTapeDrive(), controller}; break;
+    case EXTERNAL_CONTROLLERS: chosen = {new Operations::DiscoverExternalArrayController(), controller}; break;
+    case REMOTE_VOLUMES: chosen = {new Operations::DiscoverRemoteVolumes(), controller}; break;
+    case LOGICAL_DRIVES: chosen = {new Operations::DiscoverLogicalDrive(), FirstBelow<Schema::Array>(root)}; break;
+    case DRIVE_CAGES: chosen = {new Operations::DiscoverDriveCage(), FirstBelow<Schema::StorageEnclosure>(root)}; break;
+    case CAGE_DRIVES: chosen = {new Operations::DiscoverPhysicalDrive(), FirstBelow<Schema::DriveCage>(root)}; break;
+    case PARITY_GROUPS: chosen = {new Operations::DiscoverParityGroup(), FirstBelow<Schema::LogicalDrive>(root)}; break;
+    case MIRROR_GROUPS: chosen = {new Operations::DiscoverMirrorGroup(), FirstBelow<Schema::LogicalDrive>(root)}; break;
+    default: chosen = {new Operations::ReadPhysicalDriveInfo(), FirstBelow<Schema::PhysicalDrive>(root)}; break;
+    }
+    const Common::shared_ptr<DeviceOperation> operation(chosen.first);
+    if (chosen.second) {
+        chosen.second->perform(operation);
+    }
 }
 
 void ExpectConsistent(const DevicePtr& root)
@@ -97,25 +192,31 @@ void ExpectConsistent(const DevicePtr& root)
     }
 }
 
-void Run(Input& input, bool fuzzing)
+void Run(Input& input, bool fuzzing, Seed* recording)
 {
     Fixture& fixture = Fixed();
-    // A fresh program: empty cache, the adapter list it found.
-    SetCommandCacheState(false);
-    ClearModRootCache();
-    SetCommandCacheState(true);
-    SetDefaultCacheFlag(true);
-    ModRootCacheState() = fixture.adapters;
-    for (const std::string& handle : fixture.adapters.raidControllers) {
-        InsertCacheState(handle);
+    const unsigned configuration = input.Pick(static_cast<unsigned>(fixture.configurations.size()));
+    const auto step = static_cast<Step>(input.Pick(STEPS));
+    FreshCache(fixture);
+    if (recording != nullptr) {
+        fixture.nodes.Record(NODE, SimulatedControllerNode(fixture.configurations[configuration]), *recording);
     }
     if (fuzzing) {
         fixture.nodes.Driver().Script(&input);
     }
-    DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-    root->Reenumerate(Core::Device::ReenumeratePredicate());
+    DevicePtr root;
+    if (step == WHOLE || step == CONTROLLERS) {
+        root = (new Schema::ModRoot())->getDevicePtr();
+    } else {
+        root = fixture.discovered[configuration]->clone();
+    }
+    if (step == WHOLE) {
+        root->Reenumerate(Core::Device::ReenumeratePredicate());
+    } else {
+        PerformStep(step, root);
+    }
     ExpectConsistent(root);
-    fixture.nodes.Driver().Script(nullptr);
+    fixture.nodes.Reset();
     SetCommandCacheState(false);
 }
 
@@ -124,13 +225,14 @@ void Run(Input& input, bool fuzzing)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Input input(data, size);
-    Run(input, true);
+    Run(input, true, nullptr);
     return 0;
 }
 
-std::vector<std::string> Fuzz::Seeds()
+namespace {
+
+std::vector<Sim::ArrayControllerDescription> Configurations()
 {
-    Fixture& fixture = Fixed();
     std::vector<Sim::ArrayControllerDescription> described;
     // The simulator's realistic controller: two logical drives (one being
     // transformed), spares, a box with drives and a tape, a tape-class
@@ -150,12 +252,24 @@ std::vector<std::string> Fuzz::Seeds()
     tolerant.drives.logicalDrives[0].distributionMode = 2;
     tolerant.drives.logicalDrives[1].faultToleranceMode = 2;  // RAID 1
     described.push_back(tolerant);
+    return described;
+}
 
+}  // namespace
+
+std::vector<std::string> Fuzz::Seeds()
+{
+    Fixture& fixture = Fixed();
     std::vector<std::string> seeds;
-    for (const Sim::ArrayControllerDescription& description : described) {
-        Seed recording;
-        fixture.nodes.Record(NODE, SimulatedControllerNode(description), recording);
-        seeds.push_back(fixture.nodes.Recorded(Seed(), recording, [](Input& input) { Run(input, false); }));
+    for (std::uint16_t configuration = 0; configuration < fixture.configurations.size(); ++configuration) {
+        for (std::uint16_t step = 0; step < STEPS; ++step) {
+            Seed prefix;
+            prefix.Put(configuration).Put(step);
+            Seed recording;
+            Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
+            Run(input, false, &recording);
+            seeds.push_back(prefix.Bytes() + recording.Bytes());
+        }
     }
     return seeds;
 }
