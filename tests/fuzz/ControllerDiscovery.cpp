@@ -155,6 +155,11 @@ void PerformStep(Step step, const DevicePtr& root)
     }
     const Common::shared_ptr<DeviceOperation> operation(chosen.first);
     if (chosen.second) {
+        // The device's children go first: a re-enumeration removes those
+        // the step does not hand over again.
+        if (step != DRIVE_INFORMATION && step != CONTROLLERS) {
+            chosen.second->ClearChildrenFor(chosen.second);
+        }
         chosen.second->perform(operation);
     }
 }
