@@ -6,11 +6,12 @@
 // and on the cages, with the operations the storage module registers. The
 // adapter (one RAID controller in sysfs) is found once and its list kept,
 // and each of three configurations is discovered once, the simulated
-// controller answering. An input picks the whole discovery below a new
-// module root or one discover step (or a drive's information read) on one
-// device of a copy of a configuration's tree; every run starts from an
-// empty command cache, and the controller's node answers every request
-// through the stand-in driver.
+// controller answering, with a copy of its tree for each step. An input
+// picks the whole discovery below a new module root or one discover step
+// (or a drive's information read) on one device of that step's copy, taken
+// back to its discovered attributes and without children; every run starts
+// from an empty command cache, and the controller's node answers every
+// request through the stand-in driver.
 //
 // Promises checked: arrays never share a data drive or a logical drive,
 // and no holder has two physical drives of one number.
@@ -84,8 +85,18 @@ struct Fixture {
     AdapterListCache adapters;
     std::vector<std::string> handles;
     std::vector<Sim::ArrayControllerDescription> configurations = Configurations();
-    std::vector<DevicePtr> discovered;  // a module root per configuration
+    // Per configuration and step, a copy of the discovered tree that only
+    // that step changes: the device the step is performed on (null when the
+    // configuration has none) and that device's attributes as discovered.
+    struct Prepared {
+        DevicePtr root;
+        DevicePtr target;
+        Core::AttributeSource attributes;
+    };
+    std::vector<std::vector<Prepared>> prepared;
 };
+
+DevicePtr TargetOf(Step step, const DevicePtr& root);
 
 // A program whose cache holds nothing of the controller.
 void FreshCache(const Fixture& fixture)
@@ -105,7 +116,18 @@ Fixture& Fixed()
             DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
             root->Reenumerate(Core::Device::ReenumeratePredicate());
             FUZZ_CHECK(root->childSnapshot().size() == 1, "the simulated configuration was not discovered");
-            made->discovered.push_back(root);
+            made->prepared.emplace_back();
+            for (unsigned step = 0; step < STEPS; ++step) {
+                Fixture::Prepared tree;
+                if (step != WHOLE && step != CONTROLLERS) {
+                    tree.root = root->clone();
+                    tree.target = TargetOf(static_cast<Step>(step), tree.root);
+                    if (tree.target) {
+                        tree.attributes = static_cast<const Core::AttributeSource&>(*tree.target);
+                    }
+                }
+                made->prepared.back().push_back(std::move(tree));
+            }
             made->nodes.Reset();
             SetCommandCacheState(false);
         }
@@ -129,38 +151,40 @@ DevicePtr FirstBelow(const DevicePtr& device)
     return DevicePtr();
 }
 
-// One step on a copy of the configuration's tree: the operation, and the
-// device it is performed on (null when the tree has none).
-void PerformStep(Step step, const DevicePtr& root)
+// The device a step is performed on.
+DevicePtr TargetOf(Step step, const DevicePtr& root)
 {
-    using Core::DeviceOperation;
-    const DevicePtr controller = FirstBelow<Schema::ArrayController>(root);
-    std::pair<DeviceOperation*, DevicePtr> chosen;
     switch (step) {
-    case CONTROLLERS: chosen = {new Operations::DiscoverArrayController(), root}; break;
-    case PORTS: chosen = {new Operations::DiscoverPorts(), controller}; break;
-    case SENSORS: chosen = {new Operations::DiscoverSensors(), controller}; break;
-    case ARRAYS: chosen = {new Operations::DiscoverArray(), controller}; break;
-    case ENCLOSURES: chosen = {new Operations::DiscoverStorageEnclosure(), controller}; break;
-    case PHYSICAL_DRIVES: chosen = {new Operations::DiscoverPhysicalDrive(), controller}; break;
-    case TAPE_DRIVES: chosen = {new Operations::DiscoverTapeDrive(), controller}; break;
-    case EXTERNAL_CONTROLLERS: chosen = {new Operations::DiscoverExternalArrayController(), controller}; break;
-    case REMOTE_VOLUMES: chosen = {new Operations::DiscoverRemoteVolumes(), controller}; break;
-    case LOGICAL_DRIVES: chosen = {new Operations::DiscoverLogicalDrive(), FirstBelow<Schema::Array>(root)}; break;
-    case DRIVE_CAGES: chosen = {new Operations::DiscoverDriveCage(), FirstBelow<Schema::StorageEnclosure>(root)}; break;
-    case CAGE_DRIVES: chosen = {new Operations::DiscoverPhysicalDrive(), FirstBelow<Schema::DriveCage>(root)}; break;
-    case PARITY_GROUPS: chosen = {new Operations::DiscoverParityGroup(), FirstBelow<Schema::LogicalDrive>(root)}; break;
-    case MIRROR_GROUPS: chosen = {new Operations::DiscoverMirrorGroup(), FirstBelow<Schema::LogicalDrive>(root)}; break;
-    default: chosen = {new Operations::ReadPhysicalDriveInfo(), FirstBelow<Schema::PhysicalDrive>(root)}; break;
+    case LOGICAL_DRIVES: return FirstBelow<Schema::Array>(root);
+    case DRIVE_CAGES: return FirstBelow<Schema::StorageEnclosure>(root);
+    case CAGE_DRIVES: return FirstBelow<Schema::DriveCage>(root);
+    case PARITY_GROUPS:
+    case MIRROR_GROUPS: return FirstBelow<Schema::LogicalDrive>(root);
+    case DRIVE_INFORMATION: return FirstBelow<Schema::PhysicalDrive>(root);
+    case CONTROLLERS:
+    case WHOLE: return root;
+    default: return FirstBelow<Schema::ArrayController>(root);
     }
-    const Common::shared_ptr<DeviceOperation> operation(chosen.first);
-    if (chosen.second) {
-        // The device's children go first: a re-enumeration removes those
-        // the step does not hand over again.
-        if (step != DRIVE_INFORMATION && step != CONTROLLERS) {
-            chosen.second->ClearChildrenFor(chosen.second);
-        }
-        chosen.second->perform(operation);
+}
+
+Core::DeviceOperation* OperationOf(Step step)
+{
+    switch (step) {
+    case CONTROLLERS: return new Operations::DiscoverArrayController();
+    case PORTS: return new Operations::DiscoverPorts();
+    case SENSORS: return new Operations::DiscoverSensors();
+    case ARRAYS: return new Operations::DiscoverArray();
+    case ENCLOSURES: return new Operations::DiscoverStorageEnclosure();
+    case PHYSICAL_DRIVES:
+    case CAGE_DRIVES: return new Operations::DiscoverPhysicalDrive();
+    case TAPE_DRIVES: return new Operations::DiscoverTapeDrive();
+    case EXTERNAL_CONTROLLERS: return new Operations::DiscoverExternalArrayController();
+    case REMOTE_VOLUMES: return new Operations::DiscoverRemoteVolumes();
+    case LOGICAL_DRIVES: return new Operations::DiscoverLogicalDrive();
+    case DRIVE_CAGES: return new Operations::DiscoverDriveCage();
+    case PARITY_GROUPS: return new Operations::DiscoverParityGroup();
+    case MIRROR_GROUPS: return new Operations::DiscoverMirrorGroup();
+    default: return new Operations::ReadPhysicalDriveInfo();
     }
 }
 
@@ -210,15 +234,27 @@ void Run(Input& input, bool fuzzing, Seed* recording)
         fixture.nodes.Driver().Script(&input);
     }
     DevicePtr root;
-    if (step == WHOLE || step == CONTROLLERS) {
-        root = (new Schema::ModRoot())->getDevicePtr();
-    } else {
-        root = fixture.discovered[configuration]->clone();
-    }
     if (step == WHOLE) {
+        root = (new Schema::ModRoot())->getDevicePtr();
         root->Reenumerate(Core::Device::ReenumeratePredicate());
+    } else if (step == CONTROLLERS) {
+        root = (new Schema::ModRoot())->getDevicePtr();
+        root->perform(Common::shared_ptr<Core::DeviceOperation>(OperationOf(step)));
     } else {
-        PerformStep(step, root);
+        // The step's own tree as discovered: the target's attributes back,
+        // its children gone (a re-enumeration removes those a step does not
+        // hand over again).
+        Fixture::Prepared& tree = fixture.prepared[configuration][step];
+        root = tree.root;
+        if (tree.target) {
+            tree.target->Clear();
+            tree.target->Receive(tree.attributes);
+            tree.target->ClearUnavailableOperationReasons();
+            if (step != DRIVE_INFORMATION) {
+                tree.target->ClearChildrenFor(tree.target);
+            }
+            tree.target->perform(Common::shared_ptr<Core::DeviceOperation>(OperationOf(step)));
+        }
     }
     ExpectConsistent(root);
     fixture.nodes.Reset();
