@@ -111,10 +111,7 @@ Fixture& Fixed()
         SetUpControllerTree(made->nodes, made->adapters);
         made->handles.assign(made->adapters.raidControllers.begin(), made->adapters.raidControllers.end());
         for (const Sim::ArrayControllerDescription& described : made->configurations) {
-            FreshCache(*made);
-            FixedTree().Attach(FixedTree().NodeNumber(NODE), SimulatedControllerNode(described));
-            DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-            root->Reenumerate(Core::Device::ReenumeratePredicate());
+            DevicePtr const root = DiscoveredTree(made->nodes, made->handles, made->adapters, described);
             FUZZ_CHECK(root->childSnapshot().size() == 1, "the simulated configuration was not discovered");
             made->prepared.emplace_back();
             for (unsigned step = 0; step < STEPS; ++step) {
@@ -128,8 +125,6 @@ Fixture& Fixed()
                 }
                 made->prepared.back().push_back(std::move(tree));
             }
-            made->nodes.Reset();
-            SetCommandCacheState(false);
         }
         return made;
     }();
@@ -280,13 +275,7 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
     // disk, ports, sensors, an external controller and a volume of it.
     described.push_back(DescribedController());
     // More than 128 units: the extended drive maps.
-    Sim::ArrayControllerDescription extended = DescribedController();
-    extended.maxPhysicalUnits = 1024;
-    extended.drives.present.push_back(700);
-    extended.drives.logicalDrives.push_back({});
-    extended.drives.logicalDrives.back().number = 2;
-    extended.drives.logicalDrives.back().data = {3, 700};
-    described.push_back(extended);
+    described.push_back(ExtendedController());
     // Fault-tolerant logical drives: parity and mirror groups.
     Sim::ArrayControllerDescription tolerant = DescribedController();
     tolerant.drives.logicalDrives[0].faultToleranceMode = 3;  // RAID 5

@@ -76,14 +76,8 @@ const char* const NODE = CONTROLLER_NODE;
 // the command subpages, encryption and managed self-encrypting drives).
 std::vector<Sim::ArrayControllerDescription> Configurations()
 {
-    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), DescribedController(),
+    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), ExtendedController(),
                                                            DescribedController()};
-    Sim::ArrayControllerDescription& extended = described[1];
-    extended.maxPhysicalUnits = 1024;
-    extended.drives.present.push_back(700);
-    extended.drives.logicalDrives.push_back({});
-    extended.drives.logicalDrives.back().number = 2;
-    extended.drives.logicalDrives.back().data = {3, 700};
     Sim::ArrayControllerDescription& pages = described[2];
     pages.evenMoreFlagsValid = true;
     pages.fixedStructureLength = 300;
@@ -172,17 +166,12 @@ void Remember(const DevicePtr& device, Discovered& discovered)
 // controller answering.
 Discovered Discover(Fixture& fixture, const Sim::ArrayControllerDescription& described)
 {
-    FreshCommandCache(fixture.handles, &fixture.adapters);
-    FixedTree().Attach(FixedTree().NodeNumber(NODE), SimulatedControllerNode(described));
     Discovered discovered;
-    discovered.root = (new Schema::ModRoot())->getDevicePtr();
-    discovered.root->Reenumerate(Core::Device::ReenumeratePredicate());
+    discovered.root = DiscoveredTree(fixture.nodes, fixture.handles, fixture.adapters, described);
     Collect(discovered.root, discovered.controller, discovered.arrays, discovered.logicalDrives);
     FUZZ_CHECK(discovered.controller && !discovered.logicalDrives.empty(),
                "the simulated configuration was not discovered");
     Remember(discovered.root, discovered);
-    fixture.nodes.Reset();
-    SetCommandCacheState(false);
     return discovered;
 }
 
