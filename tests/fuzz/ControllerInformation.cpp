@@ -366,14 +366,14 @@ std::vector<std::string> Fuzz::Seeds()
     Fixture& fixture = Fixed();
     std::vector<std::string> seeds;
     for (std::uint16_t configuration = 0; configuration < fixture.configurations.size(); ++configuration) {
-      for (std::uint16_t read = 0; read < READS; ++read) {
-        Seed prefix;
-        prefix.Put(configuration).Put(read).Put(std::uint16_t{1});
-        Seed recording;
-        Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
-        Run(input, false, &recording);
-        seeds.push_back(prefix.Bytes() + recording.Bytes());
-      }
+        for (std::uint16_t read = 0; read < READS; ++read) {
+            Seed prefix;
+            prefix.Put(configuration).Put(read).Put(std::uint16_t{1});
+            Seed recording;
+            Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
+            Run(input, false, &recording);
+            seeds.push_back(prefix.Bytes() + recording.Bytes());
+        }
     }
     return seeds;
 }

@@ -184,52 +184,52 @@ std::vector<std::string> Fuzz::Seeds()
     std::vector<std::string> seeds;
     for (std::uint16_t units = 0; units < static_cast<std::uint16_t>(std::size(UNITS)); ++units) {
         for (std::uint16_t level : {1, 5, 6}) {
-          for (std::uint16_t step = 0; step < STEPS; ++step) {
-            // A drive on data drives 0-2 with spare 5, paired, with its
-            // extended arrays behind the fixed parts of large answers.
-            std::vector<std::uint8_t> config(1200, 0), status(5000, 0), pairs(1536, 0);
-            config[98] = 0x07;
-            config[114] = 0x20;
-            Put16(config, 256, 1200);
-            Put16(config, 250, 1100);
-            Put16(config, 252, 1140);
-            status[0] = 5;
-            status[494] = 0x20;
-            Put16(status, 1020, 5000);
-            unsigned offset = 3600;
-            for (std::size_t field : {1004, 1006, 1008, 1010, 1024}) {
-                Put16(status, field, offset);
-                offset += 30;
-            }
-            Put16(status, 1012, 3800);
-            Put16(status, 1014, 4300);
-            Put16(pairs, 0, 1);
-            Put16(pairs, 2, 0);
-            Put16(pairs, 512, 1000);
-            Put16(pairs, 514, 513);
-            Put16(pairs, 516, 1536);
-            auto controller = std::make_shared<Sim::BmicController>();
-            controller->SetReadData(0x10, std::vector<std::uint8_t>(512, 0));
-            controller->SetReadData(0x50, config);
-            controller->SetReadData(0x12, status);
-            controller->SetReadData(0x5D, pairs);
-            auto disk = std::make_shared<Sim::SasDrive>();
-            disk->SetVpdPage(0x80, {0x00, 0x80, 0x00, 0x04, 'S', 'N', '0', '1'});
-            disk->SetVpdPage(0x83, {0x00, 0x83, 0x00, 0x00});
-            auto node = std::make_shared<Sim::RaidDriverDevice>();
-            node->SetController(controller);
-            node->Targets().Add({1, 0, 0, 0x40, 0, 0, 0, 0}, disk);
+            for (std::uint16_t step = 0; step < STEPS; ++step) {
+                // A drive on data drives 0-2 with spare 5, paired, with its
+                // extended arrays behind the fixed parts of large answers.
+                std::vector<std::uint8_t> config(1200, 0), status(5000, 0), pairs(1536, 0);
+                config[98] = 0x07;
+                config[114] = 0x20;
+                Put16(config, 256, 1200);
+                Put16(config, 250, 1100);
+                Put16(config, 252, 1140);
+                status[0] = 5;
+                status[494] = 0x20;
+                Put16(status, 1020, 5000);
+                unsigned offset = 3600;
+                for (std::size_t field : {1004, 1006, 1008, 1010, 1024}) {
+                    Put16(status, field, offset);
+                    offset += 30;
+                }
+                Put16(status, 1012, 3800);
+                Put16(status, 1014, 4300);
+                Put16(pairs, 0, 1);
+                Put16(pairs, 2, 0);
+                Put16(pairs, 512, 1000);
+                Put16(pairs, 514, 513);
+                Put16(pairs, 516, 1536);
+                auto controller = std::make_shared<Sim::BmicController>();
+                controller->SetReadData(0x10, std::vector<std::uint8_t>(512, 0));
+                controller->SetReadData(0x50, config);
+                controller->SetReadData(0x12, status);
+                controller->SetReadData(0x5D, pairs);
+                auto disk = std::make_shared<Sim::SasDrive>();
+                disk->SetVpdPage(0x80, {0x00, 0x80, 0x00, 0x04, 'S', 'N', '0', '1'});
+                disk->SetVpdPage(0x83, {0x00, 0x83, 0x00, 0x00});
+                auto node = std::make_shared<Sim::RaidDriverDevice>();
+                node->SetController(controller);
+                node->Targets().Add({1, 0, 0, 0x40, 0, 0, 0, 0}, disk);
 
-            Seed prefix;
-            prefix.Put(step);
-            if (step == STATUS) {
-                prefix.Put<std::uint64_t>(0x07).Put<std::uint64_t>(0);  // data drives 0-2
+                Seed prefix;
+                prefix.Put(step);
+                if (step == STATUS) {
+                    prefix.Put<std::uint64_t>(0x07).Put<std::uint64_t>(0);  // data drives 0-2
+                }
+                prefix.Put(units).Put(level).Put<std::uint8_t>(0);
+                Seed recording;
+                nodes.Record(NODE, node, recording);
+                seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
             }
-            prefix.Put(units).Put(level).Put<std::uint8_t>(0);
-            Seed recording;
-            nodes.Record(NODE, node, recording);
-            seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
-          }
         }
     }
     return seeds;
