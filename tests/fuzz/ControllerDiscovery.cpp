@@ -4,9 +4,14 @@
 // and their information read, parity and mirror groups, storage
 // enclosures and their drive cages, and physical drives on the controller
 // and on the cages, with the operations the storage module registers. The
-// adapter (one RAID controller in sysfs) is found once and its list kept;
-// every run starts from an empty command cache and a new module root, and
-// the controller's node answers every request through the stand-in driver.
+// adapter (one RAID controller in sysfs) is found once and its list kept,
+// and each of three configurations is discovered once, the simulated
+// controller answering, with a copy of its tree for each step. An input
+// picks the whole discovery below a new module root or one discover step
+// (or a drive's information read) on one device of that step's copy, taken
+// back to its discovered attributes and without children; every run starts
+// from an empty command cache, and the controller's node answers every
+// request through the stand-in driver.
 //
 // Promises checked: arrays never share a data drive or a logical drive,
 // and no holder has two physical drives of one number.
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshCommandCache.h"
 #include "FuzzSupport.h"
 #include "SimulatedControllerFixture.h"
 #include "StandInDriver.h"
@@ -35,6 +41,20 @@
 #include "storage/devices/PhysicalDrive.h"
 #include "storage/devices/StorageEnclosure.h"
 #include "storage/StorageMod.h"
+#include "storage/discovery/DiscoverArray.h"
+#include "storage/discovery/DiscoverArrayController.h"
+#include "storage/discovery/DiscoverDriveCage.h"
+#include "storage/discovery/DiscoverExternalArrayController.h"
+#include "storage/discovery/DiscoverLogicalDrive.h"
+#include "storage/discovery/DiscoverMirrorGroup.h"
+#include "storage/discovery/DiscoverParityGroup.h"
+#include "storage/discovery/DiscoverPhysicalDrive.h"
+#include "storage/discovery/DiscoverPorts.h"
+#include "storage/discovery/DiscoverRemoteVolumes.h"
+#include "storage/discovery/DiscoverSensors.h"
+#include "storage/discovery/DiscoverStorageEnclosure.h"
+#include "storage/discovery/DiscoverTapeDrive.h"
+#include "storage/drive/ReadPhysicalDriveInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
@@ -49,19 +69,118 @@ using DevicePtr = Common::shared_ptr<Core::Device>;
 
 const char* const NODE = CONTROLLER_NODE;
 
+// What an input drives: the whole discovery below a new module root, or
+// one discover step (or the drive information read) on one device of a
+// configuration discovered once, so that a run costs that one step's
+// commands and parse.
+enum Step : std::uint8_t {
+    WHOLE, CONTROLLERS, PORTS, SENSORS, ARRAYS, ENCLOSURES, PHYSICAL_DRIVES, TAPE_DRIVES, EXTERNAL_CONTROLLERS,
+    REMOTE_VOLUMES, LOGICAL_DRIVES, DRIVE_CAGES, CAGE_DRIVES, PARITY_GROUPS, MIRROR_GROUPS, DRIVE_INFORMATION, STEPS
+};
+
+std::vector<Sim::ArrayControllerDescription> Configurations();
+
 struct Fixture {
     Nodes nodes;
     AdapterListCache adapters;
+    std::vector<std::string> handles;
+    std::vector<Sim::ArrayControllerDescription> configurations = Configurations();
+    // Per configuration and step, a copy of the discovered tree that only
+    // that step changes: the device the step is performed on (null when the
+    // configuration has none) and that device's attributes as discovered.
+    struct Prepared {
+        DevicePtr root;
+        DevicePtr target;
+        Core::AttributeSource attributes;
+    };
+    std::vector<std::vector<Prepared>> prepared;
 };
+
+DevicePtr TargetOf(Step step, const DevicePtr& root);
+
+// A program whose cache holds nothing of the controller.
+void FreshCache(const Fixture& fixture)
+{
+    FreshCommandCache(fixture.handles, &fixture.adapters);
+}
 
 Fixture& Fixed()
 {
     static Fixture* fixture = [] {
         auto* made = new Fixture;
         SetUpControllerTree(made->nodes, made->adapters);
+        made->handles.assign(made->adapters.raidControllers.begin(), made->adapters.raidControllers.end());
+        for (const Sim::ArrayControllerDescription& described : made->configurations) {
+            DevicePtr const root = DiscoveredTree(made->nodes, made->handles, made->adapters, described);
+            FUZZ_CHECK(root->childSnapshot().size() == 1, "the simulated configuration was not discovered");
+            made->prepared.emplace_back();
+            for (unsigned step = 0; step < STEPS; ++step) {
+                Fixture::Prepared tree;
+                if (step != WHOLE && step != CONTROLLERS) {
+                    tree.root = root->clone();
+                    tree.target = TargetOf(static_cast<Step>(step), tree.root);
+                    if (tree.target) {
+                        tree.attributes = static_cast<const Core::AttributeSource&>(*tree.target);
+                    }
+                }
+                made->prepared.back().push_back(std::move(tree));
+            }
+        }
         return made;
     }();
     return *fixture;
+}
+
+// The first device of type T at or below `device`, depth first.
+template <class T>
+DevicePtr FirstBelow(const DevicePtr& device)
+{
+    if (dynamic_cast<const T*>(device.get()) != nullptr) {
+        return device;
+    }
+    for (const DevicePtr& child : device->childSnapshot()) {
+        if (DevicePtr found = FirstBelow<T>(child)) {
+            return found;
+        }
+    }
+    return DevicePtr();
+}
+
+// The device a step is performed on.
+DevicePtr TargetOf(Step step, const DevicePtr& root)
+{
+    switch (step) {
+    case LOGICAL_DRIVES: return FirstBelow<Schema::Array>(root);
+    case DRIVE_CAGES: return FirstBelow<Schema::StorageEnclosure>(root);
+    case CAGE_DRIVES: return FirstBelow<Schema::DriveCage>(root);
+    case PARITY_GROUPS:
+    case MIRROR_GROUPS: return FirstBelow<Schema::LogicalDrive>(root);
+    case DRIVE_INFORMATION: return FirstBelow<Schema::PhysicalDrive>(root);
+    case CONTROLLERS:
+    case WHOLE: return root;
+    default: return FirstBelow<Schema::ArrayController>(root);
+    }
+}
+
+Core::DeviceOperation* OperationOf(Step step)
+{
+    switch (step) {
+    case CONTROLLERS: return new Operations::DiscoverArrayController();
+    case PORTS: return new Operations::DiscoverPorts();
+    case SENSORS: return new Operations::DiscoverSensors();
+    case ARRAYS: return new Operations::DiscoverArray();
+    case ENCLOSURES: return new Operations::DiscoverStorageEnclosure();
+    case PHYSICAL_DRIVES:
+    case CAGE_DRIVES: return new Operations::DiscoverPhysicalDrive();
+    case TAPE_DRIVES: return new Operations::DiscoverTapeDrive();
+    case EXTERNAL_CONTROLLERS: return new Operations::DiscoverExternalArrayController();
+    case REMOTE_VOLUMES: return new Operations::DiscoverRemoteVolumes();
+    case LOGICAL_DRIVES: return new Operations::DiscoverLogicalDrive();
+    case DRIVE_CAGES: return new Operations::DiscoverDriveCage();
+    case PARITY_GROUPS: return new Operations::DiscoverParityGroup();
+    case MIRROR_GROUPS: return new Operations::DiscoverMirrorGroup();
+    default: return new Operations::ReadPhysicalDriveInfo();
+    }
 }
 
 void ExpectConsistent(const DevicePtr& root)
@@ -97,25 +216,43 @@ void ExpectConsistent(const DevicePtr& root)
     }
 }
 
-void Run(Input& input, bool fuzzing)
+void Run(Input& input, bool fuzzing, Seed* recording)
 {
     Fixture& fixture = Fixed();
-    // A fresh program: empty cache, the adapter list it found.
-    SetCommandCacheState(false);
-    ClearModRootCache();
-    SetCommandCacheState(true);
-    SetDefaultCacheFlag(true);
-    ModRootCacheState() = fixture.adapters;
-    for (const std::string& handle : fixture.adapters.raidControllers) {
-        InsertCacheState(handle);
+    const unsigned configuration = input.Pick(static_cast<unsigned>(fixture.configurations.size()));
+    const auto step = static_cast<Step>(input.Pick(STEPS));
+    FreshCache(fixture);
+    if (recording != nullptr) {
+        fixture.nodes.Record(NODE, SimulatedControllerNode(fixture.configurations[configuration]), *recording);
     }
     if (fuzzing) {
         fixture.nodes.Driver().Script(&input);
     }
-    DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-    root->Reenumerate(Core::Device::ReenumeratePredicate());
+    DevicePtr root;
+    if (step == WHOLE) {
+        root = (new Schema::ModRoot())->getDevicePtr();
+        root->Reenumerate(Core::Device::ReenumeratePredicate());
+    } else if (step == CONTROLLERS) {
+        root = (new Schema::ModRoot())->getDevicePtr();
+        root->perform(Common::shared_ptr<Core::DeviceOperation>(OperationOf(step)));
+    } else {
+        // The step's own tree as discovered: the target's attributes back,
+        // its children gone (a re-enumeration removes those a step does not
+        // hand over again).
+        Fixture::Prepared& tree = fixture.prepared[configuration][step];
+        root = tree.root;
+        if (tree.target) {
+            tree.target->Clear();
+            tree.target->Receive(tree.attributes);
+            tree.target->ClearUnavailableOperationReasons();
+            if (step != DRIVE_INFORMATION) {
+                tree.target->ClearChildrenFor(tree.target);
+            }
+            tree.target->perform(Common::shared_ptr<Core::DeviceOperation>(OperationOf(step)));
+        }
+    }
     ExpectConsistent(root);
-    fixture.nodes.Driver().Script(nullptr);
+    fixture.nodes.Reset();
     SetCommandCacheState(false);
 }
 
@@ -124,38 +261,45 @@ void Run(Input& input, bool fuzzing)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Input input(data, size);
-    Run(input, true);
+    Run(input, true, nullptr);
     return 0;
 }
 
-std::vector<std::string> Fuzz::Seeds()
+namespace {
+
+std::vector<Sim::ArrayControllerDescription> Configurations()
 {
-    Fixture& fixture = Fixed();
     std::vector<Sim::ArrayControllerDescription> described;
     // The simulator's realistic controller: two logical drives (one being
     // transformed), spares, a box with drives and a tape, a tape-class
     // disk, ports, sensors, an external controller and a volume of it.
     described.push_back(DescribedController());
     // More than 128 units: the extended drive maps.
-    Sim::ArrayControllerDescription extended = DescribedController();
-    extended.maxPhysicalUnits = 1024;
-    extended.drives.present.push_back(700);
-    extended.drives.logicalDrives.push_back({});
-    extended.drives.logicalDrives.back().number = 2;
-    extended.drives.logicalDrives.back().data = {3, 700};
-    described.push_back(extended);
+    described.push_back(ExtendedController());
     // Fault-tolerant logical drives: parity and mirror groups.
     Sim::ArrayControllerDescription tolerant = DescribedController();
     tolerant.drives.logicalDrives[0].faultToleranceMode = 3;  // RAID 5
     tolerant.drives.logicalDrives[0].distributionMode = 2;
     tolerant.drives.logicalDrives[1].faultToleranceMode = 2;  // RAID 1
     described.push_back(tolerant);
+    return described;
+}
 
+}  // namespace
+
+std::vector<std::string> Fuzz::Seeds()
+{
+    Fixture& fixture = Fixed();
     std::vector<std::string> seeds;
-    for (const Sim::ArrayControllerDescription& description : described) {
-        Seed recording;
-        fixture.nodes.Record(NODE, SimulatedControllerNode(description), recording);
-        seeds.push_back(fixture.nodes.Recorded(Seed(), recording, [](Input& input) { Run(input, false); }));
+    for (std::uint16_t configuration = 0; configuration < fixture.configurations.size(); ++configuration) {
+        for (std::uint16_t step = 0; step < STEPS; ++step) {
+            Seed prefix;
+            prefix.Put(configuration).Put(step);
+            Seed recording;
+            Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
+            Run(input, false, &recording);
+            seeds.push_back(prefix.Bytes() + recording.Bytes());
+        }
     }
     return seeds;
 }

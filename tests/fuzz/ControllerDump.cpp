@@ -16,6 +16,7 @@
 //   appears at most once, and every bit node names a bit of its member.
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ Operations::ReadDeviceDiagnosticInfo& Reader()
 
 std::string Text(DumpTree::NodePtr const& node, char const* key)
 {
-    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
+    const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*node);
     auto const found = attributes.find(key);
     return found == attributes.end() ? std::string() : found->second.value.toString();
 }
@@ -171,14 +172,17 @@ void FeaturePages(Fuzz::Input& input)
     DumpTree::NodePtr const root = DumpAnnotation::addStructure(DumpTree::NodePtr(), "ROOT");
     std::set<std::string> names;
     for (auto const decoder : decoders) {
-        std::size_t const before = Children(root).size();
+        auto const count = [&root] { return static_cast<std::size_t>(std::distance(root->beginChild(), root->endChild())); };
+        std::size_t const before = count();
         (Reader().*decoder)(pages, root);
-        std::size_t const added = Children(root).size() - before;
+        std::size_t const added = count() - before;
         // Page 8's decoder adds its two subpages.
         std::size_t const most = decoder == &Operation::GetFeaturePage8SubpagesIO ? 2 : 1;
         FUZZ_CHECK(added <= most, std::to_string(added) + " sections from one decoder");
-        for (std::size_t index = before; index < Children(root).size(); ++index) {
-            FUZZ_CHECK(names.insert(Text(Children(root)[index], Tree::ATTR_NAME_NAME)).second, "a page twice");
+        auto section = root->beginChild();
+        std::advance(section, static_cast<std::ptrdiff_t>(before));
+        for (; section != root->endChild(); ++section) {
+            FUZZ_CHECK(names.insert(Text(*section, Tree::ATTR_NAME_NAME)).second, "a page twice");
         }
     }
     for (DumpTree::NodePtr const& section : Children(root)) {

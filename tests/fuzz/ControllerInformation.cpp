@@ -16,7 +16,8 @@
 // erase progress, surface and cache answers (E5h, 70h, 12h, C1h, 10h, 50h);
 // then the array information read of every array in both passes (12h and
 // 50h of its logical drives, 15h of its drives) and the on-demand progress
-// read of every logical drive (12h).
+// read of every logical drive (12h). An input picks that whole sequence or
+// one read of one device in one pass.
 //
 // Promises checked: the controller's status is OK or not OK, with a
 // controller state exactly when not OK, and its read fails exactly when
@@ -75,14 +76,8 @@ const char* const NODE = CONTROLLER_NODE;
 // the command subpages, encryption and managed self-encrypting drives).
 std::vector<Sim::ArrayControllerDescription> Configurations()
 {
-    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), DescribedController(),
+    std::vector<Sim::ArrayControllerDescription> described{DescribedController(), ExtendedController(),
                                                            DescribedController()};
-    Sim::ArrayControllerDescription& extended = described[1];
-    extended.maxPhysicalUnits = 1024;
-    extended.drives.present.push_back(700);
-    extended.drives.logicalDrives.push_back({});
-    extended.drives.logicalDrives.back().number = 2;
-    extended.drives.logicalDrives.back().data = {3, 700};
     Sim::ArrayControllerDescription& pages = described[2];
     pages.evenMoreFlagsValid = true;
     pages.fixedStructureLength = 300;
@@ -130,6 +125,14 @@ std::vector<Sim::ArrayControllerDescription> Configurations()
     return described;
 }
 
+// What an input drives: both passes of every read, as a re-enumeration
+// performs them, or one read of one device in one pass (a run then costs
+// that one parse).
+enum Read : std::uint8_t {
+    WHOLE, CONTROLLER_TOP_DOWN, CONTROLLER_BOTTOM_UP, DRIVE_TOP_DOWN, DRIVE_BOTTOM_UP, ARRAY_TOP_DOWN,
+    ARRAY_BOTTOM_UP, PROGRESS, READS
+};
+
 // A configuration as discovery left it: its tree and every device's
 // attributes then.
 struct Discovered {
@@ -163,17 +166,12 @@ void Remember(const DevicePtr& device, Discovered& discovered)
 // controller answering.
 Discovered Discover(Fixture& fixture, const Sim::ArrayControllerDescription& described)
 {
-    FreshCommandCache(fixture.handles, &fixture.adapters);
-    FixedTree().Attach(FixedTree().NodeNumber(NODE), SimulatedControllerNode(described));
     Discovered discovered;
-    discovered.root = (new Schema::ModRoot())->getDevicePtr();
-    discovered.root->Reenumerate(Core::Device::ReenumeratePredicate());
+    discovered.root = DiscoveredTree(fixture.nodes, fixture.handles, fixture.adapters, described);
     Collect(discovered.root, discovered.controller, discovered.arrays, discovered.logicalDrives);
     FUZZ_CHECK(discovered.controller && !discovered.logicalDrives.empty(),
                "the simulated configuration was not discovered");
     Remember(discovered.root, discovered);
-    fixture.nodes.Reset();
-    SetCommandCacheState(false);
     return discovered;
 }
 
@@ -259,6 +257,8 @@ void Run(Input& input, bool fuzzing, Seed* recording)
 {
     Fixture& fixture = Fixed();
     const unsigned configuration = input.Pick(static_cast<unsigned>(fixture.configurations.size()));
+    const auto read = static_cast<Read>(input.Pick(READS));
+    const unsigned which = input.Pick(16);
     const Discovered& discovered = fixture.discovered[configuration];
     // The tree as discovery left it, and a program whose cache holds nothing
     // of the controller.
@@ -286,28 +286,66 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     const OperationPtr driveRead(new Operations::ReadLogicalDriveInfo());
     const OperationPtr arrayRead(new Operations::ReadArrayInfo());
     const OperationPtr progressRead(new Operations::ReadExpandRebuildInfo());
-    for (const auto pass : {Core::OperationContext::REENUMERATE_CONTEXT_TOP_DOWN,
-                            Core::OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP}) {
+    const auto readController = [&](bool topDown) {
+        const Core::OperationReturn read = controller->perform(controllerRead);
+        if (topDown) {
+            ExpectHealth(controller, static_cast<bool>(read));
+        }
+    };
+    const auto readDrive = [&](const DevicePtr& drive) {
+        drive->perform(driveRead);
+        ExpectFractions(drive);
+    };
+    const auto readArray = [&](const DevicePtr& array) {
+        array->perform(arrayRead);
+        ExpectSpace(array);
+    };
+    const auto inPass = [&](Core::OperationContext::EnOperationReenumerateContext pass) {
         const Common::shared_ptr<Core::OperationContext> context(new Core::OperationContext(pass));
         controllerRead->SetOperationContext(context);
         driveRead->SetOperationContext(context);
         arrayRead->SetOperationContext(context);
-        const Core::OperationReturn read = controller->perform(controllerRead);
-        if (pass == Core::OperationContext::REENUMERATE_CONTEXT_TOP_DOWN) {
-            ExpectHealth(controller, static_cast<bool>(read));
+    };
+    constexpr auto TOP_DOWN = Core::OperationContext::REENUMERATE_CONTEXT_TOP_DOWN;
+    constexpr auto BOTTOM_UP = Core::OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP;
+    switch (read) {
+    case WHOLE:
+        for (const auto pass : {TOP_DOWN, BOTTOM_UP}) {
+            inPass(pass);
+            readController(pass == TOP_DOWN);
+            for (const DevicePtr& drive : logicalDrives) {
+                readDrive(drive);
+            }
+            for (const DevicePtr& array : arrays) {
+                readArray(array);
+            }
         }
         for (const DevicePtr& drive : logicalDrives) {
-            drive->perform(driveRead);
+            drive->perform(progressRead);
             ExpectFractions(drive);
         }
-        for (const DevicePtr& array : arrays) {
-            array->perform(arrayRead);
-            ExpectSpace(array);
+        break;
+    case CONTROLLER_TOP_DOWN:
+    case CONTROLLER_BOTTOM_UP:
+        inPass(read == CONTROLLER_TOP_DOWN ? TOP_DOWN : BOTTOM_UP);
+        readController(read == CONTROLLER_TOP_DOWN);
+        break;
+    case DRIVE_TOP_DOWN:
+    case DRIVE_BOTTOM_UP:
+        inPass(read == DRIVE_TOP_DOWN ? TOP_DOWN : BOTTOM_UP);
+        readDrive(logicalDrives[which % logicalDrives.size()]);
+        break;
+    case ARRAY_TOP_DOWN:
+    case ARRAY_BOTTOM_UP:
+        inPass(read == ARRAY_TOP_DOWN ? TOP_DOWN : BOTTOM_UP);
+        if (!arrays.empty()) {
+            readArray(arrays[which % arrays.size()]);
         }
-    }
-    for (const DevicePtr& drive : logicalDrives) {
-        drive->perform(progressRead);
-        ExpectFractions(drive);
+        break;
+    default:
+        logicalDrives[which % logicalDrives.size()]->perform(progressRead);
+        ExpectFractions(logicalDrives[which % logicalDrives.size()]);
+        break;
     }
     fixture.nodes.Driver().Script(nullptr);
     fixture.nodes.Reset();
@@ -328,12 +366,14 @@ std::vector<std::string> Fuzz::Seeds()
     Fixture& fixture = Fixed();
     std::vector<std::string> seeds;
     for (std::uint16_t configuration = 0; configuration < fixture.configurations.size(); ++configuration) {
-        Seed prefix;
-        prefix.Put(configuration);
-        Seed recording;
-        Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
-        Run(input, false, &recording);
-        seeds.push_back(prefix.Bytes() + recording.Bytes());
+        for (std::uint16_t read = 0; read < READS; ++read) {
+            Seed prefix;
+            prefix.Put(configuration).Put(read).Put(std::uint16_t{1});
+            Seed recording;
+            Input input(reinterpret_cast<const std::uint8_t*>(prefix.Bytes().data()), prefix.Bytes().size());
+            Run(input, false, &recording);
+            seeds.push_back(prefix.Bytes() + recording.Bytes());
+        }
     }
     return seeds;
 }

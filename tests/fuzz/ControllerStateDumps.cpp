@@ -4,7 +4,8 @@
 // (E5h), on a controller of any unit limits with a few logical and physical
 // drives; then MNP status (72h), sensor data (78h), the two online firmware
 // activation reads (D4h), the out-of-band messaging interface (80h) and the
-// three backplane discovery protocol sets (83h).
+// three backplane discovery protocol sets (83h). Each input picks one of
+// these dumps, so a run costs one parse.
 //
 // Promises checked: each dump writes one section or one failure record
 // (the backplane dump one per set); a pseudo-member's value holds as many
@@ -58,7 +59,7 @@ Nodes& Fixed()
 
 std::string textOf(const NodePtr& node, const char* key)
 {
-    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
+    const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*node);
     auto found = attributes.find(key);
     return found == attributes.end() ? std::string() : found->second.value.toString();
 }
@@ -66,7 +67,7 @@ std::string textOf(const NodePtr& node, const char* key)
 // The drive number an entry's association names, as text.
 std::string namedDrive(const NodePtr& entry, bool& logical)
 {
-    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*entry);
+    const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*entry);
     auto found = attributes.find(Tree::ATTR_NAME_ASSOCIATION);
     if (found == attributes.end()) {
         return std::string();
@@ -118,9 +119,15 @@ void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists,
     }
 }
 
+// The dumps, one per input: an input drives only the parse it picks.
+enum Dump : std::uint8_t {
+    MAINTENANCE, SURFACE, EXPANSION, ERASE, MNP, SENSORS, OFA_STATUS, OFA_REASONS, OUT_OF_BAND, BACKPLANE, DUMPS
+};
+
 void Run(Input& input, bool fuzzing)
 {
     Nodes& nodes = Fixed();
+    const auto dump = static_cast<Dump>(input.Pick(DUMPS));
     const std::uint16_t logicalUnits = UNITS[input.Pick(std::size(UNITS))];
     const std::uint16_t physicalUnits = UNITS[input.Pick(std::size(UNITS))];
     const std::uint8_t drives = static_cast<std::uint8_t>(input.Pick(256));
@@ -147,47 +154,62 @@ void Run(Input& input, bool fuzzing)
         }
     }
     BMICDevice& bmic = dynamic_cast<BMICDevice&>(*controller);
+    Core::Device& device = *controller;
     const StateDump::DriveLists lists = StateDump::driveListsOf(controller);
 
     Operations::ReadDeviceDiagnosticInfo reader;
-    const auto fresh = [] { return DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap()); };
-    NodePtr const maintenance = fresh();
-    reader.GetSenseMaintenance(bmic, maintenance);
-    ExpectSoundSection(maintenance, lists, false);
-    NodePtr const surface = fresh();
-    reader.GetSenseSurfaceStatus(bmic, surface);
-    ExpectSoundSection(surface, lists, true);
-    NodePtr const expansion = fresh();
-    reader.GetSenseExpansionAbility(bmic, expansion, lists.logical);
-    ExpectSoundSection(expansion, lists, true);
-    NodePtr const erase = fresh();
-    reader.GetSenseEraseProgress(bmic, erase);
-    ExpectSoundSection(erase, lists, false);
-
-    Core::Device& device = *controller;
+    NodePtr const out = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap());
     const auto sections = [](const NodePtr& node) { return std::distance(node->beginChild(), node->endChild()); };
-    NodePtr const plain = fresh();
-    reader.GetSenseMNPStatus(bmic, plain);
-    reader.GetSensorInfo(bmic, plain);
-    reader.GetOFAData(device, plain);
-    reader.GetOFAValidateInfo(device, plain);
-    FUZZ_CHECK(sections(plain) == 4, "a plain dump without exactly one section");
-    NodePtr const outOfBand = fresh();
-    reader.GetOOBMessagingInterface(device, outOfBand);
-    FUZZ_CHECK(sections(outOfBand) == 1, "the out-of-band dump without exactly one section");
-    for (auto member = (*outOfBand->beginChild())->beginChild(); member != (*outOfBand->beginChild())->endChild();
-         ++member) {
-        FUZZ_CHECK(sections(*member) <= 4, "a configuration byte with more nodes than its reading has");
-    }
-    NodePtr const backplane = fresh();
-    reader.GetBackplaceDiscoveryProtocol(device, backplane);
-    FUZZ_CHECK(sections(backplane) == 3, "the backplane dump without one section per set");
-    for (auto set = backplane->beginChild(); set != backplane->endChild(); ++set) {
-        for (auto list = (*set)->beginChild(); list != (*set)->endChild(); ++list) {
-            if (textOf(*list, Tree::ATTR_NAME_NAME) == "Connector Structure decoded per Port") {
-                FUZZ_CHECK(sections(*list) <= 16, "more ports than the reply holds");
+    switch (dump) {
+    case MAINTENANCE:
+        reader.GetSenseMaintenance(bmic, out);
+        ExpectSoundSection(out, lists, false);
+        break;
+    case SURFACE:
+        reader.GetSenseSurfaceStatus(bmic, out);
+        ExpectSoundSection(out, lists, true);
+        break;
+    case EXPANSION:
+        reader.GetSenseExpansionAbility(bmic, out, lists.logical);
+        ExpectSoundSection(out, lists, true);
+        break;
+    case ERASE:
+        reader.GetSenseEraseProgress(bmic, out);
+        ExpectSoundSection(out, lists, false);
+        break;
+    case MNP:
+    case SENSORS:
+    case OFA_STATUS:
+    case OFA_REASONS:
+        if (dump == MNP) {
+            reader.GetSenseMNPStatus(bmic, out);
+        } else if (dump == SENSORS) {
+            reader.GetSensorInfo(bmic, out);
+        } else if (dump == OFA_STATUS) {
+            reader.GetOFAData(device, out);
+        } else {
+            reader.GetOFAValidateInfo(device, out);
+        }
+        FUZZ_CHECK(sections(out) == 1, "a plain dump without exactly one section");
+        break;
+    case OUT_OF_BAND:
+        reader.GetOOBMessagingInterface(device, out);
+        FUZZ_CHECK(sections(out) == 1, "the out-of-band dump without exactly one section");
+        for (auto member = (*out->beginChild())->beginChild(); member != (*out->beginChild())->endChild(); ++member) {
+            FUZZ_CHECK(sections(*member) <= 4, "a configuration byte with more nodes than its reading has");
+        }
+        break;
+    default:
+        reader.GetBackplaceDiscoveryProtocol(device, out);
+        FUZZ_CHECK(sections(out) == 3, "the backplane dump without one section per set");
+        for (auto set = out->beginChild(); set != out->endChild(); ++set) {
+            for (auto list = (*set)->beginChild(); list != (*set)->endChild(); ++list) {
+                if (textOf(*list, Tree::ATTR_NAME_NAME) == "Connector Structure decoded per Port") {
+                    FUZZ_CHECK(sections(*list) <= 16, "more ports than the reply holds");
+                }
             }
         }
+        break;
     }
     nodes.Driver().Script(nullptr);
 }
@@ -265,11 +287,13 @@ std::vector<std::string> Fuzz::Seeds()
         auto node = std::make_shared<Sim::RaidDriverDevice>();
         node->SetController(controller);
 
-        Seed prefix;
-        prefix.Put<std::uint16_t>(2 + variant).Put<std::uint16_t>(4 + variant).Put<std::uint16_t>(0x3F);
-        Seed recording;
-        nodes.Record(NODE, node, recording);
-        seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+        for (std::uint16_t dump = 0; dump < DUMPS; ++dump) {
+            Seed prefix;
+            prefix.Put(dump).Put<std::uint16_t>(2 + variant).Put<std::uint16_t>(4 + variant).Put<std::uint16_t>(0x3F);
+            Seed recording;
+            nodes.Record(NODE, node, recording);
+            seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+        }
     }
     return seeds;
 }

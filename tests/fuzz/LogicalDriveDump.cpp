@@ -2,7 +2,8 @@
 // identify, configuration, status and mirror pair structures with every
 // annotation and extended form, and the vital product data pages, on a
 // controller of 128, 129, 200, 1024 or 65535 physical drives at any RAID
-// level. The controller's node answers through the stand-in driver.
+// level. The controller's node answers through the stand-in driver. An
+// input picks the whole dump or one of its steps alone.
 //
 // Promises checked: the dump answers success with its sections in their
 // fixed order, and every member the dump builds for an extended array
@@ -22,6 +23,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/LogicalDriveDumpSteps.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
@@ -46,6 +48,10 @@ const std::uint16_t UNITS[] = {128, 129, 200, 1024, 65535};
 const char* const LEVELS[] = {LD::ATTR_VALUE_RAID_0,    LD::ATTR_VALUE_RAID_1,  LD::ATTR_VALUE_RAID_10,
                               LD::ATTR_VALUE_RAID_1ADM, LD::ATTR_VALUE_RAID_10ADM, LD::ATTR_VALUE_RAID_5,
                               LD::ATTR_VALUE_RAID_50,   LD::ATTR_VALUE_RAID_60,    LD::ATTR_VALUE_RAID_6};
+// What an input drives: the whole dump, or one of its steps alone (a run
+// then costs that one parse; the status step takes the drives the
+// configuration would have assigned from the input).
+enum Step : std::uint8_t { WHOLE, CONFIGURATION, STATUS, SERIAL_PAGE, DESIGNATORS, STEPS };
 const char* const ORDER[] = {"IDENTIFY_LOGICAL_DRIVE", "LOGICAL_DRIVE_CONFIG", "LOGICAL_DRIVE_STATUS",
                              "MIRROR_DRIVE_PAIR_INFO", "VPD_PAGE_80",          "VPD_PAGE_83"};
 
@@ -56,7 +62,7 @@ Nodes& Fixed()
 
 std::string textOf(const NodePtr& node, const char* key)
 {
-    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
+    const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*node);
     auto found = attributes.find(key);
     return found == attributes.end() ? std::string() : found->second.value.toString();
 }
@@ -102,6 +108,13 @@ void ExpectSound(const NodePtr& root)
 void Run(Input& input, bool fuzzing)
 {
     Nodes& nodes = Fixed();
+    const auto step = static_cast<Step>(input.Pick(STEPS));
+    Operations::LogicalDriveDump::AssignedDrives assigned{};
+    if (step == STATUS) {
+        for (unsigned char& byte : assigned) {
+            byte = input.Take<std::uint8_t>();
+        }
+    }
     const std::uint16_t units = UNITS[input.Pick(std::size(UNITS))];
     const char* const level = LEVELS[input.Pick(std::size(LEVELS))];
     const std::uint16_t number = input.Take<std::uint8_t>();
@@ -125,7 +138,24 @@ void Run(Input& input, bool fuzzing)
     drive->Receive(Core::Attribute(LD::ATTR_NAME_RAID, Core::AttributeValue(level)));
 
     Operations::ReadDeviceDiagnosticInfo reader;
-    const Core::OperationReturn result = reader.visit(dynamic_cast<Schema::LogicalDrive&>(*drive));
+    auto& logical = dynamic_cast<Schema::LogicalDrive&>(*drive);
+    if (step != WHOLE) {
+        NodePtr const out = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap());
+        const Operations::LogicalDriveDump::Context context{reader, logical, number, out, drive};
+        if (step == CONFIGURATION) {
+            Operations::LogicalDriveDump::configurationStep(context, assigned);
+        } else if (step == STATUS) {
+            Operations::LogicalDriveDump::statusStep(context, assigned);
+        } else if (step == SERIAL_PAGE) {
+            reader.GetVPDPage80(logical, out);
+        } else {
+            reader.GetVPDPage83(logical, out);
+        }
+        ExpectSound(out);
+        nodes.Driver().Script(nullptr);
+        return;
+    }
+    const Core::OperationReturn result = reader.visit(logical);
     FUZZ_CHECK(result.getValueFor(Interface::MIRTMod::OperationReturn::ATTR_NAME_STATUS) ==
                    Interface::MIRTMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS,
                "a dump that does not answer success");
@@ -154,46 +184,52 @@ std::vector<std::string> Fuzz::Seeds()
     std::vector<std::string> seeds;
     for (std::uint16_t units = 0; units < static_cast<std::uint16_t>(std::size(UNITS)); ++units) {
         for (std::uint16_t level : {1, 5, 6}) {
-            // A drive on data drives 0-2 with spare 5, paired, with its
-            // extended arrays behind the fixed parts of large answers.
-            std::vector<std::uint8_t> config(1200, 0), status(5000, 0), pairs(1536, 0);
-            config[98] = 0x07;
-            config[114] = 0x20;
-            Put16(config, 256, 1200);
-            Put16(config, 250, 1100);
-            Put16(config, 252, 1140);
-            status[0] = 5;
-            status[494] = 0x20;
-            Put16(status, 1020, 5000);
-            unsigned offset = 3600;
-            for (std::size_t field : {1004, 1006, 1008, 1010, 1024}) {
-                Put16(status, field, offset);
-                offset += 30;
-            }
-            Put16(status, 1012, 3800);
-            Put16(status, 1014, 4300);
-            Put16(pairs, 0, 1);
-            Put16(pairs, 2, 0);
-            Put16(pairs, 512, 1000);
-            Put16(pairs, 514, 513);
-            Put16(pairs, 516, 1536);
-            auto controller = std::make_shared<Sim::BmicController>();
-            controller->SetReadData(0x10, std::vector<std::uint8_t>(512, 0));
-            controller->SetReadData(0x50, config);
-            controller->SetReadData(0x12, status);
-            controller->SetReadData(0x5D, pairs);
-            auto disk = std::make_shared<Sim::SasDrive>();
-            disk->SetVpdPage(0x80, {0x00, 0x80, 0x00, 0x04, 'S', 'N', '0', '1'});
-            disk->SetVpdPage(0x83, {0x00, 0x83, 0x00, 0x00});
-            auto node = std::make_shared<Sim::RaidDriverDevice>();
-            node->SetController(controller);
-            node->Targets().Add({1, 0, 0, 0x40, 0, 0, 0, 0}, disk);
+            for (std::uint16_t step = 0; step < STEPS; ++step) {
+                // A drive on data drives 0-2 with spare 5, paired, with its
+                // extended arrays behind the fixed parts of large answers.
+                std::vector<std::uint8_t> config(1200, 0), status(5000, 0), pairs(1536, 0);
+                config[98] = 0x07;
+                config[114] = 0x20;
+                Put16(config, 256, 1200);
+                Put16(config, 250, 1100);
+                Put16(config, 252, 1140);
+                status[0] = 5;
+                status[494] = 0x20;
+                Put16(status, 1020, 5000);
+                unsigned offset = 3600;
+                for (std::size_t field : {1004, 1006, 1008, 1010, 1024}) {
+                    Put16(status, field, offset);
+                    offset += 30;
+                }
+                Put16(status, 1012, 3800);
+                Put16(status, 1014, 4300);
+                Put16(pairs, 0, 1);
+                Put16(pairs, 2, 0);
+                Put16(pairs, 512, 1000);
+                Put16(pairs, 514, 513);
+                Put16(pairs, 516, 1536);
+                auto controller = std::make_shared<Sim::BmicController>();
+                controller->SetReadData(0x10, std::vector<std::uint8_t>(512, 0));
+                controller->SetReadData(0x50, config);
+                controller->SetReadData(0x12, status);
+                controller->SetReadData(0x5D, pairs);
+                auto disk = std::make_shared<Sim::SasDrive>();
+                disk->SetVpdPage(0x80, {0x00, 0x80, 0x00, 0x04, 'S', 'N', '0', '1'});
+                disk->SetVpdPage(0x83, {0x00, 0x83, 0x00, 0x00});
+                auto node = std::make_shared<Sim::RaidDriverDevice>();
+                node->SetController(controller);
+                node->Targets().Add({1, 0, 0, 0x40, 0, 0, 0, 0}, disk);
 
-            Seed prefix;
-            prefix.Put(units).Put(level).Put<std::uint8_t>(0);
-            Seed recording;
-            nodes.Record(NODE, node, recording);
-            seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+                Seed prefix;
+                prefix.Put(step);
+                if (step == STATUS) {
+                    prefix.Put<std::uint64_t>(0x07).Put<std::uint64_t>(0);  // data drives 0-2
+                }
+                prefix.Put(units).Put(level).Put<std::uint8_t>(0);
+                Seed recording;
+                nodes.Record(NODE, node, recording);
+                seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+            }
         }
     }
     return seeds;

@@ -3,7 +3,9 @@
 // annotation (flag tables, per-PHY walks for any PHY count), the
 // statistics, error log and special inquiry with their cached forms, the
 // mode pages, the vital product data pages and the extended drive data. The
-// controller's node answers through the stand-in driver.
+// controller's node answers through the stand-in driver. A physical
+// drive's input picks the whole dump or one of its steps alone, so that
+// most runs cost one parse.
 //
 // Promises checked: the dump answers success with its sections in their
 // fixed order; no per-PHY array gets more index nodes than its 256 entries;
@@ -49,6 +51,9 @@ using NodePtr = DumpTree::NodePtr;
 
 const char* const NODE = "/dev/tlrix/c0d0";
 enum Kind : std::uint8_t { PHYSICAL_DRIVE, TAPE_DRIVE, EXTERNAL_CONTROLLER, KINDS };
+// What a physical drive's input drives: the whole dump, or one of its
+// steps alone (a run then costs that one parse).
+enum Step : std::uint8_t { WHOLE, IDENTIFY, WEAR_GAUGE, MODE_PAGES, SERIAL_PAGE, DESIGNATORS, EXTENDED_DATA, STEPS };
 const char* const ORDER[] = {"PHYSICAL_DRIVE_STATUS",
                              "VELA_SSD_WEAR_GAUGE",
                              "SENSE_MNP_STATISTICS",
@@ -72,7 +77,7 @@ Nodes& Fixed()
 
 std::string textOf(const NodePtr& node, const char* key)
 {
-    DumpTree::AttributeMap attributes = DumpTree::attributesOf(*node);
+    const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*node);
     auto found = attributes.find(key);
     return found == attributes.end() ? std::string() : found->second.value.toString();
 }
@@ -148,6 +153,7 @@ void Run(Input& input, bool fuzzing)
 {
     Nodes& nodes = Fixed();
     const auto kind = static_cast<Kind>(input.Pick(KINDS));
+    const auto step = static_cast<Step>(input.Pick(STEPS));
     const std::uint16_t number = input.Take<std::uint16_t>();
     const std::uint8_t facts = input.Take<std::uint8_t>();
     if (fuzzing) {
@@ -192,7 +198,34 @@ void Run(Input& input, bool fuzzing)
         if ((facts & 4u) != 0) {
             publish(drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS_SSD);
         }
-        result = reader.visit(dynamic_cast<Schema::PhysicalDrive&>(*drive));
+        auto& physical = dynamic_cast<Schema::PhysicalDrive&>(*drive);
+        if (step != WHOLE) {
+            NodePtr const out = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap());
+            switch (step) {
+            case IDENTIFY:
+                reader.GetIdentifyPhysicalDrive(physical, out, number);
+                break;
+            case WEAR_GAUGE:
+                reader.GetVelaSSDWearGauge(physical, out);
+                break;
+            case MODE_PAGES:
+                reader.GetModeSense(physical, out);
+                break;
+            case SERIAL_PAGE:
+                reader.GetVPDPage80(physical, out);
+                break;
+            case DESIGNATORS:
+                reader.GetVPDPage83(physical, out);
+                break;
+            default:
+                reader.GetExtendedData(physical, out, number);
+                break;
+            }
+            ExpectSound(out);
+            nodes.Driver().Script(nullptr);
+            return;
+        }
+        result = reader.visit(physical);
     }
     FUZZ_CHECK(result.getValueFor(Interface::MIRTMod::OperationReturn::ATTR_NAME_STATUS) ==
                    Interface::MIRTMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS,
@@ -227,7 +260,10 @@ std::vector<std::string> Fuzz::Seeds()
     identify[2608] = 1;
     std::vector<std::uint8_t> mode = {0x00, 0x16, 0, 0, 0, 0, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8,
                                       0x88, 0x02, 0xAA, 0xBB, 0x0A, 0x01, 0x01, 0x1A};
-    for (std::uint8_t const kind : {PHYSICAL_DRIVE, TAPE_DRIVE, EXTERNAL_CONTROLLER}) {
+    for (std::uint16_t choice = 0; choice < std::uint16_t{KINDS} + std::uint16_t{STEPS} - 1; ++choice) {
+        // Each kind's whole dump, then each step of a physical drive's.
+        std::uint16_t const kind = choice < KINDS ? choice : PHYSICAL_DRIVE;
+        std::uint16_t const step = choice < KINDS ? WHOLE : choice - KINDS + 1;
         auto controller = std::make_shared<Sim::BmicController>();
         controller->SetReadData(0x15, identify);
         controller->SetReadData(0x84, std::vector<std::uint8_t>(26, 0x41));
@@ -246,7 +282,7 @@ std::vector<std::string> Fuzz::Seeds()
         node->Targets().Add({0, 0, 0, 0, 0, 0, 0x40, 0x01}, disk);
 
         Seed prefix;
-        prefix.Put<std::uint16_t>(kind).Put<std::uint16_t>(300).Put<std::uint8_t>(0x07);
+        prefix.Put(kind).Put(step).Put<std::uint16_t>(300).Put<std::uint8_t>(0x07);
         Seed recording;
         nodes.Record(NODE, node, recording);
         seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));

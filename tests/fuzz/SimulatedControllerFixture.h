@@ -6,13 +6,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "FreshCommandCache.h"
 #include "FuzzSupport.h"
 #include "StandInDriver.h"
 #include "command/cache/CommandCache.h"
 #include "command/CommandMod.h"
 #include "command/iterators/StorageAdapterIterator.h"
 #include "core/ModRoot.h"
+#include "core/ReenumeratePredicate.h"
 #include "storage/StorageMod.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -41,6 +44,19 @@ inline Sim::ArrayControllerDescription DescribedController()
     description.maxLogicalUnits = 8;
     description.maxPhysicalUnits = 128;
     return description;
+}
+
+// The described controller with more than 128 units and a third logical
+// drive on drives 3 and 700: the extended drive maps.
+inline Sim::ArrayControllerDescription ExtendedController()
+{
+    Sim::ArrayControllerDescription extended = DescribedController();
+    extended.maxPhysicalUnits = 1024;
+    extended.drives.present.push_back(700);
+    extended.drives.logicalDrives.push_back({});
+    extended.drives.logicalDrives.back().number = 2;
+    extended.drives.logicalDrives.back().data = {3, 700};
+    return extended;
 }
 
 // The node of a simulated controller answering as described.
@@ -80,6 +96,22 @@ inline void SetUpControllerTree(Nodes& nodes, AdapterListCache& adapters)
     adapters = ModRootCacheState();
     nodes.Reset();
     FUZZ_CHECK(adapters.raidControllers.size() == 1, "the fixed tree's controller was not found");
+}
+
+// A module root below which a fresh program discovered the described
+// controller (on the fixed tree's node, answering as described); the node
+// then leads back to the stand-in driver and the command cache is off.
+inline Common::shared_ptr<Core::Device> DiscoveredTree(Nodes& nodes, const std::vector<std::string>& handles,
+                                                       const AdapterListCache& adapters,
+                                                       const Sim::ArrayControllerDescription& described)
+{
+    FreshCommandCache(handles, &adapters);
+    FixedTree().Attach(FixedTree().NodeNumber(CONTROLLER_NODE), SimulatedControllerNode(described));
+    Common::shared_ptr<Core::Device> const root = (new Schema::ModRoot())->getDevicePtr();
+    root->Reenumerate(Core::Device::ReenumeratePredicate());
+    nodes.Reset();
+    SetCommandCacheState(false);
+    return root;
 }
 
 }  // namespace Fuzz
