@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
@@ -95,22 +96,51 @@ bool isNonASCIIChar(char ch)
     return code < 32 || code > 126;
 }
 
+namespace {
+
+// A hashed index over a built table: the table's keys to its texts.
+using TextIndex = std::unordered_map<std::string_view, std::string const*>;
+
+TextIndex indexOf(CKVRPresenter::TextMap const& table)
+{
+    TextIndex index;
+    for (auto const& [key, text] : table) {
+        index.emplace(key, &text);
+    }
+    return index;
+}
+
+// Built once, by the first caller of any thread, and only read afterwards.
+TextIndex const& displayNameIndex()
+{
+    static TextIndex const index = indexOf(CKVRPresenter::displayNameMap());
+    return index;
+}
+
+TextIndex const& displayValueIndex()
+{
+    static TextIndex const index = indexOf(CKVRPresenter::displayValueMap());
+    return index;
+}
+
+} // namespace
+
 std::string CKVRPresenter::displayName(std::string const& name)
 {
-    TextMap const& names = displayNameMap();
+    TextIndex const& names = displayNameIndex();
     auto const found = names.find(name);
-    return found != names.end() ? found->second : name;
+    return found != names.end() ? *found->second : name;
 }
 
 std::string CKVRPresenter::displayValue(std::string const& name, std::string const& value, std::string const& kind)
 {
-    TextMap const& values = displayValueMap();
+    TextIndex const& values = displayValueIndex();
     // The lookup key built in a buffer of the thread's own, not a new text each time.
     thread_local std::string key;
     key.assign(name).append(value);
     auto const found = values.find(key);
     if (found != values.end()) {
-        return found->second;
+        return *found->second;
     }
     if (name == DUMP::ATTR_NAME_NAME) {
         // Structure and member names are few and asked for again and again:
