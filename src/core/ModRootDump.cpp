@@ -240,11 +240,11 @@ std::string ModRoot::DumpOperations()
         return text;
     }
     Common::list<DevicePtr> servers = devicesOfType(self, ATTR_VALUE_TYPE_SERVER);
-    text = DumpServer(servers, text);
+    text = DumpServer(servers, std::move(text));
     Common::list<DevicePtr> controllers = devicesOfType(self, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    text = DumpListItems(controllers, text);
+    text = DumpListItems(controllers, std::move(text));
     Common::list<DevicePtr> adapters = devicesOfType(self, ATTR_VALUE_TYPE_HBA);
-    text = DumpListItems(adapters, text);
+    text = DumpListItems(adapters, std::move(text));
     return text;
 }
 
