@@ -173,6 +173,7 @@ public:
     class Value : public ValueInterface {
     public:
         explicit Value(T const& value) : m_value(value) {}
+        explicit Value(T&& value) : m_value(std::move(value)) {}
         std::type_info const& type() const override { return typeid(T); }
         ValueInterface* clone() const override { return new Value(m_value); }
         std::string toString() const override { return AnyTraits<T>::toString(m_value); }
@@ -221,6 +222,14 @@ public:
     }
 
     ~Any() = default;
+
+    // Holds value, moved in: a container's content is taken over, not copied.
+    template <class T>
+        requires(!std::is_same_v<std::decay_t<T>, Any> && !std::is_lvalue_reference_v<T>)
+    void take(T&& value)
+    {
+        m_holder = std::make_unique<Value<std::decay_t<T>>>(std::move(value));
+    }
 
     bool empty() const { return m_holder == nullptr; }
 

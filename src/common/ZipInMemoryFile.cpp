@@ -1,5 +1,6 @@
 #include "common/ZipInMemoryFile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -7,6 +8,11 @@
 
 namespace Common::Compression
 {
+    void _ZipInMemoryFile::FreeBuffer::operator()(unsigned char* buffer) const
+    {
+        std::free(buffer);
+    }
+
     _ZipInMemoryFile::_ZipInMemoryFile() = default;
 
     _ZipInMemoryFile::_ZipInMemoryFile(_ZipInMemoryFile const& other)
@@ -14,7 +20,9 @@ namespace Common::Compression
     {
         if (other.m_buffer)
         {
-            m_buffer.reset(new unsigned char[m_capacity]());
+            m_buffer.reset(static_cast<unsigned char*>(std::malloc(m_capacity)));
+            if (!m_buffer)
+                throw std::bad_alloc();
             std::memcpy(m_buffer.get(), other.m_buffer.get(), m_size);
         }
     }
@@ -74,14 +82,14 @@ namespace Common::Compression
     void _ZipInMemoryFile::discard()
     {
         if (m_buffer)
-            std::memset(m_buffer.get(), 0, m_capacity);
+            std::memset(m_buffer.get(), 0, m_size);
         m_size = 0;
         m_position = m_buffer ? 0 : -1;
     }
 
     bool _ZipInMemoryFile::startEmpty()
     {
-        std::unique_ptr<unsigned char[]> fresh(new (std::nothrow) unsigned char[BlockSize]());
+        std::unique_ptr<unsigned char[], FreeBuffer> fresh(static_cast<unsigned char*>(std::malloc(BlockSize)));
         if (!fresh)
             return false;
         m_buffer = std::move(fresh);
@@ -92,19 +100,24 @@ namespace Common::Compression
     }
 
     // Grows the capacity to hold needed bytes: the shortage rounded down to a
-    // whole block, plus one block. The new bytes are zero.
+    // whole block, plus one block, and at least by half the capacity (whole
+    // blocks), so that an archive written in many small pieces is moved a
+    // few times, not once a block. The bytes past the size are never read:
+    // a write past the end fills the gap with zeros itself.
     bool _ZipInMemoryFile::grow(unsigned long long needed)
     {
         if (needed <= m_capacity)
             return true;
         unsigned long long shortage = needed - m_capacity;
         unsigned long long capacity = m_capacity + (shortage / BlockSize) * BlockSize + BlockSize;
-        std::unique_ptr<unsigned char[]> bigger(new (std::nothrow) unsigned char[capacity]());
-        if (!bigger)
+        unsigned long long const byHalf = m_capacity + (m_capacity / 2 / BlockSize) * BlockSize;
+        if (byHalf > capacity)
+            capacity = byHalf;
+        void* const bigger = std::realloc(m_buffer.get(), capacity);
+        if (bigger == nullptr)
             return false;
-        if (m_buffer)
-            std::memcpy(bigger.get(), m_buffer.get(), m_size);
-        m_buffer = std::move(bigger);
+        m_buffer.release();
+        m_buffer.reset(static_cast<unsigned char*>(bigger));
         m_capacity = capacity;
         return true;
     }
@@ -157,6 +170,8 @@ namespace Common::Compression
         unsigned long long end = position + count;
         if (!image->grow(end))
             return 0;
+        if (position > image->m_size)
+            std::memset(image->m_buffer.get() + image->m_size, 0, position - image->m_size);
         std::memcpy(image->m_buffer.get() + position, buffer, count);
         if (end > image->m_size)
             image->m_size = end;

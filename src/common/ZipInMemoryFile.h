@@ -69,7 +69,12 @@ namespace Common::Compression
         bool startEmpty();
         bool grow(unsigned long long needed);
 
-        std::unique_ptr<unsigned char[]> m_buffer;
+        struct FreeBuffer
+        {
+            void operator()(unsigned char* buffer) const;
+        };
+
+        std::unique_ptr<unsigned char[], FreeBuffer> m_buffer;
         unsigned long long m_capacity = 0;
         long long m_position = -1;
         unsigned long long m_size = 0;

@@ -44,6 +44,9 @@ public:
 
     AttributeValue(AttributeValue const&) = default;
     AttributeValue& operator=(AttributeValue const&) = default;
+    // Moving hands the held value over without copying it; the source holds nothing.
+    AttributeValue(AttributeValue&&) noexcept = default;
+    AttributeValue& operator=(AttributeValue&&) noexcept = default;
     ~AttributeValue() override = default;
 
     AttributeValue& operator=(char const* text);

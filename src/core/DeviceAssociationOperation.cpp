@@ -1,5 +1,9 @@
 #include "core/DeviceAssociationOperation.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "core/Device.h"
 #include "core/DeviceAssociation.h"
 #include "core/DeviceFinder.h"
@@ -11,7 +15,27 @@ namespace {
 
 namespace Names = Interface::MIRTMod;
 
+// The candidates found in the current pass, by search root and type.
+using CandidateIndex = std::map<std::pair<Device const*, std::string>, DeviceFinder::DeviceList>;
+thread_local CandidateIndex* t_passIndex = nullptr;
+
 } // namespace
+
+DeviceAssociationOperation::PassIndex::PassIndex()
+{
+    if (t_passIndex == nullptr) {
+        t_passIndex = new CandidateIndex();
+        m_owner = true;
+    }
+}
+
+DeviceAssociationOperation::PassIndex::~PassIndex()
+{
+    if (m_owner) {
+        delete t_passIndex;
+        t_passIndex = nullptr;
+    }
+}
 
 DeviceAssociationOperation::DeviceAssociationOperation(std::string const& candidateType)
     : DeviceOperation(TYPE_MODIFIER_DEFAULT), m_candidateType(candidateType)
@@ -69,10 +93,20 @@ int DeviceAssociationOperation::DoBuild(DevicePtr operated, AssociationPredicate
             return 0;
         }
     }
-    DeviceFinder finder(searchRoot);
-    finder.AddAttribute(Attribute(Names::Device::ATTR_NAME_TYPE, AttributeValue(candidateType)));
-    DeviceFinder::DeviceList candidates;
-    finder.find(candidates, DeviceFinder::DOWN);
+    DeviceFinder::DeviceList unindexed;
+    DeviceFinder::DeviceList* list = &unindexed;
+    bool search = true;
+    if (t_passIndex != nullptr) {
+        auto const [entry, added] = t_passIndex->try_emplace(std::make_pair(searchRoot.get(), candidateType));
+        list = &entry->second;
+        search = added;
+    }
+    if (search) {
+        DeviceFinder finder(searchRoot);
+        finder.AddAttribute(Attribute(Names::Device::ATTR_NAME_TYPE, AttributeValue(candidateType)));
+        finder.find(*list, DeviceFinder::DOWN);
+    }
+    DeviceFinder::DeviceList const& candidates = *list;
 
     int count = 0;
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {

@@ -47,6 +47,21 @@ public:
     // Modifier 7: the re-enumeration performs it in its association pass.
     // `candidateType` is the ATTR_NAME_TYPE value candidates must have (empty
     // when every call names the type itself).
+    // While one lives on a thread (the outermost of nested ones), that
+    // thread's association searches collect the candidates of each search
+    // root and candidate type once and reuse the list: a pass that only
+    // builds associations adds, removes and retypes no device.
+    class PassIndex {
+    public:
+        PassIndex();
+        ~PassIndex();
+        PassIndex(PassIndex const&) = delete;
+        PassIndex& operator=(PassIndex const&) = delete;
+
+    private:
+        bool m_owner = false;
+    };
+
     explicit DeviceAssociationOperation(std::string const& candidateType);
     ~DeviceAssociationOperation() override = default;
 

@@ -8,7 +8,7 @@ DeviceFinder::DeviceFinder(DevicePtr root_) : root(root_) {}
 
 void DeviceFinder::AddAttribute(Common::pair<std::string, AttributeValue> const& attribute)
 {
-    attributes[attribute.first] = attribute.second;
+    attributes[attribute.first] = attribute.second.value.toString();
 }
 
 void DeviceFinder::AddOperation(std::string const& name)
@@ -58,13 +58,13 @@ DeviceFinder::DevicePtr DeviceFinder::find(DevicePtr start, EnDirection directio
     return DevicePtr();
 }
 
-bool DeviceFinder::isMatchFound(DevicePtr device) const
+bool DeviceFinder::isMatchFound(DevicePtr const& device) const
 {
     if (!device) {
         return false;
     }
     for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-        if (!device->hasAttributeAndIs(it->first, it->second.value.toString())) {
+        if (!device->hasAttributeAndIs(it->first, it->second)) {
             return false;
         }
     }
@@ -86,14 +86,14 @@ bool DeviceFinder::isMatchFound(DevicePtr device) const
     return true;
 }
 
-void DeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction)
+void DeviceFinder::recursiveFind(DevicePtr const& device, DeviceList& found, EnDirection direction)
 {
     if (device && device->isValid()) {
         collect(device, found, direction);
     }
 }
 
-void DeviceFinder::collect(DevicePtr device, DeviceList& found, EnDirection direction)
+void DeviceFinder::collect(DevicePtr const& device, DeviceList& found, EnDirection direction)
 {
     if (isMatchFound(device)) {
         found.push_back(device);
@@ -111,7 +111,7 @@ void DeviceFinder::collect(DevicePtr device, DeviceList& found, EnDirection dire
 
 DeletedDeviceFinder::DeletedDeviceFinder(DevicePtr root_) : DeviceFinder(root_) {}
 
-void DeletedDeviceFinder::recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction)
+void DeletedDeviceFinder::recursiveFind(DevicePtr const& device, DeviceList& found, EnDirection direction)
 {
     if (device) {
         collect(device, found, direction);

@@ -46,19 +46,20 @@ public:
     // The first match from `start`; empty when none (also for a deleted start).
     DevicePtr find(DevicePtr start, EnDirection direction);
 
-    bool isMatchFound(DevicePtr device) const;
+    bool isMatchFound(DevicePtr const& device) const;
 
     // The list search from `device`.
-    virtual void recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction);
+    virtual void recursiveFind(DevicePtr const& device, DeviceList& found, EnDirection direction);
 
 protected:
     // Tests `device` (not empty) and goes on through recursiveFind.
-    void collect(DevicePtr device, DeviceList& found, EnDirection direction);
+    void collect(DevicePtr const& device, DeviceList& found, EnDirection direction);
 
     DevicePtr root;
 
 private:
-    Common::map<std::string, AttributeValue> attributes;
+    // The wanted attributes as the texts a device's values are compared with.
+    Common::map<std::string, std::string> attributes;
     Common::list<std::string> operationNames;
     Common::list<std::string> associationNames;
     Common::list<Common::shared_ptr<Filter>> filters;
@@ -71,7 +72,7 @@ class DeletedDeviceFinder : public DeviceFinder {
 public:
     explicit DeletedDeviceFinder(DevicePtr root);
 
-    void recursiveFind(DevicePtr device, DeviceList& found, EnDirection direction) override;
+    void recursiveFind(DevicePtr const& device, DeviceList& found, EnDirection direction) override;
 };
 
 } // namespace Core

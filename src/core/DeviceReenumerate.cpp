@@ -9,6 +9,7 @@
 #include "common/ScopedMutexLock.h"
 #include "common/Timer.h"
 #include "core/Device.h"
+#include "core/DeviceAssociationOperation.h"
 #include "core/DeviceEventPublisher.h"
 #include "core/DeviceFactory.h"
 #include "core/DeviceOperation.h"
@@ -190,7 +191,10 @@ Device::ResultList Device::DoReenumerate(ReenumeratePredicate const& predicate)
     ReenumerateChildrenFor(self, predicate, context, results);
 
     Common::DebugLogger::Log(LOG_REENUMERATE, "CreateAssociations");
-    CreateAssociationsFor(self, predicate, results);
+    {
+        DeviceAssociationOperation::PassIndex const index;
+        CreateAssociationsFor(self, predicate, results);
+    }
 
     Common::DebugLogger::Log(LOG_REENUMERATE, "Bottom-Up Reenumerate");
     context->SetReenumerateContext(OperationContext::REENUMERATE_CONTEXT_BOTTOM_UP);

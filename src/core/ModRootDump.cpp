@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "common/CleanText.h"
@@ -90,10 +91,30 @@ void maskPasswords(Core::Capability& node)
     }
 }
 
+// Whether a password argument lies at or below `node`.
+bool holdsPassword(Core::Capability const& node)
+{
+    namespace Caps = MIRT::Capability;
+    if (node.type() == Caps::ATTR_NAME_CAPABILITY_CLASS &&
+        node.getValueFor(Caps::ATTR_NAME_INSTANCE_TYPE) == Caps::ATTR_VALUE_INSTANCE_TYPE_PASSWORD) {
+        return true;
+    }
+    for (auto it = node.beginChild(); it != node.endChild(); ++it) {
+        if (holdsPassword(**it)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string capabilityText(Common::shared_ptr<Core::Capability> const& capability)
 {
     if (!capability) {
         return std::string();
+    }
+    // Only a tree with a password is copied to be masked.
+    if (!holdsPassword(*capability)) {
+        return capability->getCapsTree(3);
     }
     Common::shared_ptr<Core::Capability> const copy = capability->clone();
     maskPasswords(*copy);
@@ -137,14 +158,27 @@ void NSPReplace(std::string& text, std::string const& find, std::string const& r
 
 void EscapeHTML(std::string& text)
 {
-    NSPReplace(text, "&", "&amp;");
-    NSPReplace(text, "<", "&lt;");
-    NSPReplace(text, ">", "&gt;");
-    NSPReplace(text, "\"", "&quot;");
-    NSPReplace(text, "'", "&#x27;");
-    NSPReplace(text, "/", "&#x2F;");
-    NSPReplace(text, "%", "&#x25;");
-    NSPReplace(text, "|", "&#x7C;");
+    // One pass: no replacement holds a character another one replaces
+    // (the ampersand's own comes first).
+    if (text.find_first_of("&<>\"'/%|") == std::string::npos) {
+        return;
+    }
+    std::string escaped;
+    escaped.reserve(text.size() + 16);
+    for (char const c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#x27;"; break;
+        case '/': escaped += "&#x2F;"; break;
+        case '%': escaped += "&#x25;"; break;
+        case '|': escaped += "&#x7C;"; break;
+        default: escaped += c; break;
+        }
+    }
+    text = std::move(escaped);
 }
 
 std::string readableText(std::string const& text)
@@ -206,11 +240,11 @@ std::string ModRoot::DumpOperations()
         return text;
     }
     Common::list<DevicePtr> servers = devicesOfType(self, ATTR_VALUE_TYPE_SERVER);
-    text = DumpServer(servers, text);
+    text = DumpServer(servers, std::move(text));
     Common::list<DevicePtr> controllers = devicesOfType(self, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    text = DumpListItems(controllers, text);
+    text = DumpListItems(controllers, std::move(text));
     Common::list<DevicePtr> adapters = devicesOfType(self, ATTR_VALUE_TYPE_HBA);
-    text = DumpListItems(adapters, text);
+    text = DumpListItems(adapters, std::move(text));
     return text;
 }
 

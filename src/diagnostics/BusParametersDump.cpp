@@ -114,7 +114,7 @@ void addMetaIndex(NodePtr const& member, Core::AttributeValue const& index, char
     AttributeMap attributes;
     attributes[Tree::ATTR_NAME_VALUE] = index;
     attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, value));
-    DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, attributes);
+    DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
 }
 
 // A "BYTE []" member built for bytes the registry does not describe.
@@ -128,7 +128,7 @@ NodePtr addBytesMember(NodePtr const& structure, Core::AttributeValue const& siz
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
     attributes[Tree::ATTR_NAME_VALUE] =
         Core::AttributeValue(toNumberTypeProxyWithSize<unsigned char>(bytes, static_cast<unsigned long>(length)));
-    return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, attributes);
+    return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 
 class BusParametersAnnotation {

@@ -14,7 +14,7 @@ void appendError(DumpTree::NodePtr const& section, char const* type, char const*
     error[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
     error[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
     error[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
-    DumpTree::appendNode(section, Tree::ATTR_NAME_ERROR, error);
+    DumpTree::appendNode(section, Tree::ATTR_NAME_ERROR, std::move(error));
 }
 
 } // namespace
@@ -30,7 +30,7 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
     if (variation != nullptr) {
         attributes[Tree::ATTR_NAME_VARIATION] = Core::AttributeValue(variation);
     }
-    NodePtr const section = DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, attributes);
+    NodePtr const section = DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
 
     if (failure.lowLevelStatus != 0) {
         // The request never reached the controller: its other fields mean nothing.

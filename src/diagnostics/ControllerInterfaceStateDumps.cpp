@@ -214,7 +214,7 @@ void addPortMember(NodePtr const& port, char const* type, char const* name, Core
     attributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(std::uint8_t{1});
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
     attributes[Tree::ATTR_NAME_VALUE] = value;
-    DumpTree::appendNode(port, Tree::ATTR_NAME_MEMBER, attributes);
+    DumpTree::appendNode(port, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 
 // Sends the set of `Selector` on the shared result (nothing is sent once it
@@ -347,7 +347,7 @@ void ReadDeviceDiagnosticInfo::DecodeBackplaneDiscoveryProtocolStruct(
     list[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(std::int32_t{1});
     list[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(std::int32_t{0});
     list[Tree::ATTR_NAME_NAME] = Core::AttributeValue("Connector Structure decoded per Port");
-    NodePtr const ports = DumpTree::appendNode(section, Tree::ATTR_NAME_MEMBER_STRUCTURE, list);
+    NodePtr const ports = DumpTree::appendNode(section, Tree::ATTR_NAME_MEMBER_STRUCTURE, std::move(list));
 
     // The reply holds 16 entries, whatever the count says; the entry size it
     // reports is not used.
@@ -356,7 +356,7 @@ void ReadDeviceDiagnosticInfo::DecodeBackplaneDiscoveryProtocolStruct(
         std::uint64_t const entry = FIRST_CONNECTOR + CONNECTOR_STRIDE * i;
         AttributeMap instance;
         instance[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(std::uint64_t{CONNECTOR_STRIDE * i});
-        NodePtr const port = DumpTree::appendNode(ports, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, instance);
+        NodePtr const port = DumpTree::appendNode(ports, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, std::move(instance));
         addPortMember(port, "char []", "Port", Core::AttributeValue(DumpAnnotation::decimalText(i + 1)));
         addPortMember(port, "char []", "bDiscoveryProtocol",
                       Core::AttributeValue(textOf(DISCOVERY_PROTOCOLS, reply.number(entry, 1), UNKNOWN)));

@@ -73,7 +73,7 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
         if (char const* const status = isSet ? row.statusWhenSet : row.statusWhenClear; status != nullptr) {
             attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
         }
-        DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, attributes);
+        DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
 
@@ -88,7 +88,7 @@ NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, ch
     if (status != nullptr) {
         attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
     }
-    return DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, attributes);
+    return DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
 }
 
 void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::uint64_t length)
@@ -102,7 +102,7 @@ void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::ui
         AttributeMap attributes;
         attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(drive);
         attributes[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(deviceNumberAssociationBig(drive));
-        DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, attributes);
+        DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
 
@@ -117,7 +117,7 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap co
     AttributeMap attributes = extra;
     attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(index);
     attributes[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(association);
-    return DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, attributes);
+    return DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
 }
 
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size, std::uint16_t offset,
@@ -138,7 +138,7 @@ NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_
     }
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
     attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
-    return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, attributes);
+    return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 
 NodePtr addHandMember(NodePtr const& parent, char const* type, Core::AttributeValue const& size, char const* name,
@@ -149,7 +149,7 @@ NodePtr addHandMember(NodePtr const& parent, char const* type, Core::AttributeVa
     attributes[Tree::ATTR_NAME_SIZE] = size;
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
     attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
-    return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER, attributes);
+    return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 
 NodePtr addHandArray(NodePtr const& parent, char const* type, char const* name)
@@ -157,21 +157,21 @@ NodePtr addHandArray(NodePtr const& parent, char const* type, char const* name)
     AttributeMap attributes;
     attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER_STRUCTURE, attributes);
+    return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER_STRUCTURE, std::move(attributes));
 }
 
 NodePtr addHandInstance(NodePtr const& array)
 {
     AttributeMap attributes;
     attributes[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(std::uint64_t{0});
-    return DumpTree::appendNode(array, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, attributes);
+    return DumpTree::appendNode(array, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, std::move(attributes));
 }
 
 NodePtr addStructure(NodePtr const& parent, char const* name)
 {
     AttributeMap attributes;
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    return DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, attributes);
+    return DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
 }
 
 std::string decimalText(std::uint64_t value)

@@ -72,10 +72,15 @@ bool ReadDeviceDiagnosticInfo::withholdsByController(char const* structureName)
     return same(structureName, DRIVE_STATUS);
 }
 
+bool ReadDeviceDiagnosticInfo::isAlwaysWithheld(char const* structureName, char const* memberName)
+{
+    return same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER);
+}
+
 bool ReadDeviceDiagnosticInfo::isWithheld(char const* structureName, char const* memberName, DevicePtr const& device,
                                           DevicePtr const& controller)
 {
-    if (same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER)) {
+    if (isAlwaysWithheld(structureName, memberName)) {
         return true;
     }
     // Only the drive status withholds members by controller.

@@ -6,7 +6,9 @@
 // were appended, which is the order of the report. A tree is built and read on
 // one thread during one dump and needs no lock.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/Map.h"
 #include "common/SharedPtr.h"
@@ -18,13 +20,13 @@ namespace DumpTree {
 using AttributeMap = Common::map<std::string, Core::AttributeValue>;
 using NodePtr = Common::shared_ptr<Core::AttributeComposite>;
 
-// A new node named `name` holding a copy of `attributes` (later changes to
-// the caller's map do not reach it).
-NodePtr newNode(char const* name, AttributeMap const& attributes);
+// A new node named `name` holding `attributes` (a copy of the caller's map,
+// or the map itself when it is moved in).
+NodePtr newNode(char const* name, AttributeMap attributes);
 
 // A new node as newNode, appended to `parent` as its last child; nothing is
 // appended to an empty parent. Answers the new node either way.
-NodePtr appendNode(NodePtr const& parent, char const* name, AttributeMap const& attributes);
+NodePtr appendNode(NodePtr const& parent, char const* name, AttributeMap attributes);
 
 // The node's attribute map itself (valid while the node holds it); an empty
 // map when its value holds none.
@@ -33,5 +35,35 @@ AttributeMap const& attributesOf(Core::AttributeComposite const& node);
 // The node's attribute map to change in place; a value that holds none is
 // replaced by an empty map first.
 AttributeMap& editAttributes(Core::AttributeComposite& node);
+
+// The elements of a structure array that the writers decode one at a time
+// (and mostly few of them), kept as the device's bytes until then.
+struct RawElements {
+    // Dumps one element into `instance` as the dump would have (members and
+    // nested arrays as its children).
+    using Decoder = void (*)(char const* elementType, unsigned char const* bytes, unsigned long length,
+                             NodePtr const& instance);
+
+    std::vector<unsigned char> bytes; // every whole element, from the array's start
+    std::string elementType;
+    unsigned long elementSize = 0;    // never 0
+    Decoder decode = nullptr;
+};
+
+// A new array node named `name` holding `attributes`, its elements kept raw,
+// appended to `parent` as newNode does; it has no children of its own.
+NodePtr appendRawArray(NodePtr const& parent, char const* name, AttributeMap attributes, RawElements raw);
+
+// The number of elements of an array node: its raw ones, else its children.
+std::size_t elementCount(Core::AttributeComposite const& array);
+
+// Element `index` (below elementCount) of an array node: its child, or a
+// raw element decoded now into a new "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE"
+// node (offset = index x element size) that belongs to no tree.
+NodePtr elementAt(NodePtr const& array, std::size_t index);
+
+// The node's children in order; for an array node kept raw, every element
+// decoded.
+std::vector<NodePtr> childrenOf(NodePtr const& node);
 
 } // namespace DumpTree

@@ -343,7 +343,7 @@ private:
         AttributeMap attributes;
         attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(index);
         attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, Core::AttributeValue(value)));
-        DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, attributes);
+        DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
     }
 
     void phyAttachments() const

@@ -1,7 +1,11 @@
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "command/structures/StructureProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/DeviceFinders.h"
 
@@ -34,14 +38,46 @@ bool insideBuffer(unsigned long offset, unsigned long size, unsigned long length
     return offset <= length && size <= length - offset;
 }
 
-} // namespace
+using NodePtr = DumpTree::NodePtr;
 
-void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsigned char const* buffer,
-                                                unsigned long length, NodePtr node, DevicePtr device)
+// Whether a member is left out: asked with the structure and member names.
+using WithheldTest = std::function<bool(char const* structureName, char const* memberName)>;
+
+// Structure arrays whose elements the report decodes only for the slots in
+// use: the drive error logs' entries (most logs hold few of their slots).
+struct RawArray {
+    char const* structureName;
+    char const* memberName;
+};
+RawArray const RAW_UNTIL_WRITTEN[] = {
+    {"SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", "PhysicalDriveErrorLogEntries"},
+    {"PARALLEL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", "PhysicalDriveErrorLogEntries"},
+};
+
+bool keptRaw(char const* structureName, char const* memberName)
 {
-    if (!node) {
-        return;
+    for (RawArray const& array : RAW_UNTIL_WRITTEN) {
+        if (std::strcmp(array.structureName, structureName) == 0 && std::strcmp(array.memberName, memberName) == 0) {
+            return true;
+        }
     }
+    return false;
+}
+
+void dumpStructure(char const* structureName, unsigned char const* buffer, unsigned long length, NodePtr const& node,
+                   WithheldTest const& withheld);
+
+// Decodes one raw element; only the members every dump withholds are left out
+// (the arrays kept raw hold no structure withheld by controller).
+void decodeRawElement(char const* elementType, unsigned char const* bytes, unsigned long length,
+                      NodePtr const& instance)
+{
+    dumpStructure(elementType, bytes, length, instance, &ReadDeviceDiagnosticInfo::isAlwaysWithheld);
+}
+
+void dumpStructure(char const* structureName, unsigned char const* buffer, unsigned long length, NodePtr const& node,
+                   WithheldTest const& withheld)
+{
     if (buffer == nullptr) {
         length = 0;
     }
@@ -51,16 +87,13 @@ void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsig
     DumpTree::editAttributes(*node)[Tree::ATTR_NAME_SIZE] =
         Core::AttributeValue(static_cast<unsigned long>(structure.getStructureSize()));
 
-    // The controller that decides what is withheld, found once per dump.
-    DevicePtr const controller =
-        device && withholdsByController(structureName) ? arrayControllerFinder(device) : DevicePtr();
     for (char const* member : structure.memberNameList()) {
         std::string type;
         unsigned long size = 0;
         unsigned long offset = 0;
         bool isStructure = false;
         structure.MemberInfo(member, type, size, offset, isStructure);
-        if (isWithheld(structureName, member, device, controller) || !insideBuffer(offset, size, length)) {
+        if (withheld(structureName, member) || !insideBuffer(offset, size, length)) {
             continue;
         }
         DumpTree::AttributeMap memberAttributes;
@@ -73,14 +106,25 @@ void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsig
                 continue;
             }
             memberAttributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(structure.read(member));
-            DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, memberAttributes);
+            DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, std::move(memberAttributes));
             continue;
         }
 
-        NodePtr const memberNode = DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER_STRUCTURE, memberAttributes);
         std::string const elementType = elementTypeOf(type);
         unsigned long const elementSize =
             static_cast<unsigned long>(StructureProxy(elementType.c_str(), nullptr).getStructureSize());
+        if (elementSize != 0 && keptRaw(structureName, member)) {
+            DumpTree::RawElements raw;
+            raw.bytes.assign(buffer + offset, buffer + offset + (size / elementSize) * elementSize);
+            raw.elementType = elementType;
+            raw.elementSize = elementSize;
+            raw.decode = &decodeRawElement;
+            DumpTree::appendRawArray(node, Tree::ATTR_NAME_MEMBER_STRUCTURE, std::move(memberAttributes),
+                                     std::move(raw));
+            continue;
+        }
+        NodePtr const memberNode =
+            DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER_STRUCTURE, std::move(memberAttributes));
         if (elementSize == 0) {
             continue;
         }
@@ -89,10 +133,31 @@ void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsig
             DumpTree::AttributeMap instance;
             instance[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(elementOffset);
             NodePtr const instanceNode =
-                DumpTree::appendNode(memberNode, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, instance);
-            ProcessStructure(elementType.c_str(), buffer + offset + elementOffset, elementSize, instanceNode, device);
+                DumpTree::appendNode(memberNode, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, std::move(instance));
+            dumpStructure(elementType.c_str(), buffer + offset + elementOffset, elementSize, instanceNode, withheld);
         }
     }
+}
+
+} // namespace
+
+void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsigned char const* buffer,
+                                                unsigned long length, NodePtr node, DevicePtr device)
+{
+    if (!node) {
+        return;
+    }
+    // The controller that decides what is withheld, found once per dump.
+    DevicePtr controller;
+    bool controllerFound = false;
+    WithheldTest const withheld = [&](char const* structure, char const* member) {
+        if (device && !controllerFound && withholdsByController(structure)) {
+            controller = arrayControllerFinder(device);
+            controllerFound = true;
+        }
+        return isWithheld(structure, member, device, controller);
+    };
+    dumpStructure(structureName, buffer, length, node, withheld);
 }
 
 ReadDeviceDiagnosticInfo::NodePtr ReadDeviceDiagnosticInfo::findComposite(NodePtr node, char const* memberName)

@@ -70,7 +70,7 @@ ReadDeviceDiagnosticInfo::NodePtr ReadDeviceDiagnosticInfo::StartDump(Core::Devi
     DumpTree::AttributeMap attributes;
     attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(device.getValueFor(MIRT::Device::ATTR_NAME_TYPE));
     attributes[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(uniqueIDAssociation(device));
-    NodePtr const root = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, attributes);
+    NodePtr const root = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, std::move(attributes));
     result.Receive(Core::Attribute(Tree::ATTR_NAME_DIAGNOSTIC_DATA, Core::AttributeValue(root)));
     return root;
 }

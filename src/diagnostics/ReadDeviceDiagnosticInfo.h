@@ -120,10 +120,16 @@ public:
     // that do not lie wholly inside the buffer, "RESERVED" and "RESERVED []"
     // members and blacklisted members (asked about `device`, see
     // IsInBlacklist) produce nothing; an element type of size 0 gives the
-    // member-structure node without instances. An unregistered name gives the
+    // member-structure node without instances. The drive error logs' entry
+    // arrays keep their elements raw (DumpTree::appendRawArray): the report
+    // decodes only the slots it shows. An unregistered name gives the
     // size 0 and no children. Nothing fails; an empty node is ignored.
     void ProcessStructure(char const* structureName, unsigned char const* buffer, unsigned long length,
                           NodePtr node, DevicePtr device);
+
+    // Whether every dump leaves the member out, whatever the device (the
+    // option-ROM utility's password).
+    static bool isAlwaysWithheld(char const* structureName, char const* memberName);
 
     // The first direct child of `node` whose "ATTR_NAME_NAME" text equals
     // `memberName`, shared; otherwise a new empty node that belongs to no tree

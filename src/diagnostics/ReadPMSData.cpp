@@ -195,7 +195,7 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller)
             header[field.name] = Core::AttributeValue(counter(record + field.offset));
         }
     }
-    NodePtr const root = DumpTree::newNode(DM::ATTR_NAME_PMS_DATA, header);
+    NodePtr const root = DumpTree::newNode(DM::ATTR_NAME_PMS_DATA, std::move(header));
     result.Receive(Core::Attribute(DM::ATTR_NAME_PMS_DATA, Core::AttributeValue(root)));
 
     std::uint32_t const volumeContent = sample.VolumeFieldsLength();
@@ -227,7 +227,7 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller)
                 volume[name] = Core::AttributeValue(counter(record + at + histogram.offset + 4 * i));
             }
         }
-        DumpTree::appendNode(root, DM::ATTR_NAME_PMS_VOLUME_DATA, volume);
+        DumpTree::appendNode(root, DM::ATTR_NAME_PMS_VOLUME_DATA, std::move(volume));
     }
 
     std::uint32_t const physicalContent = sample.PhysicalFieldsLength();
@@ -248,7 +248,7 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller)
                 physical[field.name] = Core::AttributeValue(counter(record + at + field.offset));
             }
         }
-        DumpTree::appendNode(root, DM::ATTR_NAME_PMS_PHYSICAL_DATA, physical);
+        DumpTree::appendNode(root, DM::ATTR_NAME_PMS_PHYSICAL_DATA, std::move(physical));
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "sysmod/DeviceInfo.h"
 
+#include <string_view>
+
 #include "common/Strings.h"
 
 namespace Core {
@@ -20,11 +22,23 @@ const char* const s_fieldLabels[DEVICE_INFO_FIELD_COUNT] = {
     "IDE Channel            :",
 };
 
+// The one field toPropertyTable would put at `index`, without splitting the rest.
 std::string Field(const std::string& deviceInfo, DeviceInfoField index)
 {
-    DeviceInfoArray fields;
-    toPropertyTable(deviceInfo, fields);
-    return fields[index];
+    const std::string_view info(deviceInfo);
+    const std::string_view separator(DEVICE_INFO_SEPARATOR);
+    std::size_t position = 0;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(index); ++at) {
+        const std::size_t found = info.find(separator, position);
+        if (found == std::string_view::npos) {
+            return std::string();
+        }
+        position = found + separator.size();
+    }
+    if (static_cast<std::size_t>(index) + 1 == DEVICE_INFO_FIELD_COUNT) {
+        return std::string(info.substr(position));
+    }
+    return std::string(info.substr(position, info.find(separator, position) - position));
 }
 
 }  // namespace

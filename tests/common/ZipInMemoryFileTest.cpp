@@ -66,6 +66,39 @@ TEST(ZipInMemoryFile, GrowsInWholeBlocksAndKeepsSizeAtTheHighestByteWritten)
     }
 }
 
+// An archive arrives in many small writes: the image keeps every byte, grows
+// by at least half its capacity each time (a few moves, not one a block),
+// and a gap left past the end after growing reads back as zeros.
+TEST(ZipInMemoryFile, ManySmallWritesGrowTheImageGeometrically)
+{
+    _ZipInMemoryFile image;
+    Opened file(image);
+    ASSERT_NE(file.stream, nullptr);
+    std::string expected;
+    unsigned growths = 0;
+    unsigned long long capacity = image.capacity();
+    for (unsigned piece = 0; piece < 20000; ++piece)
+    {
+        std::string const bytes(100, static_cast<char>('a' + piece % 26));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        expected += bytes;
+        if (image.capacity() != capacity)
+        {
+            EXPECT_GE(image.capacity(), capacity + capacity / 2 / 4096 * 4096) << piece;
+            EXPECT_EQ(image.capacity() % 4096, 0u);
+            capacity = image.capacity();
+            ++growths;
+        }
+    }
+    EXPECT_LE(growths, 20u) << "2,000,000 bytes from 4096 by halves take 16 steps";
+    ASSERT_EQ(file.seek(static_cast<long>(expected.size()) + 70000, ZLIB_FILEFUNC_SEEK_SET), 0);
+    EXPECT_EQ(file.write("z"), 1u);
+    expected += std::string(70000, '\0') + "z";
+    std::string bytes;
+    image.assign(bytes);
+    EXPECT_EQ(bytes, expected);
+}
+
 TEST(ZipInMemoryFile, ReadsSeeksAndOverwritesStayInsideTheImage)
 {
     _ZipInMemoryFile image;

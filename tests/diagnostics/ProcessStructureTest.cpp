@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
+#include "command/structures/StructureProxy.h"
 #include "command/structures/StructureRegistry.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
@@ -230,6 +231,37 @@ TEST_F(StructureDump, TheCallersEntriesStayAndOnlyTheSizeIsSet)
     EXPECT_EQ(text(node, Tree::ATTR_NAME_VARIATION), Tree::ATTR_VALUE_VARIATION_MNP_SINCE_RESET);
     EXPECT_EQ(text(node, Tree::ATTR_NAME_SIZE), "40");
     EXPECT_EQ(DumpTree::attributesOf(*node).at(Tree::ATTR_NAME_SIZE).value.type(), typeid(unsigned long));
+}
+
+// A drive error log's entries stay the device's bytes until asked for; each
+// element decodes as the same element dumped on its own would, at its place.
+TEST_F(StructureDump, ErrorLogEntriesKeptRawDecodeAsDumpedElements)
+{
+    char const* const log = "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG";
+    char const* const entry = "PHYSICAL_DRIVE_ERROR_LOG_ENTRY";
+    Bytes const image = offsetImage(1536);
+    NodePtr const node = dump(log, image);
+    NodePtr const entries = ReadDeviceDiagnosticInfo::findComposite(node, "PhysicalDriveErrorLogEntries");
+    ASSERT_EQ(entries->first, Tree::ATTR_NAME_MEMBER_STRUCTURE);
+    EXPECT_TRUE(children(entries).empty()) << "no element is decoded before it is asked for";
+
+    unsigned long const start = std::stoul(text(entries, Tree::ATTR_NAME_OFFSET));
+    unsigned long const size = std::stoul(text(entries, Tree::ATTR_NAME_SIZE));
+    unsigned long const elementSize = StructureProxy(entry, nullptr).getStructureSize();
+    ASSERT_GT(elementSize, 0u);
+    ASSERT_EQ(DumpTree::elementCount(*entries), size / elementSize);
+
+    std::vector<NodePtr> const decoded = DumpTree::childrenOf(entries);
+    ASSERT_EQ(decoded.size(), size / elementSize);
+    for (std::size_t index : {std::size_t{0}, std::size_t{1}, decoded.size() - 1}) {
+        AttributeMap offset;
+        offset[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(static_cast<unsigned long>(index * elementSize));
+        NodePtr const expected = DumpTree::newNode(Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, offset);
+        operation.ProcessStructure(entry, image.data() + start + index * elementSize, elementSize, expected,
+                                   DevicePtr());
+        EXPECT_EQ(canonicalTree(decoded[index]), canonicalTree(expected)) << index;
+        EXPECT_EQ(canonicalTree(DumpTree::elementAt(entries, index)), canonicalTree(expected)) << index;
+    }
 }
 
 TEST_F(StructureDump, FindCompositeAnswersTheFirstDirectChildOrADetachedNode)

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <sstream>
 #include <memory>
 #include <mutex>
@@ -141,11 +142,18 @@ struct InPass {
     unsigned sentAfterKept = 0;  // sent again after it
 };
 
-// A command as the device received it, without its buffers' addresses.
+// A command as the device received it, without its buffers' addresses,
+// kept compact (a large machine sends tens of thousands of distinct ones):
+// under a 64-bit hash of its description, with what the figures read of it;
+// the description itself only once it is sent a second time (only repeats
+// are listed).
 struct Seen {
     std::string description;
     unsigned count = 0;
     std::vector<InPass> perPass;  // by the pass's number
+    char dumpOpcode[8] = {};      // passThroughOpcode of the description
+    char pastOpcode[3] = {};      // a CISS command's first CDB byte in hex, else empty
+    unsigned long long length = 0;  // a CISS command's buffer length
 };
 
 std::string hex(const void* bytes, std::size_t length)
@@ -309,7 +317,7 @@ bool printSeamFigures(const std::string& line)
 
 struct Counter {
     std::mutex mutex;
-    std::map<std::string, Seen> commands;
+    std::unordered_map<std::uint64_t, Seen> commands;
     std::map<const Sim::Device*, unsigned> passes;  // the number of the pass each device is in (0: before its first)
     std::uint64_t total = 0;
     std::uint64_t deviceNanoseconds = 0;
@@ -354,6 +362,43 @@ std::string passThroughOpcode(const std::string& key)
     return first == "26" || first == "27" ? "BMIC " + key.substr(cdb + 23, 2) : "SCSI " + first;
 }
 
+// FNV-1a, 64 bits: distinct descriptions of one run do not collide in practice.
+std::uint64_t descriptionHash(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// What the figures read of a command's description, kept at its first arrival.
+void classify(Seen& seen, const std::string& key)
+{
+    const std::string opcode = passThroughOpcode(key);
+    std::snprintf(seen.dumpOpcode, sizeof seen.dumpOpcode, "%s", opcode.c_str());
+    const std::size_t cdb = key.find(" cdb ");
+    const std::size_t length = key.find(" len ");
+    if (key.find("CISS lun ") != std::string::npos && cdb != std::string::npos && length != std::string::npos) {
+        std::snprintf(seen.pastOpcode, sizeof seen.pastOpcode, "%s", key.substr(cdb + 5, 2).c_str());
+        seen.length = std::strtoull(key.c_str() + length + 5, nullptr, 10);
+    }
+}
+
+// The commands sent more than once, in the order of their descriptions.
+std::vector<const Seen*> repeatedCommands(const std::unordered_map<std::uint64_t, Seen>& commands)
+{
+    std::vector<const Seen*> repeated;
+    for (const auto& [hash, seen] : commands) {
+        if (seen.count > 1) {
+            repeated.push_back(&seen);
+        }
+    }
+    std::sort(repeated.begin(), repeated.end(),
+              [](const Seen* a, const Seen* b) { return a->description < b->description; });
+    return repeated;
+}
+
 // The line of the commands the diagnostic dumps send (the identify data of
 // drives, processors, expanders and tapes, the drive statistics, error logs
 // and extended data, the tapes' special inquiry, the boxes' bus parameters,
@@ -367,7 +412,7 @@ std::string passThroughOpcode(const std::string& key)
 // a dump sent it first; a refused one goes to the device again by the
 // cache's rule, and those are counted apart. The others only the dumps
 // send, in the report's pass alone: each of those goes out once.
-std::string dumpCommands(const std::map<std::string, Seen>& commands, unsigned passes)
+std::string dumpCommands(const std::unordered_map<std::uint64_t, Seen>& commands, unsigned passes)
 {
     struct Dumped {
         const char* name;
@@ -383,12 +428,19 @@ std::string dumpCommands(const std::map<std::string, Seen>& commands, unsigned p
     std::string repeated;
     unsigned long long repeats = 0;
     unsigned long long refusedAgain = 0;
-    for (const auto& [key, seen] : commands) {
-        const auto found = dumped.find(passThroughOpcode(key));
+    for (const auto& [hash, seen] : commands) {
+        const auto found = dumped.find(seen.dumpOpcode);
+        if (found != dumped.end()) {
+            found->second.commands += seen.count;
+        }
+    }
+    // Only a command sent more than once can be listed: in description order.
+    for (const Seen* repeatedSeen : repeatedCommands(commands)) {
+        const Seen& seen = *repeatedSeen;
+        const auto found = dumped.find(seen.dumpOpcode);
         if (found == dumped.end()) {
             continue;
         }
-        found->second.commands += seen.count;
         if (!found->second.discoveryToo) {
             if (seen.count > 1) {
                 ++repeats;
@@ -452,8 +504,12 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
         counter->deviceNanoseconds += nanoseconds;
         unsigned& pass = counter->passes[&device];
         pass += passBegins ? 1 : 0;
-        Seen& seen = counter->commands[key];
-        seen.description = std::move(key);
+        Seen& seen = counter->commands[descriptionHash(key)];
+        if (seen.count == 0) {
+            classify(seen, key);
+        } else if (seen.count == 1) {
+            seen.description = std::move(key);
+        }
         ++seen.count;
         if (seen.perPass.size() <= pass) {
             seen.perPass.resize(pass + 1);
@@ -499,16 +555,14 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     std::map<std::string, PastController> past = {{"28", {"READ(10)"}},     {"88", {"READ(16)"}},
                                                   {"4D", {"LOG SENSE"}},    {"85", {"ATA PASS-THROUGH(16)"}},
                                                   {"3C", {"READ BUFFER"}}};
-    for (const auto& [key, seen] : counter->commands) {
-        const std::size_t cdb = key.find(" cdb ");
-        const std::size_t length = key.find(" len ");
-        if (key.find("CISS lun ") == std::string::npos || cdb == std::string::npos || length == std::string::npos) {
+    for (const auto& [hash, seen] : counter->commands) {
+        if (seen.pastOpcode[0] == '\0') {
             continue;
         }
-        const auto found = past.find(key.substr(cdb + 5, 2));
+        const auto found = past.find(seen.pastOpcode);
         if (found != past.end()) {
             found->second.commands += seen.count;
-            found->second.bytes += seen.count * std::strtoull(key.c_str() + length + 5, nullptr, 10);
+            found->second.bytes += seen.count * seen.length;
         }
     }
     text += "D";
@@ -523,10 +577,8 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     }
     text += dumpCommands(counter->commands, passes);
     std::multimap<unsigned, std::string, std::greater<>> repeated;
-    for (const auto& [key, seen] : counter->commands) {
-        if (seen.count > 1) {
-            repeated.emplace(seen.count, seen.description);
-        }
+    for (const Seen* seen : repeatedCommands(counter->commands)) {
+        repeated.emplace(seen->count, seen->description);
     }
     for (const auto& [count, description] : repeated) {
         text += "      x" + std::to_string(count) + "  " + description + "\n";

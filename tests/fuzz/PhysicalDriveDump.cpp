@@ -8,7 +8,7 @@
 // most runs cost one parse.
 //
 // Promises checked: the dump answers success with its sections in their
-// fixed order; no per-PHY array gets more index nodes than its 256 entries;
+// fixed order; every error log entry kept raw decodes; no per-PHY array gets more index nodes than its 256 entries;
 // the unit serial number holds at most the 251 bytes of its page; each
 // designator's byte list has as many bytes as its length states; each mode
 // page's byte list is as long as its own length byte says, and the header
@@ -26,6 +26,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/BmicController.h"
 #include "sim/RaidDriverDevice.h"
@@ -111,6 +112,12 @@ void ExpectSoundSection(const std::string& name, const NodePtr& section)
                 childrenOf(Operations::ReadDeviceDiagnosticInfo::findComposite(section, array)).size();
             FUZZ_CHECK(walked <= 256, std::string(array) + " walked " + std::to_string(walked) + " entries");
         }
+    } else if (name == "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG") {
+        // The entries stay raw until the report decodes them: every one decodes.
+        const NodePtr entries =
+            Operations::ReadDeviceDiagnosticInfo::findComposite(section, "PhysicalDriveErrorLogEntries");
+        FUZZ_CHECK(DumpTree::childrenOf(entries).size() == DumpTree::elementCount(*entries),
+                   "an error log whose entries do not all decode");
     } else if (name == "VPD_PAGE_80" && !childrenOf(section).empty()) {
         std::string const serial = valueOf(section, "bProductSerialNumber");
         FUZZ_CHECK(serial.size() <= 251, "a serial number of " + std::to_string(serial.size()) + " bytes");

@@ -92,8 +92,8 @@ bool Answers(const Entry& entry, const Request& request)
             return false;
         }
     }
-    if (entry.data.size() < request.dataLength || entry.sense.size() != request.senseLength ||
-        (entry.refusal && entry.data.size() != request.dataLength)) {
+    if (entry.dataLength < request.dataLength || entry.sense.size() != request.senseLength ||
+        (entry.refusal && entry.dataLength != request.dataLength)) {
         return false;
     }
     return (request.dataLength == 0 || request.data != nullptr) &&
@@ -107,11 +107,15 @@ void Answer(const Entry& entry, Request& request)
     // and leaves the rest of the caller's buffer alone.
     const std::uint32_t copied = entry.refusal ? std::min(entry.transferred, request.dataLength) : request.dataLength;
     if (copied != 0) {
-        std::memcpy(request.data, entry.data.data(), copied);
+        std::size_t const kept = std::min<std::size_t>(copied, entry.data.size());
+        if (kept != 0) {
+            std::memcpy(request.data, entry.data.data(), kept);
+        }
+        std::memset(request.data + kept, 0, copied - kept);
     }
     request.lowLevelStatus = 0;
     request.transferred = std::min(entry.transferred, request.dataLength);
-    if (entry.data.size() == request.dataLength) {
+    if (entry.dataLength == request.dataLength) {
         if (request.senseLength != 0) {
             std::memcpy(request.sense, entry.sense.data(), request.senseLength);
         }
@@ -133,7 +137,12 @@ template <class Entry, class Request>
 Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t senseCapacity)
 {
     Entry entry;
-    entry.data = Bytes(request.data, std::min(request.dataLength, dataCapacity));
+    entry.dataLength = std::min(request.dataLength, dataCapacity);
+    std::uint32_t kept = request.data == nullptr ? 0 : entry.dataLength;
+    while (kept > 0 && request.data[kept - 1] == 0) {
+        --kept;
+    }
+    entry.data = Bytes(request.data, kept);
     entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
     entry.scsiStatus = request.scsiStatus;
     entry.commandStatus = request.commandStatus;

@@ -47,7 +47,10 @@
 
 // A stored controller read.
 struct _BMIC_READ_CACHE {
+    // The answered buffer without its trailing zero bytes (a page read into a
+    // large buffer fills little of it); dataLength is the whole buffer's.
     std::vector<std::uint8_t> data;
+    std::uint32_t dataLength = 0;
     std::vector<std::uint8_t> sense;
     std::uint32_t transferLengthOverride = 0;
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
@@ -58,7 +61,10 @@ struct _BMIC_READ_CACHE {
 
 // A stored SCSI read.
 struct _SCSI_READ_CACHE {
+    // The answered buffer without its trailing zero bytes (a page read into a
+    // large buffer fills little of it); dataLength is the whole buffer's.
     std::vector<std::uint8_t> data;
+    std::uint32_t dataLength = 0;
     std::vector<std::uint8_t> sense;
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;

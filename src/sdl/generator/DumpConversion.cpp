@@ -44,11 +44,6 @@ bool isOneOf(std::string const& name, char const* const (&names)[N])
     return false;
 }
 
-std::vector<NodePtr> childrenOf(NodePtr const& node)
-{
-    return std::vector<NodePtr>(node->beginChild(), node->endChild());
-}
-
 bool hasChildren(NodePtr const& node)
 {
     return node->beginChild() != node->endChild();
@@ -166,7 +161,7 @@ void CReportGenerator::ProcessAttribute(NodePtr node, PropertyPtr parent)
 PropertyPtr CReportGenerator::AddProperties(NodePtr node, PropertyPtr parent)
 {
     PropertyPtr const element = createProperty(node, false);
-    std::vector<NodePtr> const children = childrenOf(node);
+    std::vector<NodePtr> const children = DumpTree::childrenOf(node);
     for (std::size_t i = 0; i < children.size(); ++i) {
         NodePtr const& child = children[i];
         if (isAnnotation(child)) {

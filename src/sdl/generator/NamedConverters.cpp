@@ -127,9 +127,9 @@ void CReportGenerator::AddDriveErrorLog(NodePtr log, PropertyPtr parent)
         }
         if (name == "PhysicalDriveErrorLogEntries") {
             PropertyPtr const entryArray = createProperty(*child, false);
-            std::vector<NodePtr> const slots((*child)->beginChild(), (*child)->endChild());
-            for (std::size_t slot : slotsToShow(logged, entries, slots.size())) {
-                ProcessAttribute(slots[slot], entryArray);
+            // Only the slots shown are decoded.
+            for (std::size_t slot : slotsToShow(logged, entries, DumpTree::elementCount(**child))) {
+                ProcessAttribute(DumpTree::elementAt(*child, slot), entryArray);
             }
             element->AddChild(entryArray);
         } else if (!isAnnotation(*child)) {

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/DumpTree.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 
@@ -47,7 +48,12 @@ std::string meaningName(Core::AttributeValue const& value)
 
 std::string nodeText(Common::shared_ptr<Core::AttributeComposite> const& node, char const* name)
 {
-    return CReportGenerator::extractDescriptor(node, name).second.value.toString();
+    if (!node) {
+        return std::string();
+    }
+    DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(*node);
+    auto const found = attributes.find(name);
+    return found != attributes.end() ? found->second.value.toString() : std::string();
 }
 
 std::string nodeName(Common::shared_ptr<Core::AttributeComposite> const& node)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/presenter/KVRPresenter.h"
@@ -85,36 +87,85 @@ std::string hexDisplay(std::string const& text)
 
 } // namespace
 
+// The most structure or member names whose words one thread keeps.
+constexpr std::size_t NAME_WORDS_KEPT = 4096;
+
 bool isNonASCIIChar(char ch)
 {
     auto const code = static_cast<unsigned char>(ch);
     return code < 32 || code > 126;
 }
 
+namespace {
+
+// A hashed index over a built table: the table's keys to its texts.
+using TextIndex = std::unordered_map<std::string_view, std::string const*>;
+
+TextIndex indexOf(CKVRPresenter::TextMap const& table)
+{
+    TextIndex index;
+    for (auto const& [key, text] : table) {
+        index.emplace(key, &text);
+    }
+    return index;
+}
+
+// Built once, by the first caller of any thread, and only read afterwards.
+TextIndex const& displayNameIndex()
+{
+    static TextIndex const index = indexOf(CKVRPresenter::displayNameMap());
+    return index;
+}
+
+TextIndex const& displayValueIndex()
+{
+    static TextIndex const index = indexOf(CKVRPresenter::displayValueMap());
+    return index;
+}
+
+} // namespace
+
 std::string CKVRPresenter::displayName(std::string const& name)
 {
-    TextMap const& names = displayNameMap();
+    TextIndex const& names = displayNameIndex();
     auto const found = names.find(name);
-    return found != names.end() ? found->second : name;
+    return found != names.end() ? *found->second : name;
 }
 
 std::string CKVRPresenter::displayValue(std::string const& name, std::string const& value, std::string const& kind)
 {
-    TextMap const& values = displayValueMap();
-    auto const found = values.find(name + value);
+    TextIndex const& values = displayValueIndex();
+    // The lookup key built in a buffer of the thread's own, not a new text each time.
+    thread_local std::string key;
+    key.assign(name).append(value);
+    auto const found = values.find(key);
     if (found != values.end()) {
-        return found->second;
+        return *found->second;
     }
     if (name == DUMP::ATTR_NAME_NAME) {
-        if (kind == DUMP::ATTR_NAME_STRUCTURE && value.size() >= 2) {
-            return sentCase(value, " ");
+        // Structure and member names are few and asked for again and again:
+        // each one's words are made once per thread.
+        bool const structure = kind == DUMP::ATTR_NAME_STRUCTURE;
+        thread_local std::unordered_map<std::string, std::string> words[2];
+        auto& known = words[structure ? 1 : 0];
+        if (auto const made = known.find(value); made != known.end()) {
+            return made->second;
         }
-        // Member names carry a lower-case type prefix ("dw", "b", "s").
-        auto const firstUpper = std::find_if(value.begin(), value.end(), isUpper);
-        if (firstUpper != value.end()) {
-            return wordBreaker(std::string(firstUpper, value.end()));
+        std::string text;
+        if (structure && value.size() >= 2) {
+            text = sentCase(value, " ");
+        } else if (auto const firstUpper = std::find_if(value.begin(), value.end(), isUpper);
+                   firstUpper != value.end()) {
+            // Member names carry a lower-case type prefix ("dw", "b", "s").
+            text = wordBreaker(std::string(firstUpper, value.end()));
+        } else {
+            text = sentCase(value, " ");
         }
-        return sentCase(value, " ");
+        // A bound, should names ever come from outside.
+        if (known.size() < NAME_WORDS_KEPT) {
+            known.emplace(value, text);
+        }
+        return text;
     }
     if (value.size() >= 3 && startsWith(value, HEX_PREFIX)) {
         return hexDisplay(value);

@@ -63,6 +63,33 @@ TEST_F(CommandCacheTest, RepeatedControllerReadIsAnsweredFromMemoryOnlyWhileCach
     }
 }
 
+// A page read into a large buffer fills little of it: the stored copy keeps
+// the bytes up to the last non-zero one, and a later read still gets the
+// whole buffer as the device wrote it, zeros over whatever the caller had.
+TEST_F(CommandCacheTest, StoredReadKeepsOnlyUpToItsLastNonZeroByte)
+{
+    std::vector<std::uint8_t> answer(4096, 0);
+    answer[0] = 0x01;
+    answer[99] = 0x63;
+    controller->SetReadData(0x11, answer);
+    BmicRead first(0x11, 4096);
+    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));
+    BmicRead second(0x11, 4096);
+    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, second.request, false, false));
+    EXPECT_EQ(1u, ControllerReads());
+    EXPECT_EQ(first.data, second.data);
+    EXPECT_EQ(answer, second.data);
+    EXPECT_EQ(first.request.commandStatus, second.request.commandStatus);
+    EXPECT_EQ(first.request.transferred, second.request.transferred);
+
+    std::lock_guard<std::mutex> const lock(CommandCacheMutex());
+    _CACHE_STATE const* state = EnabledCacheStateFor(controllerHandle);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(1u, state->bmicReadCache.size());
+    EXPECT_EQ(100u, state->bmicReadCache.begin()->second.data.size());
+    EXPECT_EQ(4096u, state->bmicReadCache.begin()->second.dataLength);
+}
+
 TEST_F(CommandCacheTest, StoredControllerReadAnswersShorterReadsAsOverrun)
 {
     std::vector<std::uint8_t> pattern(1024);
