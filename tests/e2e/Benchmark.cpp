@@ -266,12 +266,16 @@ std::string seamLine(const Sim::CountingPlatform& seam, unsigned devices)
     std::string line = "S " + std::to_string(devices);
     for (int kind = 0; kind < Sim::CountingPlatform::KINDS; ++kind) {
         const Sim::CountingPlatform::Figures figures = seam.Of(kind);
-        line += " " + std::to_string(figures.calls) + " " + std::to_string(figures.distinct.size()) + " ";
+        line.append(1, ' ').append(std::to_string(figures.calls)).append(1, ' ');
+        line.append(std::to_string(figures.distinct.size())).append(1, ' ');
         std::string again;
         unsigned listed = 0;
         for (const auto& [what, calls] : figures.distinct) {
             if (calls > 1 && listed++ < 4 && what.find(' ') == std::string::npos) {
-                again += (again.empty() ? "" : ",") + what + "x" + std::to_string(calls);
+                if (!again.empty()) {
+                    again += ',';
+                }
+                again.append(what).append(1, 'x').append(std::to_string(calls));
             }
         }
         line += again.empty() ? "-" : again;
