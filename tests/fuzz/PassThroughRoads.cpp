@@ -110,6 +110,7 @@ void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriv
     const std::size_t length = input.Pick(4097);
     const std::size_t senseLength = input.Pick(65);
     std::vector<std::uint8_t> answers[2];
+    std::vector<std::uint8_t> senses[2];
     std::uint8_t statuses[2] = {};
     bool sent[2] = {};
     std::size_t requests[2] = {};
@@ -129,10 +130,15 @@ void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriv
         statuses[i] = request.scsiStatus;
         lengths[i] = request.dataLength;
         answers[i] = data.bytes();
+        senses[i] = sense.bytes();
         FUZZ_CHECK(request.senseLength <= senseLength, "a sense length past the sense buffer");
     }
     if (sent[0] && requests[0] > 0 && requests[1] == 0) {
-        FUZZ_CHECK(sent[1] && statuses[1] == 0 && statuses[0] == 0, "a stored answer that was not good");
+        // Only a good answer or the device's refusal (CHECK CONDITION) is
+        // kept, and it comes back as the device gave it.
+        FUZZ_CHECK(sent[1] && statuses[1] == statuses[0] && (statuses[0] == 0 || statuses[0] == 0x02),
+                   "a stored answer that was neither good nor a refusal");
+        FUZZ_CHECK(senses[1] == senses[0], "a stored answer's sense differs from the device's");
         const std::size_t kept = std::min<std::size_t>(lengths[0], length);
         FUZZ_CHECK(std::equal(answers[0].begin(), answers[0].begin() + kept, answers[1].begin()),
                    "an answer from memory differs from the device's");
