@@ -417,14 +417,25 @@ def boot(work, time_limit, silence_limit=SILENCE_LIMIT, cmd=None):
     if os.path.exists(results):
         os.remove(results)
     cmd = cmd or qemu_command(work)
-    start = time.monotonic()
-    with open(console, "wb") as log:
-        status = run_guest(cmd, log, (console, results), time_limit, silence_limit)
-    elapsed = time.monotonic() - start
-    text = ""
-    if os.path.exists(results):
-        with open(results, "rb") as f:
-            text = f.read().decode("utf-8", "replace").replace("\r", "")
+    for attempt in (1, 2):
+        start = time.monotonic()
+        with open(console, "wb") as log:
+            status = run_guest(cmd, log, (console, results), time_limit, silence_limit)
+        elapsed = time.monotonic() - start
+        text = ""
+        if os.path.exists(results):
+            with open(results, "rb") as f:
+                text = f.read().decode("utf-8", "replace").replace("\r", "")
+        # QEMU itself killed by a signal (it has crashed in its own code while
+        # the kernel booted, on a loaded host) before the guest's script began:
+        # the emulator failed, not the guest; it is started once more.
+        if attempt == 1 and re.fullmatch(r"QEMU exited with -\d+", status) and "@@@ BEGIN" not in text:
+            print(f"realkernel: {status} after {elapsed:.1f} s, before the guest's script began; booting once more",
+                  flush=True)
+            if os.path.exists(results):
+                os.remove(results)
+            continue
+        break
     if "@@@ DONE" not in text:
         with open(console, "rb") as f:
             tail = f.read().decode("utf-8", "replace").replace("\r", "")[-3000:]

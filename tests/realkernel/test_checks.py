@@ -449,6 +449,19 @@ class BootLimitsTest(unittest.TestCase):
         self.assertIn("@@@ DONE", text)
         self.assertGreater(self.elapsed, 5)
 
+    def test_emulator_crash_before_the_script_boots_once_more(self):
+        # The first start dies of SIGSEGV before any section; the second runs.
+        with tempfile.TemporaryDirectory() as marks:
+            mark = os.path.join(marks, "started")
+            text = self.boot(f'if [ -e {mark} ]; then echo "@@@ DONE uptime 1" >>"$1";'
+                             f' else touch {mark}; kill -SEGV $$; fi', silence_limit=30)
+        self.assertIn("@@@ DONE", text)
+        # Once only, and never after the script began.
+        with self.assertRaisesRegex(bed.BootFailed, "QEMU exited with -11"):
+            self.boot('kill -SEGV $$', silence_limit=30)
+        with self.assertRaisesRegex(bed.BootFailed, "QEMU exited with -11"):
+            self.boot('echo "@@@ BEGIN one" >>"$1"; kill -SEGV $$', silence_limit=30)
+
     def test_guest_past_the_time_limit_says_so(self):
         with self.assertRaisesRegex(bed.BootFailed, "time limit of 1 s reached"):
             self.boot('while :; do echo tick >>"$1"; sleep 0.2; done', silence_limit=30, time_limit=1)
