@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/List.h"
+#include "common/OutputStream.h"
 
 #include "common/CloneableInherit.h"
 #include "common/SharedPtr.h"
@@ -57,22 +58,25 @@ public:
     // search finds it) with every device below it: readable attributes, the
     // operations offered with their argument descriptions (values of password
     // arguments masked), the operations refused with their reasons, and the
-    // associations. Returns the text; nothing fails (missing attributes read
-    // as empty texts). Every text a device or the system gave is cleaned
+    // associations. Written to `out` device by device as it is made, so the
+    // whole text is never held; nothing fails (missing attributes read as
+    // empty texts). Every text a device or the system gave is cleaned
     // (Common::CleanText). The listing itself is made under the tree's lock.
+    void DumpOperations(Common::OutputStream& out);
+    // The same dump as one text.
     std::string DumpOperations();
 
-    // The text followed by one server section per device.
-    std::string DumpServer(Common::list<DevicePtr>& servers, std::string text);
-    // The text followed by one controller section per device.
-    std::string DumpListItems(Common::list<DevicePtr>& controllers, std::string text);
+    // One server section per device, written to `out`.
+    void DumpServer(Common::list<DevicePtr>& servers, Common::OutputStream& out);
+    // One controller section per device, written to `out`.
+    void DumpListItems(Common::list<DevicePtr>& controllers, Common::OutputStream& out);
     // The block of one device and, recursively, of everything below it; name
     // and slot are the section's, kind the word that introduces children.
-    std::string PrintAttributes(DevicePtr device, std::string const& name, std::string const& slot,
-                                std::string kind);
+    void PrintAttributes(DevicePtr device, std::string const& name, std::string const& slot, std::string kind,
+                         Common::OutputStream& out);
     // The supported and unsupported operations of the device under `header`;
-    // empty for a device with neither.
-    std::string DumpOperationsAvailAndNot(DevicePtr device, std::string& header);
+    // nothing for a device with neither.
+    void DumpOperationsAvailAndNot(DevicePtr device, std::string& header, Common::OutputStream& out);
 
 private:
     std::string m_identity;

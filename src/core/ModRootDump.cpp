@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/CleanText.h"
+#include "common/OutputStream.h"
 #include "common/ScopedMutexLock.h"
 #include "common/Time.h"
 #include "core/Capability.h"
@@ -142,6 +143,20 @@ std::string readableValue(std::string const& name, Core::AttributeValue const& v
     return text;
 }
 
+// Collects what is written, for the text form of the dump and for a
+// device's own block.
+struct TextSink : Common::OutputStream {
+    std::string text;
+    void Accept(char const* data, unsigned long const& length) override { text.append(data, length); }
+};
+
+void write(Common::OutputStream& out, std::string const& text)
+{
+    if (!text.empty()) {
+        out.Accept(text.data(), text.size());
+    }
+}
+
 } // namespace
 
 void NSPReplace(std::string& text, std::string const& find, std::string const& replacement)
@@ -226,7 +241,7 @@ void TranslateAttribute(std::string const& name, std::string const& value, std::
     }
 }
 
-std::string ModRoot::DumpOperations()
+void ModRoot::DumpOperations(Common::OutputStream& out)
 {
     DevicePtr const self = getDevicePtr();
     if (self) {
@@ -234,54 +249,60 @@ std::string ModRoot::DumpOperations()
     }
     Common::Synchronization::ScopedMutexLock<Mutex> lock(*mutex);
 
-    std::string text = "Date captured: " + ctimeText(Common::time()) + "\n";
-    text += "MIRTAPI Version: " + versionText() + "\n" + "\n\n";
+    write(out, "Date captured: " + ctimeText(Common::time()) + "\n" + "MIRTAPI Version: " + versionText() + "\n" +
+                   "\n\n");
     if (!self) {
-        return text;
+        return;
     }
     Common::list<DevicePtr> servers = devicesOfType(self, ATTR_VALUE_TYPE_SERVER);
-    text = DumpServer(servers, std::move(text));
+    DumpServer(servers, out);
     Common::list<DevicePtr> controllers = devicesOfType(self, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    text = DumpListItems(controllers, std::move(text));
+    DumpListItems(controllers, out);
     Common::list<DevicePtr> adapters = devicesOfType(self, ATTR_VALUE_TYPE_HBA);
-    text = DumpListItems(adapters, std::move(text));
-    return text;
+    DumpListItems(adapters, out);
 }
 
-std::string ModRoot::DumpServer(Common::list<DevicePtr>& servers, std::string text)
+std::string ModRoot::DumpOperations()
+{
+    TextSink text;
+    DumpOperations(text);
+    return std::move(text.text);
+}
+
+void ModRoot::DumpServer(Common::list<DevicePtr>& servers, Common::OutputStream& out)
 {
     for (auto it = servers.begin(); it != servers.end(); ++it) {
         std::string const product = Common::CleanText((*it)->getValueFor(ATTR_NAME_PRODUCT_NAME));
-        text += "Server:    " + product + " \n" + std::string(64, '=') + "\n\n";
-        text += "Server Attributes\n" + std::string(21, '-') + "\n";
-        text += PrintAttributes(*it, product, std::string(), "Server");
-        text += "\n\n";
+        write(out, "Server:    " + product + " \n" + std::string(64, '=') + "\n\n" + "Server Attributes\n" +
+                       std::string(21, '-') + "\n");
+        PrintAttributes(*it, product, std::string(), "Server", out);
+        write(out, "\n\n");
     }
-    return text;
 }
 
-std::string ModRoot::DumpListItems(Common::list<DevicePtr>& controllers, std::string text)
+void ModRoot::DumpListItems(Common::list<DevicePtr>& controllers, Common::OutputStream& out)
 {
     for (auto it = controllers.begin(); it != controllers.end(); ++it) {
         std::string const marketingName = Common::CleanText((*it)->getValueFor(ATTR_NAME_MARKETING_NAME));
         std::string const slot = Common::CleanText((*it)->getValueFor(ATTR_NAME_SLOT));
         std::string header = "Controller:    " + marketingName + "\tSlot:" + slot;
-        text += "\n" + std::string(80, '=') + "\n";
-        text += header + "\n\n";
-        text += "Controller Attributes\n" + std::string(47, '-') + "\n";
-        text += PrintAttributes(*it, marketingName, slot, "Controller");
-        text += DumpOperationsAvailAndNot(*it, header);
+        write(out, "\n" + std::string(80, '=') + "\n" + header + "\n\n" + "Controller Attributes\n" +
+                       std::string(47, '-') + "\n");
+        PrintAttributes(*it, marketingName, slot, "Controller", out);
+        DumpOperationsAvailAndNot(*it, header, out);
     }
-    return text;
 }
 
-std::string ModRoot::PrintAttributes(DevicePtr device, std::string const& name, std::string const& slot,
-                                     std::string kind)
+void ModRoot::PrintAttributes(DevicePtr device, std::string const& name, std::string const& slot, std::string kind,
+                              Common::OutputStream& out)
 {
-    std::string text;
     if (!device) {
-        return text;
+        return;
     }
+    // The device's own block is made whole, then written; its children
+    // follow one by one.
+    TextSink block;
+    std::string& text = block.text;
     if (device->beginAttribute() != device->endAttribute()) {
         for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
             std::string readableName;
@@ -291,7 +312,7 @@ std::string ModRoot::PrintAttributes(DevicePtr device, std::string const& name, 
         }
         text += "\n";
         std::string header = name + " " + slot + " " + kind + " Device: ";
-        text += DumpOperationsAvailAndNot(device, header);
+        DumpOperationsAvailAndNot(device, header, block);
         text += "\n";
         if (device->beginAssociation() != device->endAssociation()) {
             text += "\tDevice Associations\n\t" + std::string(38, '-') + "\n";
@@ -307,21 +328,21 @@ std::string ModRoot::PrintAttributes(DevicePtr device, std::string const& name, 
         }
     }
     text += "\n";
+    write(out, text);
     for (auto it = device->beginChild(); it != device->endChild(); ++it) {
-        text += kind + ": " + name + " Slot " + slot + "\tDevice: " + (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE) +
-                " \n" + std::string(64, '=') + "\n\n";
-        text += PrintAttributes(*it, name, slot, "Controller");
+        write(out, kind + ": " + name + " Slot " + slot + "\tDevice: " +
+                       (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE) + " \n" + std::string(64, '=') + "\n\n");
+        PrintAttributes(*it, name, slot, "Controller", out);
     }
-    text += "\n";
-    return text;
+    write(out, "\n");
 }
 
-std::string ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& header)
+void ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& header, Common::OutputStream& out)
 {
-    std::string text;
     if (!device) {
-        return text;
+        return;
     }
+    std::string text;
     std::string const type = device->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
     if (device->beginOperation() != device->endOperation()) {
         text += "\n\t" + header + type + " Supported Operations\n\t" + std::string(50, '-') + "\n";
@@ -361,7 +382,7 @@ std::string ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& he
         }
         text += "\n\n";
     }
-    return text;
+    write(out, text);
 }
 
 } // namespace Schema

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SimulatedControllerSetup.h"
+#include "common/OutputStreamToBuffer.h"
 #include "core/Device.h"
 #include "core/ModRoot.h"
 #include "diagnostics/DiagnosticMod.h"
@@ -97,7 +98,9 @@ protected:
         // controller's fake tree would not survive).
         Common::list<DevicePtr> controllers;
         controllers.push_back(controller);
-        return dynamic_cast<Schema::ModRoot&>(*tree).DumpListItems(controllers, "");
+        Common::OutputStreamToBuffer text;
+        dynamic_cast<Schema::ModRoot&>(*tree).DumpListItems(controllers, text);
+        return text.buffer();
     }
 
     // An array with logical drive 0 and physical drive 3 below the

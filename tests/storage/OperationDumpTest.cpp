@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -293,6 +294,35 @@ TEST_F(OperationDump, SectionsOrderAndWhatIsLeftOut)
     EXPECT_EQ(text.find("Supported Operations"), std::string::npos);
     EXPECT_EQ(text.find("Unsupported Operations"), std::string::npos);
     EXPECT_EQ(text.find("Device Associations"), std::string::npos);
+}
+
+TEST_F(OperationDump, StreamGetsTheSameTextDeviceByDevice)
+{
+    // Many drives below one controller: the stream must get them one block
+    // at a time, never the whole text in one write.
+    auto controller = addController("AC:1", "Vela Array K8i", "3");
+    for (int index = 0; index < 40; ++index) {
+        std::string const identity = "AC:1,PD:" + std::to_string(index);
+        Common::shared_ptr<Drive> drive(new Drive("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", identity));
+        drive->set(MIRT::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(identity));
+        controller->receive(drive);
+    }
+    struct Writes : Common::OutputStream {
+        std::string text;
+        unsigned long largest = 0;
+        void Accept(char const* data, unsigned long const& length) override
+        {
+            text.append(data, length);
+            largest = std::max(largest, length);
+        }
+    } writes;
+    rootObject->DumpOperations(writes);
+    std::string const whole = rootObject->DumpOperations();
+    // The date lines may differ by a second; the rest is the same text.
+    std::size_t const afterDate = whole.find('\n') + 1;
+    EXPECT_EQ(writes.text.substr(writes.text.find('\n') + 1), whole.substr(afterDate));
+    EXPECT_NE(whole.find("\tUnique Id : AC:1,PD:39\n"), std::string::npos);
+    EXPECT_LT(writes.largest * 10, writes.text.size()) << "largest write " << writes.largest << " of " << writes.text.size();
 }
 
 TEST_F(OperationDump, ValuesAreEscapedAndListsJoined)

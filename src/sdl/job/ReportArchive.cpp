@@ -351,7 +351,7 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
         addMember(
             "mirtapiDump.txt",
             [&](Common::OutputStream& out) {
-                Write(out, modRoot->DumpOperations());
+                modRoot->DumpOperations(out);
                 Write(out, PROP_TABLE_BANNER);
                 Common::shared_ptr<Common::OutputStreamToBuffer> const table(new Common::OutputStreamToBuffer());
                 ProcessSysDumpCommand(std::string(), table);

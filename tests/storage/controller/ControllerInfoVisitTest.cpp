@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "storage/discovery/ControllerDiscoveryBench.h"
+#include "common/OutputStreamToBuffer.h"
 #include "core/OperationContext.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/operations/WriteBusRescanType.h"
@@ -906,8 +907,9 @@ ATTR_NAME_ZONING_ENABLED = ATTR_VALUE_ZONING_ENABLED_FALSE
 )");
 
     std::string header;
-    std::string const dump =
-        dynamic_cast<Schema::ModRoot&>(*bench.root).DumpOperationsAvailAndNot(bench.controller, header);
+    Common::OutputStreamToBuffer written;
+    dynamic_cast<Schema::ModRoot&>(*bench.root).DumpOperationsAvailAndNot(bench.controller, header, written);
+    std::string const dump = written.buffer();
     Common::shared_ptr<Core::DeviceOperation> const operation =
         bench.controller->getOperation(AC::OPERATION_READ_ARRAY_CONTROLLER_INFO);
     ASSERT_TRUE(operation);
