@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "sim/Bytes.h"
+#include "sim/CommandRecorder.h"
 
 namespace Sim {
 
@@ -55,7 +56,9 @@ int RaidDriverDevice::AnswerPassthru(bool big, std::uint8_t* record)
                                                DataDirection::FromDevice, DataDirection::Both};
     const DataDirection direction = (received.type & 0x07) == 0 ? directions[received.type >> 6] : DataDirection::None;
     received.command = MakeCommand(record + 12, cdbLength, direction, received.bufferSize, buffer);
-    m_records.push_back(received);
+    if (CommandRecording()) {
+        m_records.push_back(received);
+    }
 
     const bool controller = std::all_of(received.lun.begin(), received.lun.end(), [](auto b) { return b == 0; });
     const std::shared_ptr<ScsiTarget> target = controller ? m_controller : m_targets.Find(received.lun);

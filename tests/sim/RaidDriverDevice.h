@@ -3,8 +3,9 @@
 // The node of a simulated RAID driver (tlrix/kvsd): it answers the CISS
 // pass-through records, normal (88 bytes) and big (96 bytes), by handing
 // the CDB to the target at the record's LUN (the controller itself at LUN
-// 0), and the request to rescan for logical drives. Each record is kept as
-// it arrived. The driver's answer: SCSI status, up to 32 bytes of sense,
+// 0), and the request to rescan for logical drives. While command
+// recording is on (sim/CommandRecorder.h), each record is kept as it
+// arrived. The driver's answer: SCSI status, up to 32 bytes of sense,
 // and command status 1 (target status) for a non-GOOD status, 2 (underrun)
 // for a short read, 4 (invalid) when no target has the LUN, else 0; a
 // reply that carries a command status of its own reports that one.
