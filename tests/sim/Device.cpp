@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "sim/CommandRecorder.h"
+
 namespace Sim {
 
 namespace {
@@ -84,17 +86,18 @@ std::vector<IoctlRecord> Device::Requests() const
 std::size_t Device::RequestCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests.size();
+    std::size_t count = 0;
+    for (const auto& [request, received] : m_requestCounts) {
+        count += received;
+    }
+    return count;
 }
 
 std::size_t Device::RequestCount(std::uint32_t request) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::size_t count = 0;
-    for (const IoctlRecord& record : m_requests) {
-        count += record.request == request ? 1 : 0;
-    }
-    return count;
+    const auto found = m_requestCounts.find(request);
+    return found == m_requestCounts.end() ? 0 : found->second;
 }
 
 unsigned Device::Opens() const
@@ -119,6 +122,7 @@ void Device::ClearRecords()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
+    m_requestCounts.clear();
 }
 
 int Device::HandleOpen(int flags)
@@ -163,12 +167,15 @@ int Device::HandleIoctl(std::uint32_t request, void* argument)
     if (m_vanishAfter != 0 && --m_vanishAfter == 0) {
         m_vanished = true;
     }
-    IoctlRecord record;
-    record.request = request;
-    record.hasArgument = argument != nullptr;
-    record.result = outcome < 0 ? -1 : outcome;
-    record.error = outcome < 0 ? -outcome : 0;
-    m_requests.push_back(record);
+    ++m_requestCounts[request];
+    if (CommandRecording()) {
+        IoctlRecord record;
+        record.request = request;
+        record.hasArgument = argument != nullptr;
+        record.result = outcome < 0 ? -1 : outcome;
+        record.error = outcome < 0 ? -outcome : 0;
+        m_requests.push_back(record);
+    }
     return outcome;
 }
 

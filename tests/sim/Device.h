@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     bool Vanished() const { return m_vanished.load(); }
 
     // --- What the device received ------------------------------------------
+    // The ioctls received, while command recording is on
+    // (sim/CommandRecorder.h); their counts are kept in any run.
     std::vector<IoctlRecord> Requests() const;
     std::size_t RequestCount() const;
     std::size_t RequestCount(std::uint32_t request) const;
@@ -93,6 +96,7 @@ private:
     int m_failAlways = 0;
     int m_failOpen = 0;
     std::vector<IoctlRecord> m_requests;
+    std::map<std::uint32_t, std::size_t> m_requestCounts;
     unsigned m_opens = 0;
     unsigned m_closes = 0;
     int m_lastOpenFlags = -1;
