@@ -153,8 +153,27 @@ struct Seen {
     std::vector<InPass> perPass;  // by the pass's number
     char dumpOpcode[8] = {};      // passThroughOpcode of the description
     char pastOpcode[3] = {};      // a CISS command's first CDB byte in hex, else empty
+    bool countedPerPass = false;  // a dump command discovery sends too: perPass is kept
     unsigned long long length = 0;  // a CISS command's buffer length
 };
+
+// The commands the diagnostic dumps send, by operation code: what each is,
+// and whether discovery sends it too (then its repeats are counted per pass).
+struct DumpedKind {
+    const char* name;
+    bool discoveryToo;
+};
+
+const std::map<std::string, DumpedKind>& dumpedKinds()
+{
+    static const std::map<std::string, DumpedKind> kinds = {
+        {"BMIC 15", {"identify physical drive", true}}, {"BMIC A0", {"statistics", false}},
+        {"BMIC A6", {"error log", false}},              {"BMIC 84", {"extended drive data", false}},
+        {"BMIC 92", {"special inquiry", true}},         {"BMIC 65", {"bus parameters", true}},
+        {"SCSI 5A", {"MODE SENSE(10)", false}},         {"SCSI 12", {"INQUIRY", true}},
+        {"SCSI 1C", {"RECEIVE DIAGNOSTIC", true}},      {"SCSI 3C", {"READ BUFFER", true}}};
+    return kinds;
+}
 
 std::string hex(const void* bytes, std::size_t length)
 {
@@ -381,6 +400,8 @@ void classify(Seen& seen, const std::string& key)
 {
     const std::string opcode = passThroughOpcode(key);
     std::snprintf(seen.dumpOpcode, sizeof seen.dumpOpcode, "%s", opcode.c_str());
+    const auto kind = dumpedKinds().find(opcode);
+    seen.countedPerPass = kind != dumpedKinds().end() && kind->second.discoveryToo;
     const std::size_t cdb = key.find(" cdb ");
     const std::size_t length = key.find(" len ");
     if (key.find("CISS lun ") != std::string::npos && cdb != std::string::npos && length != std::string::npos) {
@@ -419,16 +440,13 @@ std::vector<const Seen*> repeatedCommands(const std::unordered_map<std::uint64_t
 std::string dumpCommands(const std::unordered_map<std::uint64_t, Seen>& commands, unsigned passes)
 {
     struct Dumped {
-        const char* name;
-        bool discoveryToo;
+        DumpedKind kind;
         unsigned long long commands = 0;
     };
-    std::map<std::string, Dumped> dumped = {
-        {"BMIC 15", {"identify physical drive", true}}, {"BMIC A0", {"statistics", false}},
-        {"BMIC A6", {"error log", false}},              {"BMIC 84", {"extended drive data", false}},
-        {"BMIC 92", {"special inquiry", true}},         {"BMIC 65", {"bus parameters", true}},
-        {"SCSI 5A", {"MODE SENSE(10)", false}},         {"SCSI 12", {"INQUIRY", true}},
-        {"SCSI 1C", {"RECEIVE DIAGNOSTIC", true}},      {"SCSI 3C", {"READ BUFFER", true}}};
+    std::map<std::string, Dumped> dumped;
+    for (const auto& [opcode, kind] : dumpedKinds()) {
+        dumped.emplace(opcode, Dumped{kind});
+    }
     std::string repeated;
     unsigned long long repeats = 0;
     unsigned long long refusedAgain = 0;
@@ -445,7 +463,7 @@ std::string dumpCommands(const std::unordered_map<std::uint64_t, Seen>& commands
         if (found == dumped.end()) {
             continue;
         }
-        if (!found->second.discoveryToo) {
+        if (!found->second.kind.discoveryToo) {
             if (seen.count > 1) {
                 ++repeats;
                 repeated += "        x" + std::to_string(seen.count) + "  " + seen.description + "\n";
@@ -466,7 +484,7 @@ std::string dumpCommands(const std::unordered_map<std::uint64_t, Seen>& commands
     std::string text = "P " + std::to_string(repeats) + " " + std::to_string(passes) + " passes, " +
                        std::to_string(refusedAgain) + " refused and sent again in their pass;";
     for (const auto& [opcode, figures] : dumped) {
-        text += "  " + std::string(figures.name) + " (" + opcode + ") " + std::to_string(figures.commands) + ";";
+        text += "  " + std::string(figures.kind.name) + " (" + opcode + ") " + std::to_string(figures.commands) + ";";
     }
     return text + "\n" + repeated + "P\n";
 }
@@ -515,6 +533,9 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
             seen.description = std::move(key);
         }
         ++seen.count;
+        if (!seen.countedPerPass) {
+            return;
+        }
         if (seen.perPass.size() <= pass) {
             seen.perPass.resize(pass + 1);
         }
