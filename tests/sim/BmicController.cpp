@@ -70,14 +70,29 @@ bool EchoingUnknownReads::Active()
     return g_echoing.load() > 0;
 }
 
+namespace {
+
+// A read answers its data zero-padded to the requested length, so the
+// zeros that end the data need not be stored (a large machine holds
+// thousands of mostly empty images).
+std::vector<std::uint8_t> withoutTrailingZeros(std::vector<std::uint8_t> data)
+{
+    const auto last = std::find_if(data.rbegin(), data.rend(), [](std::uint8_t byte) { return byte != 0; });
+    data.erase(last.base(), data.end());
+    data.shrink_to_fit();
+    return data;
+}
+
+}  // namespace
+
 void BmicController::SetReadData(std::uint8_t opcode, std::vector<std::uint8_t> data)
 {
-    m_readData[opcode] = std::move(data);
+    m_readData[opcode] = withoutTrailingZeros(std::move(data));
 }
 
 void BmicController::SetAnswer(const BmicKey& key, std::vector<std::uint8_t> data)
 {
-    m_answers[key] = std::move(data);
+    m_answers[key] = withoutTrailingZeros(std::move(data));
 }
 
 void BmicController::FailAnswer(const BmicKey& key, unsigned times)
