@@ -239,16 +239,32 @@ ScsiDisk::ScsiDisk(std::string vendor, std::string product, std::uint64_t blocks
 std::vector<std::uint8_t> ScsiDisk::Block(std::uint64_t lba) const
 {
     const auto found = m_store.find(lba);
-    return found == m_store.end() ? std::vector<std::uint8_t>(BLOCK_SIZE, 0) : found->second;
+    return found == m_store.end() ? std::vector<std::uint8_t>(BLOCK_SIZE, 0) : *found->second;
+}
+
+std::vector<ScsiDisk::SharedBlock> ScsiDisk::SharedBlocks(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<SharedBlock> blocks;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += BLOCK_SIZE) {
+        auto block = std::make_shared<std::vector<std::uint8_t>>(BLOCK_SIZE, 0);
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), offset + BLOCK_SIZE)),
+                  block->begin());
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
 }
 
 void ScsiDisk::Put(std::uint64_t lba, const std::vector<std::uint8_t>& bytes)
 {
-    for (std::size_t offset = 0; offset < bytes.size(); offset += BLOCK_SIZE, ++lba) {
-        std::vector<std::uint8_t> block(BLOCK_SIZE, 0);
-        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), offset + BLOCK_SIZE)),
-                  block.begin());
+    for (SharedBlock& block : SharedBlocks(bytes)) {
+        m_store[lba++] = std::move(block);
+    }
+}
+
+void ScsiDisk::PutShared(std::uint64_t lba, SharedBlock block)
+{
+    if (block && block->size() == BLOCK_SIZE) {
         m_store[lba] = std::move(block);
     }
 }
@@ -305,15 +321,19 @@ ScsiReply ScsiDisk::Transfer(const ScsiCommand& command, bool write, std::uint64
     ScsiReply reply;
     for (std::uint32_t index = 0; index < count; ++index) {
         if (write) {
-            std::vector<std::uint8_t> block(BLOCK_SIZE, 0);
+            auto block = std::make_shared<std::vector<std::uint8_t>>(BLOCK_SIZE, 0);
             const std::size_t offset = std::size_t{index} * BLOCK_SIZE;
             for (std::size_t byte = 0; byte < BLOCK_SIZE && offset + byte < command.dataOut.size(); ++byte) {
-                block[byte] = command.dataOut[offset + byte];
+                (*block)[byte] = command.dataOut[offset + byte];
             }
             m_store[lba + index] = std::move(block);
         } else {
-            const std::vector<std::uint8_t> block = Block(lba + index);
-            reply.data.insert(reply.data.end(), block.begin(), block.end());
+            const auto found = m_store.find(lba + index);
+            if (found == m_store.end()) {
+                reply.data.resize(reply.data.size() + BLOCK_SIZE, 0);
+            } else {
+                reply.data.insert(reply.data.end(), found->second->begin(), found->second->end());
+            }
         }
     }
     return reply;

@@ -119,6 +119,12 @@ public:
     // Stores `bytes` from the start of block `lba` on, as writes would (the
     // last block zero-padded).
     void Put(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
+    // Stores one block (512 bytes) that other disks may hold too; a write
+    // to it replaces it on this disk alone.
+    using SharedBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
+    void PutShared(std::uint64_t lba, SharedBlock block);
+    // `bytes` as blocks for PutShared (the last zero-padded).
+    static std::vector<SharedBlock> SharedBlocks(const std::vector<std::uint8_t>& bytes);
 
     // Page 83h answers a 16-byte NAA identifier (its first byte should carry
     // NAA type 6 in its high nibble) and a 4-byte vendor designator.
@@ -134,7 +140,7 @@ private:
     std::string m_vendor;
     std::string m_product;
     std::uint64_t m_blocks;
-    std::map<std::uint64_t, std::vector<std::uint8_t>> m_store;
+    std::map<std::uint64_t, SharedBlock> m_store;
     std::optional<std::array<std::uint8_t, 16>> m_volumeIdentifier;
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -427,6 +428,17 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
     const unsigned perBox = (driveCount + boxCount - 1) / boxCount;
     const std::vector<std::uint8_t> image =
         spec.contains("metadata") ? metadataImage(spec.at("metadata")) : std::vector<std::uint8_t>();
+    // Only the blocks holding something are stored (the rest read as
+    // zeros), once for every drive, so the simulated disks stay small.
+    std::vector<std::pair<std::size_t, ScsiDisk::SharedBlock>> imageBlocks;
+    {
+        const std::vector<ScsiDisk::SharedBlock> blocks = ScsiDisk::SharedBlocks(image);
+        for (std::size_t block = 0; block < blocks.size(); ++block) {
+            if (std::any_of(blocks[block]->begin(), blocks[block]->end(), [](std::uint8_t byte) { return byte != 0; })) {
+                imageBlocks.emplace_back(block, blocks[block]);
+            }
+        }
+    }
     for (unsigned box = 0; box < boxCount; ++box) {
         BoxDescription description;
         description.parameter = box;
@@ -459,13 +471,8 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
             if (spec.contains("metadata")) {
                 answers.risStart = static_cast<std::uint64_t>(numberOr(spec.at("metadata"), "start", 2048));
                 answers.risBlocks = static_cast<std::uint32_t>(image.size() / 512);
-                // Only the blocks holding something are stored (the rest
-                // read as zeros), so the simulated disks stay small.
-                for (std::size_t block = 0; block < answers.risBlocks; ++block) {
-                    const auto first = image.begin() + static_cast<std::ptrdiff_t>(block * 512);
-                    if (std::any_of(first, first + 512, [](std::uint8_t byte) { return byte != 0; })) {
-                        target->Put(answers.risStart + block, std::vector<std::uint8_t>(first, first + 512));
-                    }
+                for (const auto& [block, bytes] : imageBlocks) {
+                    target->PutShared(answers.risStart + block, bytes);
                 }
             }
             if (spec.contains("workload")) {

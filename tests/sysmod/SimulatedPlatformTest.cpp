@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/Wakeup.h"
 #include "sim/ScsiDevice.h"
+#include "sim/ScsiTarget.h"
 #include "sim/SimulatedPlatform.h"
 #include "sim/SystemTree.h"
 #include "sysmod/OpenDeviceNode.h"
@@ -266,6 +268,33 @@ TEST(SimulatedPlatform, ScsiDeviceDecodesSgIoVersion4WithResponder)
     EXPECT_TRUE(commands[0].bsg);
     EXPECT_EQ(Sim::DataDirection::Both, commands[0].direction);
     EXPECT_EQ(0x11, commands[0].cdb[6]);
+}
+
+TEST(SimulatedPlatform, DisksSharingABlockKeepTheirOwnWrites)
+{
+    std::vector<std::uint8_t> image(1024, 0);
+    image[0] = 0xA5;
+    image[1023] = 0x5A;
+    const auto blocks = Sim::ScsiDisk::SharedBlocks(image);
+    ASSERT_EQ(blocks.size(), 2u);
+    Sim::ScsiDisk first;
+    Sim::ScsiDisk second;
+    for (std::size_t block = 0; block < blocks.size(); ++block) {
+        first.PutShared(100 + block, blocks[block]);
+        second.PutShared(100 + block, blocks[block]);
+    }
+    const std::uint8_t read10[] = {0x28, 0, 0, 0, 0, 99, 0, 0, 3, 0};  // blocks 99-101
+    std::vector<std::uint8_t> expected(512, 0);
+    expected.insert(expected.end(), image.begin(), image.end());
+    EXPECT_EQ(first.Execute(Sim::MakeCommand(read10, sizeof read10, Sim::DataDirection::FromDevice, 1536, nullptr)).data,
+              expected);
+
+    std::vector<std::uint8_t> written(512, 0x77);
+    const std::uint8_t write10[] = {0x2A, 0, 0, 0, 0, 100, 0, 0, 1, 0};
+    first.Execute(Sim::MakeCommand(write10, sizeof write10, Sim::DataDirection::ToDevice, 512, written.data()));
+    EXPECT_EQ(first.Block(100), written);
+    EXPECT_EQ(second.Block(100), std::vector<std::uint8_t>(image.begin(), image.begin() + 512));
+    EXPECT_EQ(*blocks[0], second.Block(100)) << "the shared block itself is unchanged";
 }
 
 TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)
