@@ -9,12 +9,16 @@
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
 //     touched once in the whole report, no readlink of what is no link
-// Every command sent more than once is listed with its count. The program's
+// Each machine runs ROUNDS times (default 3), the machines taken in turn so
+// that a change of the machine's load falls on all of them alike; the times
+// are the median of the rounds (each round's shown beside it), the memory
+// figures the largest. Every command sent more than once is listed with its
+// count. The program's
 // sleeps (the front end polls its report job every 500 ms) last a fiftieth of
 // their time, as in the end-to-end launcher. Not a test: build it without
 // sanitizers (see the README's "Performance" note).
 //
-//   dravix-benchmark MACHINES_DIR
+//   dravix-benchmark MACHINES_DIR [ROUNDS]
 
 #include <linux/bsg.h>
 #include <linux/cciss_ioctl.h>
@@ -369,7 +373,43 @@ struct Figures {
     std::string dumpCommands;    // the diagnostic dumps' commands, by operation code
     std::string seams;           // the seam line of the run
     unsigned long long dumpRepeats = 0;  // of those, sent more than once in one pass
+    std::size_t roundCount = 1;
+    std::string rounds;  // each round's CPU outside the devices, when there are several
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One machine's figures over its rounds: the first round's counts, the
+// median times and the largest memory figures.
+Figures combine(const std::vector<Figures>& rounds)
+{
+    Figures figures = rounds.front();
+    std::vector<double> cpu, device, wall;
+    for (const Figures& round : rounds) {
+        cpu.push_back(round.cpu);
+        device.push_back(round.device);
+        wall.push_back(round.wall);
+        figures.peakKilobytes = std::max(figures.peakKilobytes, round.peakKilobytes);
+        figures.heapBytes = std::max(figures.heapBytes, round.heapBytes);
+        figures.code = figures.code != 0 ? figures.code : round.code;
+        char text[32];
+        std::snprintf(text, sizeof text, " %.3f s", round.cpu);
+        figures.rounds += text;
+    }
+    figures.cpu = median(cpu);
+    figures.device = median(device);
+    figures.wall = median(wall);
+    figures.roundCount = rounds.size();
+    if (rounds.size() == 1) {
+        figures.rounds.clear();
+    }
+    return figures;
+}
 
 // The operation code of a command sent through the controller's
 // pass-through: a controller command's (26h read, 27h write: its opcode in
@@ -705,6 +745,9 @@ bool printMemoryAndTime(const Figures& figures, const Goals& goals)
     const double heap = static_cast<double>(figures.heapBytes) / (1024.0 * 1024.0);
     std::printf("  CPU outside the simulated devices %.3f s (goal <= %.0f s: %s); inside them %.3f s\n", figures.cpu,
                 goals.cpu, verdict(figures.cpu <= goals.cpu), figures.device);
+    if (!figures.rounds.empty()) {
+        std::printf("    the median of %zu rounds:%s\n", figures.roundCount, figures.rounds.c_str());
+    }
     std::printf("  product peak heap %.1f MB (goal <= %.0f MB: %s), peak RSS %.1f MB (goal <= %.0f MB: %s)\n", heap,
                 goals.heapMegabytes, verdict(heap <= goals.heapMegabytes), rss, goals.rssMegabytes,
                 verdict(rss <= goals.rssMegabytes));
@@ -714,8 +757,9 @@ bool printMemoryAndTime(const Figures& figures, const Goals& goals)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s MACHINES_DIR\n", argv[0]);
+    const int roundCount = argc == 3 ? std::atoi(argv[2]) : 3;
+    if ((argc != 2 && argc != 3) || roundCount < 1) {
+        std::fprintf(stderr, "usage: %s MACHINES_DIR [ROUNDS]\n", argv[0]);
         return 2;
     }
     const std::string machines = argv[1];
@@ -731,10 +775,17 @@ int main(int argc, char** argv)
         {"large at its worst (every error log full), 4 controllers", machines + "/largeworst.json", {8.0}},
         {"eight-drive array controller", machines + "/array8.json", {1.0}},
     };
+    std::vector<std::vector<Figures>> rounds(runs.size());
+    for (int round = 0; round < roundCount; ++round) {
+        for (std::size_t index = 0; index < runs.size(); ++index) {
+            rounds[index].push_back(run(runs[index].label, runs[index].path));
+        }
+    }
     std::vector<Figures> results;
     bool allMet = true;
-    for (const auto& [label, path, goals] : runs) {
-        const Figures figures = run(label, path);
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        const Goals& goals = runs[index].goals;
+        const Figures figures = combine(rounds[index]);
         results.push_back(figures);
         const double ratio = figures.distinct == 0 ? 0 : static_cast<double>(figures.commands) / figures.distinct;
         std::printf("%s (exit code %d)\n", figures.label.c_str(), figures.code);
