@@ -109,6 +109,13 @@ public:
     // tree, each directory listed once for all of them. Returns how many
     // items it appended in all.
     std::uint32_t FindChildrenOfEach(const std::vector<Search>& searches);
+
+private:
+    // What GetChildren lists, as the listing's own entries (with their
+    // types while a walk is open) and the prefix of the children's paths;
+    // false, with the last error set, when GetChildren would list nothing.
+    struct Listed;
+    bool listEntries(Listed& listed);
 };
 
 class FMRegularFile : public FMItem {
