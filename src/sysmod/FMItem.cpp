@@ -155,6 +155,18 @@ struct FMDirectory::Listed {
 
 bool FMDirectory::listEntries(Listed& listed)
 {
+    if (m_resolved) {
+        if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+            listed.prefix = path();
+            errno = 0;
+            listed.shared = snapshot->ListShared(path());
+            if (!listed.shared) {
+                setLastError(errno);
+                return false;
+            }
+            return true;
+        }
+    }
     if (!isDirectory()) {
         return false;
     }
@@ -183,6 +195,11 @@ bool FMDirectory::listEntries(Listed& listed)
         listed.own.push_back(Platform::DirectoryEntry{std::move(name), DT_UNKNOWN});
     }
     return true;
+}
+
+FMDirectory FMDirectory::below(const std::string& child, bool resolved)
+{
+    return resolved ? FMDirectory(child, Resolved{}) : FMDirectory(child);
 }
 
 namespace {
@@ -219,6 +236,14 @@ bool IsDirectoryEntry(const Listed& listed, const Platform::DirectoryEntry& entr
         return entry.type == DT_DIR;
     }
     return FMItem(listed.childPath(entry)).isDirectory();
+}
+
+// Whether the walk's listing of a resolved folder other than "/" shows the
+// entry as a directory: the child's own path is then its resolved path.
+template <class Listed>
+bool ResolvedDirectoryEntry(const Listed& listed, const Platform::DirectoryEntry& entry)
+{
+    return listed.shared && !listed.prefix.empty() && listed.prefix != "/" && entry.type == DT_DIR;
 }
 
 // fnmatch(pattern, name, FNM_PATHNAME) for an entry name (which holds no
@@ -325,8 +350,9 @@ std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursi
                 continue;
             }
             const std::string child = listed.childPath(entry);
+            const bool resolved = ResolvedDirectoryEntry(listed, entry);
             const std::vector<std::string> found = SearchOnce("first", pattern, child, [&] {
-                const std::string first = FMDirectory(child).FindFirstChild(pattern, true);
+                const std::string first = below(child, resolved).FindFirstChild(pattern, true);
                 return first.empty() ? std::vector<std::string>() : std::vector<std::string>{first};
             });
             if (!found.empty()) {
@@ -358,20 +384,21 @@ std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list
             }
         } else if (recursive && IsDirectoryEntry(listed, entry)) {
             const std::string child = listed.childPath(entry);
-            const std::vector<std::string> below =
+            const bool resolved = ResolvedDirectoryEntry(listed, entry);
+            const std::vector<std::string> deeper =
                 SearchOnce(firstOnly ? "each first" : "all", pattern, child, [&] {
                     Common::list<FMItem> matches;
-                    FMDirectory(child).FindChildren(pattern, matches, true, firstOnly);
+                    below(child, resolved).FindChildren(pattern, matches, true, firstOnly);
                     std::vector<std::string> paths;
                     for (const FMItem& item : matches) {
                         paths.push_back(item.path());
                     }
                     return paths;
                 });
-            for (const std::string& path : below) {
+            for (const std::string& path : deeper) {
                 found.push_back(FMItem(path));
             }
-            count += static_cast<std::uint32_t>(below.size());
+            count += static_cast<std::uint32_t>(deeper.size());
         }
     }
     return count;
@@ -394,8 +421,8 @@ std::uint32_t FMDirectory::FindChildrenOfEach(const std::vector<Search>& searche
         if (IsDotEntry(entry)) {
             continue;
         }
-        std::vector<std::size_t> below;  // the searches that go on below the child
-        int directory = -1;              // unknown yet; asked once
+        std::vector<std::size_t> onward;  // the searches that go on below the child
+        int directory = -1;               // unknown yet; asked once
         for (std::size_t index = 0; index < searches.size(); ++index) {
             if (ended[index]) {
                 continue;
@@ -410,25 +437,26 @@ std::uint32_t FMDirectory::FindChildrenOfEach(const std::vector<Search>& searche
                 directory = IsDirectoryEntry(listed, entry) ? 1 : 0;
             }
             if (directory == 1) {
-                below.push_back(index);
+                onward.push_back(index);
             }
         }
-        if (below.empty()) {
+        if (onward.empty()) {
             continue;
         }
         const std::string child = listed.childPath(entry);
+        const bool resolved = ResolvedDirectoryEntry(listed, entry);
         std::string kinds;
-        for (const std::size_t index : below) {
+        for (const std::size_t index : onward) {
             kinds += (searches[index].firstOnly ? '1' : '0') + searches[index].pattern + '\0';
         }
         // One packed list of matches for each search that goes on below.
         const std::vector<std::string> packed = SearchOnce("each", kinds, child, [&] {
-            std::vector<Common::list<FMItem>> lists(below.size());
+            std::vector<Common::list<FMItem>> lists(onward.size());
             std::vector<Search> deeper;
-            for (std::size_t at = 0; at < below.size(); ++at) {
-                deeper.push_back(Search{searches[below[at]].pattern, searches[below[at]].firstOnly, &lists[at]});
+            for (std::size_t at = 0; at < onward.size(); ++at) {
+                deeper.push_back(Search{searches[onward[at]].pattern, searches[onward[at]].firstOnly, &lists[at]});
             }
-            FMDirectory(child).FindChildrenOfEach(deeper);
+            below(child, resolved).FindChildrenOfEach(deeper);
             std::vector<std::string> matches;
             for (const Common::list<FMItem>& list : lists) {
                 std::vector<std::string> paths;
@@ -439,9 +467,9 @@ std::uint32_t FMDirectory::FindChildrenOfEach(const std::vector<Search>& searche
             }
             return matches;
         });
-        for (std::size_t at = 0; at < below.size() && at < packed.size(); ++at) {
+        for (std::size_t at = 0; at < onward.size() && at < packed.size(); ++at) {
             for (const std::string& match : Core::SysMod::UnpackTexts(packed[at])) {
-                searches[below[at]].found->push_back(FMItem(match));
+                searches[onward[at]].found->push_back(FMItem(match));
                 ++count;
             }
         }

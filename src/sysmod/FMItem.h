@@ -116,6 +116,13 @@ private:
     // false, with the last error set, when GetChildren would list nothing.
     struct Listed;
     bool listEntries(Listed& listed);
+
+    // A folder the walk's listing of its resolved parent shows as a
+    // directory: its path is its resolved path, so neither is asked again.
+    struct Resolved {};
+    FMDirectory(const std::string& path, Resolved) : FMItem(path), m_resolved(true) {}
+    static FMDirectory below(const std::string& child, bool resolved);
+    bool m_resolved = false;
 };
 
 class FMRegularFile : public FMItem {

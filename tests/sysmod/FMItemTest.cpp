@@ -196,6 +196,23 @@ TEST_F(FMItemTest, FindChildrenAppendsAndCounts)
     });
 }
 
+// Below a directory reached through a link, the folders a search goes
+// into are named by their resolved paths, and so are the matches in them.
+TEST_F(FMItemTest, SearchesThroughALinkNameWhatTheyFindByResolvedPaths)
+{
+    sim.Tree().AddFile("/t/b/deep/deeper/x4", "");
+    OutsideAndInsideAWalk([] {
+        FMDirectory through("/t/a/link/");
+        Common::list<FMItem> found;
+        EXPECT_EQ(1u, through.FindChildren("x4", found, true, false));
+        EXPECT_EQ(std::vector<std::string>{"/t/b/deep/deeper/x4"}, Paths(found));
+        EXPECT_EQ("/t/b/deep/deeper/x4", through.FindFirstChild("x4", true));
+        Common::list<FMItem> each;
+        EXPECT_EQ(1u, through.FindChildrenOfEach({{"x4", true, &each}}));
+        EXPECT_EQ(std::vector<std::string>{"/t/b/deep/deeper/x4"}, Paths(each));
+    });
+}
+
 // Patterns match entry names as fnmatch with FNM_PATHNAME does, the plain
 // and trailing-star ones included (they are compared as text).
 TEST_F(FMItemTest, PatternsMatchAsFnmatchDoes)
