@@ -32,7 +32,9 @@ void InitializeModule(bool const& enableProfiling) {
         m_enableProfiling = enableProfiling;
         // Typed rendering must not depend on which module starts first.
         TypeProxyFactory::RegisterStandardProxies();
-        registerCatalogue();
+        // Built when a structure is first read, not here: most reports of
+        // host bus adapters and NVMe devices read none.
+        SetStructureRegistryFiller(registerCatalogue);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "sysmod/FMItem.h"
 
+#include <dirent.h>
 #include <fnmatch.h>
 #include <libgen.h>
 
@@ -24,11 +25,6 @@ std::vector<char> Copy(const std::string& text)
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
     return copy;
-}
-
-bool Matches(const std::string& pattern, const std::string& name)
-{
-    return ::fnmatch(pattern.c_str(), name.c_str(), FNM_PATHNAME) == 0;
 }
 
 }  // namespace
@@ -149,40 +145,156 @@ bool FMItem::isSymLink()
 
 // --- FMDirectory -------------------------------------------------------------
 
-std::uint32_t FMDirectory::GetChildren(Common::list<FMItem>& children)
+struct FMDirectory::Listed {
+    std::string prefix;                    // the children's paths are it, "/" and the name
+    FileSystemSnapshot::Entries shared;    // the walk's listing, while one is open
+    std::vector<Platform::DirectoryEntry> own;  // else the platform's names, types unknown
+    const std::vector<Platform::DirectoryEntry>& entries() const { return shared ? *shared : own; }
+    std::string childPath(const Platform::DirectoryEntry& entry) const { return prefix + "/" + entry.name; }
+};
+
+bool FMDirectory::listEntries(Listed& listed)
 {
-    children.clear();
-    if (!isDirectory()) {
-        return 0;
+    if (m_resolved) {
+        if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+            listed.prefix = path();
+            errno = 0;
+            listed.shared = snapshot->ListShared(path());
+            if (!listed.shared) {
+                setLastError(errno);
+                return false;
+            }
+            return true;
+        }
     }
-    const std::string prefix = canonicalName();
-    std::vector<std::string> names;
+    if (!isDirectory()) {
+        return false;
+    }
+    listed.prefix = canonicalName();
     errno = 0;
     if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
         // The children are named by the resolved path: the listing is that
         // folder's too.
-        std::vector<Platform::DirectoryEntry> entries;
-        const bool listed = snapshot->List(path(), entries);
-        if (listed && !prefix.empty()) {
-            snapshot->ShareListing(path(), prefix);
-        }
-        for (Platform::DirectoryEntry& entry : entries) {
-            names.push_back(std::move(entry.name));
-        }
-        if (!listed) {
+        listed.shared = snapshot->ListShared(path());
+        if (!listed.shared) {
             setLastError(errno);
-            return 0;
+            return false;
         }
-    } else if (!Platform::Current().ListDirectory(path(), names)) {
+        if (!listed.prefix.empty()) {
+            snapshot->ShareListing(path(), listed.prefix);
+        }
+        return true;
+    }
+    std::vector<std::string> names;
+    if (!Platform::Current().ListDirectory(path(), names)) {
         setLastError(errno);
+        return false;
+    }
+    listed.own.reserve(names.size());
+    for (std::string& name : names) {
+        listed.own.push_back(Platform::DirectoryEntry{std::move(name), DT_UNKNOWN});
+    }
+    return true;
+}
+
+FMDirectory FMDirectory::below(const std::string& child, bool resolved)
+{
+    return resolved ? FMDirectory(child, Resolved{}) : FMDirectory(child);
+}
+
+namespace {
+
+bool IsDotEntry(const Platform::DirectoryEntry& entry)
+{
+    return entry.name == "." || entry.name == "..";
+}
+
+// Whether the listing tells the entry's type as lstat would.
+bool TypeTold(unsigned char type)
+{
+    switch (type) {
+    case DT_DIR:
+    case DT_LNK:
+    case DT_REG:
+    case DT_CHR:
+    case DT_BLK:
+    case DT_FIFO:
+    case DT_SOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the child is a directory by lstat: the walk's listing says so as
+// the walk itself would answer for the child's path (the listing is the
+// prefix folder's), without an item or a lookup per entry; else lstat.
+template <class Listed>
+bool IsDirectoryEntry(const Listed& listed, const Platform::DirectoryEntry& entry)
+{
+    if (listed.shared && !listed.prefix.empty() && TypeTold(entry.type)) {
+        return entry.type == DT_DIR;
+    }
+    return FMItem(listed.childPath(entry)).isDirectory();
+}
+
+// Whether the walk's listing of a resolved folder other than "/" shows the
+// entry as a directory: the child's own path is then its resolved path.
+template <class Listed>
+bool ResolvedDirectoryEntry(const Listed& listed, const Platform::DirectoryEntry& entry)
+{
+    return listed.shared && !listed.prefix.empty() && listed.prefix != "/" && entry.type == DT_DIR;
+}
+
+// fnmatch(pattern, name, FNM_PATHNAME) for an entry name (which holds no
+// slash): a plain name, or one followed by a single '*', is compared as
+// text; any other pattern goes to fnmatch.
+class NamePattern {
+public:
+    explicit NamePattern(const std::string& pattern) : m_pattern(pattern)
+    {
+        const std::size_t special = pattern.find_first_of("*?[\\");
+        if (special == std::string::npos) {
+            m_kind = Kind::Plain;
+        } else if (special + 1 == pattern.size() && pattern[special] == '*') {
+            m_kind = Kind::Prefix;
+        }
+    }
+
+    bool matches(const std::string& name) const
+    {
+        switch (m_kind) {
+        case Kind::Plain:
+            return name == m_pattern;
+        case Kind::Prefix:
+            return name.compare(0, m_pattern.size() - 1, m_pattern, 0, m_pattern.size() - 1) == 0;
+        case Kind::Glob:
+            break;
+        }
+        return ::fnmatch(m_pattern.c_str(), name.c_str(), FNM_PATHNAME) == 0;
+    }
+
+private:
+    enum class Kind { Plain, Prefix, Glob };
+    std::string m_pattern;
+    Kind m_kind = Kind::Glob;
+};
+
+}  // namespace
+
+std::uint32_t FMDirectory::GetChildren(Common::list<FMItem>& children)
+{
+    children.clear();
+    Listed listed;
+    if (!listEntries(listed)) {
         return 0;
     }
     std::uint32_t count = 0;
-    for (const std::string& name : names) {
-        if (name == "." || name == "..") {
+    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+        if (IsDotEntry(entry)) {
             continue;
         }
-        children.push_back(FMItem(prefix + "/" + name));
+        children.push_back(FMItem(listed.childPath(entry)));
         ++count;
     }
     return count;
@@ -222,24 +334,29 @@ std::vector<std::string> SearchOnce(const char* kind, const std::string& pattern
 
 std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursive)
 {
-    Common::list<FMItem> children;
-    GetChildren(children);
-    for (const FMItem& child : children) {
-        const std::string name = child.baseName();
-        if (Matches(pattern, name)) {
-            return path() + "/" + name;
+    Listed listed;
+    if (!listEntries(listed)) {
+        return std::string();
+    }
+    const NamePattern match(pattern);
+    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+        if (!IsDotEntry(entry) && match.matches(entry.name)) {
+            return path() + "/" + entry.name;
         }
     }
     if (recursive) {
-        for (FMItem& child : children) {
-            if (child.isDirectory()) {
-                const std::vector<std::string> found = SearchOnce("first", pattern, child.path(), [&] {
-                    const std::string match = FMDirectory(child.path()).FindFirstChild(pattern, true);
-                    return match.empty() ? std::vector<std::string>() : std::vector<std::string>{match};
-                });
-                if (!found.empty()) {
-                    return found.front();
-                }
+        for (const Platform::DirectoryEntry& entry : listed.entries()) {
+            if (IsDotEntry(entry) || !IsDirectoryEntry(listed, entry)) {
+                continue;
+            }
+            const std::string child = listed.childPath(entry);
+            const bool resolved = ResolvedDirectoryEntry(listed, entry);
+            const std::vector<std::string> found = SearchOnce("first", pattern, child, [&] {
+                const std::string first = below(child, resolved).FindFirstChild(pattern, true);
+                return first.empty() ? std::vector<std::string>() : std::vector<std::string>{first};
+            });
+            if (!found.empty()) {
+                return found.front();
             }
         }
     }
@@ -249,31 +366,39 @@ std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursi
 std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list<FMItem>& found, bool recursive,
                                         bool firstOnly)
 {
-    Common::list<FMItem> children;
-    GetChildren(children);
+    Listed listed;
+    if (!listEntries(listed)) {
+        return 0;
+    }
+    const NamePattern match(pattern);
     std::uint32_t count = 0;
-    for (FMItem& child : children) {
-        if (Matches(pattern, child.baseName())) {
-            found.push_back(FMItem(child.path()));
+    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+        if (IsDotEntry(entry)) {
+            continue;
+        }
+        if (match.matches(entry.name)) {
+            found.push_back(FMItem(listed.childPath(entry)));
             ++count;
             if (firstOnly) {
                 break;
             }
-        } else if (recursive && child.isDirectory()) {
-            const std::vector<std::string> below =
-                SearchOnce(firstOnly ? "each first" : "all", pattern, child.path(), [&] {
+        } else if (recursive && IsDirectoryEntry(listed, entry)) {
+            const std::string child = listed.childPath(entry);
+            const bool resolved = ResolvedDirectoryEntry(listed, entry);
+            const std::vector<std::string> deeper =
+                SearchOnce(firstOnly ? "each first" : "all", pattern, child, [&] {
                     Common::list<FMItem> matches;
-                    FMDirectory(child.path()).FindChildren(pattern, matches, true, firstOnly);
+                    below(child, resolved).FindChildren(pattern, matches, true, firstOnly);
                     std::vector<std::string> paths;
-                    for (const FMItem& match : matches) {
-                        paths.push_back(match.path());
+                    for (const FMItem& item : matches) {
+                        paths.push_back(item.path());
                     }
                     return paths;
                 });
-            for (const std::string& match : below) {
-                found.push_back(FMItem(match));
+            for (const std::string& path : deeper) {
+                found.push_back(FMItem(path));
             }
-            count += static_cast<std::uint32_t>(below.size());
+            count += static_cast<std::uint32_t>(deeper.size());
         }
     }
     return count;
@@ -281,53 +406,70 @@ std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list
 
 std::uint32_t FMDirectory::FindChildrenOfEach(const std::vector<Search>& searches)
 {
-    Common::list<FMItem> children;
-    GetChildren(children);
+    Listed listed;
+    if (!listEntries(listed)) {
+        return 0;
+    }
+    std::vector<NamePattern> patterns;
+    patterns.reserve(searches.size());
+    for (const Search& search : searches) {
+        patterns.emplace_back(search.pattern);
+    }
     std::uint32_t count = 0;
     std::vector<bool> ended(searches.size(), false);  // first-only, and found here
-    for (FMItem& child : children) {
-        const std::string name = child.baseName();
-        std::vector<std::size_t> below;  // the searches that go on below the child
+    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+        if (IsDotEntry(entry)) {
+            continue;
+        }
+        std::vector<std::size_t> onward;  // the searches that go on below the child
+        int directory = -1;               // unknown yet; asked once
         for (std::size_t index = 0; index < searches.size(); ++index) {
             if (ended[index]) {
                 continue;
             }
-            if (Matches(searches[index].pattern, name)) {
-                searches[index].found->push_back(FMItem(child.path()));
+            if (patterns[index].matches(entry.name)) {
+                searches[index].found->push_back(FMItem(listed.childPath(entry)));
                 ++count;
                 ended[index] = searches[index].firstOnly;
-            } else if (child.isDirectory()) {
-                below.push_back(index);
+                continue;
+            }
+            if (directory < 0) {
+                directory = IsDirectoryEntry(listed, entry) ? 1 : 0;
+            }
+            if (directory == 1) {
+                onward.push_back(index);
             }
         }
-        if (below.empty()) {
+        if (onward.empty()) {
             continue;
         }
+        const std::string child = listed.childPath(entry);
+        const bool resolved = ResolvedDirectoryEntry(listed, entry);
         std::string kinds;
-        for (const std::size_t index : below) {
+        for (const std::size_t index : onward) {
             kinds += (searches[index].firstOnly ? '1' : '0') + searches[index].pattern + '\0';
         }
         // One packed list of matches for each search that goes on below.
-        const std::vector<std::string> packed = SearchOnce("each", kinds, child.path(), [&] {
-            std::vector<Common::list<FMItem>> lists(below.size());
+        const std::vector<std::string> packed = SearchOnce("each", kinds, child, [&] {
+            std::vector<Common::list<FMItem>> lists(onward.size());
             std::vector<Search> deeper;
-            for (std::size_t at = 0; at < below.size(); ++at) {
-                deeper.push_back(Search{searches[below[at]].pattern, searches[below[at]].firstOnly, &lists[at]});
+            for (std::size_t at = 0; at < onward.size(); ++at) {
+                deeper.push_back(Search{searches[onward[at]].pattern, searches[onward[at]].firstOnly, &lists[at]});
             }
-            FMDirectory(child.path()).FindChildrenOfEach(deeper);
+            below(child, resolved).FindChildrenOfEach(deeper);
             std::vector<std::string> matches;
             for (const Common::list<FMItem>& list : lists) {
                 std::vector<std::string> paths;
-                for (const FMItem& match : list) {
-                    paths.push_back(match.path());
+                for (const FMItem& item : list) {
+                    paths.push_back(item.path());
                 }
                 matches.push_back(Core::SysMod::PackTexts(paths));
             }
             return matches;
         });
-        for (std::size_t at = 0; at < below.size() && at < packed.size(); ++at) {
+        for (std::size_t at = 0; at < onward.size() && at < packed.size(); ++at) {
             for (const std::string& match : Core::SysMod::UnpackTexts(packed[at])) {
-                searches[below[at]].found->push_back(FMItem(match));
+                searches[onward[at]].found->push_back(FMItem(match));
                 ++count;
             }
         }

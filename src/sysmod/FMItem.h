@@ -109,6 +109,20 @@ public:
     // tree, each directory listed once for all of them. Returns how many
     // items it appended in all.
     std::uint32_t FindChildrenOfEach(const std::vector<Search>& searches);
+
+private:
+    // What GetChildren lists, as the listing's own entries (with their
+    // types while a walk is open) and the prefix of the children's paths;
+    // false, with the last error set, when GetChildren would list nothing.
+    struct Listed;
+    bool listEntries(Listed& listed);
+
+    // A folder the walk's listing of its resolved parent shows as a
+    // directory: its path is its resolved path, so neither is asked again.
+    struct Resolved {};
+    FMDirectory(const std::string& path, Resolved) : FMItem(path), m_resolved(true) {}
+    static FMDirectory below(const std::string& child, bool resolved);
+    bool m_resolved = false;
 };
 
 class FMRegularFile : public FMItem {

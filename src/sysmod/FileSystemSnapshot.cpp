@@ -117,7 +117,7 @@ FileSystemSnapshot::Status FileSystemSnapshot::StatusOf(const std::string& path)
     if (listing != m_listings.end() && listing->second.error == 0) {
         status.error = ENOENT;
         told = true;
-        for (const Platform::DirectoryEntry& entry : listing->second.entries) {
+        for (const Platform::DirectoryEntry& entry : *listing->second.entries) {
             if (entry.name == name) {
                 status.error = 0;
                 status.status.st_mode = ModeOf(entry.type);
@@ -149,24 +149,43 @@ int FileSystemSnapshot::Lstat(const std::string& path, struct stat& status)
     return 0;
 }
 
-bool FileSystemSnapshot::List(const std::string& path, std::vector<Platform::DirectoryEntry>& entries)
+FileSystemSnapshot::Listing const& FileSystemSnapshot::ListingOf(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     auto known = m_listings.find(path);
     if (known == m_listings.end()) {
         Listing listing;
+        std::vector<Platform::DirectoryEntry> entries;
         errno = 0;
-        if (!Platform::Current().ListDirectoryEntries(path, listing.entries)) {
+        if (!Platform::Current().ListDirectoryEntries(path, entries)) {
             listing.error = errno != 0 ? errno : EIO;
         }
+        listing.entries = std::make_shared<const std::vector<Platform::DirectoryEntry>>(std::move(entries));
         known = m_listings.emplace(path, std::move(listing)).first;
     }
-    entries = known->second.entries;
-    if (known->second.error != 0) {
-        errno = known->second.error;
+    return known->second;
+}
+
+bool FileSystemSnapshot::List(const std::string& path, std::vector<Platform::DirectoryEntry>& entries)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Listing const& listing = ListingOf(path);
+    entries = *listing.entries;
+    if (listing.error != 0) {
+        errno = listing.error;
         return false;
     }
     return true;
+}
+
+FileSystemSnapshot::Entries FileSystemSnapshot::ListShared(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Listing const& listing = ListingOf(path);
+    if (listing.error != 0) {
+        errno = listing.error;
+        return nullptr;
+    }
+    return listing.entries;
 }
 
 void FileSystemSnapshot::ShareListing(const std::string& listed, const std::string& alias)
@@ -174,8 +193,8 @@ void FileSystemSnapshot::ShareListing(const std::string& listed, const std::stri
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto known = m_listings.find(listed);
     if (known != m_listings.end() && alias != listed && m_listings.find(alias) == m_listings.end()) {
-        Listing copy = known->second;
-        m_listings.emplace(alias, std::move(copy));
+        Listing shared = known->second;  // the same entries, not a copy
+        m_listings.emplace(alias, std::move(shared));
     }
 }
 

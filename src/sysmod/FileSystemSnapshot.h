@@ -40,6 +40,10 @@ public:
     // The directory's entries in the platform's order; false and errno when
     // it cannot be listed.
     bool List(const std::string& path, std::vector<Platform::DirectoryEntry>& entries);
+    // The same listing, shared rather than copied (it does not change while
+    // the snapshot lives); null and errno when it cannot be listed.
+    using Entries = std::shared_ptr<const std::vector<Platform::DirectoryEntry>>;
+    Entries ListShared(const std::string& path);
     // Makes the listing of `listed` also the listing of `alias`, another
     // name of the same directory (its resolved path).
     void ShareListing(const std::string& listed, const std::string& alias);
@@ -69,7 +73,7 @@ private:
     };
     struct Listing {
         int error = 0;  // errno of a failed listing, else 0
-        std::vector<Platform::DirectoryEntry> entries;
+        Entries entries;  // never null
     };
     struct Link {
         int error = 0;
@@ -79,6 +83,7 @@ private:
     // Unlocked forms; the caller holds m_mutex.
     Status StatusOf(const std::string& path);
     Link LinkOf(const std::string& path);
+    Listing const& ListingOf(const std::string& path);
     struct Resolution {
         int error = 0;  // errno of a failed resolution, else 0
         std::string path;

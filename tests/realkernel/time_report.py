@@ -8,8 +8,11 @@ lspci, sg_inq, sg_vpd 80h and 83h, smartctl -x, nvme id-ctrl, smart-log and
 id-ns), RUNS times each, interleaved; then runs dravix once more under
 `strace -f -c`. Prints each time, the medians and their ratio, and the
 system calls, against the goals (ratio <= 0.25, at most 5,000 calls).
+With --baseline, a second build (another branch's, say) is timed beside
+dravix in each run and its median and ratio printed too.
 
     tests/realkernel/time_report.py --dravix build-bench/src/cli/dravix [--runs 3] [--work DIR]
+                                    [--baseline OTHER/src/cli/dravix]
 
 Not part of CI: the guest is emulated in software and takes minutes. Exit
 status 0 when both goals are met, 1 when one is missed or the guest failed,
@@ -35,6 +38,7 @@ CALLS_GOAL = 5000
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--dravix", required=True, help="a release build of dravix")
+    ap.add_argument("--baseline", help="another build of dravix, timed beside it")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--work", help="folder for the initramfs and the logs (default: a temporary one)")
     ap.add_argument("--time-limit", type=int, default=1200)
@@ -49,6 +53,7 @@ def main():
     # effect: a validation of a file that does not exist, a version line.
     programs = [f"dravix={os.path.abspath(a.dravix)}:-val -f /bed/none.zip",
                 f"strace={strace}:-V",
+                *([f"baseline={os.path.abspath(a.baseline)}:-val -f /bed/none.zip"] if a.baseline else []),
                 f"time_report={os.path.join(HERE, 'guest', 'time_report.sh')}:{a.runs}"]
     try:
         found = bed.run(work, programs, a.time_limit)
@@ -60,8 +65,8 @@ def main():
         return 1
     output, rc = found.get("program time_report", ("", 1))
     print(output, end="")
-    times = {"dravix": [], "reference": []}
-    for kind, seconds in re.findall(r"^run \d+ (dravix|reference) (\S+)", output, re.M):
+    times = {"dravix": [], "reference": [], "baseline": []}
+    for kind, seconds in re.findall(r"^run \d+ (dravix|reference|baseline) (\S+)", output, re.M):
         times[kind].append(float(seconds))
     calls = re.search(r"^\s*100\.00\s+\S+\s+\S+\s+(\d+)\s+(?:\d+\s+)?total$", output, re.M)
     if rc != 0 or not times["dravix"] or len(times["dravix"]) != len(times["reference"]) or not calls:
@@ -75,6 +80,10 @@ def main():
     calls_met = total <= CALLS_GOAL
     print(f"dravix -kvr -f: {', '.join(f'{t:.2f}' for t in times['dravix'])} s, median {dravix:.2f} s")
     print(f"reference tools: {', '.join(f'{t:.2f}' for t in times['reference'])} s, median {reference:.2f} s")
+    if times["baseline"]:
+        baseline = statistics.median(times["baseline"])
+        print(f"baseline -kvr -f: {', '.join(f'{t:.2f}' for t in times['baseline'])} s, median {baseline:.2f} s, "
+              f"ratio {baseline / reference if reference > 0 else float('inf'):.3f}")
     print(f"ratio of medians {ratio:.3f} (goal <= {RATIO_GOAL}: {'met' if ratio_met else 'MISSED'})")
     print(f"system calls of dravix -kvr -f under strace -f: {total} "
           f"(goal <= {CALLS_GOAL}: {'met' if calls_met else 'MISSED'})")

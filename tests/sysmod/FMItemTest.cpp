@@ -1,3 +1,5 @@
+#include <fnmatch.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -191,6 +193,51 @@ TEST_F(FMItemTest, FindChildrenAppendsAndCounts)
             EXPECT_EQ(Paths(own), Paths(each[index])) << searches[index].pattern << searches[index].firstOnly;
         }
         EXPECT_EQ(alone, count);
+    });
+}
+
+// Below a directory reached through a link, the folders a search goes
+// into are named by their resolved paths, and so are the matches in them.
+TEST_F(FMItemTest, SearchesThroughALinkNameWhatTheyFindByResolvedPaths)
+{
+    sim.Tree().AddFile("/t/b/deep/deeper/x4", "");
+    OutsideAndInsideAWalk([] {
+        FMDirectory through("/t/a/link/");
+        Common::list<FMItem> found;
+        EXPECT_EQ(1u, through.FindChildren("x4", found, true, false));
+        EXPECT_EQ(std::vector<std::string>{"/t/b/deep/deeper/x4"}, Paths(found));
+        EXPECT_EQ("/t/b/deep/deeper/x4", through.FindFirstChild("x4", true));
+        Common::list<FMItem> each;
+        EXPECT_EQ(1u, through.FindChildrenOfEach({{"x4", true, &each}}));
+        EXPECT_EQ(std::vector<std::string>{"/t/b/deep/deeper/x4"}, Paths(each));
+    });
+}
+
+// Patterns match entry names as fnmatch with FNM_PATHNAME does, the plain
+// and trailing-star ones included (they are compared as text).
+TEST_F(FMItemTest, PatternsMatchAsFnmatchDoes)
+{
+    // In listing (byte) order.
+    const std::vector<std::string> names = {".hidden", "[x]", "a*b", "a\\b", "axb", "sd", "sda", "sda1"};
+    for (const std::string& name : names) {
+        sim.Tree().AddFile("/n/" + name, "");
+    }
+    const char* const patterns[] = {"sd",  "sd*",   "*",     "",      "s?a",   "[s]d*", "a\\*b", "a*b",
+                                    "sd**", ".h*",  "sda1*", "a\\b", "[x]",   "\\[x]", "*1",     "a*"};
+    OutsideAndInsideAWalk([&] {
+        for (const char* pattern : patterns) {
+            std::vector<std::string> expected;
+            for (const std::string& name : names) {
+                if (::fnmatch(pattern, name.c_str(), FNM_PATHNAME) == 0) {
+                    expected.push_back("/n/" + name);
+                }
+            }
+            Common::list<FMItem> found;
+            FMDirectory("/n").FindChildren(pattern, found, false, false);
+            EXPECT_EQ(expected, Paths(found)) << pattern;
+            EXPECT_EQ(expected.empty() ? std::string() : expected.front(), FMDirectory("/n").FindFirstChild(pattern, true))
+                << pattern;
+        }
     });
 }
 

@@ -1,7 +1,9 @@
 #include "command/structures/StructureRegistry.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -26,10 +28,41 @@ Registry& registry() {
     return instance;
 }
 
+std::atomic<void (*)()> g_filler{nullptr};
+std::atomic<bool> g_filled{false};
+std::once_flag g_fillOnce;
+thread_local bool t_filling = false;  // this thread runs the filler
+
+// The registry, filled first when a filler is named: every use but the
+// filler's own registrations, so records keep the order they had when the
+// catalogue was registered at start-up.
+Registry& filledRegistry() {
+    if (!t_filling && !g_filled.load(std::memory_order_acquire)) {
+        if (void (*const fill)() = g_filler.load()) {
+            std::call_once(g_fillOnce, [fill] {
+                t_filling = true;
+                fill();
+                t_filling = false;
+                g_filled.store(true, std::memory_order_release);
+            });
+        }
+    }
+    return registry();
+}
+
+bool findIn(Registry const& r, std::string const& name, std::uint64_t& index) {
+    auto const found = r.structureIndex.find(name);
+    if (found == r.structureIndex.end()) return false;
+    index = found->second;
+    return true;
+}
+
 }  // namespace
 
+void SetStructureRegistryFiller(void (*fill)()) { g_filler.store(fill); }
+
 void AddStructure(char const* name) {
-    Registry& r = registry();
+    Registry& r = filledRegistry();
     StructureRecord record;
     record.name = storedText(name);
     r.structureIndex.emplace(record.name, r.structures.size());
@@ -39,9 +72,9 @@ void AddStructure(char const* name) {
 void AddStructureMember(char const* structure, char const* member, unsigned long const& offset,
                         unsigned long const& size, char const* type) {
     if (structure == nullptr) return;
+    Registry& r = filledRegistry();
     std::uint64_t index = 0;
-    if (!findStructure(structure, index)) return;
-    Registry& r = registry();
+    if (!findIn(r, structure, index)) return;
     // Base member types are handed over with a "VA_" prefix; the registry
     // stores them without it.
     char const* typeText = type == nullptr ? "" : type;
@@ -60,27 +93,22 @@ void AddStructureMember(char const* structure, char const* member, unsigned long
 void SetStructureSize(char const* name, unsigned long const& size) {
     if (name == nullptr) return;
     std::uint64_t index = 0;
-    if (findStructure(name, index)) registry().structures[index].size = size;
+    Registry& r = filledRegistry();
+    if (findIn(r, name, index)) r.structures[index].size = size;
 }
 
-std::uint64_t structureInstanceCount() { return registry().structures.size(); }
+std::uint64_t structureInstanceCount() { return filledRegistry().structures.size(); }
 
-std::uint64_t memberInstanceCount() { return registry().members.size(); }
+std::uint64_t memberInstanceCount() { return filledRegistry().members.size(); }
 
 StructureRecord const* structureInstance(std::uint64_t index) {
-    Registry const& r = registry();
+    Registry const& r = filledRegistry();
     return index < r.structures.size() ? &r.structures[index] : nullptr;
 }
 
 MemberRecord const* memberInstance(std::uint64_t index) {
-    Registry const& r = registry();
+    Registry const& r = filledRegistry();
     return index < r.members.size() ? &r.members[index] : nullptr;
 }
 
-bool findStructure(std::string const& name, std::uint64_t& index) {
-    Registry const& r = registry();
-    auto const found = r.structureIndex.find(name);
-    if (found == r.structureIndex.end()) return false;
-    index = found->second;
-    return true;
-}
+bool findStructure(std::string const& name, std::uint64_t& index) { return findIn(filledRegistry(), name, index); }

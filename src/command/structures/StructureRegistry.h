@@ -1,10 +1,11 @@
 #pragma once
 // The controller structure registry: for every registered structure its name
 // and declared size, for every member its name, offset, size and type text.
-// Filled once at start-up on the main thread (Interface::CommandMod::
-// InitializeModule); afterwards only read, without locks. Records are only
-// appended; a record's index never changes and its texts stay valid for the
-// life of the process. Names and type texts are kept to their first 63
+// Filled once, on its first use from any thread, by the filler the command
+// module's start-up names (Interface::CommandMod::InitializeModule), so a
+// run that reads no structure never builds it; afterwards only read,
+// without locks. Records are only appended; a record's index never changes
+// and its texts stay valid for the life of the process. Names and type texts are kept to their first 63
 // characters. Nothing here reports an error or writes a log.
 
 #include <cstdint>
@@ -28,6 +29,11 @@ struct MemberRecord {
     std::uint64_t size = 0;                // for an array, the whole array
     std::string type;                      // as stored, without a "VA_" prefix
 };
+
+// Names the work that fills the registry (it calls the three functions
+// below); it runs once, on the first use of any function below but its own
+// calls.
+void SetStructureRegistryFiller(void (*fill)());
 
 // Appends a structure record of size 0. A name registered again gets a second
 // record that no lookup finds.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command/structures/StructureProxy.h"
@@ -265,6 +266,32 @@ TEST(StructureRegistry, LongNamesAndRepeatedNames) {
     EXPECT_EQ(structureInstance(first + 1)->size, 0u);
     EXPECT_TRUE(structureInstance(first + 1)->members.empty());
     EXPECT_EQ(StructureProxy(twice.c_str(), nullptr).getStructureSize(), 8u);
+}
+
+// The catalogue is registered on the registry's first use, once, whichever
+// threads use it first and together: each sees it whole.
+TEST(StructureRegistry, CatalogueRegisteredOnceOnTheFirstUse) {
+    std::vector<std::uint64_t> counts(4, 0);
+    std::vector<bool> found(4, false);
+    std::vector<std::thread> readers;
+    for (std::size_t reader = 0; reader < counts.size(); ++reader) {
+        readers.emplace_back([&counts, &found, reader] {
+            std::uint64_t index = 0;
+            found[reader] = findStructure("IDENTIFY_CONTROLLER", index);
+            counts[reader] = structureInstanceCount();
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    for (std::size_t reader = 0; reader < counts.size(); ++reader) {
+        EXPECT_TRUE(found[reader]) << reader;
+        EXPECT_EQ(counts[reader], counts.front()) << reader;
+    }
+    // A registration after it comes after the catalogue, as it did when the
+    // catalogue was registered at start-up.
+    std::string const name = freshName("TEST_AFTER_CATALOGUE");
+    AddStructure(name.c_str());
+    EXPECT_EQ(structureInstance(structureInstanceCount() - 1)->name, name);
+    EXPECT_EQ(structureInstanceCount(), counts.front() + 1);
 }
 
 }  // namespace

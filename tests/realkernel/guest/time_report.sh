@@ -2,12 +2,14 @@
 # Runs inside the test guest (see time_report.py): times `dravix -kvr -f`
 # against the reference tools a support engineer would run over the same
 # devices, RUNS times each, interleaved (odd runs dravix first, even runs the
-# tools first), then runs dravix once more under `strace -f -c`.
+# tools first), then runs dravix once more under `strace -f -c`. A second
+# build given as the program "baseline" is timed beside dravix in each run.
 #
 #   time_report.sh RUNS
 #
-# Prints "run N dravix SECONDS", "run N reference SECONDS" and
-# "reference processes N" lines, then strace's summary.
+# Prints "run N dravix SECONDS", "run N reference SECONDS" (and "run N
+# baseline SECONDS") and "reference processes N" lines, then strace's
+# summary.
 runs=${1:-3}
 programs=/bed/programs
 t=/usr/bin
@@ -49,12 +51,15 @@ reference() {
     echo "$count" >/tmp/reference-count
 }
 
+# time_dravix N [PROGRAM]: PROGRAM is dravix unless given.
 time_dravix() {
+    program=${2:-dravix}
+    [ -x "$programs/$program" ] || return 0
     rm -f /tmp/timed.zip
     start=$(now)
-    "$programs/dravix" -kvr -f /tmp/timed >/dev/null 2>&1
+    "$programs/$program" -kvr -f /tmp/timed >/dev/null 2>&1
     rc=$?
-    echo "run $1 dravix $(elapsed "$start" "$(now)") rc=$rc"
+    echo "run $1 $program $(elapsed "$start" "$(now)") rc=$rc"
 }
 
 time_reference() {
@@ -67,9 +72,11 @@ i=1
 while [ "$i" -le "$runs" ]; do
     if [ $((i % 2)) -eq 1 ]; then
         time_dravix "$i"
+        time_dravix "$i" baseline
         time_reference "$i"
     else
         time_reference "$i"
+        time_dravix "$i" baseline
         time_dravix "$i"
     fi
     i=$((i + 1))
