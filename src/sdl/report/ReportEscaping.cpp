@@ -18,6 +18,32 @@ bool allowedInXML(std::uint32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Printable ASCII only: such a text is its own clean form.
+bool plainASCII(std::string_view text)
+{
+    for (char const c : text) {
+        auto const byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// `text` (already clean) with & < > " ' as character references.
+void appendHTMLEscaped(std::string& out, std::string_view text)
+{
+    for (char const c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#x27;"; break;
+        default: out += c; break;
+        }
+    }
+}
+
 // A script or JSON string quoted with `quote`.
 std::string escapeQuoted(std::string_view text, char quote)
 {
@@ -52,21 +78,19 @@ std::string PlainText(std::string_view text)
     return Common::CleanText(text);
 }
 
+void AppendHTML(std::string& out, std::string_view text)
+{
+    if (plainASCII(text)) {
+        appendHTMLEscaped(out, text);
+        return;
+    }
+    appendHTMLEscaped(out, Common::CleanText(text));
+}
+
 std::string EscapeHTML(std::string_view text)
 {
-    std::string const clean = Common::CleanText(text);
     std::string out;
-    out.reserve(clean.size());
-    for (char const c : clean) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#x27;"; break;
-        default: out += c; break;
-        }
-    }
+    AppendHTML(out, text);
     return out;
 }
 
@@ -80,11 +104,23 @@ std::string EscapeJSONString(std::string_view text)
     return escapeQuoted(text, '"');
 }
 
-std::string EscapeXMLAttribute(std::string_view text)
+void AppendXMLAttribute(std::string& out, std::string_view text)
 {
+    if (plainASCII(text)) {
+        // Every printable ASCII character is allowed in XML.
+        for (char const c : text) {
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '"')
+                out += "&quot;";
+            else
+                out += c;
+        }
+        return;
+    }
     std::string const clean = Common::CleanText(text);
-    std::string out;
-    out.reserve(clean.size());
     std::size_t pos = 0;
     while (pos < clean.size()) {
         Common::UTF8Character const d = Common::DecodeUTF8(clean, pos);
@@ -100,6 +136,12 @@ std::string EscapeXMLAttribute(std::string_view text)
             out += REPLACEMENT;
         pos += d.length;
     }
+}
+
+std::string EscapeXMLAttribute(std::string_view text)
+{
+    std::string out;
+    AppendXMLAttribute(out, text);
     return out;
 }
 
