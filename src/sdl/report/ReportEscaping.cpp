@@ -29,19 +29,48 @@ bool plainASCII(std::string_view text)
     return true;
 }
 
+// Appends `text` with every character that `entity` names replaced by its
+// reference; the runs between them go in whole.
+template <class Entity>
+void appendWithEntities(std::string& out, std::string_view text, Entity entity)
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (char const* const reference = entity(text[i])) {
+            out.append(text.data() + run, i - run);
+            out += reference;
+            run = i + 1;
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+char const* htmlEntity(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#x27;";
+    default: return nullptr;
+    }
+}
+
+char const* xmlEntity(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+    }
+}
+
 // `text` (already clean) with & < > " ' as character references.
 void appendHTMLEscaped(std::string& out, std::string_view text)
 {
-    for (char const c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#x27;"; break;
-        default: out += c; break;
-        }
-    }
+    appendWithEntities(out, text, htmlEntity);
 }
 
 // A script or JSON string quoted with `quote`.
@@ -108,16 +137,7 @@ void AppendXMLAttribute(std::string& out, std::string_view text)
 {
     if (plainASCII(text)) {
         // Every printable ASCII character is allowed in XML.
-        for (char const c : text) {
-            if (c == '&')
-                out += "&amp;";
-            else if (c == '<')
-                out += "&lt;";
-            else if (c == '"')
-                out += "&quot;";
-            else
-                out += c;
-        }
+        appendWithEntities(out, text, xmlEntity);
         return;
     }
     std::string const clean = Common::CleanText(text);
