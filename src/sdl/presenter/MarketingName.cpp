@@ -203,11 +203,24 @@ bool meetsAll(Core::Device const& device, CKVRPresenter::CriteriaMap const& crit
     return true;
 }
 
+// Whether a search down from `controller` still reaches `device`: every
+// device on the way is valid.
+bool reachableFrom(DevicePtr const& controller, DevicePtr device)
+{
+    while (device && device->isValid()) {
+        if (device == controller) {
+            return true;
+        }
+        device = device->hasParent() ? device->pParent() : DevicePtr();
+    }
+    return false;
+}
+
 // The first device at or below `controller` that meets every criterion. A
 // drive map names the same few devices row after row, so each thread keeps
 // the devices it found for one controller while no device of any tree gains
 // or loses a child; a kept device is taken again only while it still meets
-// the criteria.
+// the criteria and the search still reaches it.
 DevicePtr associatedBelow(DevicePtr const& controller, CKVRPresenter::CriteriaMap const& criteria)
 {
     struct Found {
@@ -228,8 +241,9 @@ DevicePtr associatedBelow(DevicePtr const& controller, CKVRPresenter::CriteriaMa
         key.append(name).append(1, '\0').append(value.value.toString()).append(1, '\0');
     }
     if (auto const kept = found.devices.find(key); kept != found.devices.end()) {
-        if (std::shared_ptr<Core::Device> device = kept->second.lock(); device && meetsAll(*device, criteria)) {
-            return DevicePtr(std::move(device));
+        DevicePtr const device(kept->second.lock());
+        if (device && meetsAll(*device, criteria) && reachableFrom(controller, device)) {
+            return device;
         }
     }
     Core::DeviceFinder finder(controller);
