@@ -18,19 +18,32 @@ bool allowedInXML(std::uint32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Printable ASCII only: such a text is its own clean form.
-bool plainASCII(std::string_view text)
+// Appends `text` with every character that `entity` names replaced by its
+// reference; the runs between them go in whole. Answers false, with `out`
+// as it was, when the text holds a byte outside printable ASCII (such a text
+// needs cleaning first).
+template <class Entity>
+bool appendPlainWithEntities(std::string& out, std::string_view text, Entity entity)
 {
-    for (char const c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F)
+    std::size_t const start = out.size();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F) {
+            out.resize(start);
             return false;
+        }
+        if (char const* const reference = entity(text[i])) {
+            out.append(text.data() + run, i - run);
+            out += reference;
+            run = i + 1;
+        }
     }
+    out.append(text.data() + run, text.size() - run);
     return true;
 }
 
-// Appends `text` with every character that `entity` names replaced by its
-// reference; the runs between them go in whole.
+// The same for a text already clean: every byte is taken as it is.
 template <class Entity>
 void appendWithEntities(std::string& out, std::string_view text, Entity entity)
 {
@@ -109,11 +122,8 @@ std::string PlainText(std::string_view text)
 
 void AppendHTML(std::string& out, std::string_view text)
 {
-    if (plainASCII(text)) {
-        appendHTMLEscaped(out, text);
-        return;
-    }
-    appendHTMLEscaped(out, Common::CleanText(text));
+    if (!appendPlainWithEntities(out, text, htmlEntity))
+        appendHTMLEscaped(out, Common::CleanText(text));
 }
 
 std::string EscapeHTML(std::string_view text)
@@ -135,11 +145,9 @@ std::string EscapeJSONString(std::string_view text)
 
 void AppendXMLAttribute(std::string& out, std::string_view text)
 {
-    if (plainASCII(text)) {
-        // Every printable ASCII character is allowed in XML.
-        appendWithEntities(out, text, xmlEntity);
+    // Every printable ASCII character is allowed in XML.
+    if (appendPlainWithEntities(out, text, xmlEntity))
         return;
-    }
     std::string const clean = Common::CleanText(text);
     std::size_t pos = 0;
     while (pos < clean.size()) {
