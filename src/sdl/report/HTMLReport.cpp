@@ -116,7 +116,7 @@ void writeValueRow(Common::OutputStream& out, PropertyPtr const& property)
         AppendHTML(row, htmlPropVal(property));
     }
     row += "</td></tr>";
-    Write(out, row);
+    WriteKeptBuffer(out, row);
 }
 
 void writeTableRow(Common::OutputStream& target, PropertyPtr const& item)

@@ -98,7 +98,7 @@ void WriteXMLStartTag(Common::OutputStream& out, Property const& property, unsig
     }
     tag += empty ? "/>" : ">";
     tag += lineEnd;
-    Write(out, tag);
+    WriteKeptBuffer(out, tag);
 }
 
 void WriteXMLEndTag(Common::OutputStream& out, Property const& property, unsigned int level)

@@ -27,6 +27,16 @@ inline void WriteBlanks(Common::OutputStream& out, std::size_t count)
     }
 }
 
+// Writes `buffer`, which the caller keeps for its next text; a buffer that
+// grew large (a device's bytes in hexadecimal) gives its room back, so that
+// the room is not held for the rest of the report.
+inline void WriteKeptBuffer(Common::OutputStream& out, std::string& buffer)
+{
+    Write(out, buffer);
+    if (buffer.capacity() > 4 * 1024)
+        std::string().swap(buffer);
+}
+
 // Gathers the small writes of one line or row and passes them on as one
 // write when it goes (or sooner, when they grow large).
 class GatheredWrites : public Common::OutputStream {
