@@ -50,6 +50,15 @@ public:
         return pair<iterator, bool>(wrap(it), added);
     }
 
+    // Adds the pair, both moved in, at its sorted place and answers (its
+    // entry, true); when the key is present, changes nothing and answers
+    // (that entry, false).
+    pair<iterator, bool> emplace(K key, V value)
+    {
+        auto [it, added] = m_entries.try_emplace(std::move(key), std::move(value));
+        return pair<iterator, bool>(wrap(it), added);
+    }
+
     // The value under key; a default value is added first when key is absent.
     V& operator[](K const& key) { return m_entries[key]; }
     // The value under `key`; throws std::out_of_range when absent.

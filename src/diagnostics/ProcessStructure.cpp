@@ -1,6 +1,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "command/structures/StructureProxy.h"
@@ -96,16 +97,16 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
         if (withheld(structureName, member) || !insideBuffer(offset, size, length)) {
             continue;
         }
+        if (!isStructure && isReserved(type)) {
+            continue;
+        }
         DumpTree::AttributeMap memberAttributes;
-        memberAttributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
-        memberAttributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(size);
-        memberAttributes[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(offset);
-        memberAttributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(member);
+        memberAttributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
+        memberAttributes.emplace(Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
+        memberAttributes.emplace(Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
+        memberAttributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
         if (!isStructure) {
-            if (isReserved(type)) {
-                continue;
-            }
-            memberAttributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(structure.read(member));
+            memberAttributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(structure.read(member)));
             DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, std::move(memberAttributes));
             continue;
         }
@@ -131,7 +132,7 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
         for (unsigned long index = 0; index < size / elementSize; ++index) {
             unsigned long const elementOffset = index * elementSize;
             DumpTree::AttributeMap instance;
-            instance[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(elementOffset);
+            instance.emplace(Tree::ATTR_NAME_OFFSET, Core::AttributeValue(elementOffset));
             NodePtr const instanceNode =
                 DumpTree::appendNode(memberNode, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, std::move(instance));
             dumpStructure(elementType.c_str(), buffer + offset + elementOffset, elementSize, instanceNode, withheld);
@@ -162,13 +163,22 @@ void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsig
 
 ReadDeviceDiagnosticInfo::NodePtr ReadDeviceDiagnosticInfo::findComposite(NodePtr node, char const* memberName)
 {
-    std::string const wanted = memberName != nullptr ? memberName : "";
+    std::string_view const wanted = memberName != nullptr ? memberName : "";
+    static std::string const nameKey = Tree::ATTR_NAME_NAME;
     if (node) {
         for (auto it = node->beginChild(); it != node->endChild(); ++it) {
             if (*it) {
                 DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(**it);
-                auto const name = attributes.find(Tree::ATTR_NAME_NAME);
-                if ((name != attributes.end() ? name->second.value.toString() : std::string()) == wanted) {
+                auto const name = attributes.find(nameKey);
+                bool matches = false;
+                if (name == attributes.end()) {
+                    matches = wanted.empty();
+                } else if (std::string const* text = name->second.getIf<std::string>()) {
+                    matches = *text == wanted;
+                } else {
+                    matches = name->second.value.toString() == wanted;
+                }
+                if (matches) {
                     return *it;
                 }
             }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "command/controller/ControllerCommand.h"
 #include "command/DeviceCommandReturn.h"
@@ -11,6 +12,7 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "command/structures/TypeProxy.h"
 #include "common/Conversion.h"
+#include "core/DeviceComposite.h"
 #include "core/DeviceFinder.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
@@ -101,13 +103,51 @@ std::vector<std::uint16_t> presentDrives(Reply const& identify, std::uint16_t ma
 // What one drive gave.
 enum class DriveRead { EMPTY, DROPPED, IMAGE };
 
+// The physical drives below a controller by device-number text, the first in
+// tree order for each (the one a search down the tree meets first). Made
+// once for the drives of one read, and made again should a device gain or
+// lose a child meanwhile.
+class DrivesByNumber {
+public:
+    explicit DrivesByNumber(Core::Device& controller) : m_controller(controller) {}
+
+    Common::shared_ptr<Core::Device> find(std::uint16_t number)
+    {
+        std::uint64_t const version = Core::DeviceComposite::StructureVersion();
+        if (!m_made || version != m_version) {
+            make();
+            m_version = version;
+            m_made = true;
+        }
+        auto const found = m_drives.find(std::to_string(number));
+        return found != m_drives.end() ? found->second : Common::shared_ptr<Core::Device>();
+    }
+
+private:
+    void make()
+    {
+        m_drives.clear();
+        Core::DeviceFinder finder(m_controller.getDevicePtr());
+        finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
+        Core::DeviceFinder::DeviceList drives;
+        finder.find(drives, Core::DeviceFinder::DOWN);
+        for (auto const& drive : drives) {
+            if (drive->hasAttribute(PD::ATTR_NAME_DEVICE_NUMBER)) {
+                m_drives.emplace(drive->getValueFor(PD::ATTR_NAME_DEVICE_NUMBER), drive);
+            }
+        }
+    }
+
+    Core::Device& m_controller;
+    bool m_made = false;
+    std::uint64_t m_version = 0;
+    std::map<std::string, Common::shared_ptr<Core::Device>> m_drives;
+};
+
 // Reads the drive's region into `image`.
-DriveRead readDrive(Core::Device& controller, BMICDevice& bmic, std::uint16_t number, Image& image)
+DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t number, Image& image)
 {
-    Core::DeviceFinder finder(controller.getDevicePtr());
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
-    finder.AddAttribute(Core::Attribute(PD::ATTR_NAME_DEVICE_NUMBER, std::to_string(number)));
-    Common::shared_ptr<Core::Device> const found = finder.find(Core::DeviceFinder::DOWN);
+    Common::shared_ptr<Core::Device> const found = drives.find(number);
     auto* const drive = dynamic_cast<Schema::PhysicalDrive*>(found.get());
     if (drive == nullptr) {
         return DriveRead::EMPTY;
@@ -262,9 +302,10 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
     std::map<std::uint16_t, std::string> creationIds;
     std::map<Image, std::vector<std::uint16_t>, ImageOrder> images;
     if (!parityInitialising) {
+        DrivesByNumber drives(device);
         for (std::uint16_t number : presentDrives(reply, bmic.maxPhysicalUnits())) {
             Image image;
-            switch (readDrive(device, bmic, number, image)) {
+            switch (readDrive(drives, bmic, number, image)) {
             case DriveRead::EMPTY:
                 images[Image()].push_back(number);
                 break;

@@ -48,6 +48,19 @@ TEST(Map, InsertOfPresentKeyReplacesValueAndReportsFalse)
     EXPECT_EQ((std::vector<std::string>{"a", "k", "z"}), keys(m));
 }
 
+TEST(Map, EmplaceAddsOnlyAnAbsentKey)
+{
+    Common::map<std::string, std::string> m;
+    auto const added = m.emplace("k", "one");
+    EXPECT_TRUE(added.second);
+    EXPECT_EQ("one", added.first->second);
+    auto const kept = m.emplace("k", "two");
+    EXPECT_FALSE(kept.second);
+    EXPECT_TRUE(kept.first == added.first);
+    EXPECT_EQ("one", m["k"]);
+    EXPECT_EQ(1u, m.size());
+}
+
 TEST(Map, IndexAddsDefaultOnlyForAbsentKey)
 {
     Common::map<unsigned short, std::string> m;

@@ -27,19 +27,23 @@ std::string renderNumbers(void const* data, unsigned long size, std::size_t widt
     if (data == nullptr || width == 0) return text;
     unsigned long const count = size / width;
     if (count == 0) return text;
-    text.reserve(count * (2 * width + 3));
+    // "0x" and two digits a byte for each element, a blank between elements:
+    // the text is sized once and filled in place.
+    text.resize(count * (2 * width + 3) - 1);
+    char* at = text.data();
     // The element's bytes in memory, least significant first on a
     // little-endian host; walk them so that the requested order comes out.
     bool const reverse = mostSignificantFirst == kHostIsLittleEndian;
     auto const* bytes = static_cast<unsigned char const*>(data);
     for (unsigned long i = 0; i < count; ++i) {
-        if (i != 0) text += ' ';
-        text += "0x";
+        if (i != 0) *at++ = ' ';
+        *at++ = '0';
+        *at++ = 'x';
         unsigned char const* element = bytes + i * width;
         for (std::size_t b = 0; b < width; ++b) {
             unsigned char const byte = element[reverse ? width - 1 - b : b];
-            text += kHexDigits[byte >> 4];
-            text += kHexDigits[byte & 0x0F];
+            *at++ = kHexDigits[byte >> 4];
+            *at++ = kHexDigits[byte & 0x0F];
         }
     }
     return text;

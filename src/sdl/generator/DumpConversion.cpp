@@ -188,11 +188,12 @@ PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
     std::string const kind = node ? node->first : std::string();
     PropertyPtr const element = NewProperty(CKVRPresenter::displayName(kind));
     Property::AttributeMap& attributes = element->attributes();
-    std::string const statusKey = CKVRPresenter::displayName(DUMP::ATTR_NAME_STATUS);
+    static std::string const statusKey = CKVRPresenter::displayName(DUMP::ATTR_NAME_STATUS);
     std::string memberName;
     std::string offset;
     static DumpTree::AttributeMap const none;
     DumpTree::AttributeMap const& entries = node ? DumpTree::attributesOf(*node) : none;
+    attributes.reserve(entries.size() + 1);
     for (auto const& [key, value] : entries) {
         std::string const text = value.value.toString();
         if (key == DUMP::ATTR_NAME_STATUS) {

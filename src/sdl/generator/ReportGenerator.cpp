@@ -59,7 +59,7 @@ char const XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 std::string typeOf(Core::Device const& device)
 {
-    return device.getPublicValueFor(MIRT::Device::ATTR_NAME_TYPE).value.toString();
+    return device.getValueFor(MIRT::Device::ATTR_NAME_TYPE);
 }
 
 // A failed array controller anywhere, or an array controller right below the

@@ -2,7 +2,6 @@
 // rules for what the tables do not hold.
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,15 +19,16 @@ char const NAME_PREFIX[] = "ATTR_NAME_";
 char const VALUE_PREFIX[] = "ATTR_VALUE_";
 char const HEX_PREFIX[] = "0x";
 
-// Character classes in the C locale; bytes above 127 are none of them.
+// Character classes of the C locale (the process never sets another), in
+// ASCII: bytes above 127 are none of them.
 bool isLower(char c)
 {
-    return std::islower(static_cast<unsigned char>(c)) != 0;
+    return c >= 'a' && c <= 'z';
 }
 
 bool isUpper(char c)
 {
-    return std::isupper(static_cast<unsigned char>(c)) != 0;
+    return c >= 'A' && c <= 'Z';
 }
 
 bool isDigit(char c)
@@ -38,12 +38,12 @@ bool isDigit(char c)
 
 char toUpper(char c)
 {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 char toLower(char c)
 {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string lowerCase(std::string text)

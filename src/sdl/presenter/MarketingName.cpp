@@ -1,10 +1,14 @@
 // Marketing names of devices, by device type, and the device an association
 // designates.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "common/Conversion.h"
 #include "common/Strings.h"
+#include "core/DeviceComposite.h"
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "sdl/presenter/ByteSizeText.h"
@@ -187,6 +191,74 @@ Common::shared_ptr<Core::Device> getController(Common::shared_ptr<Core::Device> 
     return isControllerType(current) ? current : device;
 }
 
+namespace {
+
+bool meetsAll(Core::Device const& device, CKVRPresenter::CriteriaMap const& criteria)
+{
+    for (auto const& [name, value] : criteria) {
+        if (!device.hasAttributeAndIs(name, value.value.toString())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a search down from `controller` still reaches `device`: every
+// device on the way is valid.
+bool reachableFrom(DevicePtr const& controller, DevicePtr device)
+{
+    while (device && device->isValid()) {
+        if (device == controller) {
+            return true;
+        }
+        device = device->hasParent() ? device->pParent() : DevicePtr();
+    }
+    return false;
+}
+
+// The first device at or below `controller` that meets every criterion. A
+// drive map names the same few devices row after row, so each thread keeps
+// the devices it found for one controller while no device of any tree gains
+// or loses a child; a kept device is taken again only while it still meets
+// the criteria and the search still reaches it.
+DevicePtr associatedBelow(DevicePtr const& controller, CKVRPresenter::CriteriaMap const& criteria)
+{
+    struct Found {
+        Core::Device const* controller = nullptr;
+        std::uint64_t structureVersion = 0;
+        std::unordered_map<std::string, std::weak_ptr<Core::Device>> devices;
+    };
+    thread_local Found found;
+    std::uint64_t const version = Core::DeviceComposite::StructureVersion();
+    if (found.controller != controller.get() || found.structureVersion != version) {
+        found.devices.clear();
+        found.controller = controller.get();
+        found.structureVersion = version;
+    }
+    std::string key;
+    for (auto const& [name, value] : criteria) {
+        // The finder compares the values' texts: name and text make the key.
+        key.append(name).append(1, '\0').append(value.value.toString()).append(1, '\0');
+    }
+    if (auto const kept = found.devices.find(key); kept != found.devices.end()) {
+        DevicePtr const device(kept->second.lock());
+        if (device && meetsAll(*device, criteria) && reachableFrom(controller, device)) {
+            return device;
+        }
+    }
+    Core::DeviceFinder finder(controller);
+    for (auto const& [name, value] : criteria) {
+        finder.AddAttribute(Core::Attribute(name, value));
+    }
+    DevicePtr const match = finder.find(Core::DeviceFinder::DOWN);
+    if (match) {
+        found.devices[key] = match.stdPtr();
+    }
+    return match;
+}
+
+} // namespace
+
 std::string CKVRPresenter::findAssociatedDevice(CriteriaMap const& criteria, DevicePtr device)
 {
     // Without criteria every device would match, naming the controller itself.
@@ -197,11 +269,7 @@ std::string CKVRPresenter::findAssociatedDevice(CriteriaMap const& criteria, Dev
     if (!controller) {
         return std::string();
     }
-    Core::DeviceFinder finder(controller);
-    for (auto const& [name, value] : criteria) {
-        finder.AddAttribute(Core::Attribute(name, value));
-    }
-    DevicePtr const match = finder.find(Core::DeviceFinder::DOWN);
+    DevicePtr const match = associatedBelow(controller, criteria);
     if (!match || typeOf(*match) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
         return std::string();
     }

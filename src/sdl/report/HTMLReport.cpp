@@ -66,8 +66,9 @@ void writeDevice(Common::OutputStream& out, PropertyPtr const& device, unsigned 
     Write(out, "</table>");
 }
 
-void writeErrors(Common::OutputStream& out, PropertyPtr const& errors)
+void writeErrors(Common::OutputStream& target, PropertyPtr const& errors)
 {
+    GatheredWrites out(target);
     bool first = true;
     for (auto child = errors->beginChild(); child != errors->endChild(); ++child) {
         Property const& message = **child;
@@ -99,23 +100,28 @@ void writeSection(Common::OutputStream& out, PropertyPtr const& section, unsigne
 
 void writeValueRow(Common::OutputStream& out, PropertyPtr const& property)
 {
-    std::string const id = property->getAttribute("id");
-    Write(out, nextRowStart());
-    Write(out, "<td width=\"20%\">" + EscapeHTML(id) + "</td><td width=\"80%\" colspan=\"2\">");
+    std::string const& id = property->getAttribute("id");
+    thread_local std::string row;
+    row.assign(nextRowStart());
+    row += "<td width=\"20%\">";
+    AppendHTML(row, id);
+    row += "</td><td width=\"80%\" colspan=\"2\">";
     if (id == "RIS Hex Dump") {
-        Write(out, "Not displayed.  Note: The configuration metadata has been captured but it is too large to "
-                   "display in this application. A complete report, including the metadata, is available by "
-                   "clicking on the \"Save Report\" button below.");
+        row += "Not displayed.  Note: The configuration metadata has been captured but it is too large to "
+               "display in this application. A complete report, including the metadata, is available by "
+               "clicking on the \"Save Report\" button below.";
     } else if (id == "Volume Label") {
-        Write(out, volumeLabel(htmlPropVal(property)));
+        row += volumeLabel(htmlPropVal(property));
     } else {
-        Write(out, EscapeHTML(htmlPropVal(property)));
+        AppendHTML(row, htmlPropVal(property));
     }
-    Write(out, "</td></tr>");
+    row += "</td></tr>";
+    WriteKeptBuffer(out, row);
 }
 
-void writeTableRow(Common::OutputStream& out, PropertyPtr const& item)
+void writeTableRow(Common::OutputStream& target, PropertyPtr const& item)
 {
+    GatheredWrites out(target);
     Write(out, nextRowStart());
     Write(out, "<td>" + attribute(*item, "id") + "</td><td colspan=\"2\">");
     std::string const shown = htmlPropVal(item);
@@ -139,8 +145,9 @@ void writeTableRow(Common::OutputStream& out, PropertyPtr const& item)
 
 } // namespace
 
-void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device)
+void WriteHTMLDeviceOpening(Common::OutputStream& target, PropertyPtr const& device)
 {
+    GatheredWrites out(target);
     std::string const id = device->getAttribute("id");
     Write(out, "<table id=\"" + EscapeHTML(id) +
                    "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n");
@@ -201,12 +208,12 @@ std::string HTMLSeverityLabel(std::string const& severity)
     return "<B>Informational: &nbsp</B>";
 }
 
-std::string htmlPropVal(PropertyPtr property)
+std::string htmlPropVal(PropertyPtr const& property)
 {
-    std::string const value = property->getAttribute("value");
+    std::string const& value = property->getAttribute("value");
     if (value.empty())
         return "empty";
-    std::string const metaValue = property->getAttribute("metaValue");
+    std::string const& metaValue = property->getAttribute("metaValue");
     if (metaValue.empty())
         return value;
     return metaValue + " (" + value + ")";

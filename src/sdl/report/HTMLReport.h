@@ -24,7 +24,7 @@ void getHTML(Common::OutputStream& out, PropertyPtr property, unsigned int level
 
 // The display text of a value (unescaped): "empty" for an empty "value";
 // the value when "metaValue" is empty; else metaValue + " (" + value + ")".
-std::string htmlPropVal(PropertyPtr property);
+std::string htmlPropVal(PropertyPtr const& property);
 
 // Prepends to `path` the breadcrumb of the property's ancestors: the
 // "[ Top ]" link, then a link to each device down to the property's parent,

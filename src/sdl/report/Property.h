@@ -32,6 +32,8 @@ public:
     const_iterator end() const { return m_entries.end(); }
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
+    // Room for `count` keys without moving the ones held.
+    void reserve(std::size_t count) { m_entries.reserve(count); }
 
 private:
     std::vector<Entry> m_entries;

@@ -18,6 +18,74 @@ bool allowedInXML(std::uint32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Appends `text` with every character that `entity` names replaced by its
+// reference; the runs between them go in whole. Answers false, with `out`
+// as it was, when the text holds a byte outside printable ASCII (such a text
+// needs cleaning first).
+template <class Entity>
+bool appendPlainWithEntities(std::string& out, std::string_view text, Entity entity)
+{
+    std::size_t const start = out.size();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F) {
+            out.resize(start);
+            return false;
+        }
+        if (char const* const reference = entity(text[i])) {
+            out.append(text.data() + run, i - run);
+            out += reference;
+            run = i + 1;
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    return true;
+}
+
+// The same for a text already clean: every byte is taken as it is.
+template <class Entity>
+void appendWithEntities(std::string& out, std::string_view text, Entity entity)
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (char const* const reference = entity(text[i])) {
+            out.append(text.data() + run, i - run);
+            out += reference;
+            run = i + 1;
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+char const* htmlEntity(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#x27;";
+    default: return nullptr;
+    }
+}
+
+char const* xmlEntity(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+    }
+}
+
+// `text` (already clean) with & < > " ' as character references.
+void appendHTMLEscaped(std::string& out, std::string_view text)
+{
+    appendWithEntities(out, text, htmlEntity);
+}
+
 // A script or JSON string quoted with `quote`.
 std::string escapeQuoted(std::string_view text, char quote)
 {
@@ -52,21 +120,16 @@ std::string PlainText(std::string_view text)
     return Common::CleanText(text);
 }
 
+void AppendHTML(std::string& out, std::string_view text)
+{
+    if (!appendPlainWithEntities(out, text, htmlEntity))
+        appendHTMLEscaped(out, Common::CleanText(text));
+}
+
 std::string EscapeHTML(std::string_view text)
 {
-    std::string const clean = Common::CleanText(text);
     std::string out;
-    out.reserve(clean.size());
-    for (char const c : clean) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#x27;"; break;
-        default: out += c; break;
-        }
-    }
+    AppendHTML(out, text);
     return out;
 }
 
@@ -80,11 +143,12 @@ std::string EscapeJSONString(std::string_view text)
     return escapeQuoted(text, '"');
 }
 
-std::string EscapeXMLAttribute(std::string_view text)
+void AppendXMLAttribute(std::string& out, std::string_view text)
 {
+    // Every printable ASCII character is allowed in XML.
+    if (appendPlainWithEntities(out, text, xmlEntity))
+        return;
     std::string const clean = Common::CleanText(text);
-    std::string out;
-    out.reserve(clean.size());
     std::size_t pos = 0;
     while (pos < clean.size()) {
         Common::UTF8Character const d = Common::DecodeUTF8(clean, pos);
@@ -100,6 +164,12 @@ std::string EscapeXMLAttribute(std::string_view text)
             out += REPLACEMENT;
         pos += d.length;
     }
+}
+
+std::string EscapeXMLAttribute(std::string_view text)
+{
+    std::string out;
+    AppendXMLAttribute(out, text);
     return out;
 }
 

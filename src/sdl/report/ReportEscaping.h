@@ -22,6 +22,8 @@ std::string PlainText(std::string_view text);
 // HTML text or double-quoted attribute value: the text cleaned, then & < >
 // " ' become character references.
 std::string EscapeHTML(std::string_view text);
+// The same, appended to `out`.
+void AppendHTML(std::string& out, std::string_view text);
 
 // The inside of a script string literal quoted with `quote` (' or "): the
 // text cleaned, then a backslash and the quote get a backslash in front.
@@ -31,6 +33,8 @@ std::string EscapeScriptString(std::string_view text, char quote);
 // & < " become &amp; &lt; &quot; and the characters XML 1.0 does not allow
 // (U+FFFE and U+FFFF) become U+FFFD.
 std::string EscapeXMLAttribute(std::string_view text);
+// The same, appended to `out`.
+void AppendXMLAttribute(std::string& out, std::string_view text);
 
 // The inside of a JSON string: the text cleaned, then a quotation mark and a
 // backslash get a backslash in front; the result is always valid UTF-8.

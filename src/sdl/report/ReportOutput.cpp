@@ -79,21 +79,37 @@ void WriteXMLStartTag(Common::OutputStream& out, Property const& property, unsig
 {
     bool const section = property.name() == "MetaStructure";
     std::string const& variation = property.getAttribute("variation");
-    Write(out, pad(level) + "<" + property.name());
+    // One write a tag, built in a buffer the thread keeps.
+    thread_local std::string tag;
+    tag.assign(3u * level, ' ');
+    tag += '<';
+    tag += property.name();
     for (auto const& [key, value] : property.attributes()) {
         if (section && key == "variation")
             continue;
-        std::string text = value;
+        tag += ' ';
+        tag += key;
+        tag += "=\"";
         if (section && key == "id" && !variation.empty())
-            text += " (" + variation + ")";
-        Write(out, " " + key + "=\"" + EscapeXMLAttribute(text) + "\"");
+            AppendXMLAttribute(tag, value + " (" + variation + ")");
+        else
+            AppendXMLAttribute(tag, value);
+        tag += '"';
     }
-    Write(out, (empty ? "/>" : ">") + lineEnd);
+    tag += empty ? "/>" : ">";
+    tag += lineEnd;
+    WriteKeptBuffer(out, tag);
 }
 
 void WriteXMLEndTag(Common::OutputStream& out, Property const& property, unsigned int level)
 {
-    Write(out, pad(level) + "</" + property.name() + ">" + lineEnd);
+    thread_local std::string tag;
+    tag.assign(3u * level, ' ');
+    tag += "</";
+    tag += property.name();
+    tag += '>';
+    tag += lineEnd;
+    Write(out, tag);
 }
 
 void WriteXMLReportHead(Common::OutputStream& out, Property const& root)

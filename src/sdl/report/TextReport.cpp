@@ -51,9 +51,10 @@ std::uint64_t writeLabel(Common::OutputStream& out, Property const& property, un
 
 void writeValueLine(Common::OutputStream& out, PropertyPtr const& property, unsigned int level)
 {
-    std::uint64_t const column = writeLabel(out, *property, level);
-    outputTextValueLine(out, shown(property), lineEnd, column, maxLineWidth);
-    Write(out, lineEnd);
+    GatheredWrites line(out);
+    std::uint64_t const column = writeLabel(line, *property, level);
+    outputTextValueLine(line, shown(property), lineEnd, column, maxLineWidth);
+    Write(line, lineEnd);
 }
 
 // The rows of a table-valued item, starting where the cursor stands (the
@@ -103,8 +104,9 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
     }
 }
 
-void writeTableItem(Common::OutputStream& out, PropertyPtr const& item, unsigned int level)
+void writeTableItem(Common::OutputStream& target, PropertyPtr const& item, unsigned int level)
 {
+    GatheredWrites out(target);
     std::uint64_t const column = writeLabel(out, *item, level);
     std::string const value = shown(item);
     if (!value.empty() && value != "empty") {
@@ -117,8 +119,9 @@ void writeTableItem(Common::OutputStream& out, PropertyPtr const& item, unsigned
     Write(out, lineEnd);
 }
 
-void writeErrorTable(Common::OutputStream& out, PropertyPtr const& errors)
+void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
 {
+    GatheredWrites out(target);
     if (errors->beginChild() == errors->endChild())
         return;
     std::string title = "Device Error Report";

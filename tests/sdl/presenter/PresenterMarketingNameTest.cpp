@@ -160,6 +160,19 @@ TEST(PresenterMarketingName, AssociatedDevices)
                                                   DevicePtr()),
               "");
 
+    // Asked again, after the device found last time stopped meeting the
+    // criteria, or after a device on the way to it was deleted.
+    auto const five = criteria("ATTR_NAME_DEVICE_NUMBER", Core::AttributeValue("5"));
+    std::string const driveName = CKVRPresenter::marketingName(tree.at("drive"));
+    EXPECT_EQ(CKVRPresenter::findAssociatedDevice(five, tree.at("logical")), driveName);
+    EXPECT_EQ(CKVRPresenter::findAssociatedDevice(five, tree.at("logical")), driveName);
+    tree.at("drive")->Receive(Core::Attribute("ATTR_NAME_DEVICE_NUMBER", Core::AttributeValue("8")));
+    EXPECT_EQ(CKVRPresenter::findAssociatedDevice(five, tree.at("logical")), "");
+    tree.at("drive")->Receive(Core::Attribute("ATTR_NAME_DEVICE_NUMBER", Core::AttributeValue("5")));
+    EXPECT_EQ(CKVRPresenter::findAssociatedDevice(five, tree.at("logical")), driveName);
+    dynamic_cast<StorageTest::TypedDevice&>(*tree.at("enclosure")).markDeleted();
+    EXPECT_EQ(CKVRPresenter::findAssociatedDevice(five, tree.at("logical")), "");
+
     // The controller a device belongs to.
     EXPECT_EQ(TVKSDL_PRIVATE::getController(tree.at("drive")), tree.at("controller"));
     EXPECT_EQ(TVKSDL_PRIVATE::getController(tree.at("controller")), tree.at("controller"));

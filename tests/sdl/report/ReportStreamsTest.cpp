@@ -15,6 +15,7 @@
 #include "sdl/report/DeflatedPieces.h"
 #include "sdl/report/ReplacingStream.h"
 #include "sdl/report/ReportEscaping.h"
+#include "sdl/report/ReportWriting.h"
 
 namespace {
 
@@ -27,6 +28,39 @@ std::string const REPLACEMENT = "in KVRReport.xml";
 void write(Common::OutputStream& out, std::string const& text)
 {
     out.Accept(text.data(), text.size());
+}
+
+// Records each write it is given.
+struct Writes : Common::OutputStream {
+    std::vector<std::string> seen;
+    void Accept(char const* data, unsigned long const& length) override { seen.emplace_back(data, length); }
+};
+
+TEST(GatheredWrites, PassesTheWritesOnInOrderAsOneWhenItGoes)
+{
+    Writes out;
+    {
+        TVKSDL_PRIVATE::GatheredWrites line(out);
+        TVKSDL_PRIVATE::Write(line, std::string("a\0b", 3));
+        TVKSDL_PRIVATE::WriteBlanks(line, 70);
+        TVKSDL_PRIVATE::Write(line, "c");
+        EXPECT_TRUE(out.seen.empty());
+    }
+    EXPECT_EQ((std::vector<std::string>{std::string("a\0b", 3) + std::string(70, ' ') + "c"}), out.seen);
+
+    // A large row goes on before it ends; nothing is lost or repeated.
+    Writes large;
+    std::string const piece(5000, 'x');
+    {
+        TVKSDL_PRIVATE::GatheredWrites row(large);
+        for (int i = 0; i < 5; ++i)
+            TVKSDL_PRIVATE::Write(row, piece);
+        EXPECT_EQ(1u, large.seen.size());
+    }
+    std::string joined;
+    for (std::string const& write : large.seen)
+        joined += write;
+    EXPECT_EQ(std::string(25000, 'x'), joined);
 }
 
 TEST(ReplacingStream, EveryCutOfTheTextGivesTheWholeTextsReplacement)

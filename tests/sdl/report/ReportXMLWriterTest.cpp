@@ -55,9 +55,17 @@ TEST(ReportXMLWriter, AttributeValuesAreAlwaysWellFormed)
         {"\xED\xA0\x80", replacement + replacement + replacement},
         {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
         {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", replacement + replacement + replacement},
+        {"", ""},
+        {"&<\">'", "&amp;&lt;&quot;>'"},
+        {"a & b < c", "a &amp; b &lt; c"},
+        {"<\xC3\xA9&\x01", "&lt;\xC3\xA9&amp;" + replacement},
     };
-    for (Case const& c : cases)
+    for (Case const& c : cases) {
         EXPECT_EQ(c.out, TVKSDL_PRIVATE::EscapeXMLAttribute(c.in)) << testing::PrintToString(c.in);
+        std::string appended = "k=\"";
+        TVKSDL_PRIVATE::AppendXMLAttribute(appended, c.in);
+        EXPECT_EQ("k=\"" + c.out, appended) << testing::PrintToString(c.in);
+    }
 }
 
 // Random bytes in every value: an XML parser accepts the whole document.
