@@ -251,9 +251,15 @@ std::string readableText(std::string const& text)
 
 void TranslateOperation(std::string const& operation, std::string& readable)
 {
-    std::string name = operation;
-    NSPReplace(name, "OPERATION_", "");
-    readable = readableText(name);
+    // Operation names are few and fixed: each is worked out once per thread.
+    thread_local std::unordered_map<std::string, std::string> cache;
+    auto found = cache.find(operation);
+    if (found == cache.end()) {
+        std::string name = operation;
+        NSPReplace(name, "OPERATION_", "");
+        found = cache.emplace(operation, readableText(name)).first;
+    }
+    readable = found->second;
 }
 
 void TranslateAttribute(std::string const& name, std::string const& value, std::string& readableName,
