@@ -1,5 +1,7 @@
 #include "core/Device.h"
 
+#include <iterator>
+
 #include "common/ScopedMutexLock.h"
 #include "core/MIRTModVocabulary.h"
 
@@ -88,7 +90,9 @@ void Device::Accept(VisitorDevice& visitor)
 std::vector<Device::DevicePtr> Device::childSnapshot() const
 {
     std::vector<DevicePtr> children;
-    for (ChildIterator it = beginChild(); it != endChild(); ++it) {
+    ChildIterator const end = endChild();
+    children.reserve(static_cast<std::size_t>(std::distance(beginChild(), end)));
+    for (ChildIterator it = beginChild(); it != end; ++it) {
         children.push_back(*it);
     }
     return children;

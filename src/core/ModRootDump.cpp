@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
-#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -122,25 +122,60 @@ std::string capabilityText(Common::shared_ptr<Core::Capability> const& capabilit
     return copy->getCapsTree(3);
 }
 
+// The forms of one attribute name the dump needs: the name as words and the
+// prefix its own values carry ("ATTR_NAME_X" -> "ATTR_VALUE_X_"). The set of
+// names is small and fixed, so each is worked out once per thread.
+struct AttributeNameForms {
+    std::string readableName;
+    std::string valuePrefix;
+};
+
+AttributeNameForms const& nameForms(std::string const& name)
+{
+    thread_local std::unordered_map<std::string, AttributeNameForms> cache;
+    auto const found = cache.find(name);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    AttributeNameForms forms;
+    std::string bareName = name;
+    NSPReplace(bareName, "ATTR_NAME_", "");
+    forms.readableName = readableText(bareName);
+    forms.valuePrefix = name + "_";
+    NSPReplace(forms.valuePrefix, "ATTR_NAME_", "ATTR_VALUE_");
+    return cache.emplace(name, std::move(forms)).first->second;
+}
+
+// The value cleaned and HTML-escaped, and as words without the name's
+// value prefix when it carries it.
+std::string translatedValue(AttributeNameForms const& forms, std::string const& value)
+{
+    std::string escaped = Common::CleanText(value);
+    EscapeHTML(escaped);
+    if (escaped.find(forms.valuePrefix) == std::string::npos) {
+        return escaped;
+    }
+    NSPReplace(escaped, forms.valuePrefix, "");
+    return readableText(escaped);
+}
+
 // The readable form of one attribute value; a list value is each element's
 // readable form, joined with ", ".
-std::string readableValue(std::string const& name, Core::AttributeValue const& value)
+std::string readableValue(AttributeNameForms const& forms, Core::AttributeValue const& value)
 {
-    std::string readableName;
-    std::string text;
-    if (value.value.type() == typeid(Common::list<Core::AttributeValue>)) {
-        Common::list<Core::AttributeValue> const elements = value.getAs<Common::list<Core::AttributeValue>>();
+    if (auto const* elements = value.value.getIf<Common::list<Core::AttributeValue>>()) {
+        std::string text;
         bool first = true;
-        for (auto it = elements.begin(); it != elements.end(); ++it) {
-            std::string element;
-            TranslateAttribute(name, it->value.toString(), readableName, element);
-            text += first ? element : ", " + element;
+        for (auto it = elements->begin(); it != elements->end(); ++it) {
+            if (!first) {
+                text += ", ";
+            }
+            text += translatedValue(forms, it->value.toString());
             first = false;
         }
         return text;
     }
-    TranslateAttribute(name, value.value.toString(), readableName, text);
-    return text;
+    return translatedValue(forms, value.value.toString());
 }
 
 // Collects what is written, for the text form of the dump and for a
@@ -216,29 +251,23 @@ std::string readableText(std::string const& text)
 
 void TranslateOperation(std::string const& operation, std::string& readable)
 {
-    std::string name = operation;
-    NSPReplace(name, "OPERATION_", "");
-    readable = readableText(name);
+    // Operation names are few and fixed: each is worked out once per thread.
+    thread_local std::unordered_map<std::string, std::string> cache;
+    auto found = cache.find(operation);
+    if (found == cache.end()) {
+        std::string name = operation;
+        NSPReplace(name, "OPERATION_", "");
+        found = cache.emplace(operation, readableText(name)).first;
+    }
+    readable = found->second;
 }
 
 void TranslateAttribute(std::string const& name, std::string const& value, std::string& readableName,
                         std::string& readableValue)
 {
-    std::string escaped = Common::CleanText(value);
-    EscapeHTML(escaped);
-
-    std::string bareName = name;
-    NSPReplace(bareName, "ATTR_NAME_", "");
-    readableName = readableText(bareName);
-
-    std::string prefix = name + "_";
-    NSPReplace(prefix, "ATTR_NAME_", "ATTR_VALUE_");
-    if (escaped.find(prefix) != std::string::npos) {
-        NSPReplace(escaped, prefix, "");
-        readableValue = readableText(escaped);
-    } else {
-        readableValue = escaped;
-    }
+    AttributeNameForms const& forms = nameForms(name);
+    readableName = forms.readableName;
+    readableValue = translatedValue(forms, value);
 }
 
 void ModRoot::DumpOperations(Common::OutputStream& out)
@@ -305,10 +334,12 @@ void ModRoot::PrintAttributes(DevicePtr device, std::string const& name, std::st
     std::string& text = block.text;
     if (device->beginAttribute() != device->endAttribute()) {
         for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
-            std::string readableName;
-            std::string ignored;
-            TranslateAttribute(it->first, std::string(), readableName, ignored);
-            text += "\t" + readableName + " : " + readableValue(it->first, it->second) + "\n";
+            AttributeNameForms const& forms = nameForms(it->first);
+            text += '\t';
+            text += forms.readableName;
+            text += " : ";
+            text += readableValue(forms, it->second);
+            text += '\n';
         }
         text += "\n";
         std::string header = name + " " + slot + " " + kind + " Device: ";

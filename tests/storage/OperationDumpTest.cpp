@@ -469,6 +469,9 @@ TEST(OperationDumpText, TranslateAttributeAndOperation)
         {"ATTR_NAME_STATUS", "ATTR_VALUE_OTHER_OK", "Status", "ATTR_VALUE_OTHER_OK"},
         {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ABC\nDEF", "Status", "Abc"},
         {"ATTR_NAME_MARKETING_NAME", "Vela Array K16i", "Marketing Name", "Vela Array K16i"},
+        // A name without the usual prefix keeps its own words and value prefix.
+        {"CUSTOM_FLAG", "CUSTOM_FLAG_ON", "Custom Flag", "On"},
+        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED", "Status", "Failed"},
     };
     for (Case const& c : cases) {
         std::string name;
@@ -477,9 +480,14 @@ TEST(OperationDumpText, TranslateAttributeAndOperation)
         EXPECT_EQ(name, c.readableName);
         EXPECT_EQ(value, c.readableValue) << c.value;
     }
-    std::string readable;
-    Schema::TranslateOperation("OPERATION_READ_ARRAY_CONTROLLER_INFO", readable);
-    EXPECT_EQ(readable, "Read Array Controller Info");
+    // Asked again, and after another name, each name keeps its own words.
+    for (int round = 0; round < 2; ++round) {
+        std::string readable;
+        Schema::TranslateOperation("OPERATION_READ_ARRAY_CONTROLLER_INFO", readable);
+        EXPECT_EQ(readable, "Read Array Controller Info");
+        Schema::TranslateOperation("OPERATION_WRITE_DEVICE_BLINK", readable);
+        EXPECT_EQ(readable, "Write Device Blink");
+    }
 }
 
 } // namespace
