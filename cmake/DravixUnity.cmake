@@ -21,6 +21,7 @@ set(DRAVIX_UNITY_ALONE
     src/command/firmware/FlashPhysicalDriveFirmware.cpp
     src/command/firmware/FlashSESFirmware.cpp
     src/core/DeviceOperation.cpp
+    src/core/ModRootDump.cpp
     src/diagnostics/ControllerStateDumps.cpp
     src/diagnostics/DeviceDumps.cpp
     src/diagnostics/LogicalDriveDump.cpp
@@ -53,6 +54,9 @@ set(DRAVIX_UNITY_ALONE
     src/sdl/report/ReportOutput.cpp
     src/sdl/report/TextReport.cpp
     src/storage/controller/ControllerCacheSizes.cpp
+    src/storage/controller/ControllerIdentifyInformation.cpp
+    src/storage/controller/ControllerManagedSEDInformation.cpp
+    src/storage/controller/ReadPortInfo.cpp
     src/storage/discovery/DiscoverTapeDrive.cpp
     src/storage/discovery/host/DiscoverHostBusAdapter.cpp
     src/storage/discovery/host/ReadNVMEDeviceInfo.cpp
