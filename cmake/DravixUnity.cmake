@@ -4,6 +4,11 @@
 # rather than once a file. Much quicker from scratch (CI), slower to rebuild
 # after a change to one file, so a developer's tree goes without.
 #
+# In one unit, a using-directive or using-declaration at namespace scope
+# reaches the sources after it too, and may silently change which function
+# a call there resolves to (also in a header included after it). So every
+# source that has one is compiled alone, found as the tree is configured.
+#
 # A source whose file-local names (anonymous namespaces, static functions,
 # namespace aliases, using-declarations) clash with another source's is
 # compiled on its own: it belongs in DRAVIX_UNITY_ALONE below. A clash shows
@@ -75,6 +80,7 @@ set(DRAVIX_UNITY_ALONE
     src/sysmod/CSMICommandHandler.cpp
     src/sysmod/DiscoverPhysicalDevices.cpp
     src/sysmod/DiscoverStorageAdapters.cpp
+    src/sysmod/FirmwareVariables.cpp
     src/sysmod/GetSISAdapterInfo.cpp
     src/sysmod/ProcessCandidateVelaArray.cpp
     src/sysmod/SendCommandEx.cpp
@@ -195,7 +201,16 @@ function(dravix_apply_unity_exclusions)
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+      set(own OFF)
       if(path IN_LIST alone)
+        set(own ON)
+      elseif(path MATCHES "\\.cpp$" AND EXISTS "${path}")
+        file(STRINGS "${path}" using REGEX "^using (namespace [A-Za-z_:]+|[A-Za-z_:]+);" LIMIT_COUNT 1)
+        if(using)
+          set(own ON)
+        endif()
+      endif()
+      if(own)
         set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
