@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake ninja-build pkg-config ccache python3
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   zlib1g-dev libminizip-dev libsafec-dev
   googletest libgtest-dev libgmock-dev
   pci.ids unzip zip libxml2-utils coreutils nodejs jq

@@ -71,8 +71,19 @@ compilers=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRAVIX_FUZZ_IN_TESTS=ON)
 fi
+# Every tree from scratch as a unity build (cmake/DravixUnity.cmake): about
+# half the compile time; DRAVIX_UNITY=0 builds file by file, quicker to
+# rebuild after a small change.
+unity=(-DDRAVIX_UNITY=ON)
+[[ "${DRAVIX_UNITY:-1}" != 0 ]] || unity=(-DDRAVIX_UNITY=OFF)
+# The clang trees link with lld where installed: a third of the time of
+# GNU ld on these sanitized programs.
+linker=()
+if [[ ${#compilers[@]} -gt 0 ]] && command -v ld.lld >/dev/null; then
+  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+fi
 test_build() {
-  cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" \
+  cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" "${unity[@]}" "${linker[@]}" \
         -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" -DCMAKE_C_FLAGS="-O0 -g0" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
         -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null &&
@@ -85,7 +96,7 @@ phase "test build" test_build
 # build cannot see (bounds and overflow analysis across calls). Only the
 # programs, in a tree of its own below the test build.
 gcc_release() {
-  cmake -S "$root" -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
         -DDRAVIX_BUILD_TESTS=OFF -DDRAVIX_WERROR=ON >/dev/null &&
@@ -97,7 +108,8 @@ fi
 
 # The ThreadSanitizer test program (label tsan), in its own tree below the
 # test build; without clang its tests report themselves skipped.
-phase "tsan tree" bash -c '"$0/scripts/sanitizer-build.sh" tsan || [[ $? -eq 77 ]]' "$root"
+phase "tsan tree" bash -c '"$0/scripts/sanitizer-build.sh" tsan "${@:1}" || [[ $? -eq 77 ]]' "$root" \
+  "${unity[@]}" "${linker[@]}"
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -4,6 +4,7 @@
 #                             into build-tests/fuzz
 #   sanitizer-build.sh tsan   the ThreadSanitizer test program (tests/tsan),
 #                             clang, into build-tests/tsan
+# Further arguments go to cmake (scripts/run-tests.sh: -DDRAVIX_UNITY=ON).
 # Only what those programs need is built, at -O1 without debug information
 # (a harness runs about ten times slower at -O0), through
 # ccache. Warnings are shown but do not stop the build: the test build is the
@@ -12,6 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=$1
+shift
 case "$kind" in
   fuzz) option=DRAVIX_FUZZ target=dravix_fuzzers optimise=-O1 ;;
   tsan) option=DRAVIX_TSAN target=dravix_tsan_tests optimise=-O1 ;;
@@ -31,5 +33,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS="$optimise -g0" -DCMAKE_C_FLAGS="$optimise -g0" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-      -D$option=ON -DDRAVIX_WERROR=OFF >/dev/null
+      -D$option=ON -DDRAVIX_WERROR=OFF "$@" >/dev/null
 cmake --build "$build" --target "$target"

@@ -1,0 +1,218 @@
+# Unity build (DRAVIX_UNITY, off by default; scripts/run-tests.sh turns it
+# on): each target's sources are compiled DRAVIX_UNITY_BATCH at a time, one
+# translation unit a batch, so the project's headers are parsed once a batch
+# rather than once a file. Much quicker from scratch (CI), slower to rebuild
+# after a change to one file, so a developer's tree goes without.
+#
+# In one unit, a using-directive or using-declaration at namespace scope
+# reaches the sources after it too, and may silently change which function
+# a call there resolves to (also in a header included after it). So every
+# source that has one is compiled alone, found as the tree is configured.
+#
+# A source whose file-local names (anonymous namespaces, static functions,
+# namespace aliases, using-declarations) clash with another source's is
+# compiled on its own: it belongs in DRAVIX_UNITY_ALONE below. A clash shows
+# as a compile error in a Unity/unity_N_cxx.cxx unit that a build without
+# DRAVIX_UNITY does not give; the file the error names (or that includes the
+# header it names) goes on the list.
+set(DRAVIX_UNITY_BATCH 16 CACHE STRING "Sources per unity batch (DRAVIX_UNITY)")
+if(DRAVIX_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DRAVIX_UNITY_BATCH})
+endif()
+
+# Paths from the top of the source tree.
+set(DRAVIX_UNITY_ALONE
+    src/command/firmware/FlashPhysicalDriveFirmware.cpp
+    src/command/firmware/FlashSESFirmware.cpp
+    src/core/DeviceOperation.cpp
+    src/core/ModRootDump.cpp
+    src/diagnostics/ControllerStateDumps.cpp
+    src/diagnostics/DeviceDumps.cpp
+    src/diagnostics/LogicalDriveDump.cpp
+    src/diagnostics/LogicalDriveStatusAnnotation.cpp
+    src/diagnostics/ReadConfigurationData.cpp
+    src/diagnostics/ReadDebugLog.cpp
+    src/diagnostics/ReadLinkErrors.cpp
+    src/diagnostics/ReadPMSData.cpp
+    src/diagnostics/ReadPhysicalDriveExtInfo.cpp
+    src/diagnostics/ReadSEPInfo.cpp
+    src/diagnostics/ReadSSDCacheStats.cpp
+    src/diagnostics/WriteRefreshLogicalDrives.cpp
+    src/flash/ReadNVRAM.cpp
+    src/flash/SEPFlashOneSEP.cpp
+    src/flash/SEPFlashRun.cpp
+    src/flash/SepIdentity.cpp
+    src/flash/WriteBackgroundActivity.cpp
+    src/flash/WriteFlashArrayControllerFirmware.cpp
+    src/flash/WriteFlashArrayControllerFirmwareOFA.cpp
+    src/flash/WriteFlashBackplanePIC.cpp
+    src/flash/WriteFlashNVRAM.cpp
+    src/flash/WriteFlashPhysicalDriveSCSI.cpp
+    src/flash/WriteFlashSEPFirmware.cpp
+    src/flash/WriteFlashSESFirmware.cpp
+    src/flash/WriteFlashTapeDrive.cpp
+    src/sdl/generator/ReportGenerator.cpp
+    src/sdl/job/ReportOpener.cpp
+    src/sdl/presenter/LogicalDriveStatusRules.cpp
+    src/sdl/presenter/PhysicalDriveStatusRules.cpp
+    src/sdl/report/ReportOutput.cpp
+    src/sdl/report/TextReport.cpp
+    src/storage/controller/ControllerCacheSizes.cpp
+    src/storage/controller/ControllerIdentifyInformation.cpp
+    src/storage/controller/ControllerManagedSEDInformation.cpp
+    src/storage/controller/ReadPortInfo.cpp
+    src/storage/discovery/DiscoverTapeDrive.cpp
+    src/storage/discovery/host/DiscoverHostBusAdapter.cpp
+    src/storage/discovery/host/ReadNVMEDeviceInfo.cpp
+    src/storage/discovery/host/ReadSASDeviceInfo.cpp
+    src/storage/discovery/host/ReadSATADeviceInfo.cpp
+    src/storage/drive/ReadPhysicalDriveInfoStatus.cpp
+    src/storage/enclosure/MultiDomainPaths.cpp
+    src/storage/enclosure/ReadStorageEnclosureInfo.cpp
+    src/storage/logical/ReadLogicalDriveInfoStatus.cpp
+    src/storage/models/HostBusAdapterModelTable.cpp
+    src/storage/operations/PassThroughBMIC.cpp
+    src/storage/operations/PassThroughSCSI.cpp
+    src/storage/operations/PassThroughSMP.cpp
+    src/storage/operations/WriteDeviceBlink.cpp
+    src/sysmod/BootUtils.cpp
+    src/sysmod/CSMICommandHandler.cpp
+    src/sysmod/DiscoverPhysicalDevices.cpp
+    src/sysmod/DiscoverStorageAdapters.cpp
+    src/sysmod/FirmwareVariables.cpp
+    src/sysmod/GetSISAdapterInfo.cpp
+    src/sysmod/ProcessCandidateVelaArray.cpp
+    src/sysmod/SendCommandEx.cpp
+    src/sysmod/TunnelledPayloads.cpp
+    src/sysmod/VitalProductData.cpp
+    tests/command/firmware/FirmwareDownloadTest.cpp
+    tests/core/DeviceTreeTest.cpp
+    tests/core/EventTest.cpp
+    tests/core/ModRootTest.cpp
+    tests/core/ReenumeratingPerformTest.cpp
+    tests/diagnostics/ConfigurationDataTest.cpp
+    tests/diagnostics/ControllerDumpTest.cpp
+    tests/diagnostics/DriveReaderDumpTest.cpp
+    tests/diagnostics/DriveUsageLogsTest.cpp
+    tests/diagnostics/EnclosureVisitTest.cpp
+    tests/diagnostics/FeaturePageDumpTest.cpp
+    tests/diagnostics/ManufacturingDataTest.cpp
+    tests/diagnostics/SSDCacheStatsTest.cpp
+    tests/flash/BackplaneNvramTest.cpp
+    tests/flash/ControllerFirmwareFlashTest.cpp
+    tests/flash/ControllerImageFlashTest.cpp
+    tests/flash/DeferredUpdateTest.cpp
+    tests/flash/NvmeDriveFlashTest.cpp
+    tests/flash/OnlineFirmwareActivationTest.cpp
+    tests/flash/ResetSEPTest.cpp
+    tests/flash/SEPFirmwareFlashTest.cpp
+    tests/flash/SESFirmwareFlashTest.cpp
+    tests/sdl/generator/GenerateReportTest.cpp
+    tests/sdl/generator/ProcessDeviceTest.cpp
+    tests/sdl/generator/ReportGeneratorTest.cpp
+    tests/sdl/generator/StatusMessagesTest.cpp
+    tests/sdl/job/ReportJobTest.cpp
+    tests/sdl/job/SerialOutputLogsTest.cpp
+    tests/sdl/logs/DeviceErrorReportTest.cpp
+    tests/sdl/presenter/ByteSizeTextTest.cpp
+    tests/sdl/presenter/PersonalityTest.cpp
+    tests/sdl/presenter/PresenterControllerStatusTest.cpp
+    tests/sdl/presenter/PresenterLogicalDriveStatusTest.cpp
+    tests/sdl/presenter/PresenterMarketingNameTest.cpp
+    tests/sdl/presenter/PresenterPhysicalDriveStatusTest.cpp
+    tests/sdl/report/ReportTextWriterTest.cpp
+    tests/sdl/report/SSDWearGaugeWriterTest.cpp
+    tests/sim/DiscoveryTargets.cpp
+    tests/sim/NvmeDevice.cpp
+    tests/sim/SasDrive.cpp
+    tests/sim/SimulatedArrayController.cpp
+    tests/sim/SimulatedHostBusAdapters.cpp
+    tests/sim/SystemTree.cpp
+    tests/storage/controller/ControllerDriveTypeCountsTest.cpp
+    tests/storage/controller/ControllerFeaturePagesTest.cpp
+    tests/storage/controller/ControllerInfoPublishersTest.cpp
+    tests/storage/controller/ControllerInfoVisitTest.cpp
+    tests/storage/controller/ControllerManagedSEDInfoTest.cpp
+    tests/storage/controller/ControllerStatusAndOutOfBandTest.cpp
+    tests/storage/controller/ControllerStatusReadsTest.cpp
+    tests/storage/controller/ControllerSubsystemAndParametersTest.cpp
+    tests/storage/controller/PortInfoReadTest.cpp
+    tests/storage/devices/ArrayTest.cpp
+    tests/storage/devices/SchemaDevicesTest.cpp
+    tests/storage/devices/SchemaIdentityTest.cpp
+    tests/storage/devices/SchemaRediscoveryTest.cpp
+    tests/storage/discovery/ArrayDiscoveryTest.cpp
+    tests/storage/discovery/DiscoverOperationFrameTest.cpp
+    tests/storage/discovery/DriveCageDiscoveryTest.cpp
+    tests/storage/discovery/EnclosureDiscoveryFuzzTest.cpp
+    tests/storage/discovery/ExpanderDiscoveryTest.cpp
+    tests/storage/discovery/ExternalControllerDiscoveryTest.cpp
+    tests/storage/discovery/PhysicalDriveDiscoveryTest.cpp
+    tests/storage/discovery/PortDiscoveryTest.cpp
+    tests/storage/discovery/RemoteVolumeAndTaskDiscoveryTest.cpp
+    tests/storage/discovery/SEPDiscoveryTest.cpp
+    tests/storage/discovery/SensorDiscoveryTest.cpp
+    tests/storage/discovery/StorageEnclosureDiscoveryTest.cpp
+    tests/storage/discovery/TapeDriveDiscoveryTest.cpp
+    tests/storage/discovery/host/AdapterEnclosureDiscoveryTest.cpp
+    tests/storage/discovery/host/HostBusAdapterDiscoveryTest.cpp
+    tests/storage/discovery/host/ServerDiscoveryTest.cpp
+    tests/storage/discovery/host/StorageVolumeDiscoveryTest.cpp
+    tests/storage/drive/DriveReadersFuzzTest.cpp
+    tests/storage/drive/RISTest.cpp
+    tests/storage/enclosure/EnclosurePublishersTest.cpp
+    tests/storage/logical/ArrayCacheResetTest.cpp
+    tests/storage/logical/LogicalDriveBootRecordsTest.cpp
+    tests/storage/logical/LogicalDriveCacheInfoTest.cpp
+    tests/storage/logical/LogicalDriveGeometryTest.cpp
+    tests/storage/logical/LogicalDriveInfoFuzzTest.cpp
+    tests/storage/logical/LogicalDriveInfoTest.cpp
+    tests/storage/logical/LogicalDriveStatusInfoTest.cpp
+    tests/storage/logical/LogicalDriveTypeTest.cpp
+    tests/storage/models/AllowedControllerDiscoveryTest.cpp
+    tests/storage/operations/CacheSettingsTest.cpp
+    tests/storage/operations/CapabilityMaskTest.cpp
+    tests/storage/operations/IdentifyLedTest.cpp
+    tests/storage/operations/LogicalDriveDeletionTest.cpp
+    tests/storage/operations/LogicalDriveStampingTest.cpp
+    tests/storage/operations/PassThroughOperationsTest.cpp
+    tests/sysmod/FirmwareVariablesTest.cpp
+    tests/sysmod/StorageVolumeDiscoveryTest.cpp
+    tests/sysmod/SysfsWalkTest.cpp
+)
+
+function(dravix_apply_unity_exclusions)
+  if(NOT DRAVIX_UNITY)
+    return()
+  endif()
+  set(alone ${DRAVIX_UNITY_ALONE})
+  list(TRANSFORM alone PREPEND "${PROJECT_SOURCE_DIR}/")
+  # Absolute paths added by the tree's own files (tests/fuzz).
+  get_property(more GLOBAL PROPERTY DRAVIX_UNITY_ALONE)
+  list(APPEND alone ${more})
+  _dravix_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+      set(own OFF)
+      if(path IN_LIST alone)
+        set(own ON)
+      elseif(path MATCHES "\\.cpp$" AND EXISTS "${path}")
+        file(STRINGS "${path}" using REGEX "^using (namespace [A-Za-z_:]+|[A-Za-z_:]+);" LIMIT_COUNT 1)
+        if(using)
+          set(own ON)
+        endif()
+      endif()
+      if(own)
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
