@@ -13,6 +13,13 @@ using Lock = Common::Synchronization::ScopedMutexLock<Device::Mutex>;
 
 char const* const uniqueIdName = Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID;
 
+// Subtree versions are drawn from one sequence so that none repeats.
+std::uint64_t newSubtreeVersion()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
 Device::Device()
@@ -20,7 +27,8 @@ Device::Device()
       shareParentMutex(true),
       parent(nullptr),
       writeOperationsPending(false),
-      deleted(false)
+      deleted(false),
+      subtreeVersion(newSubtreeVersion())
 {
 }
 
@@ -34,7 +42,8 @@ Device::Device(Device const& other)
       shareParentMutex(other.shareParentMutex),
       parent(nullptr),
       writeOperationsPending(false),
-      deleted(false)
+      deleted(false),
+      subtreeVersion(newSubtreeVersion())
 {
     Lock lock(*other.mutex);
     AttributeSource::operator=(other);
@@ -343,6 +352,19 @@ void Device::shareMutex(Device& device, Common::shared_ptr<Mutex> const& treeMut
 void Device::detachFromParent(Device& device)
 {
     device.parent = nullptr;
+}
+
+std::uint64_t Device::SubtreeVersion() const
+{
+    return subtreeVersion.load(std::memory_order_relaxed);
+}
+
+void Device::subtreeChanged()
+{
+    std::uint64_t const version = newSubtreeVersion();
+    for (Device* device = this; device != nullptr; device = device->parent) {
+        device->subtreeVersion.store(version, std::memory_order_relaxed);
+    }
 }
 
 void Device::rememberDiscoveredAttributes(Device const& discovered)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,11 @@ public:
     // that may change the child list. No lock: the caller holds the tree's
     // lock.
     std::vector<DevicePtr> childSnapshot() const;
+
+    // A number that changes whenever this device or a device below it gains
+    // or loses a child, and that no other device ever carries: a count kept
+    // over this subtree together with the number holds while it is unchanged.
+    std::uint64_t SubtreeVersion() const;
 
     // Post-order walk: each child's Accept in order, then visitor.visit(*this)
     // (its result is discarded).
@@ -244,6 +251,10 @@ protected:
     // Clears the device's link to its parent.
     static void detachFromParent(Device& device);
 
+    // Gives this device and its ancestors a new SubtreeVersion (called
+    // under the lock when the child list changed).
+    void subtreeChanged();
+
     // The passes of a re-enumeration, called on a device of the tree with the
     // device to work on (the lock taken is the tree's).
     void DeleteAssociationsFor(DevicePtr device, ReenumeratePredicate const& predicate, ResultList& results);
@@ -269,6 +280,7 @@ protected:
 private:
     // The names of the attributes the last discovery delivered.
     Common::set<std::string> discoveredAttributes;
+    std::atomic<std::uint64_t> subtreeVersion;
 
     void rememberDiscoveredAttributes(Device const& discovered);
     void dropAttributesNotIn(Device const& discovered);

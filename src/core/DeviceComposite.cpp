@@ -53,6 +53,7 @@ bool DeviceComposite::addChildImpl(DevicePtr device)
 {
     children.push_back(device);
     structureChanged();
+    subtreeChanged();
     return true;
 }
 
@@ -61,6 +62,7 @@ Device::ChildIterator DeviceComposite::removeChildImpl(DevicePtr device)
     for (auto it = children.begin(); it != children.end(); ++it) {
         if (*it == device) {
             structureChanged();
+            subtreeChanged();
             return children.erase(it);
         }
     }
@@ -71,6 +73,7 @@ void DeviceComposite::insertChild(ChildIterator position, DevicePtr device)
 {
     children.insert(position, device);
     structureChanged();
+    subtreeChanged();
 }
 
 } // namespace Core

@@ -1,6 +1,9 @@
 #include "storage/DeviceFinders.h"
 
+#include <cstddef>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
@@ -21,13 +24,29 @@ void requireType(Core::DeviceFinder& finder, char const* type)
     finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
 }
 
-// The first type, in priority order, found upward from the device.
+// The first type, in priority order, found upward from the device: one walk
+// up the parent chain that keeps the nearest device of each type. The walk
+// ends at the first deleted device, as the core's upward search does.
 DevicePtr findUpward(DevicePtr const& device, std::initializer_list<char const*> types)
 {
-    Core::DeviceFinder finder(device);
-    for (char const* type : types) {
-        requireType(finder, type);
-        if (DevicePtr found = finder.find(Core::DeviceFinder::UP)) {
+    static std::string const typeName = Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+    std::vector<DevicePtr> nearest(types.size());
+    for (DevicePtr current = device; current && current->isValid();
+         current = current->hasParent() ? current->pParent() : DevicePtr()) {
+        std::string const type = current->getValueFor(typeName);
+        std::size_t index = 0;
+        for (char const* wanted : types) {
+            if (!nearest[index] && type == wanted) {
+                nearest[index] = current;
+            }
+            ++index;
+        }
+        if (nearest.front()) {
+            break;
+        }
+    }
+    for (DevicePtr const& found : nearest) {
+        if (found) {
             return found;
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -157,6 +158,45 @@ TEST_F(DeviceTree, ClearingAChildDetachesItsWholeSubtree)
     auto stranger = composite(9);
     EXPECT_TRUE(root->clear(stranger) == root->endChild());
     EXPECT_EQ(childNames(*root), (std::vector<std::string>{"FC:4"}));
+}
+
+// A change of a child list moves the subtree version of that device and of
+// every ancestor, and of nothing beside them; no two devices share one.
+TEST_F(DeviceTree, SubtreeVersionsMoveAlongTheParentChainOnly)
+{
+    DevicePtr root = newRoot();
+    auto left = composite(1);
+    auto right = composite(2);
+    auto middle = composite(3);
+    root->receive(left);
+    root->receive(right);
+    left->receive(middle);
+    EXPECT_NE(left->SubtreeVersion(), right->SubtreeVersion());
+    EXPECT_NE(composite(5)->SubtreeVersion(), composite(5)->SubtreeVersion()) << "fresh devices never repeat one";
+
+    auto versions = [&] {
+        return std::vector<std::uint64_t>{root->SubtreeVersion(), left->SubtreeVersion(), middle->SubtreeVersion(),
+                                          right->SubtreeVersion()};
+    };
+    std::vector<std::uint64_t> before = versions();
+    auto bottom = leaf(4);
+    middle->receive(bottom);
+    std::vector<std::uint64_t> after = versions();
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_NE(after[2], before[2]);
+    EXPECT_EQ(after[3], before[3]) << "a sibling subtree is untouched";
+
+    before = after;
+    middle->receive(leaf(4));
+    right->Receive(Attribute("ATTR_NAME_SERIAL", AttributeValue("S2")));
+    EXPECT_EQ(versions(), before) << "a merge and an attribute leave the structure alone";
+
+    middle->clear(bottom);
+    after = versions();
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_NE(after[2], before[2]);
+    EXPECT_EQ(after[3], before[3]);
 }
 
 TEST_F(DeviceTree, ARemovedDeviceIsFreedEvenWhenLinkedBothWays)

@@ -48,7 +48,7 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
     m_deviceName.clear();
     m_isRIS = isRIS;
     m_isSSD = isSSD;
-    m_overallCountCache.valid = false; // types or identifiers may have changed since the last report
+    m_overallCountCache.subtrees.clear(); // types or identifiers may have changed since the last report
     bool goOn = reporter == nullptr || reporter->ProgressReportingCallback(0, 0, 0, std::string(), 0, 0, std::string());
 
     PropertyPtr const root = PropertyFactory::pRoot(isSSD ? "SSDWearGaugeReport" : "KVRReport");

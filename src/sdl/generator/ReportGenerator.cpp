@@ -154,22 +154,53 @@ DeflatedPieces CReportGenerator::ReportPieces(TVKSDL::EDiagOutputType type, std:
     }
 }
 
+int CReportGenerator::ownCount(Core::Device const& device, std::string const& filter) const
+{
+    if (m_reportedTypes.find(typeOf(device)) == m_reportedTypes.end()) {
+        return 0;
+    }
+    if (!filter.empty() && isTopLevelController(device) &&
+        !identifierListHas(filter, device.getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID))) {
+        return -1;
+    }
+    return 1;
+}
+
 int CReportGenerator::DeviceCount(DevicePtr device, std::string const& filter)
 {
     if (!device) {
         return 0;
     }
-    int count = 0;
-    if (m_reportedTypes.find(typeOf(*device)) != m_reportedTypes.end()) {
-        if (!filter.empty() && isTopLevelController(*device) &&
-            !identifierListHas(filter, device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID))) {
-            return 0;
-        }
-        count = 1;
+    int count = ownCount(*device, filter);
+    if (count < 0) {
+        return 0;
     }
     for (DevicePtr const& child : device->childSnapshot()) {
         count += DeviceCount(child, filter);
     }
+    return count;
+}
+
+int CReportGenerator::keptDeviceCount(DevicePtr const& device, std::string const& filter)
+{
+    if (!device) {
+        return 0;
+    }
+    std::uint64_t const version = device->SubtreeVersion();
+    auto const [kept, added] = m_overallCountCache.subtrees.try_emplace(device.get());
+    if (!added && kept->second.subtreeVersion == version) {
+        return kept->second.count;
+    }
+    int count = ownCount(*device, filter);
+    if (count < 0) {
+        count = 0;
+    } else {
+        for (DevicePtr const& child : device->childSnapshot()) {
+            count += keptDeviceCount(child, filter);
+        }
+    }
+    // The walk below may have grown the table: look the entry up again.
+    m_overallCountCache.subtrees[device.get()] = KeptCount{version, count};
     return count;
 }
 
@@ -213,16 +244,13 @@ void CReportGenerator::reportDuringReenumeration(DevicePtr const& device, std::s
 int CReportGenerator::overallCountDuringReenumeration(std::string const& filter)
 {
     DevicePtr const root = SDLGlobals().rootDevice;
-    std::uint64_t const version = Core::DeviceComposite::StructureVersion();
     OverallCountCache& cache = m_overallCountCache;
-    if (!cache.valid || cache.structureVersion != version || cache.root != root.get() || cache.filter != filter) {
-        cache.count = DeviceCount(root, filter);
-        cache.valid = true;
-        cache.structureVersion = version;
+    if (cache.root != root.get() || cache.filter != filter) {
+        cache.subtrees.clear();
         cache.root = root.get();
         cache.filter = filter;
     }
-    return cache.count;
+    return keptDeviceCount(root, filter);
 }
 
 bool CReportGenerator::reportProgress(int overallIndex)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/Map.h"
 #include "common/Set.h"
@@ -199,19 +200,27 @@ private:
     bool reportProgress(int overallIndex);
     // The re-enumeration callbacks' work (the answer is ignored).
     void reportDuringReenumeration(DevicePtr const& device, std::string const& filter, bool topLevelController);
-    // DeviceCount of the API's root with `filter`, counted again only when a
-    // device of the tree gained or lost a child since the last count (a
-    // re-enumeration reports progress at every device it visits; a whole
-    // walk each time would make a report quadratic in the devices).
+    // DeviceCount of the API's root with `filter`. A re-enumeration reports
+    // progress at every device it visits, so a whole walk each time would
+    // make a report quadratic in the devices: each subtree's count is kept
+    // with its SubtreeVersion and counted again only once that moved.
     int overallCountDuringReenumeration(std::string const& filter);
+    // DeviceCount of `device` through the kept subtree counts.
+    int keptDeviceCount(DevicePtr const& device, std::string const& filter);
+    // 1 when `device` is of a reported type, else 0; -1 when the filter
+    // leaves out it and its subtree.
+    int ownCount(Core::Device const& device, std::string const& filter) const;
 
-    // The last count of overallCountDuringReenumeration and what it counted.
+    // The counts of overallCountDuringReenumeration and what they counted;
+    // emptied for another root or filter and at each report's start.
+    struct KeptCount {
+        std::uint64_t subtreeVersion = 0;
+        int count = 0;
+    };
     struct OverallCountCache {
-        bool valid = false;
-        std::uint64_t structureVersion = 0;
         Core::Device const* root = nullptr;
         std::string filter;
-        int count = 0;
+        std::unordered_map<Core::Device const*, KeptCount> subtrees;
     };
     OverallCountCache m_overallCountCache;
     void ProcessChildren(DevicePtr device, PropertyPtr element, bool isSSD);

@@ -125,7 +125,8 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array)
     bool const identified = publishCommonDriveSize(array, erasing, result);
     publishArrayNumber(array);
     publishLogicalDriveInfo(array, !identified, erasing, initializing, sedQualification, result);
-    bool const sparesLargeEnough = checkSpareDriveSize(array);
+    ArrayDrives const drives = drivesOf(array);
+    bool const sparesLargeEnough = checkSpareDriveSize(array, drives.spares);
 
     // A failed logical-drive command leaves no status at all: an earlier one
     // would describe a state this read could not confirm.
@@ -149,11 +150,11 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array)
     if (attributeIs(storageSystem, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                     AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED)) {
         publishFlag(array, AR::ATTR_NAME_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD,
-                    checkForPredictiveFailedDataDrive(array),
+                    checkForPredictiveFailedDataDrive(drives.data),
                     AR::ATTR_VALUE_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD_TRUE,
                     AR::ATTR_VALUE_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD_FALSE);
     }
-    publishFlag(array, AR::ATTR_NAME_ARRAY_ON_BOOT_CONNECTOR, arrayIsOnBootconnector(array),
+    publishFlag(array, AR::ATTR_NAME_ARRAY_ON_BOOT_CONNECTOR, arrayIsOnBootconnector(drives.data),
                 AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_TRUE, AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_FALSE);
     copyArrayDrive(array);
     return result;

@@ -65,14 +65,23 @@ public:
     // that fails the command or is not present; `result` is not touched.
     bool publishCommonDriveSize(Schema::Array& array, bool& erasing, Core::OperationReturn& result);
 
-    // False when a spare of this array is smaller than
+    // The physical drives below the array's storage system, in walk order:
+    // the data drives its data drive map names and the spares its spare
+    // drive map names (one search, shared by the checks below).
+    struct ArrayDrives {
+        Common::list<Common::shared_ptr<Core::Device>> data;
+        Common::list<Common::shared_ptr<Core::Device>> spares;
+    };
+    ArrayDrives drivesOf(Schema::Array& array);
+
+    // False when one of the array's spares is smaller than
     // ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE.
-    bool checkSpareDriveSize(Schema::Array& array);
-    // True when a data drive of this array failed for predictive spare
+    bool checkSpareDriveSize(Schema::Array& array, Common::list<Common::shared_ptr<Core::Device>> const& spares);
+    // True when one of the array's data drives failed for predictive spare
     // rebuild.
-    bool checkForPredictiveFailedDataDrive(Schema::Array& array);
-    // True when a data drive of this array is on the boot connector.
-    bool arrayIsOnBootconnector(Schema::Array& array);
+    bool checkForPredictiveFailedDataDrive(Common::list<Common::shared_ptr<Core::Device>> const& dataDrives);
+    // True when one of the array's data drives is on the boot connector.
+    bool arrayIsOnBootconnector(Common::list<Common::shared_ptr<Core::Device>> const& dataDrives);
 };
 
 } // namespace Operations

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <string>
 
 #include "common/Conversion.h"
-#include "core/DeviceFinder.h"
 #include "storage/DeviceFinders.h"
 #include "storage/devices/PhysicalDrive.h"
 #include "storage/logical/ReadArrayInfo.h"
@@ -56,30 +56,6 @@ std::uint64_t lcm(std::uint64_t a, std::uint64_t b)
 std::uint64_t kib(std::uint64_t blocks, std::uint64_t blockSize)
 {
     return (blocks / 1024) * blockSize + (blocks % 1024) * blockSize / 1024;
-}
-
-// The physical drives of that drive type below the array's storage system
-// whose numbers are set in `map`.
-Common::list<DevicePtr> drivesOf(Schema::Array& array, char const* driveType, DriveMap const& map)
-{
-    Common::list<DevicePtr> members;
-    DevicePtr const storageSystem = storageSystemFinder(array.getDevicePtr());
-    if (!storageSystem) {
-        return members;
-    }
-    Core::DeviceFinder finder(storageSystem);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
-    finder.AddAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(driveType)));
-    Common::list<DevicePtr> found;
-    finder.find(found, Core::DeviceFinder::DOWN);
-    for (DevicePtr const& device : found) {
-        auto const* drive = dynamic_cast<Schema::PhysicalDrive const*>(device.get());
-        if (drive != nullptr && map.isSet(drive->physicalDriveNumber())) {
-            members.push_back(device);
-        }
-    }
-    return members;
 }
 
 } // namespace
@@ -221,11 +197,49 @@ bool ReadArrayInfo::publishCommonDriveSize(Schema::Array& array, bool& erasing, 
     return good;
 }
 
-bool ReadArrayInfo::checkSpareDriveSize(Schema::Array& array)
+ReadArrayInfo::ArrayDrives ReadArrayInfo::drivesOf(Schema::Array& array)
+{
+    ArrayDrives drives;
+    DevicePtr const storageSystem = storageSystemFinder(array.getDevicePtr());
+    if (!storageSystem) {
+        return drives;
+    }
+    static std::string const typeName = Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+    static std::string const driveTypeName = PD::ATTR_NAME_DRIVE_TYPE;
+    DriveMap const& data = array.dataDriveList();
+    DriveMap const& spares = array.spareDriveList();
+    // Depth first in stored order; a deleted device is neither taken nor
+    // passed through.
+    auto const walk = [&](auto const& self, DevicePtr const& device) -> void {
+        if (!device || !device->isValid()) {
+            return;
+        }
+        auto const* drive = dynamic_cast<Schema::PhysicalDrive const*>(device.get());
+        if (drive != nullptr) {
+            std::uint64_t const number = drive->physicalDriveNumber();
+            bool const named = data.isSet(number) || spares.isSet(number);
+            if (named && device->hasAttributeAndIs(typeName, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+                if (data.isSet(number) && device->hasAttributeAndIs(driveTypeName, PD::ATTR_VALUE_DRIVE_TYPE_DATA)) {
+                    drives.data.push_back(device);
+                } else if (spares.isSet(number) &&
+                           device->hasAttributeAndIs(driveTypeName, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
+                    drives.spares.push_back(device);
+                }
+            }
+        }
+        for (DevicePtr const& child : device->childSnapshot()) {
+            self(self, child);
+        }
+    };
+    walk(walk, storageSystem);
+    return drives;
+}
+
+bool ReadArrayInfo::checkSpareDriveSize(Schema::Array& array, Common::list<DevicePtr> const& spares)
 {
     std::uint64_t const required =
         Conversion::toNumber<unsigned long long>(array.getValueFor(AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE));
-    for (DevicePtr const& spare : drivesOf(array, PD::ATTR_VALUE_DRIVE_TYPE_SPARE, array.spareDriveList())) {
+    for (DevicePtr const& spare : spares) {
         if (spare->hasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) &&
             Conversion::toNumber<unsigned long long>(spare->getValueFor(PD::ATTR_NAME_TOTAL_BLOCKS)) < required) {
             return false;
@@ -234,24 +248,18 @@ bool ReadArrayInfo::checkSpareDriveSize(Schema::Array& array)
     return true;
 }
 
-bool ReadArrayInfo::checkForPredictiveFailedDataDrive(Schema::Array& array)
+bool ReadArrayInfo::checkForPredictiveFailedDataDrive(Common::list<DevicePtr> const& dataDrives)
 {
-    for (DevicePtr const& drive : drivesOf(array, PD::ATTR_VALUE_DRIVE_TYPE_DATA, array.dataDriveList())) {
-        if (drive->hasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(dataDrives.begin(), dataDrives.end(), [](DevicePtr const& drive) {
+        return drive->hasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA);
+    });
 }
 
-bool ReadArrayInfo::arrayIsOnBootconnector(Schema::Array& array)
+bool ReadArrayInfo::arrayIsOnBootconnector(Common::list<DevicePtr> const& dataDrives)
 {
-    for (DevicePtr const& drive : drivesOf(array, PD::ATTR_VALUE_DRIVE_TYPE_DATA, array.dataDriveList())) {
-        if (drive->hasAttributeAndIsTrue(PD::ATTR_NAME_DRIVE_ON_BOOT_CONNECTOR)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(dataDrives.begin(), dataDrives.end(), [](DevicePtr const& drive) {
+        return drive->hasAttributeAndIsTrue(PD::ATTR_NAME_DRIVE_ON_BOOT_CONNECTOR);
+    });
 }
 
 } // namespace Operations

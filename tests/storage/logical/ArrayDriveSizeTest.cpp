@@ -227,10 +227,27 @@ TEST_F(ArrayDriveSize, SparesOfThisArrayMustHoldTheSmallestDataDrive)
     physicalDrive(8, Type::DRIVE_TYPE_DATA, {{PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA}});
     DevicePtr const spared = addArray(0, {0}, {}, {6, 7});
     put(spared, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "900");
-    EXPECT_TRUE(read().checkSpareDriveSize(asArray(spared)));
+    EXPECT_TRUE(read().checkSpareDriveSize(asArray(spared), read().drivesOf(asArray(spared)).spares));
     put(own, PD::ATTR_NAME_TOTAL_BLOCKS, "899");
-    EXPECT_FALSE(read().checkSpareDriveSize(asArray(spared)));
-    EXPECT_FALSE(read().checkForPredictiveFailedDataDrive(asArray(spared))) << "drive 8 is another array's";
+    EXPECT_FALSE(read().checkSpareDriveSize(asArray(spared), read().drivesOf(asArray(spared)).spares));
+    EXPECT_FALSE(read().checkForPredictiveFailedDataDrive(read().drivesOf(asArray(spared)).data))
+        << "drive 8 is another array's";
+}
+
+TEST_F(ArrayDriveSize, OneSearchSplitsTheArraysDataDrivesFromItsSpares)
+{
+    using Type = Schema::PhysicalDrive;
+    DevicePtr const data = physicalDrive(1, Type::DRIVE_TYPE_DATA, {});
+    physicalDrive(2, Type::DRIVE_TYPE_DATA, {});                          // another array's
+    DevicePtr const spare = physicalDrive(3, Type::DRIVE_TYPE_SPARE, {});
+    physicalDrive(4, Type::DRIVE_TYPE_DATA, {});                          // named as a spare, typed as data
+    DevicePtr const array = addArray(0, {1}, {}, {3, 4});
+    auto const drives = read().drivesOf(asArray(array));
+    auto const listed = [](Common::list<DevicePtr> const& list) {
+        return std::vector<DevicePtr>(list.begin(), list.end());
+    };
+    EXPECT_EQ(listed(drives.data), std::vector<DevicePtr>{data});
+    EXPECT_EQ(listed(drives.spares), std::vector<DevicePtr>{spare});
 }
 
 } // namespace
