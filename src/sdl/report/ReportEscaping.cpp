@@ -1,5 +1,6 @@
 #include "sdl/report/ReportEscaping.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,31 +20,8 @@ bool allowedInXML(std::uint32_t c)
 }
 
 // Appends `text` with every character that `entity` names replaced by its
-// reference; the runs between them go in whole. Answers false, with `out`
-// as it was, when the text holds a byte outside printable ASCII (such a text
-// needs cleaning first).
-template <class Entity>
-bool appendPlainWithEntities(std::string& out, std::string_view text, Entity entity)
-{
-    std::size_t const start = out.size();
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto const byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte >= 0x7F) {
-            out.resize(start);
-            return false;
-        }
-        if (char const* const reference = entity(text[i])) {
-            out.append(text.data() + run, i - run);
-            out += reference;
-            run = i + 1;
-        }
-    }
-    out.append(text.data() + run, text.size() - run);
-    return true;
-}
-
-// The same for a text already clean: every byte is taken as it is.
+// reference; the runs between them go in whole. Every byte is taken as it
+// is: the text is clean already.
 template <class Entity>
 void appendWithEntities(std::string& out, std::string_view text, Entity entity)
 {
@@ -56,6 +34,21 @@ void appendWithEntities(std::string& out, std::string_view text, Entity entity)
         }
     }
     out.append(text.data() + run, text.size() - run);
+}
+
+// The same for a text of printable ASCII alone, which needs no cleaning;
+// answers false, appending nothing, for any other text.
+template <class Entity>
+bool appendPlainWithEntities(std::string& out, std::string_view text, Entity entity)
+{
+    bool const plain = std::all_of(text.begin(), text.end(), [](char c) {
+        auto const byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    if (plain) {
+        appendWithEntities(out, text, entity);
+    }
+    return plain;
 }
 
 char const* htmlEntity(char c)
