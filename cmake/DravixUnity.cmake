@@ -9,6 +9,11 @@
 # a call there resolves to (also in a header included after it). So every
 # source that has one is compiled alone, found as the tree is configured.
 #
+# A using-directive inside a namespace named after the source's own file
+# (`namespace FooTest {` ... `}  // namespace FooTest` in FooTest.cpp) reaches
+# nothing outside that file, so such a source may share a unit; wrapping a
+# source's code that way also keeps its file-local names its own.
+#
 # A source whose file-local names (anonymous namespaces, static functions,
 # namespace aliases, using-declarations) clash with another source's is
 # compiled on its own: it belongs in DRAVIX_UNITY_ALONE below. A clash shows
@@ -182,6 +187,27 @@ set(DRAVIX_UNITY_ALONE
     tests/sysmod/SysfsWalkTest.cpp
 )
 
+# Sets `result` ON when `path` has a using-directive or using-declaration at
+# namespace scope outside the namespace named after its own file.
+function(_dravix_unscoped_using path result)
+  cmake_path(GET path STEM stem)
+  file(STRINGS "${path}" lines
+       REGEX "^(using (namespace [A-Za-z_:]+|[A-Za-z_:]+);|namespace ${stem} \\{|\\} *// namespace ${stem}$)")
+  set(inside OFF)
+  set(found OFF)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^namespace ")
+      set(inside ON)
+    elseif(line MATCHES "^}")
+      set(inside OFF)
+    elseif(line MATCHES "^using " AND NOT inside)
+      set(found ON)
+      break()
+    endif()
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
 function(dravix_apply_unity_exclusions)
   if(NOT DRAVIX_UNITY)
     return()
@@ -205,10 +231,7 @@ function(dravix_apply_unity_exclusions)
       if(path IN_LIST alone)
         set(own ON)
       elseif(path MATCHES "\\.cpp$" AND EXISTS "${path}")
-        file(STRINGS "${path}" using REGEX "^using (namespace [A-Za-z_:]+|[A-Za-z_:]+);" LIMIT_COUNT 1)
-        if(using)
-          set(own ON)
-        endif()
+        _dravix_unscoped_using("${path}" own)
       endif()
       if(own)
         set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
