@@ -92,10 +92,6 @@ set(DRAVIX_UNITY_ALONE
     src/sysmod/TunnelledPayloads.cpp
     src/sysmod/VitalProductData.cpp
     tests/command/firmware/FirmwareDownloadTest.cpp
-    tests/core/DeviceTreeTest.cpp
-    tests/core/EventTest.cpp
-    tests/core/ModRootTest.cpp
-    tests/core/ReenumeratingPerformTest.cpp
     tests/diagnostics/ConfigurationDataTest.cpp
     tests/diagnostics/ControllerDumpTest.cpp
     tests/diagnostics/DriveReaderDumpTest.cpp
@@ -182,9 +178,6 @@ set(DRAVIX_UNITY_ALONE
     tests/storage/operations/LogicalDriveDeletionTest.cpp
     tests/storage/operations/LogicalDriveStampingTest.cpp
     tests/storage/operations/PassThroughOperationsTest.cpp
-    tests/sysmod/FirmwareVariablesTest.cpp
-    tests/sysmod/StorageVolumeDiscoveryTest.cpp
-    tests/sysmod/SysfsWalkTest.cpp
 )
 
 # Sets `result` ON when `path` has a using-directive or using-declaration at

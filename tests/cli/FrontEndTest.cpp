@@ -20,6 +20,8 @@
 #include "cli/OutputFile.h"
 #include "common/Compression.h"
 
+namespace FrontEndTest {
+
 namespace {
 
 using namespace FrontEndTest;
@@ -521,3 +523,5 @@ TEST(FrontEnd, ValidationCodes)
 }
 
 } // namespace
+
+}  // namespace FrontEndTest

@@ -4,6 +4,8 @@
 
 #include "common/CleanText.h"
 
+namespace CleanTextTest {
+
 namespace {
 
 using namespace std::string_literals;
@@ -36,3 +38,5 @@ TEST(CleanText, ControlsAndInvalidPiecesAreReplaced)
 }
 
 } // namespace
+
+}  // namespace CleanTextTest

@@ -5,6 +5,8 @@
 
 #include "common/CompoundList.h"
 
+namespace CompoundListTest {
+
 using Common::CompoundList;
 
 namespace
@@ -100,3 +102,5 @@ TEST(CompoundList, AddContainsMergeRemoveAndEquality)
     EXPECT_EQ(unique.size(), 0u);
     EXPECT_FALSE(unique.contains("x"));
 }
+
+}  // namespace CompoundListTest

@@ -17,6 +17,8 @@
 #include "common/InputStreamFromBuffer.h"
 #include "common/OutputStreamToBuffer.h"
 
+namespace CompressionTest {
+
 namespace Zip = Common::Compression;
 using Zip::_ZipDataStream;
 using Zip::_ZipInMemoryFile;
@@ -398,3 +400,5 @@ TEST(ZlibStream, InflateRefusesDamagedAndOversizedData)
     EXPECT_FALSE(Zip::inflate(Common::shared_ptr<Common::InputStream>(), Common::shared_ptr<Common::OutputStream>()));
     EXPECT_FALSE(Zip::deflate(Common::shared_ptr<Common::InputStream>(), Common::shared_ptr<Common::OutputStream>()));
 }
+
+}  // namespace CompressionTest

@@ -7,6 +7,8 @@
 #include "common/Conversion.h"
 #include "common/lcngordr.h"
 
+namespace ConversionTest {
+
 using std::string;
 
 TEST(ConversionDecimal, ToNumberWrapsToTheWidthOfItsType)
@@ -228,3 +230,5 @@ TEST(ByteOrder, ReversalAndBigEndianArrays)
     ConvertBigEndianByteArrayToValue<unsigned int>(wire + 4, 0, value);
     EXPECT_EQ(value, 0x55667788u);
 }
+
+}  // namespace ConversionTest

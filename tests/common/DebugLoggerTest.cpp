@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace DebugLoggerTest {
+
 using Common::DebugLogger;
 
 namespace {
@@ -260,3 +262,5 @@ TEST_F(DebugLoggerTest, LinesFromManyThreadsStayWhole)
     }
     EXPECT_TRUE(pieces.empty());
 }
+
+}  // namespace DebugLoggerTest

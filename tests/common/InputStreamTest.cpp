@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace InputStreamTest {
+
 using Common::InputStream;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(InputStreamFromConsole, ReadsRedirectedStandardInput)
     EXPECT_TRUE(in.isEndOfStream());
     std::freopen("/dev/null", "rb", stdin);
 }
+
+}  // namespace InputStreamTest

@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace NamedMutexTest {
+
 using Common::Synchronization::Mutex;
 using namespace std::chrono_literals;
 
@@ -207,3 +209,5 @@ TEST(IpcKey, NameIsJoinedToTheLockFileDirectory)
     EXPECT_EQ(ipcNameToUnixKey(std::string(300, 'x').c_str()), -1);
     EXPECT_EQ(ipcNameToUnixKeyFullPath(dir.file("missing").c_str()), -1);
 }
+
+}  // namespace NamedMutexTest

@@ -5,6 +5,8 @@
 #include "common/Strings.h"
 #include "common/istring.h"
 
+namespace StringsTest {
+
 using Common::istring;
 using std::string;
 
@@ -123,3 +125,5 @@ TEST(CaseInsensitiveString, OutOfRangePositionsClampInsteadOfThrowing)
     text.replace(0, 4, string("Bay"));
     EXPECT_EQ(string(text), "Bay 3!");
 }
+
+}  // namespace StringsTest

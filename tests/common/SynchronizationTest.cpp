@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace SynchronizationTest {
+
 using namespace Common::Synchronization;
 using namespace std::chrono_literals;
 
@@ -312,3 +314,5 @@ TEST(ScopedMutexLock, NestedGuardsFreeTheRecursiveMutexAtTheOutermostEnd)
     }
     EXPECT_TRUE(other->locked(5s));
 }
+
+}  // namespace SynchronizationTest

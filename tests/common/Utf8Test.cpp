@@ -4,6 +4,8 @@
 
 #include "common/Utf8.h"
 
+namespace Utf8Test {
+
 namespace {
 
 using namespace std::string_literals;
@@ -44,3 +46,5 @@ TEST(DecodeUTF8, CharactersAndInvalidPieces)
 }
 
 } // namespace
+
+}  // namespace Utf8Test

@@ -8,6 +8,8 @@
 #include "common/OutputStreamToBuffer.h"
 #include "common/ZipInMemoryFile.h"
 
+namespace ZipInMemoryFileTest {
+
 using Common::Compression::_ZipInMemoryFile;
 
 namespace
@@ -177,3 +179,5 @@ TEST(ZipInMemoryFile, NullHandlesUnwrittenImagesAndLimits)
     Common::Compression::operator<<(out, image);
     EXPECT_EQ(out.buffer(), "xyz");
 }
+
+}  // namespace ZipInMemoryFileTest

@@ -7,6 +7,8 @@
 #include "core/DeviceAssociation.h"
 #include "core/DeviceAssociationOperation.h"
 
+namespace AssociationTest {
+
 namespace {
 
 using namespace Scripted;
@@ -150,3 +152,5 @@ TEST_F(Associations, ReenumerationDropsAndRebuildsLinks)
 }
 
 } // namespace
+
+}  // namespace AssociationTest

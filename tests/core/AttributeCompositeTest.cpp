@@ -4,6 +4,8 @@
 
 #include "core/AttributeComposite.h"
 
+namespace AttributeCompositeTest {
+
 namespace {
 
 using Core::AttributeComposite;
@@ -55,3 +57,5 @@ TEST(AttributeComposite, CopySharesChildrenButNotTheList)
 }
 
 } // namespace
+
+}  // namespace AttributeCompositeTest

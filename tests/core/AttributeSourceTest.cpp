@@ -9,6 +9,8 @@
 #include "core/AttributePublisher.h"
 #include "core/AttributeSource.h"
 
+namespace AttributeSourceTest {
+
 namespace {
 
 using Core::Attribute;
@@ -191,3 +193,5 @@ TEST(AttributeSource, MergeAndCopyKeepStoresIndependent)
 }
 
 } // namespace
+
+}  // namespace AttributeSourceTest

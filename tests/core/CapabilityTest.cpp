@@ -8,6 +8,8 @@
 #include "core/CapabilityFinder.h"
 #include "core/MIRTModVocabulary.h"
 
+namespace CapabilityTest {
+
 namespace {
 
 using namespace Interface::MIRTMod::Capability;
@@ -213,3 +215,5 @@ TEST(CapabilityFinder, RecursiveSearchReportsPaths)
 }
 
 } // namespace
+
+}  // namespace CapabilityTest

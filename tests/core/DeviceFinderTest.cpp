@@ -9,6 +9,8 @@
 #include "core/DeviceFinder.h"
 #include "core/SortPredicate.h"
 
+namespace DeviceFinderTest {
+
 namespace {
 
 using namespace Scripted;
@@ -194,3 +196,5 @@ TEST(SortPredicate, OrdersByANumericAttribute)
 }
 
 } // namespace
+
+}  // namespace DeviceFinderTest

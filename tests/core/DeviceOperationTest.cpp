@@ -9,6 +9,8 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/NullFilter.h"
 
+namespace DeviceOperationTest {
+
 namespace {
 
 using Core::AttributeValue;
@@ -171,3 +173,5 @@ TEST(DeviceOperationDefaults, ArgumentsFollowTheCapabilityTree)
 }
 
 } // namespace
+
+}  // namespace DeviceOperationTest

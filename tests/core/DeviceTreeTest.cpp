@@ -9,6 +9,8 @@
 #include "FakeDevices.h"
 #include "core/DeviceAssociation.h"
 
+namespace DeviceTreeTest {
+
 namespace {
 
 using namespace CoreTest;
@@ -347,3 +349,5 @@ TEST_F(DeviceTree, AssociationsAreReplacedByName)
 }
 
 } // namespace
+
+}  // namespace DeviceTreeTest

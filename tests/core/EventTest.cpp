@@ -15,6 +15,8 @@
 #include "core/EventSourceMIRTModTreeDelta.h"
 #include "core/EventSourceRegistry.h"
 
+namespace EventTest {
+
 namespace {
 
 using namespace Scripted;
@@ -462,3 +464,5 @@ TEST(DeviceEventPublisher, AttachesOnceAndNotifiesInOrder)
 }
 
 } // namespace
+
+}  // namespace EventTest

@@ -7,6 +7,8 @@
 #include "core/DeviceFactory.h"
 #include "core/MIRTMod.h"
 
+namespace ModRootTest {
+
 namespace {
 
 using namespace CoreTest;
@@ -132,3 +134,5 @@ TEST(MIRTMod, TheFirstInitializationHolds)
 }
 
 } // namespace
+
+}  // namespace ModRootTest

@@ -7,6 +7,8 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/OperationReturn.h"
 
+namespace OperationReturnTest {
+
 namespace {
 
 using namespace Interface::MIRTMod::OperationReturn;
@@ -72,3 +74,5 @@ TEST(OperationReturn, CopiesAreIndependent)
 }
 
 } // namespace
+
+}  // namespace OperationReturnTest

@@ -13,6 +13,8 @@
 #include "core/DeviceEventPublisher.h"
 #include "core/FilterReturn.h"
 
+namespace ReenumerateTest {
+
 namespace {
 
 using namespace Scripted;
@@ -455,3 +457,5 @@ TEST(OperationArguments, EachThreadPerformsWithItsOwnArguments)
 }
 
 } // namespace
+
+}  // namespace ReenumerateTest

@@ -18,6 +18,8 @@
 #include "ScriptedDevices.h"
 #include "core/ReenumerationHold.h"
 
+namespace ReenumeratingPerformTest {
+
 namespace {
 
 using namespace Scripted;
@@ -210,3 +212,5 @@ TEST_F(ReenumeratingPerform, ARootWalkRacingThePerformEnds)
 }
 
 } // namespace
+
+}  // namespace ReenumeratingPerformTest

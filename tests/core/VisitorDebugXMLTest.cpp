@@ -11,6 +11,8 @@
 #include "core/DeviceAssociation.h"
 #include "core/VisitorDebugXML.h"
 
+namespace VisitorDebugXMLTest {
+
 namespace {
 
 using namespace Scripted;
@@ -131,3 +133,5 @@ TEST(VisitorDebugXML, SmallTreeIsWellFormedXML)
 }
 
 } // namespace
+
+}  // namespace VisitorDebugXMLTest

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <random>
 
+namespace Base64ConverterTest {
+
 namespace
 {
 using namespace std::string_literals;
@@ -130,3 +132,5 @@ TEST(Base64Converter, ReportsWhyNothingWasSaved)
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 } // namespace
+
+}  // namespace Base64ConverterTest

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace EsxcliCommandTest {
+
 namespace
 {
 using Esx::EsxcliResult;
@@ -130,3 +132,5 @@ TEST_F(RunEsxcli, RefusesAnOutputFileThatIsNotItsOwn)
     refused();
 }
 } // namespace
+
+}  // namespace EsxcliCommandTest

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <set>
 
+namespace ReportRequestTest {
+
 using Esx::classifyArguments;
 
 namespace
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(Esx, Classification, testing::ValuesIn(classificationCa
                              return name;
                          });
 } // namespace
+
+}  // namespace ReportRequestTest

@@ -11,6 +11,8 @@
 #include "sysmod/ATACommandHandler.h"
 #include "sysmod/CommandEntryPoints.h"
 
+namespace ATACommandTest {
+
 using Core::SysMod::ATACommandHandler;
 using CommandTest::Hex;
 using namespace Interface::SysMod::Command;
@@ -268,3 +270,5 @@ TEST_F(ATACommandTest, OtherDevices)
 }
 
 }  // namespace
+
+}  // namespace ATACommandTest

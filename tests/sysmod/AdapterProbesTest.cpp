@@ -16,6 +16,8 @@
 #include "sysmod/StorageAdapterDiscovery.h"
 #include "DiscoveryTestSupport.h"
 
+namespace AdapterProbesTest {
+
 using namespace Interface::SysMod::Discovery;
 using namespace Core::SysMod;
 
@@ -192,3 +194,5 @@ TEST_F(AdapterProbesTest, CandidateSerialNumberIsBoundedAndOptional)
 }
 
 }  // namespace
+
+}  // namespace AdapterProbesTest

@@ -10,6 +10,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/CommandEntryPoints.h"
 
+namespace BMICCommandTest {
+
 using namespace Interface::SysMod::Command;
 
 namespace {
@@ -152,3 +154,5 @@ TEST_F(BMICCommandTest, TraceLines)
 }
 
 }  // namespace
+
+}  // namespace BMICCommandTest

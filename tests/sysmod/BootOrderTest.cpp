@@ -16,6 +16,8 @@
 #include "sysmod/BootUtils.h"
 #include "sysmod/SystemMemory.h"
 
+namespace BootOrderTest {
+
 using Core::SysMod::BootOrder;
 using Core::SysMod::BootUtils;
 using Core::SysMod::IPLTable;
@@ -314,3 +316,5 @@ TEST_F(BootOrderTest, MemoryReadSeeksInTheBIOSAreaAndMapsElsewhere)
 }
 
 }  // namespace
+
+}  // namespace BootOrderTest

@@ -12,6 +12,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/CSMICommandHandler.h"
 
+namespace CISSPassthruTest {
+
 using Core::SysMod::CSMICommandHandler;
 using Core::SysMod::OpenDeviceNode;
 using namespace Interface::SysMod::Command;
@@ -209,3 +211,5 @@ TEST_F(CISSPassthruTest, MessageForm)
 }
 
 }  // namespace
+
+}  // namespace CISSPassthruTest

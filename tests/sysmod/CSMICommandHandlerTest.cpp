@@ -10,6 +10,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/CSMICommandHandler.h"
 
+namespace CSMICommandHandlerTest {
+
 using Core::SysMod::CSMIAddress;
 using Core::SysMod::CSMICommandHandler;
 using Core::SysMod::OpenDeviceNode;
@@ -244,3 +246,5 @@ TEST_F(CSMICommandHandlerTest, PauseAndResume)
 }
 
 }  // namespace
+
+}  // namespace CSMICommandHandlerTest

@@ -10,6 +10,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/CommandEntryPoints.h"
 
+namespace CommandEntryPointsTest {
+
 using CommandTest::Hex;
 using namespace Interface::SysMod::Command;
 
@@ -84,3 +86,5 @@ TEST(CommandEntryPoints, ControllerReset)
 }
 
 }  // namespace
+
+}  // namespace CommandEntryPointsTest

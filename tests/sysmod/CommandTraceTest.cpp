@@ -9,6 +9,8 @@
 #include "sysmod/CommandTrace.h"
 #include "sysmod/OpenDeviceNode.h"
 
+namespace CommandTraceTest {
+
 using namespace Interface::SysMod::Command;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(TransferType, Names)
 }
 
 }  // namespace
+
+}  // namespace CommandTraceTest

@@ -6,6 +6,8 @@
 
 #include "sysmod/DeviceInfo.h"
 
+namespace DeviceInfoTest {
+
 using namespace Core::SysMod;
 
 namespace {
@@ -252,3 +254,5 @@ TEST(DeviceAddress, DeviceIndex)
 }
 
 }  // namespace
+
+}  // namespace DeviceInfoTest

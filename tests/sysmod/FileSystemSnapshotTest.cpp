@@ -12,6 +12,8 @@
 #include "sysmod/FMItem.h"
 #include "sysmod/FileSystemSnapshot.h"
 
+namespace FileSystemSnapshotTest {
+
 using Core::SysMod::FileSystemSnapshot;
 using Core::SysMod::FileSystemWalk;
 using Sim::CountingPlatform;
@@ -191,3 +193,5 @@ TEST_F(FileSystemSnapshotTest, AWalkKeepsWhatItReadUntilItEndsOrForgets)
 }
 
 }  // namespace
+
+}  // namespace FileSystemSnapshotTest

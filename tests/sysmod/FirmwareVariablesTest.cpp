@@ -10,6 +10,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/FirmwareVariables.h"
 
+namespace FirmwareVariablesTest {
+
 using Interface::SysMod::efi_var;
 using Interface::SysMod::System;
 
@@ -196,3 +198,5 @@ TEST_F(FirmwareVariablesTest, WriteLegacyEVWritesFortyBytesZeroFilled)
 }
 
 }  // namespace
+
+}  // namespace FirmwareVariablesTest

@@ -14,6 +14,8 @@
 #include "sysmod/LogicalDeviceDiscovery.h"
 #include "DiscoveryTestSupport.h"
 
+namespace LogicalDeviceDiscoveryTest {
+
 using namespace Interface::SysMod::Discovery;
 using namespace Core::SysMod;
 using DiscoveryTest::ExpectFields;
@@ -150,3 +152,5 @@ TEST(MaskedLogicalDevice, AddedOnceByNumber)
 }
 
 }  // namespace
+
+}  // namespace LogicalDeviceDiscoveryTest

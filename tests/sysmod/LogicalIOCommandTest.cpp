@@ -12,6 +12,8 @@
 #include "sysmod/CommandEntryPoints.h"
 #include "sysmod/LogicalIOCommandHandler.h"
 
+namespace LogicalIOCommandTest {
+
 using CommandTest::Hex;
 using CommandTest::Target;
 using namespace Interface::SysMod::Command;
@@ -131,3 +133,5 @@ TEST_F(LogicalIOCommandTest, NoRoadForOtherProtocolTypes)
 }
 
 }  // namespace
+
+}  // namespace LogicalIOCommandTest

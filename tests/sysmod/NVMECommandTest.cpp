@@ -11,6 +11,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "sysmod/CommandEntryPoints.h"
 
+namespace NVMECommandTest {
+
 using namespace Interface::SysMod::Command;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(NVMECommandTest, FailureIsLoggedWithTheDevice)
 }
 
 }  // namespace
+
+}  // namespace NVMECommandTest

@@ -11,6 +11,8 @@
 #include "sysmod/SendIOCTL.h"
 #include "sysmod/OpenDeviceNode.h"
 
+namespace OpenDeviceNodeTest {
+
 using Core::SysMod::DeviceInfoArray;
 using Core::SysMod::OpenDeviceNode;
 
@@ -187,3 +189,5 @@ TEST_F(OpenDeviceNodeTest, ARunReopensAGoneDeviceAndKeepsItsLimit)
 }
 
 }  // namespace
+
+}  // namespace OpenDeviceNodeTest

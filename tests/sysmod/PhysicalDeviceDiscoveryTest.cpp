@@ -13,6 +13,8 @@
 #include "sysmod/PhysicalDeviceDiscovery.h"
 #include "DiscoveryTestSupport.h"
 
+namespace PhysicalDeviceDiscoveryTest {
+
 using namespace Interface::SysMod::Discovery;
 using namespace Core::SysMod;
 using DiscoveryTest::ExpectFields;
@@ -272,3 +274,5 @@ TEST(CsmiWalkKey, LittleEndianReadingOfTheAddress)
 }
 
 }  // namespace
+
+}  // namespace PhysicalDeviceDiscoveryTest

@@ -18,6 +18,8 @@
 #include "sysmod/StorageExtents.h"
 #include "sysmod/StorageVolumeDiscovery.h"
 
+namespace RealDiscoverySmokeTest {
+
 using namespace Core::SysMod;
 using namespace Interface::SysMod::Discovery;
 
@@ -130,3 +132,5 @@ TEST(RealDiscoverySmoke, AdaptersVolumesAndExtentsOfThisMachine)
 }
 
 }  // namespace
+
+}  // namespace RealDiscoverySmokeTest

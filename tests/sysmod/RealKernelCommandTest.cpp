@@ -16,6 +16,8 @@
 #include "sysmod/CommandEntryPoints.h"
 #include "sysmod/Platform.h"
 
+namespace RealKernelCommandTest {
+
 using namespace Interface::SysMod::Command;
 
 namespace {
@@ -111,3 +113,5 @@ TEST(RealKernelCommand, NodeThatIsNoDeviceFailsCleanly)
 }
 
 }  // namespace
+
+}  // namespace RealKernelCommandTest

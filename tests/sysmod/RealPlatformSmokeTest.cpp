@@ -24,6 +24,8 @@
 #include "sysmod/FMItem.h"
 #include "sysmod/Platform.h"
 
+namespace RealPlatformSmokeTest {
+
 using Core::SysMod::Platform;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(RealPlatformSmoke, WalkerReadsThisMachinesSysfs)
 }
 
 }  // namespace
+
+}  // namespace RealPlatformSmokeTest

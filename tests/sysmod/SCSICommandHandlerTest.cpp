@@ -16,6 +16,8 @@
 #include "sysmod/CommandEntryPoints.h"
 #include "sysmod/SCSICommandHandler.h"
 
+namespace SCSICommandHandlerTest {
+
 using CommandTest::Hex;
 using CommandTest::Target;
 using namespace Interface::SysMod::Command;
@@ -490,3 +492,5 @@ TEST_F(SCSICommandHandlerTest, RegisterNewDisk)
 }
 
 }  // namespace
+
+}  // namespace SCSICommandHandlerTest

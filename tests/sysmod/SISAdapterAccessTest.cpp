@@ -15,6 +15,8 @@
 #include "sim/SystemTree.h"
 #include "sysmod/SISAdapterAccess.h"
 
+namespace SISAdapterAccessTest {
+
 using CommandTest::Hex;
 using namespace Core::SysMod;
 using namespace Interface::SysMod::Command;
@@ -284,3 +286,5 @@ TEST_F(SISAdapterInfoTest, FailuresLeaveTheFieldsAlone)
 }
 
 }  // namespace
+
+}  // namespace SISAdapterAccessTest

@@ -8,6 +8,8 @@
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/SendIOCTL.h"
 
+namespace SendIOCTLTest {
+
 using Core::SysMod::OpenDeviceNode;
 using Core::SysMod::SendIOCTL;
 
@@ -132,3 +134,5 @@ TEST_F(SendIOCTLTest, NvmeStatusDecidesSuccess)
 }
 
 }  // namespace
+
+}  // namespace SendIOCTLTest

@@ -23,6 +23,8 @@
 #include "sysmod/Platform.h"
 #include "sysmod/SendIOCTL.h"
 
+namespace SimulatedPlatformTest {
+
 using Core::SysMod::Platform;
 
 namespace {
@@ -364,3 +366,5 @@ TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)
 }
 
 }  // namespace
+
+}  // namespace SimulatedPlatformTest

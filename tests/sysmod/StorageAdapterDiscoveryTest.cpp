@@ -22,6 +22,8 @@
 #include "sysmod/StorageAdapterDiscovery.h"
 #include "DiscoveryTestSupport.h"
 
+namespace StorageAdapterDiscoveryTest {
+
 using namespace Interface::SysMod::Discovery;
 using namespace Core::SysMod;
 using DiscoveryTest::ExpectFields;
@@ -626,3 +628,5 @@ TEST_F(StorageAdapterDiscoveryTest, TheBasePredicateDrivesNothingAsAController)
 }
 
 }  // namespace
+
+}  // namespace StorageAdapterDiscoveryTest

@@ -15,6 +15,8 @@
 #include "sysmod/StorageVolumeDiscovery.h"
 #include "DiscoveryTestSupport.h"
 
+namespace StorageVolumeDiscoveryTest {
+
 using namespace Interface::SysMod::Discovery;
 using namespace Core::SysMod;
 using DiscoveryTest::ExpectFields;
@@ -449,3 +451,5 @@ TEST_F(StorageVolumeDiscoveryTest, VolumeInformation)
 }
 
 }  // namespace
+
+}  // namespace StorageVolumeDiscoveryTest

@@ -10,6 +10,8 @@
 #include "sim/SystemTree.h"
 #include "sysmod/FMItem.h"
 
+namespace SysfsWalkTest {
+
 namespace {
 
 struct Adapter {
@@ -155,3 +157,5 @@ TEST(SysfsWalk, ProcDevicesAndMountTables)
 }
 
 }  // namespace
+
+}  // namespace SysfsWalkTest
