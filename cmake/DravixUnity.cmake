@@ -91,39 +91,6 @@ set(DRAVIX_UNITY_ALONE
     src/sysmod/SendCommandEx.cpp
     src/sysmod/TunnelledPayloads.cpp
     src/sysmod/VitalProductData.cpp
-    tests/command/firmware/FirmwareDownloadTest.cpp
-    tests/diagnostics/ConfigurationDataTest.cpp
-    tests/diagnostics/ControllerDumpTest.cpp
-    tests/diagnostics/DriveReaderDumpTest.cpp
-    tests/diagnostics/DriveUsageLogsTest.cpp
-    tests/diagnostics/EnclosureVisitTest.cpp
-    tests/diagnostics/FeaturePageDumpTest.cpp
-    tests/diagnostics/ManufacturingDataTest.cpp
-    tests/diagnostics/SSDCacheStatsTest.cpp
-    tests/flash/BackplaneNvramTest.cpp
-    tests/flash/ControllerFirmwareFlashTest.cpp
-    tests/flash/ControllerImageFlashTest.cpp
-    tests/flash/DeferredUpdateTest.cpp
-    tests/flash/NvmeDriveFlashTest.cpp
-    tests/flash/OnlineFirmwareActivationTest.cpp
-    tests/flash/ResetSEPTest.cpp
-    tests/flash/SEPFirmwareFlashTest.cpp
-    tests/flash/SESFirmwareFlashTest.cpp
-    tests/sdl/generator/GenerateReportTest.cpp
-    tests/sdl/generator/ProcessDeviceTest.cpp
-    tests/sdl/generator/ReportGeneratorTest.cpp
-    tests/sdl/generator/StatusMessagesTest.cpp
-    tests/sdl/job/ReportJobTest.cpp
-    tests/sdl/job/SerialOutputLogsTest.cpp
-    tests/sdl/logs/DeviceErrorReportTest.cpp
-    tests/sdl/presenter/ByteSizeTextTest.cpp
-    tests/sdl/presenter/PersonalityTest.cpp
-    tests/sdl/presenter/PresenterControllerStatusTest.cpp
-    tests/sdl/presenter/PresenterLogicalDriveStatusTest.cpp
-    tests/sdl/presenter/PresenterMarketingNameTest.cpp
-    tests/sdl/presenter/PresenterPhysicalDriveStatusTest.cpp
-    tests/sdl/report/ReportTextWriterTest.cpp
-    tests/sdl/report/SSDWearGaugeWriterTest.cpp
     tests/sim/DiscoveryTargets.cpp
     tests/sim/NvmeDevice.cpp
     tests/sim/SasDrive.cpp

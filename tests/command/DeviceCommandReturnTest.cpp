@@ -19,6 +19,8 @@
 #include "sim/ScsiTarget.h"
 #include "sim/SimulatedPlatform.h"
 
+namespace DeviceCommandReturnTest {
+
 using namespace Interface::MIRTMod::OperationReturn;
 using namespace Interface::SysMod::Command;
 
@@ -366,3 +368,5 @@ TEST_F(CommandBindingTest, DetachedDeviceSendsNothingAndReportsACommunicationErr
 }
 
 }  // namespace
+
+}  // namespace DeviceCommandReturnTest

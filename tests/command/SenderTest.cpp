@@ -14,6 +14,8 @@
 #include "sim/LogCapture.h"
 #include "sim/BmicController.h"
 
+namespace SenderTest {
+
 using namespace Interface::SysMod::Command;
 
 namespace {
@@ -233,3 +235,5 @@ TEST_F(DeviceSenderTest, NvmeReadsAreKeptAndBlockIoReachesItsNodeEveryTime)
 }
 
 }  // namespace
+
+}  // namespace SenderTest

@@ -17,6 +17,8 @@
 #include "storage/devices/SEP.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 
+namespace BackplaneNvramTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -349,3 +351,5 @@ TEST(BackplaneNvram, Filter)
 }
 
 } // namespace
+
+}  // namespace BackplaneNvramTest

@@ -7,6 +7,8 @@
 #include "DumpTestSupport.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
+namespace BlacklistTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -177,3 +179,5 @@ TEST(DumpBlacklist, TheStructureDumpLeavesWithheldMembersOut)
 }
 
 } // namespace
+
+}  // namespace BlacklistTest

@@ -12,6 +12,8 @@
 #include "DriveDumpBench.h"
 #include "storage/devices/DriveCage.h"
 
+namespace BusParametersDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -368,3 +370,5 @@ TEST(BusParametersLimits, NoExtendedMapsUpTo128UnitsAndAWholeMapOf65535)
 }
 
 }  // namespace
+
+}  // namespace BusParametersDumpTest

@@ -10,6 +10,8 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
+namespace CommandErrorTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -118,3 +120,5 @@ TEST(CommandError, RecordsFollowTheirCallsWithTheirVariations)
 }
 
 } // namespace
+
+}  // namespace CommandErrorTest

@@ -20,6 +20,8 @@
 #include "sim/ImageDisk.h"
 #include "sim/BmicController.h"
 
+namespace ConfigurationDataTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -461,3 +463,5 @@ TEST(ConfigurationData, Filter)
 }
 
 } // namespace
+
+}  // namespace ConfigurationDataTest

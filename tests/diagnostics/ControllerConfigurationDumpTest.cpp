@@ -17,6 +17,8 @@
 #include "sim/LogCapture.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace ControllerConfigurationDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -711,3 +713,5 @@ TEST_F(ConfigurationDump, BackupPowerStatusNeedsItsSupport)
 }
 
 }  // namespace
+
+}  // namespace ControllerConfigurationDumpTest

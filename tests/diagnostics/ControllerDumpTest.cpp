@@ -29,6 +29,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sim/BmicController.h"
 
+namespace ControllerDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -749,3 +751,5 @@ TEST_F(ControllerDump, EachNvramLayoutRecordsItsOwnFailure)
 }
 
 } // namespace
+
+}  // namespace ControllerDumpTest

@@ -15,6 +15,8 @@
 #include "SimulatedControllerBench.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
+namespace ControllerInterfaceStateDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -437,3 +439,5 @@ TEST_F(InterfaceStateDumps, ADeviceWithoutCommandInterfaceGetsNothingSentAndNoth
 }
 
 }  // namespace
+
+}  // namespace ControllerInterfaceStateDumpTest

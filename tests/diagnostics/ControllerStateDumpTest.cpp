@@ -18,6 +18,8 @@
 #include "sim/Bytes.h"
 #include "sim/DriveIdentifyAnswers.h"
 
+namespace ControllerStateDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -767,3 +769,5 @@ TEST_F(StateDumps, TheControllerDumpWritesTheStateSectionsInItsOrderForItsDrives
 }
 
 }  // namespace
+
+}  // namespace ControllerStateDumpTest

@@ -24,6 +24,8 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
 
+namespace DiagnosticModuleTest {
+
 // The process-wide registration tables only grow: the first test checks the
 // state before anything is attached, so it must run before the second in a
 // process (ctest runs each test in a process of its own).
@@ -258,3 +260,5 @@ TEST(DiagnosticModule, AControllerListsTheManufacturingAndDebugLogReadsWhereThei
 }
 
 } // namespace
+
+}  // namespace DiagnosticModuleTest

@@ -10,6 +10,8 @@
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/LogicalTree.h"
 
+namespace DiagnosticReadTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -100,3 +102,5 @@ TEST(DiagnosticRead, TheRootIsPublishedBeforeTheDumpFillsIt)
 }
 
 } // namespace
+
+}  // namespace DiagnosticReadTest

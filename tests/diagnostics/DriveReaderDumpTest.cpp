@@ -14,6 +14,8 @@
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace DriveReaderDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -361,3 +363,5 @@ TEST_F(DriveReaders, ExtendedDataBehindItsGates)
 }
 
 }  // namespace
+
+}  // namespace DriveReaderDumpTest

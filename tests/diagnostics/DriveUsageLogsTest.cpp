@@ -20,6 +20,8 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace DriveUsageLogsTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -361,3 +363,5 @@ TEST(DriveUsageLogs, FilterAllowsEveryDrive)
 }
 
 } // namespace
+
+}  // namespace DriveUsageLogsTest

@@ -11,6 +11,8 @@
 #include "command/structures/TypeProxy.h"
 #include "diagnostics/DumpAnnotation.h"
 
+namespace DumpAnnotationTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -115,3 +117,5 @@ TEST(DumpAnnotationForms, StructuresPseudoMembersAndNumberTexts)
 }
 
 } // namespace
+
+}  // namespace DumpAnnotationTest

@@ -12,6 +12,8 @@
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace DumpAssociationsTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -94,3 +96,5 @@ TEST(DumpAssociations, SelectorsNameTheirDeviceByTypedCriteria)
 }
 
 } // namespace
+
+}  // namespace DumpAssociationsTest

@@ -33,6 +33,8 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "sim/BmicController.h"
 
+namespace EnclosureVisitTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -480,3 +482,5 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
 }
 
 }  // namespace
+
+}  // namespace EnclosureVisitTest

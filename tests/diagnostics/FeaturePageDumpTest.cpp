@@ -22,6 +22,8 @@
 #include "sim/SimulatedArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
+namespace FeaturePageDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -1320,3 +1322,5 @@ TEST_F(FeaturePageDump, TheControllerDumpPutsThePagesRightAfterIdentifyControlle
 }
 
 }  // namespace
+
+}  // namespace FeaturePageDumpTest

@@ -13,6 +13,8 @@
 #include "sim/Bytes.h"
 #include "storage/devices/LogicalDrive.h"
 
+namespace LinkErrorsTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -171,3 +173,5 @@ TEST_F(LinkErrors, Filter)
 }
 
 } // namespace
+
+}  // namespace LinkErrorsTest

@@ -25,6 +25,8 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace LogicalDriveDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -560,3 +562,5 @@ TEST_F(LogicalDriveDump, TheLargestControllerEnds)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveDumpTest

@@ -24,6 +24,8 @@
 #include "storage/vocabulary/ControllerCacheVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace MaintenanceWritesTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -326,3 +328,5 @@ TEST_F(MaintenanceWrites, FailingADriveSendsItsNumber)
 }
 
 } // namespace
+
+}  // namespace MaintenanceWritesTest

@@ -16,6 +16,8 @@
 #include "diagnostics/ReadArrayControllerManufacturingData.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
+namespace ManufacturingDataTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -323,3 +325,5 @@ TEST_F(ManufacturingSection, TheWholeDumpPerformsTheReadInsideItsOwnPerformAndEn
 }
 
 } // namespace
+
+}  // namespace ManufacturingDataTest

@@ -20,6 +20,8 @@
 #include "storage/vocabulary/ControllerCacheVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace OperationListingTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -184,3 +186,5 @@ TEST_F(OperationListing, RefusedWithTheirReasons)
 }
 
 } // namespace
+
+}  // namespace OperationListingTest

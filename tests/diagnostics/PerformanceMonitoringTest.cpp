@@ -19,6 +19,8 @@
 #include "storage/devices/LogicalDrive.h"
 #include "storage/devices/PhysicalDrive.h"
 
+namespace PerformanceMonitoringTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -458,3 +460,5 @@ TEST_F(PmsSample, RecordsPastTheSampleAreNeverRead)
 }
 
 } // namespace
+
+}  // namespace PerformanceMonitoringTest

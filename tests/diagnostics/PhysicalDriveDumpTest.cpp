@@ -18,6 +18,8 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sim/BmicController.h"
 
+namespace PhysicalDriveDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -266,3 +268,5 @@ TEST(TapeAndExternalControllerVisits, SectionsCommandsAndIdentity)
 }
 
 }  // namespace
+
+}  // namespace PhysicalDriveDumpTest

@@ -13,6 +13,8 @@
 #include "DriveDumpBench.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
+namespace PhysicalDriveStatusDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -371,3 +373,5 @@ TEST_F(PhysicalDriveStatusDump, EachDriveFollowsItsOwnControllersCurrentFeatures
 }
 
 }  // namespace
+
+}  // namespace PhysicalDriveStatusDumpTest

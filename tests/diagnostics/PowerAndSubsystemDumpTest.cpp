@@ -10,6 +10,8 @@
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/Bytes.h"
 
+namespace PowerAndSubsystemDumpTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -236,3 +238,5 @@ TEST_F(PowerAndSubsystemDump, BoardPowerIsOneTextMemberWhenTheControllerHasIt)
 }
 
 } // namespace
+
+}  // namespace PowerAndSubsystemDumpTest

@@ -13,6 +13,8 @@
 #include "command/structures/StructureRegistry.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
+namespace ProcessStructureTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -324,3 +326,5 @@ TEST_F(StructureDump, RandomAnswersOfAnyLengthStayInsideTheirBuffer)
 }
 
 } // namespace
+
+}  // namespace ProcessStructureTest

@@ -13,6 +13,8 @@
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/ReadDebugLog.h"
 
+namespace ReadDebugLogTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -304,3 +306,5 @@ TEST_F(ReadDebugLog, FilterAllowsSixFamiliesBeforeAskingAboutFirmwareActivation)
 }
 
 } // namespace
+
+}  // namespace ReadDebugLogTest

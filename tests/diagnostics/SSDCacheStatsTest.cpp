@@ -17,6 +17,8 @@
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "sim/BmicController.h"
 
+namespace SSDCacheStatsTest {
+
 namespace {
 
 using namespace DiagnosticsTest;
@@ -205,3 +207,5 @@ TEST_F(SSDCacheStats, Filter)
 }
 
 } // namespace
+
+}  // namespace SSDCacheStatsTest

@@ -18,6 +18,8 @@
 #include "storage/devices/SEP.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 
+namespace BackgroundActivityTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -218,3 +220,5 @@ TEST_F(BackgroundActivity, CapabilityPerType)
 }
 
 }  // namespace
+
+}  // namespace BackgroundActivityTest

@@ -18,6 +18,8 @@
 #include "sim/LogCapture.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace BackplaneNvramTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -359,3 +361,5 @@ TEST_F(BackplaneNvram, ReadOutcomes)
 }
 
 }  // namespace
+
+}  // namespace BackplaneNvramTest

@@ -16,6 +16,8 @@
 #include "flash/WriteFlashArrayControllerFirmware.h"
 #include "sim/LogCapture.h"
 
+namespace ControllerFirmwareFlashTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -414,3 +416,5 @@ TEST_F(ControllerFirmwareFlash, FilterRefusesEncryptionLockedFirmware)
 }
 
 } // namespace
+
+}  // namespace ControllerFirmwareFlashTest

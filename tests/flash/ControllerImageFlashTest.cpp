@@ -20,6 +20,8 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace ControllerImageFlashTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -307,3 +309,5 @@ TEST_F(ControllerImageFlash, CapabilitiesNameTheirArguments)
 }
 
 }  // namespace
+
+}  // namespace ControllerImageFlashTest

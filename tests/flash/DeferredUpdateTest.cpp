@@ -23,6 +23,8 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
+namespace DeferredUpdateTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -625,3 +627,5 @@ TEST_F(DrivePackageTail, IdentityOfTheDrive)
 }
 
 }  // namespace
+
+}  // namespace DeferredUpdateTest

@@ -12,6 +12,8 @@
 #include "flash/WriteFlashTapeDrive.h"
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 
+namespace DeviceFlashFrameTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -216,3 +218,5 @@ TEST_F(DeviceFlashFrame, NvmeTrees)
 }
 
 }  // namespace
+
+}  // namespace DeviceFlashFrameTest

@@ -14,6 +14,8 @@
 #include "sim/FlashController.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
+namespace DriveFlashTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -265,3 +267,5 @@ TEST_F(DriveFlash, FilterRefusesInOrder)
 }
 
 }  // namespace
+
+}  // namespace DriveFlashTest

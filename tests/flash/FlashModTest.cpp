@@ -27,6 +27,8 @@
 #include "storage/devices/StorageEnclosure.h"
 #include "storage/devices/TapeDrive.h"
 
+namespace FlashModTest {
+
 namespace {
 
 using namespace FlashRegistration;
@@ -264,3 +266,5 @@ TEST(FlashVocabulary, HoldersListTheirMembers)
 }
 
 } // namespace
+
+}  // namespace FlashModTest

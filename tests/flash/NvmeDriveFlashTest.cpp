@@ -12,6 +12,8 @@
 #include "flash/WriteFlashPhysicalDrive.h"
 #include "sim/Bytes.h"
 
+namespace NvmeDriveFlashTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -214,3 +216,5 @@ TEST_F(NvmeDriveFlash, NoNvmeInterfaceIsNotReachable)
 }
 
 }  // namespace
+
+}  // namespace NvmeDriveFlashTest

@@ -13,6 +13,8 @@
 #include "core/Capability.h"
 #include "flash/WriteFlashArrayControllerFirmware.h"
 
+namespace OnlineFirmwareActivationTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -320,3 +322,5 @@ TEST_F(OnlineFirmwareActivation, AbortIsJudgedByTheControllersAnswer)
 }
 
 } // namespace
+
+}  // namespace OnlineFirmwareActivationTest

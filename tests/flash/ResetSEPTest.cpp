@@ -14,6 +14,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ProductIds.h"
 
+namespace ResetSEPTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -122,3 +124,5 @@ TEST_F(ResetSEP, BehindAnAdapterOnlyTheSepDecides)
 }
 
 } // namespace
+
+}  // namespace ResetSEPTest

@@ -8,6 +8,8 @@
 
 #include "FlashTestSupport.h"
 
+namespace RomToggleAndSoftResetTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -92,3 +94,5 @@ TEST_F(RomToggleAndSoftReset, OneCommandWithoutDataAndItsOutcome)
 }
 
 } // namespace
+
+}  // namespace RomToggleAndSoftResetTest

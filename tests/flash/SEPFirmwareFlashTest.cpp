@@ -27,6 +27,8 @@
 #include "storage/vocabulary/ProductIds.h"
 #include "storage/vocabulary/ZoningProductIds.h"
 
+namespace SEPFirmwareFlashTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -933,3 +935,5 @@ TEST_F(SEPFirmwareFlash, OneSepBehindAnAdapterIsNotAwaited)
 }
 
 } // namespace
+
+}  // namespace SEPFirmwareFlashTest

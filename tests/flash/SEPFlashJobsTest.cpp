@@ -12,6 +12,8 @@
 #include "storage/vocabulary/FlashProductIds.h"
 #include "storage/vocabulary/ProductIds.h"
 
+namespace SEPFlashJobsTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -202,3 +204,5 @@ TEST_F(SEPFlashJobs, DeferredJobResetAndSearchFollowItsDownload)
 }
 
 } // namespace
+
+}  // namespace SEPFlashJobsTest

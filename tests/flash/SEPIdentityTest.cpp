@@ -17,6 +17,8 @@
 #include "storage/vocabulary/FlashProductIds.h"
 #include "storage/vocabulary/ZoningProductIds.h"
 
+namespace SEPIdentityTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -260,3 +262,5 @@ TEST(SepIdentityWwid, ShiftAddsEightToTheEighthByte)
 }
 
 } // namespace
+
+}  // namespace SEPIdentityTest

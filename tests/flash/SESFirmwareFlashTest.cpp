@@ -16,6 +16,8 @@
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace SESFirmwareFlashTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -424,3 +426,5 @@ TEST_F(SESFirmwareFlash, CapabilityListsTheModesInOrder)
 }
 
 } // namespace
+
+}  // namespace SESFirmwareFlashTest

@@ -12,6 +12,8 @@
 #include "flash/WriteFlashTapeDrive.h"
 #include "sim/FlashController.h"
 
+namespace TapeDriveFlashTest {
+
 namespace {
 
 using namespace FlashTest;
@@ -211,3 +213,5 @@ TEST_F(TapeDriveFlash, FilterTakesTheControllersAnswers)
 }
 
 }  // namespace
+
+}  // namespace TapeDriveFlashTest

@@ -9,6 +9,8 @@
 #include "core/DeviceOperation.h"
 #include "sdl/ReenumeratePredicates.h"
 
+namespace ReenumeratePredicatesTest {
+
 namespace {
 
 using namespace NameTest;
@@ -78,3 +80,5 @@ TEST(ReenumeratePredicates, TopLevelHooksAndTheCallbackOnWalkingPassesOnly)
 }
 
 } // namespace
+
+}  // namespace ReenumeratePredicatesTest

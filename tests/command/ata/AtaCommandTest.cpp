@@ -12,6 +12,8 @@
 #include "command/ata/ATASanitize.h"
 #include "sim/SasDrive.h"
 
+namespace AtaCommandTest {
+
 using CommandTest::ControllerTarget;
 using CommandTest::Hex;
 using Interface::SysMod::Command::ATARequest;
@@ -220,3 +222,5 @@ TEST(SwapBytesTest, SwapsWholeWordsOnly)
 }
 
 }  // namespace
+
+}  // namespace AtaCommandTest

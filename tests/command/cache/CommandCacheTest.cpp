@@ -13,6 +13,8 @@
 #include "sim/Device.h"
 #include "sim/BmicController.h"
 
+namespace CommandCacheTest {
+
 using namespace Interface::SysMod::Command;
 using CommandTest::BmicRead;
 using CommandTest::ScsiRead;
@@ -444,3 +446,5 @@ TEST_F(CommandCacheTest, ThreadsShareTheCacheWithoutBlockingEachOther)
 }
 
 }  // namespace
+
+}  // namespace CommandCacheTest

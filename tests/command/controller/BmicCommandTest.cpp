@@ -14,6 +14,8 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "sim/SimulatedPlatform.h"
 
+namespace BmicCommandTest {
+
 using CommandTest::ControllerDevice;
 
 namespace {
@@ -414,3 +416,5 @@ TEST_F(RetryWindow, EachDriveHasAWindowOfItsOwnAndAControllerNotReadyLeavesThemN
     EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
 }
+
+}  // namespace BmicCommandTest

@@ -13,6 +13,8 @@
 #include "command/controller/SubCommandClasses.h"
 #include "sim/SimulatedPlatform.h"
 
+namespace ControllerCommandTest {
+
 using CommandTest::ControllerDevice;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -250,3 +252,5 @@ TEST_F(ControllerCommandTest, CopiesOwnTheirBuffers)
 }
 
 }  // namespace
+
+}  // namespace ControllerCommandTest

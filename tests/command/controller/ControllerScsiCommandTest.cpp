@@ -16,6 +16,8 @@
 #include "sim/Bytes.h"
 #include "sim/SasDrive.h"
 
+namespace ControllerScsiCommandTest {
+
 using CommandTest::Hex;
 using CommandTest::SgResponder;
 using Sim::DataDirection;
@@ -565,3 +567,5 @@ TEST(AccessControlCommands, MaintainHostAttributesBuildsItsParameterList)
 }
 
 }  // namespace
+
+}  // namespace ControllerScsiCommandTest

@@ -7,6 +7,8 @@
 #include "command/controller/PhysicalDriveCommand.h"
 #include "sim/SimulatedPlatform.h"
 
+namespace DriveCommandTest {
+
 using CommandTest::ControllerDevice;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -161,3 +163,5 @@ TEST_F(DriveCommandTest, PhysicalDriveWriteCarriesTheIndex)
 }
 
 }  // namespace
+
+}  // namespace DriveCommandTest

@@ -7,6 +7,8 @@
 #include "command/controller/PMSRecordLayout.h"
 #include "command/controller/SamplePMSData.h"
 
+namespace PerformanceSampleTest {
+
 using CommandTest::ControllerDevice;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(PerformanceSample, WalkConvertsExactlyTheFieldsOfTheVersion)
 }
 
 }  // namespace
+
+}  // namespace PerformanceSampleTest

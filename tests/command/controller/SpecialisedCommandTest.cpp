@@ -16,6 +16,8 @@
 #include "command/controller/SubCommandClasses.h"
 #include "sim/BmicController.h"
 
+namespace SpecialisedCommandTest {
+
 using CommandTest::ControllerDevice;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -146,3 +148,5 @@ TEST(SpecialisedCommands, ReadsOfOneOpcodeShareTheRecordAndKeepTheirSubCommand)
 }
 
 }  // namespace
+
+}  // namespace SpecialisedCommandTest

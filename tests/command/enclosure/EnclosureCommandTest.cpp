@@ -18,6 +18,8 @@
 #include "sim/LogCapture.h"
 #include "sim/SasDrive.h"
 
+namespace EnclosureCommandTest {
+
 using CommandTest::Hex;
 using CommandTest::SgResponder;
 using CommandTest::SgTarget;
@@ -502,3 +504,5 @@ TEST(FlashSESFirmwareTest, UnknownTypesAndChunkSizeZeroSendNothing)
 }
 
 }  // namespace
+
+}  // namespace EnclosureCommandTest

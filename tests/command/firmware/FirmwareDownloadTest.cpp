@@ -13,6 +13,8 @@
 #include "sim/Enclosure.h"
 #include "sim/SasDrive.h"
 
+namespace FirmwareDownloadTest {
+
 using CommandTest::Hex;
 using CommandTest::SgResponder;
 using CommandTest::SgTarget;
@@ -243,3 +245,5 @@ TEST(SCSIATAPassThroughTest, ReturnDescriptorLandsInTheCallersBuffer)
 }
 
 }  // namespace
+
+}  // namespace FirmwareDownloadTest

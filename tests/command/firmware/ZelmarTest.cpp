@@ -17,6 +17,8 @@
 #include "command/firmware/ZelmarInstruction.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace ZelmarTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -467,3 +469,5 @@ TEST(ZelmarDump, ShortBuffersAndFalseCounts)
 }
 
 }  // namespace
+
+}  // namespace ZelmarTest

@@ -32,6 +32,8 @@
 #include "sysmod/DeviceInfo.h"
 #include "sim/BmicController.h"
 
+namespace DeviceIteratorTest {
+
 using namespace Interface::SysMod::Discovery;
 using Core::SysMod::DeviceInfoArray;
 
@@ -511,3 +513,5 @@ TEST_F(SystemIterationTest, SecondEnumerationAfterTheToggleCachesNothing)
 }
 
 }  // namespace
+
+}  // namespace DeviceIteratorTest

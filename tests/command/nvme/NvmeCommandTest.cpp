@@ -14,6 +14,8 @@
 #include "command/nvme/NVMEStructures.h"
 #include "sim/Bytes.h"
 
+namespace NvmeCommandTest {
+
 using CommandTest::NvmeTarget;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(CsmiCommands, PauseAndResumeSendTheirFlag)
 }
 
 }  // namespace
+
+}  // namespace NvmeCommandTest

@@ -23,6 +23,8 @@
 #include "command/scsi/VPDPage83.h"
 #include "sim/SasDrive.h"
 
+namespace ScsiCommandTest {
+
 using CommandTest::FakeScsiDevice;
 using CommandTest::Hex;
 using CommandTest::SgTarget;
@@ -600,3 +602,5 @@ TEST(LogicalIOAndSMPCommands, AStatusWrittenBackIsAFailure)
 }
 
 }  // namespace
+
+}  // namespace ScsiCommandTest

@@ -24,6 +24,8 @@
 #include "storage/devices/ArrayController.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace ConsoleMonitorTest {
+
 namespace {
 
 using namespace std::string_literals;
@@ -267,3 +269,5 @@ TEST_F(ConsoleMonitorTest, WithoutAControllerNothingIsSent)
 }
 
 } // namespace
+
+}  // namespace ConsoleMonitorTest

@@ -9,6 +9,8 @@
 #include "GeneratorFixtures.h"
 #include "sdl/presenter/KVRPresenter.h"
 
+namespace DumpConversionTest {
+
 namespace {
 
 using namespace GeneratorFixtures;
@@ -430,3 +432,5 @@ TEST_F(DumpConversion, RawByteDumpsBecomeHexPairs)
 }
 
 } // namespace
+
+}  // namespace DumpConversionTest

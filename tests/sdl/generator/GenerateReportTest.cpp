@@ -12,6 +12,8 @@
 #include "sdl/presenter/KVRPresenter.h"
 #include "sim/SimulatedPlatform.h"
 
+namespace GenerateReportTest {
+
 namespace {
 
 using namespace GeneratorFixtures;
@@ -203,3 +205,5 @@ TEST_F(ReportRun, PredicateHooks)
 }
 
 } // namespace
+
+}  // namespace GenerateReportTest

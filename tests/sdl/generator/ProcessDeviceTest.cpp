@@ -13,6 +13,8 @@
 #include "SimulatedWalkController.h"
 #include "sdl/presenter/KVRPresenter.h"
 
+namespace ProcessDeviceTest {
+
 namespace {
 
 using namespace GeneratorFixtures;
@@ -431,3 +433,5 @@ TEST_F(ProcessDevice, DiagnosticResultsWithoutTreeAndWorkloadPlacement)
 }
 
 } // namespace
+
+}  // namespace ProcessDeviceTest

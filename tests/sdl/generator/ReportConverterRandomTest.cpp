@@ -13,6 +13,8 @@
 #include "GeneratorFixtures.h"
 #include "sdl/RandomText.h"
 
+namespace ReportConverterRandomTest {
+
 namespace {
 
 using namespace GeneratorFixtures;
@@ -131,3 +133,5 @@ TEST_F(GeneratorTest, WorkloadFiguresAreAlwaysFinite)
 }
 
 } // namespace
+
+}  // namespace ReportConverterRandomTest

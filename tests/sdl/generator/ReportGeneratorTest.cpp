@@ -11,6 +11,8 @@
 #include "common/Algorithm.h"
 #include "sdl/presenter/KVRPresenter.h"
 
+namespace ReportGeneratorTest {
+
 namespace {
 
 using namespace GeneratorFixtures;
@@ -267,3 +269,5 @@ TEST_F(GeneratorTest, ReenumerationTotalsFollowTheTreeAsItChanges)
 }
 
 } // namespace
+
+}  // namespace ReportGeneratorTest

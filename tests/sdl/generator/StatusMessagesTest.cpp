@@ -9,6 +9,8 @@
 #include "GeneratorFixtures.h"
 #include "sdl/presenter/KVRPresenter.h"
 
+namespace StatusMessagesTest {
+
 namespace {
 
 using namespace GeneratorFixtures;
@@ -126,3 +128,5 @@ TEST_F(GeneratorTest, EveryShownDeviceCarriesItsSubtreesMessages)
 }
 
 } // namespace
+
+}  // namespace StatusMessagesTest

@@ -9,6 +9,8 @@
 
 #include "GeneratorFixtures.h"
 
+namespace WorkloadInformationTest {
+
 namespace {
 
 using namespace GeneratorFixtures;
@@ -159,3 +161,5 @@ TEST_F(WorkloadInformation, RatingUsageAndCounters)
 }
 
 } // namespace
+
+}  // namespace WorkloadInformationTest

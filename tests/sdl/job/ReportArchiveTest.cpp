@@ -26,6 +26,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
+namespace ReportArchiveTest {
+
 namespace {
 
 using JobTest::archiveOf;
@@ -338,3 +340,5 @@ TEST(ChecksumLine, NameSizeAndAdler)
 }
 
 } // namespace
+
+}  // namespace ReportArchiveTest

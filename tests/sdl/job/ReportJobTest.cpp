@@ -14,6 +14,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
+namespace ReportJobTest {
+
 namespace {
 
 using JobTest::archiveOf;
@@ -238,3 +240,5 @@ TEST_F(ReportJob, LoopControllerList)
 }
 
 } // namespace
+
+}  // namespace ReportJobTest

@@ -12,6 +12,8 @@
 #include "common/TempDir.h"
 #include "sdl/job/ReportOpener.h"
 
+namespace ReportValidationTest {
+
 using ArchiveFixtures::checksumLine;
 using ArchiveFixtures::checksumText;
 using ArchiveFixtures::Members;
@@ -241,3 +243,5 @@ TEST(ReportValidation, RandomArchivesAndChecksumTexts)
         ASSERT_LE(lines.code, 4);
     }
 }
+
+}  // namespace ReportValidationTest

@@ -11,6 +11,8 @@
 #include "sim/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
+namespace SerialOutputLogsTest {
+
 namespace {
 
 using TVKSDL_PRIVATE::SDReportHelper;
@@ -111,3 +113,5 @@ TEST(SerialOutputLogs, LimitAndTail)
 }
 
 } // namespace
+
+}  // namespace SerialOutputLogsTest

@@ -8,6 +8,8 @@
 #include "sdl/PresenterTrees.h"
 #include "sdl/logs/DeviceErrorReport.h"
 
+namespace DeviceErrorReportTest {
+
 namespace {
 
 TEST(DeviceErrorReport, DeviceThenDescendantsEachInMessageOrder)
@@ -43,3 +45,5 @@ TEST(DeviceErrorReport, DeviceThenDescendantsEachInMessageOrder)
 }
 
 } // namespace
+
+}  // namespace DeviceErrorReportTest

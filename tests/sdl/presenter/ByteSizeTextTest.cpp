@@ -5,6 +5,8 @@
 
 #include "sdl/presenter/ByteSizeText.h"
 
+namespace ByteSizeTextTest {
+
 namespace {
 
 using TVKCOMMON::ByteToMarketingSize;
@@ -117,3 +119,5 @@ TEST(ByteSizeText, ByteToMarketingSize)
 }
 
 } // namespace
+
+}  // namespace ByteSizeTextTest

@@ -8,6 +8,8 @@
 #include "sdl/NameTestTree.h"
 #include "sdl/presenter/ControllerSlotLocation.h"
 
+namespace ControllerSlotLocationTest {
+
 namespace {
 
 using namespace NameTest;
@@ -60,3 +62,5 @@ TEST(ControllerSlotLocation, EachPlaceGivesItsSlotLocationAndLabel)
 }
 
 } // namespace
+
+}  // namespace ControllerSlotLocationTest

@@ -9,6 +9,8 @@
 #include "sdl/NameTestTree.h"
 #include "sdl/presenter/DeviceDisplayNames.h"
 
+namespace DeviceDisplayNamesTest {
+
 namespace {
 
 using namespace NameTest;
@@ -372,3 +374,5 @@ TEST(DeviceDisplayNames, EmptyHandlesGiveEmptyNames)
 }
 
 } // namespace
+
+}  // namespace DeviceDisplayNamesTest

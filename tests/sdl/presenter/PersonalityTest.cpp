@@ -7,6 +7,8 @@
 #include "sdl/NameTestTree.h"
 #include "sdl/presenter/Personality.h"
 
+namespace PersonalityTest {
+
 namespace {
 
 using namespace NameTest;
@@ -129,3 +131,5 @@ TEST(Personality, OperatingSystemLanguage)
 }
 
 } // namespace
+
+}  // namespace PersonalityTest

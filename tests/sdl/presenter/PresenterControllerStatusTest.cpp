@@ -10,6 +10,8 @@
 #include "core/FilterReturn.h"
 #include "diagnostics/WriteRecoverCacheModule.h"
 
+namespace PresenterControllerStatusTest {
+
 namespace {
 
 using namespace StatusTest;
@@ -427,3 +429,5 @@ TEST(PresenterControllerStatus, ModesConfigurationEncryptionRebootsAndActivation
 }
 
 } // namespace
+
+}  // namespace PresenterControllerStatusTest

@@ -10,6 +10,8 @@
 
 #include "sdl/presenter/KVRPresenter.h"
 
+namespace PresenterDisplayTextTest {
+
 namespace {
 
 using TVKSDL_PRIVATE::CKVRPresenter;
@@ -228,3 +230,5 @@ TEST(PresenterDisplayText, PrintableASCII)
 }
 
 } // namespace
+
+}  // namespace PresenterDisplayTextTest

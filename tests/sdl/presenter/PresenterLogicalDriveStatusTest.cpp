@@ -7,6 +7,8 @@
 
 #include "StatusCases.h"
 
+namespace PresenterLogicalDriveStatusTest {
+
 namespace {
 
 using namespace StatusTest;
@@ -129,3 +131,5 @@ TEST(PresenterLogicalDriveStatus, ParityStatusAndConditions)
 }
 
 } // namespace
+
+}  // namespace PresenterLogicalDriveStatusTest

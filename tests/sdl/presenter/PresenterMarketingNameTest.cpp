@@ -9,6 +9,8 @@
 #include "sdl/presenter/DeviceDisplayNames.h"
 #include "sdl/presenter/KVRPresenter.h"
 
+namespace PresenterMarketingNameTest {
+
 namespace {
 
 using namespace PresenterTest;
@@ -183,3 +185,5 @@ TEST(PresenterMarketingName, AssociatedDevices)
 }
 
 } // namespace
+
+}  // namespace PresenterMarketingNameTest

@@ -7,6 +7,8 @@
 
 #include "StatusCases.h"
 
+namespace PresenterPhysicalDriveStatusTest {
+
 namespace {
 
 using namespace StatusTest;
@@ -168,3 +170,5 @@ TEST(PresenterPhysicalDriveStatus, BothDriveTypesShareTheRules)
 }
 
 } // namespace
+
+}  // namespace PresenterPhysicalDriveStatusTest

@@ -12,6 +12,8 @@
 #include "sdl/RandomText.h"
 #include "sdl/presenter/KVRPresenter.h"
 
+namespace PresenterRandomTextTest {
+
 namespace {
 
 using TVKSDL_PRIVATE::CKVRPresenter;
@@ -75,3 +77,5 @@ TEST(PresenterRandomText, TextRulesKeepTheirInput)
 }
 
 } // namespace
+
+}  // namespace PresenterRandomTextTest

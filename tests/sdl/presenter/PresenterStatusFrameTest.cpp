@@ -6,6 +6,8 @@
 #include "StatusCases.h"
 #include "sdl/presenter/StatusRules.h"
 
+namespace PresenterStatusFrameTest {
+
 namespace {
 
 using namespace StatusTest;
@@ -166,3 +168,5 @@ TEST(PresenterStatusFrame, TailKeepsTheHighestSeverity)
 }
 
 } // namespace
+
+}  // namespace PresenterStatusFrameTest

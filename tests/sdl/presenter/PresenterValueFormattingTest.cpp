@@ -12,6 +12,8 @@
 #include "sdl/presenter/KVRPresenter.h"
 #include "sim/SimulatedPlatform.h"
 
+namespace PresenterValueFormattingTest {
+
 namespace {
 
 using namespace PresenterTest;
@@ -275,3 +277,5 @@ TEST(PresenterValueFormatting, TimeStampReadsTheWallClock)
 }
 
 } // namespace
+
+}  // namespace PresenterValueFormattingTest

@@ -10,6 +10,8 @@
 #include "sdl/readers/EventLogDataArea.h"
 #include "sdl/readers/EventTextTables.h"
 
+namespace EventLogTest {
+
 namespace {
 
 using namespace ReaderTexts;
@@ -284,3 +286,5 @@ TEST_F(EventLogTest, StatusTexts)
 }
 
 } // namespace
+
+}  // namespace EventLogTest

@@ -15,6 +15,8 @@
 #include "sdl/readers/ReportParser.h"
 #include "sdl/readers/ReportTreeScanner.h"
 
+namespace ReportParserTest {
+
 namespace {
 
 using namespace std::string_literals;
@@ -346,3 +348,5 @@ TEST(ReportParser, RepeatedControllerNamesShareTheLastAreas)
 }
 
 } // namespace
+
+}  // namespace ReportParserTest

@@ -7,6 +7,8 @@
 
 #include "sdl/ReaderTexts.h"
 
+namespace TextReportScannerTest {
+
 namespace {
 
 using namespace ReaderTexts;
@@ -200,3 +202,5 @@ TEST(TextReportScanner, ControllersAndSections)
 }
 
 } // namespace
+
+}  // namespace TextReportScannerTest

@@ -5,6 +5,8 @@
 #include "sdl/ReportTrees.h"
 #include "sdl/report/HTMLReport.h"
 
+namespace ReportHTMLWriterTest {
+
 namespace {
 
 using namespace ReportTrees;
@@ -193,3 +195,5 @@ TEST(ReportHTMLWriter, ValueRowsAndTables)
 }
 
 } // namespace
+
+}  // namespace ReportHTMLWriterTest

@@ -11,6 +11,8 @@
 #include "common/Utf8.h"
 #include "sdl/ReportTrees.h"
 
+namespace ReportHostileTextTest {
+
 namespace {
 
 using namespace ReportTrees;
@@ -190,3 +192,5 @@ fs.writeFileSync(process.argv[3], lines.join('\n') + '\n');
 }
 
 } // namespace
+
+}  // namespace ReportHostileTextTest

@@ -6,6 +6,8 @@
 #include "sdl/report/HTMLReport.h"
 #include "sdl/report/ReportPages.h"
 
+namespace ReportPagesTest {
+
 namespace {
 
 using TVKSDL_PRIVATE::KVRReportPage;
@@ -91,3 +93,5 @@ TEST(ReportPages, CarryTheirNamedParts)
 }
 
 } // namespace
+
+}  // namespace ReportPagesTest

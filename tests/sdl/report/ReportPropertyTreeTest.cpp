@@ -7,6 +7,8 @@
 #include "sdl/ReportTrees.h"
 #include "sdl/report/Property.h"
 
+namespace ReportPropertyTreeTest {
+
 namespace {
 
 using namespace ReportTrees;
@@ -134,3 +136,5 @@ TEST(ReportPropertyTree, Cases)
 }
 
 } // namespace
+
+}  // namespace ReportPropertyTreeTest

@@ -17,6 +17,8 @@
 #include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
 
+namespace ReportStreamsTest {
+
 namespace {
 
 using TVKSDL_PRIVATE::DeflatedPieces;
@@ -194,3 +196,5 @@ TEST(DeflatedPieces, AMemberLeftOpenFailsTheArchive)
 }
 
 } // namespace
+
+}  // namespace ReportStreamsTest

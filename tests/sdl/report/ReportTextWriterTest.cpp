@@ -8,6 +8,8 @@
 #include "sdl/report/TextReport.h"
 #include "sim/LogCapture.h"
 
+namespace ReportTextWriterTest {
+
 namespace {
 
 using namespace ReportTrees;
@@ -267,3 +269,5 @@ TEST(ReportTextWriter, ReportFrame)
 }
 
 } // namespace
+
+}  // namespace ReportTextWriterTest

@@ -8,6 +8,8 @@
 #include "common/TempDir.h"
 #include "sdl/report/ReportEscaping.h"
 
+namespace ReportXMLWriterTest {
+
 namespace {
 
 using namespace ReportTrees;
@@ -131,3 +133,5 @@ TEST(ReportOutputDispatch, KindsThatWriteNothing)
 }
 
 } // namespace
+
+}  // namespace ReportXMLWriterTest

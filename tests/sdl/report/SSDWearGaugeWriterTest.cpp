@@ -6,6 +6,8 @@
 #include "sdl/report/TextReport.h"
 #include "sim/LogCapture.h"
 
+namespace SSDWearGaugeWriterTest {
+
 namespace {
 
 using namespace ReportTrees;
@@ -134,3 +136,5 @@ TEST(SSDWearGaugeText, SectionsAndFrame)
 }
 
 } // namespace
+
+}  // namespace SSDWearGaugeWriterTest
