@@ -69,16 +69,17 @@ std::string namedDrive(const NodePtr& entry, bool& logical)
 {
     const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*entry);
     auto found = attributes.find(Tree::ATTR_NAME_ASSOCIATION);
-    if (found == attributes.end()) {
+    const auto* association =
+        found == attributes.end() ? nullptr : found->second.value.getIf<DumpTree::AttributeMap>();
+    if (association == nullptr) {
         return std::string();
     }
-    DumpTree::AttributeMap association = found->second.getAs<DumpTree::AttributeMap>();
-    auto drive = association.find("ATTR_NAME_DRIVE_NUMBER");
-    logical = drive != association.end();
+    auto drive = association->find("ATTR_NAME_DRIVE_NUMBER");
+    logical = drive != association->end();
     if (!logical) {
-        drive = association.find("ATTR_NAME_DEVICE_NUMBER");
+        drive = association->find("ATTR_NAME_DEVICE_NUMBER");
     }
-    return drive == association.end() ? std::string() : drive->second.value.toString();
+    return drive == association->end() ? std::string() : drive->second.value.toString();
 }
 
 void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists, bool existingOnly)
@@ -108,9 +109,9 @@ void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists,
                 if (pseudo) {
                     FUZZ_CHECK(index < std::stoll(size), "an entry past its array");
                 }
-                bool logical = false;
-                const std::string drive = namedDrive(*entry, logical);
                 if (existingOnly && (*section)->first == Tree::ATTR_NAME_STRUCTURE) {
+                    bool logical = false;
+                    const std::string drive = namedDrive(*entry, logical);
                     FUZZ_CHECK((logical ? lists.logical : lists.physical).contains(drive),
                                "an entry for a drive that does not exist: " + drive);
                 }

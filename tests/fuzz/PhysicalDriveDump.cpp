@@ -108,8 +108,8 @@ void ExpectSoundSection(const std::string& name, const NodePtr& section)
 {
     if (name == "PHYSICAL_DRIVE_STATUS") {
         for (const char* array : PHY_ARRAYS) {
-            std::size_t const walked =
-                childrenOf(Operations::ReadDeviceDiagnosticInfo::findComposite(section, array)).size();
+            const NodePtr walk = Operations::ReadDeviceDiagnosticInfo::findComposite(section, array);
+            auto const walked = static_cast<std::size_t>(std::distance(walk->beginChild(), walk->endChild()));
             FUZZ_CHECK(walked <= 256, std::string(array) + " walked " + std::to_string(walked) + " entries");
         }
     } else if (name == "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG") {
@@ -118,16 +118,17 @@ void ExpectSoundSection(const std::string& name, const NodePtr& section)
             Operations::ReadDeviceDiagnosticInfo::findComposite(section, "PhysicalDriveErrorLogEntries");
         FUZZ_CHECK(DumpTree::childrenOf(entries).size() == DumpTree::elementCount(*entries),
                    "an error log whose entries do not all decode");
-    } else if (name == "VPD_PAGE_80" && !childrenOf(section).empty()) {
+    } else if (name == "VPD_PAGE_80" && section->beginChild() != section->endChild()) {
         std::string const serial = valueOf(section, "bProductSerialNumber");
         FUZZ_CHECK(serial.size() <= 251, "a serial number of " + std::to_string(serial.size()) + " bytes");
-    } else if (name == "VPD_PAGE_83" && !childrenOf(section).empty() &&
-               childrenOf(section).front()->first == std::string(Tree::ATTR_NAME_MEMBER_STRUCTURE)) {
-        for (const NodePtr& instance : childrenOf(childrenOf(section).front())) {
-            unsigned long const length = std::stoul(valueOf(instance, "bIdentifierLength"), nullptr, 16);
-            FUZZ_CHECK(elements(valueOf(instance, "bIdentifier (Hex)")) == length &&
-                           valueOf(instance, "bIdentifier").size() == 2 * length &&
-                           valueOf(instance, "bIdentifier (as String)").size() == length,
+    } else if (name == "VPD_PAGE_83" && section->beginChild() != section->endChild() &&
+               (*section->beginChild())->first == std::string(Tree::ATTR_NAME_MEMBER_STRUCTURE)) {
+        const NodePtr& designators = *section->beginChild();
+        for (auto instance = designators->beginChild(); instance != designators->endChild(); ++instance) {
+            unsigned long const length = std::stoul(valueOf(*instance, "bIdentifierLength"), nullptr, 16);
+            FUZZ_CHECK(elements(valueOf(*instance, "bIdentifier (Hex)")) == length &&
+                           valueOf(*instance, "bIdentifier").size() == 2 * length &&
+                           valueOf(*instance, "bIdentifier (as String)").size() == length,
                        "a designator whose bytes are not its length");
         }
     } else if (name == "MODE_SENSE_10" && childrenOf(section).size() == 2) {
