@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +29,7 @@
 #include "FuzzSupport.h"
 #include "SimulatedControllerFixture.h"
 #include "StandInDriver.h"
+#include "command/controller/BmicCommandCatalogue.h"
 #include "command/cache/CommandCache.h"
 #include "command/CommandMod.h"
 #include "command/iterators/StorageAdapterIterator.h"
@@ -60,6 +62,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sim/SimulatedArrayController.h"
+#include "sysmod/CISSPassthruRecords.h"
+#include "sysmod/IoctlRequests.h"
 
 using namespace Fuzz;
 
@@ -68,6 +72,13 @@ namespace {
 using DevicePtr = Common::shared_ptr<Core::Device>;
 
 const char* const NODE = CONTROLLER_NODE;
+
+// A run passes through thousands of branches, and libFuzzer keeps every
+// feature hit fewer times than this threshold (255 by default) in a list it
+// searches for each feature of each run: at a few hundred runs a second most
+// features of a campaign stay below 255 for minutes and that search costs
+// more than the run itself. Sixteen hits still mark a feature as rare.
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16"};
 
 // What an input drives: the whole discovery below a new module root, or
 // one discover step (or the drive information read) on one device of a
@@ -79,6 +90,62 @@ enum Step : std::uint8_t {
 };
 
 std::vector<Sim::ArrayControllerDescription> Configurations();
+
+// A controller found afresh (the whole discovery, the controller step)
+// takes its unit counts from its Identify Controller answer, and discovery
+// then works through every unit: with 65535 of them a run takes seconds,
+// and the fuzzer, once it has such an input, keeps mutating it. The counts
+// are folded into a range that still passes the limits where the larger
+// maps and commands begin (32 logical, 128 physical units); the discovery
+// of a controller of 65535 units is a unit test of its own.
+constexpr std::uint16_t LOGICAL_UNITS_BOUND = 48;
+constexpr std::uint16_t PHYSICAL_UNITS_BOUND = 160;
+
+class BoundedUnits : public Sim::Device {
+public:
+    explicit BoundedUnits(Sim::Device& driver) : m_driver(driver) {}
+
+protected:
+    int Answer(std::uint32_t request, void* argument) override
+    {
+        const int result = m_driver.HandleIoctl(request, argument);
+        if (result >= 0 && argument != nullptr) {
+            if (request == Core::SysMod::REQUEST_TLRIX_PASSTHRU) {
+                const auto& record = *static_cast<Core::SysMod::CISSPassthruRecord*>(argument);
+                Bound(record.cdb, record.buffer, record.bufferSize);
+            } else if (request == Core::SysMod::REQUEST_TLRIX_BIG_PASSTHRU) {
+                const auto& record = *static_cast<Core::SysMod::CISSBigPassthruRecord*>(argument);
+                Bound(record.cdb, record.buffer, record.bufferSize);
+            }
+        }
+        return result;
+    }
+
+private:
+    // The unit counts of an Identify Controller answer (a BMIC read of
+    // command 11h) folded below their bounds.
+    static void Bound(const std::uint8_t* cdb, std::uint64_t address, std::size_t size)
+    {
+        auto* buffer = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(address));
+        if (buffer == nullptr || cdb[0] != 0x26 || cdb[6] != IdentifyControllerTrait::Opcode) {
+            return;
+        }
+        Fold(buffer, size, offsetof(_IDENTIFY_CONTROLLER, wMaximumLogicalDevicesSupported), LOGICAL_UNITS_BOUND);
+        Fold(buffer, size, offsetof(_IDENTIFY_CONTROLLER, wMaximumPhysicalDevicesSupported), PHYSICAL_UNITS_BOUND);
+    }
+    static void Fold(std::uint8_t* buffer, std::size_t size, std::size_t offset, std::uint16_t bound)
+    {
+        if (offset + sizeof(std::uint16_t) > size) {
+            return;
+        }
+        std::uint16_t count = 0;
+        std::memcpy(&count, buffer + offset, sizeof count);
+        count = static_cast<std::uint16_t>(count % (bound + 1u));
+        std::memcpy(buffer + offset, &count, sizeof count);
+    }
+
+    Sim::Device& m_driver;
+};
 
 struct Fixture {
     Nodes nodes;
@@ -94,6 +161,7 @@ struct Fixture {
         Core::AttributeSource attributes;
     };
     std::vector<std::vector<Prepared>> prepared;
+    std::shared_ptr<BoundedUnits> bounded = std::make_shared<BoundedUnits>(nodes.Driver());
 };
 
 DevicePtr TargetOf(Step step, const DevicePtr& root);
@@ -227,6 +295,10 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     }
     if (fuzzing) {
         fixture.nodes.Driver().Script(&input);
+        if (step == WHOLE || step == CONTROLLERS) {
+            fixture.bounded->ClearRecords();
+            FixedTree().Attach(FixedTree().NodeNumber(NODE), fixture.bounded);
+        }
     }
     DevicePtr root;
     if (step == WHOLE) {

@@ -12,12 +12,14 @@
 //   logical units and logical drives: the extended cache-disabled map lies
 //   inside the reply, and its notes name existing drives inside it.
 // - 3: the feature pages, from 512 bytes up, through every page decoder in
-//   dispatch order: nothing is read outside the first 512 bytes, a page
-//   appears at most once, and every bit node names a bit of its member.
+//   dispatch order or through one decoder alone (most runs then pay for one
+//   page): nothing is read outside the first 512 bytes, a page appears at
+//   most once, and every bit node names a bit of its member.
 
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,36 +141,47 @@ void CacheStatus(Fuzz::Input& input)
     }
 }
 
+using Operation = Operations::ReadDeviceDiagnosticInfo;
+using FeaturePageDecoder = void (Operation::*)(Operation::FeaturePages const&, DumpTree::NodePtr const&);
+
+// The page decoders in dispatch order.
+constexpr FeaturePageDecoder FEATURE_PAGE_DECODERS[] = {
+    &Operation::GetFeaturePage1Subpage1Cache,          &Operation::GetFeaturePage1Subpage2LUCache,
+    &Operation::GetFeaturePage1Subpage3Cache,          &Operation::GetFeaturePage2Subpage1RAID,
+    &Operation::GetFeaturePage3Subpage1Backup,         &Operation::GetFeaturePage4Subpage1Background,
+    &Operation::GetFeaturePage4Subpage2BackgroundErase, &Operation::GetFeaturePage5Subpage1Connectivity,
+    &Operation::GetFeaturePage6Subpage1Drive,          &Operation::GetFeaturePage7Subpage1Encryption,
+    &Operation::GetFeaturePage8SubpagesIO,             &Operation::GetFeaturePage9Subpage1PowerManagement,
+    &Operation::GetFeaturePageASubpage1SoftwareRAID,   &Operation::GetFeaturePageBSubpage1Klombar,
+    &Operation::GetFeaturePageCSubpage1Misc,           &Operation::GetFeaturePageDSubpage1NVMe,
+    &Operation::GetFeaturePageESubpage2PerformDeviceMgmt,
+    &Operation::GetFeaturePageESubpage3OutOfBandMessaging,
+    &Operation::GetFeaturePageESubpage4IDController,
+    &Operation::GetFeaturePageESubpage5SenseControllerParameters,
+    &Operation::GetFeaturePageESubpage6OFA,
+    &Operation::GetFeaturePageESubpage7BackplaneDiscoveryProtocol,
+    &Operation::GetFeaturePageESubpage8ManufacturingData,
+    &Operation::GetFeaturePageESubpageDSPDMData,
+    &Operation::GetFeaturePage10Subpage1PLDM,
+    &Operation::GetFeaturePage11Subpage1ManagedSEDData,
+};
+constexpr unsigned FEATURE_PAGE_DECODER_COUNT = std::size(FEATURE_PAGE_DECODERS);
+
 void FeaturePages(Fuzz::Input& input)
 {
-    using Operation = Operations::ReadDeviceDiagnosticInfo;
     // The reply may have grown past 512 bytes: the size recorded for the
     // opcode decides the buffer.
     auto const grown = input.Take<std::uint8_t>();
+    // 0: every decoder in order; n: decoder n alone.
+    unsigned const alone = input.Take<std::uint8_t>() % (FEATURE_PAGE_DECODER_COUNT + 1);
     std::size_t const length = CONFIGURATION_LENGTH + (grown & 1u ? grown : 0u);
     std::string bytes = input.Rest();
     bytes.resize(length, '\0');
     auto const pages = ReplyOf<Operation::FeaturePages>(bytes, length);
-    void (Operation::*const decoders[])(Operation::FeaturePages const&, DumpTree::NodePtr const&) = {
-        &Operation::GetFeaturePage1Subpage1Cache,          &Operation::GetFeaturePage1Subpage2LUCache,
-        &Operation::GetFeaturePage1Subpage3Cache,          &Operation::GetFeaturePage2Subpage1RAID,
-        &Operation::GetFeaturePage3Subpage1Backup,         &Operation::GetFeaturePage4Subpage1Background,
-        &Operation::GetFeaturePage4Subpage2BackgroundErase, &Operation::GetFeaturePage5Subpage1Connectivity,
-        &Operation::GetFeaturePage6Subpage1Drive,          &Operation::GetFeaturePage7Subpage1Encryption,
-        &Operation::GetFeaturePage8SubpagesIO,             &Operation::GetFeaturePage9Subpage1PowerManagement,
-        &Operation::GetFeaturePageASubpage1SoftwareRAID,   &Operation::GetFeaturePageBSubpage1Klombar,
-        &Operation::GetFeaturePageCSubpage1Misc,           &Operation::GetFeaturePageDSubpage1NVMe,
-        &Operation::GetFeaturePageESubpage2PerformDeviceMgmt,
-        &Operation::GetFeaturePageESubpage3OutOfBandMessaging,
-        &Operation::GetFeaturePageESubpage4IDController,
-        &Operation::GetFeaturePageESubpage5SenseControllerParameters,
-        &Operation::GetFeaturePageESubpage6OFA,
-        &Operation::GetFeaturePageESubpage7BackplaneDiscoveryProtocol,
-        &Operation::GetFeaturePageESubpage8ManufacturingData,
-        &Operation::GetFeaturePageESubpageDSPDMData,
-        &Operation::GetFeaturePage10Subpage1PLDM,
-        &Operation::GetFeaturePage11Subpage1ManagedSEDData,
-    };
+    std::span<FeaturePageDecoder const> decoders(FEATURE_PAGE_DECODERS);
+    if (alone != 0) {
+        decoders = decoders.subspan(alone - 1, 1);
+    }
     DumpTree::NodePtr const root = DumpAnnotation::addStructure(DumpTree::NodePtr(), "ROOT");
     std::set<std::string> names;
     for (auto const decoder : decoders) {
@@ -339,10 +352,26 @@ std::vector<std::string> Fuzz::Seeds()
                                                                     {8, 1, {0xFF}, {}},
                                                                     {0x7F, 0x7F, std::vector<std::uint8_t>(347, 0), {}},
                                                                     {0x10, 1, std::vector<std::uint8_t>(8, 0xFF), {}}});
-    for (std::uint8_t const grown : {0, 0x59}) {
-        seeds.push_back(
-            Fuzz::Seed().Put<std::uint8_t>(FEATURE_PAGES).Put<std::uint8_t>(grown).Raw(std::string(upper.begin(), upper.end())).Bytes());
-    }
+    // Each image through every decoder, and through each decoder alone.
+    auto const pagesSeeds = [&seeds](std::vector<std::uint8_t> const& image) {
+        for (std::uint8_t const grown : {0, 0x59}) {
+            seeds.push_back(Fuzz::Seed()
+                                .Put<std::uint8_t>(FEATURE_PAGES)
+                                .Put<std::uint8_t>(grown)
+                                .Put<std::uint8_t>(0)
+                                .Raw(std::string(image.begin(), image.end()))
+                                .Bytes());
+        }
+        for (unsigned alone = 1; alone <= FEATURE_PAGE_DECODER_COUNT; ++alone) {
+            seeds.push_back(Fuzz::Seed()
+                                .Put<std::uint8_t>(FEATURE_PAGES)
+                                .Put<std::uint8_t>(0)
+                                .Put<std::uint8_t>(static_cast<std::uint8_t>(alone))
+                                .Raw(std::string(image.begin(), image.end()))
+                                .Bytes());
+        }
+    };
+    pagesSeeds(upper);
     // Feature pages: all ten, a duplicate, and a RAID page near the end.
     std::vector<std::uint8_t> const pages = Sim::FeaturePagesImage({{1, 1, {0xFF}, {}},
                                                                     {1, 2, std::vector<std::uint8_t>(20, 0xA5), {}},
@@ -357,9 +386,6 @@ std::vector<std::string> Fuzz::Seeds()
                                                                     {3, 1, {0x00}, {}},
                                                                     {0x7F, 0x7F, std::vector<std::uint8_t>(404, 0), {}},
                                                                     {2, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {}}});
-    for (std::uint8_t const grown : {0, 0x59}) {
-        seeds.push_back(
-            Fuzz::Seed().Put<std::uint8_t>(FEATURE_PAGES).Put<std::uint8_t>(grown).Raw(std::string(pages.begin(), pages.end())).Bytes());
-    }
+    pagesSeeds(pages);
     return seeds;
 }

@@ -25,6 +25,7 @@
 // completion lie in 0..100 and the cache flush progress in 0..1; an
 // array's space percentages lie in 0..100 and add up to 100.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ using DevicePtr = Common::shared_ptr<Core::Device>;
 using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 
 const char* const NODE = CONTROLLER_NODE;
+
+// Features rare below 16 hits, not 255: libFuzzer searches its list of rare
+// features for every feature of every run (README.md).
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16"};
 
 // The configurations discovered: the standard one (two logical drives, one
 // being transformed), one with more than 128 units and a third logical
@@ -261,10 +266,14 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     const unsigned which = input.Pick(16);
     const Discovered& discovered = fixture.discovered[configuration];
     // The tree as discovery left it, and a program whose cache holds nothing
-    // of the controller.
+    // of the controller. A run changes few devices: only those are copied
+    // back (a comparison allocates nothing, a copy allocates every entry).
     for (const auto& [device, attributes] : discovered.attributes) {
-        device->Clear();
-        device->Receive(attributes);
+        Core::AttributeSource& now = *device;
+        if (!std::equal(now.beginAttribute(), now.endAttribute(), attributes.beginAttribute(),
+                        attributes.endAttribute())) {
+            now = attributes;
+        }
         device->ClearUnavailableOperationReasons();
     }
     FreshCommandCache(fixture.handles, &fixture.adapters);

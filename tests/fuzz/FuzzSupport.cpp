@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace Fuzz {
 
@@ -45,6 +46,21 @@ std::size_t Separators(const std::string& deviceInfo)
     return count;
 }
 
+namespace {
+
+std::vector<const char*>& HarnessFlags()
+{
+    static std::vector<const char*> flags;
+    return flags;
+}
+
+}  // namespace
+
+DefaultFlags::DefaultFlags(std::initializer_list<const char*> flags)
+{
+    HarnessFlags().insert(HarnessFlags().end(), flags.begin(), flags.end());
+}
+
 const std::string& ScratchFolder()
 {
     static const std::string folder = [] {
@@ -77,8 +93,21 @@ extern "C" const char* __asan_default_options()
 
 // With DRAVIX_FUZZ_SEEDS set to a folder, writes the harness's seeds there
 // (seed-000, seed-001, ...) and ends the program; otherwise fuzzes as usual.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // The harness's default flags go right after the program name, so that
+    // the command line's come later and win.
+    if (!Fuzz::HarnessFlags().empty()) {
+        static std::vector<char*> arguments;
+        arguments.assign(*argv, *argv + 1);
+        for (const char* flag : Fuzz::HarnessFlags()) {
+            arguments.push_back(const_cast<char*>(flag));
+        }
+        arguments.insert(arguments.end(), *argv + 1, *argv + *argc);
+        arguments.push_back(nullptr);
+        *argc = static_cast<int>(arguments.size() - 1);
+        *argv = arguments.data();
+    }
     const char* folder = std::getenv("DRAVIX_FUZZ_SEEDS");
     if (folder == nullptr || *folder == '\0') {
         return 0;

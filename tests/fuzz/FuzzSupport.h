@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,13 @@ private:
 // Defined by each harness: the valid inputs its corpus starts from, made
 // from the simulated targets' answers and the project's own writers.
 std::vector<std::string> Seeds();
+
+// libFuzzer flags of a harness's own, given before the command line's
+// (which still override them): one object at namespace scope,
+//   const Fuzz::DefaultFlags flags{"-name=value", ...};
+struct DefaultFlags {
+    DefaultFlags(std::initializer_list<const char*> flags);
+};
 
 // A copy of `bytes` in a heap block of exactly that size, so that the
 // address sanitizer sees any access one byte past it.
