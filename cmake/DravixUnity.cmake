@@ -128,12 +128,6 @@ set(DRAVIX_UNITY_ALONE
     tests/sdl/presenter/PresenterPhysicalDriveStatusTest.cpp
     tests/sdl/report/ReportTextWriterTest.cpp
     tests/sdl/report/SSDWearGaugeWriterTest.cpp
-    tests/sim/DiscoveryTargets.cpp
-    tests/sim/NvmeDevice.cpp
-    tests/sim/SasDrive.cpp
-    tests/sim/SimulatedArrayController.cpp
-    tests/sim/SimulatedHostBusAdapters.cpp
-    tests/sim/SystemTree.cpp
     tests/sysmod/FirmwareVariablesTest.cpp
     tests/sysmod/StorageVolumeDiscoveryTest.cpp
     tests/sysmod/SysfsWalkTest.cpp
