@@ -91,60 +91,6 @@ set(DRAVIX_UNITY_ALONE
     src/sysmod/SendCommandEx.cpp
     src/sysmod/TunnelledPayloads.cpp
     src/sysmod/VitalProductData.cpp
-    tests/sim/DiscoveryTargets.cpp
-    tests/sim/NvmeDevice.cpp
-    tests/sim/SasDrive.cpp
-    tests/sim/SimulatedArrayController.cpp
-    tests/sim/SimulatedHostBusAdapters.cpp
-    tests/sim/SystemTree.cpp
-    tests/storage/controller/ControllerDriveTypeCountsTest.cpp
-    tests/storage/controller/ControllerFeaturePagesTest.cpp
-    tests/storage/controller/ControllerInfoPublishersTest.cpp
-    tests/storage/controller/ControllerInfoVisitTest.cpp
-    tests/storage/controller/ControllerManagedSEDInfoTest.cpp
-    tests/storage/controller/ControllerStatusAndOutOfBandTest.cpp
-    tests/storage/controller/ControllerStatusReadsTest.cpp
-    tests/storage/controller/ControllerSubsystemAndParametersTest.cpp
-    tests/storage/controller/PortInfoReadTest.cpp
-    tests/storage/devices/ArrayTest.cpp
-    tests/storage/devices/SchemaDevicesTest.cpp
-    tests/storage/devices/SchemaIdentityTest.cpp
-    tests/storage/devices/SchemaRediscoveryTest.cpp
-    tests/storage/discovery/ArrayDiscoveryTest.cpp
-    tests/storage/discovery/DiscoverOperationFrameTest.cpp
-    tests/storage/discovery/DriveCageDiscoveryTest.cpp
-    tests/storage/discovery/EnclosureDiscoveryFuzzTest.cpp
-    tests/storage/discovery/ExpanderDiscoveryTest.cpp
-    tests/storage/discovery/ExternalControllerDiscoveryTest.cpp
-    tests/storage/discovery/PhysicalDriveDiscoveryTest.cpp
-    tests/storage/discovery/PortDiscoveryTest.cpp
-    tests/storage/discovery/RemoteVolumeAndTaskDiscoveryTest.cpp
-    tests/storage/discovery/SEPDiscoveryTest.cpp
-    tests/storage/discovery/SensorDiscoveryTest.cpp
-    tests/storage/discovery/StorageEnclosureDiscoveryTest.cpp
-    tests/storage/discovery/TapeDriveDiscoveryTest.cpp
-    tests/storage/discovery/host/AdapterEnclosureDiscoveryTest.cpp
-    tests/storage/discovery/host/HostBusAdapterDiscoveryTest.cpp
-    tests/storage/discovery/host/ServerDiscoveryTest.cpp
-    tests/storage/discovery/host/StorageVolumeDiscoveryTest.cpp
-    tests/storage/drive/DriveReadersFuzzTest.cpp
-    tests/storage/drive/RISTest.cpp
-    tests/storage/enclosure/EnclosurePublishersTest.cpp
-    tests/storage/logical/ArrayCacheResetTest.cpp
-    tests/storage/logical/LogicalDriveBootRecordsTest.cpp
-    tests/storage/logical/LogicalDriveCacheInfoTest.cpp
-    tests/storage/logical/LogicalDriveGeometryTest.cpp
-    tests/storage/logical/LogicalDriveInfoFuzzTest.cpp
-    tests/storage/logical/LogicalDriveInfoTest.cpp
-    tests/storage/logical/LogicalDriveStatusInfoTest.cpp
-    tests/storage/logical/LogicalDriveTypeTest.cpp
-    tests/storage/models/AllowedControllerDiscoveryTest.cpp
-    tests/storage/operations/CacheSettingsTest.cpp
-    tests/storage/operations/CapabilityMaskTest.cpp
-    tests/storage/operations/IdentifyLedTest.cpp
-    tests/storage/operations/LogicalDriveDeletionTest.cpp
-    tests/storage/operations/LogicalDriveStampingTest.cpp
-    tests/storage/operations/PassThroughOperationsTest.cpp
 )
 
 # Sets `result` ON when `path` has a using-directive or using-declaration at

@@ -21,9 +21,9 @@ constexpr std::uint32_t REQUEST_PHY_INFO = 0xCC770014u;
 constexpr std::uint32_t REQUEST_SMP_PASSTHRU = 0xCC770017u;
 
 // The SMP pass-through buffer: request frame from 36, response frame from 1064.
-constexpr std::size_t SMP_REQUEST = 36;
-constexpr std::size_t SMP_RESPONSE_BYTES = 1060;
-constexpr std::size_t SMP_RESPONSE = 1064;
+constexpr std::size_t CSMI_SMP_REQUEST = 36;
+constexpr std::size_t CSMI_SMP_RESPONSE_BYTES = 1060;
+constexpr std::size_t CSMI_SMP_RESPONSE = 1064;
 
 }  // namespace
 
@@ -240,18 +240,18 @@ int SasAdapterNode::Answer(std::uint32_t request, void* argument)
     call.phyIdentifier = buffer[20];
     call.portIdentifier = buffer[21];
     call.requestLength = static_cast<std::uint32_t>(GetLE(buffer, 32, 4));
-    call.function = buffer[SMP_REQUEST + 1];
-    call.phy = buffer[SMP_REQUEST + 9];
+    call.function = buffer[CSMI_SMP_REQUEST + 1];
+    call.phy = buffer[CSMI_SMP_REQUEST + 9];
     m_smp.push_back(call);
 
-    std::fill_n(buffer + SMP_RESPONSE_BYTES, 4 + 1020, std::uint8_t{0});
+    std::fill_n(buffer + CSMI_SMP_RESPONSE_BYTES, 4 + 1020, std::uint8_t{0});
     PutLE(buffer, 8, 0, 4);  // CSMI return code
     const auto expander = m_expanders.find(call.destination);
     if (expander == m_expanders.end()) {
         buffer[1056] = 0x02;  // no destination: nothing comes back
         return 0;
     }
-    std::uint8_t* response = buffer + SMP_RESPONSE;
+    std::uint8_t* response = buffer + CSMI_SMP_RESPONSE;
     response[0] = 0x41;
     response[1] = call.function;
     if (call.function == 0x00) {
@@ -259,7 +259,7 @@ int SasAdapterNode::Answer(std::uint32_t request, void* argument)
             return -EIO;
         }
         response[9] = static_cast<std::uint8_t>(expander->second.phys.size());
-        PutLE(buffer, SMP_RESPONSE_BYTES, 28, 4);
+        PutLE(buffer, CSMI_SMP_RESPONSE_BYTES, 28, 4);
         return 0;
     }
     if (call.function == 0x10) {
@@ -274,11 +274,11 @@ int SasAdapterNode::Answer(std::uint32_t request, void* argument)
         } else {
             response[2] = 0x10;  // phy does not exist
         }
-        PutLE(buffer, SMP_RESPONSE_BYTES, 60, 4);
+        PutLE(buffer, CSMI_SMP_RESPONSE_BYTES, 60, 4);
         return 0;
     }
     response[2] = 0x01;  // unknown function
-    PutLE(buffer, SMP_RESPONSE_BYTES, 4, 4);
+    PutLE(buffer, CSMI_SMP_RESPONSE_BYTES, 4, 4);
     return 0;
 }
 

@@ -4,8 +4,6 @@
 
 namespace Sim {
 
-using namespace Interface::SysMod::Discovery;
-
 const ControllerModel* FakeAllowedControllers::Find(const std::string& model) const
 {
     for (const ControllerModel& entry : models) {
@@ -29,9 +27,10 @@ std::string FakeAllowedControllers::controllerIDTostring(const std::string& subs
     return "";
 }
 
-bool FakeAllowedControllers::isControllerDriverMismatch(const std::string& model,
-                                                        const EnStorageAdapterType& mode) const
+bool FakeAllowedControllers::isControllerDriverMismatch(
+    const std::string& model, const Interface::SysMod::Discovery::EnStorageAdapterType& mode) const
 {
+    using namespace Interface::SysMod::Discovery;
     const ControllerModel* entry = Find(model);
     return entry != nullptr && entry->grunvelFamily && mode == STORAGE_ADAPTER_AACRAID;
 }
@@ -43,8 +42,9 @@ bool FakeAllowedControllers::isControllerNodeDisallowedBSG(const std::string& mo
 }
 
 bool FakeAllowedControllers::CanDiscoverStorageAdapter(const Core::SysMod::DeviceInfoArray& fields,
-                                                       EnStorageAdapterType& mode)
+                                                       Interface::SysMod::Discovery::EnStorageAdapterType& mode)
 {
+    using namespace Interface::SysMod::Discovery;
     asked.push_back(fields);
     const std::string& driver = fields[Core::SysMod::DEVICE_INFO_DRIVER_ID];
     std::uint32_t subsystem = 0;

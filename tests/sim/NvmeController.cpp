@@ -10,7 +10,6 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint32_t ADMIN_COMMAND = 0xC0484E41u;
 constexpr std::uint8_t OPCODE_GET_LOG_PAGE = 0x02;
 constexpr std::uint8_t OPCODE_FIRMWARE_COMMIT = 0x10;
 constexpr std::uint8_t OPCODE_FIRMWARE_DOWNLOAD = 0x11;

@@ -10,7 +10,6 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint32_t ADMIN_COMMAND = 0xC0484E41u;
 constexpr std::uint8_t OPCODE_IDENTIFY = 0x06;
 constexpr std::size_t IDENTIFY_SIZE = 4096;
 constexpr int STATUS_INVALID_OPCODE = 0x01;

@@ -38,6 +38,8 @@ public:
     std::vector<std::vector<std::uint8_t>> Commands() const { return m_commands; }
 
 protected:
+    static constexpr std::uint32_t ADMIN_COMMAND = 0xC0484E41u;  // the admin command ioctl
+
     int Answer(std::uint32_t request, void* argument) override;
 
 private:

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint32_t PASSTHRU = 0xC058420Bu;
 constexpr std::uint32_t BIG_PASSTHRU = 0xC0604212u;
-constexpr std::uint32_t REGNEWD = 0x420Eu;
 
 }  // namespace
 

@@ -32,6 +32,8 @@ struct PassthruRecord {
 
 class RaidDriverDevice : public Device {
 public:
+    static constexpr std::uint32_t REGNEWD = 0x420Eu;  // the driver's rescan request
+
     void SetController(std::shared_ptr<ScsiTarget> controller) { m_controller = std::move(controller); }
     TargetMap& Targets() { return m_targets; }
 

@@ -8,7 +8,6 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint8_t ATA_READ_LOG_EXT = 0x2F;
 constexpr std::uint8_t ATA_SANITIZE_DEVICE = 0xB4;
 
 ScsiReply InvalidOpcode()

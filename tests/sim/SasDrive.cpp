@@ -12,7 +12,6 @@ namespace {
 constexpr std::uint8_t ATA_STATUS_GOOD = 0x50;
 constexpr std::uint8_t ATA_IDENTIFY = 0xEC;
 constexpr std::uint8_t ATA_DOWNLOAD_MICROCODE = 0x92;
-constexpr std::uint8_t ATA_READ_LOG_EXT = 0x2F;
 
 }  // namespace
 

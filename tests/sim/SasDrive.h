@@ -84,6 +84,8 @@ public:
     const FirmwareImage& Microcode() const { return m_microcode; }
 
 protected:
+    static constexpr std::uint8_t ATA_READ_LOG_EXT = 0x2F;
+
     ScsiReply Answer(const ScsiCommand& command) override;
 
 private:

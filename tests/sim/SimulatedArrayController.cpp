@@ -16,7 +16,6 @@ constexpr std::size_t SENSOR_INFO_SIZE = 1516;
 constexpr std::size_t SENSOR_RECORD_SIZE = 47;
 constexpr std::size_t SENSOR_RECORDS = 32;
 constexpr std::size_t SURFACE_STATUS_SIZE = 7168;
-constexpr char PCI_PARENT[] = "/sys/devices/pci0000:00";
 
 std::uint16_t MakerVendor()
 {
@@ -28,13 +27,6 @@ void SplitPciAddress(const std::string& address, unsigned& domain, unsigned& bus
 {
     domain = bus = device = function = 0;
     std::sscanf(address.c_str(), "%x:%x:%x.%x", &domain, &bus, &device, &function);
-}
-
-std::string Hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
-    return text;
 }
 
 }  // namespace
@@ -130,9 +122,8 @@ std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)
 
 std::size_t SimulatedArrayControllers::Rescans(const std::string& pciAddress) const
 {
-    constexpr std::uint32_t REGNEWD = 0x420Eu;
     const auto found = m_nodes.find(pciAddress);
-    return found == m_nodes.end() ? 0 : found->second->Driver().RequestCount(REGNEWD);
+    return found == m_nodes.end() ? 0 : found->second->Driver().RequestCount(RaidDriverDevice::REGNEWD);
 }
 
 std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayControllerDescription& description)
@@ -153,7 +144,7 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
         tree.AddFile(folder + "/qv_ssd_vela_path_status", description.ioBypass + "\n");
     }
     if (!description.osDescription.empty()) {
-        m_pciIds += Hex4(function.vendor) + "  Simulated vendor\n\t" + Hex4(function.device) + "  " +
+        m_pciIds += PciIdHex(function.vendor) + "  Simulated vendor\n\t" + PciIdHex(function.device) + "  " +
                     description.osDescription + "\n";
         tree.AddFile("/usr/share/hwdata/pci.ids", m_pciIds);
     }

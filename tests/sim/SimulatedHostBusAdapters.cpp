@@ -10,16 +10,8 @@ namespace Sim {
 
 namespace {
 
-constexpr char PCI_PARENT[] = "/sys/devices/pci0000:00";
 constexpr char PCI_IDS[] = "/usr/share/hwdata/pci.ids";
 constexpr std::uint32_t CSMI_CONTROLLER_CONFIG = 0xCC770002u;
-
-std::string Hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
-    return text;
-}
 
 // The controller configuration that pairs a CSMI device number with the
 // function at bus, device and function (bytes 20-22); slot unknown.
@@ -70,9 +62,9 @@ std::string SimulatedHostBusAdapters::AddFunction(const HostAdapterDescription& 
         // One block per vendor: a lookup reads only the first block of its vendor.
         std::string database = m_earlierDatabase;
         for (auto const& [vendor, devices] : m_descriptions) {
-            database += Hex4(vendor) + "  Simulated vendor\n";
+            database += PciIdHex(vendor) + "  Simulated vendor\n";
             for (auto const& [device, text] : devices) {
-                database += "\t" + Hex4(device) + "  " + text + "\n";
+                database += "\t" + PciIdHex(device) + "  " + text + "\n";
             }
         }
         tree.AddFile(PCI_IDS, database);

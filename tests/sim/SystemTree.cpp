@@ -4,6 +4,7 @@
 
 namespace Sim {
 
+namespace SystemTree {
 namespace {
 
 std::string Hex4(std::uint16_t value)
@@ -20,16 +21,24 @@ std::string BaseOf(const std::string& path)
 }
 
 }  // namespace
+}  // namespace SystemTree
+
+std::string PciIdHex(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
+    return text;
+}
 
 std::string AddPciFunction(FileTree& tree, const PciFunction& function)
 {
     const std::string folder = function.parent + "/" + function.address;
     char classText[16];
     std::snprintf(classText, sizeof classText, "0x%06x\n", static_cast<unsigned>(function.classCode));
-    tree.AddFile(folder + "/vendor", Hex4(function.vendor));
-    tree.AddFile(folder + "/device", Hex4(function.device));
-    tree.AddFile(folder + "/subsystem_vendor", Hex4(function.subsystemVendor));
-    tree.AddFile(folder + "/subsystem_device", Hex4(function.subsystemDevice));
+    tree.AddFile(folder + "/vendor", SystemTree::Hex4(function.vendor));
+    tree.AddFile(folder + "/device", SystemTree::Hex4(function.device));
+    tree.AddFile(folder + "/subsystem_vendor", SystemTree::Hex4(function.subsystemVendor));
+    tree.AddFile(folder + "/subsystem_device", SystemTree::Hex4(function.subsystemDevice));
     tree.AddFile(folder + "/class", classText);
     if (!function.driver.empty()) {
         const std::string driver = "/sys/bus/pci/drivers/" + function.driver;
@@ -53,7 +62,7 @@ std::string AddScsiHost(FileTree& tree, const std::string& parent, unsigned host
 
 std::string AddScsiDevice(FileTree& tree, const std::string& host, const ScsiUnit& unit)
 {
-    const std::string hostNumber = BaseOf(host).substr(4);
+    const std::string hostNumber = SystemTree::BaseOf(host).substr(4);
     const std::string target =
         hostNumber + ":" + std::to_string(unit.channel) + ":" + std::to_string(unit.target);
     const std::string address = target + ":" + std::to_string(unit.lun);

@@ -25,6 +25,12 @@ struct PciFunction {
     std::string driver;  // empty: no driver bound, no "driver" link
 };
 
+// The folder that holds the simulated PCI functions.
+inline constexpr char PCI_PARENT[] = "/sys/devices/pci0000:00";
+
+// A vendor or device id as pci.ids writes it: four lower-case hex digits.
+std::string PciIdHex(unsigned value);
+
 // The function's folder with vendor, device, subsystem_vendor,
 // subsystem_device and class ("0x...") files, its "driver" link to
 // /sys/bus/pci/drivers/<driver> and its entry in /sys/bus/pci/devices.

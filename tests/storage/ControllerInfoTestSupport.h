@@ -30,25 +30,25 @@
 namespace StorageTest {
 
 // A controller structure's image of `Size` bytes, zero unless set.
-template <class Structure, std::size_t Size> class Image {
+template <class Structure, std::size_t Size> class StructureImage {
 public:
-    Image& put(std::size_t offset, std::uint64_t value, std::size_t width)
+    StructureImage& put(std::size_t offset, std::uint64_t value, std::size_t width)
     {
         Sim::PutLE(m_bytes.data(), offset, value, width);
         return *this;
     }
-    Image& set(std::size_t offset, std::uint8_t value)
+    StructureImage& set(std::size_t offset, std::uint8_t value)
     {
         m_bytes.at(offset) = value;
         return *this;
     }
-    Image& bit(std::size_t offset, unsigned bit)  // bit of the little-endian member at offset
+    StructureImage& bit(std::size_t offset, unsigned bit)  // bit of the little-endian member at offset
     {
         m_bytes.at(offset + bit / 8) |= static_cast<std::uint8_t>(1u << (bit % 8));
         return *this;
     }
     // The text's characters at offset, nothing more.
-    Image& text(std::size_t offset, std::string const& characters)
+    StructureImage& text(std::size_t offset, std::string const& characters)
     {
         for (std::size_t index = 0; index < characters.size(); ++index) {
             m_bytes.at(offset + index) = static_cast<std::uint8_t>(characters[index]);
@@ -56,7 +56,7 @@ public:
         return *this;
     }
     // Bit 20 of the flags at 184 and a fixed structure length (identify data).
-    Image& filled(std::uint32_t fixedLength) { return bit(184, 20).put(240, fixedLength, 4); }
+    StructureImage& filled(std::uint32_t fixedLength) { return bit(184, 20).put(240, fixedLength, 4); }
 
     Common::copy_ptr<Structure> buffer() const
     {
@@ -68,7 +68,7 @@ private:
     std::vector<std::uint8_t> m_bytes = std::vector<std::uint8_t>(Size, 0);
 };
 
-using Identify = Image<_IDENTIFY_CONTROLLER, 1024>;
+using Identify = StructureImage<_IDENTIFY_CONTROLLER, 1024>;
 
 inline Common::copy_ptr<_SENSE_FEATURE> featureBuffer(std::vector<Sim::FeaturePage> const& pages)
 {

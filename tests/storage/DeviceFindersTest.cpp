@@ -9,6 +9,8 @@
 #include "storage/devices/FailedArrayController.h"
 #include "TypedDevice.h"
 
+namespace DeviceFindersTest {
+
 namespace {
 
 using StorageTest::DevicePtr;
@@ -164,3 +166,5 @@ TEST_F(DeviceFinders, MirrorPeerWithinTheStorageSystem)
 }
 
 } // namespace
+
+}  // namespace DeviceFindersTest

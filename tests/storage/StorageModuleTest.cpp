@@ -37,6 +37,8 @@
 #include "storage/devices/TapeDrive.h"
 #include "storage/operations/WriteCacheSettings.h"
 
+namespace StorageModuleTest {
+
 namespace {
 
 using namespace StorageRegistration;
@@ -253,3 +255,5 @@ TEST_F(StorageModuleTest, IllegalRequestStatusesMatchAnyQualifierOfCommandStatus
 }
 
 } // namespace
+
+}  // namespace StorageModuleTest

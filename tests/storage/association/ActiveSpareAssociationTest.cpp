@@ -23,6 +23,8 @@
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace ActiveSpareAssociationTest {
+
 namespace {
 
 using namespace AssociationTest;
@@ -244,3 +246,5 @@ TEST_F(ActiveSpares, ExtendedLayoutAndSixteenBitNumbers)
 }
 
 } // namespace
+
+}  // namespace ActiveSpareAssociationTest

@@ -39,6 +39,8 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 
+namespace ControllerAssociationTest {
+
 namespace {
 
 using namespace AssociationTest;
@@ -349,3 +351,5 @@ TEST_F(ControllerAssociations, ControllerListsItsUnassignedDrivesWhileItsStatusI
 }
 
 } // namespace
+
+}  // namespace ControllerAssociationTest

@@ -22,6 +22,8 @@
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 
+namespace VolumeAssociationTest {
+
 namespace {
 
 using namespace AssociationTest;
@@ -176,3 +178,5 @@ TEST(AssociationStorageVolumeDevice, LinksBothWaysEveryMatch)
 }
 
 } // namespace
+
+}  // namespace VolumeAssociationTest

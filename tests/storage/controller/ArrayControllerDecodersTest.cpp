@@ -4,6 +4,8 @@
 
 #include "storage/devices/ArrayController.h"
 
+namespace ArrayControllerDecodersTest {
+
 namespace {
 
 using Schema::ArrayController;
@@ -198,3 +200,5 @@ TEST(ArrayControllerDecoders, CacheDisableCode)
 }
 
 } // namespace
+
+}  // namespace ArrayControllerDecodersTest

@@ -22,14 +22,16 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace ControllerCacheInformationTest {
+
 namespace {
 
 using namespace StorageTest;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 using Changes = std::map<std::string, std::string>;
-using CacheStatus = Image<_CACHE_CONFIG_STATUS, 512>;
-using Subsystem = Image<_SUBSYSTEM_PARAMETERS, 2048>;
+using CacheStatus = StructureImage<_CACHE_CONFIG_STATUS, 512>;
+using Subsystem = StructureImage<_SUBSYSTEM_PARAMETERS, 2048>;
 
 std::string const ABSENT = "<absent>";
 
@@ -698,3 +700,5 @@ TEST(ControllerCacheInformation, CacheRatios)
 }
 
 } // namespace
+
+}  // namespace ControllerCacheInformationTest

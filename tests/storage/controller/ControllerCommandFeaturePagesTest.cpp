@@ -17,6 +17,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "sim/BmicController.h"
 
+namespace ControllerCommandFeaturePagesTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -406,3 +408,5 @@ TEST(ControllerCommandFeaturePages, BackplaneManufacturingAndSpdm)
 }
 
 } // namespace
+
+}  // namespace ControllerCommandFeaturePagesTest

@@ -24,6 +24,8 @@
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace ControllerDriveTypeCountsTest {
+
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
@@ -309,3 +311,5 @@ TEST(ControllerDriveTypeCounts, NoBatteryWarningForWriteBackCaching)
 }
 
 } // namespace
+
+}  // namespace ControllerDriveTypeCountsTest

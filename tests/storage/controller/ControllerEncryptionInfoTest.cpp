@@ -18,6 +18,8 @@
 #include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/ControllerEncryptionVocabulary.h"
 
+namespace ControllerEncryptionInfoTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -476,3 +478,5 @@ TEST(ControllerEncryptionInfo, OneButtonSetup)
 }
 
 } // namespace
+
+}  // namespace ControllerEncryptionInfoTest

@@ -28,6 +28,8 @@
 #include "storage/vocabulary/ControllerFeatureVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace ControllerFeaturePagesTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -861,3 +863,5 @@ TEST(ControllerFeaturePages, PagesEndingAtTheBuffersEnd)
 }
 
 } // namespace
+
+}  // namespace ControllerFeaturePagesTest

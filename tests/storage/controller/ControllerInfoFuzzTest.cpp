@@ -15,6 +15,8 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace ControllerInfoFuzzTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -143,3 +145,5 @@ TEST(ControllerInfoFuzz, RandomAnswersThroughTheVisitInBothPasses)
 }
 
 } // namespace
+
+}  // namespace ControllerInfoFuzzTest

@@ -20,6 +20,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
+namespace ControllerInfoPublishersTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -568,3 +570,5 @@ TEST(ControllerInfoPublishers, MarketingNames)
 }
 
 } // namespace
+
+}  // namespace ControllerInfoPublishersTest

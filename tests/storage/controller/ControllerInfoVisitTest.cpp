@@ -23,6 +23,8 @@
 #include "storage/vocabulary/ControllerCacheVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace ControllerInfoVisitTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -1116,3 +1118,5 @@ ATTR_NAME_ZONING_ENABLED = ATTR_VALUE_ZONING_ENABLED_FALSE
 }
 
 } // namespace
+
+}  // namespace ControllerInfoVisitTest

@@ -14,6 +14,8 @@
 #include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/ControllerEncryptionVocabulary.h"
 
+namespace ControllerManagedSEDInfoTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -168,3 +170,5 @@ TEST(ControllerManagedSEDInfo, SupportModesAndReads)
 }
 
 } // namespace
+
+}  // namespace ControllerManagedSEDInfoTest

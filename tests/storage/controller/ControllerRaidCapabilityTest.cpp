@@ -13,6 +13,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace ControllerRaidCapabilityTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -304,3 +306,5 @@ TEST(ControllerRaidCapability, CapabilityTreeText)
 }
 
 } // namespace
+
+}  // namespace ControllerRaidCapabilityTest

@@ -14,14 +14,16 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace ControllerStatusAndOutOfBandTest {
+
 namespace {
 
 using namespace StorageTest;
 using Attributes = std::map<std::string, std::string>;
 namespace AC = Interface::StorageMod::ArrayController;
 
-using Surface = Image<_SURFACE_STATUS, 7168>;
-using Mnp = Image<_MNP_STATUS, 16>;
+using Surface = StructureImage<_SURFACE_STATUS, 7168>;
+using Mnp = StructureImage<_MNP_STATUS, 16>;
 
 std::string const ABSENT = "<absent>";
 
@@ -270,3 +272,5 @@ TEST(ControllerOutOfBand, I2cClockSpeedWithoutAName)
 }
 
 } // namespace
+
+}  // namespace ControllerStatusAndOutOfBandTest

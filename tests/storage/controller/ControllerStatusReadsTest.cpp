@@ -27,6 +27,8 @@
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 #include "sysmod/BootUtils.h"
 
+namespace ControllerStatusReadsTest {
+
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
@@ -229,7 +231,7 @@ struct BootBench : ControllerOnSimulator {
     std::string refusal() const
     {
         Operations::ReadArrayControllerBootableStatus read;
-        return ::refusal(*read.pFilterImpl(), device);
+        return ControllerStatusReadsTest::refusal(*read.pFilterImpl(), device);
     }
     std::string perform()
     {
@@ -308,3 +310,5 @@ TEST(BootControllerStatus, OnlyTheFirstRecordCounts)
 }
 
 } // namespace
+
+}  // namespace ControllerStatusReadsTest

@@ -14,14 +14,16 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 
+namespace ControllerSubsystemAndParametersTest {
+
 namespace {
 
 using namespace StorageTest;
 using Attributes = std::map<std::string, std::string>;
 namespace AC = Interface::StorageMod::ArrayController;
 
-using Subsystem = Image<_SUBSYSTEM_PARAMETERS, 2048>;
-using Parameters = Image<_CONTROLLER_PARAMETERS, 512>;
+using Subsystem = StructureImage<_SUBSYSTEM_PARAMETERS, 2048>;
+using Parameters = StructureImage<_CONTROLLER_PARAMETERS, 512>;
 
 std::string const ABSENT = "<absent>";
 constexpr std::size_t INTERNAL_PORTS = 708;  // 32-byte entries
@@ -629,3 +631,5 @@ TEST(DriveWriteCachePolicy, SingleAttributeOfOlderControllers)
 }
 
 } // namespace
+
+}  // namespace ControllerSubsystemAndParametersTest

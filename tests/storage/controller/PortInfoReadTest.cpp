@@ -22,6 +22,8 @@
 #include "storage/vocabulary/PortVocabulary.h"
 #include "sim/BmicController.h"
 
+namespace PortInfoReadTest {
+
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
@@ -375,3 +377,5 @@ TEST(BackplaneDiscoveryProtocols, WhatSendsNothingAndWhatIsCleared)
 }
 
 } // namespace
+
+}  // namespace PortInfoReadTest

@@ -11,6 +11,8 @@
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
+namespace ReadArrayControllerInfoTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -168,3 +170,5 @@ TEST(ReadArrayControllerInfo, FeaturePageBytesOutsideTheBufferReadAsZero)
 }
 
 } // namespace
+
+}  // namespace ReadArrayControllerInfoTest

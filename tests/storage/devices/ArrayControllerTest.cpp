@@ -13,6 +13,8 @@
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/TypedDevice.h"
 
+namespace ArrayControllerTest {
+
 namespace {
 
 using Schema::ArrayController;
@@ -568,3 +570,5 @@ TEST(ArrayControllerDevice, StatusNotOkReplacesStatusAndState)
 }
 
 } // namespace
+
+}  // namespace ArrayControllerTest

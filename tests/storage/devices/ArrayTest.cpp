@@ -8,6 +8,8 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 
+namespace ArrayTest {
+
 namespace {
 
 using Schema::Array;
@@ -238,3 +240,5 @@ TEST(ArraySSDCaching, FiguresComeFromTheControllerAsked)
 }
 
 } // namespace
+
+}  // namespace ArrayTest

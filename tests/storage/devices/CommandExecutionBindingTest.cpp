@@ -37,6 +37,8 @@
 #include "storage/devices/TapeDrive.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace CommandExecutionBindingTest {
+
 namespace {
 
 using namespace Interface::MIRTMod::OperationReturn;
@@ -278,3 +280,5 @@ TEST_F(CommandExecutionBinding, LogicalDriveOfADetachedArraySendsNothing)
 }
 
 }  // namespace
+
+}  // namespace CommandExecutionBindingTest

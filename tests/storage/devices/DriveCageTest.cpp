@@ -10,6 +10,8 @@
 #include "storage/devices/DriveCage.h"
 #include "storage/TypedDevice.h"
 
+namespace DriveCageTest {
+
 namespace {
 
 using StorageTest::DevicePtr;
@@ -122,3 +124,5 @@ TEST_F(DriveCages, RediscoveredCageTakesTheNewDriveList)
 }
 
 } // namespace
+
+}  // namespace DriveCageTest

@@ -12,6 +12,8 @@
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 
+namespace LogicalDriveTest {
+
 namespace {
 
 using Schema::LogicalDrive;
@@ -307,3 +309,5 @@ TEST_F(SplitMirror, EncryptionStateMustMatchOnAnEncryptingController)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveTest

@@ -17,6 +17,8 @@
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 
+namespace LogicalSchemaDevicesTest {
+
 namespace {
 
 using namespace LogicalTree;
@@ -242,3 +244,5 @@ TEST(DriveGroups, RediscoveryTakesOverTheMembersInTheirOrder)
 }
 
 } // namespace
+
+}  // namespace LogicalSchemaDevicesTest

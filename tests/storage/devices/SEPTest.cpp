@@ -9,6 +9,8 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/ZoningProductIds.h"
 
+namespace SEPTest {
+
 namespace {
 
 using namespace SchemaTest;
@@ -80,3 +82,5 @@ TEST(SEP, ZoningGristanIdsAreMembersOfTheGristanFamily)
 }
 
 } // namespace
+
+}  // namespace SEPTest

@@ -14,6 +14,8 @@
 #include "storage/devices/Slot.h"
 #include "storage/devices/Tasks.h"
 
+namespace SchemaDevicesTest {
+
 namespace {
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
@@ -170,3 +172,5 @@ TEST(SchemaDevices, ClonesKeepTheirFields)
 }
 
 } // namespace
+
+}  // namespace SchemaDevicesTest

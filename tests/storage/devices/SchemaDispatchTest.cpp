@@ -5,6 +5,8 @@
 
 #include "storage/SchemaTestDevices.h"
 
+namespace SchemaDispatchTest {
+
 namespace {
 
 using namespace SchemaTest;
@@ -69,3 +71,5 @@ TEST(SchemaDispatch, AnOperationWithoutTheClassesVisitIsNotReachable)
 }
 
 } // namespace
+
+}  // namespace SchemaDispatchTest

@@ -11,6 +11,8 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace SchemaIdentityTest {
+
 namespace {
 
 using namespace SchemaTest;
@@ -308,3 +310,5 @@ TEST(SchemaIdentity, UnprintableEnclosureIdentifierGetsTheSameCheckValueEveryTim
 }
 
 } // namespace
+
+}  // namespace SchemaIdentityTest

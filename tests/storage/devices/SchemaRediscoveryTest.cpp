@@ -9,6 +9,8 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace SchemaRediscoveryTest {
+
 namespace {
 
 using namespace SchemaTest;
@@ -320,3 +322,5 @@ TEST(SchemaRediscovery, AClonedTreeKeepsEveryIdentity)
 }
 
 } // namespace
+
+}  // namespace SchemaRediscoveryTest

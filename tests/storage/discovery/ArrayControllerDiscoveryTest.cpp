@@ -22,6 +22,8 @@
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace ArrayControllerDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -454,3 +456,5 @@ TEST(ArrayControllerDiscovery, NoAdaptersNoControllers)
 }
 
 } // namespace
+
+}  // namespace ArrayControllerDiscoveryTest

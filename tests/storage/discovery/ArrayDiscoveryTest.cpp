@@ -27,6 +27,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 
+namespace ArrayDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -441,3 +443,5 @@ TEST(ArrayDiscovery, FilterRefusesControllersWhoseDrivesItDoesNotConfigure)
 }
 
 } // namespace
+
+}  // namespace ArrayDiscoveryTest

@@ -28,6 +28,8 @@
 #include "storage/vocabulary/PortVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
 
+namespace ControllerChildrenFuzzTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -108,3 +110,5 @@ TEST(ControllerChildrenFuzz, RandomAnswers)
 }
 
 } // namespace
+
+}  // namespace ControllerChildrenFuzzTest

@@ -13,6 +13,8 @@
 #include "storage/devices/Tasks.h"
 #include "storage/TypedDevice.h"
 
+namespace ControllerChildrenTest {
+
 namespace {
 
 using StorageTest::DevicePtr;
@@ -151,3 +153,5 @@ TEST_F(ControllerChildren, PortIdentityAndModes)
 }
 
 } // namespace
+
+}  // namespace ControllerChildrenTest

@@ -20,6 +20,8 @@
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace ControllerTreeTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -732,3 +734,4 @@ TEST(ControllerTree, TheOperationDumpListsTheLinks)
 
 } // namespace
 
+}  // namespace ControllerTreeTest

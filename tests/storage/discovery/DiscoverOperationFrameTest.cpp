@@ -18,6 +18,8 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace DiscoverOperationFrameTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -192,3 +194,5 @@ TEST(DiscoverOperationFrame, OperationsShapeAndFilters)
 }
 
 } // namespace
+
+}  // namespace DiscoverOperationFrameTest

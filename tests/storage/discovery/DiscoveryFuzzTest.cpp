@@ -22,6 +22,8 @@
 #include "storage/vocabulary/FailedArrayControllerVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace DiscoveryFuzzTest {
+
 namespace {
 
 using namespace Core::SysMod;
@@ -138,3 +140,5 @@ TEST(DiscoveryFuzz, SensorInformationAnswers)
 }
 
 } // namespace
+
+}  // namespace DiscoveryFuzzTest

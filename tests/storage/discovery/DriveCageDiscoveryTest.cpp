@@ -17,6 +17,8 @@
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace DriveCageDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -174,3 +176,5 @@ TEST(DriveCageDiscovery, PortNameAndItsFallback)
 }
 
 } // namespace
+
+}  // namespace DriveCageDiscoveryTest

@@ -20,6 +20,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace DriveDiscoveryFuzzTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -140,3 +142,5 @@ TEST(DriveDiscoveryFuzz, RandomControllerAnswers)
 }
 
 } // namespace
+
+}  // namespace DriveDiscoveryFuzzTest

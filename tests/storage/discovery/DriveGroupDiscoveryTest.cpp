@@ -22,6 +22,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace DriveGroupDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -157,3 +159,5 @@ TEST(DriveGroupDiscovery, OnlyParityGroupDiscoveryWaitsForAnActivation)
 }
 
 } // namespace
+
+}  // namespace DriveGroupDiscoveryTest

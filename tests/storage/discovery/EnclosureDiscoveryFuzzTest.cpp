@@ -23,6 +23,8 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace EnclosureDiscoveryFuzzTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -175,3 +177,5 @@ TEST(EnclosureDiscoveryFuzz, RandomAdapterDeviceLists)
 }
 
 } // namespace
+
+}  // namespace EnclosureDiscoveryFuzzTest

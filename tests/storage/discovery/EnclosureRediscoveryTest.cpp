@@ -14,6 +14,8 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace EnclosureRediscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -141,3 +143,5 @@ TEST(EnclosureRediscovery, ASecondPassKeepsEveryObject)
 }
 
 } // namespace
+
+}  // namespace EnclosureRediscoveryTest

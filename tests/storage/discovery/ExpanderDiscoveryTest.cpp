@@ -21,6 +21,8 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace ExpanderDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -207,3 +209,5 @@ TEST(ExpanderDiscovery, RefusedWhileAnActivationIsPendingAndWhereItDoesNotApply)
 }
 
 } // namespace
+
+}  // namespace ExpanderDiscoveryTest

@@ -24,6 +24,8 @@
 #include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace ExternalControllerDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -250,3 +252,5 @@ TEST(ExternalControllerDiscovery, AFailingIdentifyEndsTheWalk)
 }
 
 } // namespace
+
+}  // namespace ExternalControllerDiscoveryTest

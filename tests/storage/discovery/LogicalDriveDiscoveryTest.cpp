@@ -16,6 +16,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace LogicalDriveDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -138,3 +140,5 @@ TEST_F(LogicalDriveDiscovery, AKeptArrayWithoutLogicalDrivesGetsNone)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveDiscoveryTest

@@ -23,6 +23,8 @@
 #include "storage/vocabulary/PhyVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace PhyDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -168,3 +170,5 @@ TEST(PhyDiscovery, RefusedWithoutAControllerAbove)
 }
 
 } // namespace
+
+}  // namespace PhyDiscoveryTest

@@ -26,6 +26,8 @@
 #include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 
+namespace PhysicalDriveDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -428,3 +430,5 @@ TEST(PhysicalDriveDiscovery, ACageWithoutAnArrayControllerAboveGetsNoDrive)
 }
 
 } // namespace
+
+}  // namespace PhysicalDriveDiscoveryTest

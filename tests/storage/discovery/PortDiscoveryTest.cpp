@@ -23,6 +23,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
+namespace PortDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -398,3 +400,5 @@ TEST(PortDiscovery, FailingReads)
 }
 
 } // namespace
+
+}  // namespace PortDiscoveryTest

@@ -14,6 +14,8 @@
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
 #include "storage/vocabulary/TasksVocabulary.h"
 
+namespace RemoteVolumeAndTaskDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -130,3 +132,5 @@ TEST(TaskDiscovery, NotAttachedNoTask)
 }
 
 } // namespace
+
+}  // namespace RemoteVolumeAndTaskDiscoveryTest

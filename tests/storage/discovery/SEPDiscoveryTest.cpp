@@ -25,6 +25,8 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace SEPDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -371,3 +373,5 @@ TEST(SEPDiscovery, RefusedWhileAnActivationIsPendingAndWhereItDoesNotApply)
 }
 
 } // namespace
+
+}  // namespace SEPDiscoveryTest

@@ -14,6 +14,8 @@
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "storage/vocabulary/SensorVocabulary.h"
 
+namespace SensorDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -181,3 +183,5 @@ TEST(SensorDiscovery, SensorsFoundAgainAreTheSameChildren)
 }
 
 } // namespace
+
+}  // namespace SensorDiscoveryTest

@@ -23,6 +23,8 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 
+namespace StorageEnclosureDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -523,3 +525,5 @@ TEST(ControllerEnclosureDiscovery, AvailableOnHealthyControllersAndCsmiAdapters)
 }
 
 } // namespace
+
+}  // namespace StorageEnclosureDiscoveryTest

@@ -22,6 +22,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
 
+namespace TapeDriveDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -360,3 +362,5 @@ TEST(TapeDriveDiscovery, AFailingIdentifyControllerIsTheResult)
 }
 
 } // namespace
+
+}  // namespace TapeDriveDiscoveryTest

@@ -15,6 +15,8 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace DriveMarketingCapacityTest {
+
 namespace {
 
 using SchemaTest::DevicePtr;
@@ -113,3 +115,5 @@ TEST(NvmeNamespaceOfANode, NumberAfterTheLastN)
 }
 
 } // namespace
+
+}  // namespace DriveMarketingCapacityTest

@@ -20,6 +20,8 @@
 #include "storage/discovery/host/ServerSMBIOSInfoPublisher.h"
 #include "sysmod/ATACommandHandler.h"
 
+namespace DriveReadersFuzzTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -169,3 +171,5 @@ TEST(DriveReadersFuzz, SmbiosTables)
 }
 
 } // namespace
+
+}  // namespace DriveReadersFuzzTest

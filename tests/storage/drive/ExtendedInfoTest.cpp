@@ -21,6 +21,8 @@
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
+namespace ExtendedInfoTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -542,3 +544,5 @@ TEST(ExtendedInfoOperation, ReaderChoice)
 }
 
 } // namespace
+
+}  // namespace ExtendedInfoTest

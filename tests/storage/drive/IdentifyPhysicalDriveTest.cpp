@@ -25,6 +25,8 @@
 #include "storage/devices/TapeDrive.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace IdentifyPhysicalDriveTest {
+
 namespace {
 
 using Schema::PhysicalDrive;
@@ -232,3 +234,5 @@ TEST_F(IdentifyPhysicalDrive, EveryDeviceBelowTheControllerReadsThroughIt)
 }
 
 } // namespace
+
+}  // namespace IdentifyPhysicalDriveTest

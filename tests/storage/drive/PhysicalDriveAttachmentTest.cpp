@@ -19,6 +19,8 @@
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
+namespace PhysicalDriveAttachmentTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -419,3 +421,5 @@ TEST(PhysicalDriveAttachment, RedundantPaths)
 }
 
 } // namespace
+
+}  // namespace PhysicalDriveAttachmentTest

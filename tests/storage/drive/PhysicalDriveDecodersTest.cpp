@@ -5,6 +5,8 @@
 
 #include "storage/devices/PhysicalDrive.h"
 
+namespace PhysicalDriveDecodersTest {
+
 namespace {
 
 using Schema::PhysicalDrive;
@@ -154,3 +156,5 @@ TEST(PhysicalDriveDecoders, LastFailureReasonCoversTheTableAndItsGaps)
 }
 
 } // namespace
+
+}  // namespace PhysicalDriveDecodersTest

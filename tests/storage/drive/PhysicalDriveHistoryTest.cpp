@@ -19,6 +19,8 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
+namespace PhysicalDriveHistoryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -340,3 +342,5 @@ TEST(PhysicalDriveHistory, CreatingControllerFromTheReservedArea)
 }
 
 } // namespace
+
+}  // namespace PhysicalDriveHistoryTest

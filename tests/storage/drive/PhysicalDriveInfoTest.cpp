@@ -20,6 +20,8 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
+namespace PhysicalDriveInfoTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -512,3 +514,5 @@ TEST(PhysicalDriveInfoSteps, UniqueIdentifiers)
 }
 
 } // namespace
+
+}  // namespace PhysicalDriveInfoTest

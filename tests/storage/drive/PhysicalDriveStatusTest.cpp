@@ -17,6 +17,8 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
+namespace PhysicalDriveStatusTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -418,3 +420,5 @@ TEST(PhysicalDriveStatus, MonitoringCounters)
 }
 
 } // namespace
+
+}  // namespace PhysicalDriveStatusTest

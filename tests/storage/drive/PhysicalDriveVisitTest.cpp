@@ -17,6 +17,8 @@
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
+namespace PhysicalDriveVisitTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -291,3 +293,5 @@ TEST(PhysicalDriveVisit, ARichDriveAndASecondVisitAfterItChanged)
 }
 
 } // namespace
+
+}  // namespace PhysicalDriveVisitTest

@@ -20,6 +20,8 @@
 #include "storage/drive/RISRecord.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace RISTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -261,3 +263,5 @@ TEST(RISRecordFormat, WhatTheRecordSaysOfThisDriveAndItsController)
 }
 
 } // namespace
+
+}  // namespace RISTest

@@ -18,6 +18,8 @@
 #include "storage/vocabulary/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace EnclosureInfoReadTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -436,3 +438,5 @@ TEST(EnclosureInformationRead, FilterWantsAnArrayController)
 }
 
 } // namespace
+
+}  // namespace EnclosureInfoReadTest

@@ -14,6 +14,8 @@
 #include "storage/enclosure/ConnectorName.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace EnclosurePublishersTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -159,3 +161,5 @@ TEST(ConnectorNameRule, LongNameShortNameAndTheirVariations)
 }
 
 } // namespace
+
+}  // namespace EnclosurePublishersTest

@@ -10,6 +10,8 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/TypedDevice.h"
 
+namespace SepUtilsTest {
+
 namespace {
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
@@ -100,3 +102,5 @@ TEST(SepUtils, ExpanderIdsDependOnTheControllerFamily)
 }
 
 } // namespace
+
+}  // namespace SepUtilsTest

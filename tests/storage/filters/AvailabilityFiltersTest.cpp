@@ -16,6 +16,8 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
 
+namespace AvailabilityFiltersTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -186,3 +188,5 @@ TEST(AvailabilityFilters, ExtendedDriveMaps)
 }
 
 } // namespace
+
+}  // namespace AvailabilityFiltersTest

@@ -6,9 +6,12 @@
 #include "storage/devices/Array.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
+namespace ArrayCacheResetTest {
+
 namespace {
 
 using namespace StorageTest;
+using LogicalTree::put;  // the tree's, also where TypedDevice.h's is in view
 using Schema::Array;
 namespace AC = Interface::StorageMod::ArrayController;
 
@@ -96,3 +99,5 @@ TEST_F(ArrayCacheReset, FailuresStopTheReset)
 }
 
 } // namespace
+
+}  // namespace ArrayCacheResetTest

@@ -7,6 +7,8 @@
 #include "MemoryDisk.h"
 #include "storage/logical/BootRecord.h"
 
+namespace BootRecordTest {
+
 namespace {
 
 namespace BR = Schema::BootRecord;
@@ -212,3 +214,5 @@ TEST(BootRecord, GPTFailuresAndZeroing)
 }
 
 } // namespace
+
+}  // namespace BootRecordTest

@@ -6,10 +6,13 @@
 #include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace LogicalDriveBootRecordsTest {
+
 namespace {
 
 using Schema::LogicalDrive;
 using namespace StorageTest;
+using LogicalTree::put;  // the tree's, also where TypedDevice.h's is in view
 namespace LD = Interface::StorageMod::LogicalDrive;
 
 class LogicalDriveBootRecords : public SimulatedControllerTree {};
@@ -42,3 +45,5 @@ TEST_F(LogicalDriveBootRecords, BootRecordsOfADriveThroughItsOwnDevice)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveBootRecordsTest

@@ -4,6 +4,8 @@
 #include "LogicalDriveInfoBench.h"
 
 namespace StorageTest {
+namespace LogicalDriveCacheInfoTest {
+
 namespace {
 
 using LogicalDriveCacheInfo = LogicalDriveInfoBench;
@@ -199,4 +201,6 @@ TEST_F(LogicalDriveCacheInfo, DestroyedCacheStates)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveCacheInfoTest
 } // namespace StorageTest

@@ -5,6 +5,8 @@
 #include "common/CopyPtr.h"
 #include "storage/devices/LogicalDrive.h"
 
+namespace LogicalDriveDecodersTest {
+
 namespace {
 
 using Schema::LogicalDrive;
@@ -124,3 +126,5 @@ TEST(LogicalDriveDecoders, FaultTolerance)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveDecodersTest

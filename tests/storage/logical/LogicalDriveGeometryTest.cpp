@@ -8,6 +8,8 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
+namespace LogicalDriveGeometryTest {
+
 namespace {
 
 using Schema::LogicalDrive;
@@ -251,3 +253,5 @@ TEST(LogicalDriveGeometry, SignatureAndBackupTimestampFields)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveGeometryTest

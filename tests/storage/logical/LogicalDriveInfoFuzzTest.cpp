@@ -10,6 +10,8 @@
 #include "common/Conversion.h"
 
 namespace StorageTest {
+namespace LogicalDriveInfoFuzzTest {
+
 namespace {
 
 class Random {
@@ -101,4 +103,6 @@ TEST_F(LogicalDriveInfoFuzz, RandomAnswersStayInsideTheirBuffers)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveInfoFuzzTest
 } // namespace StorageTest

@@ -7,6 +7,8 @@
 #include "core/MIRTModVocabulary.h"
 
 namespace StorageTest {
+namespace LogicalDriveInfoTest {
+
 namespace {
 
 namespace Result = Interface::MIRTMod::OperationReturn;
@@ -374,4 +376,6 @@ TEST_F(LogicalDriveInfo, TheEncryptionMixingWarningFollowsThisReadsEncryptionSta
 }
 
 } // namespace
+
+}  // namespace LogicalDriveInfoTest
 } // namespace StorageTest

@@ -5,6 +5,8 @@
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 
 namespace StorageTest {
+namespace LogicalDriveStatusInfoTest {
+
 namespace {
 
 using LogicalDriveStatusInfo = LogicalDriveInfoBench;
@@ -478,4 +480,6 @@ TEST_F(LogicalDriveStatusInfo, ManagedSedFlagsOnDriveControllerAndArray)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveStatusInfoTest
 } // namespace StorageTest

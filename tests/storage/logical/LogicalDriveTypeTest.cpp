@@ -4,6 +4,8 @@
 #include "LogicalDriveInfoBench.h"
 
 namespace StorageTest {
+namespace LogicalDriveTypeTest {
+
 namespace {
 
 class LogicalDriveType : public LogicalDriveInfoBench {
@@ -99,4 +101,6 @@ TEST_F(LogicalDriveType, AFailedConfigurationReadLeavesTheTypeAbsent)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveTypeTest
 } // namespace StorageTest

@@ -14,6 +14,8 @@
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 
+namespace AllowedControllerDiscoveryTest {
+
 namespace {
 
 using namespace ConfigurationTest;
@@ -227,3 +229,5 @@ TEST_F(AllowedControllers, AdapterFilterAsksTheModelData)
 }
 
 } // namespace
+
+}  // namespace AllowedControllerDiscoveryTest

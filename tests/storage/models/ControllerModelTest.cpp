@@ -12,6 +12,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "sysmod/DiscoveryConfiguration.h"
 
+namespace ControllerModelTest {
+
 namespace {
 
 using Operations::ControllerModelRow;
@@ -290,3 +292,5 @@ TEST_F(ControllerModels, InjectedTable)
 }
 
 } // namespace
+
+}  // namespace ControllerModelTest

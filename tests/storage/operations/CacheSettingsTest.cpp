@@ -16,6 +16,8 @@
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace CacheSettingsTest {
+
 namespace {
 
 using namespace ConfigurationTest;
@@ -259,3 +261,5 @@ TEST_F(CacheSettings, OperationShape)
 }
 
 } // namespace
+
+}  // namespace CacheSettingsTest

@@ -9,6 +9,8 @@
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/operations/WriteSetCapabilityMask.h"
 
+namespace CapabilityMaskTest {
+
 namespace {
 
 using namespace ConfigurationTest;
@@ -198,3 +200,5 @@ TEST_F(CapabilityMask, OperationShape)
 }
 
 } // namespace
+
+}  // namespace CapabilityMaskTest

@@ -35,6 +35,8 @@
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 #include "core/DeviceAssociation.h"
 
+namespace IdentifyLedTest {
+
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
@@ -433,3 +435,5 @@ TEST(IdentifyLeds, StatusRead)
 }
 
 } // namespace
+
+}  // namespace IdentifyLedTest

@@ -15,10 +15,13 @@
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "sim/BmicController.h"
 
+namespace LogicalDriveDeletionTest {
+
 namespace {
 
 using Schema::LogicalDrive;
 using namespace StorageTest;
+using LogicalTree::put;  // the tree's, also where TypedDevice.h's is in view
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace OR = Interface::MIRTMod::OperationReturn;
@@ -347,3 +350,5 @@ TEST_F(LogicalDriveDeletion, BootVolumeSettingsNamingTheDriveAreCleared)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveDeletionTest

@@ -17,6 +17,8 @@
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace LogicalDriveRebuildReenumerateTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -115,3 +117,5 @@ TEST_F(LogicalDriveRebuildReenumerate, MarksSurviveTheDrivesRediscovery)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveRebuildReenumerateTest

@@ -9,6 +9,8 @@
 #include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 
+namespace LogicalDriveStampingTest {
+
 namespace {
 
 using Schema::LogicalDrive;
@@ -261,3 +263,5 @@ TEST(LogicalDriveBootBlocks, SetMBRSignatureIfZero)
 }
 
 } // namespace
+
+}  // namespace LogicalDriveStampingTest

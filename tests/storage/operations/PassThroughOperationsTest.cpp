@@ -34,6 +34,8 @@
 #include "sysmod/CommandRequests.h"
 #include "sim/BmicController.h"
 
+namespace PassThroughOperationsTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -422,3 +424,5 @@ TEST(PassThroughOperations, Filters)
 }
 
 } // namespace
+
+}  // namespace PassThroughOperationsTest

@@ -26,6 +26,8 @@
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace SanitizeTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -852,3 +854,5 @@ TEST(SanitizeErase, DirectlyBySanitizeMethod)
 }
 
 } // namespace
+
+}  // namespace SanitizeTest

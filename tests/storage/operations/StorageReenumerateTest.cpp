@@ -19,6 +19,8 @@
 #include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
+namespace StorageReenumerateTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -155,3 +157,5 @@ TEST(StorageReenumerate, ARootReenumerationRacingAPerformEnds)
 }
 
 } // namespace
+
+}  // namespace StorageReenumerateTest

@@ -23,6 +23,8 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace AdapterEnclosureDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -278,3 +280,5 @@ TEST(AdapterEnclosureDiscovery, AParentKeyLoopEndsTheWalk)
 }
 
 } // namespace
+
+}  // namespace AdapterEnclosureDiscoveryTest

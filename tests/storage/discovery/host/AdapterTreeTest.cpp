@@ -21,6 +21,8 @@
 #include "storage/vocabulary/StorageVolumeDiscoveryVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 
+namespace AdapterTreeTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -181,3 +183,5 @@ TEST(AdapterTree, SataAndScsiDisksOfAGenericAdapter)
 }
 
 } // namespace
+
+}  // namespace AdapterTreeTest

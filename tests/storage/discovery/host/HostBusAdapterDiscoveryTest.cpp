@@ -19,6 +19,8 @@
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace HostBusAdapterDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -279,3 +281,5 @@ TEST(HostBusAdapterDiscovery, NoAdapterNoChild)
 }
 
 } // namespace
+
+}  // namespace HostBusAdapterDiscoveryTest

@@ -27,6 +27,8 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace HostDiscoveryFuzzTest {
+
 namespace {
 
 using SchemaTest::DevicePtr;
@@ -167,3 +169,5 @@ TEST(HostDiscoveryFuzz, AdapterDeviceInfoStrings)
 }
 
 } // namespace
+
+}  // namespace HostDiscoveryFuzzTest

@@ -21,6 +21,8 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace NonVelaArrayDriveDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -262,3 +264,5 @@ TEST(NonVelaArrayDriveDiscovery, CsmiAdapterLeavesToEnclosuresTheDrivesTheyList)
 }
 
 } // namespace
+
+}  // namespace NonVelaArrayDriveDiscoveryTest

@@ -18,6 +18,8 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
+namespace NonVelaArrayDriveReadersTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -451,3 +453,5 @@ TEST(NvmeDriveReader, EachNamespaceWithItsOwnSize)
 }
 
 } // namespace
+
+}  // namespace NonVelaArrayDriveReadersTest

@@ -22,6 +22,8 @@
 #include "storage/vocabulary/ServerVocabulary.h"
 #include "storage/vocabulary/SlotVocabulary.h"
 
+namespace ServerDiscoveryTest {
+
 namespace {
 
 namespace SV = Interface::StorageMod::Server;
@@ -343,3 +345,5 @@ TEST(SmbiosTable, WalksOfManyStructures)
 }
 
 } // namespace
+
+}  // namespace ServerDiscoveryTest

@@ -31,6 +31,8 @@
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/StorageExtents.h"
 
+namespace StorageVolumeDiscoveryTest {
+
 namespace {
 
 using namespace StorageTest;
@@ -354,3 +356,5 @@ TEST(StorageVolumeDiscovery, FieldsOfTheVolumeRecord)
 }
 
 } // namespace
+
+}  // namespace StorageVolumeDiscoveryTest
