@@ -72,6 +72,12 @@ NodePtr appendRawArray(NodePtr const& parent, char const* name, AttributeMap att
     return node;
 }
 
+RawElements const* rawElementsOf(Core::AttributeComposite const& array)
+{
+    RawArrayNode const* const raw = rawOf(array);
+    return raw != nullptr ? &raw->raw : nullptr;
+}
+
 std::size_t elementCount(Core::AttributeComposite const& array)
 {
     if (RawArrayNode const* const raw = rawOf(array)) {

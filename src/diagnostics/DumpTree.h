@@ -54,6 +54,10 @@ struct RawElements {
 // appended to `parent` as newNode does; it has no children of its own.
 NodePtr appendRawArray(NodePtr const& parent, char const* name, AttributeMap attributes, RawElements raw);
 
+// The raw elements of an array node made by appendRawArray; null for any
+// other node. Valid while the node lives.
+RawElements const* rawElementsOf(Core::AttributeComposite const& array);
+
 // The number of elements of an array node: its raw ones, else its children.
 std::size_t elementCount(Core::AttributeComposite const& array);
 

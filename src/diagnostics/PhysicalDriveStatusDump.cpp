@@ -11,6 +11,7 @@
 
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/controller/PhysicalDriveCommand.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
@@ -247,8 +248,8 @@ using Buffer = SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true>::Buff
 // The annotation steps over one dumped identify structure.
 class StatusAnnotation {
 public:
-    StatusAnnotation(NodePtr section, Buffer const& buffer)
-        : m_section(std::move(section)), m_buffer(buffer),
+    StatusAnnotation(NodePtr const& section, Buffer const& buffer)
+        : m_members(section), m_buffer(buffer),
           // The walks stop at the arrays' end, whatever the count says.
           m_phys(static_cast<std::uint16_t>(std::min<std::uint64_t>(number(PHY_COUNT, 2), PHY_ENTRIES)))
     {
@@ -286,7 +287,7 @@ public:
     }
 
 private:
-    NodePtr find(char const* name) const { return ReadDeviceDiagnosticInfo::findComposite(m_section, name); }
+    NodePtr find(char const* name) const { return m_members.find(name); }
     std::uint64_t number(std::uint64_t offset, std::uint64_t width) const { return numberAt(m_buffer, offset, width); }
     std::uint8_t byte(std::uint64_t offset) const { return static_cast<std::uint8_t>(number(offset, 1)); }
 
@@ -370,7 +371,8 @@ private:
         }
     }
 
-    NodePtr m_section;
+    // The section's members (the steps add nodes below them only).
+    CompositeIndex m_members;
     Buffer const& m_buffer;
     std::uint16_t m_phys;
 };

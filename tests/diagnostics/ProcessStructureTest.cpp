@@ -11,6 +11,7 @@
 #include "DumpTestSupport.h"
 #include "command/structures/StructureProxy.h"
 #include "command/structures/StructureRegistry.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
 namespace ProcessStructureTest {
@@ -289,6 +290,47 @@ TEST_F(StructureDump, FindCompositeAnswersTheFirstDirectChildOrADetachedNode)
         EXPECT_EQ(children(node).size(), before) << "an annotation of a missing member goes nowhere";
     }
     EXPECT_TRUE(ReadDeviceDiagnosticInfo::findComposite(NodePtr(), "first")) << "never empty";
+}
+
+// The index of a node's children answers as findComposite does: the first
+// child of a name, a child named by a number, one without a name under the
+// empty name, a detached node for a name no child has.
+TEST_F(StructureDump, CompositeIndexAnswersAsFindComposite)
+{
+    NodePtr const node = dump("DIAGTEST_ARRAYS", offsetImage(52));
+    DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, [] {
+        AttributeMap attributes;
+        attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue("first");
+        return attributes;
+    }());
+    DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, [] {
+        AttributeMap attributes;
+        attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(std::uint16_t{17});
+        return attributes;
+    }());
+    CompositeIndex const withoutUnnamed(node);
+    EXPECT_TRUE(withoutUnnamed.find("")->first.empty());
+    DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, AttributeMap());
+    CompositeIndex const index(node);
+    std::vector<std::string> names = {"first", "17", "", "dFirst", "nothing"};
+    for (NodePtr const& child : children(node)) {
+        names.push_back(text(child, Tree::ATTR_NAME_NAME));
+    }
+    for (std::string const& name : names) {
+        NodePtr const expected = ReadDeviceDiagnosticInfo::findComposite(node, name.c_str());
+        NodePtr const found = index.find(name.c_str());
+        ASSERT_TRUE(found) << name;
+        if (expected->first.empty()) {
+            EXPECT_TRUE(found->first.empty()) << name;
+            EXPECT_TRUE(children(found).empty()) << name;
+            EXPECT_NE(found.get(), expected.get()) << name;
+        } else {
+            EXPECT_EQ(found.get(), expected.get()) << name;
+        }
+    }
+    EXPECT_EQ(index.find("17").get(), children(node)[children(node).size() - 2].get());
+    EXPECT_EQ(index.find("").get(), children(node).back().get());
+    EXPECT_TRUE(CompositeIndex(NodePtr()).find("first")) << "never empty";
 }
 
 // Controller answers of any length and content: every structure of the

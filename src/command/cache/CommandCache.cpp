@@ -130,6 +130,24 @@ void Answer(const Entry& entry, Request& request)
     }
 }
 
+// The length of the first `length` bytes without their trailing zero bytes;
+// a large buffer is mostly zeros, so they are passed a word at a time.
+std::uint32_t WithoutTrailingZeros(const std::uint8_t* data, std::uint32_t length)
+{
+    while (length >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + length - sizeof(word), sizeof(word));
+        if (word != 0) {
+            break;
+        }
+        length -= sizeof(word);
+    }
+    while (length > 0 && data[length - 1] == 0) {
+        --length;
+    }
+    return length;
+}
+
 // The answer of a request that completed: the data and sense within both
 // the caller's buffers (their capacities before the send) and the lengths
 // the system layer left in the request.
@@ -138,10 +156,7 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
 {
     Entry entry;
     entry.dataLength = std::min(request.dataLength, dataCapacity);
-    std::uint32_t kept = request.data == nullptr ? 0 : entry.dataLength;
-    while (kept > 0 && request.data[kept - 1] == 0) {
-        --kept;
-    }
+    std::uint32_t const kept = request.data == nullptr ? 0 : WithoutTrailingZeros(request.data, entry.dataLength);
     entry.data = Bytes(request.data, kept);
     entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
     entry.scsiStatus = request.scsiStatus;

@@ -1,10 +1,13 @@
 // Dump nodes shaped for the report by their name: numbered port records,
 // collapsed records, circular drive error logs and raw byte dumps.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "command/structures/StructureProxy.h"
 #include "common/Conversion.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpTree.h"
@@ -81,7 +84,140 @@ std::string hexPairs(std::string const& list)
     return pairs;
 }
 
+// One row of a log entry as the report shows it: the member it shows and the
+// row of the first entry it copies.
+struct EntryRow {
+    std::string member;  // the member's name in the dump
+    std::string offset;  // its offset in the entry, as the dump's text
+    std::string kind;    // the dump node's kind
+    Property const* pattern = nullptr;
+};
+
+// The key of a member's value in the report.
+std::string const& valueKey()
+{
+    static std::string const key = CKVRPresenter::displayName(DUMP::ATTR_NAME_VALUE);
+    return key;
+}
+
+// The row of `row` for an entry whose member reads `raw`: the pattern's
+// attributes with the value and its formatting of this entry, as the
+// conversion of a decoded member makes them.
+PropertyPtr entryRow(EntryRow const& row, std::string const& raw)
+{
+    std::string value = CKVRPresenter::displayValue(DUMP::ATTR_NAME_VALUE, raw, row.kind);
+    std::string formatted = CKVRPresenter::guiMetaValue(row.member, value, row.offset);
+    PropertyPtr const element = NewProperty(row.pattern->name());
+    Property::AttributeMap& attributes = element->attributes();
+    if (row.pattern->attributes().count("metaValue") == (formatted.empty() ? 0 : 1)) {
+        // The same keys as the pattern's.
+        attributes = row.pattern->attributes();
+    } else {
+        attributes.reserve(row.pattern->attributes().size() + 1);
+        for (auto const& [key, text] : row.pattern->attributes()) {
+            if (key != "metaValue") {
+                attributes[key] = text;
+            }
+        }
+    }
+    attributes[valueKey()] = std::move(value);
+    if (!formatted.empty()) {
+        attributes["metaValue"] = std::move(formatted);
+    }
+    return element;
+}
+
+bool sameAttributes(Property const& a, Property const& b)
+{
+    return a.name() == b.name() && a.attributes().size() == b.attributes().size() &&
+           std::equal(a.attributes().begin(), a.attributes().end(), b.attributes().begin());
+}
+
+// The rows of `converted`, the report's element of the decoded entry
+// `entry`, each matched to the member it shows; false (rows unusable) unless
+// the entry is a flat list of members whose rows entryRow remakes exactly.
+bool entryRows(NodePtr const& entry, Property const& converted, std::vector<EntryRow>& rows)
+{
+    if (valueKey() != "value") {
+        // A member's formatting reads its value under "value".
+        return false;
+    }
+    for (auto const& [key, value] : DumpTree::attributesOf(*entry)) {
+        if (key != DUMP::ATTR_NAME_OFFSET && key != DUMP::ATTR_NAME_SIZE) {
+            return false;
+        }
+    }
+    std::vector<NodePtr> const members(entry->beginChild(), entry->endChild());
+    for (NodePtr const& member : members) {
+        if (!isKind(member, DUMP::ATTR_NAME_MEMBER) || member->beginChild() != member->endChild()) {
+            return false;
+        }
+    }
+    static std::string const nameKey = CKVRPresenter::displayName(DUMP::ATTR_NAME_NAME);
+    std::vector<bool> taken(members.size(), false);
+    for (auto child = converted.beginChild(); child != converted.endChild(); ++child) {
+        Property const& shown = **child;
+        if (shown.beginChild() != shown.endChild()) {
+            return false;
+        }
+        std::size_t found = members.size();
+        for (std::size_t index = 0; index < members.size(); ++index) {
+            if (!taken[index] && CKVRPresenter::displayValue(DUMP::ATTR_NAME_NAME, nodeName(members[index]),
+                                                             members[index]->first) == shown.getAttribute(nameKey)) {
+                found = index;
+                break;
+            }
+        }
+        if (found == members.size()) {
+            return false;
+        }
+        taken[found] = true;
+        EntryRow row{nodeName(members[found]), nodeText(members[found], DUMP::ATTR_NAME_OFFSET),
+                     members[found]->first, &shown};
+        if (!sameAttributes(*entryRow(row, nodeText(members[found], DUMP::ATTR_NAME_VALUE)), shown)) {
+            return false;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows.size() == members.size();
+}
+
 } // namespace
+
+void CReportGenerator::AddLogEntries(NodePtr const& entries, std::vector<std::size_t> const& slots,
+                                     PropertyPtr const& parent)
+{
+    if (slots.empty()) {
+        return;
+    }
+    NodePtr const first = DumpTree::elementAt(entries, slots.front());
+    auto const before = parent->endChild() - parent->beginChild();
+    ProcessAttribute(first, parent);
+    DumpTree::RawElements const* const raw = DumpTree::rawElementsOf(*entries);
+    std::vector<EntryRow> rows;
+    PropertyPtr const pattern = parent->endChild() - parent->beginChild() == before + 1 ? *(parent->endChild() - 1)
+                                                                                       : nullptr;
+    if (raw == nullptr || slots.size() == 1 || !pattern || !entryRows(first, *pattern, rows)) {
+        for (std::size_t index = 1; index < slots.size(); ++index) {
+            ProcessAttribute(DumpTree::elementAt(entries, slots[index]), parent);
+        }
+        return;
+    }
+    // The entries of a raw array differ only in their members' values: each
+    // copies the first one's rows with its own values, read from its bytes.
+    for (std::size_t index = 1; index < slots.size(); ++index) {
+        unsigned char* const bytes =
+            const_cast<unsigned char*>(raw->bytes.data()) + slots[index] * raw->elementSize;
+        // The proxy only reads the bytes.
+        StructureProxy const structure(raw->elementType.c_str(), bytes, raw->elementSize);
+        PropertyPtr const element = NewProperty(pattern->name());
+        element->attributes() = pattern->attributes();
+        for (EntryRow const& row : rows) {
+            element->AddChild(entryRow(row, structure.read(row.member.c_str())));
+        }
+        parent->AddChild(element);
+    }
+}
 
 void CReportGenerator::AddMemberStructureArray(NodePtr memberStructure, PropertyPtr parent)
 {
@@ -128,9 +264,7 @@ void CReportGenerator::AddDriveErrorLog(NodePtr log, PropertyPtr parent)
         if (name == "PhysicalDriveErrorLogEntries") {
             PropertyPtr const entryArray = createProperty(*child, false);
             // Only the slots shown are decoded.
-            for (std::size_t slot : slotsToShow(logged, entries, DumpTree::elementCount(**child))) {
-                ProcessAttribute(DumpTree::elementAt(*child, slot), entryArray);
-            }
+            AddLogEntries(*child, slotsToShow(logged, entries, DumpTree::elementCount(**child)), entryArray);
             element->AddChild(entryArray);
         } else if (!isAnnotation(*child)) {
             ProcessAttribute(*child, element);

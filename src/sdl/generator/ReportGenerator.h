@@ -10,10 +10,12 @@
 // attributes read as empty texts, and what a device does not answer simply
 // does not appear in the report.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/Map.h"
 #include "common/Set.h"
@@ -160,6 +162,9 @@ public:
     void AddCollapsedStructure(NodePtr memberStructure, PropertyPtr parent);
     // A circular drive error log with its valid entries oldest first.
     void AddDriveErrorLog(NodePtr log, PropertyPtr parent);
+    // The log entries at `slots` of an entry array, in that order, each as
+    // ProcessAttribute converts it.
+    void AddLogEntries(NodePtr const& entries, std::vector<std::size_t> const& slots, PropertyPtr const& parent);
     // A raw byte dump with its bytes as plain hex pairs.
     void AddRISDump(NodePtr member, PropertyPtr parent);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -70,26 +71,40 @@ TEST_F(CommandCacheTest, RepeatedControllerReadIsAnsweredFromMemoryOnlyWhileCach
 // whole buffer as the device wrote it, zeros over whatever the caller had.
 TEST_F(CommandCacheTest, StoredReadKeepsOnlyUpToItsLastNonZeroByte)
 {
-    std::vector<std::uint8_t> answer(4096, 0);
-    answer[0] = 0x01;
-    answer[99] = 0x63;
-    controller->SetReadData(0x11, answer);
-    BmicRead first(0x11, 4096);
-    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));
-    BmicRead second(0x11, 4096);
-    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, second.request, false, false));
-    EXPECT_EQ(1u, ControllerReads());
-    EXPECT_EQ(first.data, second.data);
-    EXPECT_EQ(answer, second.data);
-    EXPECT_EQ(first.request.commandStatus, second.request.commandStatus);
-    EXPECT_EQ(first.request.transferred, second.request.transferred);
+    struct Case {
+        std::uint32_t length;
+        std::vector<std::size_t> nonZero; // the answer's non-zero bytes
+        std::size_t kept;
+    } const cases[] = {
+        {4096, {0, 99}, 100}, {4096, {}, 0},         {4096, {0}, 1},     {4096, {7}, 8},
+        {4096, {8}, 9},       {4096, {4095}, 4096},  {4096, {4088}, 4089}, {4093, {3, 4086}, 4087},
+        {4093, {4092}, 4093}, {5, {4}, 5},           {5, {}, 0},
+    };
+    for (const Case& c : cases) {
+        ResetCache();
+        EnableCacheFor(controllerHandle);
+        std::vector<std::uint8_t> answer(c.length, 0);
+        for (std::size_t at : c.nonZero) {
+            answer[at] = static_cast<std::uint8_t>(0x41 + at % 64);
+        }
+        controller->SetReadData(0x11, answer);
+        const std::size_t before = ControllerReads();
+        BmicRead first(0x11, c.length);
+        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false)) << c.length;
+        BmicRead second(0x11, c.length);
+        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, second.request, false, false)) << c.length;
+        EXPECT_EQ(1u, ControllerReads() - before) << c.length << " / " << c.kept;
+        EXPECT_EQ(answer, second.data) << c.length << " / " << c.kept;
+        EXPECT_EQ(first.request.commandStatus, second.request.commandStatus);
+        EXPECT_EQ(first.request.transferred, second.request.transferred);
 
-    std::lock_guard<std::mutex> const lock(CommandCacheMutex());
-    _CACHE_STATE const* state = EnabledCacheStateFor(controllerHandle);
-    ASSERT_NE(state, nullptr);
-    ASSERT_EQ(1u, state->bmicReadCache.size());
-    EXPECT_EQ(100u, state->bmicReadCache.begin()->second.data.size());
-    EXPECT_EQ(4096u, state->bmicReadCache.begin()->second.dataLength);
+        std::lock_guard<std::mutex> const lock(CommandCacheMutex());
+        _CACHE_STATE const* state = EnabledCacheStateFor(controllerHandle);
+        ASSERT_NE(state, nullptr);
+        ASSERT_EQ(1u, state->bmicReadCache.size());
+        EXPECT_EQ(c.kept, state->bmicReadCache.begin()->second.data.size()) << c.length << " / " << c.kept;
+        EXPECT_EQ(c.length, state->bmicReadCache.begin()->second.dataLength);
+    }
 }
 
 TEST_F(CommandCacheTest, StoredControllerReadAnswersShorterReadsAsOverrun)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "GeneratorFixtures.h"
+#include "command/CommandMod.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sdl/presenter/KVRPresenter.h"
 
 namespace DumpConversionTest {
@@ -389,6 +391,57 @@ TEST_F(DumpConversion, DriveErrorLogShowsValidEntriesOldestFirst)
   MetaProperty id="Errors Logged" metaValue="1" value="0x00000001"
   MetaProperty id="Entry Count" metaValue="1" value="0x0001"
 )");
+}
+
+// A copy of `node` with every array kept raw replaced by its decoded elements.
+NodePtr decodedCopy(NodePtr const& node)
+{
+    NodePtr const copy = DumpTree::newNode(node->first.c_str(), DumpTree::attributesOf(*node));
+    for (NodePtr const& child : DumpTree::childrenOf(node)) {
+        copy->Receive(decodedCopy(child));
+    }
+    return copy;
+}
+
+// Error-log entries read from the device's bytes show each its own values,
+// as the same log decoded in full shows them: entries that differ in every
+// member, in some, or not at all, and one that is all zeroes.
+TEST_F(DumpConversion, RawErrorLogEntriesShowTheirOwnValues)
+{
+    std::vector<unsigned char> bytes(1536, 0);
+    bytes[0] = 20;   // entry size
+    bytes[1] = 0x40; // 64 entries
+    bytes[4] = 0x46; // 70 logged: wrapped, every slot shown from slot 6
+    for (std::size_t slot = 0; slot < 64; ++slot) {
+        unsigned char* const entry = bytes.data() + 8 + slot * 20;
+        if (slot == 9) {
+            continue;
+        }
+        entry[0] = static_cast<unsigned char>(1 + slot % 3);
+        entry[1] = slot < 32 ? 0x28 : 0x2A;
+        entry[4] = static_cast<unsigned char>(slot % 16);
+        entry[5] = static_cast<unsigned char>(slot);
+        entry[6] = static_cast<unsigned char>(slot * 7);
+        entry[7] = slot % 2;
+        entry[8] = static_cast<unsigned char>(slot * 13);
+        entry[10] = static_cast<unsigned char>(slot);
+        entry[12] = static_cast<unsigned char>(slot * 29);
+        entry[14] = slot > 40 ? 0x01 : 0x00;
+        entry[16] = static_cast<unsigned char>(0xFF - slot);
+    }
+    Interface::CommandMod::InitializeModule(false); // the structure catalogue
+    Operations::ReadDeviceDiagnosticInfo reader;
+    NodePtr const log = build(structure("SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", {}));
+    reader.ProcessStructure("SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", bytes.data(), bytes.size(), log, DevicePtr());
+    NodePtr const entries = Operations::ReadDeviceDiagnosticInfo::findComposite(log, "PhysicalDriveErrorLogEntries");
+    ASSERT_NE(DumpTree::rawElementsOf(*entries), nullptr);
+
+    PropertyPtr const raw = newElement("Device");
+    generator.ProcessAttribute(log, raw);
+    PropertyPtr const decoded = newElement("Device");
+    generator.ProcessAttribute(decodedCopy(log), decoded);
+    std::string const shown = dumpChildren(raw);
+    EXPECT_EQ(shown, dumpChildren(decoded));
 }
 
 TEST_F(DumpConversion, RawByteDumpsBecomeHexPairs)
