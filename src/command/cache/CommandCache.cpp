@@ -130,6 +130,25 @@ void Answer(const Entry& entry, Request& request)
     }
 }
 
+// `length` less the zero bytes that end the buffer. A page read into a
+// large buffer leaves most of it zero, so whole blocks are tested first.
+std::uint32_t WithoutTrailingZeros(const std::uint8_t* data, std::uint32_t length)
+{
+    constexpr std::uint32_t BLOCK = 32;
+    while (length >= BLOCK) {
+        std::uint64_t words[BLOCK / 8];
+        std::memcpy(words, data + length - BLOCK, BLOCK);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+            break;
+        }
+        length -= BLOCK;
+    }
+    while (length > 0 && data[length - 1] == 0) {
+        --length;
+    }
+    return length;
+}
+
 // The answer of a request that completed: the data and sense within both
 // the caller's buffers (their capacities before the send) and the lengths
 // the system layer left in the request.
@@ -138,10 +157,7 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
 {
     Entry entry;
     entry.dataLength = std::min(request.dataLength, dataCapacity);
-    std::uint32_t kept = request.data == nullptr ? 0 : entry.dataLength;
-    while (kept > 0 && request.data[kept - 1] == 0) {
-        --kept;
-    }
+    const std::uint32_t kept = request.data == nullptr ? 0 : WithoutTrailingZeros(request.data, entry.dataLength);
     entry.data = Bytes(request.data, kept);
     entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
     entry.scsiStatus = request.scsiStatus;

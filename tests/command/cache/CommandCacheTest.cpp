@@ -68,26 +68,42 @@ TEST_F(CommandCacheTest, RepeatedControllerReadIsAnsweredFromMemoryOnlyWhileCach
 // whole buffer as the device wrote it, zeros over whatever the caller had.
 TEST_F(CommandCacheTest, StoredReadKeepsOnlyUpToItsLastNonZeroByte)
 {
-    std::vector<std::uint8_t> answer(4096, 0);
-    answer[0] = 0x01;
-    answer[99] = 0x63;
-    controller->SetReadData(0x11, answer);
-    BmicRead first(0x11, 4096);
-    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));
-    BmicRead second(0x11, 4096);
-    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, second.request, false, false));
-    EXPECT_EQ(1u, ControllerReads());
-    EXPECT_EQ(first.data, second.data);
-    EXPECT_EQ(answer, second.data);
-    EXPECT_EQ(first.request.commandStatus, second.request.commandStatus);
-    EXPECT_EQ(first.request.transferred, second.request.transferred);
+    struct Case {
+        std::uint32_t length;
+        std::size_t stored;  // the last non-zero byte's position + 1; 0: all zero
+    } const cases[] = {
+        {4096, 100}, {4096, 4096}, {4096, 4065}, {4096, 4064}, {4096, 4063}, {4096, 33}, {4096, 32},
+        {4096, 1},   {4096, 0},    {100, 100},   {100, 69},    {100, 68},    {31, 31},    {31, 5},
+        {5, 0},
+    };
+    std::uint8_t opcode = 0x11;
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> answer(c.length, 0);
+        if (c.stored != 0) {
+            answer[0] = 0x01;
+            answer[c.stored - 1] = 0x63;
+        }
+        controller->SetReadData(opcode, answer);
+        const std::size_t before = ControllerReads();
+        BmicRead first(opcode, c.length);
+        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));
+        BmicRead second(opcode, c.length);
+        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, second.request, false, false));
+        EXPECT_EQ(1u, ControllerReads() - before) << c.length << "/" << c.stored;
+        EXPECT_EQ(first.data, second.data) << c.length << "/" << c.stored;
+        EXPECT_EQ(answer, second.data) << c.length << "/" << c.stored;
+        EXPECT_EQ(first.request.commandStatus, second.request.commandStatus);
+        EXPECT_EQ(first.request.transferred, second.request.transferred);
 
-    std::lock_guard<std::mutex> const lock(CommandCacheMutex());
-    _CACHE_STATE const* state = EnabledCacheStateFor(controllerHandle);
-    ASSERT_NE(state, nullptr);
-    ASSERT_EQ(1u, state->bmicReadCache.size());
-    EXPECT_EQ(100u, state->bmicReadCache.begin()->second.data.size());
-    EXPECT_EQ(4096u, state->bmicReadCache.begin()->second.dataLength);
+        std::lock_guard<std::mutex> const lock(CommandCacheMutex());
+        _CACHE_STATE const* state = EnabledCacheStateFor(controllerHandle);
+        ASSERT_NE(state, nullptr);
+        auto const stored = state->bmicReadCache.find(opcode);
+        ASSERT_NE(stored, state->bmicReadCache.end());
+        EXPECT_EQ(c.stored, stored->second.data.size()) << c.length << "/" << c.stored;
+        EXPECT_EQ(c.length, stored->second.dataLength);
+        ++opcode;
+    }
 }
 
 TEST_F(CommandCacheTest, StoredControllerReadAnswersShorterReadsAsOverrun)
