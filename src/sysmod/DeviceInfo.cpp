@@ -50,21 +50,23 @@ const char* DeviceInfoFieldLabel(std::size_t index)
 
 void toPropertyTable(const std::string& deviceInfo, DeviceInfoArray& fields)
 {
-    for (std::string& field : fields) {
-        field.clear();
-    }
-    const std::string separator(DEVICE_INFO_SEPARATOR);
+    // Each field is copied straight from the string into its slot (sends
+    // split their handle every time, so no temporary is made).
+    const std::string_view separator(DEVICE_INFO_SEPARATOR);
     std::size_t position = 0;
     std::size_t index = 0;
     for (;;) {
         const std::size_t found = deviceInfo.find(separator, position);
         if (found == std::string::npos || index + 1 == DEVICE_INFO_FIELD_COUNT) {
-            fields[index] = deviceInfo.substr(position);
-            return;
+            fields[index].assign(deviceInfo, position, std::string::npos);
+            break;
         }
-        fields[index] = deviceInfo.substr(position, found - position);
+        fields[index].assign(deviceInfo, position, found - position);
         position = found + separator.size();
         ++index;
+    }
+    for (++index; index < fields.size(); ++index) {
+        fields[index].clear();
     }
 }
 

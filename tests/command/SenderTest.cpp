@@ -127,6 +127,20 @@ TEST_F(ControllerSenderTest, NothingIsForwardedWithoutAControllerAbove)
     EXPECT_EQ(0u, ControllerCommands());
 }
 
+// A forwarding sender remembers which device it is part of; a copy is part
+// of another device and forwards through that one's parents alone.
+TEST_F(ControllerSenderTest, ACopyForwardsThroughItsOwnDevice)
+{
+    EXPECT_EQ(64, logicalDrive->maxLogicalUnits());
+    CommandTest::DevicePtr const copy = logicalDrive->clone();
+    auto* sender = dynamic_cast<BMICDevice*>(copy.get());
+    ASSERT_NE(sender, nullptr);
+    EXPECT_EQ(0, sender->maxLogicalUnits()) << "the copy has no parent";
+    array->receive(copy);
+    EXPECT_EQ(64, sender->maxLogicalUnits());
+    EXPECT_EQ(64, logicalDrive->maxLogicalUnits());
+}
+
 TEST_F(ControllerSenderTest, DeliveredCommandWithCheckConditionIsAFailedSend)
 {
     controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x05, 0x24, 0x00)));

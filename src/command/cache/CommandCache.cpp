@@ -130,17 +130,18 @@ void Answer(const Entry& entry, Request& request)
     }
 }
 
-// The length of the first `length` bytes without their trailing zero bytes;
-// a large buffer is mostly zeros, so they are passed a word at a time.
+// `length` less the zero bytes that end the buffer. A page read into a
+// large buffer leaves most of it zero, so whole blocks are tested first.
 std::uint32_t WithoutTrailingZeros(const std::uint8_t* data, std::uint32_t length)
 {
-    while (length >= sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + length - sizeof(word), sizeof(word));
-        if (word != 0) {
+    constexpr std::uint32_t BLOCK = 32;
+    while (length >= BLOCK) {
+        std::uint64_t words[BLOCK / 8];
+        std::memcpy(words, data + length - BLOCK, BLOCK);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
             break;
         }
-        length -= sizeof(word);
+        length -= BLOCK;
     }
     while (length > 0 && data[length - 1] == 0) {
         --length;
@@ -156,7 +157,7 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
 {
     Entry entry;
     entry.dataLength = std::min(request.dataLength, dataCapacity);
-    std::uint32_t const kept = request.data == nullptr ? 0 : WithoutTrailingZeros(request.data, entry.dataLength);
+    const std::uint32_t kept = request.data == nullptr ? 0 : WithoutTrailingZeros(request.data, entry.dataLength);
     entry.data = Bytes(request.data, kept);
     entry.sense = Bytes(request.sense, std::min(request.senseLength, senseCapacity));
     entry.scsiStatus = request.scsiStatus;

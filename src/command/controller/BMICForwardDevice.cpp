@@ -2,10 +2,22 @@
 
 #include "core/Device.h"
 
+Core::Device const* BMICForwardDevice::ownDevice() const
+{
+    if (m_ownDeviceKnown.load(std::memory_order_acquire)) {
+        return m_ownDevice.load(std::memory_order_relaxed);
+    }
+    // Every thread that gets here finds the same answer.
+    Core::Device const* const device = dynamic_cast<Core::Device const*>(this);
+    m_ownDevice.store(device, std::memory_order_relaxed);
+    m_ownDeviceKnown.store(true, std::memory_order_release);
+    return device;
+}
+
 template <class Answer, class Forward>
 Answer BMICForwardDevice::ToParent(Answer none, Forward forward) const
 {
-    const auto* device = dynamic_cast<const Core::Device*>(this);
+    const Core::Device* const device = ownDevice();
     if (device == nullptr || !device->hasParent()) {
         return none;
     }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "command/controller/BMICDevice.h"
+
+namespace Core {
+class Device;
+}
 
 // The controller-command sender of every device below a controller (array,
 // logical drive, drive, enclosure and the rest): each operation is handed to
@@ -18,6 +23,13 @@
 class BMICForwardDevice : public BMICDevice {
 public:
     BMICForwardDevice() = default;
+    // A copy is part of another device: it finds its own.
+    BMICForwardDevice(BMICForwardDevice const& other) : BMICDevice(other) {}
+    BMICForwardDevice& operator=(BMICForwardDevice const& other)
+    {
+        BMICDevice::operator=(other);
+        return *this;
+    }
     ~BMICForwardDevice() override = default;
 
     std::uint16_t maxLogicalUnits() const override;
@@ -34,4 +46,10 @@ private:
     // its answer; `none` when there is no such sender.
     template <class Answer, class Forward>
     Answer ToParent(Answer none, Forward forward) const;
+    // The device this sender is part of (null: none), looked up once: every
+    // command a drive sends passes here, on each level up to its controller.
+    Core::Device const* ownDevice() const;
+
+    mutable std::atomic<Core::Device const*> m_ownDevice{nullptr};
+    mutable std::atomic<bool> m_ownDeviceKnown{false};
 };

@@ -209,7 +209,8 @@ ReadArrayInfo::ArrayDrives ReadArrayInfo::drivesOf(Schema::Array& array)
     DriveMap const& data = array.dataDriveList();
     DriveMap const& spares = array.spareDriveList();
     // Depth first in stored order; a deleted device is neither taken nor
-    // passed through.
+    // passed through. The walk only reads the tree (whose lock the read
+    // holds), so it goes over the child lists in place, copying none.
     auto const walk = [&](auto const& self, DevicePtr const& device) -> void {
         if (!device || !device->isValid()) {
             return;
@@ -227,8 +228,8 @@ ReadArrayInfo::ArrayDrives ReadArrayInfo::drivesOf(Schema::Array& array)
                 }
             }
         }
-        for (DevicePtr const& child : device->childSnapshot()) {
-            self(self, child);
+        for (auto it = device->beginChild(), end = device->endChild(); it != end; ++it) {
+            self(self, *it);
         }
     };
     walk(walk, storageSystem);

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -13,8 +12,6 @@
 #include "sim/CsmiDevice.h"
 #include "sim/Device.h"
 #include "sim/BmicController.h"
-
-namespace CommandCacheTest {
 
 using namespace Interface::SysMod::Command;
 using CommandTest::BmicRead;
@@ -73,37 +70,39 @@ TEST_F(CommandCacheTest, StoredReadKeepsOnlyUpToItsLastNonZeroByte)
 {
     struct Case {
         std::uint32_t length;
-        std::vector<std::size_t> nonZero; // the answer's non-zero bytes
-        std::size_t kept;
+        std::size_t stored;  // the last non-zero byte's position + 1; 0: all zero
     } const cases[] = {
-        {4096, {0, 99}, 100}, {4096, {}, 0},         {4096, {0}, 1},     {4096, {7}, 8},
-        {4096, {8}, 9},       {4096, {4095}, 4096},  {4096, {4088}, 4089}, {4093, {3, 4086}, 4087},
-        {4093, {4092}, 4093}, {5, {4}, 5},           {5, {}, 0},
+        {4096, 100}, {4096, 4096}, {4096, 4065}, {4096, 4064}, {4096, 4063}, {4096, 33}, {4096, 32},
+        {4096, 1},   {4096, 0},    {100, 100},   {100, 69},    {100, 68},    {31, 31},    {31, 5},
+        {5, 0},
     };
+    std::uint8_t opcode = 0x11;
     for (const Case& c : cases) {
-        ResetCache();
-        EnableCacheFor(controllerHandle);
         std::vector<std::uint8_t> answer(c.length, 0);
-        for (std::size_t at : c.nonZero) {
-            answer[at] = static_cast<std::uint8_t>(0x41 + at % 64);
+        if (c.stored != 0) {
+            answer[0] = 0x01;
+            answer[c.stored - 1] = 0x63;
         }
-        controller->SetReadData(0x11, answer);
+        controller->SetReadData(opcode, answer);
         const std::size_t before = ControllerReads();
-        BmicRead first(0x11, c.length);
-        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false)) << c.length;
-        BmicRead second(0x11, c.length);
-        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, second.request, false, false)) << c.length;
-        EXPECT_EQ(1u, ControllerReads() - before) << c.length << " / " << c.kept;
-        EXPECT_EQ(answer, second.data) << c.length << " / " << c.kept;
+        BmicRead first(opcode, c.length);
+        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));
+        BmicRead second(opcode, c.length);
+        ASSERT_TRUE(ProcessBMICCommand(controllerHandle, second.request, false, false));
+        EXPECT_EQ(1u, ControllerReads() - before) << c.length << "/" << c.stored;
+        EXPECT_EQ(first.data, second.data) << c.length << "/" << c.stored;
+        EXPECT_EQ(answer, second.data) << c.length << "/" << c.stored;
         EXPECT_EQ(first.request.commandStatus, second.request.commandStatus);
         EXPECT_EQ(first.request.transferred, second.request.transferred);
 
         std::lock_guard<std::mutex> const lock(CommandCacheMutex());
         _CACHE_STATE const* state = EnabledCacheStateFor(controllerHandle);
         ASSERT_NE(state, nullptr);
-        ASSERT_EQ(1u, state->bmicReadCache.size());
-        EXPECT_EQ(c.kept, state->bmicReadCache.begin()->second.data.size()) << c.length << " / " << c.kept;
-        EXPECT_EQ(c.length, state->bmicReadCache.begin()->second.dataLength);
+        auto const stored = state->bmicReadCache.find(opcode);
+        ASSERT_NE(stored, state->bmicReadCache.end());
+        EXPECT_EQ(c.stored, stored->second.data.size()) << c.length << "/" << c.stored;
+        EXPECT_EQ(c.length, stored->second.dataLength);
+        ++opcode;
     }
 }
 
@@ -461,5 +460,3 @@ TEST_F(CommandCacheTest, ThreadsShareTheCacheWithoutBlockingEachOther)
 }
 
 }  // namespace
-
-}  // namespace CommandCacheTest
