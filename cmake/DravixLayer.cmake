@@ -42,3 +42,17 @@ function(dravix_layer_tests name)
                        PROPERTIES LABELS ${name} TIMEOUT 300
                        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
+
+# Gives a test program the macro NAME: PATH relative to the program's own
+# folder, which the program resolves at run time (programRelativePath,
+# tests/common/ProgramPath.h). An absolute path in a compile definition
+# would make every source of the program differ from clone to clone, so a
+# build in a fresh clone (CI) would find none of them in the compiler cache.
+function(dravix_test_path target name path)
+  get_target_property(folder ${target} BINARY_DIR)
+  file(RELATIVE_PATH relative "${folder}" "${path}")
+  if(relative STREQUAL "")
+    set(relative ".")
+  endif()
+  target_compile_definitions(${target} PRIVATE ${name}="${relative}")
+endfunction()

@@ -24,6 +24,12 @@ set(DRAVIX_UNITY_BATCH 16 CACHE STRING "Sources per unity batch (DRAVIX_UNITY)")
 if(DRAVIX_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DRAVIX_UNITY_BATCH})
+  # A unit includes its sources by absolute path, so __FILE__ there (in
+  # GoogleTest's macros, in the bounded copies) would name the clone's own
+  # folder: each unit would then differ from clone to clone and a fresh
+  # clone (CI) would find none in the compiler cache. Relative to the top of
+  # the source tree, as a build file by file through ccache names them.
+  add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 endif()
 
 # Paths from the top of the source tree.

@@ -123,7 +123,11 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 status=0
-phase "tests" ctest --output-on-failure -j "$(nproc)" --output-junit "$build/Testing/results.xml" "$@" || status=$?
+# One test more than there are cores: the real-kernel guest keeps about two
+# thirds of its core busy and the end-to-end tests wait on the programs they
+# run, so with one test a core the cores idle part of the time (on two
+# cores the tests took about a sixth longer).
+phase "tests" ctest --output-on-failure -j "$(($(nproc) + 1))" --output-junit "$build/Testing/results.xml" "$@" || status=$?
 # ctest shows a skipped test without its reason: the real-kernel bed's, the
 # browser tests' and the fuzz and tsan tests' (without clang).
 grep -h -o "^realkernel: SKIPPED.*\|browser: SKIPPED.*\|^fuzz: SKIPPED.*\|^tsan: SKIPPED.*" \

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ProgramPath.h"
 #include "common/TempDir.h"
 #include "sdl/ReportTrees.h"
 #include "sdl/report/ReportEscaping.h"
@@ -41,7 +42,7 @@ std::string readFile(std::string const& path)
 
 std::string probe(char const* name)
 {
-    return "<script type=\"text/javascript\">\n" + readFile(std::string(DRAVIX_BROWSER_PROBES) + "/" + name) +
+    return "<script type=\"text/javascript\">\n" + readFile(programRelativePath(DRAVIX_BROWSER_PROBES) + "/" + name) +
            "</script>\n";
 }
 

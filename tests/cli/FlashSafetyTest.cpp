@@ -20,6 +20,7 @@
 #include "FrontEndRunner.h"
 #include "cli/FrontEnd.h"
 #include "common/Compression.h"
+#include "common/ProgramPath.h"
 #include "core/Device.h"
 #include "core/ModRoot.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
@@ -65,9 +66,9 @@ std::string member(std::string const& archive, char const* name)
 // SAS and SATA disks, NVMe namespaces) and a tape drive.
 std::string faultMachineWithFlashError()
 {
-    nlohmann::json machine = nlohmann::json::parse(readFile(DRAVIX_E2E_MACHINES "/faults.json"));
+    nlohmann::json machine = nlohmann::json::parse(readFile(programRelativePath(DRAVIX_E2E_MACHINES "/faults.json")));
     machine["controllers"][0]["faults"].push_back({{"opcode", "0x77"}, {"index", 1}, {"kind", "flashError"}});
-    nlohmann::json const adapters = nlohmann::json::parse(readFile(DRAVIX_E2E_MACHINES "/hba.json"));
+    nlohmann::json const adapters = nlohmann::json::parse(readFile(programRelativePath(DRAVIX_E2E_MACHINES "/hba.json")));
     machine["hostAdapters"] = adapters["hostAdapters"];
     machine["nvme"] = adapters["nvme"];
     machine["controllers"][0]["tapes"] = nlohmann::json::parse(

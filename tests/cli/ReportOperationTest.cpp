@@ -24,6 +24,7 @@
 #include "FrontEndRunner.h"
 #include "cli/FrontEnd.h"
 #include "command/cache/CommandCache.h"
+#include "common/ProgramPath.h"
 #include "sim/SimulatedMachine.h"
 #include "sysmod/DeviceNodeRun.h"
 #include "sysmod/FileSystemSnapshot.h"
@@ -77,7 +78,7 @@ std::string runReport(std::string const& machineName, std::string const& archive
     return FrontEndTest::inChild([&] {
         std::string error;
         std::unique_ptr<Sim::SimulatedMachine> machine =
-            Sim::SimulatedMachine::Load(DRAVIX_E2E_MACHINES "/" + machineName, error);
+            Sim::SimulatedMachine::Load(programRelativePath(DRAVIX_E2E_MACHINES "/" + machineName), error);
         if (!machine) {
             std::printf("machine: %s\n", error.c_str());
             return 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DriveDumpBench.h"
+#include "common/ProgramPath.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadPhysicalDriveExtInfo.h"
 #include "sim/Bytes.h"
@@ -330,7 +331,7 @@ TEST(DriveUsageLogs, DecimalTextsDoNotFollowTheLocale)
 #ifdef DRAVIX_TEST_LOCALES
     if (set == nullptr) {
         // Not installed: the one built beside the tests.
-        setenv("LOCPATH", DRAVIX_TEST_LOCALES, 1);
+        setenv("LOCPATH", programRelativePath(DRAVIX_TEST_LOCALES).c_str(), 1);
         set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     }
 #endif

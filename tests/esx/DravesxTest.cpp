@@ -5,6 +5,7 @@
 #include "esx/UsageText.h"
 
 #include "TempDir.h"
+#include "common/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
                               " STUB_DIR=" + quoted(stubDir);
         for (auto const& e : env)
             command += " " + quoted(e);
-        command += " " + quoted(DRAVESX_PATH);
+        command += " " + quoted(programRelativePath(DRAVESX_PATH));
         for (auto const& a : args)
             command += " " + quoted(a);
         command += " > " + quoted(dir / "stdout") + " 2> " + quoted(dir / "stderr");

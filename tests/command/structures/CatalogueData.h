@@ -2,6 +2,8 @@
 // Reads the controller structure data file, independently of the build-time
 // generator, so that tests can hold the registry and the file against each other.
 
+#include "common/ProgramPath.h"
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -24,9 +26,10 @@ struct CatalogueDataStructure {
 // The structures of the data file in order; error names the first bad line.
 inline std::vector<CatalogueDataStructure> readCatalogueData(std::string& error) {
     std::vector<CatalogueDataStructure> structures;
-    std::ifstream in(DRAVIX_CONTROLLER_STRUCTURES_TSV);
+    std::string const path = programRelativePath(DRAVIX_CONTROLLER_STRUCTURES_TSV);
+    std::ifstream in(path);
     if (!in) {
-        error = "cannot open " DRAVIX_CONTROLLER_STRUCTURES_TSV;
+        error = "cannot open " + path;
         return structures;
     }
     std::string line;
