@@ -149,7 +149,7 @@ def main(argv):
     parser.add_argument("machines")
     parser.add_argument("--machine", default="array8")
     parser.add_argument("--sample", type=int)
-    parser.add_argument("--jobs", type=int, default=max(1, min(6, os.cpu_count() or 1)))
+    parser.add_argument("--jobs", type=int, default=max(1, min(6, len(os.sched_getaffinity(0)))))
     options = parser.parse_args(argv)
     launcher = os.path.abspath(options.launcher)
     machines = os.path.abspath(options.machines)

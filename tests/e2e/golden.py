@@ -178,7 +178,7 @@ def main(argv):
     names = argv[3:] or sorted(name[:-5] for name in os.listdir(machines) if name.endswith(".json"))
     names = [name for name in names if name not in skip]
     # Machines side by side; each one's commands in turn.
-    workers = max(1, min(4, (os.cpu_count() or 1)))
+    workers = max(1, min(4, len(os.sched_getaffinity(0))))
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         captured = pool.map(lambda name: capture(launcher, os.path.join(machines, name + ".json")), names)
     failed = False
