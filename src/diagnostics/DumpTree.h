@@ -54,6 +54,10 @@ struct RawElements {
 // appended to `parent` as newNode does; it has no children of its own.
 NodePtr appendRawArray(NodePtr const& parent, char const* name, AttributeMap attributes, RawElements raw);
 
+// Whether the node is an array node that keeps its elements raw (its
+// elements come only from elementAt and childrenOf).
+bool keepsRawElements(Core::AttributeComposite const& node);
+
 // The number of elements of an array node: its raw ones, else its children.
 std::size_t elementCount(Core::AttributeComposite const& array);
 
