@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "common/Convertible.h"
@@ -40,6 +41,20 @@ public:
     // The entry whose key equals key, or the end position.
     iterator find(K const& key) { return wrap(m_entries.find(key)); }
     const_iterator find(K const& key) const { return wrap(m_entries.find(key)); }
+    // The same for a key of another type the order compares with keys (a
+    // literal for text keys), without making a key of it.
+    template <class Q>
+        requires(!std::is_same_v<Q, K> && requires { typename Compare::is_transparent; })
+    iterator find(Q const& key)
+    {
+        return wrap(m_entries.find(key));
+    }
+    template <class Q>
+        requires(!std::is_same_v<Q, K> && requires { typename Compare::is_transparent; })
+    const_iterator find(Q const& key) const
+    {
+        return wrap(m_entries.find(key));
+    }
 
     // Adds the pair at its sorted place and answers (its entry, true); when
     // the key is present, replaces that entry's value (the entry keeps its

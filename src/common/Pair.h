@@ -17,6 +17,8 @@ public:
     // Both members value-initialised (numbers 0, pointers null).
     pair() : first(), second() {}
     pair(A const& a, B const& b) : first(a), second(b) {}
+    // Members moved in, not copied.
+    pair(A&& a, B&& b) : first(std::move(a)), second(std::move(b)) {}
 
     // From a standard pair (as the sorted containers' positions yield).
     template <class A2, class B2>

@@ -1,5 +1,7 @@
 #include "core/AttributeComposite.h"
 
+#include <utility>
+
 namespace Core {
 
 AttributeComposite::AttributeComposite()
@@ -7,8 +9,8 @@ AttributeComposite::AttributeComposite()
 {
 }
 
-AttributeComposite::AttributeComposite(std::string const& name, AttributeValue const& value)
-    : Common::pair<std::string, AttributeValue>(name, value)
+AttributeComposite::AttributeComposite(std::string name, AttributeValue value)
+    : Common::pair<std::string, AttributeValue>(std::move(name), std::move(value))
 {
 }
 
@@ -19,7 +21,7 @@ AttributeComposite::AttributeComposite(Common::pair<std::string, AttributeValue>
 
 void AttributeComposite::Receive(Common::shared_ptr<AttributeComposite> child)
 {
-    children.push_back(child);
+    children.push_back(std::move(child));
 }
 
 void AttributeComposite::clear(Common::shared_ptr<AttributeComposite> child)

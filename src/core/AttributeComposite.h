@@ -36,7 +36,8 @@ public:
 
     // Empty name, a value holding the empty text, no children.
     AttributeComposite();
-    AttributeComposite(std::string const& name, AttributeValue const& value);
+    // Name and value taken over (callers with lvalues pass copies).
+    AttributeComposite(std::string name, AttributeValue value);
     explicit AttributeComposite(Common::pair<std::string, AttributeValue> const& attribute);
 
     // Copies name and value; the children are shared, not copied.

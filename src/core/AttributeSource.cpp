@@ -8,7 +8,8 @@ namespace Core {
 
 void AttributeSource::Receive(Attribute const& attribute)
 {
-    attributes[attribute.first] = attribute.second;
+    // Inserts or replaces without a default value made and dropped first.
+    attributes.insert(attribute);
 }
 
 void AttributeSource::Receive(AttributeSource const& other)

@@ -1,5 +1,7 @@
 #include "core/AttributeValue.h"
 
+#include <utility>
+
 namespace Core {
 
 AttributeValue::AttributeValue() : value(std::string()) {}
@@ -12,6 +14,11 @@ AttributeValue::AttributeValue(char const* text)
 }
 
 AttributeValue::AttributeValue(char* text) : AttributeValue(static_cast<char const*>(text)) {}
+
+AttributeValue::AttributeValue(std::string&& text)
+{
+    value.take(std::move(text));
+}
 
 AttributeValue& AttributeValue::operator=(char const* text)
 {

@@ -34,6 +34,8 @@ public:
     // a value never refers to a caller's buffer; a null pointer holds nothing.
     AttributeValue(char const* text);
     AttributeValue(char* text);
+    // A text given as a temporary is moved in, not copied.
+    AttributeValue(std::string&& text);
 
     // Holds a copy of any other value (containers deeply, attribute trees shared).
     template <class T>

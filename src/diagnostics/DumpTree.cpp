@@ -9,12 +9,22 @@
 
 namespace DumpTree {
 
+namespace {
+
+// A value holding `attributes`, moved in: no holder is made and dropped.
+Core::AttributeValue holding(AttributeMap attributes)
+{
+    Core::AttributeValue value(static_cast<char const*>(nullptr));
+    value.value.take(std::move(attributes));
+    return value;
+}
+
+} // namespace
+
 NodePtr newNode(char const* name, AttributeMap attributes)
 {
     // Node and count in one allocation; the map moved straight into the value.
-    NodePtr const node(std::make_shared<Core::AttributeComposite>(name, Core::AttributeValue()));
-    node->second.value.take(std::move(attributes));
-    return node;
+    return NodePtr(std::make_shared<Core::AttributeComposite>(name, holding(std::move(attributes))));
 }
 
 NodePtr appendNode(NodePtr const& parent, char const* name, AttributeMap attributes)
@@ -45,10 +55,10 @@ AttributeMap const& attributesOf(Core::AttributeComposite const& node)
 namespace {
 
 // An array node whose elements are still the device's bytes.
-class RawArrayNode : public Core::AttributeComposite {
+class RawArrayNode final : public Core::AttributeComposite {
 public:
-    RawArrayNode(char const* name, RawElements elements)
-        : Core::AttributeComposite(name, Core::AttributeValue()), raw(std::move(elements))
+    RawArrayNode(char const* name, AttributeMap attributes, RawElements elements)
+        : Core::AttributeComposite(name, holding(std::move(attributes))), raw(std::move(elements))
     {
     }
 
@@ -57,15 +67,16 @@ public:
 
 RawArrayNode const* rawOf(Core::AttributeComposite const& node)
 {
-    return dynamic_cast<RawArrayNode const*>(&node);
+    // The class is final: its exact type is the cheap test every converted
+    // node takes, not a search of the class tree.
+    return typeid(node) == typeid(RawArrayNode) ? static_cast<RawArrayNode const*>(&node) : nullptr;
 }
 
 } // namespace
 
 NodePtr appendRawArray(NodePtr const& parent, char const* name, AttributeMap attributes, RawElements raw)
 {
-    NodePtr const node(std::make_shared<RawArrayNode>(name, std::move(raw)));
-    node->second.value.take(std::move(attributes));
+    NodePtr const node(std::make_shared<RawArrayNode>(name, std::move(attributes), std::move(raw)));
     if (parent) {
         parent->Receive(node);
     }

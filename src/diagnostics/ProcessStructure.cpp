@@ -100,8 +100,9 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
         if (!isStructure && isReserved(type)) {
             continue;
         }
+        std::string const elementType = isStructure ? elementTypeOf(type) : std::string();
         DumpTree::AttributeMap memberAttributes;
-        memberAttributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
+        memberAttributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
         memberAttributes.emplace(Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
         memberAttributes.emplace(Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
         memberAttributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
@@ -111,7 +112,6 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
             continue;
         }
 
-        std::string const elementType = elementTypeOf(type);
         unsigned long const elementSize =
             static_cast<unsigned long>(StructureProxy(elementType.c_str(), nullptr).getStructureSize());
         if (elementSize != 0 && keptRaw(structureName, member)) {

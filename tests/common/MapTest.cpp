@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,27 @@ TEST(Map, FindEraseAndReinsert)
     EXPECT_EQ(4, next->first);
     EXPECT_TRUE(m.erase(m.end()) == m.end());
     EXPECT_EQ(2u, m.size());
+}
+
+TEST(Map, TextKeysAreFoundByLiteralsAndViewsAsByTexts)
+{
+    // Keys past the short-text length, prefixes of each other and bytes above
+    // 127: a literal or a view finds exactly the entry a text finds.
+    Common::map<std::string, int> m;
+    char const* const stored[] = {"ATTR_NAME_OFFSET", "ATTR_NAME_OFFSET_X", "ATTR_NAME_OFFSE", "\xC3\xA9t\xC3\xA9", ""};
+    for (int i = 0; i < 5; ++i)
+        m[stored[i]] = i;
+    Common::map<std::string, int> const& readOnly = m;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(i, readOnly.find(stored[i])->second) << stored[i];
+        EXPECT_EQ(i, readOnly.find(std::string_view(stored[i]))->second) << stored[i];
+        EXPECT_TRUE(readOnly.find(stored[i]) == readOnly.find(std::string(stored[i])));
+    }
+    for (char const* absent : {"ATTR_NAME_OFFSET_", "ATTR_NAME", "\xC3", "attr_name_offset"})
+        EXPECT_TRUE(readOnly.find(absent) == readOnly.end()) << absent;
+    m.find("ATTR_NAME_OFFSET")->second = 7;
+    EXPECT_EQ(7, m["ATTR_NAME_OFFSET"]);
+    EXPECT_EQ(5u, m.size());
 }
 
 TEST(Map, CopyAssignAndClear)

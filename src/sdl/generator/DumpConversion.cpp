@@ -3,6 +3,7 @@
 // from one node's attributes.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
@@ -158,24 +159,40 @@ void CReportGenerator::ProcessAttribute(NodePtr node, PropertyPtr parent)
     }
 }
 
-PropertyPtr CReportGenerator::AddProperties(NodePtr node, PropertyPtr parent)
+namespace {
+
+// AddProperties' walk over the children from `child` to `end`.
+template <class Position>
+void convertChildren(CReportGenerator& generator, Position child, Position const end, PropertyPtr const& element)
 {
-    PropertyPtr const element = createProperty(node, false);
-    std::vector<NodePtr> const children = DumpTree::childrenOf(node);
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        NodePtr const& child = children[i];
-        if (isAnnotation(child)) {
+    while (child != end) {
+        NodePtr const& node = *child;
+        ++child;
+        if (isAnnotation(node)) {
             // Shown only by the converters of decoded members.
             continue;
         }
-        if (nodeName(child) == "bQualifier" && i + 1 < children.size() && nodeName(children[i + 1]) == "bSenseCode") {
+        if (child != end && hasName(node, "bQualifier") && hasName(*child, "bSenseCode")) {
             // The sense code reads before its qualifier.
-            AddProperties(children[i + 1], element);
-            AddProperties(child, element);
-            ++i;
+            generator.AddProperties(*child, element);
+            generator.AddProperties(node, element);
+            ++child;
             continue;
         }
-        ProcessAttribute(child, element);
+        generator.ProcessAttribute(node, element);
+    }
+}
+
+} // namespace
+
+PropertyPtr CReportGenerator::AddProperties(NodePtr node, PropertyPtr parent)
+{
+    PropertyPtr const element = createProperty(node, false);
+    if (node && DumpTree::rawElementsOf(*node) != nullptr) {
+        std::vector<NodePtr> const children = DumpTree::childrenOf(node);
+        convertChildren(*this, children.begin(), children.end(), element);
+    } else if (node) {
+        convertChildren(*this, node->beginChild(), node->endChild(), element);
     }
     if (parent) {
         parent->AddChild(element);
@@ -185,7 +202,8 @@ PropertyPtr CReportGenerator::AddProperties(NodePtr node, PropertyPtr parent)
 
 PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
 {
-    std::string const kind = node ? node->first : std::string();
+    static std::string const noKind;
+    std::string const& kind = node ? node->first : noKind;
     PropertyPtr const element = NewProperty(CKVRPresenter::displayName(kind));
     Property::AttributeMap& attributes = element->attributes();
     static std::string const statusKey = CKVRPresenter::displayName(DUMP::ATTR_NAME_STATUS);
@@ -194,18 +212,21 @@ PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
     static DumpTree::AttributeMap const none;
     DumpTree::AttributeMap const& entries = node ? DumpTree::attributesOf(*node) : none;
     attributes.reserve(entries.size() + 1);
+    std::string scratch;
     for (auto const& [key, value] : entries) {
-        std::string const text = value.value.toString();
-        if (key == DUMP::ATTR_NAME_STATUS) {
+        std::string const& text = textOf(value, scratch);
+        // Compared as views: lengths first, most keys differ there.
+        std::string_view const name = key;
+        if (name == DUMP::ATTR_NAME_STATUS) {
             attributes[statusKey] = CKVRPresenter::displayValue(key, text, "");
-        } else if (deviceRoot && key == DUMP::ATTR_NAME_TYPE) {
+        } else if (deviceRoot && name == DUMP::ATTR_NAME_TYPE) {
             attributes["deviceType"] = CKVRPresenter::displayValue(key, text, "");
-        } else if (key == DUMP::ATTR_NAME_META_VALUE) {
+        } else if (name == DUMP::ATTR_NAME_META_VALUE) {
             attributes["metaValue"] = meaningText(key, value, m_pCurrentDevice);
-        } else if (key == DUMP::ATTR_NAME_OFFSET) {
+        } else if (name == DUMP::ATTR_NAME_OFFSET) {
             offset = text;
-        } else if (key != DUMP::ATTR_NAME_ASSOCIATION) {
-            if (key == DUMP::ATTR_NAME_NAME) {
+        } else if (name != DUMP::ATTR_NAME_ASSOCIATION) {
+            if (name == DUMP::ATTR_NAME_NAME) {
                 memberName = text;
             }
             attributes[CKVRPresenter::displayName(key)] = CKVRPresenter::displayValue(key, text, kind);

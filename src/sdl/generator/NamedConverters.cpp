@@ -275,10 +275,11 @@ void CReportGenerator::AddDriveErrorLog(NodePtr log, PropertyPtr parent)
 
 void CReportGenerator::AddRISDump(NodePtr member, PropertyPtr parent)
 {
-    std::string const kind = member->first;
+    std::string const& kind = member->first;
     PropertyPtr const element = NewProperty(CKVRPresenter::displayName(kind));
+    std::string scratch;
     for (auto const& [key, value] : DumpTree::attributesOf(*member)) {
-        std::string text = CKVRPresenter::displayValue(key, value.value.toString(), kind);
+        std::string text = CKVRPresenter::displayValue(key, textOf(value, scratch), kind);
         if (key == DUMP::ATTR_NAME_VALUE && text.size() >= 10 && text.compare(0, 2, "0x") == 0) {
             text = hexPairs(text);
         }

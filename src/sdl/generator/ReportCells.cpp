@@ -61,6 +61,29 @@ std::string nodeName(Common::shared_ptr<Core::AttributeComposite> const& node)
     return nodeText(node, DUMP::ATTR_NAME_NAME);
 }
 
+bool hasName(Common::shared_ptr<Core::AttributeComposite> const& node, std::string_view name)
+{
+    if (!node) {
+        return name.empty();
+    }
+    DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(*node);
+    auto const found = attributes.find(DUMP::ATTR_NAME_NAME);
+    if (found == attributes.end()) {
+        return name.empty();
+    }
+    std::string scratch;
+    return textOf(found->second, scratch) == name;
+}
+
+std::string const& textOf(Core::AttributeValue const& value, std::string& scratch)
+{
+    if (std::string const* const held = value.getIf<std::string>()) {
+        return *held;
+    }
+    scratch = value.value.toString();
+    return scratch;
+}
+
 bool isKind(Common::shared_ptr<Core::AttributeComposite> const& node, char const* kind)
 {
     return node && node->first == kind;

@@ -4,6 +4,7 @@
 // of dump nodes and the plain value cell.
 
 #include <string>
+#include <string_view>
 
 #include "common/SharedPtr.h"
 #include "core/AttributeComposite.h"
@@ -19,6 +20,12 @@ std::string nodeText(Common::shared_ptr<Core::AttributeComposite> const& node, c
 
 // The node's "ATTR_NAME_NAME" text.
 std::string nodeName(Common::shared_ptr<Core::AttributeComposite> const& node);
+// Whether the node's "ATTR_NAME_NAME" text is `name` (no copy of the text).
+bool hasName(Common::shared_ptr<Core::AttributeComposite> const& node, std::string_view name);
+
+// The value's text: the held standard string itself (valid while the value
+// holds it), else its text made in `scratch`.
+std::string const& textOf(Core::AttributeValue const& value, std::string& scratch);
 
 // Whether the node is of that kind.
 bool isKind(Common::shared_ptr<Core::AttributeComposite> const& node, char const* kind);

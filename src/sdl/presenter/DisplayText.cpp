@@ -123,6 +123,20 @@ TextIndex const& displayValueIndex()
     return index;
 }
 
+// The length of the longest key of the display-value table: a longer
+// name and value cannot be one of its keys.
+std::size_t longestDisplayValueKey()
+{
+    static std::size_t const longest = [] {
+        std::size_t length = 0;
+        for (auto const& entry : displayValueIndex()) {
+            length = std::max(length, entry.first.size());
+        }
+        return length;
+    }();
+    return longest;
+}
+
 } // namespace
 
 std::string CKVRPresenter::displayName(std::string const& name)
@@ -134,13 +148,15 @@ std::string CKVRPresenter::displayName(std::string const& name)
 
 std::string CKVRPresenter::displayValue(std::string const& name, std::string const& value, std::string const& kind)
 {
-    TextIndex const& values = displayValueIndex();
-    // The lookup key built in a buffer of the thread's own, not a new text each time.
-    thread_local std::string key;
-    key.assign(name).append(value);
-    auto const found = values.find(key);
-    if (found != values.end()) {
-        return *found->second;
+    if (name.size() + value.size() <= longestDisplayValueKey()) {
+        TextIndex const& values = displayValueIndex();
+        // The lookup key built in a buffer of the thread's own, not a new text each time.
+        thread_local std::string key;
+        key.assign(name).append(value);
+        auto const found = values.find(key);
+        if (found != values.end()) {
+            return *found->second;
+        }
     }
     if (name == DUMP::ATTR_NAME_NAME) {
         // Structure and member names are few and asked for again and again:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace TVKSDL_PRIVATE {
@@ -18,12 +19,21 @@ Property::ChildList const& noChildren()
 }
 
 // The one copy of each element name; names live as long as the process.
+// Each thread keeps the names it has met, so a node costs no lock.
 std::string const* internedName(std::string name)
 {
+    thread_local std::unordered_map<std::string, std::string const*> known;
+    if (auto const found = known.find(name); found != known.end())
+        return found->second;
     static std::mutex mutex;
     static std::set<std::string, std::less<>>* const names = new std::set<std::string, std::less<>>();
-    std::lock_guard<std::mutex> const lock(mutex);
-    return &*names->insert(std::move(name)).first;
+    std::string const* interned = nullptr;
+    {
+        std::lock_guard<std::mutex> const lock(mutex);
+        interned = &*names->insert(name).first;
+    }
+    known.emplace(std::move(name), interned);
+    return interned;
 }
 
 std::string const& emptyText()
@@ -39,6 +49,10 @@ std::shared_ptr<DeviceSpool> PropertyFactory::sm_pSpool;
 
 std::string& PropertyAttributes::operator[](std::string_view key)
 {
+    // Builders mostly add keys in ascending order: a new last key goes to the
+    // end without a search.
+    if (m_entries.empty() || std::string_view(m_entries.back().first) < key)
+        return m_entries.emplace_back(std::string(key), std::string()).second;
     auto const at = std::lower_bound(m_entries.begin(), m_entries.end(), key,
                                      [](Entry const& entry, std::string_view wanted) { return entry.first < wanted; });
     if (at != m_entries.end() && at->first == key)
@@ -48,9 +62,10 @@ std::string& PropertyAttributes::operator[](std::string_view key)
 
 PropertyAttributes::const_iterator PropertyAttributes::find(std::string_view key) const
 {
-    auto const at = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                                     [](Entry const& entry, std::string_view wanted) { return entry.first < wanted; });
-    return at != m_entries.end() && at->first == key ? at : m_entries.end();
+    // A node has a handful of short keys: one pass comparing lengths first
+    // beats a binary search comparing texts.
+    return std::find_if(m_entries.begin(), m_entries.end(),
+                        [key](Entry const& entry) { return std::string_view(entry.first) == key; });
 }
 
 Property::Property(std::string name) : m_name(internedName(std::move(name))) {}

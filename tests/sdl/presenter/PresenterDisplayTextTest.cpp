@@ -66,6 +66,18 @@ TEST(PresenterDisplayText, TablesHoldEveryEntryOnce)
     EXPECT_EQ(CKVRPresenter::displayValueMap().size(), 240u);
 }
 
+TEST(PresenterDisplayText, EveryTableKeyTranslatesHoweverItIsSplit)
+{
+    // A key is found whether its lookup name or its value holds most of it,
+    // the longest keys included; one character more is no key.
+    for (auto const& [key, text] : CKVRPresenter::displayValueMap()) {
+        EXPECT_EQ(CKVRPresenter::displayValue("", key, ""), text) << key;
+        EXPECT_EQ(CKVRPresenter::displayValue(key.substr(0, key.size() - 1), key.substr(key.size() - 1), ""), text)
+            << key;
+        EXPECT_NE(CKVRPresenter::displayValue("", key + "Q", ""), text) << key;
+    }
+}
+
 TEST(PresenterDisplayText, DisplayNames)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sdl/ReportTrees.h"
@@ -63,6 +64,30 @@ TEST(ReportPropertyTree, Cases)
              PropertyPtr const p = node(nullptr, "MetaProperty",
                                         {{"value", "1"}, {"id", "2"}, {"size", "3"}, {"\xC3\xA9t", "4"}, {"Zone", "5"}});
              EXPECT_EQ((std::vector<std::string>{"Zone", "id", "size", "value", "\xC3\xA9t"}), keys(*p));
+         }},
+        {"keys added in order, again, between and after keep one entry each in byte order",
+         [] {
+             PropertyPtr const p = node(nullptr, "MetaProperty");
+             Property::AttributeMap& attributes = p->attributes();
+             attributes["id"] = "1";
+             attributes["size"] = "2";
+             attributes["value"] = "3";
+             attributes["value"] = "4";
+             attributes["metaValue"] = "5";
+             attributes["id"] = "6";
+             attributes["zone"] = "7";
+             EXPECT_EQ((std::vector<std::string>{"id", "metaValue", "size", "value", "zone"}), keys(*p));
+             EXPECT_EQ("6", p->getAttribute("id"));
+             EXPECT_EQ("4", p->getAttribute("value"));
+             EXPECT_EQ("", p->getAttribute("valu"));
+         }},
+        {"nodes of one name share one name text, whichever thread made them",
+         [] {
+             PropertyPtr const here = node(nullptr, "MetaPropertyStructure");
+             PropertyPtr there;
+             std::thread([&there] { there = node(nullptr, "MetaPropertyStructure"); }).join();
+             EXPECT_EQ(&here->name(), &there->name());
+             EXPECT_EQ("MetaPropertyStructure", there->name());
          }},
         {"a leaf refuses a child and leaves its parent link unset",
          [] {
