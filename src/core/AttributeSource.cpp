@@ -67,10 +67,8 @@ bool AttributeSource::hasAttributeAndIs(std::string const& name, std::string con
         return false;
     }
     // A text is compared where it is held, without a copy.
-    if (std::string const* held = it->second.getIf<std::string>()) {
-        return *held == text;
-    }
-    return it->second.value.toString() == text;
+    std::string scratch;
+    return it->second.text(scratch) == text;
 }
 
 bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char const* suffix) const
@@ -79,9 +77,8 @@ bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char cons
     if (it == attributes.end()) {
         return false;
     }
-    std::string const* held = it->second.getIf<std::string>();
-    std::string const converted = held != nullptr ? std::string() : it->second.value.toString();
-    std::string const& text = held != nullptr ? *held : converted;
+    std::string scratch;
+    std::string const& text = it->second.text(scratch);
     std::string::size_type const cut = name.size() + 1;
     return text.size() >= cut && text.compare(cut, std::string::npos, suffix) == 0;
 }

@@ -20,6 +20,15 @@ AttributeValue::AttributeValue(std::string&& text)
     value.take(std::move(text));
 }
 
+std::string const& AttributeValue::text(std::string& scratch) const
+{
+    if (std::string const* const held = value.getIf<std::string>()) {
+        return *held;
+    }
+    scratch = value.toString();
+    return scratch;
+}
+
 AttributeValue& AttributeValue::operator=(char const* text)
 {
     value = AttributeValue(text).value;

@@ -62,6 +62,10 @@ public:
         return *this;
     }
 
+    // The value's text without a copy when it holds a standard string (valid
+    // while it holds it), else value.toString() made in `scratch`.
+    std::string const& text(std::string& scratch) const;
+
     // The held content when exactly T is held, otherwise a value-initialised T.
     template <class T>
     T getAs() const

@@ -14,13 +14,10 @@ CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node)
         }
         DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(**it);
         auto const name = attributes.find(nameKey);
-        std::string text;
-        if (name != attributes.end()) {
-            std::string const* const held = name->second.getIf<std::string>();
-            text = held != nullptr ? *held : name->second.value.toString();
-        }
+        std::string scratch;
+        std::string const& text = name != attributes.end() ? name->second.text(scratch) : scratch;
         // The first child of a name is the one found.
-        m_children.try_emplace(std::move(text), *it);
+        m_children.try_emplace(text, *it);
     }
 }
 

@@ -170,15 +170,8 @@ ReadDeviceDiagnosticInfo::NodePtr ReadDeviceDiagnosticInfo::findComposite(NodePt
             if (*it) {
                 DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(**it);
                 auto const name = attributes.find(nameKey);
-                bool matches = false;
-                if (name == attributes.end()) {
-                    matches = wanted.empty();
-                } else if (std::string const* text = name->second.getIf<std::string>()) {
-                    matches = *text == wanted;
-                } else {
-                    matches = name->second.value.toString() == wanted;
-                }
-                if (matches) {
+                std::string scratch;
+                if (name == attributes.end() ? wanted.empty() : name->second.text(scratch) == wanted) {
                     return *it;
                 }
             }

@@ -214,7 +214,7 @@ PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
     attributes.reserve(entries.size() + 1);
     std::string scratch;
     for (auto const& [key, value] : entries) {
-        std::string const& text = textOf(value, scratch);
+        std::string const& text = value.text(scratch);
         // Compared as views: lengths first, most keys differ there.
         std::string_view const name = key;
         if (name == DUMP::ATTR_NAME_STATUS) {

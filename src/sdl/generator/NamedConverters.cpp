@@ -279,7 +279,7 @@ void CReportGenerator::AddRISDump(NodePtr member, PropertyPtr parent)
     PropertyPtr const element = NewProperty(CKVRPresenter::displayName(kind));
     std::string scratch;
     for (auto const& [key, value] : DumpTree::attributesOf(*member)) {
-        std::string text = CKVRPresenter::displayValue(key, textOf(value, scratch), kind);
+        std::string text = CKVRPresenter::displayValue(key, value.text(scratch), kind);
         if (key == DUMP::ATTR_NAME_VALUE && text.size() >= 10 && text.compare(0, 2, "0x") == 0) {
             text = hexPairs(text);
         }

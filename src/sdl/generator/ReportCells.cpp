@@ -72,16 +72,7 @@ bool hasName(Common::shared_ptr<Core::AttributeComposite> const& node, std::stri
         return name.empty();
     }
     std::string scratch;
-    return textOf(found->second, scratch) == name;
-}
-
-std::string const& textOf(Core::AttributeValue const& value, std::string& scratch)
-{
-    if (std::string const* const held = value.getIf<std::string>()) {
-        return *held;
-    }
-    scratch = value.value.toString();
-    return scratch;
+    return found->second.text(scratch) == name;
 }
 
 bool isKind(Common::shared_ptr<Core::AttributeComposite> const& node, char const* kind)

@@ -23,10 +23,6 @@ std::string nodeName(Common::shared_ptr<Core::AttributeComposite> const& node);
 // Whether the node's "ATTR_NAME_NAME" text is `name` (no copy of the text).
 bool hasName(Common::shared_ptr<Core::AttributeComposite> const& node, std::string_view name);
 
-// The value's text: the held standard string itself (valid while the value
-// holds it), else its text made in `scratch`.
-std::string const& textOf(Core::AttributeValue const& value, std::string& scratch);
-
 // Whether the node is of that kind.
 bool isKind(Common::shared_ptr<Core::AttributeComposite> const& node, char const* kind);
 
