@@ -38,37 +38,6 @@ set(DRAVIX_UNITY_ALONE
     src/command/firmware/FlashSESFirmware.cpp
     src/core/DeviceOperation.cpp
     src/core/ModRootDump.cpp
-    src/diagnostics/ControllerStateDumps.cpp
-    src/diagnostics/DeviceDumps.cpp
-    src/diagnostics/LogicalDriveDump.cpp
-    src/diagnostics/LogicalDriveStatusAnnotation.cpp
-    src/diagnostics/ReadConfigurationData.cpp
-    src/diagnostics/ReadDebugLog.cpp
-    src/diagnostics/ReadLinkErrors.cpp
-    src/diagnostics/ReadPMSData.cpp
-    src/diagnostics/ReadPhysicalDriveExtInfo.cpp
-    src/diagnostics/ReadSEPInfo.cpp
-    src/diagnostics/ReadSSDCacheStats.cpp
-    src/diagnostics/WriteRefreshLogicalDrives.cpp
-    src/flash/ReadNVRAM.cpp
-    src/flash/SEPFlashOneSEP.cpp
-    src/flash/SEPFlashRun.cpp
-    src/flash/SepIdentity.cpp
-    src/flash/WriteBackgroundActivity.cpp
-    src/flash/WriteFlashArrayControllerFirmware.cpp
-    src/flash/WriteFlashArrayControllerFirmwareOFA.cpp
-    src/flash/WriteFlashBackplanePIC.cpp
-    src/flash/WriteFlashNVRAM.cpp
-    src/flash/WriteFlashPhysicalDriveSCSI.cpp
-    src/flash/WriteFlashSEPFirmware.cpp
-    src/flash/WriteFlashSESFirmware.cpp
-    src/flash/WriteFlashTapeDrive.cpp
-    src/sdl/generator/ReportGenerator.cpp
-    src/sdl/job/ReportOpener.cpp
-    src/sdl/presenter/LogicalDriveStatusRules.cpp
-    src/sdl/presenter/PhysicalDriveStatusRules.cpp
-    src/sdl/report/ReportOutput.cpp
-    src/sdl/report/TextReport.cpp
     src/storage/controller/ControllerCacheSizes.cpp
     src/storage/controller/ControllerIdentifyInformation.cpp
     src/storage/controller/ControllerManagedSEDInformation.cpp

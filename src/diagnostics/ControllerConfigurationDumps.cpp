@@ -32,8 +32,8 @@ namespace SM = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace DM = Interface::DiagnosticMod::ArrayController;
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
-using DumpAnnotation::BitRow;
-using DumpAnnotation::NodePtr;
+using BitRow = DumpAnnotation::BitRow;
+using NodePtr = DumpAnnotation::NodePtr;
 
 char const CONTROLLER_PARAMETERS[] = "CONTROLLER_PARAMETERS";
 char const CACHE_CONFIG_STATUS[] = "CACHE_CONFIG_STATUS";

@@ -23,9 +23,7 @@ namespace {
 namespace DM = Interface::DiagnosticMod::ArrayController;
 namespace SM = Interface::StorageMod::ArrayController;
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
-using DumpAnnotation::BitRow;
-using DumpAnnotation::bytesOf;
-using DumpAnnotation::numberAt;
+using BitRow = DumpAnnotation::BitRow;
 
 char const* const INFO = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
 char const* const WARN = Tree::ATTR_VALUE_STATUS_WARNING;
@@ -285,7 +283,7 @@ NodePtr memberNode(NodePtr const& identify, char const* name)
 void annotateFlags(NodePtr const& identify, IdentifyReply const& reply, FlagMember const& member,
                    std::span<BitRow const> rows)
 {
-    DumpAnnotation::addBitNodes(memberNode(identify, member.name), numberAt(reply, member.offset, member.width),
+    DumpAnnotation::addBitNodes(memberNode(identify, member.name), DumpAnnotation::numberAt(reply, member.offset, member.width),
                                 rows);
 }
 
@@ -298,20 +296,20 @@ void annotateFlags(NodePtr const& identify, IdentifyReply const& reply, std::spa
 
 void annotateRedundancy(NodePtr const& identify, IdentifyReply const& reply)
 {
-    DumpAnnotation::addBitNodes(memberNode(identify, "bSupportedRedundantControllerModes"), numberAt(reply, 105, 1),
+    DumpAnnotation::addBitNodes(memberNode(identify, "bSupportedRedundantControllerModes"), DumpAnnotation::numberAt(reply, 105, 1),
                                 REDUNDANCY_MODES_SUPPORTED);
 
     NodePtr const mode = memberNode(identify, "bCurrentRedundantControllerMode");
-    if (std::uint64_t const value = numberAt(reply, 106, 1); value == 0) {
+    if (std::uint64_t const value = DumpAnnotation::numberAt(reply, 106, 1); value == 0) {
         DumpAnnotation::annotateMember(mode, MODE, SM::ATTR_VALUE_REDUNDANCY_MODE_NOT_REDUNDANT);
     } else {
         DumpAnnotation::addBitNodes(mode, value, REDUNDANCY_MODE);
     }
 
-    DumpAnnotation::addBitNodes(memberNode(identify, "bRedundantControllerStatus"), numberAt(reply, 107, 1),
+    DumpAnnotation::addBitNodes(memberNode(identify, "bRedundantControllerStatus"), DumpAnnotation::numberAt(reply, 107, 1),
                                 REDUNDANT_CONTROLLER_STATUS);
 
-    if (auto const reason = static_cast<unsigned char>(numberAt(reply, 108, 1)); reason != 0) {
+    if (auto const reason = static_cast<unsigned char>(DumpAnnotation::numberAt(reply, 108, 1)); reason != 0) {
         DumpAnnotation::annotateMember(memberNode(identify, "bRedundantFailureReason"), SM::ATTR_NAME_REDUNDANCY_STATE,
                                        Schema::ArrayController::redundancyFailReason(reason), CRIT);
     }
@@ -324,9 +322,9 @@ void annotateRedundancy(NodePtr const& identify, IdentifyReply const& reply)
 void annotateExtendedMaps(NodePtr const& identify, IdentifyReply const& reply, std::uint16_t maxPhysicalUnits)
 {
     std::uint64_t const length = (std::uint64_t{maxPhysicalUnits} + 7) / 8;
-    auto const* const bytes = bytesOf(reply);
+    auto const* const bytes = DumpAnnotation::bytesOf(reply);
     for (ExtendedMap const& map : EXTENDED_MAPS) {
-        auto const offset = static_cast<std::uint16_t>(numberAt(reply, map.offsetWord, 2));
+        auto const offset = static_cast<std::uint16_t>(DumpAnnotation::numberAt(reply, map.offsetWord, 2));
         if (offset == 0 || offset >= reply.byteSize()) {
             continue;
         }
@@ -344,7 +342,7 @@ void annotateIdentifyController(NodePtr const& identify, IdentifyReply const& re
 {
     annotateFlags(identify, reply, FIRST_FLAGS);
 
-    auto const* const bytes = bytesOf(reply);
+    auto const* const bytes = DumpAnnotation::bytesOf(reply);
     for (BigMap const& map : BIG_MAPS) {
         DumpAnnotation::addDriveMapNodes(memberNode(identify, map.name), bytes + map.offset, 16);
     }
@@ -353,7 +351,7 @@ void annotateIdentifyController(NodePtr const& identify, IdentifyReply const& re
     annotateFlags(identify, reply, LATER_FLAGS);
 
     if (ReadArrayControllerInfo::isEvenMoreControllerFlagsValid(reply)) {
-        bool const senseFeatures = (numberAt(reply, EVEN_MORE.offset, 4) & 0x80000000u) != 0;
+        bool const senseFeatures = (DumpAnnotation::numberAt(reply, EVEN_MORE.offset, 4) & 0x80000000u) != 0;
         annotateFlags(identify, reply, EVEN_MORE, senseFeatures ? std::span<BitRow const>(EVEN_MORE_SENSE_FEATURES)
                                                                 : EVEN_MORE.rows);
     }

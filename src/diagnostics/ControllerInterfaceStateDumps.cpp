@@ -29,11 +29,11 @@ namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 namespace DM = Interface::DiagnosticMod::ArrayController;
 namespace AC = Interface::StorageMod::ArrayController;
 
-using DumpAnnotation::BitRow;
-using StateDump::AttributeMap;
-using StateDump::NodePtr;
-using StateDump::Reply;
-using StateDump::SendPath;
+using BitRow = DumpAnnotation::BitRow;
+using AttributeMap = StateDump::AttributeMap;
+using NodePtr = StateDump::NodePtr;
+using Reply = StateDump::Reply;
+using SendPath = StateDump::SendPath;
 
 char const MNP_STATUS[] = "MNP_STATUS";
 char const SENSOR_INFO[] = "SENSOR_INFO";

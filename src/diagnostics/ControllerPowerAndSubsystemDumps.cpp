@@ -21,7 +21,7 @@ namespace {
 namespace SM = Interface::StorageMod::ArrayController;
 namespace DM = Interface::DiagnosticMod::ArrayController;
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
-using DumpAnnotation::BitRow;
+using BitRow = DumpAnnotation::BitRow;
 
 char const GET_POWER_MODE[] = "GET_POWER_MODE";
 char const GET_DEFAULT_POWER_MODE[] = "GET_DEFAULT_POWER_MODE";

@@ -23,11 +23,11 @@ namespace DM = Interface::DiagnosticMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
-using StateDump::AttributeMap;
-using StateDump::NodePtr;
-using StateDump::EntryRule;
-using StateDump::ExtendedArray;
-using StateDump::Reply;
+using AttributeMap = StateDump::AttributeMap;
+using NodePtr = StateDump::NodePtr;
+using EntryRule = StateDump::EntryRule;
+using ExtendedArray = StateDump::ExtendedArray;
+using Reply = StateDump::Reply;
 
 char const SURFACE_STATUS[] = "SURFACE_STATUS";
 char const MAINTENANCE_OPERATION[] = "MAINTENANCE_OPERATION";

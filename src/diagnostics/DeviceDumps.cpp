@@ -40,7 +40,7 @@ char const* const MANUFACTURING_VERSION_FAMILIES[] = {"XRB70", "XRB60", "TKR450"
 constexpr std::string::size_type INTERFACE_PREFIX = sizeof "ATTR_VALUE_INTERFACE_" - 1;
 
 // A "char []" member of a structure built from device attributes.
-void addTextMember(NodePtr const& structure, char const* name, std::string const& value)
+void addTextHandMember(NodePtr const& structure, char const* name, std::string const& value)
 {
     addHandMember(structure, "char []", Core::AttributeValue(std::uint64_t{value.size()}), name, value);
 }
@@ -50,7 +50,7 @@ void addAttributeMember(NodePtr const& structure, Core::Device const& device, ch
                         char const* attribute)
 {
     if (device.hasAttribute(attribute)) {
-        addTextMember(structure, name, device.getValueFor(attribute));
+        addTextHandMember(structure, name, device.getValueFor(attribute));
     }
 }
 
@@ -102,7 +102,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& de
     NodePtr const root = StartDump(device, result);
     NodePtr const info = addStructure(root, "HOST_BUS_ADAPTER_INFO");
     addAttributeMember(info, device, "MarketingName", HBA::ATTR_NAME_MARKETING_NAME);
-    addTextMember(info, "AdapterType", adapterTypeText(device));
+    addTextHandMember(info, "AdapterType", adapterTypeText(device));
     addAttributeMember(info, device, "SerialNumber", HBA::ATTR_NAME_SERIAL_NUMBER);
     addAttributeMember(info, device, "FirmwareVersion", HBA::ATTR_NAME_FIRMWARE_VERSION);
     addAttributeMember(info, device, "OptionROMVersion", HBA::ATTR_NAME_OPTION_ROM_VERSION);
@@ -123,7 +123,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonVelaArrayPhysic
         // A value shorter than the prefix every interface value carries
         // shows whole.
         std::string const interface = device.getValueFor(PD::ATTR_NAME_INTERFACE);
-        addTextMember(info, "Interface",
+        addTextHandMember(info, "Interface",
                       interface.size() < INTERFACE_PREFIX ? interface : interface.substr(INTERFACE_PREFIX));
     }
     addAttributeMember(info, device, "WWID", PD::ATTR_NAME_WWID);
@@ -132,7 +132,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonVelaArrayPhysic
     addAttributeMember(info, device, "FirmwareRevision", PD::ATTR_NAME_FIRMWARE_REVISION);
     addAttributeMember(info, device, "TotalBlocks", PD::ATTR_NAME_TOTAL_BLOCKS);
     addAttributeMember(info, device, "MarketingBlocks", PD::ATTR_NAME_MARKETING_BLOCKS);
-    addTextMember(info, "LogicalBlockSize",
+    addTextHandMember(info, "LogicalBlockSize",
                   device.hasAttribute(PD::ATTR_NAME_BLOCK_SIZE) ? device.getValueFor(PD::ATTR_NAME_BLOCK_SIZE)
                                                                 : std::string("512"));
     addAttributeMember(info, device, "CurrentTemperature", PD::ATTR_NAME_CURRENT_TEMPERATURE);
@@ -156,7 +156,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& device)
     }
     Core::OperationReturn const read = device.perform(device.getOperation(DSEP::OPERATION_READ_SEP_INFO));
     if (read && device.hasAttribute(DSEP::ATTR_NAME_ASIC_REVISION)) {
-        addTextMember(addStructure(root, "HARDWARE_REVISIONS"), "cASICRevision",
+        addTextHandMember(addStructure(root, "HARDWARE_REVISIONS"), "cASICRevision",
                       device.getValueFor(DSEP::ATTR_NAME_ASIC_REVISION));
     }
     return result;

@@ -58,7 +58,7 @@ Common::shared_ptr<DeviceOperationCreatorBase> creatorOf()
     return Common::shared_ptr<DeviceOperationCreatorBase>(new DeviceOperationCreator<Operation>());
 }
 
-using Operations::ReadDeviceDiagnosticInfo;
+using ReadDeviceDiagnosticInfo = Operations::ReadDeviceDiagnosticInfo;
 
 // The module's registrations, in order.
 Registration const REGISTRATIONS[] = {

@@ -8,6 +8,8 @@
 
 namespace Operations {
 
+namespace FeaturePages1To7 {
+
 namespace {
 
 namespace DM = Interface::DiagnosticMod::ArrayController;
@@ -375,54 +377,56 @@ Page const PAGE_7_1{7, 1, "SENSE_FEATURE_PAGE_7_ENCRYPTION_SUB_PAGE_1", "SENSE_F
 
 }  // namespace
 
+}  // namespace FeaturePages1To7
+
 void ReadDeviceDiagnosticInfo::GetFeaturePage1Subpage1Cache(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_1_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_1_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage1Subpage2LUCache(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_1_2);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_1_2);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage1Subpage3Cache(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_1_3);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_1_3);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage2Subpage1RAID(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_2_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_2_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage3Subpage1Backup(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_3_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_3_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage4Subpage1Background(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_4_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_4_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage4Subpage2BackgroundErase(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_4_2);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_4_2);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage5Subpage1Connectivity(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_5_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_5_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage6Subpage1Drive(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_6_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_6_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage7Subpage1Encryption(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_7_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages1To7::PAGE_7_1);
 }
 
 }  // namespace Operations

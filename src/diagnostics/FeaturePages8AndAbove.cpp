@@ -9,6 +9,8 @@
 
 namespace Operations {
 
+namespace FeaturePages8AndAbove {
+
 namespace {
 
 namespace DM = Interface::DiagnosticMod::ArrayController;
@@ -452,90 +454,92 @@ Page const PAGE_11_1{0x11, 1, "SENSE_FEATURE_PAGE_11_COMMAND_SUB_PAGE_1_MANAGED_
 
 }  // namespace
 
+}  // namespace FeaturePages8AndAbove
+
 // Subpage 2 is looked for only when subpage 1 is there.
 void ReadDeviceDiagnosticInfo::GetFeaturePage8SubpagesIO(FeaturePages const& pages, NodePtr const& root)
 {
-    if (FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_8_1)) {
-        FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_8_2);
+    if (FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_8_1)) {
+        FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_8_2);
     }
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage9Subpage1PowerManagement(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_9_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_9_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageASubpage1SoftwareRAID(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_A_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_A_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageBSubpage1Klombar(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_B_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_B_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageCSubpage1Misc(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_C_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_C_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageDSubpage1NVMe(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_D_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_D_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpage2PerformDeviceMgmt(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_2);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_2);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpage3OutOfBandMessaging(FeaturePages const& pages,
                                                                           NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_3);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_3);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpage4IDController(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_4);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_4);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpage5SenseControllerParameters(FeaturePages const& pages,
                                                                                  NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_5);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_5);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpage6OFA(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_6);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_6);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpage7BackplaneDiscoveryProtocol(FeaturePages const& pages,
                                                                                   NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_7);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_7);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpage8ManufacturingData(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_8);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_8);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePageESubpageDSPDMData(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_E_0D);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_E_0D);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage10Subpage1PLDM(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_10_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_10_1);
 }
 
 void ReadDeviceDiagnosticInfo::GetFeaturePage11Subpage1ManagedSEDData(FeaturePages const& pages, NodePtr const& root)
 {
-    FeaturePageFrame::decodeFeaturePage(*this, pages, root, PAGE_11_1);
+    FeaturePageFrame::decodeFeaturePage(*this, pages, root, FeaturePages8AndAbove::PAGE_11_1);
 }
 
 }  // namespace Operations

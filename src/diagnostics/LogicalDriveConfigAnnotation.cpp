@@ -53,7 +53,7 @@ constexpr BitRow CONFIGURATION_FLAGS[] = {
      Tree::ATTR_VALUE_STATUS_CRITICAL},
 };
 
-constexpr BitRow BOOT_SUPPORT[] = {
+constexpr BitRow CONFIG_BOOT_SUPPORT[] = {
     {0, LD::ATTR_NAME_BOOT_SUPPORT, LD::ATTR_VALUE_BOOT_SUPPORT_DISABLED, LD::ATTR_VALUE_BOOT_SUPPORT_ENABLED},
 };
 
@@ -140,7 +140,7 @@ void configurationStep(Context const& context, AssignedDrives& assigned)
     addBitNodes(member("bSurfaceAnalysisControl"), numberAt(buffer, 7, 1), SURFACE_ANALYSIS);
     setMeta(member("wFaultToleranceMode"), meta(LD::ATTR_NAME_RAID, raidLevel(buffer)));
     addBitNodes(member("bConfigurationFlags"), numberAt(buffer, 57, 1), CONFIGURATION_FLAGS);
-    addBitNodes(member("bBIOSDisableFlag"), numberAt(buffer, 73, 1), BOOT_SUPPORT);
+    addBitNodes(member("bBIOSDisableFlag"), numberAt(buffer, 73, 1), CONFIG_BOOT_SUPPORT);
 
     for (auto const& [offset, name] : {std::pair{98u, "pbBigDriveAssignmentMap"}, std::pair{114u, "pbBigSpareAssignmentMap"}}) {
         AssignedDrives const map = mapAt(buffer, offset);

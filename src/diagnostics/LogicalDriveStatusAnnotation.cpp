@@ -26,18 +26,18 @@ namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace DLD = Interface::DiagnosticMod::LogicalDrive;
 
-using Command = SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>;
-using Buffer = Command::Buffer;
+using StatusCommand = SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>;
+using StatusBuffer = StatusCommand::Buffer;
 
-constexpr char const* CRITICAL = Tree::ATTR_VALUE_STATUS_CRITICAL;
-constexpr char const* WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
-constexpr char const* INFORMATIONAL = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
+constexpr char const* STATUS_CRITICAL = Tree::ATTR_VALUE_STATUS_CRITICAL;
+constexpr char const* STATUS_WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
+constexpr char const* STATUS_INFORMATIONAL = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
 
 // The status each unit status value carries; null for none (values past
 // the table included).
 constexpr char const* UNIT_STATUS[] = {
-    nullptr,  CRITICAL,      nullptr,       WARNING,       WARNING,  WARNING,       WARNING,  WARNING,
-    CRITICAL, CRITICAL,      INFORMATIONAL, INFORMATIONAL, INFORMATIONAL, CRITICAL, INFORMATIONAL, INFORMATIONAL,
+    nullptr,  STATUS_CRITICAL,      nullptr,       STATUS_WARNING,       STATUS_WARNING,  STATUS_WARNING,       STATUS_WARNING,  STATUS_WARNING,
+    STATUS_CRITICAL, STATUS_CRITICAL,      STATUS_INFORMATIONAL, STATUS_INFORMATIONAL, STATUS_INFORMATIONAL, STATUS_CRITICAL, STATUS_INFORMATIONAL, STATUS_INFORMATIONAL,
 };
 
 constexpr BitRow SED_VOLUME_FLAGS[] = {
@@ -47,27 +47,27 @@ constexpr BitRow SED_VOLUME_FLAGS[] = {
 
 constexpr BitRow SPARE_STATUS[] = {
     {0, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ONE_OR_MORE_SPARES_ASSIGNED},
-    {1, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_REBUILDING, nullptr, WARNING},
+    {1, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_REBUILDING, nullptr, STATUS_WARNING},
     {2, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_REBUILT},
-    {3, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_FAILED, nullptr, CRITICAL},
-    {4, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ONE_OR_MORE_SPARES_ACTIVATED, nullptr, INFORMATIONAL},
+    {3, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_FAILED, nullptr, STATUS_CRITICAL},
+    {4, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ONE_OR_MORE_SPARES_ACTIVATED, nullptr, STATUS_INFORMATIONAL},
     {5, DLD::ATTR_NAME_SPARE_STATUS, DLD::ATTR_VALUE_SPARE_STATUS_ONE_OR_MORE_SPARES_INACTIVE},
 };
 
 constexpr BitRow MEDIA_EXCHANGE[] = {
     {0, LD::ATTR_NAME_MEDIA_EXCHANGE_READY, LD::ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE,
-     LD::ATTR_VALUE_MEDIA_EXCHANGE_READY_FALSE, INFORMATIONAL},
+     LD::ATTR_VALUE_MEDIA_EXCHANGE_READY_FALSE, STATUS_INFORMATIONAL},
 };
 
 constexpr BitRow CACHE_FAILURE[] = {
     {0, DLD::ATTR_NAME_FAILED_FROM_CACHE_DATA_LOSS, DLD::ATTR_VALUE_FAILED_FROM_CACHE_DATA_LOSS_TRUE,
-     DLD::ATTR_VALUE_FAILED_FROM_CACHE_DATA_LOSS_FALSE, CRITICAL},
+     DLD::ATTR_VALUE_FAILED_FROM_CACHE_DATA_LOSS_FALSE, STATUS_CRITICAL},
 };
 
 constexpr BitRow UNIT_FLAGS[] = {
-    {0, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_REBUILD_ABORTED_FROM_READ_ERROR, nullptr, CRITICAL},
-    {1, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_REBUILD_ABORTED_FROM_WRITE_ERROR, nullptr, CRITICAL},
-    {2, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_FAILED_DURING_PREVIOUS_POWER_CYCLE, nullptr, WARNING},
+    {0, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_REBUILD_ABORTED_FROM_READ_ERROR, nullptr, STATUS_CRITICAL},
+    {1, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_REBUILD_ABORTED_FROM_WRITE_ERROR, nullptr, STATUS_CRITICAL},
+    {2, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_FAILED_DURING_PREVIOUS_POWER_CYCLE, nullptr, STATUS_WARNING},
     {3, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_NEVER_ACCESSED_REGIONS_SKIPPED_DURING_EXPANSION},
     {4, DLD::ATTR_NAME_UNIT_FLAGS, DLD::ATTR_VALUE_UNIT_FLAGS_NEVER_ACCESSED_REGIONS_SKIPPED_DURING_REBUILD},
 };
@@ -84,9 +84,9 @@ constexpr BitRow ENCRYPTION_FLAGS[] = {
 constexpr BitRow CABLING_FLAGS[] = {
     {0, DLD::ATTR_NAME_REDUNDANT_CABLING_FLAGS, DLD::ATTR_VALUE_REDUNDANT_CABLING_FLAGS_FULLY_PATH_REDUNDANT},
     {1, DLD::ATTR_NAME_REDUNDANT_CABLING_FLAGS, DLD::ATTR_VALUE_REDUNDANT_CABLING_FLAGS_DEGRADED_PATH_REDUNDANCY,
-     nullptr, WARNING},
+     nullptr, STATUS_WARNING},
     {2, DLD::ATTR_NAME_REDUNDANT_CABLING_FLAGS, DLD::ATTR_VALUE_REDUNDANT_CABLING_FLAGS_PATH_REDUNDANCY_CHECK_DISABLED,
-     nullptr, WARNING},
+     nullptr, STATUS_WARNING},
 };
 
 // A remap count's index node: a warning when the count is not 0.
@@ -94,12 +94,12 @@ void remapNode(NodePtr const& member, std::uint16_t n, std::uint64_t count)
 {
     AttributeMap status;
     if (count != 0) {
-        status[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(WARNING);
+        status[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(STATUS_WARNING);
     }
     addIndexNode(member, n, n, status);
 }
 
-void unitStatus(NodePtr const& section, Buffer const& buffer)
+void unitStatus(NodePtr const& section, StatusBuffer const& buffer)
 {
     auto const value = static_cast<std::uint8_t>(numberAt(buffer, 0, 1));
     setMeta(ReadDeviceDiagnosticInfo::findComposite(section, "bUnitStatus"),
@@ -110,7 +110,7 @@ void unitStatus(NodePtr const& section, Buffer const& buffer)
     }
 }
 
-void rebuildingDrive(NodePtr const& section, Buffer const& buffer)
+void rebuildingDrive(NodePtr const& section, StatusBuffer const& buffer)
 {
     if (numberAt(buffer, 0, 1) != 5) {
         return;
@@ -129,7 +129,7 @@ void rebuildingDrive(NodePtr const& section, Buffer const& buffer)
 // An extended array as a member of its own; null when it does not lie
 // wholly inside the answer (it is then left out with its nodes).
 template <class Region>
-NodePtr extendedMember(NodePtr const& section, Buffer const& buffer, Region const& region, std::uint64_t offsetField,
+NodePtr extendedMember(NodePtr const& section, StatusBuffer const& buffer, Region const& region, std::uint64_t offsetField,
                        char const* name, bool words = false)
 {
     if (!region.regionInBuffer() || region.length() == 0) {
@@ -143,7 +143,7 @@ NodePtr extendedMember(NodePtr const& section, Buffer const& buffer, Region cons
 }
 
 template <class Map>
-void extendedDriveMap(NodePtr const& section, Buffer const& buffer, BMICDevice const& bmic, std::uint64_t offsetField,
+void extendedDriveMap(NodePtr const& section, StatusBuffer const& buffer, BMICDevice const& bmic, std::uint64_t offsetField,
                       char const* name)
 {
     Map const map(buffer, bmic);
@@ -152,21 +152,21 @@ void extendedDriveMap(NodePtr const& section, Buffer const& buffer, BMICDevice c
     }
 }
 
-void extendedForms(NodePtr const& section, Buffer const& buffer, BMICDevice const& bmic, AssignedDrives const& assigned)
+void extendedForms(NodePtr const& section, StatusBuffer const& buffer, BMICDevice const& bmic, AssignedDrives const& assigned)
 {
-    extendedDriveMap<PhysicalDriveDriveMapTemplate3<Buffer, 1, 4, 539, 16, 1004, 2>>(section, buffer, bmic, 1004,
+    extendedDriveMap<PhysicalDriveDriveMapTemplate3<StatusBuffer, 1, 4, 539, 16, 1004, 2>>(section, buffer, bmic, 1004,
                                                                                      "bExtendedDriveFailureMap");
-    extendedDriveMap<PhysicalDriveDriveMapTemplate3<Buffer, 490, 4, 811, 16, 1006, 2>>(section, buffer, bmic, 1006,
+    extendedDriveMap<PhysicalDriveDriveMapTemplate3<StatusBuffer, 490, 4, 811, 16, 1006, 2>>(section, buffer, bmic, 1006,
                                                                                        "bExtendedReplacementDriveMap");
-    PhysicalDriveDriveMapTemplate3<Buffer, 494, 4, 827, 16, 1008, 2> const activeSpares(buffer, bmic);
+    PhysicalDriveDriveMapTemplate3<StatusBuffer, 494, 4, 827, 16, 1008, 2> const activeSpares(buffer, bmic);
     if (NodePtr const member = extendedMember(section, buffer, activeSpares, 1008, "bExtendedActiveSpareMap")) {
         addDriveMapNodes(member, activeSpares.data(), activeSpares.length());
     }
-    extendedDriveMap<PhysicalDriveDriveMapTemplate3<Buffer, 531, 4, 971, 16, 1010, 2>>(section, buffer, bmic, 1010,
+    extendedDriveMap<PhysicalDriveDriveMapTemplate3<StatusBuffer, 531, 4, 971, 16, 1010, 2>>(section, buffer, bmic, 1010,
                                                                                        "bExtendedReplacedMarkedOKMap");
 
     std::uint64_t const units = bmic.maxPhysicalUnits();
-    PhysicalDriveByteByteWordArrayTemplate3<Buffer, 499, 32, 843, 128, 1012, 2> const spareToReplace(buffer, bmic);
+    PhysicalDriveByteByteWordArrayTemplate3<StatusBuffer, 499, 32, 843, 128, 1012, 2> const spareToReplace(buffer, bmic);
     if (extendedMember(section, buffer, spareToReplace, 1012, "wExtendedSpareToReplaceMap", true)) {
         NodePtr const member = ReadDeviceDiagnosticInfo::findComposite(section, "wExtendedSpareToReplaceMap");
         for (std::uint64_t n = 0; n < units && n < spareToReplace.size(); ++n) {
@@ -175,7 +175,7 @@ void extendedForms(NodePtr const& section, Buffer const& buffer, BMICDevice cons
             }
         }
     }
-    PhysicalDriveWordArrayTemplate3<Buffer, 426, 64, 555, 256, 1014, 2> const remapCounts(buffer, bmic);
+    PhysicalDriveWordArrayTemplate3<StatusBuffer, 426, 64, 555, 256, 1014, 2> const remapCounts(buffer, bmic);
     if (extendedMember(section, buffer, remapCounts, 1014, "wExtendedRemapCount", true)) {
         NodePtr const member = ReadDeviceDiagnosticInfo::findComposite(section, "wExtendedRemapCount");
         for (std::uint64_t n = 0; n < units && n < 128 && n < remapCounts.size(); ++n) {
@@ -184,7 +184,7 @@ void extendedForms(NodePtr const& section, Buffer const& buffer, BMICDevice cons
             }
         }
     }
-    extendedDriveMap<PhysicalDriveDriveMapTemplate2<Buffer, 1028, 16, 1024, 2>>(section, buffer, bmic, 1024,
+    extendedDriveMap<PhysicalDriveDriveMapTemplate2<StatusBuffer, 1028, 16, 1024, 2>>(section, buffer, bmic, 1024,
                                                                                 "bExtendedRedundantPathFailureMap");
 }
 
@@ -192,12 +192,12 @@ void extendedForms(NodePtr const& section, Buffer const& buffer, BMICDevice cons
 
 void statusStep(Context const& context, AssignedDrives const& assigned)
 {
-    Command command(context.number);
+    StatusCommand command(context.number);
     if (!command(context.bmic)) {
         ReadDeviceDiagnosticInfo::CommandError(command, "LOGICAL_DRIVE_STATUS", context.root);
         return;
     }
-    Buffer const& buffer = command.buffer();
+    StatusBuffer const& buffer = command.buffer();
     NodePtr const section = dumpSection(context, "LOGICAL_DRIVE_STATUS", buffer);
     auto const member = [&](char const* name) { return ReadDeviceDiagnosticInfo::findComposite(section, name); };
 
@@ -218,7 +218,7 @@ void statusStep(Context const& context, AssignedDrives const& assigned)
     setMeta(member("bExpandFailure"),
             meta(LD::ATTR_NAME_EXPAND_FAILURE_REASON, Schema::LogicalDrive::expandFailureReason(expandFailure)));
     if (expandFailure != 0) {
-        set(member("bExpandFailure"), Tree::ATTR_NAME_STATUS, Core::AttributeValue(CRITICAL));
+        set(member("bExpandFailure"), Tree::ATTR_NAME_STATUS, Core::AttributeValue(STATUS_CRITICAL));
     }
     addBitNodes(member("bUnitFlags"), numberAt(buffer, 538, 1), UNIT_FLAGS);                      // H
 

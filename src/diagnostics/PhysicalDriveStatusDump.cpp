@@ -31,9 +31,9 @@ namespace DAC = Interface::DiagnosticMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 
-constexpr char const* WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
-constexpr char const* CRITICAL = Tree::ATTR_VALUE_STATUS_CRITICAL;
-constexpr char const* INFORMATIONAL = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
+constexpr char const* DRIVE_WARNING = Tree::ATTR_VALUE_STATUS_WARNING;
+constexpr char const* DRIVE_CRITICAL = Tree::ATTR_VALUE_STATUS_CRITICAL;
+constexpr char const* DRIVE_INFORMATIONAL = Tree::ATTR_VALUE_STATUS_INFORMATIONAL;
 
 // Offsets in the identify data.
 constexpr std::uint64_t DRIVE_STAMPED = 101;
@@ -47,15 +47,15 @@ constexpr std::uint64_t DEVICE_TYPE = 120;
 constexpr std::uint64_t PHY_COUNT = 194;
 constexpr std::uint64_t PHY_CONNECTED_DEVICE_TYPE = 196;
 constexpr std::uint64_t PHY_TO_ATTACHED_DEVICE_INDEX = 708;
-constexpr std::uint64_t XRB_SUPPORT = 1221;
+constexpr std::uint64_t DRIVE_XRB_SUPPORT = 1221;
 constexpr std::uint64_t EXTRA_DEVICE_FLAGS = 1222;
 constexpr std::uint64_t NEGOTIATED_LOGICAL_LINK_RATE = 1224;
-constexpr std::uint64_t REDUNDANT_PATH_FAILURE_MAP = 1737;
+constexpr std::uint64_t DRIVE_REDUNDANT_PATH_FAILURE_MAP = 1737;
 constexpr std::uint64_t ENCRYPTION_FLAGS = 1867;
 constexpr std::uint64_t MISC_DRIVE_FLAGS = 1932;
 constexpr std::uint64_t MAX_LINK_RATE = 2031;
 constexpr std::uint64_t NEGOTIATED_PHYSICAL_LINK_RATE = 2287;
-constexpr std::uint64_t SANITIZE_POLICY = 2552;
+constexpr std::uint64_t DRIVE_SANITIZE_POLICY = 2552;
 constexpr std::uint64_t DRIVE_FEATURE_FLAGS = 2554;
 constexpr std::uint64_t DRIVE_UNSUPPORTED_REASON = 2558;
 
@@ -70,7 +70,7 @@ constexpr BitRow DEVICE_FLAG_ROWS[] = {
     {2, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_WIDE_SCSI_TRANSFERS_ENABLED},
     {3, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_SYNCHRONOUS_TRANSFERS_ENABLED},
     {4, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_NARROW_TRANSFERS_ENABLED},
-    {5, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_WIDE_SCSI_DOWN_SHIFTED_TO_NARROW_SCSI, nullptr, WARNING},
+    {5, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_WIDE_SCSI_DOWN_SHIFTED_TO_NARROW_SCSI, nullptr, DRIVE_WARNING},
     {6, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_ULTRA_SCSI_TRANSFERS_ENABLED},
     {7, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_ULTRA2_SCSI_TRANSFERS_ENABLED},
 };
@@ -83,11 +83,11 @@ constexpr BitRow SMART_SUPPORT_ROWS[] = {
 };
 constexpr BitRow SMART_STATE_ROWS[] = {
     {1, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_MNP_SINCE_FACTORY_RECORDS_SMART_PREDICTIVE_FAILURES,
-     nullptr, WARNING},
+     nullptr, DRIVE_WARNING},
     {2, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_SMART_PREDICTIVE_FAILURE_ENABLED,
-     DP::ATTR_VALUE_DEVICE_FLAG_SMART_PREDICTIVE_FAILURE_DISABLED, nullptr, INFORMATIONAL},
+     DP::ATTR_VALUE_DEVICE_FLAG_SMART_PREDICTIVE_FAILURE_DISABLED, nullptr, DRIVE_INFORMATIONAL},
     {3, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_MNP_SINCE_POWER_RECORDS_SMART_PREDICTIVE_FAILURES,
-     nullptr, WARNING},
+     nullptr, DRIVE_WARNING},
 };
 constexpr BitRow CONNECTOR_ROWS[] = {
     {4, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_DEVICE_ATTACHED_TO_EXTERNAL_CONNECTOR,
@@ -97,7 +97,7 @@ constexpr BitRow CONFIGURATION_ROWS[] = {
     {5, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_CONFIGURED_DATA_DRIVE},
     {6, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_CONFIGURED_SPARE_DRIVE},
     {7, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_WRITE_CACHE_ENABLED_IN_SAVED_MODE_PAGE, nullptr,
-     INFORMATIONAL},
+     DRIVE_INFORMATIONAL},
 };
 
 // bYetMoreDeviceFlags: bit 0 is the clocking mode, shown clear (ST) only
@@ -112,9 +112,9 @@ constexpr BitRow YET_MORE_DEVICE_FLAG_ROWS[] = {
     {3, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_U320_TRANSFERS_ENABLED},
     {4, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_SUPPORTS_PACKETIZED_SCSI},
     {5, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_DOES_NOT_SUPPORT_REDUNDANT_CONTROLLERS, nullptr,
-     WARNING},
+     DRIVE_WARNING},
     {6, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_WRITE_CACHE_ENABLED_IN_CURRENT_MODE_PAGE, nullptr,
-     WARNING},
+     DRIVE_WARNING},
     {7, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_DRIVE_WRITE_CACHE_SETTING_IS_CHANGEABLE},
 };
 
@@ -122,7 +122,7 @@ constexpr BitRow EVEN_MORE_DEVICE_FLAG_ROWS[] = {
     {0, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_QAS_IS_SUPPORTED},
     {1, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_QAS_IS_ENABLED},
     {2, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_SUPPORTS_SCSI_ARBITRATION_FAIRNESS},
-    {3, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_SMART_REPORTS_OVERHEAT, nullptr, CRITICAL},
+    {3, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_SMART_REPORTS_OVERHEAT, nullptr, DRIVE_CRITICAL},
     {4, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_PHY_TO_PHY_MAP_IS_SUPPORTED},
     {6, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_NCQ_CAPABLE},
     {7, DP::ATTR_NAME_DEVICE_FLAG, DP::ATTR_VALUE_DEVICE_FLAG_NCQ_ENABLED},
@@ -267,18 +267,18 @@ public:
         setMeta(find("bDeviceType"),
                 meta("ATTR_NAME_INTERFACE", Core::AttributeValue(Schema::PhysicalDrive::interfaceTypeEx(m_buffer))));
         phyAttachments();
-        if (std::uint8_t const code = byte(XRB_SUPPORT); code != 0) {
+        if (std::uint8_t const code = byte(DRIVE_XRB_SUPPORT); code != 0) {
             annotateMember(find("bXRBSupport"), AC::ATTR_NAME_XRB_SUPPORT, Schema::ArrayController::xrbSupport(code),
-                           WARNING);
+                           DRIVE_WARNING);
         }
         bits("wExtraDeviceFlags", number(EXTRA_DEVICE_FLAGS, 2), EXTRA_DEVICE_FLAG_ROWS);
         bits("bEncryptionFlags", byte(ENCRYPTION_FLAGS), ENCRYPTION_FLAG_ROWS);
         bits("dwMiscDriveFlags", number(MISC_DRIVE_FLAGS, 4), MISC_DRIVE_FLAG_ROWS);
         linkRates();
-        if (byte(REDUNDANT_PATH_FAILURE_MAP) != 0) {
-            set(find("bRedundantPathFailureMap"), Tree::ATTR_NAME_STATUS, Core::AttributeValue(CRITICAL));
+        if (byte(DRIVE_REDUNDANT_PATH_FAILURE_MAP) != 0) {
+            set(find("bRedundantPathFailureMap"), Tree::ATTR_NAME_STATUS, Core::AttributeValue(DRIVE_CRITICAL));
         }
-        bits("bSanitizePolicy", byte(SANITIZE_POLICY), SANITIZE_POLICY_ROWS);
+        bits("bSanitizePolicy", byte(DRIVE_SANITIZE_POLICY), SANITIZE_POLICY_ROWS);
         std::uint64_t const features = number(DRIVE_FEATURE_FLAGS, 4);
         NodePtr const featureNode = find("dwDriveFeatureFlags");
         addBitNodes(featureNode, features, DRIVE_FEATURE_FLAG_ROWS);
@@ -301,7 +301,7 @@ private:
         bool const isStamped = byte(DRIVE_STAMPED) != 0;
         annotateMember(find("bDriveStamped"), PD::ATTR_NAME_STAMPED,
                        isStamped ? PD::ATTR_VALUE_STAMPED_YES : PD::ATTR_VALUE_STAMPED_NO,
-                       isStamped ? nullptr : WARNING);
+                       isStamped ? nullptr : DRIVE_WARNING);
     }
 
     void moreAndDeviceFlags() const

@@ -35,9 +35,9 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace MIRT = Interface::MIRTMod;
-namespace DM = Interface::DiagnosticMod;
+namespace Diag = Interface::DiagnosticMod;
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
-using DumpTree::NodePtr;
+using NodePtr = DumpTree::NodePtr;
 using Image = std::vector<std::uint8_t>;
 
 // The drives' images in byte order, a prefix before the longer image (the
@@ -229,7 +229,7 @@ public:
         } else if (!device->hasAttribute(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT)) {
             answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
         } else if (Conversion::toNumber<std::uint16_t>(device->getValueFor(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT)) == 0) {
-            answer = DM::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_PHYSICAL_DRIVE_COUNT_ZERO;
+            answer = Diag::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_PHYSICAL_DRIVE_COUNT_ZERO;
         }
         return answer;
     }
@@ -336,7 +336,7 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
 
 std::string ReadConfigurationData::nameImpl() const
 {
-    return DM::ArrayController::OPERATION_READ_CONFIGURATION_DATA;
+    return Diag::ArrayController::OPERATION_READ_CONFIGURATION_DATA;
 }
 
 int ReadConfigurationData::eTypeImpl() const

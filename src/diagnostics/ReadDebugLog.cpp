@@ -79,7 +79,7 @@ bool send(BMICDevice& controller, LogType const& type, std::uint32_t action, std
     return DeviceCommandReturn::executeCommand(command, controller, result);
 }
 
-void publish(Core::OperationReturn& result, char const* name, std::string const& value)
+void publishText(Core::OperationReturn& result, char const* name, std::string const& value)
 {
     Core::AttributePublisher::Publish(result, Core::Attribute(name, Core::AttributeValue(value)), true);
 }
@@ -101,14 +101,14 @@ void publishData(Core::OperationReturn& result, LogType const& type, std::vector
     auto const* const text = reinterpret_cast<char const*>(bytes.data());
     switch (type.form) {
     case Form::HEXADECIMAL:
-        publish(result, DM::ATTR_NAME_DEBUG_TOKEN, hexadecimal(bytes));
+        publishText(result, DM::ATTR_NAME_DEBUG_TOKEN, hexadecimal(bytes));
         break;
     case Form::EVENT_RECORDS:
-        publish(result, DM::ATTR_NAME_PERSISTENT_EVENT_LOG,
+        publishText(result, DM::ATTR_NAME_PERSISTENT_EVENT_LOG,
                 std::string(text, bytes.size() - bytes.size() % ReadDebugLog::EVENT_RECORD_SIZE));
         break;
     case Form::BYTES:
-        publish(result, DM::ATTR_NAME_DEBUG_LOG_TEXT, std::string(text, bytes.size()));
+        publishText(result, DM::ATTR_NAME_DEBUG_LOG_TEXT, std::string(text, bytes.size()));
         break;
     }
 }
@@ -156,7 +156,7 @@ Core::OperationReturn ReadDebugLog::visit(Schema::ArrayController& controller)
     }
     auto const size = static_cast<std::uint32_t>(ReadLittleEndianBytes(sizeBytes, sizeof sizeBytes));
     if (size == 0) {
-        publish(result, DM::ATTR_NAME_DEBUG_LOG_SIZE, "0");
+        publishText(result, DM::ATTR_NAME_DEBUG_LOG_SIZE, "0");
         return result;
     }
     if (size > MAX_LOG_SIZE) {
@@ -171,7 +171,7 @@ Core::OperationReturn ReadDebugLog::visit(Schema::ArrayController& controller)
         }
         offset += chunk;
     }
-    publish(result, DM::ATTR_NAME_DEBUG_LOG_SIZE, std::to_string(size));
+    publishText(result, DM::ATTR_NAME_DEBUG_LOG_SIZE, std::to_string(size));
     publishData(result, *type, bytes);
 
     if (hasArgumentAndIs(DM::ATTR_NAME_CLEAR_LOG, DM::ATTR_VALUE_CLEAR_LOG_TRUE)) {

@@ -53,7 +53,7 @@ std::uint64_t le64(std::uint8_t const* at)
 }
 
 template <class T>
-void publish(Core::AttributeSubscriber& result, std::string const& name, T const& value)
+void publishValue(Core::AttributeSubscriber& result, std::string const& name, T const& value)
 {
     Core::AttributePublisher::Publish(result, Core::Attribute(name, Core::AttributeValue(value)));
 }
@@ -105,15 +105,15 @@ void ReadLinkErrors::PublishPhyErrorCounts(std::string const& handle, Core::Attr
     request.dataLength = sizeof buffer;
     bool const sent = ProcessSCSICommand(handle, request, true, true);
     if (!sent || request.lowLevelStatus != 0 || request.scsiStatus != 0 || le32(buffer + 20) != 0) {
-        publish(result, MIRT::OperationReturn::ATTR_NAME_STATUS,
+        publishValue(result, MIRT::OperationReturn::ATTR_NAME_STATUS,
                 std::string(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE));
         return;
     }
     std::string const number = std::to_string(static_cast<unsigned>(phy));
-    publish(result, "INVALID_DWORD_COUNT_PHY_" + number, le32(buffer + 32));
-    publish(result, "RUNNING_DISPARITY_ERROR_COUNT_PHY_" + number, le32(buffer + 36));
-    publish(result, "LOSS_OF_DWORD_SYNC_COUNT_PHY_" + number, le32(buffer + 40));
-    publish(result, "PHY_RESET_PROBLEM_COUNT_PHY_" + number, le32(buffer + 44));
+    publishValue(result, "INVALID_DWORD_COUNT_PHY_" + number, le32(buffer + 32));
+    publishValue(result, "RUNNING_DISPARITY_ERROR_COUNT_PHY_" + number, le32(buffer + 36));
+    publishValue(result, "LOSS_OF_DWORD_SYNC_COUNT_PHY_" + number, le32(buffer + 40));
+    publishValue(result, "PHY_RESET_PROBLEM_COUNT_PHY_" + number, le32(buffer + 44));
 }
 
 Core::OperationReturn ReadLinkErrors::visit(Schema::ArrayController& controller)
@@ -135,7 +135,7 @@ Core::OperationReturn ReadLinkErrors::visit(Schema::ArrayController& controller)
         }
     }
     std::uint16_t const count = CountPhys(phys);
-    publish(result, "ATTR_NAME_PHY_COUNT", count);
+    publishValue(result, "ATTR_NAME_PHY_COUNT", count);
     std::string const handle = static_cast<ConcreteSCSIDevice&>(controller).handle();
     for (unsigned phy = 0; phy < PHYS_PER_MAP; ++phy) {
         if ((phys >> phy) & 1u) {

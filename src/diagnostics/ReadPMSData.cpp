@@ -24,18 +24,18 @@ namespace {
 
 namespace DM = Interface::DiagnosticMod::ArrayController;
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
-namespace SM = Interface::StorageMod;
+namespace Storage = Interface::StorageMod;
 namespace Result = Interface::MIRTMod::OperationReturn;
-using DumpTree::AttributeMap;
-using DumpTree::NodePtr;
+using AttributeMap = DumpTree::AttributeMap;
+using NodePtr = DumpTree::NodePtr;
 
-struct Field {
+struct PMSField {
     std::uint32_t offset;
     char const* name;
 };
 
 // The header counters, published whatever the version.
-Field const HEADER[] = {
+PMSField const HEADER[] = {
     {0, "ATTR_NAME_SAMPLE_INTERVAL"},
     {4, "ATTR_NAME_STRUCTURE_VERSION"},
     {8, "ATTR_NAME_VOLUME_MASK"},
@@ -58,7 +58,7 @@ Field const HEADER[] = {
     {96, "ATTR_NAME_AVG_DIRTY_CACHE_LINES"},
 };
 
-Field const VOLUME[] = {
+PMSField const VOLUME[] = {
     {0, "ATTR_NAME_LOGICAL_WRITES"},
     {4, "ATTR_NAME_LOGICAL_READS"},
     {8, "ATTR_NAME_AVG_QUEUE_DEPTH"},
@@ -99,7 +99,7 @@ Histogram const HISTOGRAMS[] = {
     {256, "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_", false},
 };
 
-Field const PHYSICAL[] = {
+PMSField const PHYSICAL[] = {
     {0, "ATTR_NAME_READ_REQUESTS"},
     {4, "ATTR_NAME_WRITE_REQUESTS"},
     {8, "ATTR_NAME_MAX_QUEUE_DEPTH"},
@@ -174,9 +174,9 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller)
     }
 
     std::set<std::string> const logicalDrives =
-        numbersBelow(controller, SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, SM::LogicalDrive::ATTR_NAME_DRIVE_NUMBER);
+        numbersBelow(controller, Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, Storage::LogicalDrive::ATTR_NAME_DRIVE_NUMBER);
     std::set<std::string> const physicalDrives = numbersBelow(
-        controller, SM::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, SM::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER);
+        controller, Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, Storage::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER);
 
     SamplePMSData sample(parameter);
     sample.NoCache(true);
@@ -188,9 +188,9 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller)
     std::uint64_t const size = record == nullptr ? 0 : sample.buffer().byteSize();
 
     AttributeMap header;
-    header[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    header[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     header[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(uniqueIDAssociation(controller));
-    for (Field const& field : HEADER) {
+    for (PMSField const& field : HEADER) {
         if (inside(field.offset, 4, size)) {
             header[field.name] = Core::AttributeValue(counter(record + field.offset));
         }
@@ -208,10 +208,10 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller)
             continue;
         }
         AttributeMap volume;
-        volume[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+        volume[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
         volume[Tree::ATTR_NAME_ASSOCIATION] =
             Core::AttributeValue(logicalDriveAssociation(static_cast<unsigned short>(n)));
-        for (Field const& field : VOLUME) {
+        for (PMSField const& field : VOLUME) {
             if (volumeContent > field.offset) {
                 volume[field.name] = Core::AttributeValue(counter(record + at + field.offset));
             }
@@ -240,10 +240,10 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller)
             continue;
         }
         AttributeMap physical;
-        physical[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(SM::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+        physical[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(Storage::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
         physical[Tree::ATTR_NAME_ASSOCIATION] =
             Core::AttributeValue(deviceNumberAssociationBig(static_cast<unsigned short>(n)));
-        for (Field const& field : PHYSICAL) {
+        for (PMSField const& field : PHYSICAL) {
             if (physicalContent > field.offset) {
                 physical[field.name] = Core::AttributeValue(counter(record + at + field.offset));
             }

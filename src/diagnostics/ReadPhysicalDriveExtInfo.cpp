@@ -20,7 +20,7 @@ namespace Operations {
 
 namespace {
 
-namespace DM = Interface::DiagnosticMod::PhysicalDrive;
+namespace DP = Interface::DiagnosticMod::PhysicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
 constexpr std::uint8_t LOG_DIRECTORY = 0x00;
@@ -49,7 +49,7 @@ unsigned pagesOf(AtaPage const& directory, std::uint8_t address)
     return static_cast<unsigned>(ReadLittleEndianBytes(directory + 2 * address, 2));
 }
 
-void publish(Core::Device& drive, char const* name, std::string const& value)
+void publishOnDrive(Core::Device& drive, char const* name, std::string const& value)
 {
     Core::AttributePublisher::Publish(drive, Core::Attribute(name, Core::AttributeValue(value)));
 }
@@ -88,11 +88,11 @@ void publishWorkload(Core::Device& drive, Workload const& workload)
     if (rated == 0) {
         ReadPhysicalDriveExtInfo::GetMaxWorkloadForDevice(drive, rated);
     }
-    publish(drive, DM::ATTR_NAME_WLL_POWER_ON_HOURS, decimal(workload.hours));
-    publish(drive, DM::ATTR_NAME_WLL_SSD_UTILIZATION, fixed(workload.hundredthsUsed / 100.0));
-    publish(drive, DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, decimal(rated));
-    publish(drive, DM::ATTR_NAME_WLL_TOTAL_LBA_READ, decimal(workload.blocksRead));
-    publish(drive, DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, decimal(workload.blocksWritten));
+    publishOnDrive(drive, DP::ATTR_NAME_WLL_POWER_ON_HOURS, decimal(workload.hours));
+    publishOnDrive(drive, DP::ATTR_NAME_WLL_SSD_UTILIZATION, fixed(workload.hundredthsUsed / 100.0));
+    publishOnDrive(drive, DP::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, decimal(rated));
+    publishOnDrive(drive, DP::ATTR_NAME_WLL_TOTAL_LBA_READ, decimal(workload.blocksRead));
+    publishOnDrive(drive, DP::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, decimal(workload.blocksWritten));
 }
 
 // The workload log as stored (every field big-endian).
@@ -182,10 +182,10 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
             if (readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page)) {
                 unsigned short rated = 0;
                 GetMaxWorkloadForDevice(drive, rated);
-                publish(drive, DM::ATTR_NAME_WLL_POWER_ON_HOURS, decimal(ReadLittleEndianBytes(page + 16, 4)));
-                publish(drive, DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, decimal(ReadLittleEndianBytes(page + 24, 6)));
-                publish(drive, DM::ATTR_NAME_WLL_TOTAL_LBA_READ, decimal(ReadLittleEndianBytes(page + 40, 6)));
-                publish(drive, DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, decimal(rated));
+                publishOnDrive(drive, DP::ATTR_NAME_WLL_POWER_ON_HOURS, decimal(ReadLittleEndianBytes(page + 16, 4)));
+                publishOnDrive(drive, DP::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, decimal(ReadLittleEndianBytes(page + 24, 6)));
+                publishOnDrive(drive, DP::ATTR_NAME_WLL_TOTAL_LBA_READ, decimal(ReadLittleEndianBytes(page + 40, 6)));
+                publishOnDrive(drive, DP::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, decimal(rated));
             }
         } else {
             return;
@@ -196,8 +196,8 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     }
     unsigned const hours = ReadStandardPagePowerOnHours(ata);
     unsigned const used = ReadStandardPageUsage(ata);
-    publish(drive, DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(hours));
-    publish(drive, DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(used));
+    publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(hours));
+    publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(used));
 }
 
 void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi)
@@ -229,13 +229,13 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
         _SSMLOG_PAGE_11 media{};
         ReadSSMLogPage readMedia(media);
         if (readMedia(scsi)) {
-            publish(drive, DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION,
+            publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION,
                     decimal(media.bPercentageUsedEnduranceIndicator));
         }
         _PDLOG_PAGE_15 scan{};
         ReadPDLogPage readScan(scan);
         if (readScan(scsi)) {
-            publish(drive, DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS,
+            publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS,
                     fixed(std::uint32_t{scan.dwAccumulatedPowerOnMinutes} / 60.0));
         }
     }
@@ -243,7 +243,7 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
 
 std::string ReadPhysicalDriveExtInfo::nameImpl() const
 {
-    return DM::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO;
+    return DP::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO;
 }
 
 int ReadPhysicalDriveExtInfo::eTypeImpl() const

@@ -19,8 +19,8 @@ namespace Operations {
 
 namespace {
 
-namespace DM = Interface::DiagnosticMod::SEP;
-namespace SM = Interface::StorageMod::SEP;
+namespace DSEP = Interface::DiagnosticMod::SEP;
+namespace SEPNames = Interface::StorageMod::SEP;
 namespace MIRT = Interface::MIRTMod;
 
 constexpr unsigned char IO_MODULE = 0x20;
@@ -35,11 +35,11 @@ struct Family {
     bool backplane1;
 };
 Family const FAMILIES[] = {
-    {SM::ATTR_VALUE_PRODUCT_ID_FENTRAL, true, false, false}, {SM::ATTR_VALUE_PRODUCT_ID_DOLMANT, false, true, true},
-    {SM::ATTR_VALUE_PRODUCT_ID_DRENNIC, false, true, true},  {SM::ATTR_VALUE_PRODUCT_ID_MORLIND, false, true, true},
-    {SM::ATTR_VALUE_PRODUCT_ID_TEMBROS, false, true, true},  {SM::ATTR_VALUE_PRODUCT_ID_ULMARCH, false, true, true},
-    {SM::ATTR_VALUE_PRODUCT_ID_PRUDLAN, false, true, true},  {SM::ATTR_VALUE_PRODUCT_ID_CRAVISH, false, false, true},
-    {SM::ATTR_VALUE_PRODUCT_ID_HORBLIN, false, true, true},
+    {SEPNames::ATTR_VALUE_PRODUCT_ID_FENTRAL, true, false, false}, {SEPNames::ATTR_VALUE_PRODUCT_ID_DOLMANT, false, true, true},
+    {SEPNames::ATTR_VALUE_PRODUCT_ID_DRENNIC, false, true, true},  {SEPNames::ATTR_VALUE_PRODUCT_ID_MORLIND, false, true, true},
+    {SEPNames::ATTR_VALUE_PRODUCT_ID_TEMBROS, false, true, true},  {SEPNames::ATTR_VALUE_PRODUCT_ID_ULMARCH, false, true, true},
+    {SEPNames::ATTR_VALUE_PRODUCT_ID_PRUDLAN, false, true, true},  {SEPNames::ATTR_VALUE_PRODUCT_ID_CRAVISH, false, false, true},
+    {SEPNames::ATTR_VALUE_PRODUCT_ID_HORBLIN, false, true, true},
 };
 
 Family const* familyOf(std::string const& productId)
@@ -52,7 +52,7 @@ Family const* familyOf(std::string const& productId)
     return nullptr;
 }
 
-void publish(Core::Device& device, char const* name, std::string const& value)
+void publishOnSEP(Core::Device& device, char const* name, std::string const& value)
 {
     Core::AttributePublisher::Publish(device, Core::Attribute(name, Core::AttributeValue(value)));
 }
@@ -89,16 +89,16 @@ std::string hexAt(unsigned char const* image, unsigned long length, unsigned lon
 void publishLogRecord(unsigned char const* image, unsigned long length, unsigned long data, Core::Device& sep,
                       ReadSEPInfo::NVRAMNames const& names)
 {
-    publish(sep, names.serviceInformation, hexAt(image, length, data, 1));
-    publish(sep, names.postInformation, hexAt(image, length, data + 1, 1));
+    publishOnSEP(sep, names.serviceInformation, hexAt(image, length, data, 1));
+    publishOnSEP(sep, names.postInformation, hexAt(image, length, data + 1, 1));
     if (data + 6 <= length) {
         char digits[9];
         std::snprintf(digits, sizeof digits, "%08lX",
                       static_cast<unsigned long>(ReadLittleEndianBytes(image + data + 2, 4)));
-        publish(sep, names.runtimeInformation, digits);
+        publishOnSEP(sep, names.runtimeInformation, digits);
     }
-    publish(sep, names.failureCode, hexAt(image, length, data + 6, 6));
-    publish(sep, names.failureDescription, textAt(image, length, data + 12, 20));
+    publishOnSEP(sep, names.failureCode, hexAt(image, length, data + 6, 6));
+    publishOnSEP(sep, names.failureDescription, textAt(image, length, data + 12, 20));
 }
 
 // The sub-records of large item 0Dh filling [data, end).
@@ -111,7 +111,7 @@ void publishSubRecords(unsigned char const* image, unsigned long data, unsigned 
         unsigned char const type = image[at] & 0x3F;
         unsigned long const count = ReadLittleEndianBytes(image + at + 1, 2);
         if (type == BOARD_SERIAL_NUMBER) {
-            publish(sep, names.boardSerialNumber, textAt(image, end, at + 3, count));
+            publishOnSEP(sep, names.boardSerialNumber, textAt(image, end, at + 3, count));
         }
         at += 3 + count;
     }
@@ -122,7 +122,7 @@ public:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
         Core::FilterReturn answer;
-        if (!device || !device->hasAttribute(SM::ATTR_NAME_PRODUCT_ID) ||
+        if (!device || !device->hasAttribute(SEPNames::ATTR_NAME_PRODUCT_ID) ||
             familyOf(SepUtils::getProductId(device)) == nullptr) {
             answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
         }
@@ -133,20 +133,20 @@ public:
 } // namespace
 
 ReadSEPInfo::NVRAMNames const ReadSEPInfo::IO_MODULE_NAMES = {
-    DM::ATTR_NAME_IO_MODULE_BOARD_SERIAL_NUMBER,       DM::ATTR_NAME_IO_MODULE_SERIAL_NUMBER,
-    DM::ATTR_NAME_IO_MODULE_PART_NUMBER,               DM::ATTR_NAME_IO_MODULE_SPARE_PART_NUMBER,
-    DM::ATTR_NAME_IO_MODULE_SYSTEM_SKU,                DM::ATTR_NAME_IO_MODULE_LOG_SERVICE_INFORMATION,
-    DM::ATTR_NAME_IO_MODULE_LOG_POST_INFORMATION,      DM::ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION,
-    DM::ATTR_NAME_IO_MODULE_LOG_DIAGNOSTIC_FAILURE_CODE, DM::ATTR_NAME_IO_MODULE_LOG_DIAGNOSTIC_FAILURE_DESCRIPTION,
+    DSEP::ATTR_NAME_IO_MODULE_BOARD_SERIAL_NUMBER,       DSEP::ATTR_NAME_IO_MODULE_SERIAL_NUMBER,
+    DSEP::ATTR_NAME_IO_MODULE_PART_NUMBER,               DSEP::ATTR_NAME_IO_MODULE_SPARE_PART_NUMBER,
+    DSEP::ATTR_NAME_IO_MODULE_SYSTEM_SKU,                DSEP::ATTR_NAME_IO_MODULE_LOG_SERVICE_INFORMATION,
+    DSEP::ATTR_NAME_IO_MODULE_LOG_POST_INFORMATION,      DSEP::ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION,
+    DSEP::ATTR_NAME_IO_MODULE_LOG_DIAGNOSTIC_FAILURE_CODE, DSEP::ATTR_NAME_IO_MODULE_LOG_DIAGNOSTIC_FAILURE_DESCRIPTION,
 };
 
 ReadSEPInfo::NVRAMNames const ReadSEPInfo::BACKPLANE_1_NAMES = {
-    DM::ATTR_NAME_BACKPLANE_1_BOARD_SERIAL_NUMBER,       DM::ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER,
-    DM::ATTR_NAME_BACKPLANE_1_PART_NUMBER,               DM::ATTR_NAME_BACKPLANE_1_SPARE_PART_NUMBER,
-    DM::ATTR_NAME_BACKPLANE_1_SYSTEM_SKU,                DM::ATTR_NAME_BACKPLANE_1_LOG_SERVICE_INFORMATION,
-    DM::ATTR_NAME_BACKPLANE_1_LOG_POST_INFORMATION,      DM::ATTR_NAME_BACKPLANE_1_LOG_RUNTIME_INFORMATION,
-    DM::ATTR_NAME_BACKPLANE_1_LOG_DIAGNOSTIC_FAILURE_CODE,
-    DM::ATTR_NAME_BACKPLANE_1_LOG_DIAGNOSTIC_FAILURE_DESCRIPTION,
+    DSEP::ATTR_NAME_BACKPLANE_1_BOARD_SERIAL_NUMBER,       DSEP::ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER,
+    DSEP::ATTR_NAME_BACKPLANE_1_PART_NUMBER,               DSEP::ATTR_NAME_BACKPLANE_1_SPARE_PART_NUMBER,
+    DSEP::ATTR_NAME_BACKPLANE_1_SYSTEM_SKU,                DSEP::ATTR_NAME_BACKPLANE_1_LOG_SERVICE_INFORMATION,
+    DSEP::ATTR_NAME_BACKPLANE_1_LOG_POST_INFORMATION,      DSEP::ATTR_NAME_BACKPLANE_1_LOG_RUNTIME_INFORMATION,
+    DSEP::ATTR_NAME_BACKPLANE_1_LOG_DIAGNOSTIC_FAILURE_CODE,
+    DSEP::ATTR_NAME_BACKPLANE_1_LOG_DIAGNOSTIC_FAILURE_DESCRIPTION,
 };
 
 ReadSEPInfo::ReadSEPInfo() : Core::DeviceOperation(TYPE_MODIFIER_DEFAULT) {}
@@ -201,16 +201,16 @@ unsigned long ReadSEPInfo::ReadNVRAMSegment(unsigned char const* image, unsigned
             publishSubRecords(image, data, std::min(data + count, length), sep, names);
             break;
         case LARGE_SERIAL_NUMBER:
-            publish(sep, names.serialNumber, textAt(image, length, data, count));
+            publishOnSEP(sep, names.serialNumber, textAt(image, length, data, count));
             break;
         case LARGE_PART_NUMBER:
-            publish(sep, names.partNumber, Common::Trim(textAt(image, length, data, count)));
+            publishOnSEP(sep, names.partNumber, Common::Trim(textAt(image, length, data, count)));
             break;
         case LARGE_SYSTEM_SKU:
-            publish(sep, names.systemSku, Common::Trim(textAt(image, length, data, count)));
+            publishOnSEP(sep, names.systemSku, Common::Trim(textAt(image, length, data, count)));
             break;
         case LARGE_SPARE_PART_NUMBER:
-            publish(sep, names.sparePartNumber, Common::Trim(textAt(image, length, data, count)));
+            publishOnSEP(sep, names.sparePartNumber, Common::Trim(textAt(image, length, data, count)));
             break;
         default:
             break;
@@ -255,13 +255,13 @@ Core::OperationReturn ReadSEPInfo::visit(Schema::SEP& sep)
             result = Core::OperationReturn(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
             Core::AttributePublisher::Publish(
                 result, Core::Attribute(MIRT::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON,
-                                        Core::AttributeValue(DM::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DESCRIPTOR_ID)));
+                                        Core::AttributeValue(DSEP::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DESCRIPTOR_ID)));
             return result;
         }
         std::uint32_t const revision = record.dwRevision;
         std::string text = "Rev ";
         text += static_cast<char>(static_cast<unsigned char>(0x41 + (revision & 0xFF)));
-        publish(sep, DM::ATTR_NAME_ASIC_REVISION, text);
+        publishOnSEP(sep, DSEP::ATTR_NAME_ASIC_REVISION, text);
         return result;
     }
     if (family->ioModule) {
@@ -275,7 +275,7 @@ Core::OperationReturn ReadSEPInfo::visit(Schema::SEP& sep)
 
 std::string ReadSEPInfo::nameImpl() const
 {
-    return DM::OPERATION_READ_SEP_INFO;
+    return DSEP::OPERATION_READ_SEP_INFO;
 }
 
 int ReadSEPInfo::eTypeImpl() const

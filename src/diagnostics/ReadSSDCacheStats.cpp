@@ -17,12 +17,12 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
-namespace DM = Interface::DiagnosticMod::LogicalDrive;
+namespace DLD = Interface::DiagnosticMod::LogicalDrive;
 
 // A first word above this marks the extended layout.
 constexpr std::uint16_t BASIC_LAYOUT_LAST = 98;
 
-std::uint64_t le64(std::uint8_t const* at)
+std::uint64_t littleEndian64(std::uint8_t const* at)
 {
     std::uint64_t value = 0;
     for (int i = 7; i >= 0; --i) {
@@ -46,16 +46,16 @@ struct Group {
 };
 
 Group const GROUPS[] = {
-    {DM::ATTR_NAME_READ_CACHE_HITS, DM::ATTR_NAME_READ_CACHE_MISSES_DO_LOAD, DM::ATTR_NAME_READ_CACHE_MISSES_LOADING,
-     DM::ATTR_NAME_READ_CACHE_MISSES_SKIP, DM::ATTR_NAME_READ_CACHE_MISSES_LOCKED,
-     DM::ATTR_NAME_READ_CACHE_MISSES_TOTAL, DM::ATTR_NAME_READ_CACHE_HIT_RATE, 8, 76, 92},
-    {DM::ATTR_NAME_WRITE_CACHE_HITS, DM::ATTR_NAME_WRITE_CACHE_MISSES_DO_LOAD, DM::ATTR_NAME_WRITE_CACHE_MISSES_LOADING,
-     DM::ATTR_NAME_WRITE_CACHE_MISSES_SKIP, DM::ATTR_NAME_WRITE_CACHE_MISSES_LOCKED,
-     DM::ATTR_NAME_WRITE_CACHE_MISSES_TOTAL, DM::ATTR_NAME_WRITE_CACHE_HIT_RATE, 40, 84, 100},
+    {DLD::ATTR_NAME_READ_CACHE_HITS, DLD::ATTR_NAME_READ_CACHE_MISSES_DO_LOAD, DLD::ATTR_NAME_READ_CACHE_MISSES_LOADING,
+     DLD::ATTR_NAME_READ_CACHE_MISSES_SKIP, DLD::ATTR_NAME_READ_CACHE_MISSES_LOCKED,
+     DLD::ATTR_NAME_READ_CACHE_MISSES_TOTAL, DLD::ATTR_NAME_READ_CACHE_HIT_RATE, 8, 76, 92},
+    {DLD::ATTR_NAME_WRITE_CACHE_HITS, DLD::ATTR_NAME_WRITE_CACHE_MISSES_DO_LOAD, DLD::ATTR_NAME_WRITE_CACHE_MISSES_LOADING,
+     DLD::ATTR_NAME_WRITE_CACHE_MISSES_SKIP, DLD::ATTR_NAME_WRITE_CACHE_MISSES_LOCKED,
+     DLD::ATTR_NAME_WRITE_CACHE_MISSES_TOTAL, DLD::ATTR_NAME_WRITE_CACHE_HIT_RATE, 40, 84, 100},
 };
 
 template <class T>
-void publish(Core::OperationReturn& result, char const* name, T const& value)
+void publishStatistic(Core::OperationReturn& result, char const* name, T const& value)
 {
     Core::AttributePublisher::Publish(result, Core::Attribute(name, Core::AttributeValue(value)));
 }
@@ -89,24 +89,24 @@ void ReadSSDCacheStats::PublishGroup(std::uint8_t const* statistics, unsigned gr
 {
     Group const& g = GROUPS[group];
     bool const extended = static_cast<std::uint16_t>(statistics[0] | (statistics[1] << 8)) > BASIC_LAYOUT_LAST;
-    std::uint64_t const hits = le64(statistics + g.hitsAt);
-    std::uint64_t const doLoad = le64(statistics + g.hitsAt + 8);
-    std::uint64_t const loading = le64(statistics + g.hitsAt + 16);
-    std::uint64_t const skip = le64(statistics + g.hitsAt + 24);
-    publish(result, g.hits, hits);
-    publish(result, g.doLoad, doLoad);
-    publish(result, g.loading, loading);
-    publish(result, g.skip, skip);
+    std::uint64_t const hits = littleEndian64(statistics + g.hitsAt);
+    std::uint64_t const doLoad = littleEndian64(statistics + g.hitsAt + 8);
+    std::uint64_t const loading = littleEndian64(statistics + g.hitsAt + 16);
+    std::uint64_t const skip = littleEndian64(statistics + g.hitsAt + 24);
+    publishStatistic(result, g.hits, hits);
+    publishStatistic(result, g.doLoad, doLoad);
+    publishStatistic(result, g.loading, loading);
+    publishStatistic(result, g.skip, skip);
     std::uint64_t total = doLoad + loading + skip;
     if (extended) {
-        publish(result, g.locked, le64(statistics + g.lockedAt));
-        total = le64(statistics + g.totalAt);
+        publishStatistic(result, g.locked, littleEndian64(statistics + g.lockedAt));
+        total = littleEndian64(statistics + g.totalAt);
     }
-    publish(result, g.total, total);
+    publishStatistic(result, g.total, total);
     if (hits + total != 0) {
         double const rate =
             static_cast<double>(hits) / (static_cast<double>(hits) + static_cast<double>(total)) * 100.0;
-        publish(result, g.rate, rate);
+        publishStatistic(result, g.rate, rate);
     }
 }
 
@@ -132,7 +132,7 @@ Core::OperationReturn ReadSSDCacheStats::visit(Schema::LogicalDrive& logicalDriv
 
 std::string ReadSSDCacheStats::nameImpl() const
 {
-    return DM::OPERATION_READ_SSD_CACHE_STATS;
+    return DLD::OPERATION_READ_SSD_CACHE_STATS;
 }
 
 int ReadSSDCacheStats::eTypeImpl() const

@@ -20,7 +20,7 @@ namespace Operations {
 
 namespace {
 
-namespace SM = Interface::StorageMod;
+namespace Storage = Interface::StorageMod;
 namespace MIRT = Interface::MIRTMod;
 
 // bUnitStatus of a failed logical drive.
@@ -36,14 +36,14 @@ public:
             answer = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
             return answer;
         }
-        if (!array->hasAttributeAndIs(SM::Array::ATTR_NAME_STATUS, SM::Array::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE)) {
+        if (!array->hasAttributeAndIs(Storage::Array::ATTR_NAME_STATUS, Storage::Array::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE)) {
             answer = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_OK";
             return answer;
         }
-        if (auto const data = array->getAssociation(SM::Array::ASSOCIATION_DATA_DRIVE)) {
+        if (auto const data = array->getAssociation(Storage::Array::ASSOCIATION_DATA_DRIVE)) {
             for (auto drive = data->beginDevice(); drive != data->endDevice(); ++drive) {
-                if (*drive && (*drive)->getValueFor(SM::PhysicalDrive::ATTR_NAME_STATUS) ==
-                                  SM::PhysicalDrive::ATTR_VALUE_STATUS_FAILED) {
+                if (*drive && (*drive)->getValueFor(Storage::PhysicalDrive::ATTR_NAME_STATUS) ==
+                                  Storage::PhysicalDrive::ATTR_VALUE_STATUS_FAILED) {
                     answer = "ATTR_VALUE_UNAVAILABLE_REASON_HAS_FAILED_DATA_DRIVE";
                     return answer;
                 }
@@ -54,12 +54,12 @@ public:
         if (storageSystem) {
             Core::DeviceFinder finder(storageSystem);
             finder.AddAttribute(
-                Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+                Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
             finder.find(controllers, Core::DeviceFinder::DOWN);
         }
         for (auto const& controller : controllers) {
-            if (!controller->hasAttribute(SM::ArrayController::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) ||
-                controller->getValueFor(SM::ArrayController::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) == "0") {
+            if (!controller->hasAttribute(Storage::ArrayController::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) ||
+                controller->getValueFor(Storage::ArrayController::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) == "0") {
                 answer = "ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO";
                 answer.Comment("There is no cache memory - ATTR_NAME_TRANSFORMATION_CACHE_SIZE = 0 or doesn't exist");
                 Core::AttributePublisher::Publish(
@@ -91,7 +91,7 @@ Core::OperationReturn WriteRefreshLogicalDrives::visit(Schema::Array& array)
     Core::OperationReturn result;
     Common::list<Common::shared_ptr<Core::Device>> logicalDrives;
     Core::DeviceFinder finder(array.getDevicePtr());
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
+    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Storage::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
     finder.find(logicalDrives, Core::DeviceFinder::DOWN);
     BMICDevice& bmic = array;
     for (auto const& logicalDrive : logicalDrives) {
@@ -99,7 +99,7 @@ Core::OperationReturn WriteRefreshLogicalDrives::visit(Schema::Array& array)
             break;
         }
         auto const number = static_cast<std::uint16_t>(
-            Conversion::toNumber<unsigned long>(logicalDrive->getValueFor(SM::LogicalDrive::ATTR_NAME_DRIVE_NUMBER)));
+            Conversion::toNumber<unsigned long>(logicalDrive->getValueFor(Storage::LogicalDrive::ATTR_NAME_DRIVE_NUMBER)));
         SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(number);
         if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
             break;

@@ -21,7 +21,7 @@ namespace Flash::BackplaneNVRAM {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-namespace Names = Interface::FlashMod::NVRAM;
+namespace NVRAMNames = Interface::FlashMod::NVRAM;
 namespace Reason = Interface::FlashMod::UnavailableOperationReason;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace Caps = Interface::MIRTMod::Capability;
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> OfferedI2CIds(Schema::ArrayController& controller, boo
 Common::shared_ptr<Core::Capability> I2CIdClass(std::vector<std::uint8_t> const& ids)
 {
     CapabilityPtr const idClass =
-        NewCapabilityClass(Names::ATTR_NAME_BMIC_I2C_ID, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING,
+        NewCapabilityClass(NVRAMNames::ATTR_NAME_BMIC_I2C_ID, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING,
                            Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
     for (std::uint8_t const id : ids) {
         idClass->Subscribe(NewCapabilityInstance(Core::AttributeValue(static_cast<int>(id))));
@@ -131,12 +131,12 @@ bool ReadI2CId(Core::DeviceOperation const& operation, Schema::ArrayController c
 {
     std::uint64_t value = 0;
     bool const valid =
-        ReadDecimalNumber(operation.getArgValue(Names::ATTR_NAME_BMIC_I2C_ID), 0xFF, value) &&
+        ReadDecimalNumber(operation.getArgValue(NVRAMNames::ATTR_NAME_BMIC_I2C_ID), 0xFF, value) &&
         (value != 1 || FamilyIs(controller, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OBRANTE,
                                              AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL,
                                              AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OEM1}));
     if (!valid) {
-        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Names::ATTR_NAME_BMIC_I2C_ID,
+        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID, NVRAMNames::ATTR_NAME_BMIC_I2C_ID,
                                              result);
         return false;
     }

@@ -15,7 +15,9 @@
 #include "flash/DeviceFlashCapability.h"
 #include "flash/DeviceFlashVisit.h"
 #include "flash/FlashModVocabulary.h"
+#include "flash/FlashProgressLog.h"
 #include "flash/ImageArguments.h"
+#include "flash/WriteBufferDefaults.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
@@ -28,7 +30,7 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::PhysicalDrive;
+namespace DriveNames = Interface::FlashMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Port = Interface::StorageMod::Port;
@@ -37,11 +39,7 @@ namespace Caps = Interface::MIRTMod::Capability;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace DU = ::Flash::DeferredUpdate;
 
-constexpr int LOG_PROGRESS = 2;
 constexpr int LOG_DETAIL = 8191;
-constexpr std::uint64_t DEFAULT_MODE = 7;
-constexpr std::uint64_t DEFERRED_THEN_ACTIVATE = 239;
-constexpr std::uint32_t DEFAULT_TRANSFER_SIZE = 32768;
 constexpr std::uint32_t PADDING = 512;
 constexpr std::size_t LOG_PIECE = 2046;
 constexpr std::uint32_t APPLY_AT_NEXT_REBOOT = 2;
@@ -89,7 +87,7 @@ bool inHbaMode(Core::Device& drive, Core::Device const& controller)
             (portMode == Port::ATTR_VALUE_PORT_MODE_MIXED || pendingPortMode == Port::ATTR_VALUE_PENDING_PORT_MODE_MIXED));
 }
 
-class SenseDeferredUpdateFilter : public Core::Filter {
+class WriteDeferredUpdateFilter : public Core::Filter {
 public:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
@@ -131,20 +129,20 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
 {
     Core::OperationReturn result(Result::ATTR_VALUE_STATUS_SUCCESS);
     if (::Flash::RecordMissingImageArguments(*this, result)) {
-        int const mode = packageMode(::Flash::FlashNumberArgument(*this, Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, DEFAULT_MODE));
+        int const mode = packageMode(::Flash::FlashNumberArgument(*this, DriveNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, DEFAULT_MODE));
         std::uint64_t const transferSize =
-            ::Flash::FlashNumberArgument(*this, Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, DEFAULT_TRANSFER_SIZE);
+            ::Flash::FlashNumberArgument(*this, DriveNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, DEFAULT_TRANSFER_SIZE);
         ::Flash::ImageView image;
         PhysicalDriveZelmar package;
         if (mode == 0) {
-            ::Flash::RefuseArgument(Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, result);
+            ::Flash::RefuseArgument(DriveNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, result);
         } else if ((transferSize == 0 && mode != 5) || transferSize > MAXIMUM_TRANSFER_SIZE) {
-            ::Flash::RefuseArgument(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
+            ::Flash::RefuseArgument(DriveNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
         } else if (::Flash::ReadImageArguments(*this, std::uint64_t(MAXIMUM_SEGMENTS) * SEGMENT_SIZE, image, result) &&
                    (!package.build(drive.getDevicePtr(), image.data, image.size, mode, false, transferSize,
                                   Common::time(Core::SysMod::Platform::Current().WallClock())) ||
                     std::uint64_t(package.size()) > std::uint64_t(MAXIMUM_SEGMENTS) * SEGMENT_SIZE)) {
-            ::Flash::RefuseArgument(Names::ATTR_NAME_BUFFER_SIZE, result);
+            ::Flash::RefuseArgument(DriveNames::ATTR_NAME_BUFFER_SIZE, result);
         }
         if (result) {
             std::string const text = package.dump();
@@ -226,14 +224,14 @@ Common::shared_ptr<Core::Capability> PhysicalDriveWriteDeferredUpdate::getCapabi
         {239, DownloadMode::SEGMENTED},
     };
     ::Flash::DownloadModeTreeParts parts;
-    parts.modeName = Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
+    parts.modeName = DriveNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
     parts.modeInstanceType = Caps::ATTR_VALUE_INSTANCE_TYPE_STRING;
     parts.transferSize = [this, device] { return getTransferSizeCapabilityPtr(device); };
-    parts.bufferSizeName = Names::ATTR_NAME_BUFFER_SIZE;
+    parts.bufferSizeName = DriveNames::ATTR_NAME_BUFFER_SIZE;
     parts.segmentedMaximum = "4294967295";
     parts.wholeMaximum = "16777215";
     Common::shared_ptr<Core::Capability> const root(new Core::Capability());
-    root->Subscribe(::Flash::BufferAddressClass(Names::ATTR_NAME_BUFFER_ADDRESS));
+    root->Subscribe(::Flash::BufferAddressClass(DriveNames::ATTR_NAME_BUFFER_ADDRESS));
     root->Subscribe(::Flash::DownloadModeClass(parts, MODES));
     return root;
 }
@@ -241,13 +239,13 @@ Common::shared_ptr<Core::Capability> PhysicalDriveWriteDeferredUpdate::getCapabi
 Common::shared_ptr<Core::Capability> PhysicalDriveWriteDeferredUpdate::getTransferSizeCapabilityPtr(
     Common::shared_ptr<Core::Device>)
 {
-    return ::Flash::TransferSizeClass(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, std::to_string(MAXIMUM_TRANSFER_SIZE),
+    return ::Flash::TransferSizeClass(DriveNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, std::to_string(MAXIMUM_TRANSFER_SIZE),
                                       DEFAULT_TRANSFER_SIZE);
 }
 
 std::string PhysicalDriveWriteDeferredUpdate::nameImpl() const
 {
-    return Names::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE;
+    return DriveNames::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE;
 }
 
 int PhysicalDriveWriteDeferredUpdate::eTypeImpl() const
@@ -257,7 +255,7 @@ int PhysicalDriveWriteDeferredUpdate::eTypeImpl() const
 
 Common::shared_ptr<Core::Filter> PhysicalDriveWriteDeferredUpdate::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new SenseDeferredUpdateFilter());
+    return Common::shared_ptr<Core::Filter>(new WriteDeferredUpdateFilter());
 }
 
 } // namespace Operations

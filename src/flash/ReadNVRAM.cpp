@@ -16,7 +16,7 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::NVRAM;
+namespace NVRAMNames = Interface::FlashMod::NVRAM;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace Caps = Interface::MIRTMod::Capability;
 namespace NVRAM = ::Flash::BackplaneNVRAM;
@@ -53,7 +53,7 @@ Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller)
 {
     Core::OperationReturn result;
     bool complete = true;
-    for (char const* name : {Names::ATTR_NAME_OUTPUT_FILE_NAME, Names::ATTR_NAME_BMIC_I2C_ID}) {
+    for (char const* name : {NVRAMNames::ATTR_NAME_OUTPUT_FILE_NAME, NVRAMNames::ATTR_NAME_BMIC_I2C_ID}) {
         if (!hasArgument(name)) {
             DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, name, result);
             complete = false;
@@ -68,7 +68,7 @@ Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller)
         return result;
     }
     contents.resize(NVRAM::NVRAM_SIZE);
-    if (int const error = writeFile(getArgValue(Names::ATTR_NAME_OUTPUT_FILE_NAME), contents); error != 0) {
+    if (int const error = writeFile(getArgValue(NVRAMNames::ATTR_NAME_OUTPUT_FILE_NAME), contents); error != 0) {
         result = Core::OperationReturn(Result::ATTR_VALUE_STATUS_FAILURE);
         Core::AttributePublisher::Publish(
             result, Core::Attribute(Result::ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO, Core::AttributeValue(error)));
@@ -85,7 +85,7 @@ Common::shared_ptr<Core::Capability> ReadNVRAM::getCapabilityPtr(Common::shared_
         return NVRAM::NotFoundCapability();
     }
     ::Flash::CapabilityPtr const root(new Core::Capability());
-    root->Subscribe(::Flash::NewSingleInstanceClass(Names::ATTR_NAME_OUTPUT_FILE_NAME,
+    root->Subscribe(::Flash::NewSingleInstanceClass(NVRAMNames::ATTR_NAME_OUTPUT_FILE_NAME,
                                                     Caps::ATTR_VALUE_INSTANCE_TYPE_STRING,
                                                     Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue(""), true));
     root->Subscribe(NVRAM::I2CIdClass(ids));
@@ -94,7 +94,7 @@ Common::shared_ptr<Core::Capability> ReadNVRAM::getCapabilityPtr(Common::shared_
 
 std::string ReadNVRAM::nameImpl() const
 {
-    return Names::OPERATION_READ_NVRAM;
+    return NVRAMNames::OPERATION_READ_NVRAM;
 }
 
 int ReadNVRAM::eTypeImpl() const

@@ -7,6 +7,7 @@
 #include "common/DebugLogger.h"
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"
+#include "flash/FlashProgressLog.h"
 #include "flash/ImageArguments.h"
 #include "flash/SEPFlashJobs.h"
 #include "flash/StorageSystemOf.h"
@@ -18,10 +19,9 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::SEP;
+namespace SepNames = Interface::FlashMod::SEP;
 namespace Result = Interface::MIRTMod::OperationReturn;
 
-constexpr int LOG_PROGRESS = 2;
 constexpr std::uint32_t SETTLE_MILLISECONDS = 15000;
 constexpr std::uint32_t PING_INTERVAL_MILLISECONDS = 15000;
 constexpr unsigned MAXIMUM_PINGS = 25;
@@ -42,11 +42,11 @@ Core::OperationReturn WriteFlashSEPFirmware::flashOneSEP(Schema::SEP& sep, ::Fla
     Core::OperationReturn result;
     Common::shared_ptr<Core::Device> const device = sep.getDevicePtr();
     bool const hba = ::Flash::StorageSystemOf(device).hba;
-    bool const reset = !hasArgument(Names::ATTR_NAME_RESET_SEP) ||
-                       getArgValue(Names::ATTR_NAME_RESET_SEP) == Names::ATTR_VALUE_RESET_SEP_TRUE;
-    bool const suppressHotplug = !hasArgument(Names::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ||
-                                 getArgValue(Names::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ==
-                                     Names::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE;
+    bool const reset = !hasArgument(SepNames::ATTR_NAME_RESET_SEP) ||
+                       getArgValue(SepNames::ATTR_NAME_RESET_SEP) == SepNames::ATTR_VALUE_RESET_SEP_TRUE;
+    bool const suppressHotplug = !hasArgument(SepNames::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ||
+                                 getArgValue(SepNames::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ==
+                                     SepNames::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE;
 
     // Everything that can refuse the flash is asked before anything is sent.
     if (!::Flash::AcceptsSEP(device, result)) {
@@ -115,23 +115,23 @@ Core::OperationReturn WriteFlashSEPFirmware::flashOneSEP(Schema::SEP& sep, ::Fla
 
 Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep)
 {
-    if (hasArgument(Names::ATTR_NAME_BUFFER_ADDRESS) && hasArgument(Names::ATTR_NAME_BUFFER_SIZE)) {
+    if (hasArgument(SepNames::ATTR_NAME_BUFFER_ADDRESS) && hasArgument(SepNames::ATTR_NAME_BUFFER_SIZE)) {
         return visitOld(sep);
     }
     Core::OperationReturn result;
-    if (!hasArgument(Names::ATTR_NAME_FIRMWARE_FILE_NAME)) {
-        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Names::ATTR_NAME_FIRMWARE_FILE_NAME,
+    if (!hasArgument(SepNames::ATTR_NAME_FIRMWARE_FILE_NAME)) {
+        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, SepNames::ATTR_NAME_FIRMWARE_FILE_NAME,
                                              result);
         return result;
     }
     // The file is read whole before anything is sent.
     std::uint32_t size = 0;
     std::vector<std::uint8_t> data;
-    WriteFlashArrayControllerFirmware::ReadFileData(getArgValue(Names::ATTR_NAME_FIRMWARE_FILE_NAME), size, data, result);
+    WriteFlashArrayControllerFirmware::ReadFileData(getArgValue(SepNames::ATTR_NAME_FIRMWARE_FILE_NAME), size, data, result);
     if (!result) {
         return result;
     }
-    return flashOneSEP(sep, ::Flash::ImageView{data.data(), data.size()}, Names::ATTR_NAME_FIRMWARE_FILE_NAME);
+    return flashOneSEP(sep, ::Flash::ImageView{data.data(), data.size()}, SepNames::ATTR_NAME_FIRMWARE_FILE_NAME);
 }
 
 Core::OperationReturn WriteFlashSEPFirmware::visitOld(Schema::SEP& sep)
@@ -141,7 +141,7 @@ Core::OperationReturn WriteFlashSEPFirmware::visitOld(Schema::SEP& sep)
     if (!::Flash::ReadImageArguments(*this, 0xFFFFFFFFu, image, result)) {
         return result;
     }
-    return flashOneSEP(sep, image, Names::ATTR_NAME_BUFFER_ADDRESS);
+    return flashOneSEP(sep, image, SepNames::ATTR_NAME_BUFFER_ADDRESS);
 }
 
 } // namespace Operations

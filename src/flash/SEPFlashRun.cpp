@@ -15,6 +15,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/SortPredicate.h"
 #include "flash/FlashModVocabulary.h"
+#include "flash/FlashProgressLog.h"
 #include "flash/ImageArguments.h"
 #include "flash/SEPFlashJobs.h"
 #include "flash/SEPFlashSelection.h"
@@ -29,7 +30,7 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::SEP;
+namespace SepNames = Interface::FlashMod::SEP;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace Type = Interface::MIRTMod::Device;
 namespace AC = Interface::StorageMod::ArrayController;
@@ -38,7 +39,6 @@ namespace SEPNames = Interface::StorageMod::SEP;
 using DevicePtr = Common::shared_ptr<Core::Device>;
 using Jobs = std::vector<std::unique_ptr<SEPFlashThreadable>>;
 
-constexpr int LOG_PROGRESS = 2;
 constexpr std::uint32_t BATCH_OF_EIGHT = 8;
 constexpr std::uint32_t BEFORE_RESET_MILLISECONDS = 2000;
 
@@ -139,7 +139,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEPs(Core::Device& target, BMI
     run.scsi = &scsi;
 
     // Arguments: a later problem replaces an earlier one.
-    for (char const* name : {Names::ATTR_NAME_BUFFER_ADDRESS, Names::ATTR_NAME_BUFFER_SIZE}) {
+    for (char const* name : {SepNames::ATTR_NAME_BUFFER_ADDRESS, SepNames::ATTR_NAME_BUFFER_SIZE}) {
         if (!hasArgument(name)) {
             DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, name, result);
         }
@@ -156,14 +156,14 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEPs(Core::Device& target, BMI
     if (byProduct && byUniqueId && product != ::Flash::NO_PRODUCT) {
         result = Core::OperationReturn(Result::ATTR_VALUE_STATUS_FAILURE);
         result.Receive(Core::Attribute(Result::ATTR_NAME_OPERATION_FAILURE_REASON,
-                                       Core::AttributeValue(Names::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION)));
+                                       Core::AttributeValue(SepNames::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION)));
     }
-    bool const reset = !hasArgument(Names::ATTR_NAME_RESET_SEP) ||
-                       getArgValue(Names::ATTR_NAME_RESET_SEP) == Names::ATTR_VALUE_RESET_SEP_TRUE;
-    bool const suppressHotplug = !hasArgument(Names::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ||
-                                 getArgValue(Names::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ==
-                                     Names::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE;
-    bool const parallel = getArgValue(Names::ATTR_NAME_FLASH_TYPE) == Names::ATTR_VALUE_FLASH_TYPE_PARALLEL;
+    bool const reset = !hasArgument(SepNames::ATTR_NAME_RESET_SEP) ||
+                       getArgValue(SepNames::ATTR_NAME_RESET_SEP) == SepNames::ATTR_VALUE_RESET_SEP_TRUE;
+    bool const suppressHotplug = !hasArgument(SepNames::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ||
+                                 getArgValue(SepNames::ATTR_NAME_DISABLE_HOTPLUG_EVENTS) ==
+                                     SepNames::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE;
+    bool const parallel = getArgValue(SepNames::ATTR_NAME_FLASH_TYPE) == SepNames::ATTR_VALUE_FLASH_TYPE_PARALLEL;
     ::Flash::ImageView image;
     if (result) {
         ::Flash::ReadImageArguments(*this, 0xFFFFFFFFu, image, result);
@@ -215,14 +215,14 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEPs(Core::Device& target, BMI
     }
 
     std::uint32_t batch = static_cast<std::uint32_t>(selection.size());
-    if (hasArgument(Names::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE)) {
-        batch = Conversion::toNumber<std::uint16_t>(getArgValue(Names::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE));
+    if (hasArgument(SepNames::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE)) {
+        batch = Conversion::toNumber<std::uint16_t>(getArgValue(SepNames::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE));
     } else if (::Flash::IsBatchOfEightProduct(run.productId)) {
         batch = BATCH_OF_EIGHT;
     }
     run.record = ::Flash::DefaultFlashProductInfo();
     lookupFlashInfo(*selection.begin(), run.record);
-    if (!::Flash::AcceptsImage(run.record, run.productId, image, Names::ATTR_NAME_BUFFER_ADDRESS, result)) {
+    if (!::Flash::AcceptsImage(run.record, run.productId, image, SepNames::ATTR_NAME_BUFFER_ADDRESS, result)) {
         return result;
     }
 
@@ -235,8 +235,8 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEPs(Core::Device& target, BMI
         Common::DebugLogger::Log(LOG_PROGRESS, "Pause background activity completed");
     }
 
-    if (hasArgument(Names::ATTR_NAME_RESCAN_DELAY)) {
-        run.record.resetWaitMs = Conversion::toNumber<std::uint32_t>(getArgValue(Names::ATTR_NAME_RESCAN_DELAY)) * 1000u;
+    if (hasArgument(SepNames::ATTR_NAME_RESCAN_DELAY)) {
+        run.record.resetWaitMs = Conversion::toNumber<std::uint32_t>(getArgValue(SepNames::ATTR_NAME_RESCAN_DELAY)) * 1000u;
     }
     if (run.record.ordering > 1) {
         if (::Flash::IsDeviceNumberOrderProduct(run.productId)) {

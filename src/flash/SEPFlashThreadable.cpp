@@ -9,13 +9,13 @@
 #include "core/MIRTModVocabulary.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/FlashProductInfo.h"
+#include "flash/FlashProgressLog.h"
 #include "storage/devices/SEP.h"
 
 namespace {
 
 namespace Result = Interface::MIRTMod::OperationReturn;
 
-constexpr int LOG_PROGRESS = 2;
 constexpr std::uint32_t MODE_7_CHUNK = 4096;
 constexpr std::uint32_t MODE_EF_CHUNK = 4096;
 

@@ -17,7 +17,7 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::PhysicalDrive;
+namespace DriveNames = Interface::FlashMod::PhysicalDrive;
 namespace Reason = Interface::FlashMod::UnavailableOperationReason;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace DU = ::Flash::DeferredUpdate;
@@ -41,19 +41,19 @@ Core::OperationReturn SenseDeferredUpdate::visit(Schema::PhysicalDrive& drive)
     if (!::Flash::RecordMissingImageArguments(*this, result)) {
         return result;
     }
-    Core::AttributeValue const address = getArgAnyValue(Names::ATTR_NAME_BUFFER_ADDRESS);
+    Core::AttributeValue const address = getArgAnyValue(DriveNames::ATTR_NAME_BUFFER_ADDRESS);
     ::Flash::WritableImageView view;
     std::uint64_t size = 0;
     if (address.value.type() == typeid(::Flash::WritableImageView)) {
         view = address.getAs<::Flash::WritableImageView>();
     }
-    if (!::Flash::ReadDecimalNumber(getArgValue(Names::ATTR_NAME_BUFFER_SIZE), DU::STATUS_SIZE, size) ||
+    if (!::Flash::ReadDecimalNumber(getArgValue(DriveNames::ATTR_NAME_BUFFER_SIZE), DU::STATUS_SIZE, size) ||
         size != DU::STATUS_SIZE) {
-        ::Flash::RefuseArgument(Names::ATTR_NAME_BUFFER_SIZE, result);
+        ::Flash::RefuseArgument(DriveNames::ATTR_NAME_BUFFER_SIZE, result);
         return result;
     }
     if (view.data == nullptr || view.size != DU::STATUS_SIZE) {
-        ::Flash::RefuseArgument(Names::ATTR_NAME_BUFFER_ADDRESS, result);
+        ::Flash::RefuseArgument(DriveNames::ATTR_NAME_BUFFER_ADDRESS, result);
         return result;
     }
     std::vector<std::uint8_t> status;
@@ -66,14 +66,14 @@ Core::OperationReturn SenseDeferredUpdate::visit(Schema::PhysicalDrive& drive)
 Common::shared_ptr<Core::Capability> SenseDeferredUpdate::getCapabilityPtr(Common::shared_ptr<Core::Device>)
 {
     Common::shared_ptr<Core::Capability> const root(new Core::Capability());
-    root->Subscribe(::Flash::BufferAddressClass(Names::ATTR_NAME_BUFFER_ADDRESS));
-    root->Subscribe(::Flash::BufferAddressClass(Names::ATTR_NAME_BUFFER_SIZE));
+    root->Subscribe(::Flash::BufferAddressClass(DriveNames::ATTR_NAME_BUFFER_ADDRESS));
+    root->Subscribe(::Flash::BufferAddressClass(DriveNames::ATTR_NAME_BUFFER_SIZE));
     return root;
 }
 
 std::string SenseDeferredUpdate::nameImpl() const
 {
-    return Names::OPERATION_SENSE_DEFERRED_UPDATE_STATUS;
+    return DriveNames::OPERATION_SENSE_DEFERRED_UPDATE_STATUS;
 }
 
 int SenseDeferredUpdate::eTypeImpl() const

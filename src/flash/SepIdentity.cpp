@@ -4,6 +4,7 @@
 
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
+#include "flash/FlashProgressLog.h"
 #include "storage/devices/ArrayController.h"
 #include "storage/devices/SEP.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -16,7 +17,6 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace SEPNames = Interface::StorageMod::SEP;
 
-constexpr int LOG_PROGRESS = 2;
 // SKOLDER firmware up to this revision reports its WWID 8 below the one it
 // reports after the update; later firmware 8 above.
 constexpr float SKOLDER_WWID_BAND = 1.42f;

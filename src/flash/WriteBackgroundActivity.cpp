@@ -25,11 +25,11 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace Caps = Interface::MIRTMod::Capability;
-using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+namespace Type = Interface::MIRTMod::Device;
 
-bool isType(Core::Device const& device, char const* type)
+bool hasType(Core::Device const& device, char const* type)
 {
-    return device.hasAttributeAndIs(ATTR_NAME_TYPE, type);
+    return device.hasAttributeAndIs(Type::ATTR_NAME_TYPE, type);
 }
 
 class WriteBackgroundActivityFilter : public Core::Filter {
@@ -40,7 +40,7 @@ public:
         if (!device) {
             return answer;
         }
-        if (isType(*device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        if (hasType(*device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
             answer = FilterControllerStatus().applyImpl(device);
             if (answer.isAllowed()) {
                 answer = FilterOFAStatus(1).applyImpl(device);
@@ -48,11 +48,11 @@ public:
             return answer;
         }
         Common::shared_ptr<Core::Device> const storageSystem = storageSystemFinder(device);
-        bool const csmi = storageSystem && isType(*storageSystem, HBA::ATTR_VALUE_TYPE_HBA) &&
+        bool const csmi = storageSystem && hasType(*storageSystem, HBA::ATTR_VALUE_TYPE_HBA) &&
                           storageSystem->hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA);
         bool const servedType =
-            isType(*device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP) ||
-            isType(*device, Interface::StorageMod::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE);
+            hasType(*device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP) ||
+            hasType(*device, Interface::StorageMod::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE);
         if (!csmi || !servedType) {
             answer = Interface::MIRTMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
         }
@@ -138,7 +138,7 @@ Common::shared_ptr<Core::Capability> WriteBackgroundActivity::getCapabilityPtr(C
     state->Subscribe(::Flash::NewCapabilityInstance(Core::AttributeValue(Names::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE)));
     state->Subscribe(::Flash::NewCapabilityInstance(Core::AttributeValue(Names::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE)));
     root->Subscribe(state);
-    if (device && isType(*device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    if (device && hasType(*device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
         ::Flash::CapabilityPtr const hotplug = ::Flash::NewCapabilityClass(
             SepNames::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING, Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
         hotplug->Subscribe(

@@ -100,7 +100,7 @@ public:
     }
 };
 
-using ::Flash::CapabilityPtr;
+using CapabilityPtr = ::Flash::CapabilityPtr;
 
 CapabilityPtr newClass(char const* name, char const* instanceType, char const* range)
 {

@@ -16,7 +16,7 @@ namespace Operations {
 namespace {
 
 namespace SE = Interface::StorageMod::StorageEnclosure;
-namespace Names = Interface::FlashMod::StorageEnclosure;
+namespace EnclosureNames = Interface::FlashMod::StorageEnclosure;
 namespace Reason = Interface::FlashMod::UnavailableOperationReason;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace Caps = Interface::MIRTMod::Capability;
@@ -81,7 +81,7 @@ Core::OperationReturn WriteFlashBackplanePIC::visit(Schema::StorageEnclosure& en
 Common::shared_ptr<Core::Capability> WriteFlashBackplanePIC::getCapabilityPtr(Common::shared_ptr<Core::Device>)
 {
     ::Flash::CapabilityPtr const root(new Core::Capability());
-    for (char const* name : {Names::ATTR_NAME_BUFFER_ADDRESS, Names::ATTR_NAME_BUFFER_SIZE}) {
+    for (char const* name : {EnclosureNames::ATTR_NAME_BUFFER_ADDRESS, EnclosureNames::ATTR_NAME_BUFFER_SIZE}) {
         root->Subscribe(::Flash::NewSingleInstanceClass(name, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
                                                         Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue("")));
     }
@@ -90,7 +90,7 @@ Common::shared_ptr<Core::Capability> WriteFlashBackplanePIC::getCapabilityPtr(Co
 
 std::string WriteFlashBackplanePIC::nameImpl() const
 {
-    return Names::OPERATION_WRITE_FLASH_BACKPLANE_PIC;
+    return EnclosureNames::OPERATION_WRITE_FLASH_BACKPLANE_PIC;
 }
 
 int WriteFlashBackplanePIC::eTypeImpl() const

@@ -20,7 +20,7 @@ namespace Operations {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-namespace Names = Interface::FlashMod::NVRAM;
+namespace NVRAMNames = Interface::FlashMod::NVRAM;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace Caps = Interface::MIRTMod::Capability;
 namespace NVRAM = ::Flash::BackplaneNVRAM;
@@ -41,8 +41,8 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
 {
     Core::OperationReturn result;
     bool const complete = ::Flash::RecordMissingImageArguments(*this, result);
-    if (!hasArgument(Names::ATTR_NAME_BMIC_I2C_ID)) {
-        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Names::ATTR_NAME_BMIC_I2C_ID,
+    if (!hasArgument(NVRAMNames::ATTR_NAME_BMIC_I2C_ID)) {
+        DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, NVRAMNames::ATTR_NAME_BMIC_I2C_ID,
                                              result);
         return result;
     }
@@ -88,7 +88,7 @@ Common::shared_ptr<Core::Capability> WriteFlashNVRAM::getCapabilityPtr(Common::s
         return NVRAM::NotFoundCapability();
     }
     ::Flash::CapabilityPtr const root(new Core::Capability());
-    for (char const* name : {Names::ATTR_NAME_BUFFER_ADDRESS, Names::ATTR_NAME_BUFFER_SIZE}) {
+    for (char const* name : {NVRAMNames::ATTR_NAME_BUFFER_ADDRESS, NVRAMNames::ATTR_NAME_BUFFER_SIZE}) {
         root->Subscribe(::Flash::NewSingleInstanceClass(name, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
                                                         Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue(0)));
     }
@@ -98,7 +98,7 @@ Common::shared_ptr<Core::Capability> WriteFlashNVRAM::getCapabilityPtr(Common::s
 
 std::string WriteFlashNVRAM::nameImpl() const
 {
-    return Names::OPERATION_WRITE_FLASH_NVRAM;
+    return NVRAMNames::OPERATION_WRITE_FLASH_NVRAM;
 }
 
 int WriteFlashNVRAM::eTypeImpl() const

@@ -6,6 +6,7 @@
 #include "flash/DeviceFlashVisit.h"
 #include "flash/FlashModVocabulary.h"
 #include "flash/PlatformTransferSize.h"
+#include "flash/WriteBufferDefaults.h"
 #include "storage/filters/FilterControllerStatus.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -22,7 +23,6 @@ namespace Reason = Interface::FlashMod::UnavailableOperationReason;
 namespace Result = Interface::MIRTMod::OperationReturn;
 
 constexpr char const* TYPE = Interface::MIRTMod::Device::ATTR_NAME_TYPE;
-constexpr std::uint32_t DEFAULT_TRANSFER_SIZE = 32768;
 
 bool isNonArrayNVMe(Core::Device const& drive)
 {

@@ -21,18 +21,18 @@
 
 namespace Operations {
 
-namespace Names = Interface::FlashMod::PhysicalDrive;
+namespace DriveNames = Interface::FlashMod::PhysicalDrive;
 
 NVMeCommitAction const gNVMECommitActions[6] = {
-    {Names::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_NO_ACTIVATE, 0, true, true, nullptr},
-    {Names::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_ACTIVATE_ON_RESET, 1, true, true,
-     Names::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_RESET},
-    {Names::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_ACTIVATE_ON_RESET, 2, false, true,
-     Names::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_RESET},
-    {Names::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_ACTIVATE_WITHOUT_RESET, 3, false, true,
-     Names::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_NONE},
-    {Names::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_ACTIVATE, -1, false, false, nullptr},
-    {Names::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_ACTIVATE, -1, true, false, nullptr},
+    {DriveNames::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_NO_ACTIVATE, 0, true, true, nullptr},
+    {DriveNames::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_ACTIVATE_ON_RESET, 1, true, true,
+     DriveNames::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_RESET},
+    {DriveNames::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_ACTIVATE_ON_RESET, 2, false, true,
+     DriveNames::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_RESET},
+    {DriveNames::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_ACTIVATE_WITHOUT_RESET, 3, false, true,
+     DriveNames::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_NONE},
+    {DriveNames::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_ACTIVATE, -1, false, false, nullptr},
+    {DriveNames::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_ACTIVATE, -1, true, false, nullptr},
 };
 
 namespace {
@@ -83,11 +83,11 @@ char const* resetRequiredAfterFailure(Core::OperationReturn const& result)
     }
     switch (status & 0xFF) {
     case 0x10:
-        return Names::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_NVM_SUBSYSTEM;
+        return DriveNames::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_NVM_SUBSYSTEM;
     case 0x11:
-        return Names::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_RESET;
+        return DriveNames::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_RESET;
     case 0x0B:
-        return Names::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_CONVENTIONAL;
+        return DriveNames::ATTR_VALUE_NVME_RESET_REQUIRED_TO_ACTIVATE_FW_CONVENTIONAL;
     default:
         return nullptr;
     }
@@ -102,26 +102,26 @@ Core::OperationReturn WriteFlashPhysicalDrive::visitNVME(Common::shared_ptr<Core
     if (nvme == nullptr) {
         return Core::OperationReturn(Result::ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
     }
-    std::string const text = hasArgument(Names::ATTR_NAME_NVME_FIRMWARE_COMMIT_ACTION)
-                                 ? getArgValue(Names::ATTR_NAME_NVME_FIRMWARE_COMMIT_ACTION)
-                                 : std::string(Names::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_NO_ACTIVATE);
+    std::string const text = hasArgument(DriveNames::ATTR_NAME_NVME_FIRMWARE_COMMIT_ACTION)
+                                 ? getArgValue(DriveNames::ATTR_NAME_NVME_FIRMWARE_COMMIT_ACTION)
+                                 : std::string(DriveNames::ATTR_VALUE_NVME_FIRMWARE_COMMIT_ACTION_REPLACE_NO_ACTIVATE);
     NVMeCommitAction const* const action = findAction(text);
     if (action == nullptr || action->code < 0 ||
         (action->code == 3 && withoutResetRefused(*drive))) {
         return Core::OperationReturn(Result::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     }
-    std::uint64_t const slot = ::Flash::FlashNumberArgument(*this, Names::ATTR_NAME_NVME_FIRMWARE_SLOT, 0);
+    std::uint64_t const slot = ::Flash::FlashNumberArgument(*this, DriveNames::ATTR_NAME_NVME_FIRMWARE_SLOT, 0);
     std::uint64_t lastSlot = LAST_SLOT;
     if (drive->hasAttribute(NVAPD::ATTR_NAME_NVME_FW_SLOT_COUNT)) {
         lastSlot = std::min(lastSlot, ::Flash::ReadFlashNumber(drive->getValueFor(NVAPD::ATTR_NAME_NVME_FW_SLOT_COUNT)));
     }
     if (slot > lastSlot) {
-        ::Flash::RefuseArgument(Names::ATTR_NAME_NVME_FIRMWARE_SLOT, result);
+        ::Flash::RefuseArgument(DriveNames::ATTR_NAME_NVME_FIRMWARE_SLOT, result);
         return result;
     }
 
     if (action->downloadsImage) {
-        for (char const* name : {Names::ATTR_NAME_BUFFER_ADDRESS, Names::ATTR_NAME_BUFFER_SIZE}) {
+        for (char const* name : {DriveNames::ATTR_NAME_BUFFER_ADDRESS, DriveNames::ATTR_NAME_BUFFER_SIZE}) {
             if (!hasArgument(name)) {
                 DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING, name, result);
                 return result;
@@ -132,7 +132,7 @@ Core::OperationReturn WriteFlashPhysicalDrive::visitNVME(Common::shared_ptr<Core
             return result;
         }
         if (image.size % 4 != 0) {
-            ::Flash::RefuseArgument(Names::ATTR_NAME_BUFFER_SIZE, result);
+            ::Flash::RefuseArgument(DriveNames::ATTR_NAME_BUFFER_SIZE, result);
             return result;
         }
         Common::DebugLogger::Log(2, "NVMe Download transfer size = %u B", unsigned(CHUNK_DWORDS * 4));
@@ -149,10 +149,10 @@ Core::OperationReturn WriteFlashPhysicalDrive::visitNVME(Common::shared_ptr<Core
                               static_cast<std::uint8_t>(slot), COMMIT_TIMEOUT);
     if (DeviceCommandReturn::executeCommand(commit, *nvme, result)) {
         if (action->resetRequired != nullptr) {
-            publish(result, Names::ATTR_NAME_NVME_RESET_REQUIRED_TO_ACTIVATE_FW, action->resetRequired);
+            publish(result, DriveNames::ATTR_NAME_NVME_RESET_REQUIRED_TO_ACTIVATE_FW, action->resetRequired);
         }
     } else if (char const* const reset = resetRequiredAfterFailure(result)) {
-        publish(result, Names::ATTR_NAME_NVME_RESET_REQUIRED_TO_ACTIVATE_FW, reset);
+        publish(result, DriveNames::ATTR_NAME_NVME_RESET_REQUIRED_TO_ACTIVATE_FW, reset);
     }
     return result;
 }
@@ -165,7 +165,7 @@ Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::getNvmeDriveCapabi
         return root;
     }
     Common::shared_ptr<Core::Capability> const actions = ::Flash::NewCapabilityClass(
-        Names::ATTR_NAME_NVME_FIRMWARE_COMMIT_ACTION, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING,
+        DriveNames::ATTR_NAME_NVME_FIRMWARE_COMMIT_ACTION, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING,
         Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
     bool const withoutReset = !withoutResetRefused(*drive);
     for (NVMeCommitAction const& action : gNVMECommitActions) {
@@ -176,9 +176,9 @@ Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::getNvmeDriveCapabi
         Common::shared_ptr<Core::Capability> const instance =
             ::Flash::NewCapabilityInstance(Core::AttributeValue(action.text), byDefault, byDefault);
         if (action.downloadsImage) {
-            instance->Subscribe(::Flash::BufferAddressClass(Names::ATTR_NAME_BUFFER_ADDRESS));
+            instance->Subscribe(::Flash::BufferAddressClass(DriveNames::ATTR_NAME_BUFFER_ADDRESS));
             Common::shared_ptr<Core::Capability> const size =
-                ::Flash::BufferSizeClass(Names::ATTR_NAME_BUFFER_SIZE, std::to_string(MAXIMUM_IMAGE));
+                ::Flash::BufferSizeClass(DriveNames::ATTR_NAME_BUFFER_SIZE, std::to_string(MAXIMUM_IMAGE));
             Core::AttributePublisher::Publish(*size, Core::Attribute(Caps::ATTR_NAME_MINIMUM_VALUE, Core::AttributeValue("4")));
             instance->Subscribe(size);
         }
@@ -192,7 +192,7 @@ Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::getNvmeDriveCapabi
         hasCount && count != "1" && drive->hasAttributeAndIsTrue(NVAPD::ATTR_NAME_NVME_FW_SLOT_1_READ_ONLY) ? 2 : 1;
     std::uint64_t const lastSlot = hasCount ? std::min<std::uint64_t>(::Flash::ReadFlashNumber(count), LAST_SLOT) : 1;
     Common::shared_ptr<Core::Capability> const slots = ::Flash::NewCapabilityClass(
-        Names::ATTR_NAME_NVME_FIRMWARE_SLOT, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING, Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+        DriveNames::ATTR_NAME_NVME_FIRMWARE_SLOT, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING, Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
     for (std::uint64_t slot = firstSlot; slot <= lastSlot; ++slot) {
         slots->Subscribe(
             ::Flash::NewCapabilityInstance(Core::AttributeValue(std::to_string(slot)), slot == firstSlot));

@@ -14,6 +14,7 @@
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
 #include "flash/PlatformTransferSize.h"
+#include "flash/WriteBufferDefaults.h"
 #include "flash/WriteFlashPhysicalDrive.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -21,14 +22,12 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::PhysicalDrive;
+namespace DriveNames = Interface::FlashMod::PhysicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Caps = Interface::MIRTMod::Capability;
 namespace Result = Interface::MIRTMod::OperationReturn;
 
-constexpr std::uint32_t DEFAULT_TRANSFER_SIZE = 32768;
 constexpr std::uint64_t ACTIVATE = 15;
-constexpr std::uint64_t DEFERRED_THEN_ACTIVATE = 239;
 constexpr std::uint32_t BLOCK = 512;
 // The block count and the block offset of a DOWNLOAD MICROCODE piece each
 // fill a pair of 8-bit registers.
@@ -61,16 +60,16 @@ Sends microcodeSends(std::uint64_t subcommand)
 bool checkMicrocodePieces(Sends sends, std::uint64_t size, std::uint32_t transferSize, Core::OperationReturn& result)
 {
     if (size % BLOCK != 0) {
-        return ::Flash::RefuseArgument(Names::ATTR_NAME_BUFFER_SIZE, result);
+        return ::Flash::RefuseArgument(DriveNames::ATTR_NAME_BUFFER_SIZE, result);
     }
     if (sends == Sends::WHOLE) {
-        return size / BLOCK <= MAXIMUM_BLOCKS || ::Flash::RefuseArgument(Names::ATTR_NAME_BUFFER_SIZE, result);
+        return size / BLOCK <= MAXIMUM_BLOCKS || ::Flash::RefuseArgument(DriveNames::ATTR_NAME_BUFFER_SIZE, result);
     }
     if (transferSize % BLOCK != 0 || transferSize / BLOCK > MAXIMUM_BLOCKS) {
-        return ::Flash::RefuseArgument(Names::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE, result);
+        return ::Flash::RefuseArgument(DriveNames::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE, result);
     }
     std::uint64_t const lastOffset = (size - 1) / transferSize * transferSize;
-    return lastOffset / BLOCK <= MAXIMUM_BLOCKS || ::Flash::RefuseArgument(Names::ATTR_NAME_BUFFER_SIZE, result);
+    return lastOffset / BLOCK <= MAXIMUM_BLOCKS || ::Flash::RefuseArgument(DriveNames::ATTR_NAME_BUFFER_SIZE, result);
 }
 
 void writeBuffer(SCSIDevice& drive, std::uint64_t mode, ::Flash::ImageView const& image, std::uint32_t pieceSize,
@@ -97,17 +96,17 @@ void downloadMicrocode(SCSIDevice& drive, std::uint64_t subcommand, ::Flash::Ima
 Core::OperationReturn WriteFlashPhysicalDrive::visitSCSI(Common::shared_ptr<Core::Device> drive)
 {
     Core::OperationReturn result(Result::ATTR_VALUE_STATUS_SUCCESS);
-    bool const ata = hasArgument(Names::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND);
+    bool const ata = hasArgument(DriveNames::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND);
     SCSIDevice* const scsi = dynamic_cast<SCSIDevice*>(drive.get());
     if (scsi == nullptr) {
         return Core::OperationReturn(Result::ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
     }
     std::uint64_t mode = 0;
     if (ata) {
-        mode = ::Flash::FlashNumberArgument(*this, Names::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, 0);
+        mode = ::Flash::FlashNumberArgument(*this, DriveNames::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, 0);
     } else {
         bool const nvme = drive->hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
-        mode = ::Flash::FlashNumberArgument(*this, Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE,
+        mode = ::Flash::FlashNumberArgument(*this, DriveNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE,
                                             nvme ? 7 : DEFERRED_THEN_ACTIVATE);
     }
     if (mode != ACTIVATE && !::Flash::RecordMissingImageArguments(*this, result)) {
@@ -123,8 +122,8 @@ Core::OperationReturn WriteFlashPhysicalDrive::visitSCSI(Common::shared_ptr<Core
             return result;
         }
         transferSize = static_cast<std::uint32_t>(image.size);
-        char const* const transferName = ata ? Names::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE
-                                             : Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE;
+        char const* const transferName = ata ? DriveNames::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE
+                                             : DriveNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE;
         if (sends == Sends::SEGMENTED &&
             !::Flash::ReadTransferSize(*this, transferName, DEFAULT_TRANSFER_SIZE, transferSize, result)) {
             return result;
@@ -174,15 +173,15 @@ Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::getScsiDriveCapabi
         {239, DownloadMode::SEGMENTED},
     };
     Common::shared_ptr<Core::Capability> const root(new Core::Capability());
-    root->Subscribe(::Flash::BufferAddressClass(Names::ATTR_NAME_BUFFER_ADDRESS));
+    root->Subscribe(::Flash::BufferAddressClass(DriveNames::ATTR_NAME_BUFFER_ADDRESS));
 
     ::Flash::DownloadModeTreeParts writeBuffer;
-    writeBuffer.modeName = Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
+    writeBuffer.modeName = DriveNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
     writeBuffer.modeInstanceType = Caps::ATTR_VALUE_INSTANCE_TYPE_STRING;
     writeBuffer.transferSize = [this, drive] {
-        return getTransferSizeCapabilityPtr(drive, Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE);
+        return getTransferSizeCapabilityPtr(drive, DriveNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE);
     };
-    writeBuffer.bufferSizeName = Names::ATTR_NAME_BUFFER_SIZE;
+    writeBuffer.bufferSizeName = DriveNames::ATTR_NAME_BUFFER_SIZE;
     writeBuffer.segmentedMaximum = "4294967295";
     writeBuffer.wholeMaximum = std::to_string(::Flash::getMaxPlatformTransferSize(drive));
     bool const nvme = drive && drive->hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
@@ -191,12 +190,12 @@ Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::getScsiDriveCapabi
 
     if (drive && drive->hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA)) {
         ::Flash::DownloadModeTreeParts microcode;
-        microcode.modeName = Names::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND;
+        microcode.modeName = DriveNames::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND;
         microcode.modeInstanceType = Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC;
         microcode.transferSize = [this, drive] {
-            return getTransferSizeCapabilityPtr(drive, Names::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE);
+            return getTransferSizeCapabilityPtr(drive, DriveNames::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE);
         };
-        microcode.bufferSizeName = Names::ATTR_NAME_BUFFER_SIZE;
+        microcode.bufferSizeName = DriveNames::ATTR_NAME_BUFFER_SIZE;
         microcode.segmentedMaximum = "130560";
         microcode.wholeMaximum = "130560";
         root->Subscribe(::Flash::DownloadModeClass(microcode, SUBCOMMANDS));

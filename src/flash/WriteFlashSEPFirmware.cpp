@@ -27,7 +27,7 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::SEP;
+namespace SepNames = Interface::FlashMod::SEP;
 namespace Caps = Interface::MIRTMod::Capability;
 namespace Type = Interface::MIRTMod::Device;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
@@ -124,11 +124,11 @@ void WriteFlashSEPFirmware::setFlashOption(Common::shared_ptr<Core::Capability> 
     if (!Flash::IsBatchOfEightProduct(productId)) {
         return;
     }
-    node->Subscribe(optionClass(Names::ATTR_NAME_RESET_SEP, Names::ATTR_VALUE_RESET_SEP_TRUE,
-                                Names::ATTR_VALUE_RESET_SEP_FALSE, false));
+    node->Subscribe(optionClass(SepNames::ATTR_NAME_RESET_SEP, SepNames::ATTR_VALUE_RESET_SEP_TRUE,
+                                SepNames::ATTR_VALUE_RESET_SEP_FALSE, false));
     if (behindController) {
-        node->Subscribe(optionClass(Names::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, Names::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE,
-                                    Names::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE, true));
+        node->Subscribe(optionClass(SepNames::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, SepNames::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE,
+                                    SepNames::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE, true));
     }
 }
 
@@ -136,7 +136,7 @@ Common::shared_ptr<Core::Capability> WriteFlashSEPFirmware::getCapabilityPtr(Com
 {
     Flash::StorageSystemOf const owner(device);
     bool const behindController = owner.storageSystem && !owner.hba;
-    CapabilityPtr const file = Flash::NewSingleInstanceClass(Names::ATTR_NAME_FIRMWARE_FILE_NAME,
+    CapabilityPtr const file = Flash::NewSingleInstanceClass(SepNames::ATTR_NAME_FIRMWARE_FILE_NAME,
                                                              Caps::ATTR_VALUE_INSTANCE_TYPE_FILE,
                                                              Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue(""), true);
     CapabilityPtr const root(new Core::Capability());
@@ -191,17 +191,17 @@ Common::shared_ptr<Core::Capability> WriteFlashSEPFirmware::getCapabilityPtr(Com
     if (anyProduct || anyUniqueId) {
         root->Subscribe(file);
         CapabilityPtr const parallel = Flash::NewCapabilityClass(
-            Names::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+            SepNames::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
         parallel->Subscribe(Flash::NewCapabilityInstance(Core::AttributeValue(std::uint16_t{0}), true));
         char maximum[21];
         std::snprintf(maximum, sizeof maximum, "%u", static_cast<unsigned>(flashableCount));
         parallel->Receive(Core::Attribute(Caps::ATTR_NAME_MAXIMUM_VALUE, Core::AttributeValue(std::string(maximum))));
         parallel->Receive(Core::Attribute(Caps::ATTR_NAME_MINIMUM_VALUE, Core::AttributeValue(std::string("0"))));
         root->Subscribe(parallel);
-        CapabilityPtr const type = Flash::NewCapabilityClass(Names::ATTR_NAME_FLASH_TYPE, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING,
+        CapabilityPtr const type = Flash::NewCapabilityClass(SepNames::ATTR_NAME_FLASH_TYPE, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING,
                                                              Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
-        type->Subscribe(Flash::NewCapabilityInstance(Core::AttributeValue(Names::ATTR_VALUE_FLASH_TYPE_SERIAL), true, true));
-        type->Subscribe(Flash::NewCapabilityInstance(Core::AttributeValue(Names::ATTR_VALUE_FLASH_TYPE_PARALLEL)));
+        type->Subscribe(Flash::NewCapabilityInstance(Core::AttributeValue(SepNames::ATTR_VALUE_FLASH_TYPE_SERIAL), true, true));
+        type->Subscribe(Flash::NewCapabilityInstance(Core::AttributeValue(SepNames::ATTR_VALUE_FLASH_TYPE_PARALLEL)));
         root->Subscribe(type);
     }
     return root;
@@ -209,7 +209,7 @@ Common::shared_ptr<Core::Capability> WriteFlashSEPFirmware::getCapabilityPtr(Com
 
 std::string WriteFlashSEPFirmware::nameImpl() const
 {
-    return Names::OPERATION_WRITE_FLASH_SEP_FIRMWARE;
+    return SepNames::OPERATION_WRITE_FLASH_SEP_FIRMWARE;
 }
 
 int WriteFlashSEPFirmware::eTypeImpl() const

@@ -13,6 +13,7 @@
 #include "flash/DeviceFlashVisit.h"
 #include "flash/FlashCapability.h"
 #include "flash/FlashModVocabulary.h"
+#include "flash/FlashProgressLog.h"
 #include "flash/ImageArguments.h"
 #include "flash/SESPinger.h"
 #include "flash/StorageSystemOf.h"
@@ -31,13 +32,12 @@ namespace Operations {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-namespace Names = Interface::FlashMod::SEP;
+namespace SepNames = Interface::FlashMod::SEP;
 namespace Result = Interface::MIRTMod::OperationReturn;
 namespace Caps = Interface::MIRTMod::Capability;
-namespace Reason = Interface::MIRTMod::UnavailableOperationReason;
+namespace MIRTReason = Interface::MIRTMod::UnavailableOperationReason;
 namespace StorageReason = Interface::StorageMod::UnavailableOperationReason;
 
-constexpr int LOG_PROGRESS = 2;
 
 enum Mode : std::uint8_t {
     VENDOR_SPECIFIC = 1,
@@ -83,13 +83,13 @@ public:
         Core::FilterReturn answer;
         Flash::StorageSystemOf const owner(device);
         if (owner.unreachable()) {
-            answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+            answer = MIRTReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
             return answer;
         }
         if (owner.hba) {
             if (!owner.storageSystem->hasAttributeAndIs(Interface::StorageMod::HostBusAdapter::ATTR_NAME_ADAPTER_TYPE,
                                                         Interface::StorageMod::HostBusAdapter::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
-                answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+                answer = MIRTReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
             }
             return answer;
         }
@@ -132,11 +132,11 @@ WriteFlashSESFirmware::WriteFlashSESFirmware() : Core::DeviceOperation(TYPE_MODI
 Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
 {
     Core::OperationReturn result;
-    if (!hasArgument(Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE)) {
+    if (!hasArgument(SepNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE)) {
         DeviceCommandReturn::ArgumentProblem(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING,
-                                             Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, result);
+                                             SepNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, result);
     }
-    std::uint8_t const mode = Conversion::toNumber<std::uint8_t>(getArgValue(Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE));
+    std::uint8_t const mode = Conversion::toNumber<std::uint8_t>(getArgValue(SepNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE));
     if (mode != ACTIVATE_DEFERRED) {
         ::Flash::RecordMissingImageArguments(*this, result);
     }
@@ -152,16 +152,16 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         if (!::Flash::ReadImageArguments(*this, MAXIMUM_TRANSFER, image, result)) {
             return result;
         }
-        if (segmented(mode) && !::Flash::ReadTransferSize(*this, Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE,
+        if (segmented(mode) && !::Flash::ReadTransferSize(*this, SepNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE,
                                                           DEFAULT_TRANSFER_SIZE, transferSize, result)) {
             return result;
         }
     }
-    if (!segmented(mode) && hasArgument(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE)) {
+    if (!segmented(mode) && hasArgument(SepNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE)) {
         // Not used by the mode; shown as given.
-        transferSize = Conversion::toNumber<std::uint32_t>(getArgValue(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE));
+        transferSize = Conversion::toNumber<std::uint32_t>(getArgValue(SepNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE));
     }
-    std::uint8_t const bufferId = Conversion::toNumber<std::uint8_t>(getArgValue(Names::ATTR_NAME_SCSI_WRITE_BUFFER_ID));
+    std::uint8_t const bufferId = Conversion::toNumber<std::uint8_t>(getArgValue(SepNames::ATTR_NAME_SCSI_WRITE_BUFFER_ID));
 
     Common::DebugLogger::Log(LOG_PROGRESS, "Flash started SCSI WRITE BUFFER - mode:0x%02X,ts:%d", mode,
                              static_cast<int>(transferSize));
@@ -221,7 +221,7 @@ Common::shared_ptr<Core::Capability> WriteFlashSESFirmware::getTransferSizeCapab
     Common::shared_ptr<Core::Device> device)
 {
     ::Flash::CapabilityPtr const transfer = ::Flash::NewCapabilityClass(
-        Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+        SepNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
     transfer->Receive(Core::Attribute(Caps::ATTR_NAME_MAXIMUM_VALUE,
                                       Core::AttributeValue(decimal(getMaxPlatformTransferSize(device)))));
     transfer->Subscribe(::Flash::NewCapabilityInstance(Core::AttributeValue(DEFAULT_TRANSFER_SIZE), true, true));
@@ -232,16 +232,16 @@ Common::shared_ptr<Core::Capability> WriteFlashSESFirmware::getCapabilityPtr(Com
 {
     ::Flash::CapabilityPtr const root(new Core::Capability());
     ::Flash::CapabilityPtr const bufferId = ::Flash::NewCapabilityClass(
-        Names::ATTR_NAME_SCSI_WRITE_BUFFER_ID, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+        SepNames::ATTR_NAME_SCSI_WRITE_BUFFER_ID, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN);
     bufferId->Receive(Core::Attribute(Caps::ATTR_NAME_MAXIMUM_VALUE, Core::AttributeValue(std::string("255"))));
     bufferId->Subscribe(::Flash::NewCapabilityInstance(Core::AttributeValue(std::uint8_t{0}), true, true));
     root->Subscribe(bufferId);
 
     ::Flash::CapabilityPtr const modes = ::Flash::NewCapabilityClass(
-        Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING, Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+        SepNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Caps::ATTR_VALUE_INSTANCE_TYPE_STRING, Caps::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
     root->Subscribe(modes);
     ::Flash::CapabilityPtr const address =
-        ::Flash::NewSingleInstanceClass(Names::ATTR_NAME_BUFFER_ADDRESS, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
+        ::Flash::NewSingleInstanceClass(SepNames::ATTR_NAME_BUFFER_ADDRESS, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
                                         Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue(""));
     for (std::uint8_t const mode : OFFERED_MODES) {
         ::Flash::CapabilityPtr const instance = ::Flash::NewCapabilityInstance(Core::AttributeValue(mode));
@@ -254,7 +254,7 @@ Common::shared_ptr<Core::Capability> WriteFlashSESFirmware::getCapabilityPtr(Com
         }
         instance->Subscribe(address);
         ::Flash::CapabilityPtr const size =
-            ::Flash::NewSingleInstanceClass(Names::ATTR_NAME_BUFFER_SIZE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
+            ::Flash::NewSingleInstanceClass(SepNames::ATTR_NAME_BUFFER_SIZE, Caps::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
                                             Caps::ATTR_VALUE_INSTANCE_RANGE_OPEN, Core::AttributeValue(""));
         size->Receive(Core::Attribute(
             Caps::ATTR_NAME_MAXIMUM_VALUE,
@@ -266,7 +266,7 @@ Common::shared_ptr<Core::Capability> WriteFlashSESFirmware::getCapabilityPtr(Com
 
 std::string WriteFlashSESFirmware::nameImpl() const
 {
-    return Names::OPERATION_WRITE_FLASH_SES_FIRMWARE;
+    return SepNames::OPERATION_WRITE_FLASH_SES_FIRMWARE;
 }
 
 int WriteFlashSESFirmware::eTypeImpl() const

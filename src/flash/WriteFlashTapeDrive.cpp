@@ -12,6 +12,7 @@
 #include "flash/FlashModVocabulary.h"
 #include "flash/ImageArguments.h"
 #include "flash/PlatformTransferSize.h"
+#include "flash/WriteBufferDefaults.h"
 #include "storage/DeviceFinders.h"
 #include "storage/filters/FilterControllerStatus.h"
 #include "storage/filters/FilterOFAStatus.h"
@@ -20,14 +21,11 @@ namespace Operations {
 
 namespace {
 
-namespace Names = Interface::FlashMod::TapeDrive;
+namespace TapeNames = Interface::FlashMod::TapeDrive;
 namespace Caps = Interface::MIRTMod::Capability;
 namespace Result = Interface::MIRTMod::OperationReturn;
 
-constexpr std::uint64_t DEFAULT_MODE = 0x07;
-constexpr std::uint32_t DEFAULT_TRANSFER_SIZE = 32768;
 constexpr std::uint32_t ADVERTISED_TRANSFER_SIZE = 4096;
-constexpr std::uint64_t DEFERRED_THEN_ACTIVATE = 0xEF;
 
 bool segmented(std::uint64_t mode)
 {
@@ -82,13 +80,13 @@ WriteFlashTapeDrive::WriteFlashTapeDrive() : Core::DeviceOperation(TYPE_MODIFIER
 Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& tape)
 {
     Core::OperationReturn result(Result::ATTR_VALUE_STATUS_SUCCESS);
-    std::uint64_t const mode = ::Flash::FlashNumberArgument(*this, Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, DEFAULT_MODE);
-    std::uint64_t const bufferId = ::Flash::FlashNumberArgument(*this, Names::ATTR_NAME_SCSI_WRITE_BUFFER_ID, 0);
+    std::uint64_t const mode = ::Flash::FlashNumberArgument(*this, TapeNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, DEFAULT_MODE);
+    std::uint64_t const bufferId = ::Flash::FlashNumberArgument(*this, TapeNames::ATTR_NAME_SCSI_WRITE_BUFFER_ID, 0);
     if (mode != 0x0F && !::Flash::RecordMissingImageArguments(*this, result)) {
         return result;
     }
     if (bufferId > 0xFF) {
-        ::Flash::RefuseArgument(Names::ATTR_NAME_SCSI_WRITE_BUFFER_ID, result);
+        ::Flash::RefuseArgument(TapeNames::ATTR_NAME_SCSI_WRITE_BUFFER_ID, result);
         return result;
     }
     ::Flash::ImageView image;
@@ -97,7 +95,7 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& tape)
         if (!::Flash::ReadImageArguments(*this, ::Flash::MAXIMUM_PIECE_SIZE, image, result)) {
             return result;
         }
-        if (segmented(mode) && !::Flash::ReadTransferSize(*this, Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE,
+        if (segmented(mode) && !::Flash::ReadTransferSize(*this, TapeNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE,
                                                           DEFAULT_TRANSFER_SIZE, transferSize, result)) {
             return result;
         }
@@ -131,16 +129,16 @@ Common::shared_ptr<Core::Capability> WriteFlashTapeDrive::getCapabilityPtr(Commo
         {0x07, DownloadMode::SEGMENTED}, {0x0E, DownloadMode::SEGMENTED}, {0xEF, DownloadMode::SEGMENTED},
     };
     ::Flash::DownloadModeTreeParts parts;
-    parts.modeName = Names::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
+    parts.modeName = TapeNames::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
     parts.modeInstanceType = Caps::ATTR_VALUE_INSTANCE_TYPE_STRING;
-    parts.bufferAddress = ::Flash::BufferAddressClass(Names::ATTR_NAME_BUFFER_ADDRESS);
+    parts.bufferAddress = ::Flash::BufferAddressClass(TapeNames::ATTR_NAME_BUFFER_ADDRESS);
     parts.transferSize = [this, device] { return getTransferSizeCapabilityPtr(device); };
-    parts.bufferSizeName = Names::ATTR_NAME_BUFFER_SIZE;
+    parts.bufferSizeName = TapeNames::ATTR_NAME_BUFFER_SIZE;
     parts.segmentedMaximum = "4294967295";
     parts.wholeMaximum = std::to_string(::Flash::getMaxPlatformTransferSize(device));
 
     Common::shared_ptr<Core::Capability> const root(new Core::Capability());
-    root->Subscribe(::Flash::BufferIdClass(Names::ATTR_NAME_SCSI_WRITE_BUFFER_ID));
+    root->Subscribe(::Flash::BufferIdClass(TapeNames::ATTR_NAME_SCSI_WRITE_BUFFER_ID));
     root->Subscribe(::Flash::DownloadModeClass(parts, MODES));
     return root;
 }
@@ -148,14 +146,14 @@ Common::shared_ptr<Core::Capability> WriteFlashTapeDrive::getCapabilityPtr(Commo
 Common::shared_ptr<Core::Capability> WriteFlashTapeDrive::getTransferSizeCapabilityPtr(
     Common::shared_ptr<Core::Device> device)
 {
-    return ::Flash::TransferSizeClass(Names::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE,
+    return ::Flash::TransferSizeClass(TapeNames::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE,
                                       std::to_string(::Flash::getMaxPlatformTransferSize(device)),
                                       ADVERTISED_TRANSFER_SIZE);
 }
 
 std::string WriteFlashTapeDrive::nameImpl() const
 {
-    return Names::OPERATION_WRITE_FLASH_TAPE_DRIVE;
+    return TapeNames::OPERATION_WRITE_FLASH_TAPE_DRIVE;
 }
 
 int WriteFlashTapeDrive::eTypeImpl() const

@@ -68,8 +68,6 @@ void AddToAcceptedCommandList(std::string const& name, std::size_t index, Comman
 
 namespace {
 
-using namespace cmdline_hpp_internal;
-
 bool contains(Common::set<std::string> const& set, std::string const& name)
 {
     return set.find(name) != set.end();
@@ -81,6 +79,7 @@ bool ParseCommandLine(std::vector<std::string> const& arguments, Command const* 
                       ToggleParameter const* toggles, std::size_t toggleCount, StringParameter const* strings,
                       std::size_t stringCount)
 {
+    using namespace cmdline_hpp_internal;
     AcceptedCommandList.clear();
     AcceptedCommandIndexes.clear();
     AcceptedParamsList.clear();
@@ -166,6 +165,7 @@ bool ParseCommandLine(std::vector<std::string> const& arguments, Command const* 
 
 void GetParseResult(std::vector<std::string>& commands, Common::set<std::string>& parameters)
 {
+    using namespace cmdline_hpp_internal;
     commands = AcceptedCommandList;
     for (std::string const& name : AcceptedParamsList) {
         parameters.insert(name);

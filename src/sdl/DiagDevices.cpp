@@ -20,7 +20,6 @@ namespace {
 namespace MIRT = Interface::MIRTMod;
 namespace Storage = Interface::StorageMod;
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using TVKSDL_PRIVATE::SDLGlobals;
 
 bool isClass(std::string const& deviceClass)
 {
@@ -46,7 +45,7 @@ std::string uniqueIdOf(DevicePtr const& device)
 // registered. A selection begins a report operation.
 void reenumerateTopLevel()
 {
-    DevicePtr const root = SDLGlobals().rootDevice;
+    DevicePtr const root = TVKSDL_PRIVATE::SDLGlobals().rootDevice;
     TVKSDL_PRIVATE::BeginReportOperation();
     TVKCOMMON::TopLevelReenumeratePredicateWithCallback const predicate(
         root, &TVKSDL_PRIVATE::_RegisterDiagDeviceCallback);
@@ -57,7 +56,7 @@ void reenumerateTopLevel()
 // depth-first order; empty when none.
 DevicePtr findInTree(char const* name, std::string const& value)
 {
-    Core::DeviceFinder finder(SDLGlobals().rootDevice);
+    Core::DeviceFinder finder(TVKSDL_PRIVATE::SDLGlobals().rootDevice);
     finder.AddAttribute(Common::pair<std::string, Core::AttributeValue>(name, Core::AttributeValue(value)));
     return finder.find(Core::DeviceFinder::DOWN);
 }
@@ -71,7 +70,7 @@ Common::vector<std::string> SDLEnumerateDiagDevices(std::string const& deviceCla
         return ids;
     }
     reenumerateTopLevel();
-    Core::DeviceFinder finder(SDLGlobals().rootDevice);
+    Core::DeviceFinder finder(TVKSDL_PRIVATE::SDLGlobals().rootDevice);
     finder.AddAttribute(Common::pair<std::string, Core::AttributeValue>(
         MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(Storage::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
     Core::DeviceFinder::DeviceList controllers;
@@ -84,7 +83,7 @@ Common::vector<std::string> SDLEnumerateDiagDevices(std::string const& deviceCla
 
 bool SDLSelectDiagDevice(std::string const& deviceId)
 {
-    TVKSDL_PRIVATE::_SDLGlobals& globals = SDLGlobals();
+    TVKSDL_PRIVATE::_SDLGlobals& globals = TVKSDL_PRIVATE::SDLGlobals();
     if (globals.diagDevices.find(deviceId) == globals.diagDevices.end()) {
         return false;
     }
@@ -102,7 +101,7 @@ bool SDLSelectDiagDevice(std::string const& deviceId)
 
 bool SDLSelectAllDevices(std::string const& deviceClass)
 {
-    TVKSDL_PRIVATE::_SDLGlobals& globals = SDLGlobals();
+    TVKSDL_PRIVATE::_SDLGlobals& globals = TVKSDL_PRIVATE::SDLGlobals();
     globals.selectedDeviceIds.clear();
     if (!isClass(deviceClass)) {
         return false;
@@ -122,13 +121,13 @@ bool SDLSelectAllDevices(std::string const& deviceClass)
 
 void SDLUnselectAllDevices()
 {
-    SDLGlobals().selectedDeviceIds.clear();
+    TVKSDL_PRIVATE::SDLGlobals().selectedDeviceIds.clear();
 }
 
 std::map<std::string, std::string> SDLGetDeviceDetails()
 {
     std::map<std::string, std::string> details;
-    TVKSDL_PRIVATE::_SDLGlobals& globals = SDLGlobals();
+    TVKSDL_PRIVATE::_SDLGlobals& globals = TVKSDL_PRIVATE::SDLGlobals();
     if (globals.selectedDeviceIds.size() != 1) {
         return details;
     }
@@ -156,7 +155,7 @@ void _RegisterDiagDeviceCallback(Common::shared_ptr<Core::Device> device)
     if (!device) {
         return;
     }
-    SDLGlobals().diagDevices.insert(Common::pair<std::string, Common::shared_ptr<Core::Device>>(
+    TVKSDL_PRIVATE::SDLGlobals().diagDevices.insert(Common::pair<std::string, Common::shared_ptr<Core::Device>>(
         device->getValueFor(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID), device));
 }
 

@@ -12,11 +12,9 @@ namespace TVKSDL {
 
 namespace {
 
-using TVKSDL_PRIVATE::SDLGlobals;
-
 TVKSDL_PRIVATE::SDReportHelper& job()
 {
-    return SDLGlobals().reportJob;
+    return TVKSDL_PRIVATE::SDLGlobals().reportJob;
 }
 
 // Whether a job was started since the process began.
@@ -29,7 +27,7 @@ bool& jobStarted()
 // The selection joined with ",".
 std::string selectedIdentifiers()
 {
-    auto const& ids = SDLGlobals().selectedDeviceIds;
+    auto const& ids = TVKSDL_PRIVATE::SDLGlobals().selectedDeviceIds;
     std::string list;
     for (std::size_t index = 0; index < ids.size(); ++index) {
         list += (index == 0 ? "" : ",") + ids[index];
@@ -44,7 +42,7 @@ void begin(bool ris, bool ssd, bool setSSDFlag, bool makeArchive, ReportCompleti
         return;
     }
     if (setSSDFlag) {
-        SDLGlobals().ssdReport = ssd;
+        TVKSDL_PRIVATE::SDLGlobals().ssdReport = ssd;
     }
     jobStarted() = true;
     job().GenerateReport(selectedIdentifiers(), ris, ssd, makeArchive, callback != nullptr, callback, context);

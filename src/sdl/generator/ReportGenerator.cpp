@@ -57,7 +57,7 @@ constexpr TypeRow REPORTED_TYPES[] = {
 
 char const XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-std::string typeOf(Core::Device const& device)
+std::string reportTypeOf(Core::Device const& device)
 {
     return device.getValueFor(MIRT::Device::ATTR_NAME_TYPE);
 }
@@ -66,7 +66,7 @@ std::string typeOf(Core::Device const& device)
 // module root.
 bool isTopLevelController(Core::Device const& device)
 {
-    std::string const type = typeOf(device);
+    std::string const type = reportTypeOf(device);
     if (type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER) {
         return true;
     }
@@ -74,7 +74,7 @@ bool isTopLevelController(Core::Device const& device)
         return false;
     }
     Common::shared_ptr<Core::Device> const parent = device.pParent();
-    return parent && typeOf(*parent) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
+    return parent && reportTypeOf(*parent) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
 }
 
 } // namespace
@@ -156,7 +156,7 @@ DeflatedPieces CReportGenerator::ReportPieces(TVKSDL::EDiagOutputType type, std:
 
 int CReportGenerator::ownCount(Core::Device const& device, std::string const& filter) const
 {
-    if (m_reportedTypes.find(typeOf(device)) == m_reportedTypes.end()) {
+    if (m_reportedTypes.find(reportTypeOf(device)) == m_reportedTypes.end()) {
         return 0;
     }
     if (!filter.empty() && isTopLevelController(device) &&

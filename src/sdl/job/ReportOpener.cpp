@@ -9,7 +9,7 @@ namespace TVKSDL_PRIVATE {
 
 namespace {
 
-char const CHECKSUM_MEMBER[] = "report.checksum";
+char const CHECKSUM_MEMBER_NAME[] = "report.checksum";
 
 // Separators skipped after the ";" that ends a line.
 bool isSeparator(char c)
@@ -31,7 +31,7 @@ constexpr std::size_t LONGEST_NAME = 0xFFFF;
 // decides whether it is well formed (its length, where its first ":"
 // stands and the byte 9 after it), so a checksum member of any size is read
 // in bounded memory with the answer its whole text would give.
-class ChecksumLine {
+class ChecksumEntry {
 public:
     void add(char c)
     {
@@ -186,7 +186,7 @@ void ReportOpener::ValidateZIPFile()
 
     unsigned long stated = 0;
     bool const present = m_archive != nullptr &&
-                         Common::Compression::UnZipTell(m_archive, CHECKSUM_MEMBER, &stated) && stated != 0;
+                         Common::Compression::UnZipTell(m_archive, CHECKSUM_MEMBER_NAME, &stated) && stated != 0;
     if (!present) {
         // Absent and empty alike.
         setResult(CHECKSUM_FILE_NOT_FOUND);
@@ -195,7 +195,7 @@ void ReportOpener::ValidateZIPFile()
     // A checksum member that cannot be read whole is damaged, whatever its
     // lines say: one pass to learn that (nothing kept), then the lines.
     auto const ignore = [](unsigned char const*, std::size_t) { return true; };
-    if (!Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER, ignore)) {
+    if (!Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER_NAME, ignore)) {
         setResult(CHECKSUM_FILE_CORRUPT);
         return;
     }
@@ -212,7 +212,7 @@ void ReportOpener::ValidateZIPFile()
     // is ignored). The first line that fails decides.
     enum class State { Line, Separators, OneByte, Done };
     State state = State::Line;
-    ChecksumLine line;
+    ChecksumEntry line;
     char held = 0;
     int code = CHECKSUM_FILE_CORRUPT;
     // Ends a line at its ";": false when the line decided the result.
@@ -226,7 +226,7 @@ void ReportOpener::ValidateZIPFile()
             code = REPORT_INVALID;
             return false;
         }
-        line = ChecksumLine();
+        line = ChecksumEntry();
         return true;
     };
     auto const feed = [&](char c) {
@@ -250,7 +250,7 @@ void ReportOpener::ValidateZIPFile()
         }
         state = endLine() ? State::Separators : State::Done;
     };
-    Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER,
+    Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER_NAME,
                                          [&](unsigned char const* bytes, std::size_t count) {
                                              for (std::size_t i = 0; i < count && state != State::Done; ++i) {
                                                  feed(static_cast<char>(bytes[i]));

@@ -26,7 +26,7 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Logs = Interface::DiagnosticMod::ArrayController;
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using Common::Compression::_ZipDataStream;
+using _ZipDataStream = Common::Compression::_ZipDataStream;
 
 std::int64_t now()
 {
@@ -123,10 +123,9 @@ void _SerialLogContentsCallbackFunction(void* context, char const* text, std::ui
 
 namespace TVKSDL {
 
-using namespace TVKSDL_PRIVATE;
-
 bool SDLGetLogsReport(Common::OutputStream& stream)
 {
+    using namespace TVKSDL_PRIVATE;
     // The capture ends the report operation its selection began.
     struct Ending {
         ~Ending() { EndReportOperation(); }
@@ -168,6 +167,7 @@ bool SDLGetLogsReport(Common::OutputStream& stream)
 
 Common::vector<LogFile> SDLGetControllerSerialLogs(bool live)
 {
+    using namespace TVKSDL_PRIVATE;
     Common::vector<LogFile> logs;
     if (SDLGlobals().selectedDeviceIds.size() != 1) {
         return logs;
@@ -201,11 +201,13 @@ Common::vector<LogFile> SDLGetControllerSerialLogs(bool live)
 
 void SDLStartControllerConsoleMonitor(bool wait, ConsoleOutputCallback callback, void* context)
 {
+    using namespace TVKSDL_PRIVATE;
     startMonitor(onlySelected(), wait, callback, context);
 }
 
 void SDLStopControllerConsoleMonitor()
 {
+    using namespace TVKSDL_PRIVATE;
     auto& globals = SDLGlobals();
     if (globals.consoleMonitor) {
         globals.consoleMonitor->InterruptMonitor();
@@ -216,6 +218,7 @@ void SDLStopControllerConsoleMonitor()
 
 bool SDLSendContollerConsoleCommand(std::string const& command)
 {
+    using namespace TVKSDL_PRIVATE;
     auto& globals = SDLGlobals();
     if (globals.consoleMonitor) {
         return globals.consoleMonitor->SendCommand(command, true);
@@ -230,6 +233,7 @@ bool SDLSendContollerConsoleCommand(std::string const& command)
 
 Common::vector<ErrorReportDevice> SDLGetErrorReport()
 {
+    using namespace TVKSDL_PRIVATE;
     Common::vector<ErrorReportDevice> records;
     DevicePtr const device = onlySelected();
     if (!device) {

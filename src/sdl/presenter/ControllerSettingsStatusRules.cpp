@@ -22,7 +22,7 @@ namespace TVKSDL_PRIVATE::StatusRules {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-namespace PORT = Interface::StorageMod::Port;
+namespace Port = Interface::StorageMod::Port;
 
 constexpr StatusRow powerModeRebootRows[] = {
     {AC::ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_NO_REASON, KVR_STATUS_INFORMATIONAL,
@@ -211,11 +211,11 @@ void controllerModes(Core::Device const& controller, StatusMessages& messages)
 void pendingPortChanges(DevicePtr const& controller, StatusMessages& messages)
 {
     Core::DeviceFinder finder(controller);
-    finder.AddAttribute(criterion(Interface::MIRTMod::Device::ATTR_NAME_TYPE, PORT::ATTR_VALUE_TYPE_PORT));
+    finder.AddAttribute(criterion(Interface::MIRTMod::Device::ATTR_NAME_TYPE, Port::ATTR_VALUE_TYPE_PORT));
     Core::DeviceFinder::DeviceList ports;
     finder.find(ports, Core::DeviceFinder::DOWN);
     for (auto it = ports.begin(); it != ports.end(); ++it) {
-        if ((*it)->hasAttributeAndIs(PORT::ATTR_NAME_PORT_MODE_CHANGED, PORT::ATTR_VALUE_PORT_MODE_CHANGED_TRUE)) {
+        if ((*it)->hasAttributeAndIs(Port::ATTR_NAME_PORT_MODE_CHANGED, Port::ATTR_VALUE_PORT_MODE_CHANGED_TRUE)) {
             messages.pushStatusMessage(KVR_STATUS_WARNING, "There are pending changes to the controller mode or port "
                                                            "mode. A reboot is required for the changes to take "
                                                            "effect.");

@@ -32,7 +32,7 @@ using DevicePtr = Common::shared_ptr<Core::Device>;
 namespace MIRT = Interface::MIRTMod;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
-namespace PORT = Interface::StorageMod::Port;
+namespace Port = Interface::StorageMod::Port;
 namespace AR = Interface::StorageMod::Array;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
@@ -184,11 +184,11 @@ bool IsControllerHBAOnly(DevicePtr device)
     }
     Core::DeviceFinder finder(device);
     finder.AddAttribute(Common::pair<std::string, Core::AttributeValue>(
-        MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(PORT::ATTR_VALUE_TYPE_PORT)));
+        MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(Port::ATTR_VALUE_TYPE_PORT)));
     Core::DeviceFinder::DeviceList ports;
     finder.find(ports, Core::DeviceFinder::DOWN);
     for (DevicePtr const& port : ports) {
-        if (!port->hasAttributeAndIs(PORT::ATTR_NAME_PORT_MODE, PORT::ATTR_VALUE_PORT_MODE_HBA)) {
+        if (!port->hasAttributeAndIs(Port::ATTR_NAME_PORT_MODE, Port::ATTR_VALUE_PORT_MODE_HBA)) {
             return false;
         }
     }

@@ -31,7 +31,7 @@ bool isUpper(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-bool isDigit(char c)
+bool isDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -223,7 +223,7 @@ std::string CKVRPresenter::wordBreaker(std::string const& text)
         bool blankAfter = false;
         if (isLower(previous)) {
             blankAfter = !isLower(current);
-        } else if (isDigit(previous)) {
+        } else if (isDecimalDigit(previous)) {
             blankAfter = isLower(current);
         } else if (isLower(current) && i >= 2 && !spaceWritten) {
             // An upper-case letter that starts a word after an acronym or word.

@@ -38,7 +38,7 @@ constexpr StatusRow backgroundParityRows[] = {
      "initialization completes, the performance of the logical drive will improve."},
 };
 
-constexpr StatusRow statusRows[] = {
+constexpr StatusRow logicalDriveStatusRows[] = {
     {LD::ATTR_VALUE_STATUS_DISABLED_FROM_SCSI_ID_CONFLICT, KVR_STATUS_CRITICAL,
      "Logical drive status: The logical drive is disabled from a SCSI ID conflict."},
     {LD::ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED, KVR_STATUS_CRITICAL,
@@ -98,7 +98,7 @@ constexpr StatusRow statusRows[] = {
 
 // A drive offline for an erase, by its erase status; every other erase status
 // gets the last row's message.
-constexpr StatusRow eraseRows[] = {
+constexpr StatusRow logicalDriveEraseRows[] = {
     {LD::ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE, KVR_STATUS_WARNING,
      "Logical drive status: The logical drive is queued for erase."},
 };
@@ -152,10 +152,10 @@ constexpr AttributeRule sedLockedRule[] = {
 void statusMessage(Core::Device const& drive, std::string const& status, StatusMessages& messages)
 {
     if (status != LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS) {
-        pushFirstMatch(messages, status, statusRows);
+        pushFirstMatch(messages, status, logicalDriveStatusRows);
     } else if (!drive.hasAttribute(LD::ATTR_NAME_ERASE_STATUS)) {
         messages.pushStatusMessage(KVR_STATUS_WARNING, eraseWithoutStatus);
-    } else if (!pushFirstMatch(messages, drive.getValueFor(LD::ATTR_NAME_ERASE_STATUS), eraseRows)) {
+    } else if (!pushFirstMatch(messages, drive.getValueFor(LD::ATTR_NAME_ERASE_STATUS), logicalDriveEraseRows)) {
         messages.pushStatusMessage(KVR_STATUS_WARNING, eraseOtherStatus);
     }
 }

@@ -39,7 +39,7 @@ namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace DC = Interface::StorageMod::DriveCage;
 
-std::string typeOf(Core::Device const& device)
+std::string typeAttribute(Core::Device const& device)
 {
     return device.getValueFor(MIRT::Device::ATTR_NAME_TYPE);
 }
@@ -85,7 +85,7 @@ std::string textFor(TextRow const (&rows)[N], std::string const& key, char const
 std::string expanderName(DevicePtr expander)
 {
     DevicePtr const parent = expander->pParent();
-    return textFor(EXPANDER_NAMES, parent ? typeOf(*parent) : std::string(), "Expander");
+    return textFor(EXPANDER_NAMES, parent ? typeAttribute(*parent) : std::string(), "Expander");
 }
 
 // Drive kinds of drives reached without a RAID controller, by interface.
@@ -130,13 +130,13 @@ std::string nonArrayDriveName(DevicePtr drive)
 
 using Namer = std::string (*)(DevicePtr);
 
-struct TypeRow {
+struct NamerRow {
     char const* type;
     Namer name;
 };
 
 // The first row of the device's type names it; other types have no name.
-constexpr TypeRow NAMERS[] = {
+constexpr NamerRow NAMERS[] = {
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, TVKCOMMON::GetControllerName},
     {Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER,
      TVKCOMMON::GetControllerName},
@@ -160,8 +160,8 @@ std::string CKVRPresenter::marketingName(DevicePtr device)
     if (!device) {
         return std::string();
     }
-    std::string const type = typeOf(*device);
-    for (TypeRow const& row : NAMERS) {
+    std::string const type = typeAttribute(*device);
+    for (NamerRow const& row : NAMERS) {
         if (type == row.type) {
             return row.name(device);
         }
@@ -174,7 +174,7 @@ bool isControllerType(Common::shared_ptr<Core::Device> const& device)
     if (!device) {
         return false;
     }
-    std::string const type = typeOf(*device);
+    std::string const type = typeAttribute(*device);
     return type == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER || type == HBA::ATTR_VALUE_TYPE_HBA;
 }
 
@@ -270,7 +270,7 @@ std::string CKVRPresenter::findAssociatedDevice(CriteriaMap const& criteria, Dev
         return std::string();
     }
     DevicePtr const match = associatedBelow(controller, criteria);
-    if (!match || typeOf(*match) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
+    if (!match || typeAttribute(*match) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
         return std::string();
     }
     return marketingName(match);

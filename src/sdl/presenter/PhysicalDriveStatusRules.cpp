@@ -18,7 +18,7 @@ namespace {
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace NPD = Interface::StorageMod::NonVelaArrayPhysicalDrive;
 
-constexpr StatusRow statusRows[] = {
+constexpr StatusRow physicalDriveStatusRows[] = {
     {PD::ATTR_VALUE_STATUS_FAILED, KVR_STATUS_CRITICAL, "The physical drive has failed."},
     {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, KVR_STATUS_CRITICAL,
      "Physical drive status: This drive is not supported for configuration and should be disconnected from this "
@@ -34,7 +34,7 @@ constexpr StatusRow statusRows[] = {
 
 // A drive offline for an erase, by its erase status; no erase status, or one
 // without a row, gives eraseInProgress.
-constexpr StatusRow eraseRows[] = {
+constexpr StatusRow physicalDriveEraseRows[] = {
     {PD::ATTR_VALUE_ERASE_STATUS_ERASING, KVR_STATUS_WARNING,
      "Drive Offline due to Erase Operation: The physical drive is offline and currently being erased."},
     {PD::ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE, KVR_STATUS_WARNING,
@@ -178,8 +178,8 @@ void driveStatus(Core::Device const& drive, StatusMessages& messages)
     }
     std::string const status = drive.getValueFor(PD::ATTR_NAME_STATUS);
     if (status != PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS) {
-        pushFirstMatch(messages, status, statusRows);
-    } else if (!pushAttributeMatch(messages, drive, PD::ATTR_NAME_ERASE_STATUS, eraseRows)) {
+        pushFirstMatch(messages, status, physicalDriveStatusRows);
+    } else if (!pushAttributeMatch(messages, drive, PD::ATTR_NAME_ERASE_STATUS, physicalDriveEraseRows)) {
         messages.pushStatusMessage(KVR_STATUS_WARNING, eraseInProgress);
     }
 }

@@ -14,7 +14,7 @@ namespace TVKSDL_PRIVATE {
 
 namespace {
 
-std::string const lineEnd = "\r\n";
+std::string const outputLineEnd = "\r\n";
 
 std::string pad(unsigned int level)
 {
@@ -33,7 +33,7 @@ void writeScriptMembers(Common::OutputStream& out, Property::AttributeMap const&
     bool first = true;
     for (auto const& [name, value] : attributes) {
         if (!first)
-            Write(out, "," + lineEnd);
+            Write(out, "," + outputLineEnd);
         first = false;
         Write(out, pad(level) + scriptMember(name, value));
     }
@@ -97,7 +97,7 @@ void WriteXMLStartTag(Common::OutputStream& out, Property const& property, unsig
         tag += '"';
     }
     tag += empty ? "/>" : ">";
-    tag += lineEnd;
+    tag += outputLineEnd;
     WriteKeptBuffer(out, tag);
 }
 
@@ -108,7 +108,7 @@ void WriteXMLEndTag(Common::OutputStream& out, Property const& property, unsigne
     tag += "</";
     tag += property.name();
     tag += '>';
-    tag += lineEnd;
+    tag += outputLineEnd;
     Write(out, tag);
 }
 
@@ -146,7 +146,7 @@ void PropertyComposite::getXML(Common::OutputStream& out, TVKSDL::EDiagOutputTyp
 void PropertyComposite::getJSON(Common::OutputStream& out, int style, unsigned int level) const
 {
     std::string const indent = style == 6 ? pad(level) : std::string();
-    std::string const end = style == 6 ? lineEnd : std::string();
+    std::string const end = style == 6 ? outputLineEnd : std::string();
     std::string const escapedName = EscapeScriptString(name(), '"');
     if (name() == "SSDWearGaugeReport" || name() == "KVRReport")
         Write(out, indent + "{ \"" + escapedName + "\" : [");
@@ -167,9 +167,9 @@ void PropertyComposite::getJSON(Common::OutputStream& out, int style, unsigned i
 
 void PropertyComposite::getSSDWearGaugeReport(Common::OutputStream& out, int style, unsigned int level) const
 {
-    Write(out, pad(level) + "var SSDWearGaugeReportJSON = { " + lineEnd);
-    Write(out, pad(level + 1) + "\"SSDWearGaugeReport\" : " + lineEnd);
-    Write(out, pad(level + 1) + "{" + lineEnd);
+    Write(out, pad(level) + "var SSDWearGaugeReportJSON = { " + outputLineEnd);
+    Write(out, pad(level + 1) + "\"SSDWearGaugeReport\" : " + outputLineEnd);
+    Write(out, pad(level + 1) + "{" + outputLineEnd);
     if (beginChild() != endChild()) {
         auto child = beginChild();
         // One list of the children of `name`, from where the previous list
@@ -177,20 +177,20 @@ void PropertyComposite::getSSDWearGaugeReport(Common::OutputStream& out, int sty
         auto const writeList = [&](char const* listName, char const* elementName, char const* close, auto&& item) {
             Write(out, pad(level + 2));
             getOpenListContent(out, listName);
-            Write(out, lineEnd + pad(level + 2) + "[" + lineEnd);
+            Write(out, outputLineEnd + pad(level + 2) + "[" + outputLineEnd);
             for (bool first = true; child != endChild() && (*child)->name() == elementName; ++child, first = false) {
                 if (!first)
-                    Write(out, ", " + lineEnd);
+                    Write(out, ", " + outputLineEnd);
                 item(**child);
             }
-            Write(out, lineEnd + pad(level + 2) + close + lineEnd);
+            Write(out, outputLineEnd + pad(level + 2) + close + outputLineEnd);
         };
         writeList("MetaPropertyList", "MetaProperty", "],",
                   [&](Property const& header) { header.getMetaPropertyContent(out, level + 3); });
         writeList("DeviceList", "Device", "]",
                   [&](Property const& device) { device.getDeviceContent(out, style, level + 3); });
     }
-    Write(out, pad(level + 1) + "}" + lineEnd);
+    Write(out, pad(level + 1) + "}" + outputLineEnd);
     Write(out, pad(level) + "}");
 }
 
@@ -201,16 +201,16 @@ void PropertyComposite::getOpenListContent(Common::OutputStream& out, std::strin
 
 void PropertyComposite::getMetaPropertyContent(Common::OutputStream& out, unsigned int level) const
 {
-    Write(out, pad(level) + "{" + lineEnd);
+    Write(out, pad(level) + "{" + outputLineEnd);
     writeScriptMembers(out, attributes(), level + 1);
-    Write(out, lineEnd + pad(level) + "}");
+    Write(out, outputLineEnd + pad(level) + "}");
 }
 
 void PropertyComposite::getMetaStructureContent(Common::OutputStream& out, int style, unsigned int level,
                                                 std::string const& key) const
 {
     std::string const indent = style == 6 ? pad(level) : std::string();
-    std::string const end = style == 6 ? lineEnd : std::string();
+    std::string const end = style == 6 ? outputLineEnd : std::string();
     Write(out, "," + end + indent);
     getOpenListContent(out, key);
     Write(out, end + indent + "[" + end);
@@ -228,7 +228,7 @@ void PropertyComposite::getMetaStructureContent(Common::OutputStream& out, int s
 
 void PropertyComposite::getDeviceContent(Common::OutputStream& out, int style, unsigned int level) const
 {
-    Write(out, pad(level) + "{" + lineEnd);
+    Write(out, pad(level) + "{" + outputLineEnd);
     writeScriptMembers(out, attributes(), level + 1);
     unsigned int childLevel = level + 1;
     bool anyDevice = false;
@@ -237,12 +237,12 @@ void PropertyComposite::getDeviceContent(Common::OutputStream& out, int style, u
         if (property.name() == "Device") {
             if (!anyDevice) {
                 childLevel = level + 2;
-                Write(out, "," + lineEnd + pad(level + 1));
+                Write(out, "," + outputLineEnd + pad(level + 1));
                 getOpenListContent(out, "DeviceList");
-                Write(out, lineEnd + pad(level + 1) + "[" + lineEnd);
+                Write(out, outputLineEnd + pad(level + 1) + "[" + outputLineEnd);
                 anyDevice = true;
             } else {
-                Write(out, "," + lineEnd);
+                Write(out, "," + outputLineEnd);
             }
             property.getDeviceContent(out, style, childLevel);
         } else if (property.name() == "MetaStructure") {
@@ -251,8 +251,8 @@ void PropertyComposite::getDeviceContent(Common::OutputStream& out, int style, u
         }
     }
     if (anyDevice)
-        Write(out, lineEnd + pad(level + 1) + "]");
-    Write(out, lineEnd + pad(level) + "}");
+        Write(out, outputLineEnd + pad(level + 1) + "]");
+    Write(out, outputLineEnd + pad(level) + "}");
 }
 
 } // namespace TVKSDL_PRIVATE

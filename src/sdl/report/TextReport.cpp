@@ -17,7 +17,7 @@ namespace TVKSDL_PRIVATE {
 
 namespace {
 
-std::string const lineEnd = "\r\n";
+std::string const textLineEnd = "\r\n";
 
 // Every text of the tree reaches the text report through these two, cleaned.
 std::string text(Property const& property, char const* key)
@@ -53,8 +53,8 @@ void writeValueLine(Common::OutputStream& out, PropertyPtr const& property, unsi
 {
     GatheredWrites line(out);
     std::uint64_t const column = writeLabel(line, *property, level);
-    outputTextValueLine(line, shown(property), lineEnd, column, maxLineWidth);
-    Write(line, lineEnd);
+    outputTextValueLine(line, shown(property), textLineEnd, column, maxLineWidth);
+    Write(line, textLineEnd);
 }
 
 // The rows of a table-valued item, starting where the cursor stands (the
@@ -87,20 +87,20 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
     };
     for (Column const& c : columns)
         padded(c.id, c.width);
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
     WriteBlanks(out, column);
     for (Column const& c : columns) {
         Write(out, std::string(c.width, '-'));
         Write(out, " ");
     }
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
     for (auto const& cells : rows) {
         WriteBlanks(out, column);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             auto const cell = cells.find(i);
             padded(cell == cells.end() ? std::string() : cell->second, columns[i].width);
         }
-        Write(out, lineEnd);
+        Write(out, textLineEnd);
     }
 }
 
@@ -110,13 +110,13 @@ void writeTableItem(Common::OutputStream& target, PropertyPtr const& item, unsig
     std::uint64_t const column = writeLabel(out, *item, level);
     std::string const value = shown(item);
     if (!value.empty() && value != "empty") {
-        outputTextValueLine(out, value, lineEnd, column, maxLineWidth);
-        Write(out, lineEnd);
+        outputTextValueLine(out, value, textLineEnd, column, maxLineWidth);
+        Write(out, textLineEnd);
         WriteBlanks(out, column);
     }
     if (item->beginChild() != item->endChild())
         writeTable(out, *item, column);
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
 }
 
 void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
@@ -126,10 +126,10 @@ void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
         return;
     std::string title = "Device Error Report";
     devicePath(errors, title, " : ");
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
     Write(out, PlainText(title));
-    Write(out, lineEnd);
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
+    Write(out, textLineEnd);
 
     char const* const keys[] = {"marketingName", "severity", "message"};
     std::string const titles[] = {"Device", "Severity", "Error"};
@@ -142,12 +142,12 @@ void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
         Write(out, titles[i]);
         WriteBlanks(out, widths[i] + 1 - titles[i].size());
     }
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
     for (std::size_t i = 0; i < 3; ++i) {
         Write(out, std::string(widths[i], '-'));
         Write(out, " ");
     }
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
     for (auto message = errors->beginChild(); message != errors->endChild(); ++message) {
         for (std::size_t i = 0; i < 2; ++i) {
             std::string const cell = text(**message, keys[i]);
@@ -155,9 +155,9 @@ void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
             WriteBlanks(out, widths[i] - cell.size() + 1);
         }
         Write(out, text(**message, keys[2]));
-        Write(out, lineEnd);
+        Write(out, textLineEnd);
     }
-    Write(out, lineEnd);
+    Write(out, textLineEnd);
 }
 
 // The text writers of the diagnostic report and of the SSD wear-gauge
@@ -173,10 +173,10 @@ void writeText(Common::OutputStream& out, PropertyPtr const& property, unsigned 
         }
         std::string path;
         devicePath(property, path, " : ");
-        Write(out, lineEnd);
+        Write(out, textLineEnd);
         Write(out, PlainText(path));
-        Write(out, lineEnd);
-        Write(out, lineEnd);
+        Write(out, textLineEnd);
+        Write(out, textLineEnd);
         for (auto child = property->beginChild(); child != property->endChild(); ++child)
             writeText(out, *child, level + 1, ssd);
     } else if (name == "Errors" && !ssd) {
@@ -215,21 +215,21 @@ void getPlainTextReport(Common::OutputStream& out, Property const& root, bool ss
     for (PropertyPtr const& device : devices) {
         Write(out, TextReportHeading(device->getAttribute("marketingName")));
         writeText(out, device, 0, ssd);
-        Write(out, lineEnd);
+        Write(out, textLineEnd);
     }
 }
 
 std::string TextReportHeading(std::string const& name)
 {
     std::string const heading = "Report for " + PlainText(name);
-    return heading + lineEnd + std::string(heading.size(), '-') + lineEnd;
+    return heading + textLineEnd + std::string(heading.size(), '-') + textLineEnd;
 }
 
 std::vector<PropertyPtr> WritePlainTextReportTop(Common::OutputStream& out, Property const& root, bool ssd)
 {
     auto const line = [&](std::string const& content) {
         Write(out, content);
-        Write(out, lineEnd);
+        Write(out, textLineEnd);
     };
     std::vector<PropertyPtr> devices;
     for (auto child = root.beginChild(); child != root.endChild(); ++child) {
@@ -254,12 +254,12 @@ std::vector<PropertyPtr> WritePlainTextReportTop(Common::OutputStream& out, Prop
             for (auto m = (*errors)->beginChild(); m != (*errors)->endChild(); ++m) {
                 Property const& message = **m;
                 if (errorReport.empty())
-                    errorReport = "Consolidated Error Report:" + lineEnd;
-                errorReport += "   Controller: " + name + lineEnd;
+                    errorReport = "Consolidated Error Report:" + textLineEnd;
+                errorReport += "   Controller: " + name + textLineEnd;
                 if (text(message, "marketingName") != name)
-                    errorReport += "       Device: " + text(message, "marketingName") + lineEnd;
-                errorReport += "     Severity: " + text(message, "severity") + lineEnd;
-                errorReport += "      Message: " + text(message, "message") + lineEnd;
+                    errorReport += "       Device: " + text(message, "marketingName") + textLineEnd;
+                errorReport += "     Severity: " + text(message, "severity") + textLineEnd;
+                errorReport += "      Message: " + text(message, "message") + textLineEnd;
             }
         }
     }
@@ -274,7 +274,7 @@ std::vector<PropertyPtr> WritePlainTextReportTop(Common::OutputStream& out, Prop
     return devices;
 }
 
-void devicePath(PropertyPtr property, std::string& path, char const* separator)
+void devicePath(PropertyPtr property, std::string& path, char const* between)
 {
     while (property) {
         if (path.empty()) {
@@ -285,7 +285,7 @@ void devicePath(PropertyPtr property, std::string& path, char const* separator)
         } else {
             std::string const marketingName = property->getAttribute("marketingName");
             if (!marketingName.empty())
-                path = marketingName + separator + path;
+                path = marketingName + between + path;
         }
         if (!property->hasParent())
             break;
