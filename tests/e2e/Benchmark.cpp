@@ -2,7 +2,8 @@
 // a child process of its own, measured against these goals:
 //   - commands sent to the simulated devices / distinct commands = 1.00
 //   - CPU time outside the simulated devices at most 1 s per large
-//     controller (2 s on the worst-case machine, every error log full)
+//     controller (2 s on the worst-case machine, every error log full); the
+//     benchmark's own counting of each command is not part of it
 //   - the product's peak heap at most 64 MB, the peak RSS at most 96 MB
 //   - time(2N) / time(N) <= 2.05 (CPU time, N controllers of the large machine)
 //   - no command of the diagnostic dumps sent twice in one pass of the report
@@ -28,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -348,6 +350,9 @@ struct Counter {
     std::map<const Sim::Device*, unsigned> passes;  // the number of the pass each device is in (0: before its first)
     std::uint64_t total = 0;
     std::uint64_t deviceNanoseconds = 0;
+    // The CPU time of this observer itself (describing and counting each
+    // command): the benchmark's own, so neither the product's nor the devices'.
+    std::atomic<std::uint64_t> ownNanoseconds{0};
 };
 
 double cpuSeconds()
@@ -544,6 +549,44 @@ void takeHeapLine(std::string& text, long long& peakBytes)
     }
 }
 
+std::uint64_t threadCpuNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// Counts one command the simulated devices answered.
+void record(Counter& counter, const Sim::Device& device, std::uint32_t request, const void* argument,
+            std::uint64_t nanoseconds)
+{
+    std::string key = describe(device, request, argument);
+    const bool passBegins = passThroughOpcode(key) == "BMIC 11";
+    const bool answerKept = kept(request, argument);
+    std::lock_guard<std::mutex> lock(counter.mutex);
+    ++counter.total;
+    counter.deviceNanoseconds += nanoseconds;
+    unsigned& pass = counter.passes[&device];
+    pass += passBegins ? 1 : 0;
+    Seen& seen = counter.commands[descriptionHash(key)];
+    if (seen.count == 0) {
+        classify(seen, key);
+    } else if (seen.count == 1) {
+        seen.description = std::move(key);
+    }
+    ++seen.count;
+    if (!seen.countedPerPass) {
+        return;
+    }
+    if (seen.perPass.size() <= pass) {
+        seen.perPass.resize(pass + 1);
+    }
+    InPass& inPass = seen.perPass[pass];
+    ++inPass.sent;
+    inPass.sentAfterKept += inPass.kept ? 1 : 0;
+    inPass.kept = inPass.kept || answerKept;
+}
+
 // The child: loads the machine, runs the report, writes its figures to `out`.
 int measure(const std::string& machinePath, const std::string& directory, int out)
 {
@@ -558,31 +601,9 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     auto counter = std::make_shared<Counter>();
     machine->Platform().SetIoctlObserver([counter](const Sim::Device& device, std::uint32_t request,
                                                    const void* argument, std::uint64_t nanoseconds) {
-        std::string key = describe(device, request, argument);
-        const bool passBegins = passThroughOpcode(key) == "BMIC 11";
-        const bool answerKept = kept(request, argument);
-        std::lock_guard<std::mutex> lock(counter->mutex);
-        ++counter->total;
-        counter->deviceNanoseconds += nanoseconds;
-        unsigned& pass = counter->passes[&device];
-        pass += passBegins ? 1 : 0;
-        Seen& seen = counter->commands[descriptionHash(key)];
-        if (seen.count == 0) {
-            classify(seen, key);
-        } else if (seen.count == 1) {
-            seen.description = std::move(key);
-        }
-        ++seen.count;
-        if (!seen.countedPerPass) {
-            return;
-        }
-        if (seen.perPass.size() <= pass) {
-            seen.perPass.resize(pass + 1);
-        }
-        InPass& inPass = seen.perPass[pass];
-        ++inPass.sent;
-        inPass.sentAfterKept += inPass.kept ? 1 : 0;
-        inPass.kept = inPass.kept || answerKept;
+        const std::uint64_t start = threadCpuNanoseconds();
+        record(*counter, device, request, argument, nanoseconds);
+        counter->ownNanoseconds += threadCpuNanoseconds() - start;
     });
     if (::chdir(directory.c_str()) != 0) {
         return 125;
@@ -606,8 +627,9 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
 
     std::lock_guard<std::mutex> lock(counter->mutex);
     const double device = static_cast<double>(counter->deviceNanoseconds) / 1e9;
+    const double own = static_cast<double>(counter->ownNanoseconds.load()) / 1e9;
     std::string text = std::to_string(code) + " " + std::to_string(counter->total) + " " +
-                       std::to_string(counter->commands.size()) + " " + std::to_string(cpu - device) + " " +
+                       std::to_string(counter->commands.size()) + " " + std::to_string(cpu - device - own) + " " +
                        std::to_string(device) + " " + std::to_string(wall) + "\n";
     text += heapLine(heapPeak);
     // The reads that go past the controllers to drives and enclosures
