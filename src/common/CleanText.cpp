@@ -25,14 +25,10 @@ bool plainASCII(std::string_view text)
     return true;
 }
 
-} // namespace
-
-std::string CleanText(std::string_view text)
+// Appends the cleaned form of a text that is not plain ASCII.
+void appendDecoded(std::string& out, std::string_view text)
 {
-    if (plainASCII(text))
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size() + 8);
+    out.reserve(out.size() + text.size() + 8);
     std::size_t pos = 0;
     while (pos < text.size()) {
         UTF8Character const d = DecodeUTF8(text, pos);
@@ -42,7 +38,32 @@ std::string CleanText(std::string_view text)
             out.append(text.substr(pos, d.length));
         pos += d.length;
     }
+}
+
+} // namespace
+
+std::string CleanText(std::string_view text)
+{
+    std::string out;
+    AppendCleanText(out, text);
     return out;
+}
+
+void AppendCleanText(std::string& out, std::string_view text)
+{
+    if (plainASCII(text))
+        out.append(text);
+    else
+        appendDecoded(out, text);
+}
+
+std::string_view CleanTextView(std::string_view text, std::string& scratch)
+{
+    if (plainASCII(text))
+        return text;
+    scratch.clear();
+    appendDecoded(scratch, text);
+    return scratch;
 }
 
 } // namespace Common

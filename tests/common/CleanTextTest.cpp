@@ -30,10 +30,19 @@ TEST(CleanText, ControlsAndInvalidPiecesAreReplaced)
         {"\xE2\x82" "x", R + "x"},                           // one U+FFFD per maximal invalid piece
         {"\xED\xA0\x80", R + R + R},                        // a surrogate is no character
         {R, R},
+        {"\xC0\xAF" "/\xE0\x80\xAF", R + R + "/" + R + R + R},  // overlong forms of '/'
+        {"\xF4\x90\x80\x80\xF8", R + R + R + R + R},          // beyond U+10FFFF, no lead byte
+        {"\xC3\xA9\r\n\x80\xC3", "\xC3\xA9" + R + R + R + R},  // a cut character at the end
     };
     for (Case const& c : cases) {
         EXPECT_EQ(Common::CleanText(c.text), c.clean) << testing::PrintToString(c.text);
         EXPECT_EQ(Common::CleanText(c.clean), c.clean) << testing::PrintToString(c.text);
+        // The appending and the viewing forms give the same text.
+        std::string appended = "kept ";
+        Common::AppendCleanText(appended, c.text);
+        EXPECT_EQ(appended, "kept " + c.clean) << testing::PrintToString(c.text);
+        std::string scratch = "old";
+        EXPECT_EQ(Common::CleanTextView(c.text, scratch), c.clean) << testing::PrintToString(c.text);
     }
 }
 

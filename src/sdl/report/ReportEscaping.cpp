@@ -1,6 +1,5 @@
 #include "sdl/report/ReportEscaping.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,8 +21,8 @@ bool allowedInXML(std::uint32_t c)
 // Appends `text` with every character that `entity` names replaced by its
 // reference; the runs between them go in whole. Every byte is taken as it
 // is: the text is clean already.
-template <class Entity>
-void appendWithEntities(std::string& out, std::string_view text, Entity entity)
+template <char const* (*entity)(char)>
+void appendWithEntities(std::string& out, std::string_view text)
 {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,19 +35,37 @@ void appendWithEntities(std::string& out, std::string_view text, Entity entity)
     out.append(text.data() + run, text.size() - run);
 }
 
-// The same for a text of printable ASCII alone, which needs no cleaning;
-// answers false, appending nothing, for any other text.
-template <class Entity>
-bool appendPlainWithEntities(std::string& out, std::string_view text, Entity entity)
+// The same in one pass for a text of printable ASCII alone, which needs no
+// cleaning; answers false, leaving `out` as it was, for any other text.
+template <char const* (*entity)(char)>
+bool appendPlainWithEntities(std::string& out, std::string_view text)
 {
-    bool const plain = std::all_of(text.begin(), text.end(), [](char c) {
-        auto const byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7F;
-    });
-    if (plain) {
-        appendWithEntities(out, text, entity);
+    std::size_t const start = out.size();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F) {
+            out.resize(start);
+            return false;
+        }
+        if (char const* const reference = entity(text[i])) {
+            out.append(text.data() + run, i - run);
+            out += reference;
+            run = i + 1;
+        }
     }
-    return plain;
+    out.append(text.data() + run, text.size() - run);
+    return true;
+}
+
+// The cleaned form of a text that is not plain ASCII, in a buffer the
+// thread keeps.
+std::string_view cleaned(std::string_view text)
+{
+    thread_local std::string scratch;
+    if (scratch.capacity() > 64 * 1024)
+        std::string().swap(scratch);
+    return Common::CleanTextView(text, scratch);
 }
 
 char const* htmlEntity(char c)
@@ -76,13 +93,13 @@ char const* xmlEntity(char c)
 // `text` (already clean) with & < > " ' as character references.
 void appendHTMLEscaped(std::string& out, std::string_view text)
 {
-    appendWithEntities(out, text, htmlEntity);
+    appendWithEntities<htmlEntity>(out, text);
 }
 
 // A script or JSON string quoted with `quote`.
 std::string escapeQuoted(std::string_view text, char quote)
 {
-    std::string const clean = Common::CleanText(text);
+    std::string_view const clean = cleaned(text);
     std::string out;
     out.reserve(clean.size());
     for (char const c : clean) {
@@ -91,6 +108,17 @@ std::string escapeQuoted(std::string_view text, char quote)
         out += c;
     }
     return out;
+}
+
+// A single-quoted script string inside an HTML attribute: the backslash
+// and the quote get a backslash, then the HTML references apply.
+char const* scriptArgumentEntity(char c)
+{
+    if (c == '\\')
+        return "\\\\";
+    if (c == '\'')
+        return "\\&#x27;";
+    return htmlEntity(c);
 }
 
 } // namespace
@@ -115,8 +143,8 @@ std::string PlainText(std::string_view text)
 
 void AppendHTML(std::string& out, std::string_view text)
 {
-    if (!appendPlainWithEntities(out, text, htmlEntity))
-        appendHTMLEscaped(out, Common::CleanText(text));
+    if (!appendPlainWithEntities<htmlEntity>(out, text))
+        appendHTMLEscaped(out, cleaned(text));
 }
 
 std::string EscapeHTML(std::string_view text)
@@ -124,6 +152,11 @@ std::string EscapeHTML(std::string_view text)
     std::string out;
     AppendHTML(out, text);
     return out;
+}
+
+void AppendHTMLScriptArgument(std::string& out, std::string_view text)
+{
+    appendWithEntities<scriptArgumentEntity>(out, cleaned(text));
 }
 
 std::string EscapeScriptString(std::string_view text, char quote)
@@ -139,9 +172,9 @@ std::string EscapeJSONString(std::string_view text)
 void AppendXMLAttribute(std::string& out, std::string_view text)
 {
     // Every printable ASCII character is allowed in XML.
-    if (appendPlainWithEntities(out, text, xmlEntity))
+    if (appendPlainWithEntities<xmlEntity>(out, text))
         return;
-    std::string const clean = Common::CleanText(text);
+    std::string_view const clean = cleaned(text);
     std::size_t pos = 0;
     while (pos < clean.size()) {
         Common::UTF8Character const d = Common::DecodeUTF8(clean, pos);
