@@ -1,5 +1,6 @@
 #include "sdl/report/ReportEscaping.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,39 @@ bool allowedInXML(std::uint32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+constexpr char const* htmlEntity(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#x27;";
+    default: return nullptr;
+    }
+}
+
+constexpr char const* xmlEntity(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+    }
+}
+
+// The bytes at which a run of text to copy stops, for the references of
+// `entity`: those it names and, with `plain`, every byte that is not
+// printable ASCII.
+template <char const* (*entity)(char), bool plain>
+constexpr std::array<bool, 256> stops = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = (plain && (byte < 0x20 || byte >= 0x7F)) || entity(static_cast<char>(byte)) != nullptr;
+    return table;
+}();
+
 // Appends `text` with every character that `entity` names replaced by its
 // reference; the runs between them go in whole. Every byte is taken as it
 // is: the text is clean already.
@@ -26,9 +60,9 @@ void appendWithEntities(std::string& out, std::string_view text)
 {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (char const* const reference = entity(text[i])) {
+        if (stops<entity, false>[static_cast<unsigned char>(text[i])]) {
             out.append(text.data() + run, i - run);
-            out += reference;
+            out += entity(text[i]);
             run = i + 1;
         }
     }
@@ -44,15 +78,15 @@ bool appendPlainWithEntities(std::string& out, std::string_view text)
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto const byte = static_cast<unsigned char>(text[i]);
+        if (!stops<entity, true>[byte])
+            continue;
         if (byte < 0x20 || byte >= 0x7F) {
             out.resize(start);
             return false;
         }
-        if (char const* const reference = entity(text[i])) {
-            out.append(text.data() + run, i - run);
-            out += reference;
-            run = i + 1;
-        }
+        out.append(text.data() + run, i - run);
+        out += entity(text[i]);
+        run = i + 1;
     }
     out.append(text.data() + run, text.size() - run);
     return true;
@@ -66,28 +100,6 @@ std::string_view cleaned(std::string_view text)
     if (scratch.capacity() > 64 * 1024)
         std::string().swap(scratch);
     return Common::CleanTextView(text, scratch);
-}
-
-char const* htmlEntity(char c)
-{
-    switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&#x27;";
-    default: return nullptr;
-    }
-}
-
-char const* xmlEntity(char c)
-{
-    switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '"': return "&quot;";
-    default: return nullptr;
-    }
 }
 
 // `text` (already clean) with & < > " ' as character references.
@@ -112,7 +124,7 @@ std::string escapeQuoted(std::string_view text, char quote)
 
 // A single-quoted script string inside an HTML attribute: the backslash
 // and the quote get a backslash, then the HTML references apply.
-char const* scriptArgumentEntity(char c)
+constexpr char const* scriptArgumentEntity(char c)
 {
     if (c == '\\')
         return "\\\\";
