@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/PlainBytes.h"
 #include "common/Utf8.h"
 
 namespace Common {
@@ -17,7 +18,7 @@ bool isControl(std::uint32_t c)
 
 bool plainASCII(std::string_view text)
 {
-    for (char const c : text) {
+    for (char const c : text.substr(WordsToSkip<true>(text.data(), text.size()))) {
         auto const byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7F)
             return false;

@@ -1,10 +1,12 @@
 #include "sdl/report/ReportEscaping.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "common/CleanText.h"
+#include "common/PlainBytes.h"
 #include "common/Utf8.h"
 
 namespace TVKSDL_PRIVATE {
@@ -52,44 +54,57 @@ constexpr std::array<bool, 256> stops = [] {
     return table;
 }();
 
-// Appends `text` with every character that `entity` names replaced by its
-// reference; the runs between them go in whole. Every byte is taken as it
-// is: the text is clean already.
-template <char const* (*entity)(char)>
-void appendWithEntities(std::string& out, std::string_view text)
+// Whether `specials` are exactly the characters `entity` names.
+template <char const* (*entity)(char), unsigned char... specials>
+constexpr bool namesExactly()
 {
+    for (int byte = 0; byte < 256; ++byte) {
+        bool const listed = ((byte == specials) || ...);
+        if (listed != (entity(static_cast<char>(byte)) != nullptr))
+            return false;
+    }
+    return true;
+}
+
+// Appends `text` with every character that `entity` names (`specials`)
+// replaced by its reference; the runs between them go in whole, whole words
+// of them skipped at a time. Without `plain` every other byte is taken as it
+// is (the text is clean already). With `plain` the text must be printable
+// ASCII, which needs no cleaning: for any other text the answer is false and
+// `out` is left as it was.
+template <char const* (*entity)(char), bool plain, unsigned char... specials>
+bool appendWithEntities(std::string& out, std::string_view text)
+{
+    static_assert(namesExactly<entity, specials...>(), "the specials are the characters with a reference");
+    std::size_t const start = out.size();
+    char const* const data = text.data();
+    std::size_t const size = text.size();
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (stops<entity, false>[static_cast<unsigned char>(text[i])]) {
-            out.append(text.data() + run, i - run);
-            out += entity(text[i]);
+    std::size_t i = 0;
+    while (i < size) {
+        i += Common::WordsToSkip<plain, specials...>(data + i, size - i);
+        // The bytes of the word that may hold a stop (or of the short end).
+        for (std::size_t const end = std::min(size, i + 8); i < end; ++i) {
+            auto const byte = static_cast<unsigned char>(data[i]);
+            if (!stops<entity, plain>[byte])
+                continue;
+            if (plain && (byte < 0x20 || byte >= 0x7F)) {
+                out.resize(start);
+                return false;
+            }
+            out.append(data + run, i - run);
+            out += entity(data[i]);
             run = i + 1;
         }
     }
-    out.append(text.data() + run, text.size() - run);
+    out.append(data + run, size - run);
+    return true;
 }
 
-// The same in one pass for a text of printable ASCII alone, which needs no
-// cleaning; answers false, leaving `out` as it was, for any other text.
-template <char const* (*entity)(char)>
-bool appendPlainWithEntities(std::string& out, std::string_view text)
+template <bool plain>
+bool appendHTMLEntities(std::string& out, std::string_view text)
 {
-    std::size_t const start = out.size();
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto const byte = static_cast<unsigned char>(text[i]);
-        if (!stops<entity, true>[byte])
-            continue;
-        if (byte < 0x20 || byte >= 0x7F) {
-            out.resize(start);
-            return false;
-        }
-        out.append(text.data() + run, i - run);
-        out += entity(text[i]);
-        run = i + 1;
-    }
-    out.append(text.data() + run, text.size() - run);
-    return true;
+    return appendWithEntities<htmlEntity, plain, '&', '<', '>', '"', '\''>(out, text);
 }
 
 // The cleaned form of a text that is not plain ASCII, in a buffer the
@@ -100,12 +115,6 @@ std::string_view cleaned(std::string_view text)
     if (scratch.capacity() > 64 * 1024)
         std::string().swap(scratch);
     return Common::CleanTextView(text, scratch);
-}
-
-// `text` (already clean) with & < > " ' as character references.
-void appendHTMLEscaped(std::string& out, std::string_view text)
-{
-    appendWithEntities<htmlEntity>(out, text);
 }
 
 // A script or JSON string quoted with `quote`.
@@ -155,8 +164,8 @@ std::string PlainText(std::string_view text)
 
 void AppendHTML(std::string& out, std::string_view text)
 {
-    if (!appendPlainWithEntities<htmlEntity>(out, text))
-        appendHTMLEscaped(out, cleaned(text));
+    if (!appendHTMLEntities<true>(out, text))
+        appendHTMLEntities<false>(out, cleaned(text));
 }
 
 std::string EscapeHTML(std::string_view text)
@@ -168,7 +177,7 @@ std::string EscapeHTML(std::string_view text)
 
 void AppendHTMLScriptArgument(std::string& out, std::string_view text)
 {
-    appendWithEntities<scriptArgumentEntity>(out, cleaned(text));
+    appendWithEntities<scriptArgumentEntity, false, '&', '<', '>', '"', '\'', '\\'>(out, cleaned(text));
 }
 
 std::string EscapeScriptString(std::string_view text, char quote)
@@ -184,7 +193,7 @@ std::string EscapeJSONString(std::string_view text)
 void AppendXMLAttribute(std::string& out, std::string_view text)
 {
     // Every printable ASCII character is allowed in XML.
-    if (appendPlainWithEntities<xmlEntity>(out, text))
+    if (appendWithEntities<xmlEntity, true, '&', '<', '"'>(out, text))
         return;
     std::string_view const clean = cleaned(text);
     std::size_t pos = 0;

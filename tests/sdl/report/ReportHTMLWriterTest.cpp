@@ -230,6 +230,23 @@ TEST(ReportHTMLWriter, TextsAreCleanedThenEscaped)
         TVKSDL_PRIVATE::AppendHTMLScriptArgument(appended, c.in);
         EXPECT_EQ("f('" + argument, appended);
     }
+    // Texts longer than a word, with a character to replace at every
+    // position.
+    std::string const filler = "Smart Array Controller in Slot 3";
+    struct Odd {
+        std::string in, html, xml;
+    };
+    Odd const odds[] = {{"&", "&amp;", "&amp;"}, {"'", "&#x27;", "'"},   {"\"", "&quot;", "&quot;"},
+                        {">", "&gt;", ">"},    {"\n", R, R},           {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+                        {"\xFF", R, R}};
+    for (Odd const& odd : odds) {
+        for (std::size_t at = 0; at <= filler.size(); ++at) {
+            std::string const text = filler.substr(0, at) + odd.in + filler.substr(at);
+            SCOPED_TRACE(testing::PrintToString(text));
+            EXPECT_EQ(filler.substr(0, at) + odd.html + filler.substr(at), TVKSDL_PRIVATE::EscapeHTML(text));
+            EXPECT_EQ(filler.substr(0, at) + odd.xml + filler.substr(at), TVKSDL_PRIVATE::EscapeXMLAttribute(text));
+        }
+    }
     EXPECT_EQ("it\\&#x27;s \\\\ \\&#x27;q\\&#x27;" + R, TVKSDL_PRIVATE::HTMLScriptArgument("it's \\ 'q'\x7F"));
 }
 
