@@ -174,7 +174,8 @@ void writeTableRow(Common::OutputStream& out, PropertyPtr const& item)
 void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device)
 {
     std::string const& id = device->getAttribute("id");
-    std::string text = "<table id=\"";
+    thread_local std::string text;
+    text.assign("<table id=\"");
     AppendHTML(text, id);
     text += "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n<caption>";
     std::string path;
@@ -206,7 +207,7 @@ void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device
         text += ">None<br/></a>";
     }
     text += "</td></tr>";
-    Write(out, text);
+    WriteKeptBuffer(out, text);
 }
 
 void WriteHTMLAttachedDevices(Common::OutputStream& out, PropertyPtr const& device)
