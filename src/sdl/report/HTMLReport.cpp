@@ -50,7 +50,7 @@ std::string deviceOnClick(std::string const& id)
 std::string_view shownValue(Property const& property)
 {
     thread_local std::string scratch;
-    return ShownValue(property, scratch);
+    return ShownValue(property, KeptScratch(scratch));
 }
 
 std::string sectionName(Property const& section)

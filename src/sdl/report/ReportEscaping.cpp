@@ -8,6 +8,7 @@
 #include "common/CleanText.h"
 #include "common/PlainBytes.h"
 #include "common/Utf8.h"
+#include "sdl/report/ReportWriting.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -112,9 +113,7 @@ bool appendHTMLEntities(std::string& out, std::string_view text)
 std::string_view cleaned(std::string_view text)
 {
     thread_local std::string scratch;
-    if (scratch.capacity() > 64 * 1024)
-        std::string().swap(scratch);
-    return Common::CleanTextView(text, scratch);
+    return Common::CleanTextView(text, KeptScratch(scratch));
 }
 
 // A script or JSON string quoted with `quote`.

@@ -33,14 +33,14 @@ std::string_view shown(Property const& property)
 {
     thread_local std::string built;
     thread_local std::string clean;
-    return Common::CleanTextView(ShownValue(property, built), clean);
+    return Common::CleanTextView(ShownValue(property, KeptScratch(built)), KeptScratch(clean));
 }
 
 // The cleaned "id", likewise.
 std::string_view cleanID(Property const& property)
 {
     thread_local std::string clean;
-    return Common::CleanTextView(property.getAttribute("id"), clean);
+    return Common::CleanTextView(property.getAttribute("id"), KeptScratch(clean));
 }
 
 void logUndefined(Property const& property)
