@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/PlainBytes.h"
 #include "common/Utf8.h"
 
 namespace Common {
@@ -17,7 +18,7 @@ bool isControl(std::uint32_t c)
 
 bool plainASCII(std::string_view text)
 {
-    for (char const c : text) {
+    for (char const c : text.substr(WordsToSkip<true>(text.data(), text.size()))) {
         auto const byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7F)
             return false;
@@ -25,14 +26,10 @@ bool plainASCII(std::string_view text)
     return true;
 }
 
-} // namespace
-
-std::string CleanText(std::string_view text)
+// Appends the cleaned form of a text that is not plain ASCII.
+void appendDecoded(std::string& out, std::string_view text)
 {
-    if (plainASCII(text))
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size() + 8);
+    out.reserve(out.size() + text.size() + 8);
     std::size_t pos = 0;
     while (pos < text.size()) {
         UTF8Character const d = DecodeUTF8(text, pos);
@@ -42,7 +39,32 @@ std::string CleanText(std::string_view text)
             out.append(text.substr(pos, d.length));
         pos += d.length;
     }
+}
+
+} // namespace
+
+std::string CleanText(std::string_view text)
+{
+    std::string out;
+    AppendCleanText(out, text);
     return out;
+}
+
+void AppendCleanText(std::string& out, std::string_view text)
+{
+    if (plainASCII(text))
+        out.append(text);
+    else
+        appendDecoded(out, text);
+}
+
+std::string_view CleanTextView(std::string_view text, std::string& scratch)
+{
+    if (plainASCII(text))
+        return text;
+    scratch.clear();
+    appendDecoded(scratch, text);
+    return scratch;
 }
 
 } // namespace Common

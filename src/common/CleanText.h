@@ -16,4 +16,13 @@ namespace Common {
 // cleaning twice gives what cleaning once gave.
 std::string CleanText(std::string_view text);
 
+// The same text, appended to `out`.
+void AppendCleanText(std::string& out, std::string_view text);
+
+// The same text without a copy where none is needed: `text` itself when it
+// is printable ASCII, else the cleaned text built in `scratch` (replacing
+// what it held). The answer lives as long as both `text` and `scratch` stay
+// unchanged; `text` must not lie in `scratch`.
+std::string_view CleanTextView(std::string_view text, std::string& scratch);
+
 } // namespace Common

@@ -31,9 +31,26 @@ std::string attribute(Property const& property, char const* key)
 }
 
 // onclick="ScrollToKVRReportDevice('id');">
+void appendDeviceOnClick(std::string& out, std::string_view id)
+{
+    out += " onclick=\"ScrollToKVRReportDevice('";
+    AppendHTMLScriptArgument(out, id);
+    out += "');\">";
+}
+
 std::string deviceOnClick(std::string const& id)
 {
-    return " onclick=\"ScrollToKVRReportDevice('" + HTMLScriptArgument(id) + "');\">";
+    std::string out;
+    appendDeviceOnClick(out, id);
+    return out;
+}
+
+// The value's display text in a buffer the thread keeps for one use at a
+// time.
+std::string_view shownValue(Property const& property)
+{
+    thread_local std::string scratch;
+    return ShownValue(property, KeptScratch(scratch));
 }
 
 std::string sectionName(Property const& section)
@@ -111,66 +128,86 @@ void writeValueRow(Common::OutputStream& out, PropertyPtr const& property)
                "display in this application. A complete report, including the metadata, is available by "
                "clicking on the \"Save Report\" button below.";
     } else if (id == "Volume Label") {
-        row += volumeLabel(htmlPropVal(property));
+        row += volumeLabel(std::string(shownValue(*property)));
     } else {
-        AppendHTML(row, htmlPropVal(property));
+        AppendHTML(row, shownValue(*property));
     }
     row += "</td></tr>";
     WriteKeptBuffer(out, row);
 }
 
-void writeTableRow(Common::OutputStream& target, PropertyPtr const& item)
+void writeTableRow(Common::OutputStream& out, PropertyPtr const& item)
 {
-    GatheredWrites out(target);
-    Write(out, nextRowStart());
-    Write(out, "<td>" + attribute(*item, "id") + "</td><td colspan=\"2\">");
-    std::string const shown = htmlPropVal(item);
+    thread_local std::string row;
+    row.assign(nextRowStart());
+    row += "<td>";
+    AppendHTML(row, item->getAttribute("id"));
+    row += "</td><td colspan=\"2\">";
+    std::string_view const shown = shownValue(*item);
     if (!shown.empty() && shown != "empty")
-        Write(out, EscapeHTML(shown));
-    Write(out, "<table cellspacing=\"0\" cellpadding=\"3\" class=\"nestedTable\"><tr class=\"captionRow\">");
+        AppendHTML(row, shown);
+    row += "<table cellspacing=\"0\" cellpadding=\"3\" class=\"nestedTable\"><tr class=\"captionRow\">";
     if (item->beginChild() != item->endChild()) {
         PropertyPtr const& first = *item->beginChild();
-        for (auto cell = first->beginChild(); cell != first->endChild(); ++cell)
-            Write(out, "<th>" + attribute(**cell, "id") + "</th>");
+        for (auto cell = first->beginChild(); cell != first->endChild(); ++cell) {
+            row += "<th>";
+            AppendHTML(row, (*cell)->getAttribute("id"));
+            row += "</th>";
+        }
     }
-    Write(out, "</tr>");
-    for (auto row = item->beginChild(); row != item->endChild(); ++row) {
-        Write(out, "<tr>");
-        for (auto cell = (*row)->beginChild(); cell != (*row)->endChild(); ++cell)
-            Write(out, "<td>" + EscapeHTML(htmlPropVal(*cell)) + "</td>");
-        Write(out, "</tr>");
+    row += "</tr>";
+    for (auto line = item->beginChild(); line != item->endChild(); ++line) {
+        row += "<tr>";
+        for (auto cell = (*line)->beginChild(); cell != (*line)->endChild(); ++cell) {
+            row += "<td>";
+            AppendHTML(row, shownValue(**cell));
+            row += "</td>";
+        }
+        row += "</tr>";
     }
-    Write(out, "</table></td></tr>");
+    row += "</table></td></tr>";
+    WriteKeptBuffer(out, row);
 }
 
 } // namespace
 
-void WriteHTMLDeviceOpening(Common::OutputStream& target, PropertyPtr const& device)
+void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device)
 {
-    GatheredWrites out(target);
-    std::string const id = device->getAttribute("id");
-    Write(out, "<table id=\"" + EscapeHTML(id) +
-                   "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n");
+    std::string const& id = device->getAttribute("id");
+    thread_local std::string text;
+    text.assign("<table id=\"");
+    AppendHTML(text, id);
+    text += "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n<caption>";
     std::string path;
     htmlDevicePath(device, path, separator);
-    Write(out, "<caption>" + path + attribute(*device, "marketingName") + "</caption>");
+    text += path;
+    AppendHTML(text, device->getAttribute("marketingName"));
+    text += "</caption>";
 
-    Write(out, "<tr><td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td><td colspan=\"2\">");
+    text += "<tr><td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td><td colspan=\"2\">";
     bool anySection = false;
     for (auto child = device->beginChild(); child != device->endChild(); ++child) {
         Property const& property = **child;
         if (property.name() != "MetaStructure")
             continue;
         if (anySection)
-            Write(out, "<br/>");
+            text += "<br/>";
         anySection = true;
-        Write(out, std::string(linkStart) + " onclick=\"ScrollToKVRReportDeviceSection('" + HTMLScriptArgument(id) +
-                       "','" + HTMLScriptArgument(property.getAttribute("id")) + "');\">" + sectionName(property) +
-                       "</a>");
+        text += linkStart;
+        text += " onclick=\"ScrollToKVRReportDeviceSection('";
+        AppendHTMLScriptArgument(text, id);
+        text += "','";
+        AppendHTMLScriptArgument(text, property.getAttribute("id"));
+        text += "');\">";
+        text += sectionName(property);
+        text += "</a>";
     }
-    if (!anySection)
-        Write(out, std::string(linkStart) + ">None<br/></a>");
-    Write(out, "</td></tr>");
+    if (!anySection) {
+        text += linkStart;
+        text += ">None<br/></a>";
+    }
+    text += "</td></tr>";
+    WriteKeptBuffer(out, text);
 }
 
 void WriteHTMLAttachedDevices(Common::OutputStream& out, PropertyPtr const& device)
@@ -196,7 +233,9 @@ void WriteHTMLAttachedDevices(Common::OutputStream& out, PropertyPtr const& devi
 
 std::string HTMLScriptArgument(std::string const& text)
 {
-    return EscapeHTML(EscapeScriptString(text, '\''));
+    std::string out;
+    AppendHTMLScriptArgument(out, text);
+    return out;
 }
 
 std::string HTMLSeverityLabel(std::string const& severity)
@@ -208,33 +247,55 @@ std::string HTMLSeverityLabel(std::string const& severity)
     return "<B>Informational: &nbsp</B>";
 }
 
-std::string htmlPropVal(PropertyPtr const& property)
+std::string_view ShownValue(Property const& property, std::string& scratch)
 {
-    std::string const& value = property->getAttribute("value");
+    std::string const& value = property.getAttribute("value");
     if (value.empty())
         return "empty";
-    std::string const& metaValue = property->getAttribute("metaValue");
+    std::string const& metaValue = property.getAttribute("metaValue");
     if (metaValue.empty())
         return value;
-    return metaValue + " (" + value + ")";
+    scratch.assign(metaValue);
+    scratch += " (";
+    scratch += value;
+    scratch += ')';
+    return scratch;
 }
 
 void htmlDevicePath(PropertyPtr property, std::string& path, char const* pathSeparator)
 {
-    while (property) {
+    // The nodes from `property` up to (not including) the root; the root
+    // brings the "[ Top ]" link.
+    thread_local std::vector<Property const*> chain;
+    chain.clear();
+    bool top = false;
+    for (; property; property = property->pParent()) {
         if (!property->hasParent()) {
-            path = std::string(linkStart) + " title=\"Scroll to the top of the report\"" +
-                   " onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>" + path;
-            return;
+            top = true;
+            break;
         }
-        if (path.empty()) {
-            path = pathSeparator;
-        } else {
-            path = pathSeparator + std::string(linkStart) + deviceTitle + deviceOnClick(property->getAttribute("id")) +
-                   "[ " + attribute(*property, "marketingName") + " ]</a>" + path;
-        }
-        property = property->pParent();
+        chain.push_back(property.get());
     }
+    // With an empty path the first node gives the separator alone (and so
+    // does each further one while the separator is empty).
+    bool const separatorEmpty = *pathSeparator == '\0';
+    std::string prefix;
+    if (top)
+        prefix = std::string(linkStart) + " title=\"Scroll to the top of the report\"" +
+                 " onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>";
+    for (std::size_t n = chain.size(); n-- > 0;) {
+        prefix += pathSeparator;
+        if (path.empty() && (n == 0 || separatorEmpty))
+            continue;
+        Property const& node = *chain[n];
+        prefix += linkStart;
+        prefix += deviceTitle;
+        appendDeviceOnClick(prefix, node.getAttribute("id"));
+        prefix += "[ ";
+        AppendHTML(prefix, node.getAttribute("marketingName"));
+        prefix += " ]</a>";
+    }
+    path.insert(0, prefix);
 }
 
 void WriteChildDeviceLinks(PropertyPtr device, Common::OutputStream& out)

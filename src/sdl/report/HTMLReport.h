@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/OutputStream.h"
@@ -23,8 +24,10 @@ namespace TVKSDL_PRIVATE {
 void getHTML(Common::OutputStream& out, PropertyPtr property, unsigned int level);
 
 // The display text of a value (unescaped): "empty" for an empty "value";
-// the value when "metaValue" is empty; else metaValue + " (" + value + ")".
-std::string htmlPropVal(PropertyPtr const& property);
+// the value when "metaValue" is empty; else metaValue + " (" + value + ")",
+// built in `scratch`. The answer lives while the property's attributes and
+// `scratch` stay unchanged.
+std::string_view ShownValue(Property const& property, std::string& scratch);
 
 // Prepends to `path` the breadcrumb of the property's ancestors: the
 // "[ Top ]" link, then a link to each device down to the property's parent,

@@ -29,6 +29,10 @@ void AppendHTML(std::string& out, std::string_view text);
 // text cleaned, then a backslash and the quote get a backslash in front.
 std::string EscapeScriptString(std::string_view text, char quote);
 
+// A script string quoted with single quotes inside a double-quoted HTML
+// attribute: EscapeHTML(EscapeScriptString(text, '\'')), appended to `out`.
+void AppendHTMLScriptArgument(std::string& out, std::string_view text);
+
 // An XML 1.0 attribute value inside double quotes: the text cleaned, then
 // & < " become &amp; &lt; &quot; and the characters XML 1.0 does not allow
 // (U+FFFE and U+FFFF) become U+FFFD.

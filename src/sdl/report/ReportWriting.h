@@ -37,6 +37,16 @@ inline void WriteKeptBuffer(Common::OutputStream& out, std::string& buffer)
         std::string().swap(buffer);
 }
 
+// `buffer`, a scratch text the thread keeps between values, first given back
+// its room when a large value made it grow, so that the room is not held for
+// the rest of the report.
+inline std::string& KeptScratch(std::string& buffer)
+{
+    if (buffer.capacity() > 64 * 1024)
+        std::string().swap(buffer);
+    return buffer;
+}
+
 // Gathers the small writes of one line or row and passes them on as one
 // write when it goes (or sooner, when they grow large).
 class GatheredWrites : public Common::OutputStream {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/CleanText.h"
 #include "common/DebugLogger.h"
 #include "sdl/report/DeviceSpool.h"
 #include "sdl/report/HTMLReport.h"
@@ -25,9 +27,20 @@ std::string text(Property const& property, char const* key)
     return PlainText(property.getAttribute(key));
 }
 
-std::string shown(PropertyPtr const& property)
+// The cleaned display text of a value, in buffers the thread keeps for one
+// use at a time.
+std::string_view shown(Property const& property)
 {
-    return PlainText(htmlPropVal(property));
+    thread_local std::string built;
+    thread_local std::string clean;
+    return Common::CleanTextView(ShownValue(property, KeptScratch(built)), KeptScratch(clean));
+}
+
+// The cleaned "id", likewise.
+std::string_view cleanID(Property const& property)
+{
+    thread_local std::string clean;
+    return Common::CleanTextView(property.getAttribute("id"), KeptScratch(clean));
 }
 
 void logUndefined(Property const& property)
@@ -39,7 +52,7 @@ void logUndefined(Property const& property)
 // answers the value column.
 std::uint64_t writeLabel(Common::OutputStream& out, Property const& property, unsigned int level)
 {
-    std::string const id = text(property, "id");
+    std::string_view const id = cleanID(property);
     std::uint64_t const indent = 3ull * level;
     std::uint64_t const column = indent + id.size();
     std::uint64_t const pad = column < tabLength ? tabLength - column : 1;
@@ -53,7 +66,7 @@ void writeValueLine(Common::OutputStream& out, PropertyPtr const& property, unsi
 {
     GatheredWrites line(out);
     std::uint64_t const column = writeLabel(line, *property, level);
-    outputTextValueLine(line, shown(property), textLineEnd, column, maxLineWidth);
+    outputTextValueLine(line, shown(*property), textLineEnd, column, maxLineWidth);
     Write(line, textLineEnd);
 }
 
@@ -65,23 +78,42 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
         std::string id;
         std::size_t width;
     };
+    // A cell's text lies in `texts`; the last cell of a column in a row is
+    // the one shown.
+    struct Cell {
+        std::size_t column;
+        std::size_t offset;
+        std::size_t length;
+    };
     std::vector<Column> columns;
-    std::map<std::string, std::size_t> indexOf;
-    std::vector<std::map<std::size_t, std::string>> rows;
+    std::map<std::string, std::size_t, std::less<>> indexOf;
+    std::vector<Cell> cells;
+    std::vector<std::size_t> rowEnds;
+    std::string texts;
     for (auto row = item.beginChild(); row != item.endChild(); ++row) {
-        std::map<std::size_t, std::string>& cells = rows.emplace_back();
-        for (auto cell = (*row)->beginChild(); cell != (*row)->endChild(); ++cell) {
-            std::string const id = text(**cell, "id");
-            auto [found, added] = indexOf.try_emplace(id, columns.size());
-            if (added)
-                columns.push_back({id, id.size()});
-            std::string value = shown(*cell);
-            columns[found->second].width = std::max(columns[found->second].width, value.size());
-            cells[found->second] = std::move(value);
+        std::size_t position = 0;
+        for (auto cell = (*row)->beginChild(); cell != (*row)->endChild(); ++cell, ++position) {
+            std::string_view const id = cleanID(**cell);
+            // Rows mostly repeat the columns of the first in its order.
+            std::size_t index = position;
+            if (index >= columns.size() || columns[index].id != id) {
+                auto const found = indexOf.find(id);
+                index = found != indexOf.end() ? found->second : columns.size();
+                if (index == columns.size()) {
+                    columns.push_back({std::string(id), id.size()});
+                    indexOf.emplace(id, index);
+                }
+            }
+            std::size_t const offset = texts.size();
+            texts += shown(**cell);
+            std::size_t const length = texts.size() - offset;
+            columns[index].width = std::max(columns[index].width, length);
+            cells.push_back({index, offset, length});
         }
+        rowEnds.push_back(cells.size());
     }
 
-    auto const padded = [&](std::string const& text, std::size_t width) {
+    auto const padded = [&](std::string_view text, std::size_t width) {
         Write(out, text);
         WriteBlanks(out, width + 1 - text.size());
     };
@@ -94,12 +126,16 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
         Write(out, " ");
     }
     Write(out, textLineEnd);
-    for (auto const& cells : rows) {
+    std::vector<std::string_view> shownCells;
+    std::size_t rowStart = 0;
+    for (std::size_t const rowEnd : rowEnds) {
+        shownCells.assign(columns.size(), std::string_view());
+        for (std::size_t i = rowStart; i < rowEnd; ++i)
+            shownCells[cells[i].column] = std::string_view(texts).substr(cells[i].offset, cells[i].length);
+        rowStart = rowEnd;
         WriteBlanks(out, column);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            auto const cell = cells.find(i);
-            padded(cell == cells.end() ? std::string() : cell->second, columns[i].width);
-        }
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            padded(shownCells[i], columns[i].width);
         Write(out, textLineEnd);
     }
 }
@@ -108,7 +144,7 @@ void writeTableItem(Common::OutputStream& target, PropertyPtr const& item, unsig
 {
     GatheredWrites out(target);
     std::uint64_t const column = writeLabel(out, *item, level);
-    std::string const value = shown(item);
+    std::string_view const value = shown(*item);
     if (!value.empty() && value != "empty") {
         outputTextValueLine(out, value, textLineEnd, column, maxLineWidth);
         Write(out, textLineEnd);
@@ -293,15 +329,14 @@ void devicePath(PropertyPtr property, std::string& path, char const* between)
     }
 }
 
-void outputTextValueLine(Common::OutputStream& out, std::string const& value, std::string const& valueLineEnd,
+void outputTextValueLine(Common::OutputStream& out, std::string_view text, std::string const& valueLineEnd,
                          std::uint64_t column, std::uint64_t width)
 {
-    if (value.size() + column <= width || column >= width) {
-        Write(out, value);
+    if (text.size() + column <= width || column >= width) {
+        Write(out, text);
         return;
     }
     std::uint64_t const room = width - column;
-    std::string_view const text(value);
     std::uint64_t position = 0;
     std::uint64_t rest = text.size();
     bool first = true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/OutputStream.h"
@@ -52,7 +53,7 @@ void devicePath(PropertyPtr property, std::string& path, char const* separator);
 // Continuation lines start with `column` blanks and every line but the last
 // ends with `lineEnd`; the caller ends the last line. A column at or beyond
 // the width writes the value whole.
-void outputTextValueLine(Common::OutputStream& out, std::string const& value, std::string const& lineEnd,
+void outputTextValueLine(Common::OutputStream& out, std::string_view value, std::string const& lineEnd,
                          std::uint64_t column, std::uint64_t width);
 
 } // namespace TVKSDL_PRIVATE

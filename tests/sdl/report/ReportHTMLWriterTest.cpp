@@ -4,6 +4,7 @@
 
 #include "sdl/ReportTrees.h"
 #include "sdl/report/HTMLReport.h"
+#include "sdl/report/ReportEscaping.h"
 
 namespace ReportHTMLWriterTest {
 
@@ -192,6 +193,61 @@ TEST(ReportHTMLWriter, ValueRowsAndTables)
               "<tr><td>1I</td><td>Fast (12G)</td></tr><tr><td>&lt;2I&gt;</td></tr></table></td></tr>",
               html(ports));
     EXPECT_EQ("", html(node(nullptr, "Message", {{"message", "x"}})));
+}
+
+// Texts are cleaned, then escaped; a control character or a byte above 127
+// late in a text must not leave the escaped start behind twice.
+TEST(ReportHTMLWriter, TextsAreCleanedThenEscaped)
+{
+    using namespace std::string_literals;
+    std::string const R = "\xEF\xBF\xBD";
+    struct Case {
+        std::string in, html;
+    };
+    Case const cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"<a&b> \"x\" 'y'", "&lt;a&amp;b&gt; &quot;x&quot; &#x27;y&#x27;"},
+        {"a&b\x01", "a&amp;b" + R},
+        {"<x>\r\n", "&lt;x&gt;" + R + R},
+        {"\0&"s, R + "&amp;"},
+        {"&\xC3\xA9<\xFF", "&amp;\xC3\xA9&lt;" + R},
+        {"\xC0\xAF\xE0\x80\xAF'", R + R + R + R + R + "&#x27;"},
+        {"it's \\ 'q'\x7F", "it&#x27;s \\ &#x27;q&#x27;" + R},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.in));
+        EXPECT_EQ(c.html, TVKSDL_PRIVATE::EscapeHTML(c.in));
+        std::string appended = "<td>";
+        TVKSDL_PRIVATE::AppendHTML(appended, c.in);
+        EXPECT_EQ("<td>" + c.html, appended);
+        // A page function's argument: the script string's escapes, then the
+        // HTML ones.
+        std::string const argument =
+            TVKSDL_PRIVATE::EscapeHTML(TVKSDL_PRIVATE::EscapeScriptString(c.in, '\''));
+        EXPECT_EQ(argument, TVKSDL_PRIVATE::HTMLScriptArgument(c.in));
+        appended = "f('";
+        TVKSDL_PRIVATE::AppendHTMLScriptArgument(appended, c.in);
+        EXPECT_EQ("f('" + argument, appended);
+    }
+    // Texts longer than a word, with a character to replace at every
+    // position.
+    std::string const filler = "Smart Array Controller in Slot 3";
+    struct Odd {
+        std::string in, html, xml;
+    };
+    Odd const odds[] = {{"&", "&amp;", "&amp;"}, {"'", "&#x27;", "'"},   {"\"", "&quot;", "&quot;"},
+                        {">", "&gt;", ">"},    {"\n", R, R},           {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+                        {"\xFF", R, R}};
+    for (Odd const& odd : odds) {
+        for (std::size_t at = 0; at <= filler.size(); ++at) {
+            std::string const text = filler.substr(0, at) + odd.in + filler.substr(at);
+            SCOPED_TRACE(testing::PrintToString(text));
+            EXPECT_EQ(filler.substr(0, at) + odd.html + filler.substr(at), TVKSDL_PRIVATE::EscapeHTML(text));
+            EXPECT_EQ(filler.substr(0, at) + odd.xml + filler.substr(at), TVKSDL_PRIVATE::EscapeXMLAttribute(text));
+        }
+    }
+    EXPECT_EQ("it\\&#x27;s \\\\ \\&#x27;q\\&#x27;" + R, TVKSDL_PRIVATE::HTMLScriptArgument("it's \\ 'q'\x7F"));
 }
 
 } // namespace
