@@ -17,6 +17,7 @@
 #include "sysmod/CISSPassthruRecords.h"
 #include "sysmod/CommandTrace.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/SendIOCTL.h"
 
 namespace Core {
@@ -30,8 +31,6 @@ using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
 
 namespace {
 
-constexpr int LOG_CSMI = 0x40;
-constexpr std::uint64_t MAX_CALLS = 10;
 // The normal record's buffer size is 16 bits wide; larger transfers take
 // the big record.
 constexpr std::uint32_t MAX_NORMAL_RECORD_TRANSFER = 0xFFFF;
@@ -41,12 +40,12 @@ constexpr std::uint32_t BSG_MIN_TIMEOUT_MILLISECONDS = 30000;
 constexpr std::size_t MAX_CDB_LENGTH = 16;
 constexpr std::uint32_t SSP_ALLOCATION_SLACK = 20;
 
-std::uint64_t Address(const void* pointer)
+std::uint64_t RecordAddress(const void* pointer)
 {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-bool ReceivesData(CSMICommandHandler::EnTransferType transferType)
+bool CSMIReceivesData(CSMICommandHandler::EnTransferType transferType)
 {
     return transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT;
 }
@@ -113,7 +112,7 @@ void FillCISSRecord(Record& record, const std::uint8_t lun[8], std::uint8_t type
     record.type = type;
     record.timeout = RecordTimeout(timeout);
     BoundedCopy(record.cdb, sizeof record.cdb, cdb, cdbLength);
-    record.buffer = Address(buffer);
+    record.buffer = RecordAddress(buffer);
 }
 
 // A protocol type text that reads as 1, 4 or 8: the PQI family, whose
@@ -165,7 +164,7 @@ bool CSMICommandHandler::SendCSMICommand(const OpenDeviceNode& node, std::uint32
     std::memcpy(buffer, &header, sizeof header);
 
     std::uint32_t error = 0;
-    const bool sent = SendIOCTL(node.descriptor(), controlCode, buffer, error, MAX_CALLS);
+    const bool sent = SendIOCTL(node.descriptor(), controlCode, buffer, error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     std::memcpy(&header, buffer, sizeof header);
     returnCode = header.returnCode;
@@ -185,7 +184,7 @@ bool CSMICommandHandler::SendInPlace(const OpenDeviceNode& node, std::uint32_t c
     StampHeader(header, node, bufferSize);
     std::memcpy(m_requestArea.data(), &header, sizeof header);
     std::uint32_t error = 0;
-    const bool sent = SendIOCTL(node.descriptor(), controlCode, m_requestArea.data(), error, MAX_CALLS);
+    const bool sent = SendIOCTL(node.descriptor(), controlCode, m_requestArea.data(), error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     return sent;
 }
@@ -341,7 +340,7 @@ bool CSMICommandHandler::SendSSP(const OpenDeviceNode& node, EnTransferType tran
         if (returnCode != 0) {
             DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
         } else {
-            if (ReceivesData(transferType)) {
+            if (CSMIReceivesData(transferType)) {
                 BoundedCopy(data, dataLength, buffer.data() + fixedSize, std::min(fixed.dataBytes, dataLength));
             }
             dataLength = fixed.dataBytes;
@@ -391,7 +390,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
         if (dataLength <= MAX_NORMAL_RECORD_TRANSFER) {
             FillCISSRecord(normal, lun, type, cdb, cdbLength, timeout, data);
             normal.bufferSize = static_cast<std::uint16_t>(dataLength);
-            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &normal, error, MAX_CALLS);
+            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &normal, error, SEND_IOCTL_MAX_CALLS);
             scsiStatus = result ? normal.scsiStatus : scsiStatus;
             commandStatus = result ? normal.commandStatus : commandStatus;
             m_lastTransferred = ReceivedOf(dataLength, normal.residualCount);
@@ -400,7 +399,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
             FillCISSRecord(big, lun, type, cdb, cdbLength, timeout, data);
             big.bufferSize = dataLength;
             big.chunkSize = ChunkSize(dataLength);
-            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_BIG_PASSTHRU, &big, error, MAX_CALLS);
+            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_BIG_PASSTHRU, &big, error, SEND_IOCTL_MAX_CALLS);
             scsiStatus = result ? big.scsiStatus : scsiStatus;
             commandStatus = result ? big.commandStatus : commandStatus;
             m_lastTransferred = ReceivedOf(dataLength, big.residualCount);
@@ -408,7 +407,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
         }
         m_lastError = error;
         if (result) {
-            if (ReceivesData(transferType)) {
+            if (CSMIReceivesData(transferType)) {
                 LogReceivedData(cdb, cdbLength, data, dataLength);
             }
             BoundedCopy(sense, senseCapacity, recordSense, CISS_SENSE_BYTES);
@@ -430,7 +429,7 @@ bool CSMICommandHandler::SendCISSOverBSG(const OpenDeviceNode& node, EnTransferT
     record.timeout = std::max(SGIOTimeoutMilliseconds(timeout), BSG_MIN_TIMEOUT_MILLISECONDS);
 
     std::uint32_t error = 0;
-    const bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);
+    const bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     m_lastTransferred = BsgTransferred(record);
     if (result) {
@@ -465,7 +464,7 @@ bool CSMICommandHandler::SendCISSPassthruMessage(const OpenDeviceNode& node, con
     FillCISSRecord(record, lun, type, cdb, cdbLength, timeout, &scratch);
     record.bufferSize = 1;
     std::uint32_t error = 0;
-    const bool result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &record, error, MAX_CALLS);
+    const bool result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &record, error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     if (result) {
         commandStatus = record.commandStatus;

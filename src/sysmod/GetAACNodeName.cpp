@@ -9,6 +9,7 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "common/Strings.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/Platform.h"
 #include "sysmod/SISAdapterAccess.h"
 
@@ -19,8 +20,7 @@ using Common::DebugLogger;
 
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
-constexpr int LINE_PIECE = 80;  // lines are read in pieces of at most 79 characters
+constexpr int PROC_LINE_PIECE = 80;  // lines are read in pieces of at most 79 characters
 
 // The major number "/proc/devices" gives the aacraid driver: the number at
 // the start of the first line that mentions "aac". False when there is none.
@@ -31,7 +31,7 @@ bool AACMajorNumber(unsigned& major)
         return false;
     }
     bool found = false;
-    char line[LINE_PIECE];
+    char line[PROC_LINE_PIECE];
     while (!found && std::fgets(line, sizeof line, devices) != nullptr) {
         if (std::strstr(line, "aac") != nullptr) {
             major = Conversion::toNumber<unsigned>(line);

@@ -4,6 +4,7 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/SISAdapterAccess.h"
 #include "sysmod/SendIOCTL.h"
 
@@ -14,7 +15,6 @@ using Common::DebugLogger;
 
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
 const char VIRTUAL_SEP_MODEL[] = "Reder Edoziri";
 
 void PrepareFIB(AACFib2& fib, std::uint16_t command)

@@ -14,7 +14,7 @@ using namespace Interface::SysMod::Command;
 
 namespace {
 
-constexpr std::uint32_t TIMEOUT_SECONDS = 60;
+constexpr std::uint32_t LOGICAL_IO_TIMEOUT_SECONDS = 60;
 
 std::uint32_t BlockCount(std::uint32_t dataLength, std::uint16_t blockSize)
 {
@@ -92,7 +92,7 @@ bool LogicalIOCommandHandler::SendLogicalIOCommand(const OpenDeviceNode& node, s
     case 4:
         BuildControllerReadWrite(cdb, transferType, LogicalDriveNumber(address), blockAddress, dataLength, blockSize);
         delivered = scsi.SendSCSICommand(node, protocolType, parentAddress, parentAddress, "ARRAY_CONTROLLER",
-                                         transferType, cdb, CDB_LENGTH, data, dataLength, TIMEOUT_SECONDS, nullptr,
+                                         transferType, cdb, CDB_LENGTH, data, dataLength, LOGICAL_IO_TIMEOUT_SECONDS, nullptr,
                                          senseLength, scsiStatus);
         break;
     case 0:
@@ -100,7 +100,7 @@ bool LogicalIOCommandHandler::SendLogicalIOCommand(const OpenDeviceNode& node, s
     case 8:
         BuildReadWrite16(cdb, transferType, blockAddress, dataLength, blockSize);
         delivered = scsi.SendSCSICommand(node, protocolType, address, parentAddress, "LOGICAL_DRIVE", transferType,
-                                         cdb, CDB_LENGTH, data, dataLength, TIMEOUT_SECONDS, nullptr, senseLength,
+                                         cdb, CDB_LENGTH, data, dataLength, LOGICAL_IO_TIMEOUT_SECONDS, nullptr, senseLength,
                                          scsiStatus);
         break;
     default:

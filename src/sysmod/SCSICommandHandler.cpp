@@ -16,6 +16,7 @@
 #include "sysmod/CSMIAddress.h"
 #include "sysmod/CSMICommandHandler.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/SISAdapterAccess.h"
 #include "sysmod/SendIOCTL.h"
 #include "sysmod/TunnelledPayloads.h"
@@ -28,10 +29,6 @@ using namespace Interface::SysMod::Command;
 
 namespace {
 
-constexpr int LOG_SCSI = 0x20;
-constexpr int LOG_CSMI = 0x40;
-constexpr int LOG_PAYLOAD = 0x2000;
-constexpr std::uint64_t MAX_CALLS = 10;
 constexpr std::uint32_t OWN_SENSE_BYTES = 32;
 constexpr std::uint32_t SMP_TIMEOUT_SECONDS = 30;
 // Driver byte of an SG_IO answer: anything but DRIVER_SENSE (08h) in the
@@ -307,7 +304,7 @@ bool SCSICommandHandler::SendSG(const OpenDeviceNode& node, EnTransferType trans
     header.timeout = SGIOTimeoutMilliseconds(timeout);
 
     std::uint32_t error = 0;
-    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &header, error, MAX_CALLS);
+    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &header, error, SEND_IOCTL_MAX_CALLS);
     scsiStatus = header.status;
     m_transferred = ReceivedOf(header.dxfer_direction == SG_DXFER_NONE ? 0 : dataLength, header.resid);
     if (result && (header.host_status != 0 || (header.driver_status & DRIVER_STATUS_ERROR_MASK) != 0)) {
@@ -333,7 +330,7 @@ bool SCSICommandHandler::SendBSG(const OpenDeviceNode& node, EnTransferType tran
     record.timeout = SGIOTimeoutMilliseconds(timeout);
 
     std::uint32_t error = 0;
-    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);
+    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, SEND_IOCTL_MAX_CALLS);
     scsiStatus = static_cast<std::uint8_t>(record.device_status);
     m_transferred = BsgTransferred(record);
     if (result && (record.transport_status != 0 || (record.driver_status & DRIVER_STATUS_ERROR_MASK) != 0)) {
@@ -423,7 +420,7 @@ bool SCSICommandHandler::SendRegNewDisk(const OpenDeviceNode& node, std::uint16_
         return false;
     }
     std::uint32_t error = 0;
-    return SendIOCTL(node.descriptor(), REQUEST_TLRIX_REGNEWD, nullptr, error, MAX_CALLS);
+    return SendIOCTL(node.descriptor(), REQUEST_TLRIX_REGNEWD, nullptr, error, SEND_IOCTL_MAX_CALLS);
 }
 
 }  // namespace SysMod

@@ -10,6 +10,7 @@
 #include "sysmod/CSMIAddress.h"
 #include "sysmod/CSMICommandHandler.h"
 #include "sysmod/CommandTrace.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/LogicalIOCommandHandler.h"
 #include "sysmod/NVMECommandHandler.h"
 #include "sysmod/SCSICommandHandler.h"
@@ -22,10 +23,8 @@ using namespace Interface::SysMod::Command;
 
 namespace {
 
-constexpr int LOG_SCSI = 0x20;
 constexpr int LOG_NVME = 0x100;
 constexpr std::uint8_t CHECK_CONDITION = 0x02;
-constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
 
 // Sense key ILLEGAL REQUEST, in fixed or descriptor format.
 bool IsIllegalRequest(const std::uint8_t* sense, std::size_t length)

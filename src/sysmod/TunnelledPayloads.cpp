@@ -7,6 +7,7 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/BoundedCopy.h"
+#include "sysmod/LogMasks.h"
 
 namespace Core {
 namespace SysMod {
@@ -18,8 +19,6 @@ using Interface::SysMod::Command::TRANSFER_TYPE_NONE;
 using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
 
 namespace {
-
-constexpr int LOG_PAYLOAD = 0x2000;
 
 std::uint32_t SSPFlags(EnTransferType transferType)
 {
