@@ -23,11 +23,7 @@
 namespace Core {
 namespace SysMod {
 
-using Common::DebugLogger;
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
-using Interface::SysMod::Command::TRANSFER_TYPE_IN_OUT;
-using Interface::SysMod::Command::TRANSFER_TYPE_NONE;
-using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -47,7 +43,7 @@ std::uint64_t RecordAddress(const void* pointer)
 
 bool CSMIReceivesData(CSMICommandHandler::EnTransferType transferType)
 {
-    return transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT;
+    return transferType == SysCommand::TRANSFER_TYPE_IN || transferType == SysCommand::TRANSFER_TYPE_IN_OUT;
 }
 
 // The controller parameters (controller read 26h of command 64h) carry the
@@ -68,10 +64,10 @@ void LogReceivedData(const std::uint8_t* cdb, std::uint32_t cdbLength, const std
         std::vector<std::uint8_t> shown(data, data + size);
         const std::size_t end = std::min<std::size_t>(shown.size(), PASSWORD_OFFSET + PASSWORD_LENGTH);
         std::fill(shown.begin() + PASSWORD_OFFSET, shown.begin() + static_cast<std::ptrdiff_t>(end), 0);
-        DebugLogger::LogDataBuffer(LOG_CSMI, shown.data(), size);
+        Common::DebugLogger::LogDataBuffer(LOG_CSMI, shown.data(), size);
         return;
     }
-    DebugLogger::LogDataBuffer(LOG_CSMI, data, size);
+    Common::DebugLogger::LogDataBuffer(LOG_CSMI, data, size);
 }
 
 std::uint8_t CISSDirection(CSMICommandHandler::EnTransferType transferType, std::uint32_t dataLength)
@@ -80,11 +76,11 @@ std::uint8_t CISSDirection(CSMICommandHandler::EnTransferType transferType, std:
         return CISS_DIRECTION_NONE;
     }
     switch (transferType) {
-    case TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
         return CISS_DIRECTION_WRITE;
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         return CISS_DIRECTION_BOTH;
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         return CISS_DIRECTION_READ;
     default:
         return CISS_DIRECTION_NONE;
@@ -147,10 +143,10 @@ CSMICommandHandler::CSMICommandHandler() = default;
 bool CSMICommandHandler::SendCSMICommand(const OpenDeviceNode& node, std::uint32_t controlCode, void* buffer,
                                          std::uint32_t bufferSize, std::uint32_t& returnCode)
 {
-    DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) BS:%d", controlCode, static_cast<int>(bufferSize));
+    Common::DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) BS:%d", controlCode, static_cast<int>(bufferSize));
     if (!node.isOpen()) {
         m_lastError = node.errorCode();
-        DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Failed. LLError: 0x%08X", controlCode, m_lastError);
+        Common::DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Failed. LLError: 0x%08X", controlCode, m_lastError);
         return false;
     }
     m_lastError = 0;
@@ -168,7 +164,7 @@ bool CSMICommandHandler::SendCSMICommand(const OpenDeviceNode& node, std::uint32
     m_lastError = error;
     std::memcpy(&header, buffer, sizeof header);
     returnCode = header.returnCode;
-    DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Status: %s, ReturnCode: 0x%08X, LLError: 0x%08X", controlCode,
+    Common::DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Status: %s, ReturnCode: 0x%08X, LLError: 0x%08X", controlCode,
                      sent ? "OK" : "Failed", header.returnCode, m_lastError);
     return sent;
 }
@@ -257,7 +253,7 @@ bool CSMICommandHandler::SendCSMISMPPassthruCommand(
     }
     connectionStatus = buffer->connectionStatus;
     if (returnCode != 0) {
-        DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
+        Common::DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
         return false;
     }
     frameType = buffer->responseFrameType;
@@ -308,16 +304,16 @@ bool CSMICommandHandler::SendSSP(const OpenDeviceNode& node, EnTransferType tran
     std::vector<std::uint8_t> buffer(std::size_t{dataLength} + fixedSize + SSP_ALLOCATION_SLACK, 0);
     CSMISSPPassthruBuffer fixed{};
     switch (transferType) {
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         fixed.flags = 1;
         break;
-    case TRANSFER_TYPE_OUT:
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         fixed.flags = 2;
         fixed.header.direction = 1;
         BoundedCopy(buffer.data() + fixedSize, dataLength, data, dataLength);
         break;
-    case TRANSFER_TYPE_NONE:
+    case SysCommand::TRANSFER_TYPE_NONE:
         fixed.flags = 4;
         break;
     }
@@ -338,13 +334,13 @@ bool CSMICommandHandler::SendSSP(const OpenDeviceNode& node, EnTransferType tran
         std::memcpy(&fixed, buffer.data(), sizeof fixed);
         scsiStatus = fixed.status;
         if (returnCode != 0) {
-            DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
+            Common::DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
         } else {
             if (CSMIReceivesData(transferType)) {
                 BoundedCopy(data, dataLength, buffer.data() + fixedSize, std::min(fixed.dataBytes, dataLength));
             }
             dataLength = fixed.dataBytes;
-            DebugLogger::Log(LOG_CSMI, "BSSPStatus = 0x%02X", fixed.sspStatus);
+            Common::DebugLogger::Log(LOG_CSMI, "BSSPStatus = 0x%02X", fixed.sspStatus);
             if (fixed.dataPresent == CSMI_DATA_PRESENT_SENSE && sense != nullptr && senseCapacity != 0) {
                 const std::size_t returned = (std::size_t{fixed.responseLength[0]} << 8) | fixed.responseLength[1];
                 BoundedCopy(sense, senseCapacity, fixed.response, std::min(returned, sizeof fixed.response));

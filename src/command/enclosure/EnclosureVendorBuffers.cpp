@@ -4,7 +4,7 @@
 #include "command/enclosure/EnclosureDiagnosticPages.h"
 #include "common/Conversion.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -20,7 +20,7 @@ bool ReadEnclosureSubcomponentVersions::sendCommand(SCSIDevice& device)
     std::uint8_t cdb[10] = {READ_BUFFER, READ_BUFFER_VENDOR_SPECIFIC, MANUFACTURING_BUFFER};
     BigEndianFields::Put24(cdb + 6, sizeof m_data);
     auto* bytes = reinterpret_cast<std::uint8_t*>(&m_data);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, bytes, sizeof m_data))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, bytes, sizeof m_data))
         return false;
     BigEndianFields::ToHostOrder<std::uint16_t>(bytes + 2);
     return true;
@@ -47,7 +47,7 @@ bool ReadExpanderAsicRevision::sendCommand(SCSIDevice& device)
     std::uint8_t cdb[10] = {READ_BUFFER, READ_BUFFER_VENDOR_SPECIFIC, MANUFACTURING_BUFFER};
     BigEndianFields::Put24(cdb + 6, sizeof m_data);
     auto* bytes = reinterpret_cast<std::uint8_t*>(&m_data);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, bytes, sizeof m_data))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, bytes, sizeof m_data))
         return false;
     BigEndianFields::ToHostOrder<std::uint32_t>(bytes + 20);
     return true;
@@ -59,5 +59,5 @@ bool ReadSEPSubComponentNVRAM::sendCommand(SCSIDevice& device)
         return RefuseRequest();
     std::uint8_t cdb[10] = {READ_BUFFER, READ_BUFFER_VENDOR_SPECIFIC, m_bufferId};
     BigEndianFields::Put24(cdb + 6, m_length);
-    return SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, m_buffer, m_length);
+    return SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, m_buffer, m_length);
 }
