@@ -10,7 +10,7 @@
 namespace Core {
 namespace SysMod {
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -50,7 +50,7 @@ void LogicalIOCommandHandler::BuildReadWrite16(std::uint8_t cdb[CDB_LENGTH], EnT
                                                std::uint16_t blockSize)
 {
     std::memset(cdb, 0, CDB_LENGTH);
-    cdb[0] = transferType == TRANSFER_TYPE_IN ? 0x88 : 0x8A;
+    cdb[0] = transferType == SysCommand::TRANSFER_TYPE_IN ? 0x88 : 0x8A;
     PutBigEndian(cdb + 2, blockAddress, 8);
     PutBigEndian(cdb + 10, BlockCount(dataLength, blockSize), 4);
 }
@@ -59,7 +59,7 @@ void LogicalIOCommandHandler::BuildControllerReadWrite(std::uint8_t cdb[CDB_LENG
                                                        std::uint16_t driveNumber, std::uint64_t blockAddress,
                                                        std::uint32_t dataLength, std::uint16_t blockSize)
 {
-    const bool read = transferType == TRANSFER_TYPE_IN;
+    const bool read = transferType == SysCommand::TRANSFER_TYPE_IN;
     const std::uint32_t count = BlockCount(dataLength, blockSize);
     std::memset(cdb, 0, CDB_LENGTH);
     cdb[0] = read ? 0x26 : 0x27;
