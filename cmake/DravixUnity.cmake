@@ -34,10 +34,6 @@ endif()
 
 # Paths from the top of the source tree.
 set(DRAVIX_UNITY_ALONE
-    src/command/firmware/FlashPhysicalDriveFirmware.cpp
-    src/command/firmware/FlashSESFirmware.cpp
-    src/core/DeviceOperation.cpp
-    src/core/ModRootDump.cpp
     src/storage/controller/ControllerCacheSizes.cpp
     src/storage/controller/ControllerIdentifyInformation.cpp
     src/storage/controller/ControllerManagedSEDInformation.cpp
@@ -56,16 +52,6 @@ set(DRAVIX_UNITY_ALONE
     src/storage/operations/PassThroughSCSI.cpp
     src/storage/operations/PassThroughSMP.cpp
     src/storage/operations/WriteDeviceBlink.cpp
-    src/sysmod/BootUtils.cpp
-    src/sysmod/CSMICommandHandler.cpp
-    src/sysmod/DiscoverPhysicalDevices.cpp
-    src/sysmod/DiscoverStorageAdapters.cpp
-    src/sysmod/FirmwareVariables.cpp
-    src/sysmod/GetSISAdapterInfo.cpp
-    src/sysmod/ProcessCandidateVelaArray.cpp
-    src/sysmod/SendCommandEx.cpp
-    src/sysmod/TunnelledPayloads.cpp
-    src/sysmod/VitalProductData.cpp
 )
 
 # Sets `result` ON when `path` has a using-directive or using-declaration at

@@ -8,14 +8,15 @@
 
 namespace {
 
-using namespace Interface::MIRTMod::OperationReturn;
+namespace Result = Interface::MIRTMod::OperationReturn;
 
 // Room for every value of 32 bits and less, sign included.
 constexpr std::size_t NUMBER_TEXT_SIZE = 21;
 
 char const* const DETAIL_NAMES[] = {
-    ATTR_NAME_LOW_LEVEL_STATUS, ATTR_NAME_SCSI_COMMAND_STATUS, ATTR_NAME_SCSI_STATUS,        ATTR_NAME_SCSI_SENSE_KEY,
-    ATTR_NAME_SCSI_ASC,         ATTR_NAME_SCSI_ASCQ,           ATTR_NAME_NVME_COMMAND_STATUS,
+    Result::ATTR_NAME_LOW_LEVEL_STATUS, Result::ATTR_NAME_SCSI_COMMAND_STATUS, Result::ATTR_NAME_SCSI_STATUS,
+    Result::ATTR_NAME_SCSI_SENSE_KEY,   Result::ATTR_NAME_SCSI_ASC,            Result::ATTR_NAME_SCSI_ASCQ,
+    Result::ATTR_NAME_NVME_COMMAND_STATUS,
 };
 
 void Publish(Core::OperationReturn& result, char const* name, Core::AttributeValue const& value)
@@ -41,9 +42,9 @@ void DeviceCommandReturn::PublishUnsigned(Core::OperationReturn& result, Detail 
 
 bool DeviceCommandReturn::PublishStatus(Core::OperationReturn& result, bool hasDescription, char const* description)
 {
-    char const* status = hasDescription && description != nullptr ? description : ATTR_VALUE_STATUS_FAILURE;
-    Publish(result, ATTR_NAME_STATUS, status);
-    return std::strcmp(status, ATTR_VALUE_STATUS_SUCCESS) == 0;
+    char const* status = hasDescription && description != nullptr ? description : Result::ATTR_VALUE_STATUS_FAILURE;
+    Publish(result, Result::ATTR_NAME_STATUS, status);
+    return std::strcmp(status, Result::ATTR_VALUE_STATUS_SUCCESS) == 0;
 }
 
 bool DeviceCommandReturn::PublishFailure(SCSIStatus const& command, Core::OperationReturn& result)
@@ -77,6 +78,6 @@ bool DeviceCommandReturn::PublishFailure(NVMECommand const& command, Core::Opera
 
 void DeviceCommandReturn::ArgumentProblem(char const* status, char const* argumentName, Core::OperationReturn& result)
 {
-    Publish(result, ATTR_NAME_STATUS, status);
-    Publish(result, ATTR_NAME_ARGUMENT_NAME, argumentName);
+    Publish(result, Result::ATTR_NAME_STATUS, status);
+    Publish(result, Result::ATTR_NAME_ARGUMENT_NAME, argumentName);
 }

@@ -16,9 +16,6 @@ namespace Common {
 
 namespace {
 
-using Synchronization::ProcessMutex;
-using Synchronization::ScopedMutexLock;
-
 constexpr std::size_t FormatBufferSize = 2048;
 
 struct Registration {
@@ -29,7 +26,7 @@ struct Registration {
 // Process-wide state. It is never destroyed, so logging stays safe from
 // any static destructor; the streams are released at exit by `releaser`.
 struct LoggerState {
-    ProcessMutex mutex; // held for each whole line and each registry change
+    Synchronization::ProcessMutex mutex; // held for each whole line and each registry change
     std::vector<Registration> registry;
     std::atomic<std::size_t> registered{0}; // registry size, for the lock-free quick test
     std::atomic<bool> paused{false};
@@ -76,7 +73,7 @@ void DebugLogger::RegisterDebugOutputStream(int mask, shared_ptr<OutputStream> s
         return;
     }
     LoggerState& s = state();
-    ScopedMutexLock<ProcessMutex> lock(s.mutex);
+    Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(s.mutex);
     s.registry.push_back(Registration{mask, std::move(stream)});
     s.registered.store(s.registry.size(), std::memory_order_release);
 }
@@ -86,7 +83,7 @@ void DebugLogger::UnRegisterAllDebugOutputStreams()
     LoggerState& s = state();
     std::vector<Registration> released;
     {
-        ScopedMutexLock<ProcessMutex> lock(s.mutex);
+        Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(s.mutex);
         released.swap(s.registry);
         s.registered.store(0, std::memory_order_release);
     }
@@ -115,7 +112,7 @@ void DebugLogger::LogMessage(int level, char const* text, bool timeStamp, bool n
         return;
     }
     LoggerState& s = state();
-    ScopedMutexLock<ProcessMutex> lock(s.mutex);
+    Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(s.mutex);
     t_writing = true;
 
     char stamp[90] = {};

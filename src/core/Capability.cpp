@@ -8,21 +8,21 @@
 
 namespace Core {
 
-using namespace Interface::MIRTMod::Capability;
+namespace Caps = Interface::MIRTMod::Capability;
 
-Capability::Capability() : m_type(ATTR_NAME_CAPABILITY) {}
+Capability::Capability() : m_type(Caps::ATTR_NAME_CAPABILITY) {}
 
 void Capability::Subscribe(Ptr child)
 {
     if (!child) {
         return;
     }
-    if (m_type == ATTR_NAME_CAPABILITY_CLASS && child->type() == ATTR_NAME_CAPABILITY_INSTANCE) {
-        std::string const argument = getValueFor(ATTR_NAME_ATTRIBUTE_NAME);
-        std::string const valueText = child->getValueFor(ATTR_NAME_CAPABILITY_INSTANCE);
+    if (m_type == Caps::ATTR_NAME_CAPABILITY_CLASS && child->type() == Caps::ATTR_NAME_CAPABILITY_INSTANCE) {
+        std::string const argument = getValueFor(Caps::ATTR_NAME_ATTRIBUTE_NAME);
+        std::string const valueText = child->getValueFor(Caps::ATTR_NAME_CAPABILITY_INSTANCE);
         AttributeSubscriber& instance = *child;
         instance.Receive(Attribute(argument, AttributeValue(valueText)));
-        instance.Clear(ATTR_NAME_CAPABILITY_INSTANCE);
+        instance.Clear(Caps::ATTR_NAME_CAPABILITY_INSTANCE);
         for (auto it = children.begin(); it != children.end();) {
             if ((*it)->getValueFor(argument) == valueText) {
                 it = children.erase(it);
@@ -67,17 +67,17 @@ Capability::ChildIterator Capability::endChild() const
 bool Capability::reject(std::string const& name) const
 {
     static char const* const rejected[] = {
-        ATTR_NAME_ACTION,
-        ATTR_NAME_CURRENT_VALUE,
-        ATTR_NAME_DEFAULT_VALUE,
-        ATTR_NAME_MAXIMUM_VALUE,
-        ATTR_NAME_MINIMUM_VALUE,
-        ATTR_NAME_CARDINALITY,
-        ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT,
-        ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM,
-        ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM,
-        ATTR_NAME_INSTANCE_TYPE,
-        ATTR_NAME_INSTANCE_RANGE,
+        Caps::ATTR_NAME_ACTION,
+        Caps::ATTR_NAME_CURRENT_VALUE,
+        Caps::ATTR_NAME_DEFAULT_VALUE,
+        Caps::ATTR_NAME_MAXIMUM_VALUE,
+        Caps::ATTR_NAME_MINIMUM_VALUE,
+        Caps::ATTR_NAME_CARDINALITY,
+        Caps::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT,
+        Caps::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM,
+        Caps::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM,
+        Caps::ATTR_NAME_INSTANCE_TYPE,
+        Caps::ATTR_NAME_INSTANCE_RANGE,
     };
     for (char const* candidate : rejected) {
         if (name == candidate) {
@@ -90,7 +90,7 @@ bool Capability::reject(std::string const& name) const
 std::string Capability::getDefaultInstanceChild(std::string const& name) const
 {
     for (auto it = children.begin(); it != children.end(); ++it) {
-        if ((*it)->hasAttribute(name) && (*it)->hasAttributeAndIsTrue(ATTR_NAME_DEFAULT_VALUE)) {
+        if ((*it)->hasAttribute(name) && (*it)->hasAttributeAndIsTrue(Caps::ATTR_NAME_DEFAULT_VALUE)) {
             return (*it)->getValueFor(name);
         }
     }
@@ -122,7 +122,7 @@ Capability::Ptr Capability::findChildCapabilityClass(std::string const& name, bo
     }
     Ptr found;
     for (auto it = children.begin(); it != children.end(); ++it) {
-        if ((*it)->hasAttributeAndIs(ATTR_NAME_ATTRIBUTE_NAME, name)) {
+        if ((*it)->hasAttributeAndIs(Caps::ATTR_NAME_ATTRIBUTE_NAME, name)) {
             found = *it;
         }
     }
@@ -180,23 +180,23 @@ std::string Capability::getAttrs(Ptr node, unsigned int depth) const
     for (auto it = node->beginAttribute(); it != node->endAttribute(); ++it) {
         std::string const& name = it->first;
         std::string valueText = Common::CleanText(it->second.value.toString());
-        if (name == ATTR_NAME_DEFAULT_VALUE && valueText == ATTR_VALUE_DEFAULT_VALUE_TRUE) {
+        if (name == Caps::ATTR_NAME_DEFAULT_VALUE && valueText == Caps::ATTR_VALUE_DEFAULT_VALUE_TRUE) {
             isDefault = true;
         }
         if (reject(name)) {
-            if (name == ATTR_NAME_MINIMUM_VALUE) {
+            if (name == Caps::ATTR_NAME_MINIMUM_VALUE) {
                 minimum = valueText;
-            } else if (name == ATTR_NAME_MAXIMUM_VALUE) {
+            } else if (name == Caps::ATTR_NAME_MAXIMUM_VALUE) {
                 maximum = valueText;
             }
             continue;
         }
         indentation.append(3 * static_cast<std::string::size_type>(depth), ' ');
         char const* label = "Unknown";
-        if (node->type() == ATTR_NAME_CAPABILITY_CLASS) {
+        if (node->type() == Caps::ATTR_NAME_CAPABILITY_CLASS) {
             label = "Class";
             valueText += " ";
-        } else if (node->type() == ATTR_NAME_CAPABILITY_INSTANCE) {
+        } else if (node->type() == Caps::ATTR_NAME_CAPABILITY_INSTANCE) {
             label = "Instance";
         }
         line += indentation;
@@ -221,32 +221,32 @@ std::string Capability::getAttrs(Ptr node, unsigned int depth) const
 
 } // namespace Core
 
-using namespace Interface::MIRTMod::Capability;
+namespace Caps = Interface::MIRTMod::Capability;
 
 CapabilityClass::CapabilityClass(Core::AttributeValue const& attributeName,
                                  Core::AttributeValue const& instanceType,
                                  Core::AttributeValue const& cardinality, Core::AttributeValue const& action,
                                  Core::AttributeValue const& instanceRange)
 {
-    m_type = ATTR_NAME_CAPABILITY_CLASS;
-    Core::AttributeSource::Receive(Core::Attribute(ATTR_NAME_ATTRIBUTE_NAME, attributeName));
-    Core::AttributeSource::Receive(Core::Attribute(ATTR_NAME_INSTANCE_TYPE, instanceType));
-    Core::AttributeSource::Receive(Core::Attribute(ATTR_NAME_CARDINALITY, cardinality));
-    Core::AttributeSource::Receive(Core::Attribute(ATTR_NAME_ACTION, action));
-    Core::AttributeSource::Receive(Core::Attribute(ATTR_NAME_INSTANCE_RANGE, instanceRange));
+    m_type = Caps::ATTR_NAME_CAPABILITY_CLASS;
+    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_INSTANCE_TYPE, instanceType));
+    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_CARDINALITY, cardinality));
+    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_ACTION, action));
+    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_INSTANCE_RANGE, instanceRange));
 }
 
 CapabilityInstance::CapabilityInstance(Core::AttributeValue const& value, bool const& isDefault,
                                        bool const& isCurrent)
 {
-    m_type = ATTR_NAME_CAPABILITY_INSTANCE;
-    Core::AttributeSource::Receive(Core::Attribute(ATTR_NAME_CAPABILITY_INSTANCE, value));
+    m_type = Caps::ATTR_NAME_CAPABILITY_INSTANCE;
+    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_CAPABILITY_INSTANCE, value));
     if (isCurrent) {
         Core::AttributeSource::Receive(
-            Core::Attribute(ATTR_NAME_CURRENT_VALUE, Core::AttributeValue(ATTR_VALUE_CURRENT_VALUE_TRUE)));
+            Core::Attribute(Caps::ATTR_NAME_CURRENT_VALUE, Core::AttributeValue(Caps::ATTR_VALUE_CURRENT_VALUE_TRUE)));
     }
     if (isDefault) {
         Core::AttributeSource::Receive(
-            Core::Attribute(ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(ATTR_VALUE_DEFAULT_VALUE_TRUE)));
+            Core::Attribute(Caps::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Caps::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
     }
 }

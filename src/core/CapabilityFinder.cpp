@@ -4,7 +4,7 @@
 
 namespace Core {
 
-using namespace Interface::MIRTMod::Capability;
+namespace Caps = Interface::MIRTMod::Capability;
 
 CapabilityFinder::CapabilityFinder(Ptr root_) : root(root_) {}
 
@@ -52,7 +52,7 @@ CapabilityFinder::Ptr CapabilityFinder::find() const
 
 CapabilityFinder::Ptr CapabilityFinder::findAttributeName(std::string const& name)
 {
-    Add(Attribute(ATTR_NAME_ATTRIBUTE_NAME, AttributeValue(name)));
+    Add(Attribute(Caps::ATTR_NAME_ATTRIBUTE_NAME, AttributeValue(name)));
     return find();
 }
 
@@ -103,15 +103,15 @@ void CapabilityFinder::findRecursive(Common::list<Ptr>& result, Common::list<std
 std::string CapabilityFinder::label(Capability const& node)
 {
     std::string const type = node.type();
-    if (type == ATTR_NAME_CAPABILITY) {
+    if (type == Caps::ATTR_NAME_CAPABILITY) {
         return "ROOT";
     }
-    if (type == ATTR_NAME_CAPABILITY_CLASS) {
-        return node.getValueFor(ATTR_NAME_ATTRIBUTE_NAME);
+    if (type == Caps::ATTR_NAME_CAPABILITY_CLASS) {
+        return node.getValueFor(Caps::ATTR_NAME_ATTRIBUTE_NAME);
     }
-    if (type == ATTR_NAME_CAPABILITY_INSTANCE) {
+    if (type == Caps::ATTR_NAME_CAPABILITY_INSTANCE) {
         for (auto it = node.beginAttribute(); it != node.endAttribute(); ++it) {
-            if (it->first != ATTR_NAME_CURRENT_VALUE && it->first != ATTR_NAME_DEFAULT_VALUE) {
+            if (it->first != Caps::ATTR_NAME_CURRENT_VALUE && it->first != Caps::ATTR_NAME_DEFAULT_VALUE) {
                 return it->second.value.toString();
             }
         }

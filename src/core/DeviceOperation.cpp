@@ -13,7 +13,7 @@ namespace {
 
 namespace Caps = Interface::MIRTMod::Capability;
 
-using Lock = std::lock_guard<std::mutex>;
+using StateLock = std::lock_guard<std::mutex>;
 
 bool sameEntry(DeviceOperation::ArgumentEntry const& l, DeviceOperation::ArgumentEntry const& r)
 {
@@ -75,13 +75,13 @@ Common::shared_ptr<Filter> DeviceOperation::pFilterImpl() const
 
 DeviceOperation::ArgumentList& DeviceOperation::threadArguments() const
 {
-    Lock lock(m_stateMutex);
+    StateLock lock(m_stateMutex);
     return m_arguments[std::this_thread::get_id()];
 }
 
 DeviceOperation::ArgumentList const* DeviceOperation::findThreadArguments() const
 {
-    Lock lock(m_stateMutex);
+    StateLock lock(m_stateMutex);
     auto const it = m_arguments.find(std::this_thread::get_id());
     return it != m_arguments.end() ? &it->second : nullptr;
 }
@@ -154,7 +154,7 @@ void DeviceOperation::ClearArgument(ArgumentEntry const& entry)
 
 void DeviceOperation::ClearArgumentList()
 {
-    Lock lock(m_stateMutex);
+    StateLock lock(m_stateMutex);
     m_arguments.erase(std::this_thread::get_id());
 }
 
@@ -162,13 +162,13 @@ void DeviceOperation::dumpArguments() {}
 
 DeviceOperation::ContextPtr DeviceOperation::getOperationContext() const
 {
-    Lock lock(m_stateMutex);
+    StateLock lock(m_stateMutex);
     return m_context;
 }
 
 void DeviceOperation::SetOperationContext(ContextPtr context)
 {
-    Lock lock(m_stateMutex);
+    StateLock lock(m_stateMutex);
     if (context != m_context) {
         m_context = context;
     }

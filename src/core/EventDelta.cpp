@@ -11,9 +11,6 @@ namespace {
 
 namespace Event = Interface::MIRTMod::Event;
 
-using Core::Attribute;
-using Core::AttributeValue;
-
 std::vector<EventDelta::DevicePtr> childrenOf(EventDelta::DevicePtr const& device)
 {
     return device ? device->childSnapshot() : std::vector<EventDelta::DevicePtr>();
@@ -56,7 +53,7 @@ void EventDelta::GenerateChangeEventDeltas(SubscriberPtr subscriber, DevicePtr o
     if (!oldDevice || !newDevice) {
         return;
     }
-    std::map<std::string, AttributeValue> remaining;
+    std::map<std::string, Core::AttributeValue> remaining;
     for (auto it = newDevice->beginAttribute(); it != newDevice->endAttribute(); ++it) {
         remaining.emplace(it->first, it->second);
     }
@@ -64,7 +61,7 @@ void EventDelta::GenerateChangeEventDeltas(SubscriberPtr subscriber, DevicePtr o
         auto const found = remaining.find(it->first);
         if (found == remaining.end()) {
             CreateEventDelta(subscriber, oldDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_CHANGED_DEVICE, it->first,
-                             it->second, AttributeValue(""));
+                             it->second, Core::AttributeValue(""));
             continue;
         }
         if (!(it->second == found->second)) {
@@ -75,7 +72,7 @@ void EventDelta::GenerateChangeEventDeltas(SubscriberPtr subscriber, DevicePtr o
     }
     for (auto const& [name, value] : remaining) {
         CreateEventDelta(subscriber, newDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_CHANGED_DEVICE, name,
-                         AttributeValue(""), value);
+                         Core::AttributeValue(""), value);
     }
 }
 
@@ -83,16 +80,16 @@ void EventDelta::GenerateNewOrDeleteEventDeltas(SubscriberPtr subscriber, Device
 {
     if (oldDevice && !newDevice) {
         CreateEventDelta(subscriber, oldDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_DELETED_DEVICE, "",
-                         AttributeValue(""), AttributeValue(""));
+                         Core::AttributeValue(""), Core::AttributeValue(""));
     } else if (!oldDevice && newDevice) {
-        CreateEventDelta(subscriber, newDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_NEW_DEVICE, "", AttributeValue(""),
-                         AttributeValue(""));
+        CreateEventDelta(subscriber, newDevice, Event::ATTR_VALUE_EVENT_QUALIFIER_NEW_DEVICE, "", Core::AttributeValue(""),
+                         Core::AttributeValue(""));
     }
 }
 
 void EventDelta::CreateEventDelta(SubscriberPtr subscriber, DevicePtr device, std::string const& qualifier,
-                                  std::string const& attributeName, AttributeValue const& oldValue,
-                                  AttributeValue const& newValue)
+                                  std::string const& attributeName, Core::AttributeValue const& oldValue,
+                                  Core::AttributeValue const& newValue)
 {
     if (!subscriber || !device) {
         return;
@@ -100,15 +97,15 @@ void EventDelta::CreateEventDelta(SubscriberPtr subscriber, DevicePtr device, st
     Core::AttributeSource record;
     if (attributeName.empty()) {
         for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
-            Publish(record, Attribute(it->first, it->second));
+            Publish(record, Core::Attribute(it->first, it->second));
         }
     }
-    Publish(record, Attribute(Event::ATTR_NAME_EVENT_TIME_STAMP, AttributeValue(Common::time().toString())));
-    Publish(record, Attribute(Event::ATTR_NAME_TYPE, AttributeValue(device->getValueFor(Event::ATTR_NAME_TYPE))));
-    Publish(record, Attribute(Event::ATTR_NAME_EVENT_QUALIFIER, AttributeValue(qualifier)));
-    Publish(record, Attribute(Event::ATTR_NAME_UNIQUE_ID, AttributeValue(device->getValueFor(Event::ATTR_NAME_UNIQUE_ID))));
-    Publish(record, Attribute(Event::ATTR_NAME_ATTR_NAME, AttributeValue(attributeName)));
-    Publish(record, Attribute(Event::ATTR_NAME_OLD_VALUE, oldValue));
-    Publish(record, Attribute(Event::ATTR_NAME_NEW_VALUE, newValue));
+    Publish(record, Core::Attribute(Event::ATTR_NAME_EVENT_TIME_STAMP, Core::AttributeValue(Common::time().toString())));
+    Publish(record, Core::Attribute(Event::ATTR_NAME_TYPE, Core::AttributeValue(device->getValueFor(Event::ATTR_NAME_TYPE))));
+    Publish(record, Core::Attribute(Event::ATTR_NAME_EVENT_QUALIFIER, Core::AttributeValue(qualifier)));
+    Publish(record, Core::Attribute(Event::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(device->getValueFor(Event::ATTR_NAME_UNIQUE_ID))));
+    Publish(record, Core::Attribute(Event::ATTR_NAME_ATTR_NAME, Core::AttributeValue(attributeName)));
+    Publish(record, Core::Attribute(Event::ATTR_NAME_OLD_VALUE, oldValue));
+    Publish(record, Core::Attribute(Event::ATTR_NAME_NEW_VALUE, newValue));
     subscriber->ReceiveEvent(record);
 }

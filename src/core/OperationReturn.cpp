@@ -4,18 +4,18 @@
 
 namespace Core {
 
-using namespace Interface::MIRTMod::OperationReturn;
+namespace Result = Interface::MIRTMod::OperationReturn;
 
-OperationReturn::OperationReturn() : OperationReturn(std::string(ATTR_VALUE_STATUS_SUCCESS)) {}
+OperationReturn::OperationReturn() : OperationReturn(std::string(Result::ATTR_VALUE_STATUS_SUCCESS)) {}
 
 OperationReturn::OperationReturn(std::string const& status)
 {
-    AttributeSource::Receive(Attribute(ATTR_NAME_STATUS, AttributeValue(status)));
+    AttributeSource::Receive(Attribute(Result::ATTR_NAME_STATUS, AttributeValue(status)));
 }
 
 OperationReturn::operator bool() const
 {
-    return hasAttributeAndIs(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_SUCCESS);
+    return hasAttributeAndIs(Result::ATTR_NAME_STATUS, Result::ATTR_VALUE_STATUS_SUCCESS);
 }
 
 bool OperationReturn::operator==(OperationReturn const& other) const

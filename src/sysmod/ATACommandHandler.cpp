@@ -5,7 +5,7 @@
 namespace Core {
 namespace SysMod {
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -47,7 +47,7 @@ std::uint8_t At(const std::uint8_t* sense, std::uint32_t length, std::uint32_t i
 
 }  // namespace
 
-bool ATACommandHandler::ConvertToSCSIRequest(const ATARequest& request, std::uint8_t* cdb, std::uint32_t size)
+bool ATACommandHandler::ConvertToSCSIRequest(const SysCommand::ATARequest& request, std::uint8_t* cdb, std::uint32_t size)
 {
     if (cdb == nullptr || size != CDB_LENGTH) {
         return false;
@@ -57,12 +57,12 @@ bool ATACommandHandler::ConvertToSCSIRequest(const ATARequest& request, std::uin
     std::fill_n(cdb, CDB_LENGTH, std::uint8_t{0});
     cdb[0] = 0x85;
     switch (request.transferType) {
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         cdb[1] = 0x09;  // PIO data-in, extended
         cdb[2] = 0x2E;  // check condition, from the device, length in sectors
         break;
-    case TRANSFER_TYPE_OUT:
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         cdb[1] = 0x0B;  // PIO data-out, extended
         cdb[2] = 0x26;
         break;
@@ -101,7 +101,7 @@ bool ATACommandHandler::CheckSenseData(const std::uint8_t* sense, std::uint32_t 
     return sense[0] == 0;
 }
 
-void ATACommandHandler::DecodeResultRegisters(const std::uint8_t* sense, std::uint32_t length, ATARequest& request)
+void ATACommandHandler::DecodeResultRegisters(const std::uint8_t* sense, std::uint32_t length, SysCommand::ATARequest& request)
 {
     std::uint8_t* result = request.resultRegisters;
     std::fill(std::begin(request.resultRegisters), std::end(request.resultRegisters), std::uint8_t{0});

@@ -15,7 +15,7 @@ bool BootUtils::m_bRecordsValid = false;
 
 namespace {
 
-constexpr const char* ORDER_VARIABLE = Interface::SysMod::BOOT_ORDER_LEGACY_NAME;
+constexpr const char* BOOT_ORDER_VARIABLE = Interface::SysMod::BOOT_ORDER_LEGACY_NAME;
 constexpr std::int32_t RECORD_COUNT = BootUtils::TABLE_SIZE / BootUtils::RECORD_SIZE;
 
 std::uint8_t* Record(std::int32_t position)
@@ -42,7 +42,7 @@ bool Holds(const std::uint8_t* record, std::uint8_t slot, std::uint32_t id)
 bool WriteTable()
 {
     std::int32_t length = BootUtils::m_recordsLength;
-    return Interface::SysMod::System::WriteLegacyEV(ORDER_VARIABLE, BootUtils::m_records, length);
+    return Interface::SysMod::System::WriteLegacyEV(BOOT_ORDER_VARIABLE, BootUtils::m_records, length);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void BootUtils::UpdateRecords()
         return;
     }
     std::int32_t size = TABLE_SIZE;
-    if (Interface::SysMod::System::ReadLegacyEV(ORDER_VARIABLE, m_records, size)) {
+    if (Interface::SysMod::System::ReadLegacyEV(BOOT_ORDER_VARIABLE, m_records, size)) {
         const std::int32_t bounded = size < 0 ? 0 : (size > TABLE_SIZE ? TABLE_SIZE : size);
         m_recordsLength = bounded - bounded % RECORD_SIZE;
     } else {

@@ -2,7 +2,7 @@
 
 namespace Core::SysMod {
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -23,11 +23,11 @@ sg_io_v4 MakeBsgRecord(Interface::SysMod::Command::EnTransferType transferType, 
     record.request = Address(cdb);
     record.max_response_len = sense == nullptr ? 0 : senseCapacity;
     record.response = Address(sense);
-    if (transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT) {
+    if (transferType == SysCommand::TRANSFER_TYPE_IN || transferType == SysCommand::TRANSFER_TYPE_IN_OUT) {
         record.din_xfer_len = dataLength;
         record.din_xferp = Address(data);
     }
-    if (transferType == TRANSFER_TYPE_OUT || transferType == TRANSFER_TYPE_IN_OUT) {
+    if (transferType == SysCommand::TRANSFER_TYPE_OUT || transferType == SysCommand::TRANSFER_TYPE_IN_OUT) {
         record.dout_xfer_len = dataLength;
         record.dout_xferp = Address(data);
     }

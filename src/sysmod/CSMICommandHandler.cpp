@@ -17,21 +17,16 @@
 #include "sysmod/CISSPassthruRecords.h"
 #include "sysmod/CommandTrace.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/SendIOCTL.h"
 
 namespace Core {
 namespace SysMod {
 
-using Common::DebugLogger;
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
-using Interface::SysMod::Command::TRANSFER_TYPE_IN_OUT;
-using Interface::SysMod::Command::TRANSFER_TYPE_NONE;
-using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
-constexpr int LOG_CSMI = 0x40;
-constexpr std::uint64_t MAX_CALLS = 10;
 // The normal record's buffer size is 16 bits wide; larger transfers take
 // the big record.
 constexpr std::uint32_t MAX_NORMAL_RECORD_TRANSFER = 0xFFFF;
@@ -41,14 +36,14 @@ constexpr std::uint32_t BSG_MIN_TIMEOUT_MILLISECONDS = 30000;
 constexpr std::size_t MAX_CDB_LENGTH = 16;
 constexpr std::uint32_t SSP_ALLOCATION_SLACK = 20;
 
-std::uint64_t Address(const void* pointer)
+std::uint64_t RecordAddress(const void* pointer)
 {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-bool ReceivesData(CSMICommandHandler::EnTransferType transferType)
+bool CSMIReceivesData(CSMICommandHandler::EnTransferType transferType)
 {
-    return transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT;
+    return transferType == SysCommand::TRANSFER_TYPE_IN || transferType == SysCommand::TRANSFER_TYPE_IN_OUT;
 }
 
 // The controller parameters (controller read 26h of command 64h) carry the
@@ -69,10 +64,10 @@ void LogReceivedData(const std::uint8_t* cdb, std::uint32_t cdbLength, const std
         std::vector<std::uint8_t> shown(data, data + size);
         const std::size_t end = std::min<std::size_t>(shown.size(), PASSWORD_OFFSET + PASSWORD_LENGTH);
         std::fill(shown.begin() + PASSWORD_OFFSET, shown.begin() + static_cast<std::ptrdiff_t>(end), 0);
-        DebugLogger::LogDataBuffer(LOG_CSMI, shown.data(), size);
+        Common::DebugLogger::LogDataBuffer(LOG_CSMI, shown.data(), size);
         return;
     }
-    DebugLogger::LogDataBuffer(LOG_CSMI, data, size);
+    Common::DebugLogger::LogDataBuffer(LOG_CSMI, data, size);
 }
 
 std::uint8_t CISSDirection(CSMICommandHandler::EnTransferType transferType, std::uint32_t dataLength)
@@ -81,11 +76,11 @@ std::uint8_t CISSDirection(CSMICommandHandler::EnTransferType transferType, std:
         return CISS_DIRECTION_NONE;
     }
     switch (transferType) {
-    case TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
         return CISS_DIRECTION_WRITE;
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         return CISS_DIRECTION_BOTH;
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         return CISS_DIRECTION_READ;
     default:
         return CISS_DIRECTION_NONE;
@@ -113,7 +108,7 @@ void FillCISSRecord(Record& record, const std::uint8_t lun[8], std::uint8_t type
     record.type = type;
     record.timeout = RecordTimeout(timeout);
     BoundedCopy(record.cdb, sizeof record.cdb, cdb, cdbLength);
-    record.buffer = Address(buffer);
+    record.buffer = RecordAddress(buffer);
 }
 
 // A protocol type text that reads as 1, 4 or 8: the PQI family, whose
@@ -148,10 +143,10 @@ CSMICommandHandler::CSMICommandHandler() = default;
 bool CSMICommandHandler::SendCSMICommand(const OpenDeviceNode& node, std::uint32_t controlCode, void* buffer,
                                          std::uint32_t bufferSize, std::uint32_t& returnCode)
 {
-    DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) BS:%d", controlCode, static_cast<int>(bufferSize));
+    Common::DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) BS:%d", controlCode, static_cast<int>(bufferSize));
     if (!node.isOpen()) {
         m_lastError = node.errorCode();
-        DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Failed. LLError: 0x%08X", controlCode, m_lastError);
+        Common::DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Failed. LLError: 0x%08X", controlCode, m_lastError);
         return false;
     }
     m_lastError = 0;
@@ -165,11 +160,11 @@ bool CSMICommandHandler::SendCSMICommand(const OpenDeviceNode& node, std::uint32
     std::memcpy(buffer, &header, sizeof header);
 
     std::uint32_t error = 0;
-    const bool sent = SendIOCTL(node.descriptor(), controlCode, buffer, error, MAX_CALLS);
+    const bool sent = SendIOCTL(node.descriptor(), controlCode, buffer, error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     std::memcpy(&header, buffer, sizeof header);
     returnCode = header.returnCode;
-    DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Status: %s, ReturnCode: 0x%08X, LLError: 0x%08X", controlCode,
+    Common::DebugLogger::Log(LOG_CSMI, "CSMI(Opcode: 0x%08X) Status: %s, ReturnCode: 0x%08X, LLError: 0x%08X", controlCode,
                      sent ? "OK" : "Failed", header.returnCode, m_lastError);
     return sent;
 }
@@ -185,7 +180,7 @@ bool CSMICommandHandler::SendInPlace(const OpenDeviceNode& node, std::uint32_t c
     StampHeader(header, node, bufferSize);
     std::memcpy(m_requestArea.data(), &header, sizeof header);
     std::uint32_t error = 0;
-    const bool sent = SendIOCTL(node.descriptor(), controlCode, m_requestArea.data(), error, MAX_CALLS);
+    const bool sent = SendIOCTL(node.descriptor(), controlCode, m_requestArea.data(), error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     return sent;
 }
@@ -258,7 +253,7 @@ bool CSMICommandHandler::SendCSMISMPPassthruCommand(
     }
     connectionStatus = buffer->connectionStatus;
     if (returnCode != 0) {
-        DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
+        Common::DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
         return false;
     }
     frameType = buffer->responseFrameType;
@@ -309,16 +304,16 @@ bool CSMICommandHandler::SendSSP(const OpenDeviceNode& node, EnTransferType tran
     std::vector<std::uint8_t> buffer(std::size_t{dataLength} + fixedSize + SSP_ALLOCATION_SLACK, 0);
     CSMISSPPassthruBuffer fixed{};
     switch (transferType) {
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         fixed.flags = 1;
         break;
-    case TRANSFER_TYPE_OUT:
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         fixed.flags = 2;
         fixed.header.direction = 1;
         BoundedCopy(buffer.data() + fixedSize, dataLength, data, dataLength);
         break;
-    case TRANSFER_TYPE_NONE:
+    case SysCommand::TRANSFER_TYPE_NONE:
         fixed.flags = 4;
         break;
     }
@@ -339,13 +334,13 @@ bool CSMICommandHandler::SendSSP(const OpenDeviceNode& node, EnTransferType tran
         std::memcpy(&fixed, buffer.data(), sizeof fixed);
         scsiStatus = fixed.status;
         if (returnCode != 0) {
-            DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
+            Common::DebugLogger::Log(LOG_CSMI, "CSMIPT Failed. Code 0x%08X", returnCode);
         } else {
-            if (ReceivesData(transferType)) {
+            if (CSMIReceivesData(transferType)) {
                 BoundedCopy(data, dataLength, buffer.data() + fixedSize, std::min(fixed.dataBytes, dataLength));
             }
             dataLength = fixed.dataBytes;
-            DebugLogger::Log(LOG_CSMI, "BSSPStatus = 0x%02X", fixed.sspStatus);
+            Common::DebugLogger::Log(LOG_CSMI, "BSSPStatus = 0x%02X", fixed.sspStatus);
             if (fixed.dataPresent == CSMI_DATA_PRESENT_SENSE && sense != nullptr && senseCapacity != 0) {
                 const std::size_t returned = (std::size_t{fixed.responseLength[0]} << 8) | fixed.responseLength[1];
                 BoundedCopy(sense, senseCapacity, fixed.response, std::min(returned, sizeof fixed.response));
@@ -391,7 +386,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
         if (dataLength <= MAX_NORMAL_RECORD_TRANSFER) {
             FillCISSRecord(normal, lun, type, cdb, cdbLength, timeout, data);
             normal.bufferSize = static_cast<std::uint16_t>(dataLength);
-            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &normal, error, MAX_CALLS);
+            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &normal, error, SEND_IOCTL_MAX_CALLS);
             scsiStatus = result ? normal.scsiStatus : scsiStatus;
             commandStatus = result ? normal.commandStatus : commandStatus;
             m_lastTransferred = ReceivedOf(dataLength, normal.residualCount);
@@ -400,7 +395,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
             FillCISSRecord(big, lun, type, cdb, cdbLength, timeout, data);
             big.bufferSize = dataLength;
             big.chunkSize = ChunkSize(dataLength);
-            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_BIG_PASSTHRU, &big, error, MAX_CALLS);
+            result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_BIG_PASSTHRU, &big, error, SEND_IOCTL_MAX_CALLS);
             scsiStatus = result ? big.scsiStatus : scsiStatus;
             commandStatus = result ? big.commandStatus : commandStatus;
             m_lastTransferred = ReceivedOf(dataLength, big.residualCount);
@@ -408,7 +403,7 @@ bool CSMICommandHandler::SendCISSPassthruCommand(const OpenDeviceNode& node, con
         }
         m_lastError = error;
         if (result) {
-            if (ReceivesData(transferType)) {
+            if (CSMIReceivesData(transferType)) {
                 LogReceivedData(cdb, cdbLength, data, dataLength);
             }
             BoundedCopy(sense, senseCapacity, recordSense, CISS_SENSE_BYTES);
@@ -430,7 +425,7 @@ bool CSMICommandHandler::SendCISSOverBSG(const OpenDeviceNode& node, EnTransferT
     record.timeout = std::max(SGIOTimeoutMilliseconds(timeout), BSG_MIN_TIMEOUT_MILLISECONDS);
 
     std::uint32_t error = 0;
-    const bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);
+    const bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     m_lastTransferred = BsgTransferred(record);
     if (result) {
@@ -465,7 +460,7 @@ bool CSMICommandHandler::SendCISSPassthruMessage(const OpenDeviceNode& node, con
     FillCISSRecord(record, lun, type, cdb, cdbLength, timeout, &scratch);
     record.bufferSize = 1;
     std::uint32_t error = 0;
-    const bool result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &record, error, MAX_CALLS);
+    const bool result = SendIOCTL(node.descriptor(), REQUEST_TLRIX_PASSTHRU, &record, error, SEND_IOCTL_MAX_CALLS);
     m_lastError = error;
     if (result) {
         commandStatus = record.commandStatus;

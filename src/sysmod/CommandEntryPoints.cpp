@@ -11,9 +11,6 @@ namespace Interface {
 namespace SysMod {
 namespace Command {
 
-using Core::SysMod::DeviceInfoArray;
-using Core::SysMod::OpenDeviceNode;
-
 namespace {
 
 // Splits the string, opens its node read/write for the call and runs `send`
@@ -21,9 +18,9 @@ namespace {
 template <class Send>
 bool WithNode(const std::string& deviceInfo, Send send)
 {
-    DeviceInfoArray fields;
+    Core::SysMod::DeviceInfoArray fields;
     Core::SysMod::toPropertyTable(deviceInfo, fields);
-    const OpenDeviceNode node(fields, false);
+    const Core::SysMod::OpenDeviceNode node(fields, false);
     return send(node, fields);
 }
 
@@ -31,56 +28,56 @@ bool WithNode(const std::string& deviceInfo, Send send)
 
 bool SendSCSICommand(const std::string& deviceInfo, SCSIRequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendSCSICommandEx(node, fields, request);
     });
 }
 
 bool SendBMICCommand(const std::string& deviceInfo, BMICRequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendBMICCommandEx(node, fields, request);
     });
 }
 
 bool SendSMPCommand(const std::string& deviceInfo, SMPRequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendSMPCommandEx(node, fields, request);
     });
 }
 
 bool SendATACommand(const std::string& deviceInfo, ATARequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendATACommandEx(node, fields, request);
     });
 }
 
 bool SendNVMECommand(const std::string& deviceInfo, NVMERequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendNVMECommandEx(node, fields, request);
     });
 }
 
 bool SendCSMICommand(const std::string& deviceInfo, CSMIRequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendCSMICommandEx(node, fields, request);
     });
 }
 
 bool SendLogicalIOCommand(const std::string& deviceInfo, LogicalIORequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendLogicalIOCommandEx(node, fields, request);
     });
 }
 
 bool SendControllerResetCommand(const std::string& deviceInfo, ControllerResetRequest& request)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray&) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray&) {
         std::uint32_t error = 0;
         return node.isOpen() &&
                Core::SysMod::SendIOCTL(node.descriptor(), Core::SysMod::REQUEST_FSACTL_RESET_IOP, &request, error, 10);
@@ -89,7 +86,7 @@ bool SendControllerResetCommand(const std::string& deviceInfo, ControllerResetRe
 
 bool SendRegNewDiskMessage(const std::string& deviceInfo)
 {
-    return WithNode(deviceInfo, [&](const OpenDeviceNode& node, const DeviceInfoArray& fields) {
+    return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         Core::SysMod::SCSICommandHandler handler;
         return handler.SendRegNewDisk(node, Core::SysMod::ProtocolType(fields));
     });
@@ -97,7 +94,7 @@ bool SendRegNewDiskMessage(const std::string& deviceInfo)
 
 bool CanSendSMPCommand(const std::string& deviceInfo)
 {
-    DeviceInfoArray fields;
+    Core::SysMod::DeviceInfoArray fields;
     Core::SysMod::toPropertyTable(deviceInfo, fields);
     const std::uint16_t protocolType = Core::SysMod::ProtocolType(fields);
     return fields[Core::SysMod::DEVICE_INFO_DEVICE_TYPE] == "EXPANDER" &&

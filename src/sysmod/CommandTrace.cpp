@@ -5,10 +5,7 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 
-using Interface::SysMod::Command::BMICRequest;
-using Interface::SysMod::Command::EnTransferType;
-using Interface::SysMod::Command::SCSIRequest;
-using Interface::SysMod::Command::TransferTypeName;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -54,7 +51,7 @@ bool CheckCommandLogActive()
     return Common::DebugLogger::QueryIsLoggable();
 }
 
-void BeginLogSCSICommand(const SCSIRequest* request)
+void BeginLogSCSICommand(const SysCommand::SCSIRequest* request)
 {
     if (request == nullptr) {
         return;
@@ -62,7 +59,7 @@ void BeginLogSCSICommand(const SCSIRequest* request)
     Write(LEVEL_SCSI, "SCSI(" + Hex(request->cdb, request->cdbLength) + ")");
 }
 
-void EndLogSCSICommand(bool result, const SCSIRequest* request)
+void EndLogSCSICommand(bool result, const SysCommand::SCSIRequest* request)
 {
     if (request == nullptr) {
         return;
@@ -71,13 +68,13 @@ void EndLogSCSICommand(bool result, const SCSIRequest* request)
                           ",bStatus:" + Dec(request->scsiStatus) + ",LLCode:0x" + Hex8(request->lowLevelStatus));
 }
 
-void BeginLogBMICCommand(const BMICRequest* request)
+void BeginLogBMICCommand(const SysCommand::BMICRequest* request)
 {
     if (request == nullptr) {
         return;
     }
     std::string line = "BMIC(" + Hex2(request->opcode) + "," + Hex8(request->cdbParameter) + ") Dir:" +
-                       TransferTypeName(request->transferType) + ",DBS:";
+                       SysCommand::TransferTypeName(request->transferType) + ",DBS:";
     if (request->transferLengthOverride != 0) {
         line += "(Blocks)" + Dec(request->transferLengthOverride);
     } else {
@@ -86,7 +83,7 @@ void BeginLogBMICCommand(const BMICRequest* request)
     Write(LEVEL_BMIC, line);
 }
 
-void EndLogBMICCommand(bool result, const BMICRequest* request, std::int32_t)
+void EndLogBMICCommand(bool result, const SysCommand::BMICRequest* request, std::int32_t)
 {
     if (request == nullptr) {
         return;
@@ -94,10 +91,10 @@ void EndLogBMICCommand(bool result, const BMICRequest* request, std::int32_t)
     Write(LEVEL_BMIC, "BMIC(" + Hex2(request->opcode) + ") Status:" + Outcome(result));
 }
 
-void BeginLogPTSCSICommand(EnTransferType transferType, const std::uint8_t* cdb, std::uint32_t cdbLength,
+void BeginLogPTSCSICommand(SysCommand::EnTransferType transferType, const std::uint8_t* cdb, std::uint32_t cdbLength,
                            std::uint32_t dataLength, std::uint32_t senseLength)
 {
-    Write(LEVEL_SCSI, "SCSIPT(" + Hex(cdb, cdbLength) + ") Dir:" + TransferTypeName(transferType) +
+    Write(LEVEL_SCSI, "SCSIPT(" + Hex(cdb, cdbLength) + ") Dir:" + SysCommand::TransferTypeName(transferType) +
                           ",DBS:" + Dec(dataLength) + ",SBS:" + Dec(senseLength));
 }
 
@@ -112,12 +109,12 @@ void EndLogPTSCSICommand(bool result, const std::uint8_t* cdb, std::uint32_t cdb
     Write(LEVEL_SCSI, line);
 }
 
-void BeginLogPTCSMICommand(std::uint8_t phy, const std::uint8_t* sasAddress, EnTransferType transferType,
+void BeginLogPTCSMICommand(std::uint8_t phy, const std::uint8_t* sasAddress, SysCommand::EnTransferType transferType,
                            const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint32_t dataLength,
                            std::uint32_t senseLength)
 {
     Write(LEVEL_CSMI, "CSMIPT(" + Hex(cdb, cdbLength) + ") Address:" + Hex2(phy) + "," +
-                          Hex(sasAddress, SAS_ADDRESS_BYTES) + ",Dir:" + TransferTypeName(transferType) +
+                          Hex(sasAddress, SAS_ADDRESS_BYTES) + ",Dir:" + SysCommand::TransferTypeName(transferType) +
                           ",DBS:" + Dec(dataLength) + ",SBS:" + Dec(senseLength));
 }
 

@@ -6,6 +6,7 @@
 #include "common/DebugLogger.h"
 #include "sysmod/CSMICommandHandler.h"
 #include "sysmod/DeviceInfo.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/PhysicalDeviceDiscovery.h"
 #include "sysmod/Platform.h"
@@ -18,7 +19,6 @@ using namespace Core::SysMod;
 
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
 constexpr std::uint8_t SMP_REQUEST_FRAME = 0x40;
 constexpr std::uint8_t SMP_REPORT_GENERAL = 0x00;
 constexpr std::uint8_t SMP_DISCOVER = 0x10;

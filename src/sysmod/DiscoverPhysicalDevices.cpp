@@ -3,6 +3,7 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/DeviceInfo.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/PhysicalDeviceDiscovery.h"
 #include "sysmod/ReportLuns.h"
 
@@ -14,9 +15,8 @@ using namespace Core::SysMod;
 
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
 constexpr std::uint8_t REPORT_PHYSICAL_LUNS = 0xC3;
-constexpr std::uint8_t EXTENDED_ENTRIES = 0x02;
+constexpr std::uint8_t PHYSICAL_EXTENDED_ENTRIES = 0x02;
 
 const char* KindText(std::uint16_t kind)
 {
@@ -51,7 +51,7 @@ int DiscoverVelaArrayPhysicalDevices(const std::string& adapterInfo, PhysicalDev
     DeviceInfoArray adapter;
     toPropertyTable(adapterInfo, adapter);
     std::vector<std::uint8_t> entries;
-    if (!ReadExtendedReportLuns(adapterInfo, REPORT_PHYSICAL_LUNS, EXTENDED_ENTRIES, entries)) {
+    if (!ReadExtendedReportLuns(adapterInfo, REPORT_PHYSICAL_LUNS, PHYSICAL_EXTENDED_ENTRIES, entries)) {
         return 0;
     }
     int count = 0;

@@ -10,6 +10,7 @@
 #include "sysmod/DiscoveryConfiguration.h"
 #include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/FMItem.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 
@@ -30,7 +31,6 @@ bool StorageAdapterDiscoveryPredicate::CanDiscoverStorageAdapter(const DeviceInf
 
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
 constexpr char CISS_CONTROLLER_ADDRESS[] = "CISS:0000000000000000";
 constexpr char CSMI_CONTROL_NODE[] = "/dev/mpt2ctl";
 constexpr int CSMI_LAST_DEVICE_NUMBER = 255;

@@ -25,7 +25,6 @@ Common::map<std::string, std::string> s_PartitionMountMap;
 
 namespace {
 
-constexpr std::uint64_t MAX_CALLS = 10;
 constexpr std::size_t IDENTIFY_SIZE = 512;
 constexpr char ZERO_UNIQUE_ID[] = "00000000000000000000000000000000";
 
@@ -133,7 +132,7 @@ bool ReadIdentify(const OpenDeviceNode& node, DeviceInfoArray& fields)
 {
     std::uint8_t identify[IDENTIFY_SIZE] = {};
     std::uint32_t error = 0;
-    if (!SendIOCTL(node.descriptor(), REQUEST_HDIO_GET_IDENTITY, identify, error, MAX_CALLS)) {
+    if (!SendIOCTL(node.descriptor(), REQUEST_HDIO_GET_IDENTITY, identify, error, SEND_IOCTL_MAX_CALLS)) {
         return false;
     }
     if (fields[DEVICE_INFO_SERIAL_NUMBER].empty()) {
@@ -223,7 +222,7 @@ int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>&
             if (adapterType == "ARRAY_CONTROLLER" && driver == "tlrix" && !node.isBSGNode()) {
                 LunInfo information{};
                 std::uint32_t error = 0;
-                if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETLUNINFO, &information, error, MAX_CALLS)) {
+                if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETLUNINFO, &information, error, SEND_IOCTL_MAX_CALLS)) {
                     fields[DEVICE_INFO_VOLUME_IN_USE] = information.openCount > 1 ? "YES" : "NO";
                 }
             }

@@ -12,9 +12,6 @@
 #include "sysmod/FileSystemSnapshot.h"
 #include "sysmod/Platform.h"
 
-using Core::SysMod::FileSystemSnapshot;
-using Core::SysMod::Platform;
-
 namespace {
 
 constexpr std::size_t LINE_PIECE = 80;  // 79 characters and the NUL
@@ -37,8 +34,8 @@ bool FMItem::UpdateStatInfo(bool force)
 {
     if (!m_statusValid || force) {
         errno = 0;
-        const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
-        if ((snapshot ? snapshot->Lstat(m_path, m_status) : Platform::Current().Lstat(m_path, m_status)) != 0) {
+        const std::shared_ptr<Core::SysMod::FileSystemSnapshot> snapshot = Core::SysMod::FileSystemSnapshot::Current();
+        if ((snapshot ? snapshot->Lstat(m_path, m_status) : Core::SysMod::Platform::Current().Lstat(m_path, m_status)) != 0) {
             m_statusValid = false;
             m_lastError = errno;
         } else {
@@ -57,8 +54,8 @@ bool FMItem::Refresh()
 std::string FMItem::canonicalName() const
 {
     std::string resolved;
-    const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current();
-    if (!(snapshot ? snapshot->RealPath(m_path, resolved) : Platform::Current().RealPath(m_path, resolved))) {
+    const std::shared_ptr<Core::SysMod::FileSystemSnapshot> snapshot = Core::SysMod::FileSystemSnapshot::Current();
+    if (!(snapshot ? snapshot->RealPath(m_path, resolved) : Core::SysMod::Platform::Current().RealPath(m_path, resolved))) {
         return std::string();
     }
     return resolved;
@@ -147,16 +144,16 @@ bool FMItem::isSymLink()
 
 struct FMDirectory::Listed {
     std::string prefix;                    // the children's paths are it, "/" and the name
-    FileSystemSnapshot::Entries shared;    // the walk's listing, while one is open
-    std::vector<Platform::DirectoryEntry> own;  // else the platform's names, types unknown
-    const std::vector<Platform::DirectoryEntry>& entries() const { return shared ? *shared : own; }
-    std::string childPath(const Platform::DirectoryEntry& entry) const { return prefix + "/" + entry.name; }
+    Core::SysMod::FileSystemSnapshot::Entries shared;    // the walk's listing, while one is open
+    std::vector<Core::SysMod::Platform::DirectoryEntry> own;  // else the platform's names, types unknown
+    const std::vector<Core::SysMod::Platform::DirectoryEntry>& entries() const { return shared ? *shared : own; }
+    std::string childPath(const Core::SysMod::Platform::DirectoryEntry& entry) const { return prefix + "/" + entry.name; }
 };
 
 bool FMDirectory::listEntries(Listed& listed)
 {
     if (m_resolved) {
-        if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+        if (const std::shared_ptr<Core::SysMod::FileSystemSnapshot> snapshot = Core::SysMod::FileSystemSnapshot::Current()) {
             listed.prefix = path();
             errno = 0;
             listed.shared = snapshot->ListShared(path());
@@ -172,7 +169,7 @@ bool FMDirectory::listEntries(Listed& listed)
     }
     listed.prefix = canonicalName();
     errno = 0;
-    if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+    if (const std::shared_ptr<Core::SysMod::FileSystemSnapshot> snapshot = Core::SysMod::FileSystemSnapshot::Current()) {
         // The children are named by the resolved path: the listing is that
         // folder's too.
         listed.shared = snapshot->ListShared(path());
@@ -186,13 +183,13 @@ bool FMDirectory::listEntries(Listed& listed)
         return true;
     }
     std::vector<std::string> names;
-    if (!Platform::Current().ListDirectory(path(), names)) {
+    if (!Core::SysMod::Platform::Current().ListDirectory(path(), names)) {
         setLastError(errno);
         return false;
     }
     listed.own.reserve(names.size());
     for (std::string& name : names) {
-        listed.own.push_back(Platform::DirectoryEntry{std::move(name), DT_UNKNOWN});
+        listed.own.push_back(Core::SysMod::Platform::DirectoryEntry{std::move(name), DT_UNKNOWN});
     }
     return true;
 }
@@ -204,7 +201,7 @@ FMDirectory FMDirectory::below(const std::string& child, bool resolved)
 
 namespace {
 
-bool IsDotEntry(const Platform::DirectoryEntry& entry)
+bool IsDotEntry(const Core::SysMod::Platform::DirectoryEntry& entry)
 {
     return entry.name == "." || entry.name == "..";
 }
@@ -230,7 +227,7 @@ bool TypeTold(unsigned char type)
 // the walk itself would answer for the child's path (the listing is the
 // prefix folder's), without an item or a lookup per entry; else lstat.
 template <class Listed>
-bool IsDirectoryEntry(const Listed& listed, const Platform::DirectoryEntry& entry)
+bool IsDirectoryEntry(const Listed& listed, const Core::SysMod::Platform::DirectoryEntry& entry)
 {
     if (listed.shared && !listed.prefix.empty() && TypeTold(entry.type)) {
         return entry.type == DT_DIR;
@@ -241,7 +238,7 @@ bool IsDirectoryEntry(const Listed& listed, const Platform::DirectoryEntry& entr
 // Whether the walk's listing of a resolved folder other than "/" shows the
 // entry as a directory: the child's own path is then its resolved path.
 template <class Listed>
-bool ResolvedDirectoryEntry(const Listed& listed, const Platform::DirectoryEntry& entry)
+bool ResolvedDirectoryEntry(const Listed& listed, const Core::SysMod::Platform::DirectoryEntry& entry)
 {
     return listed.shared && !listed.prefix.empty() && listed.prefix != "/" && entry.type == DT_DIR;
 }
@@ -290,7 +287,7 @@ std::uint32_t FMDirectory::GetChildren(Common::list<FMItem>& children)
         return 0;
     }
     std::uint32_t count = 0;
-    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+    for (const Core::SysMod::Platform::DirectoryEntry& entry : listed.entries()) {
         if (IsDotEntry(entry)) {
             continue;
         }
@@ -313,7 +310,7 @@ thread_local int t_searchDepth = 0;
 std::vector<std::string> SearchOnce(const char* kind, const std::string& pattern, const std::string& path,
                                     const std::function<std::vector<std::string>()>& search)
 {
-    const std::shared_ptr<FileSystemSnapshot> snapshot = t_searchDepth == 0 ? FileSystemSnapshot::Current() : nullptr;
+    const std::shared_ptr<Core::SysMod::FileSystemSnapshot> snapshot = t_searchDepth == 0 ? Core::SysMod::FileSystemSnapshot::Current() : nullptr;
     if (!snapshot) {
         return search();
     }
@@ -339,13 +336,13 @@ std::string FMDirectory::FindFirstChild(const std::string& pattern, bool recursi
         return std::string();
     }
     const NamePattern match(pattern);
-    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+    for (const Core::SysMod::Platform::DirectoryEntry& entry : listed.entries()) {
         if (!IsDotEntry(entry) && match.matches(entry.name)) {
             return path() + "/" + entry.name;
         }
     }
     if (recursive) {
-        for (const Platform::DirectoryEntry& entry : listed.entries()) {
+        for (const Core::SysMod::Platform::DirectoryEntry& entry : listed.entries()) {
             if (IsDotEntry(entry) || !IsDirectoryEntry(listed, entry)) {
                 continue;
             }
@@ -372,7 +369,7 @@ std::uint32_t FMDirectory::FindChildren(const std::string& pattern, Common::list
     }
     const NamePattern match(pattern);
     std::uint32_t count = 0;
-    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+    for (const Core::SysMod::Platform::DirectoryEntry& entry : listed.entries()) {
         if (IsDotEntry(entry)) {
             continue;
         }
@@ -417,7 +414,7 @@ std::uint32_t FMDirectory::FindChildrenOfEach(const std::vector<Search>& searche
     }
     std::uint32_t count = 0;
     std::vector<bool> ended(searches.size(), false);  // first-only, and found here
-    for (const Platform::DirectoryEntry& entry : listed.entries()) {
+    for (const Core::SysMod::Platform::DirectoryEntry& entry : listed.entries()) {
         if (IsDotEntry(entry)) {
             continue;
         }
@@ -490,7 +487,7 @@ namespace {
 template <class Read>
 std::string ReadOnce(const char* kind, const std::string& path, Read read)
 {
-    if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+    if (const std::shared_ptr<Core::SysMod::FileSystemSnapshot> snapshot = Core::SysMod::FileSystemSnapshot::Current()) {
         return snapshot->Remembered(std::string(kind) + '\0' + path, read);
     }
     return read();
@@ -508,7 +505,7 @@ std::string FMRegularFile::ReadLine()
 
 std::string FMRegularFile::ReadFirstLine() const
 {
-    std::FILE* file = Platform::Current().OpenStream(path(), "r");
+    std::FILE* file = Core::SysMod::Platform::Current().OpenStream(path(), "r");
     if (file == nullptr) {
         return std::string();
     }
@@ -528,7 +525,7 @@ std::string FMRegularFile::ReadLineToFirstWhitespace()
 
 std::string FMRegularFile::ReadFirstWord() const
 {
-    std::FILE* file = Platform::Current().OpenStream(path(), "r");
+    std::FILE* file = Core::SysMod::Platform::Current().OpenStream(path(), "r");
     if (file == nullptr) {
         return std::string();
     }
@@ -544,7 +541,7 @@ bool FMRegularFile::FindOpen()
         return false;
     }
     FindClose();
-    m_stream = Platform::Current().OpenStream(path(), "rt");
+    m_stream = Core::SysMod::Platform::Current().OpenStream(path(), "rt");
     return true;
 }
 
@@ -581,14 +578,14 @@ std::string FMSymLink::ReadLink()
     if (!isSymLink()) {
         return std::string();
     }
-    if (const std::shared_ptr<FileSystemSnapshot> snapshot = FileSystemSnapshot::Current()) {
+    if (const std::shared_ptr<Core::SysMod::FileSystemSnapshot> snapshot = Core::SysMod::FileSystemSnapshot::Current()) {
         std::string target;
         return snapshot->ReadLink(path(), target) ? target : std::string();
     }
     std::size_t size = status().st_size > 0 ? static_cast<std::size_t>(status().st_size) : LINK_BUFFER_STEP;
     for (;;) {
         std::vector<char> buffer(size);
-        const long length = Platform::Current().ReadLink(path(), buffer.data(), size);
+        const long length = Core::SysMod::Platform::Current().ReadLink(path(), buffer.data(), size);
         if (length < 0) {
             return std::string();
         }

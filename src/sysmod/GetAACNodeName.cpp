@@ -9,18 +9,16 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "common/Strings.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/Platform.h"
 #include "sysmod/SISAdapterAccess.h"
 
 namespace Core {
 namespace SysMod {
 
-using Common::DebugLogger;
-
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
-constexpr int LINE_PIECE = 80;  // lines are read in pieces of at most 79 characters
+constexpr int PROC_LINE_PIECE = 80;  // lines are read in pieces of at most 79 characters
 
 // The major number "/proc/devices" gives the aacraid driver: the number at
 // the start of the first line that mentions "aac". False when there is none.
@@ -31,7 +29,7 @@ bool AACMajorNumber(unsigned& major)
         return false;
     }
     bool found = false;
-    char line[LINE_PIECE];
+    char line[PROC_LINE_PIECE];
     while (!found && std::fgets(line, sizeof line, devices) != nullptr) {
         if (std::strstr(line, "aac") != nullptr) {
             major = Conversion::toNumber<unsigned>(line);
@@ -88,7 +86,7 @@ bool GetAACNodeName(FMDirectory& directory, std::string& nodeName)
 {
     const std::string host = directory.FindFirstChild("host*", false);
     if (host.empty()) {
-        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName SCSI hostXX file not found under base dir: %s",
+        Common::DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName SCSI hostXX file not found under base dir: %s",
                          directory.path().c_str());
         return false;
     }
@@ -99,7 +97,7 @@ bool GetAACNodeName(FMDirectory& directory, std::string& nodeName)
 
     unsigned major = 0;
     if (!AACMajorNumber(major)) {
-        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName device major number not found for aac driver");
+        Common::DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName device major number not found for aac driver");
         return false;
     }
 
@@ -110,12 +108,12 @@ bool GetAACNodeName(FMDirectory& directory, std::string& nodeName)
             Platform::Current().Unlink(nodeName);
         }
         Platform::Current().MakeNode(nodeName, S_IFCHR, ::makedev(major, minor));
-        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName Created Node:%s, Major/Minor:%d/%d, Result: %s",
+        Common::DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName Created Node:%s, Major/Minor:%d/%d, Result: %s",
                          nodeName.c_str(), static_cast<int>(major), static_cast<int>(minor),
                          IsCharacterNode(nodeName, status) ? "succeeded" : "failed");
     }
     if (!IsCharacterNode(nodeName, status)) {
-        DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName Bad Node:%s, Major/Minor:%d/%d, cannot be used",
+        Common::DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName Bad Node:%s, Major/Minor:%d/%d, cannot be used",
                          nodeName.c_str(), static_cast<int>(major), static_cast<int>(minor));
         return false;
     }

@@ -1,16 +1,14 @@
 #include "common/DebugLogger.h"
 #include "sysmod/FMItem.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 
 namespace Interface {
 namespace SysMod {
 namespace Discovery {
 
-using Core::SysMod::DEVICE_INFO_NODE;
-
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
 // Peripheral device type 0Ch, storage array controller, as sysfs writes it.
 constexpr char ARRAY_CONTROLLER_TYPE[] = "12";
 
@@ -34,7 +32,7 @@ bool FindTlrixNode(const std::string& directory, Core::SysMod::DeviceInfoArray& 
     if (!disk.empty()) {
         const std::string name = FMItem::baseName(Look(disk, "block:tlrix!c*d0"));
         if (name.size() >= 12) {
-            fields[DEVICE_INFO_NODE] = "/dev/tlrix/" + name.substr(12);
+            fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/tlrix/" + name.substr(12);
             return true;
         }
         return false;
@@ -43,7 +41,7 @@ bool FindTlrixNode(const std::string& directory, Core::SysMod::DeviceInfoArray& 
     if (!controller.empty()) {
         const std::string unit = Look(controller, "c*d0");
         if (!unit.empty()) {
-            fields[DEVICE_INFO_NODE] = "/dev/tlrix/" + FMItem::baseName(unit);
+            fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/tlrix/" + FMItem::baseName(unit);
             return true;
         }
     }
@@ -57,13 +55,13 @@ void FindNvmeNode(const std::string& directory, Core::SysMod::DeviceInfoArray& f
         const std::string found = Look(block, "nvme*");
         const std::string name = found.empty() ? std::string() : FMItem::baseName(found);
         const std::size_t last = name.rfind('n');
-        fields[DEVICE_INFO_NODE] = "/dev/" + (last == std::string::npos ? name : name.substr(0, last));
+        fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/" + (last == std::string::npos ? name : name.substr(0, last));
         return;
     }
     const std::string controller = Look(directory, "nvme");
     if (!controller.empty()) {
         const std::string found = Look(controller, "nvme*");
-        fields[DEVICE_INFO_NODE] = "/dev/" + (found.empty() ? std::string() : FMItem::baseName(found));
+        fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/" + (found.empty() ? std::string() : FMItem::baseName(found));
     }
 }
 
@@ -95,11 +93,11 @@ bool GetDeviceNodeName(FMDirectory& directory, const std::string& driverName, Co
                 continue;
             }
             const std::string generic = Look(entry.path(), "sg*");
-            fields[DEVICE_INFO_NODE] = generic.empty()
+            fields[Core::SysMod::DEVICE_INFO_NODE] = generic.empty()
                                            ? "/dev/bsg/" + FMItem::baseName(FMItem::dirName(entry.path()))
                                            : "/dev/" + FMItem::baseName(generic);
-            Common::DebugLogger::Log(LOG_DISCOVERY, "Found adapter generic scsi node. Node: %s",
-                                     fields[DEVICE_INFO_NODE].c_str());
+            Common::DebugLogger::Log(Core::SysMod::LOG_DISCOVERY, "Found adapter generic scsi node. Node: %s",
+                                     fields[Core::SysMod::DEVICE_INFO_NODE].c_str());
             return true;
         }
         return tlrixFound;
@@ -114,7 +112,7 @@ bool GetDeviceNodeName(FMDirectory& directory, const std::string& driverName, Co
         FMSymLink link(entry.path());
         const std::string target = FMItem::baseName(link.ReadLink());
         if (link.isSymLink() && target.compare(0, 2, "sg") == 0) {
-            fields[DEVICE_INFO_NODE] = "/dev/" + target;
+            fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/" + target;
             return true;
         }
         return tlrixFound;

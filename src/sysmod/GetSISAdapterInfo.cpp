@@ -4,17 +4,15 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/SISAdapterAccess.h"
 #include "sysmod/SendIOCTL.h"
 
 namespace Core {
 namespace SysMod {
 
-using Common::DebugLogger;
-
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
 const char VIRTUAL_SEP_MODEL[] = "Reder Edoziri";
 
 void PrepareFIB(AACFib2& fib, std::uint16_t command)
@@ -81,14 +79,14 @@ bool GetSISAdapterInfo(DeviceInfoArray& fields)
 {
     const OpenDeviceNode node(fields, false);
     if (!node.isOpen()) {
-        DebugLogger::Log(LOG_DISCOVERY, "Could not open device node");
+        Common::DebugLogger::Log(LOG_DISCOVERY, "Could not open device node");
         return false;
     }
     auto fib = std::make_unique<AACFib2>();
     std::uint32_t error = 0;
     PrepareFIB(*fib, AAC_FIB_ADAPTER_INFO);
     if (!SendFIB2(node, fib.get(), error)) {
-        DebugLogger::Log(LOG_DISCOVERY, "SendFIB Failed");
+        Common::DebugLogger::Log(LOG_DISCOVERY, "SendFIB Failed");
         return false;
     }
 
@@ -96,7 +94,7 @@ bool GetSISAdapterInfo(DeviceInfoArray& fields)
     if ((FibWord(*fib, AAC_ADAPTER_OPTIONS_OFFSET) & AAC_OPTION_SUPPLEMENT_ADAPTER_INFO) != 0) {
         PrepareFIB(*fib, AAC_FIB_SUPPLEMENT_ADAPTER_INFO);
         if (!SendFIB2(node, fib.get(), error)) {
-            DebugLogger::Log(LOG_DISCOVERY, "Error in supplemental adapter info FIB");
+            Common::DebugLogger::Log(LOG_DISCOVERY, "Error in supplemental adapter info FIB");
             return false;
         }
         const unsigned bus = FibHalfWord(*fib, AAC_SUPPLEMENT_VIRTUAL_BUS_OFFSET);
@@ -107,15 +105,15 @@ bool GetSISAdapterInfo(DeviceInfoArray& fields)
         fields[DEVICE_INFO_PROTOCOL_ADDRESS] = address;
         fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS] = address;
         result = bus != 0 || target != 0 || lun != 0;
-        DebugLogger::Log(LOG_DISCOVERY, "Found SIS adapter at BTL:%d:%d:%d", static_cast<int>(bus),
+        Common::DebugLogger::Log(LOG_DISCOVERY, "Found SIS adapter at BTL:%d:%d:%d", static_cast<int>(bus),
                          static_cast<int>(target), static_cast<int>(lun));
     } else {
-        DebugLogger::Log(LOG_DISCOVERY, "Supplemental adapter info flag not found");
+        Common::DebugLogger::Log(LOG_DISCOVERY, "Supplemental adapter info flag not found");
         std::string address;
         if (FindVirtualSEP(fields[DEVICE_INFO_BASE_ID], address)) {
             fields[DEVICE_INFO_PROTOCOL_ADDRESS] = address;
             fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS] = address;
-            DebugLogger::Log(LOG_DISCOVERY, "Found virtual SEP with Address: %s", address.c_str());
+            Common::DebugLogger::Log(LOG_DISCOVERY, "Found virtual SEP with Address: %s", address.c_str());
             result = true;
         }
     }
@@ -128,7 +126,7 @@ bool GetSISAdapterInfo(DeviceInfoArray& fields)
                           static_cast<unsigned long>(revision.build));
             fields[DEVICE_INFO_DRIVER_VERSION] = version;
         } else {
-            DebugLogger::Log(LOG_DISCOVERY, "Error calling Rev. Check IOCTL");
+            Common::DebugLogger::Log(LOG_DISCOVERY, "Error calling Rev. Check IOCTL");
         }
     }
     return result;

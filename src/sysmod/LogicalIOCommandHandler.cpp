@@ -10,11 +10,11 @@
 namespace Core {
 namespace SysMod {
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
-constexpr std::uint32_t TIMEOUT_SECONDS = 60;
+constexpr std::uint32_t LOGICAL_IO_TIMEOUT_SECONDS = 60;
 
 std::uint32_t BlockCount(std::uint32_t dataLength, std::uint16_t blockSize)
 {
@@ -50,7 +50,7 @@ void LogicalIOCommandHandler::BuildReadWrite16(std::uint8_t cdb[CDB_LENGTH], EnT
                                                std::uint16_t blockSize)
 {
     std::memset(cdb, 0, CDB_LENGTH);
-    cdb[0] = transferType == TRANSFER_TYPE_IN ? 0x88 : 0x8A;
+    cdb[0] = transferType == SysCommand::TRANSFER_TYPE_IN ? 0x88 : 0x8A;
     PutBigEndian(cdb + 2, blockAddress, 8);
     PutBigEndian(cdb + 10, BlockCount(dataLength, blockSize), 4);
 }
@@ -59,7 +59,7 @@ void LogicalIOCommandHandler::BuildControllerReadWrite(std::uint8_t cdb[CDB_LENG
                                                        std::uint16_t driveNumber, std::uint64_t blockAddress,
                                                        std::uint32_t dataLength, std::uint16_t blockSize)
 {
-    const bool read = transferType == TRANSFER_TYPE_IN;
+    const bool read = transferType == SysCommand::TRANSFER_TYPE_IN;
     const std::uint32_t count = BlockCount(dataLength, blockSize);
     std::memset(cdb, 0, CDB_LENGTH);
     cdb[0] = read ? 0x26 : 0x27;
@@ -92,7 +92,7 @@ bool LogicalIOCommandHandler::SendLogicalIOCommand(const OpenDeviceNode& node, s
     case 4:
         BuildControllerReadWrite(cdb, transferType, LogicalDriveNumber(address), blockAddress, dataLength, blockSize);
         delivered = scsi.SendSCSICommand(node, protocolType, parentAddress, parentAddress, "ARRAY_CONTROLLER",
-                                         transferType, cdb, CDB_LENGTH, data, dataLength, TIMEOUT_SECONDS, nullptr,
+                                         transferType, cdb, CDB_LENGTH, data, dataLength, LOGICAL_IO_TIMEOUT_SECONDS, nullptr,
                                          senseLength, scsiStatus);
         break;
     case 0:
@@ -100,7 +100,7 @@ bool LogicalIOCommandHandler::SendLogicalIOCommand(const OpenDeviceNode& node, s
     case 8:
         BuildReadWrite16(cdb, transferType, blockAddress, dataLength, blockSize);
         delivered = scsi.SendSCSICommand(node, protocolType, address, parentAddress, "LOGICAL_DRIVE", transferType,
-                                         cdb, CDB_LENGTH, data, dataLength, TIMEOUT_SECONDS, nullptr, senseLength,
+                                         cdb, CDB_LENGTH, data, dataLength, LOGICAL_IO_TIMEOUT_SECONDS, nullptr, senseLength,
                                          scsiStatus);
         break;
     default:

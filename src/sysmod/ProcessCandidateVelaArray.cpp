@@ -6,6 +6,7 @@
 #include "sysmod/FMItem.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/FileSystemSnapshot.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/OpenDeviceNode.h"
 #include "sysmod/SISAdapterAccess.h"
 #include "sysmod/SendIOCTL.h"
@@ -20,8 +21,6 @@ using namespace Core::SysMod;
 
 namespace {
 
-constexpr int LOG_DISCOVERY = 8;
-constexpr std::uint64_t MAX_CALLS = 10;
 
 // The driver's answer to the PCI information request.
 struct DriverPciInfo {
@@ -51,11 +50,11 @@ void ReadDriverInformation(const OpenDeviceNode& node, DeviceInfoArray& fields)
 {
     std::uint32_t error = 0;
     std::uint32_t version = 0;
-    if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETDRIVVER, &version, error, MAX_CALLS)) {
+    if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETDRIVVER, &version, error, SEND_IOCTL_MAX_CALLS)) {
         fields[DEVICE_INFO_DRIVER_VERSION] = DriverVersion(version, fields[DEVICE_INFO_DRIVER_NAME] == "smartpqi");
     }
     DriverPciInfo pci{};
-    if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETPCIINFO, &pci, error, MAX_CALLS)) {
+    if (SendIOCTL(node.descriptor(), REQUEST_TLRIX_GETPCIINFO, &pci, error, SEND_IOCTL_MAX_CALLS)) {
         char text[16];
         std::snprintf(text, sizeof text, "%04X%02X%02X%02X", pci.domain, pci.bus, pci.deviceFunction >> 3,
                       pci.deviceFunction & 0x07u);

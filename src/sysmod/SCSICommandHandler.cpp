@@ -16,6 +16,7 @@
 #include "sysmod/CSMIAddress.h"
 #include "sysmod/CSMICommandHandler.h"
 #include "sysmod/IoctlRequests.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/SISAdapterAccess.h"
 #include "sysmod/SendIOCTL.h"
 #include "sysmod/TunnelledPayloads.h"
@@ -23,15 +24,10 @@
 namespace Core {
 namespace SysMod {
 
-using Common::DebugLogger;
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
-constexpr int LOG_SCSI = 0x20;
-constexpr int LOG_CSMI = 0x40;
-constexpr int LOG_PAYLOAD = 0x2000;
-constexpr std::uint64_t MAX_CALLS = 10;
 constexpr std::uint32_t OWN_SENSE_BYTES = 32;
 constexpr std::uint32_t SMP_TIMEOUT_SECONDS = 30;
 // Driver byte of an SG_IO answer: anything but DRIVER_SENSE (08h) in the
@@ -124,7 +120,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
         return SendAAC(node, route, transferType, cdb, cdbLength, data, dataLength, sense, senseLength, scsiStatus);
     case 3: {  // CSMI
         if (!route.csmi) {
-            DebugLogger::Log(LOG_SCSI, "Invalid or empty CSMI address.");
+            Common::DebugLogger::Log(LOG_SCSI, "Invalid or empty CSMI address.");
             return false;
         }
         CSMICommandHandler csmi;
@@ -151,7 +147,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
         }
         return SendSG(node, transferType, cdb, cdbLength, data, dataLength, timeout, sense, senseLength, scsiStatus);
     case 9:
-        DebugLogger::Log(LOG_SCSI, "Invalid device protocol (SPT_NONE) found. Possibly a failed drive.");
+        Common::DebugLogger::Log(LOG_SCSI, "Invalid device protocol (SPT_NONE) found. Possibly a failed drive.");
         return false;
     default:
         return false;
@@ -185,16 +181,16 @@ bool SCSICommandHandler::SendCISS(const OpenDeviceNode& node, const Route& route
         m_lowLevelStatus = EINVAL;
         return false;
     }
-    DebugLogger::Log(LOG_CSMI, "CSMI Payload. Total Length: %d, Data Offset: 0x%02X, length: %d",
+    Common::DebugLogger::Log(LOG_CSMI, "CSMI Payload. Total Length: %d, Data Offset: 0x%02X, length: %d",
                      static_cast<int>(payload.size()), TUNNEL_SSP_DATA_OFFSET, static_cast<int>(dataLength));
-    DebugLogger::LogDataBuffer(LOG_CSMI, payload.data(), static_cast<int>(payload.size()));
+    Common::DebugLogger::LogDataBuffer(LOG_CSMI, payload.data(), static_cast<int>(payload.size()));
     std::uint8_t command[TUNNEL_COMMAND_LENGTH];
     BuildTunnelCommand(command, TUNNEL_CONTROL_CODE_SSP, static_cast<std::uint32_t>(payload.size()));
     std::uint32_t commandLength = TUNNEL_COMMAND_LENGTH;
     std::uint8_t ownSense[OWN_SENSE_BYTES] = {};
     std::uint8_t controllerStatus = 0;
     std::uint16_t transportStatus = 0;
-    if (!csmi.SendCISSPassthruCommand(node, route.lun, TRANSFER_TYPE_IN_OUT, command, commandLength, timeout,
+    if (!csmi.SendCISSPassthruCommand(node, route.lun, SysCommand::TRANSFER_TYPE_IN_OUT, command, commandLength, timeout,
                                       payload.data(), static_cast<std::uint32_t>(payload.size()), ownSense,
                                       sizeof ownSense, controllerStatus, transportStatus)) {
         m_lowLevelStatus = csmi.lastError();
@@ -255,9 +251,9 @@ bool SCSICommandHandler::SendAAC(const OpenDeviceNode& node, const Route& route,
     std::uint8_t controllerStatus = 0;
     const bool result = SendARCSCSIPassthrough(node, route.parentBus, route.parentTarget, route.parentLun,
                                                TUNNEL_COMMAND_LENGTH, command, transferred, payload.data(),
-                                               static_cast<std::uint32_t>(payload.size()), TRANSFER_TYPE_IN_OUT,
+                                               static_cast<std::uint32_t>(payload.size()), SysCommand::TRANSFER_TYPE_IN_OUT,
                                                returnedSense, ownSense, sizeof ownSense, controllerStatus, srbStatus);
-    DebugLogger::Log(LOG_PAYLOAD, "SrbStatus: 0x%02X", srbStatus);
+    Common::DebugLogger::Log(LOG_PAYLOAD, "SrbStatus: 0x%02X", srbStatus);
     LogTunnelledSSPPayload("BMIC 0x68 Payload (after ioctl)", payload);
     if (!result) {
         return false;
@@ -283,13 +279,13 @@ bool SCSICommandHandler::SendSG(const OpenDeviceNode& node, EnTransferType trans
     sg_io_hdr_t header{};
     header.interface_id = 'S';
     switch (transferType) {
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         header.dxfer_direction = SG_DXFER_FROM_DEV;
         break;
-    case TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
         header.dxfer_direction = SG_DXFER_TO_DEV;
         break;
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         header.dxfer_direction = SG_DXFER_TO_FROM_DEV;
         break;
     default:
@@ -307,7 +303,7 @@ bool SCSICommandHandler::SendSG(const OpenDeviceNode& node, EnTransferType trans
     header.timeout = SGIOTimeoutMilliseconds(timeout);
 
     std::uint32_t error = 0;
-    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &header, error, MAX_CALLS);
+    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &header, error, SEND_IOCTL_MAX_CALLS);
     scsiStatus = header.status;
     m_transferred = ReceivedOf(header.dxfer_direction == SG_DXFER_NONE ? 0 : dataLength, header.resid);
     if (result && (header.host_status != 0 || (header.driver_status & DRIVER_STATUS_ERROR_MASK) != 0)) {
@@ -317,9 +313,9 @@ bool SCSICommandHandler::SendSG(const OpenDeviceNode& node, EnTransferType trans
     }
     if (!result) {
         m_lowLevelStatus = error;
-        DebugLogger::Log(LOG_SCSI, "IOCTL error: %u", error);
-        DebugLogger::Log(LOG_SCSI, "SGIO host_status: 0x%04X", static_cast<unsigned>(header.host_status));
-        DebugLogger::Log(LOG_SCSI, "SGIO driver_status: 0x%04X", static_cast<unsigned>(header.driver_status));
+        Common::DebugLogger::Log(LOG_SCSI, "IOCTL error: %u", error);
+        Common::DebugLogger::Log(LOG_SCSI, "SGIO host_status: 0x%04X", static_cast<unsigned>(header.host_status));
+        Common::DebugLogger::Log(LOG_SCSI, "SGIO driver_status: 0x%04X", static_cast<unsigned>(header.driver_status));
     }
     return result;
 }
@@ -333,7 +329,7 @@ bool SCSICommandHandler::SendBSG(const OpenDeviceNode& node, EnTransferType tran
     record.timeout = SGIOTimeoutMilliseconds(timeout);
 
     std::uint32_t error = 0;
-    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, MAX_CALLS);
+    bool result = SendIOCTL(node.descriptor(), REQUEST_SG_IO, &record, error, SEND_IOCTL_MAX_CALLS);
     scsiStatus = static_cast<std::uint8_t>(record.device_status);
     m_transferred = BsgTransferred(record);
     if (result && (record.transport_status != 0 || (record.driver_status & DRIVER_STATUS_ERROR_MASK) != 0)) {
@@ -342,15 +338,15 @@ bool SCSICommandHandler::SendBSG(const OpenDeviceNode& node, EnTransferType tran
     }
     if (!result) {
         m_lowLevelStatus = error;
-        DebugLogger::Log(LOG_SCSI, "SGIO transport_status: 0x%08X", record.transport_status);
-        DebugLogger::Log(LOG_SCSI, "SGIO driver_status: 0x%08X", record.driver_status);
+        Common::DebugLogger::Log(LOG_SCSI, "SGIO transport_status: 0x%08X", record.transport_status);
+        Common::DebugLogger::Log(LOG_SCSI, "SGIO driver_status: 0x%08X", record.driver_status);
     }
     return result;
 }
 
 bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_t protocolType,
                                         const std::string& address, const std::string& parentAddress,
-                                        const std::string& deviceType, SMPRequest& request)
+                                        const std::string& deviceType, SysCommand::SMPRequest& request)
 {
     if (!node.isOpen()) {
         m_lowLevelStatus = node.errorCode();
@@ -361,7 +357,7 @@ bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_
         std::uint8_t reserved = 0;
         std::uint8_t connectionStatus = 0;
         const bool result = csmi.SendCSMISMPPassthruCommand(
-            node, TRANSFER_TYPE_IN_OUT, request.phyIdentifier, request.portIdentifier, request.destinationSasAddress,
+            node, SysCommand::TRANSFER_TYPE_IN_OUT, request.phyIdentifier, request.portIdentifier, request.destinationSasAddress,
             request.frameType, request.function, request.request, request.requestByteCount, request.functionResult,
             reserved, request.response, request.responseBufferSize, connectionStatus);
         m_lowLevelStatus = csmi.lastError();
@@ -377,8 +373,8 @@ bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_
     std::vector<std::uint8_t> payload = BuildTunnelledSMPPayload(request);
     std::uint8_t command[TUNNEL_COMMAND_LENGTH];
     BuildTunnelCommand(command, TUNNEL_CONTROL_CODE_SMP, static_cast<std::uint32_t>(payload.size()));
-    DebugLogger::Log(LOG_PAYLOAD, "CSMI Payload. Total Length: %d", static_cast<int>(payload.size()));
-    DebugLogger::LogDataBuffer(LOG_PAYLOAD, payload.data(), static_cast<int>(payload.size()));
+    Common::DebugLogger::Log(LOG_PAYLOAD, "CSMI Payload. Total Length: %d", static_cast<int>(payload.size()));
+    Common::DebugLogger::LogDataBuffer(LOG_PAYLOAD, payload.data(), static_cast<int>(payload.size()));
 
     std::uint8_t ownSense[OWN_SENSE_BYTES] = {};
     std::uint8_t scsiStatus = 0;
@@ -393,13 +389,13 @@ bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_
         std::uint8_t srbStatus = 0;
         result = SendARCSCSIPassthrough(node, bus, target, lun, TUNNEL_COMMAND_LENGTH, command, transferred,
                                         payload.data(), static_cast<std::uint32_t>(payload.size()),
-                                        TRANSFER_TYPE_IN_OUT, senseLength, ownSense, sizeof ownSense, scsiStatus,
+                                        SysCommand::TRANSFER_TYPE_IN_OUT, senseLength, ownSense, sizeof ownSense, scsiStatus,
                                         srbStatus);
     } else {
         std::uint32_t payloadSize = static_cast<std::uint32_t>(payload.size());
         std::uint32_t senseLength = sizeof ownSense;
         std::uint16_t commandStatus = 0;
-        result = SendSCSICommand(node, protocolType, address, parentAddress, deviceType, TRANSFER_TYPE_IN_OUT,
+        result = SendSCSICommand(node, protocolType, address, parentAddress, deviceType, SysCommand::TRANSFER_TYPE_IN_OUT,
                                  command, TUNNEL_COMMAND_LENGTH, payload.data(), payloadSize, SMP_TIMEOUT_SECONDS,
                                  ownSense, senseLength, scsiStatus, &commandStatus);
     }
@@ -423,7 +419,7 @@ bool SCSICommandHandler::SendRegNewDisk(const OpenDeviceNode& node, std::uint16_
         return false;
     }
     std::uint32_t error = 0;
-    return SendIOCTL(node.descriptor(), REQUEST_TLRIX_REGNEWD, nullptr, error, MAX_CALLS);
+    return SendIOCTL(node.descriptor(), REQUEST_TLRIX_REGNEWD, nullptr, error, SEND_IOCTL_MAX_CALLS);
 }
 
 }  // namespace SysMod

@@ -11,21 +11,20 @@
 namespace Core {
 namespace SysMod {
 
-using Common::DebugLogger;
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
 constexpr int LOG_SRB = 32;
 
-std::uint32_t SRBFlags(EnTransferType transferType)
+std::uint32_t SRBFlags(SysCommand::EnTransferType transferType)
 {
     switch (transferType) {
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         return AAC_SRB_FLAGS_IN;
-    case TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
         return AAC_SRB_FLAGS_OUT;
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         return AAC_SRB_FLAGS_BOTH;
     default:
         return 0;
@@ -36,11 +35,11 @@ std::uint32_t SRBFlags(EnTransferType transferType)
 
 bool SendARCSCSIPassthrough(const OpenDeviceNode& node, std::uint8_t bus, std::uint8_t target, std::uint8_t lun,
                             std::uint32_t cdbLength, const std::uint8_t* cdb, std::uint32_t& transferred,
-                            std::uint8_t* data, std::uint32_t dataLength, EnTransferType transferType,
+                            std::uint8_t* data, std::uint32_t dataLength, SysCommand::EnTransferType transferType,
                             std::uint32_t& senseLength, std::uint8_t* sense, std::uint32_t senseCapacity,
                             std::uint8_t& scsiStatus, std::uint8_t& srbStatus)
 {
-    const bool withData = transferType != TRANSFER_TYPE_NONE;
+    const bool withData = transferType != SysCommand::TRANSFER_TYPE_NONE;
     if (!node.isOpen() || cdb == nullptr || cdbLength > sizeof(AACRawSRB::cdb) ||
         (withData && (data == nullptr || dataLength == 0))) {
         return false;
@@ -69,20 +68,20 @@ bool SendARCSCSIPassthrough(const OpenDeviceNode& node, std::uint8_t bus, std::u
     std::uint32_t error = 0;
     if (!SendIOCTL(node.descriptor(), REQUEST_FSACTL_SEND_RAW_SRB, buffer.data(), error, 10)) {
         if (error == ENOTTY) {
-            DebugLogger::Log(LOG_SRB, "ioctl FSACTL_SEND_RAW_SRB not implemented by driver");
+            Common::DebugLogger::Log(LOG_SRB, "ioctl FSACTL_SEND_RAW_SRB not implemented by driver");
         } else {
-            DebugLogger::Log(LOG_SRB, "Failed ioctl:FSACTL_SEND_RAW_SRB, errno=%d:%s\n", static_cast<int>(error),
+            Common::DebugLogger::Log(LOG_SRB, "Failed ioctl:FSACTL_SEND_RAW_SRB, errno=%d:%s\n", static_cast<int>(error),
                              error == 0 ? "" : std::strerror(static_cast<int>(error)));
         }
         return false;
     }
     AACSRBReply reply;
     std::memcpy(&reply, buffer.data() + requestSize, sizeof reply);
-    DebugLogger::Log(LOG_SRB, "SRB Reply Status: %d\n", static_cast<int>(reply.status));
+    Common::DebugLogger::Log(LOG_SRB, "SRB Reply Status: %d\n", static_cast<int>(reply.status));
     transferred = reply.dataTransferLength;
     scsiStatus = static_cast<std::uint8_t>(reply.scsiStatus);
     srbStatus = static_cast<std::uint8_t>(reply.srbStatus);
-    DebugLogger::Log(LOG_SRB, "SCSI Status: %d, SRB Status: %d\n", scsiStatus, srbStatus);
+    Common::DebugLogger::Log(LOG_SRB, "SCSI Status: %d, SRB Status: %d\n", scsiStatus, srbStatus);
     if (sense != nullptr && senseCapacity != 0) {
         senseLength = static_cast<std::uint32_t>(BoundedCopy(
             sense, senseCapacity, reply.sense, std::min<std::size_t>(reply.senseDataSize, sizeof reply.sense)));

@@ -10,6 +10,7 @@
 #include "sysmod/CSMIAddress.h"
 #include "sysmod/CSMICommandHandler.h"
 #include "sysmod/CommandTrace.h"
+#include "sysmod/LogMasks.h"
 #include "sysmod/LogicalIOCommandHandler.h"
 #include "sysmod/NVMECommandHandler.h"
 #include "sysmod/SCSICommandHandler.h"
@@ -17,15 +18,12 @@
 namespace Core {
 namespace SysMod {
 
-using Common::DebugLogger;
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
-constexpr int LOG_SCSI = 0x20;
 constexpr int LOG_NVME = 0x100;
 constexpr std::uint8_t CHECK_CONDITION = 0x02;
-constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
 
 // Sense key ILLEGAL REQUEST, in fixed or descriptor format.
 bool IsIllegalRequest(const std::uint8_t* sense, std::size_t length)
@@ -49,12 +47,12 @@ bool IsIllegalRequest(const std::uint8_t* sense, std::size_t length)
 // translation may flag a good data-in command (it reports DRQ), except that
 // a disk without an ATA side refuses the pass-through itself (ILLEGAL
 // REQUEST): that is no answer.
-bool SendATAThroughSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request, bool osNode)
+bool SendATAThroughSCSI(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::ATARequest& request, bool osNode)
 {
     std::uint8_t cdb[ATACommandHandler::CDB_LENGTH];
     ATACommandHandler::ConvertToSCSIRequest(request, cdb, sizeof cdb);
     std::uint8_t sense[ATACommandHandler::SENSE_LENGTH] = {};
-    SCSIRequest scsi;
+    SysCommand::SCSIRequest scsi;
     scsi.transferType = request.transferType;
     scsi.timeout = request.timeout;
     scsi.cdb = cdb;
@@ -94,7 +92,7 @@ std::uint16_t ProtocolType(const DeviceInfoArray& fields)
     return Conversion::toNumber<std::uint16_t>(fields[DEVICE_INFO_PROTOCOL_TYPE]);
 }
 
-bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SCSIRequest& request)
+bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::SCSIRequest& request)
 {
     const bool trace = CheckCommandLogActive();
     if (trace) {
@@ -106,9 +104,9 @@ bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
         fields[DEVICE_INFO_PROTOCOL_TYPE].empty() ? PROTOCOL_TYPE_SCSI : ProtocolType(fields);
     const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
     const std::string& parentAddress = fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS];
-    DebugLogger::Log(LOG_SCSI, "Protocol (%s) Address: %s", ProtocolTypeName(protocolType), address.c_str());
+    Common::DebugLogger::Log(LOG_SCSI, "Protocol (%s) Address: %s", ProtocolTypeName(protocolType), address.c_str());
     if (parentAddress != address) {
-        DebugLogger::Log(LOG_SCSI, "Parent Protocol Address: %s", parentAddress.c_str());
+        Common::DebugLogger::Log(LOG_SCSI, "Parent Protocol Address: %s", parentAddress.c_str());
     }
     request.commandStatus = 0;
     SCSICommandHandler handler;
@@ -129,7 +127,7 @@ bool SendSCSICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
     return result;
 }
 
-bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, BMICRequest& request)
+bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::BMICRequest& request)
 {
     const bool trace = CheckCommandLogActive();
     if (trace) {
@@ -155,7 +153,7 @@ bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
     return result;
 }
 
-bool SendSMPCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SMPRequest& request)
+bool SendSMPCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::SMPRequest& request)
 {
     SCSICommandHandler handler;
     const bool result = handler.SendSMPCommand(node, ProtocolType(fields), fields[DEVICE_INFO_PROTOCOL_ADDRESS],
@@ -165,7 +163,7 @@ bool SendSMPCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
     return result;
 }
 
-bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, ATARequest& request)
+bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::ATARequest& request)
 {
     const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
     const std::string& busType = fields[DEVICE_INFO_BUS_TYPE];
@@ -187,14 +185,14 @@ bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
     return result;
 }
 
-bool SendNVMECommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, NVMERequest& request)
+bool SendNVMECommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::NVMERequest& request)
 {
     NVMECommandHandler handler;
     const bool result = handler.SendNVMECommand(node, request.transferType, request.adminCommand, request.data,
                                                 request.dataLength, request.timeout, request.nvmeStatus);
     request.lowLevelStatus = handler.lowLevelStatus();
     if (!result) {
-        DebugLogger::Log(LOG_NVME,
+        Common::DebugLogger::Log(LOG_NVME,
                          "SendNVMECommandEx failed for SPID_Driver_ID \"%s\" version \"%s\", device file \"%s\", "
                          "slot \"%s\"",
                          fields[DEVICE_INFO_DRIVER_ID].c_str(), fields[DEVICE_INFO_DRIVER_VERSION].c_str(),
@@ -203,7 +201,7 @@ bool SendNVMECommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
     return result;
 }
 
-bool SendCSMICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, CSMIRequest& request)
+bool SendCSMICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::CSMIRequest& request)
 {
     CSMIAddress address;
     bool complete = false;
@@ -214,7 +212,7 @@ bool SendCSMICommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
     return handler.SendPauseBackgroundActivityCommand(node, address, request.pause);
 }
 
-bool SendLogicalIOCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, LogicalIORequest& request)
+bool SendLogicalIOCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields, SysCommand::LogicalIORequest& request)
 {
     LogicalIOCommandHandler handler;
     const bool result = handler.SendLogicalIOCommand(

@@ -16,6 +16,9 @@
 namespace Core {
 namespace SysMod {
 
+// The Protocol Type of a plain SCSI device.
+inline constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
+
 // The name of a Protocol Type in log lines: "CISS", "CISS_PQI", "SIS",
 // "CSMI", "CSMI_PQI", "SCSI", "ESXnKVSD", "ESXnPQI", else "Unknown".
 const char* ProtocolTypeName(std::uint16_t protocolType);

@@ -21,6 +21,9 @@ namespace SysMod {
 bool SendIOCTL(std::int32_t descriptor, std::uint32_t request, void* buffer,
                std::uint32_t& error, std::uint64_t maxCalls);
 
+// The `maxCalls` most callers give.
+inline constexpr std::uint64_t SEND_IOCTL_MAX_CALLS = 10;
+
 // Always false: the system never runs on a cell-based server.
 bool isCellBasedSystem();
 

@@ -21,7 +21,6 @@ using namespace Core::SysMod;
 
 namespace {
 
-constexpr std::uint64_t MAX_CALLS = 10;
 constexpr std::uint64_t SECTOR_SIZE = 512;
 
 // The HDIO_GETGEO record.
@@ -102,7 +101,7 @@ bool GetStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInf
 
     std::uint32_t error = 0;
     Geometry geometry{};
-    if (SendIOCTL(node.descriptor(), REQUEST_HDIO_GETGEO, &geometry, error, MAX_CALLS)) {
+    if (SendIOCTL(node.descriptor(), REQUEST_HDIO_GETGEO, &geometry, error, SEND_IOCTL_MAX_CALLS)) {
         information.cylinders = geometry.cylinders;
         information.heads = geometry.heads;
         information.sectorsPerTrack = geometry.sectors;
@@ -110,7 +109,7 @@ bool GetStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInf
                                   StorageVolumeInformation::VALID_SECTORS_PER_TRACK;
     }
     int blockSize = 0;
-    if (SendIOCTL(node.descriptor(), REQUEST_BLKSSZGET, &blockSize, error, MAX_CALLS)) {
+    if (SendIOCTL(node.descriptor(), REQUEST_BLKSSZGET, &blockSize, error, SEND_IOCTL_MAX_CALLS)) {
         information.logicalBlockSize = static_cast<std::uint64_t>(blockSize);
         information.validFlags |= StorageVolumeInformation::VALID_LOGICAL_BLOCK_SIZE;
     }

@@ -7,43 +7,38 @@
 #include "common/Conversion.h"
 #include "common/DebugLogger.h"
 #include "sysmod/BoundedCopy.h"
+#include "sysmod/LogMasks.h"
 
 namespace Core {
 namespace SysMod {
 
-using Interface::SysMod::Command::EnTransferType;
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
-using Interface::SysMod::Command::TRANSFER_TYPE_IN_OUT;
-using Interface::SysMod::Command::TRANSFER_TYPE_NONE;
-using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
-constexpr int LOG_PAYLOAD = 0x2000;
-
-std::uint32_t SSPFlags(EnTransferType transferType)
+std::uint32_t SSPFlags(SysCommand::EnTransferType transferType)
 {
     switch (transferType) {
-    case TRANSFER_TYPE_IN:
+    case SysCommand::TRANSFER_TYPE_IN:
         return 1;
-    case TRANSFER_TYPE_OUT:
+    case SysCommand::TRANSFER_TYPE_OUT:
         return 2;
-    case TRANSFER_TYPE_IN_OUT:
+    case SysCommand::TRANSFER_TYPE_IN_OUT:
         return 3;
-    case TRANSFER_TYPE_NONE:
+    case SysCommand::TRANSFER_TYPE_NONE:
         return 4;
     }
     return 0;
 }
 
-bool SendsData(EnTransferType transferType)
+bool SendsData(SysCommand::EnTransferType transferType)
 {
-    return transferType == TRANSFER_TYPE_OUT || transferType == TRANSFER_TYPE_IN_OUT;
+    return transferType == SysCommand::TRANSFER_TYPE_OUT || transferType == SysCommand::TRANSFER_TYPE_IN_OUT;
 }
 
-bool ReceivesData(EnTransferType transferType)
+bool ReceivesData(SysCommand::EnTransferType transferType)
 {
-    return transferType == TRANSFER_TYPE_IN || transferType == TRANSFER_TYPE_IN_OUT;
+    return transferType == SysCommand::TRANSFER_TYPE_IN || transferType == SysCommand::TRANSFER_TYPE_IN_OUT;
 }
 
 TunnelHeader Header(std::uint32_t controlCode, std::size_t payloadSize)
@@ -64,7 +59,7 @@ std::string Bytes(const std::uint8_t* bytes, std::size_t count)
 }  // namespace
 
 std::vector<std::uint8_t> BuildTunnelledSSPPayload(const std::uint8_t lun[8], const std::uint8_t* cdb,
-                                                   std::uint32_t cdbLength, EnTransferType transferType,
+                                                   std::uint32_t cdbLength, SysCommand::EnTransferType transferType,
                                                    const std::uint8_t* data, std::uint32_t dataLength)
 {
     const std::uint64_t size = std::uint64_t{dataLength} + TUNNEL_SSP_DATA_OFFSET + TUNNEL_SSP_TRAILER_BYTES;
@@ -119,7 +114,7 @@ void BuildTunnelCommand(std::uint8_t command[TUNNEL_COMMAND_LENGTH], std::uint32
     command[8] = static_cast<std::uint8_t>(payloadSize);
 }
 
-std::uint8_t ReadTunnelledSSPAnswer(const std::vector<std::uint8_t>& payload, EnTransferType transferType,
+std::uint8_t ReadTunnelledSSPAnswer(const std::vector<std::uint8_t>& payload, SysCommand::EnTransferType transferType,
                                     std::uint8_t* data, std::uint32_t dataLength, std::uint8_t* sense,
                                     std::uint32_t senseLength)
 {

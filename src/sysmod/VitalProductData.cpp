@@ -5,14 +5,14 @@
 
 #include "common/Strings.h"
 #include "sysmod/SCSICommandHandler.h"
+#include "sysmod/SendCommandEx.h"
 
 namespace Core {
 namespace SysMod {
 
 namespace {
 
-constexpr std::uint16_t PROTOCOL_TYPE_SCSI = 5;
-constexpr std::uint32_t TIMEOUT_SECONDS = 1;
+constexpr std::uint32_t VPD_TIMEOUT_SECONDS = 1;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, Vita
     SCSICommandHandler handler;
     const bool delivered =
         handler.SendSCSICommand(node, PROTOCOL_TYPE_SCSI, "", "", "", Interface::SysMod::Command::TRANSFER_TYPE_IN,
-                                cdb, sizeof cdb, page, dataLength, TIMEOUT_SECONDS, nullptr, senseLength, status);
+                                cdb, sizeof cdb, page, dataLength, VPD_TIMEOUT_SECONDS, nullptr, senseLength, status);
     if (!delivered && lowLevelStatus != nullptr) {
         *lowLevelStatus = handler.lowLevelStatus();
     }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
-using Interface::SysMod::Command::TRANSFER_TYPE_NONE;
+namespace SysCommand = Interface::SysMod::Command;
 
 bool ATACommand::operator()(ATADevice& device)
 {
@@ -41,7 +41,7 @@ std::string ATACommand::ResultRegisters() const
 
 void ATACommand::SetNonDataCommand(std::uint8_t command, std::uint8_t features, std::uint8_t count)
 {
-    m_request.transferType = TRANSFER_TYPE_NONE;
+    m_request.transferType = SysCommand::TRANSFER_TYPE_NONE;
     m_request.currentRegisters[COMMAND] = command;
     m_request.currentRegisters[FEATURES] = features;
     m_request.currentRegisters[SECTOR_COUNT] = count;

@@ -4,12 +4,12 @@
 
 #include "common/lcngordr.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 ATAIdentify::ATAIdentify()
 {
     PassThrough(true);
-    m_request.transferType = TRANSFER_TYPE_IN;
+    m_request.transferType = SysCommand::TRANSFER_TYPE_IN;
     m_request.currentRegisters[COMMAND] = 0xEC;
 }
 

@@ -1,13 +1,13 @@
 #include "command/ata/ATAReadLogExt.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 ATAReadLogExt::ATAReadLogExt(std::uint8_t logAddress, std::uint8_t page, std::uint8_t pageCount,
                              std::uint8_t* buffer, std::uint16_t const& length)
     : m_logAddress(logAddress), m_page(page), m_pageCount(pageCount), m_buffer(buffer), m_length(length)
 {
     PassThrough(true);
-    m_request.transferType = TRANSFER_TYPE_IN;
+    m_request.transferType = SysCommand::TRANSFER_TYPE_IN;
     m_request.currentRegisters[COMMAND] = 0x2F;
     m_request.currentRegisters[SECTOR_COUNT] = m_pageCount;
     m_request.currentRegisters[LBA_LOW] = m_logAddress;

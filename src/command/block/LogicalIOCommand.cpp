@@ -1,11 +1,11 @@
 #include "command/block/LogicalIOCommand.h"
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 LogicalIOCommand::LogicalIOCommand(bool write, unsigned char* data, unsigned int length, unsigned short blockSize,
                                    unsigned long long lba)
 {
-    m_request.transferType = write ? TRANSFER_TYPE_OUT : TRANSFER_TYPE_IN;
+    m_request.transferType = write ? SysCommand::TRANSFER_TYPE_OUT : SysCommand::TRANSFER_TYPE_IN;
     m_request.logicalBlockAddress = lba;
     m_request.data = data;
     m_request.dataLength = length;

@@ -10,7 +10,7 @@
 #include "sysmod/CommandEntryPoints.h"
 #include "sysmod/DeviceInfo.h"
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -23,9 +23,9 @@ std::atomic<std::uint64_t> g_nonReadRequests{0};
 bool g_stateForEveryDevice = false;
 
 // Counts a request that is not a read.
-void CountUnlessRead(EnTransferType transferType)
+void CountUnlessRead(SysCommand::EnTransferType transferType)
 {
-    if (transferType != TRANSFER_TYPE_IN) {
+    if (transferType != SysCommand::TRANSFER_TYPE_IN) {
         g_nonReadRequests.fetch_add(1, std::memory_order_relaxed);
     }
 }
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> Bytes(const std::uint8_t* buffer, std::uint32_t length
 template <class Request, class Entry>
 bool Answers(const Entry& entry, const Request& request)
 {
-    if constexpr (std::is_same_v<Request, BMICRequest>) {
+    if constexpr (std::is_same_v<Request, SysCommand::BMICRequest>) {
         if (entry.transferLengthOverride != request.transferLengthOverride) {
             return false;
         }
@@ -164,7 +164,7 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
     entry.commandStatus = request.commandStatus;
     entry.transferred = request.transferred;
     entry.refusal = KindOfAnswer(request) == Kept::REFUSAL;
-    if constexpr (std::is_same_v<Request, BMICRequest>) {
+    if constexpr (std::is_same_v<Request, SysCommand::BMICRequest>) {
         entry.transferLengthOverride = request.transferLengthOverride;
     }
     return entry;
@@ -238,7 +238,7 @@ bool _SCSI_KEY::operator==(const _SCSI_KEY& other) const
     return bytes == other.bytes && device == other.device;
 }
 
-_SCSI_KEY MAKE_SCSI_KEY(const std::string& handle, const SCSIRequest& request)
+_SCSI_KEY MAKE_SCSI_KEY(const std::string& handle, const SysCommand::SCSIRequest& request)
 {
     _SCSI_KEY key;
     key.bytes[0] = _SCSI_KEY::TAG;
@@ -274,7 +274,7 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         _CACHE_STATE* state = StateForRequest(handle);
-        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+        if (state != nullptr && request.transferType != SysCommand::TRANSFER_TYPE_IN) {
             EmptyState(*state);
         } else if (state != nullptr && !passThrough) {
             key = makeKey();
@@ -302,32 +302,32 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
 
 }  // namespace
 
-bool ProcessBMICCommand(const std::string& handle, BMICRequest& request, bool passThrough, bool noCache)
+bool ProcessBMICCommand(const std::string& handle, SysCommand::BMICRequest& request, bool passThrough, bool noCache)
 {
     return ProcessCachedCommand(
         handle, request, passThrough, noCache, &_CACHE_STATE::bmicReadCache, [&] { return MAKE_BMIC_KEY(request); },
         [&] { return SendBMICCommand(handle, request); });
 }
 
-bool ProcessSCSICommand(const std::string& handle, SCSIRequest& request, bool passThrough, bool noCache)
+bool ProcessSCSICommand(const std::string& handle, SysCommand::SCSIRequest& request, bool passThrough, bool noCache)
 {
     return ProcessCachedCommand(
         handle, request, passThrough, noCache, &_CACHE_STATE::scsiReadCache,
         [&] { return MAKE_SCSI_KEY(handle, request); }, [&] { return SendSCSICommand(handle, request); });
 }
 
-bool ProcessSMPCommand(const std::string& handle, SMPRequest& request)
+bool ProcessSMPCommand(const std::string& handle, SysCommand::SMPRequest& request)
 {
     return SendSMPCommand(handle, request);
 }
 
-bool ProcessLogicalIOCommand(const std::string& handle, LogicalIORequest& request)
+bool ProcessLogicalIOCommand(const std::string& handle, SysCommand::LogicalIORequest& request)
 {
     CountUnlessRead(request.transferType);
     return SendLogicalIOCommand(handle, request);
 }
 
-_NVME_KEY MAKE_NVME_KEY(const std::string& handle, const NVMERequest& request)
+_NVME_KEY MAKE_NVME_KEY(const std::string& handle, const SysCommand::NVMERequest& request)
 {
     _NVME_KEY key;
     key.device = handle;
@@ -339,7 +339,7 @@ _NVME_KEY MAKE_NVME_KEY(const std::string& handle, const NVMERequest& request)
     return key;
 }
 
-bool ProcessNVMECommand(const std::string& handle, NVMERequest& request)
+bool ProcessNVMECommand(const std::string& handle, SysCommand::NVMERequest& request)
 {
     CountUnlessRead(request.transferType);
     const _NVME_KEY key = MAKE_NVME_KEY(handle, request);
@@ -347,7 +347,7 @@ bool ProcessNVMECommand(const std::string& handle, NVMERequest& request)
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         _CACHE_STATE* state = StateForRequest(handle);
-        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+        if (state != nullptr && request.transferType != SysCommand::TRANSFER_TYPE_IN) {
             EmptyState(*state);
         } else if (state != nullptr) {
             const auto found = state->nvmeReadCache.find(key);
@@ -374,13 +374,13 @@ bool ProcessNVMECommand(const std::string& handle, NVMERequest& request)
     return result;
 }
 
-bool ProcessCSMICommand(const std::string& handle, CSMIRequest& request)
+bool ProcessCSMICommand(const std::string& handle, SysCommand::CSMIRequest& request)
 {
-    CountUnlessRead(TRANSFER_TYPE_NONE);
+    CountUnlessRead(SysCommand::TRANSFER_TYPE_NONE);
     return SendCSMICommand(handle, request);
 }
 
-bool ProcessATACommand(const std::string& handle, ATARequest& request, bool passThrough, bool noCache)
+bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& request, bool passThrough, bool noCache)
 {
     CountUnlessRead(request.transferType);
     _ATA_KEY key;
@@ -392,7 +392,7 @@ bool ProcessATACommand(const std::string& handle, ATARequest& request, bool pass
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         _CACHE_STATE* state = StateForRequest(handle);
-        if (state != nullptr && request.transferType != TRANSFER_TYPE_IN) {
+        if (state != nullptr && request.transferType != SysCommand::TRANSFER_TYPE_IN) {
             EmptyState(*state);
         } else if (state != nullptr && !passThrough) {
             const auto found = state->ataReadCache.find(key);
@@ -440,7 +440,7 @@ bool ProcessRegNewDisk(const std::string& handle)
             return state->rescanResult;
         }
     }
-    const bool result = SendRegNewDiskMessage(handle);
+    const bool result = SysCommand::SendRegNewDiskMessage(handle);
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
         state->rescanned = true;
@@ -532,7 +532,7 @@ void EmptyCacheFor(const std::string& handle)
     }
 }
 
-void ForgetBMICRead(const std::string& handle, const BMICRequest& request)
+void ForgetBMICRead(const std::string& handle, const SysCommand::BMICRequest& request)
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     if (_CACHE_STATE* state = StateFor(handle)) {

@@ -3,7 +3,7 @@
 #include "sysmod/LogicalDeviceDiscovery.h"
 #include "sysmod/StorageVolumeDiscovery.h"
 
-using namespace Interface::SysMod::Discovery;
+namespace Discovery = Interface::SysMod::Discovery;
 
 // Each list funnel looks at the cache under its lock, runs discovery with
 // the lock released, and stores what discovery found under the lock again,
@@ -14,7 +14,7 @@ void ProcessStorageAdapterIterator(Common::list<std::string>& raidControllers,
                                    Common::list<std::string>& csmiAdapters,
                                    Common::list<std::string>& nvmeDevices,
                                    Common::list<std::string>& otherAdapters,
-                                   StorageAdapterDiscoveryPredicate& predicate)
+                                   Discovery::StorageAdapterDiscoveryPredicate& predicate)
 {
     if (!GetCommandCacheState()) {
         DiscoverStorageAdapters(raidControllers, csmiAdapters, nvmeDevices, otherAdapters, predicate);
@@ -94,7 +94,7 @@ void ProcessStorageVolumeIterator(const std::string& handle, Common::list<std::s
     ProcessDeviceList(
         handle, volumes, [](_CACHE_STATE& state) -> bool& { return state.storageVolumesFilled; },
         [](_CACHE_STATE& state) -> Common::list<std::string>& { return state.storageVolumes; },
-        [&](Common::list<std::string>& found) { DiscoverStorageVolumes(handle, found); });
+        [&](Common::list<std::string>& found) { Discovery::DiscoverStorageVolumes(handle, found); });
 }
 
 void ProcessLogicalDeviceIterator(const std::string& handle, Common::list<std::string>& devices,
@@ -105,7 +105,7 @@ void ProcessLogicalDeviceIterator(const std::string& handle, Common::list<std::s
         handle, lists, [](_CACHE_STATE& state) -> bool& { return state.logicalDevices.filled; },
         [](_CACHE_STATE& state) -> LogicalDeviceListCache& { return state.logicalDevices; },
         [&](LogicalDeviceListCache& found) {
-            DiscoverUnmaskedLogicalDevices(handle, found.devices, found.devicesByNumber);
+            Discovery::DiscoverUnmaskedLogicalDevices(handle, found.devices, found.devicesByNumber);
         });
     devices = lists.devices;
     devicesByNumber = lists.devicesByNumber;
@@ -120,7 +120,7 @@ void ProcessPhysicalDeviceIterator(const std::string& handle,
             return state.physicalDevices;
         },
         [&](Common::map<std::uint16_t, Common::list<std::string>>& found) {
-            DiscoverUnmaskedPhysicalDevices(handle, found);
+            Discovery::DiscoverUnmaskedPhysicalDevices(handle, found);
         });
 }
 
@@ -128,11 +128,11 @@ void ProcessMaskedLogicalDevice(const std::string& handle, std::uint16_t number,
                                 Common::map<std::uint16_t, std::string>& devicesByNumber)
 {
     if (devicesByNumber.find(number) == devicesByNumber.end()) {
-        DiscoverMaskedLogicalDevice(handle, number, devicesByNumber);
+        Discovery::DiscoverMaskedLogicalDevice(handle, number, devicesByNumber);
     }
 }
 
-void ProcessMaskedPhysicalDevice(const std::string& handle, std::uint16_t index, EnPhysicalDeviceType deviceType,
+void ProcessMaskedPhysicalDevice(const std::string& handle, std::uint16_t index, Discovery::EnPhysicalDeviceType deviceType,
                                  Common::list<std::string>& devices)
 {
     DiscoverMaskedPhysicalDevice(handle, index, deviceType, devices);

@@ -5,7 +5,7 @@
 
 #include "command/scsi/BigEndianFields.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -25,7 +25,7 @@ bool ReadSOB::sendCommand(SCSIDevice& device, unsigned char* buffer, unsigned in
     std::uint32_t const bytes = length & 0xFFFFFF;
     std::uint8_t cdb[10] = {0x3C, 0x05};
     BigEndianFields::Put24(cdb + 6, bytes);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, buffer, bytes))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, buffer, bytes))
         return false;
     if (bytes >= 8 && std::memcmp(buffer + 4, SIGNATURE, sizeof SIGNATURE) == 0) {
         std::uint32_t const first = BigEndianFields::Get32(buffer);

@@ -5,7 +5,7 @@
 
 #include "command/scsi/BigEndianFields.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -47,7 +47,7 @@ bool ReportLogicalLuns::sendCommand(SCSIDevice& device)
     return ReadLunList(
         0xC2, m_extended, m_extended == 0 ? 8 : 24, [this](std::uint8_t* entry) { AddItem(entry); },
         [this, &device](std::uint8_t* cdb, std::uint8_t* data, std::uint32_t length) {
-            return SendCdb(device, cdb, 12, TRANSFER_TYPE_IN, data, length);
+            return SendCdb(device, cdb, 12, SysCommand::TRANSFER_TYPE_IN, data, length);
         },
         [this] { return RejectAnswer(); });
 }
@@ -76,7 +76,7 @@ bool ReportPhysicalLunsType2::sendCommand(SCSIDevice& device)
             m_entries.push_back(item);
         },
         [this, &device](std::uint8_t* cdb, std::uint8_t* data, std::uint32_t length) {
-            return SendCdb(device, cdb, 12, TRANSFER_TYPE_IN, data, length);
+            return SendCdb(device, cdb, 12, SysCommand::TRANSFER_TYPE_IN, data, length);
         },
         [this] { return RejectAnswer(); });
 }

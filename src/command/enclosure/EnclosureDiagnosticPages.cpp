@@ -7,7 +7,7 @@
 #include "command/scsi/BigEndianFields.h"
 #include "common/Conversion.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -42,7 +42,7 @@ bool ReadEnclosureConfigurationDiagnosticPage::sendCommand(SCSIDevice& device)
     // Allocation length 040Ch.
     std::uint8_t cdb[6] = {RECEIVE_DIAGNOSTIC_RESULTS, 0x01, 0x01, 0x04, 0x0C, 0x00};
     auto* page = reinterpret_cast<std::uint8_t*>(&m_page);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, page, sizeof m_page))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, page, sizeof m_page))
         return false;
     ConvertHeader(page);
     return true;
@@ -57,7 +57,7 @@ bool ReadEnclosureSubcomponentVersions2::sendCommand(SCSIDevice& device)
 {
     std::uint8_t cdb[6] = {RECEIVE_DIAGNOSTIC_RESULTS, 0x01, 0x07, 0x04, 0x08, 0x00};
     auto* page = reinterpret_cast<std::uint8_t*>(&m_page);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, page, sizeof m_page)) {
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, page, sizeof m_page)) {
         m_received = 0;
         return false;
     }

@@ -4,12 +4,12 @@
 #include "command/enclosure/EnclosureDiagnosticPages.h"
 #include "common/Conversion.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
 constexpr std::uint8_t READ_BUFFER = 0x3C;
-constexpr std::uint8_t VENDOR_SPECIFIC = 0x01;
+constexpr std::uint8_t READ_BUFFER_VENDOR_SPECIFIC = 0x01;
 constexpr std::uint8_t MANUFACTURING_BUFFER = 0xD0;
 constexpr std::uint8_t SUBCOMPONENT_RECORD = 0x10;
 
@@ -17,10 +17,10 @@ constexpr std::uint8_t SUBCOMPONENT_RECORD = 0x10;
 
 bool ReadEnclosureSubcomponentVersions::sendCommand(SCSIDevice& device)
 {
-    std::uint8_t cdb[10] = {READ_BUFFER, VENDOR_SPECIFIC, MANUFACTURING_BUFFER};
+    std::uint8_t cdb[10] = {READ_BUFFER, READ_BUFFER_VENDOR_SPECIFIC, MANUFACTURING_BUFFER};
     BigEndianFields::Put24(cdb + 6, sizeof m_data);
     auto* bytes = reinterpret_cast<std::uint8_t*>(&m_data);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, bytes, sizeof m_data))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, bytes, sizeof m_data))
         return false;
     BigEndianFields::ToHostOrder<std::uint16_t>(bytes + 2);
     return true;
@@ -44,10 +44,10 @@ bool ReadEnclosureSubcomponentVersions::getEnclosureSubcomponentVersions()
 
 bool ReadExpanderAsicRevision::sendCommand(SCSIDevice& device)
 {
-    std::uint8_t cdb[10] = {READ_BUFFER, VENDOR_SPECIFIC, MANUFACTURING_BUFFER};
+    std::uint8_t cdb[10] = {READ_BUFFER, READ_BUFFER_VENDOR_SPECIFIC, MANUFACTURING_BUFFER};
     BigEndianFields::Put24(cdb + 6, sizeof m_data);
     auto* bytes = reinterpret_cast<std::uint8_t*>(&m_data);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, bytes, sizeof m_data))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, bytes, sizeof m_data))
         return false;
     BigEndianFields::ToHostOrder<std::uint32_t>(bytes + 20);
     return true;
@@ -57,7 +57,7 @@ bool ReadSEPSubComponentNVRAM::sendCommand(SCSIDevice& device)
 {
     if (m_length > 0xFFFFFF)
         return RefuseRequest();
-    std::uint8_t cdb[10] = {READ_BUFFER, VENDOR_SPECIFIC, m_bufferId};
+    std::uint8_t cdb[10] = {READ_BUFFER, READ_BUFFER_VENDOR_SPECIFIC, m_bufferId};
     BigEndianFields::Put24(cdb + 6, m_length);
-    return SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, m_buffer, m_length);
+    return SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, m_buffer, m_length);
 }

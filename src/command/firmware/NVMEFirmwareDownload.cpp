@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 
-using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
+namespace SysCommand = Interface::SysMod::Command;
 
 bool NVMEFirmwareDownload::sendCommand(NVMEDevice& device)
 {
-    m_request.transferType = TRANSFER_TYPE_OUT;
+    m_request.transferType = SysCommand::TRANSFER_TYPE_OUT;
     SetOpcode(OPCODE_FIRMWARE_IMAGE_DOWNLOAD);
     if (m_imageDwords != 0 && (m_chunkDwords == 0 || m_image == nullptr)) {
         m_request.lowLevelStatus = EINVAL;

@@ -1,6 +1,6 @@
 #include "command/firmware/SCSIATADownloadMicrocode.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
+namespace SysCommand = Interface::SysMod::Command;
 
 SCSIATADownloadMicrocode::SCSIATADownloadMicrocode(std::uint8_t subcommand, std::uint8_t* data,
                                                    std::uint32_t const& length)
@@ -12,7 +12,7 @@ SCSIATADownloadMicrocode::SCSIATADownloadMicrocode(std::uint8_t subcommand, std:
     m_cdb[14] = 0x92;
     m_request.cdb = m_cdb;
     m_request.cdbLength = sizeof m_cdb;
-    m_request.transferType = TRANSFER_TYPE_OUT;
+    m_request.transferType = SysCommand::TRANSFER_TYPE_OUT;
     setIOBuffer(data, length, 0);
 }
 
@@ -35,6 +35,6 @@ bool SCSIATADownloadMicrocode::sendCommand(SCSIDevice& device)
         return RefuseRequest();
     m_request.cdb = m_cdb;
     m_request.cdbLength = sizeof m_cdb;
-    m_request.transferType = TRANSFER_TYPE_OUT;
+    m_request.transferType = SysCommand::TRANSFER_TYPE_OUT;
     return SendRequest(device);
 }

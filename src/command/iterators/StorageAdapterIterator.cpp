@@ -4,7 +4,7 @@
 #include "command/cache/CommandCache.h"
 #include "common/Conversion.h"
 
-using namespace Interface::SysMod::Discovery;
+namespace Discovery = Interface::SysMod::Discovery;
 
 StorageAdapterIterator::StorageAdapterIterator()
 {
@@ -13,17 +13,17 @@ StorageAdapterIterator::StorageAdapterIterator()
 }
 
 bool StorageAdapterIterator::IteratorDiscoveryPredicate::CanDiscoverStorageAdapter(
-    const Core::SysMod::DeviceInfoArray& fields, EnStorageAdapterType& mode)
+    const Core::SysMod::DeviceInfoArray& fields, Discovery::EnStorageAdapterType& mode)
 {
     const std::string& driver = fields[Core::SysMod::DEVICE_INFO_DRIVER_ID];
     unsigned int subsystemID = 0;
     unsigned int vendorDeviceID = 0;
     if (Conversion::xtoi(fields[Core::SysMod::DEVICE_INFO_PCI_SUBSYSTEM_ID], subsystemID) == 0 &&
         Conversion::xtoi(fields[Core::SysMod::DEVICE_INFO_PCI_VENDOR_DEVICE_ID], vendorDeviceID) == 0) {
-        const auto listed = StorageAdapterDriverWhiteList.find(driver);
-        if (listed != StorageAdapterDriverWhiteList.end()) {
+        const auto listed = Discovery::StorageAdapterDriverWhiteList.find(driver);
+        if (listed != Discovery::StorageAdapterDriverWhiteList.end()) {
             mode = listed->second;
-            if (mode != STORAGE_ADAPTER_RAID && mode != STORAGE_ADAPTER_AACRAID && mode != STORAGE_ADAPTER_PQI) {
+            if (mode != Discovery::STORAGE_ADAPTER_RAID && mode != Discovery::STORAGE_ADAPTER_AACRAID && mode != Discovery::STORAGE_ADAPTER_PQI) {
                 return true;
             }
             const AllowedControllerQuestions& allowed = AllowedControllerQuestions::Current();
@@ -32,9 +32,9 @@ bool StorageAdapterIterator::IteratorDiscoveryPredicate::CanDiscoverStorageAdapt
             if (!model.empty()) {
                 const bool enabled = allowed.isControllerEnabled(model);
                 if (allowed.isControllerDriverMismatch(model, mode)) {
-                    mode = STORAGE_ADAPTER_PQI_SIS_DRIVER;
+                    mode = Discovery::STORAGE_ADAPTER_PQI_SIS_DRIVER;
                 } else if (allowed.isControllerNodeDisallowedBSG(model, fields[Core::SysMod::DEVICE_INFO_NODE])) {
-                    mode = STORAGE_ADAPTER_RAID_BSG_ONLY;
+                    mode = Discovery::STORAGE_ADAPTER_RAID_BSG_ONLY;
                 }
                 if (enabled) {
                     return true;
@@ -42,9 +42,9 @@ bool StorageAdapterIterator::IteratorDiscoveryPredicate::CanDiscoverStorageAdapt
             }
         }
     }
-    if (StorageAdapterDriverBlackList.find(driver) != StorageAdapterDriverBlackList.end()) {
+    if (Discovery::StorageAdapterDriverBlackList.find(driver) != Discovery::StorageAdapterDriverBlackList.end()) {
         return false;
     }
-    mode = STORAGE_ADAPTER_GENERIC;
+    mode = Discovery::STORAGE_ADAPTER_GENERIC;
     return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -15,7 +15,7 @@ bool VolumeIdentification::sendCommand(SCSIDevice& device)
 {
     std::uint8_t page[PAGE_BYTES] = {};
     std::uint8_t cdb[6] = {0x12, 0x01, 0x83, 0, PAGE_BYTES, 0};
-    if (SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, page, sizeof page) && page[1] == 0x83 && page[3] >= 28)
+    if (SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, page, sizeof page) && page[1] == 0x83 && page[3] >= 28)
         Parse(page, sizeof page);
     auto const* naa = m_identifier.bNAAIdentifier;
     return std::any_of(naa, naa + sizeof m_identifier.bNAAIdentifier, [](std::uint8_t b) { return b != 0; });

@@ -7,7 +7,7 @@
 #include "command/scsi/BigEndianFields.h"
 #include "common/DebugLogger.h"
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -44,7 +44,7 @@ bool AccessControlCommand::SendAccessControl(SCSIDevice& device, std::uint8_t op
     if (!m_key.empty())
         PutKey(cdb + 2, m_key);
     BigEndianFields::Put32(cdb + 10, length);
-    return SendCdb(device, cdb, sizeof cdb, opcode == ACCESS_CONTROL_IN ? TRANSFER_TYPE_IN : TRANSFER_TYPE_OUT,
+    return SendCdb(device, cdb, sizeof cdb, opcode == ACCESS_CONTROL_IN ? SysCommand::TRANSFER_TYPE_IN : SysCommand::TRANSFER_TYPE_OUT,
                    data, length);
 }
 

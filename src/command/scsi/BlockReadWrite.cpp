@@ -2,9 +2,7 @@
 
 #include "command/scsi/BigEndianFields.h"
 
-using Interface::SysMod::Command::EnTransferType;
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
-using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -13,7 +11,7 @@ constexpr std::uint32_t MAX_BLOCKS_10 = 0xFFFF;
 }  // namespace
 
 bool BlockTransferCommand::SendTransfer(SCSIDevice& device, std::uint8_t opcode, std::uint8_t cdbLength,
-                                        EnTransferType direction)
+                                        SysCommand::EnTransferType direction)
 {
     if (m_blockSize == 0)
         return RefuseRequest();
@@ -33,20 +31,20 @@ bool BlockTransferCommand::SendTransfer(SCSIDevice& device, std::uint8_t opcode,
 
 bool SCSIRead10::sendCommand(SCSIDevice& device)
 {
-    return SendTransfer(device, 0x28, 10, TRANSFER_TYPE_IN);
+    return SendTransfer(device, 0x28, 10, SysCommand::TRANSFER_TYPE_IN);
 }
 
 bool SCSIRead16::sendCommand(SCSIDevice& device)
 {
-    return SendTransfer(device, 0x88, 16, TRANSFER_TYPE_IN);
+    return SendTransfer(device, 0x88, 16, SysCommand::TRANSFER_TYPE_IN);
 }
 
 bool SCSIWrite10::sendCommand(SCSIDevice& device)
 {
-    return SendTransfer(device, 0x2A, 10, TRANSFER_TYPE_OUT);
+    return SendTransfer(device, 0x2A, 10, SysCommand::TRANSFER_TYPE_OUT);
 }
 
 bool SCSIWrite16::sendCommand(SCSIDevice& device)
 {
-    return SendTransfer(device, 0x8A, 16, TRANSFER_TYPE_OUT);
+    return SendTransfer(device, 0x8A, 16, SysCommand::TRANSFER_TYPE_OUT);
 }

@@ -4,7 +4,7 @@
 
 #include "command/scsi/BigEndianFields.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 namespace {
 
@@ -33,7 +33,7 @@ bool ReadSupportedLogPages::sendCommand(SCSIDevice& device)
 {
     std::uint8_t page[260] = {};
     LogSenseCdb cdb(0x00, 0, 0x0100);
-    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN, page, sizeof page))
+    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, SysCommand::TRANSFER_TYPE_IN, page, sizeof page))
         return false;
     SetListedPages(page, m_pages);
     return true;
@@ -43,7 +43,7 @@ bool ReadNVMESupportedLogPages::sendCommand(SCSIDevice& device)
 {
     std::uint8_t page[512] = {};
     LogSenseCdb cdb(0x40, 0, 0x0200);
-    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN, page, sizeof page))
+    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, SysCommand::TRANSFER_TYPE_IN, page, sizeof page))
         return false;
     SetListedPages(page, m_pages);
     return true;
@@ -52,14 +52,14 @@ bool ReadNVMESupportedLogPages::sendCommand(SCSIDevice& device)
 bool ReadSSMLogPage::sendCommand(SCSIDevice& device)
 {
     LogSenseCdb cdb(0x51, 0, sizeof m_destination);
-    return SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN,
+    return SendCdb(device, cdb.bytes, sizeof cdb.bytes, SysCommand::TRANSFER_TYPE_IN,
                    reinterpret_cast<std::uint8_t*>(&m_destination), sizeof m_destination);
 }
 
 bool ReadPDLogPage::sendCommand(SCSIDevice& device)
 {
     LogSenseCdb cdb(0x55, 0, 0x0014);
-    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN,
+    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, SysCommand::TRANSFER_TYPE_IN,
                  reinterpret_cast<std::uint8_t*>(&m_destination), sizeof m_destination))
         return false;
     auto* bytes = reinterpret_cast<std::uint8_t*>(&m_destination);
@@ -73,7 +73,7 @@ bool ReadPDLogPage::sendCommand(SCSIDevice& device)
 bool ReadWLLPage::sendCommand(SCSIDevice& device)
 {
     LogSenseCdb cdb(0x76, 0, sizeof m_destination);
-    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN,
+    if (!SendCdb(device, cdb.bytes, sizeof cdb.bytes, SysCommand::TRANSFER_TYPE_IN,
                  reinterpret_cast<std::uint8_t*>(&m_destination), sizeof m_destination))
         return false;
     auto* bytes = reinterpret_cast<std::uint8_t*>(&m_destination);
@@ -86,13 +86,13 @@ bool ReadWLLPage::sendCommand(SCSIDevice& device)
 bool ReadWLLSmartPageParam0::sendCommand(SCSIDevice& device)
 {
     LogSenseCdb cdb(0x6F, 0, 0x0010);
-    return SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN,
+    return SendCdb(device, cdb.bytes, sizeof cdb.bytes, SysCommand::TRANSFER_TYPE_IN,
                    reinterpret_cast<std::uint8_t*>(&m_destination), sizeof m_destination);
 }
 
 bool ReadWLLSmartPageParam4::sendCommand(SCSIDevice& device)
 {
     LogSenseCdb cdb(0x6F, 0x0004, 0x0100);
-    return SendCdb(device, cdb.bytes, sizeof cdb.bytes, TRANSFER_TYPE_IN,
+    return SendCdb(device, cdb.bytes, sizeof cdb.bytes, SysCommand::TRANSFER_TYPE_IN,
                    reinterpret_cast<std::uint8_t*>(&m_destination), sizeof m_destination);
 }

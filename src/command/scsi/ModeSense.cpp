@@ -5,13 +5,13 @@
 
 #include "command/scsi/BigEndianFields.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 bool SCSIModeSense::sendCommand(SCSIDevice& device)
 {
     std::uint8_t cdb[10] = {0x5A, 0x08, m_pageByte, m_subpage};
     BigEndianFields::Put16(cdb + 7, m_length);
-    return SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, m_buffer, m_length);
+    return SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, m_buffer, m_length);
 }
 
 bool ModeSense10::sendCommand(SCSIDevice& device)
@@ -22,7 +22,7 @@ bool ModeSense10::sendCommand(SCSIDevice& device)
     std::vector<std::uint8_t> data(BUFFER_BYTES, 0);
     std::uint8_t cdb[10] = {0x5A, 0, 0x3F};
     BigEndianFields::Put16(cdb + 7, BUFFER_BYTES);
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, data.data(), BUFFER_BYTES))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, data.data(), BUFFER_BYTES))
         return false;
     return Parse(data.data());
 }

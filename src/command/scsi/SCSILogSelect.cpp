@@ -2,7 +2,7 @@
 
 #include "command/scsi/BigEndianFields.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_OUT;
+namespace SysCommand = Interface::SysMod::Command;
 
 bool SCSILogSelect::sendCommand(SCSIDevice& device)
 {
@@ -13,5 +13,5 @@ bool SCSILogSelect::sendCommand(SCSIDevice& device)
             return RefuseRequest();
         BigEndianFields::Put16(cdb + 7, m_length);
     }
-    return SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_OUT, m_parameters, m_length);
+    return SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_OUT, m_parameters, m_length);
 }

@@ -2,7 +2,7 @@
 
 #include "command/scsi/BigEndianFields.h"
 
-using namespace Interface::SysMod::Command;
+namespace SysCommand = Interface::SysMod::Command;
 
 SCSIWriteBuffer::SCSIWriteBuffer(std::uint8_t mode, std::uint8_t* data, std::uint32_t const& length,
                                  std::uint8_t bufferId)
@@ -21,7 +21,7 @@ void SCSIWriteBuffer::setIOBuffer(std::uint8_t* data, std::uint32_t const& lengt
     m_request.dataLength = length;
     BigEndianFields::Put24(m_cdb + 3, offset);
     BigEndianFields::Put24(m_cdb + 6, length);
-    m_request.transferType = (data != nullptr || length != 0) ? TRANSFER_TYPE_OUT : TRANSFER_TYPE_NONE;
+    m_request.transferType = (data != nullptr || length != 0) ? SysCommand::TRANSFER_TYPE_OUT : SysCommand::TRANSFER_TYPE_NONE;
     m_fits = offset <= MAX_FIELD && length <= MAX_FIELD;
 }
 

@@ -2,12 +2,12 @@
 
 #include "sysmod/Platform.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_NONE;
+namespace SysCommand = Interface::SysMod::Command;
 
 bool TestUnitReady::sendCommand(SCSIDevice& device)
 {
     std::uint8_t cdb[6] = {0x00};
-    return SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_NONE, nullptr, 0);
+    return SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_NONE, nullptr, 0);
 }
 
 bool WaitUntilUnitReady(SCSIDevice& device, unsigned attempts, std::uint32_t pauseMilliseconds)

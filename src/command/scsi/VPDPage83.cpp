@@ -2,14 +2,14 @@
 
 #include "common/Conversion.h"
 
-using Interface::SysMod::Command::TRANSFER_TYPE_IN;
+namespace SysCommand = Interface::SysMod::Command;
 
 bool VPDPage83::sendCommand(SCSIDevice& device)
 {
     m_identifications.clear();
     std::uint8_t page[PAGE_BYTES] = {};
     std::uint8_t cdb[6] = {0x12, 0x01, 0x83, 0, PAGE_BYTES, 0};
-    if (!SendCdb(device, cdb, sizeof cdb, TRANSFER_TYPE_IN, page, sizeof page))
+    if (!SendCdb(device, cdb, sizeof cdb, SysCommand::TRANSFER_TYPE_IN, page, sizeof page))
         return false;
     Parse(page);
     return true;
