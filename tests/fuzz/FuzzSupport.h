@@ -7,6 +7,13 @@
 //
 // A harness is one file NAME.cpp in this folder that defines
 // LLVMFuzzerTestOneInput and Fuzz::Seeds, plus one line in CMakeLists.txt.
+// Every harness is built into one program, its entry points renamed for it
+// (CMakeLists.txt), which runs the harness of its own name: fuzz_NAME.
+
+// The harness this source belongs to (set for each harness's source).
+#ifndef DRAVIX_FUZZ_HARNESS
+#define DRAVIX_FUZZ_HARNESS ""
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -77,11 +84,22 @@ private:
 std::vector<std::string> Seeds();
 
 // libFuzzer flags of a harness's own, given before the command line's
-// (which still override them): one object at namespace scope,
+// (which still override them) when the program runs that harness: one
+// object at namespace scope,
 //   const Fuzz::DefaultFlags flags{"-name=value", ...};
 struct DefaultFlags {
-    DefaultFlags(std::initializer_list<const char*> flags);
+    DefaultFlags(std::initializer_list<const char*> flags, const char* harness = DRAVIX_FUZZ_HARNESS);
 };
+
+// One harness of the program: its name and its renamed entry points.
+struct Harness {
+    const char* name;
+    int (*testOneInput)(const std::uint8_t* data, std::size_t size);
+    std::vector<std::string> (*seeds)();
+};
+// Every harness of the program (made as the tree is configured).
+extern const Harness HARNESSES[];
+extern const std::size_t HARNESS_COUNT;
 
 // A copy of `bytes` in a heap block of exactly that size, so that the
 // address sanitizer sees any access one byte past it.
