@@ -7,13 +7,9 @@
 //
 // A harness is one file NAME.cpp in this folder that defines
 // LLVMFuzzerTestOneInput and Fuzz::Seeds, plus one line in CMakeLists.txt.
-// Every harness is built into one program, its entry points renamed for it
-// (CMakeLists.txt), which runs the harness of its own name: fuzz_NAME.
-
-// The harness this source belongs to (set for each harness's source).
-#ifndef DRAVIX_FUZZ_HARNESS
-#define DRAVIX_FUZZ_HARNESS ""
-#endif
+// Its code after its includes lies in `namespace NAME {` ... `}  // namespace
+// NAME`. Every harness is built into one program, its entry points renamed
+// for it (CMakeLists.txt), which runs the harness of its own name: fuzz_NAME.
 
 #include <cstddef>
 #include <cstdint>
@@ -87,8 +83,9 @@ std::vector<std::string> Seeds();
 // (which still override them) when the program runs that harness: one
 // object at namespace scope,
 //   const Fuzz::DefaultFlags flags{"-name=value", ...};
+// (NAME::Fuzz::DefaultFlags, which passes its harness's name to this one.)
 struct DefaultFlags {
-    DefaultFlags(std::initializer_list<const char*> flags, const char* harness = DRAVIX_FUZZ_HARNESS);
+    DefaultFlags(std::initializer_list<const char*> flags, const char* harness);
 };
 
 // One harness of the program: its name and its renamed entry points.
