@@ -28,6 +28,8 @@
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace ActivationAnswers {
+
 using namespace Fuzz;
 
 namespace {
@@ -141,3 +143,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace ActivationAnswers

@@ -23,6 +23,8 @@
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 
+namespace AdapterDiscovery {
+
 using namespace Core::SysMod;
 using namespace Fuzz;
 using namespace Interface::SysMod::Discovery;
@@ -221,3 +223,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace AdapterDiscovery

@@ -23,6 +23,8 @@
 #include "sdl/job/ReportOpener.h"
 #include "sdl/job/SDReportHelper.h"
 
+namespace ArchiveReading {
+
 namespace Zip = Common::Compression;
 using TVKSDL_PRIVATE::ReportOpener;
 
@@ -193,3 +195,5 @@ std::vector<std::string> Fuzz::Seeds()
             Seed().Put<std::uint16_t>(1).Raw(packed->buffer()).Bytes(),
             Seed().Put<std::uint16_t>(2).Raw(log).Bytes()};
 }
+
+}  // namespace ArchiveReading

@@ -12,6 +12,8 @@
 #include "diagnostics/ReadSEPInfo.h"
 #include "storage/devices/SEP.h"
 
+namespace BackplaneNvram {
+
 namespace DM = Interface::DiagnosticMod::SEP;
 using Operations::ReadSEPInfo;
 
@@ -64,3 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkValues(sep, length);
     return 0;
 }
+
+}  // namespace BackplaneNvram

@@ -15,6 +15,8 @@
 #include "storage/logical/BootRecord.h"
 #include "storage/Crc32.h"
 
+namespace BootRecords {
+
 namespace BR = Schema::BootRecord;
 using Block = std::vector<std::uint8_t>;
 
@@ -204,3 +206,5 @@ std::vector<std::string> Fuzz::Seeds()
     seeds.push_back(Seed().Put<std::uint8_t>(0).Put<std::uint16_t>(512).Put<std::uint8_t>(0).Put<std::uint16_t>(0).Raw(mbr).Bytes());
     return seeds;
 }
+
+}  // namespace BootRecords

@@ -65,6 +65,8 @@
 #include "sysmod/CISSPassthruRecords.h"
 #include "sysmod/IoctlRequests.h"
 
+namespace ControllerDiscovery {
+
 using namespace Fuzz;
 
 namespace {
@@ -375,3 +377,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace ControllerDiscovery

@@ -31,6 +31,8 @@
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/SimulatedArrayController.h"
 
+namespace ControllerDump {
+
 namespace {
 
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
@@ -389,3 +391,5 @@ std::vector<std::string> Fuzz::Seeds()
     pagesSeeds(pages);
     return seeds;
 }
+
+}  // namespace ControllerDump

@@ -58,6 +58,8 @@
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "sim/SimulatedArrayController.h"
 
+namespace ControllerInformation {
+
 using namespace Fuzz;
 
 namespace {
@@ -386,3 +388,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace ControllerInformation

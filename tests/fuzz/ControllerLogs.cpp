@@ -40,6 +40,8 @@
 #include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace ControllerLogs {
+
 using namespace Fuzz;
 
 namespace {
@@ -219,3 +221,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace ControllerLogs

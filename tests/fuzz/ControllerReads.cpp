@@ -34,6 +34,8 @@
 #include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace ControllerReads {
+
 using namespace Fuzz;
 
 namespace {
@@ -241,3 +243,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace ControllerReads

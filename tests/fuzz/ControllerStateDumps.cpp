@@ -34,6 +34,8 @@
 #include "storage/devices/PhysicalDrive.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace ControllerStateDumps {
+
 using namespace Fuzz;
 
 namespace {
@@ -298,3 +300,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace ControllerStateDumps

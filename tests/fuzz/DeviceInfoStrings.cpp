@@ -11,6 +11,8 @@
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/SCSICommandHandler.h"
 
+namespace DeviceInfoStrings {
+
 using namespace Core::SysMod;
 
 namespace {
@@ -116,3 +118,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace DeviceInfoStrings

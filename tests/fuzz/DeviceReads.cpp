@@ -43,6 +43,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace DeviceReads {
+
 using namespace Fuzz;
 
 namespace {
@@ -184,3 +186,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace DeviceReads

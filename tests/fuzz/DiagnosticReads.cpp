@@ -47,6 +47,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace DiagnosticReads {
+
 using namespace Fuzz;
 
 namespace {
@@ -307,3 +309,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace DiagnosticReads

@@ -37,6 +37,8 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace DriveRecords {
+
 using namespace Fuzz;
 
 namespace {
@@ -281,3 +283,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace DriveRecords

@@ -36,6 +36,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace EnclosureDump {
+
 using namespace Fuzz;
 
 namespace {
@@ -221,3 +223,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace EnclosureDump

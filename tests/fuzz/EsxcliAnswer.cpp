@@ -12,6 +12,8 @@
 #include "FuzzSupport.h"
 #include "esx/Base64Converter.h"
 
+namespace EsxcliAnswer {
+
 namespace {
 
 // The answer and report files, in a folder made once per process.
@@ -127,3 +129,5 @@ std::vector<std::string> Fuzz::Seeds()
     };
     return {encode(archive), encode(archive) + "\n", encode(other), "UEs="};
 }
+
+}  // namespace EsxcliAnswer

@@ -18,6 +18,8 @@
 #include "storage/drive/ReadExtendedInfo.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
+namespace ExtendedInfoLogs {
+
 namespace {
 
 namespace PD = Interface::StorageMod::PhysicalDrive;
@@ -223,3 +225,5 @@ std::vector<std::string> Seeds()
 }
 
 }  // namespace Fuzz
+
+}  // namespace ExtendedInfoLogs

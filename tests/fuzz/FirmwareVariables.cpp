@@ -27,6 +27,8 @@
 #include "sysmod/BootUtils.h"
 #include "sysmod/FirmwareVariables.h"
 
+namespace FirmwareVariables {
+
 using namespace Fuzz;
 using Core::SysMod::BootOrder;
 using Core::SysMod::BootUtils;
@@ -303,3 +305,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace FirmwareVariables

@@ -43,6 +43,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace FlashReadBacks {
+
 using namespace Fuzz;
 
 namespace {
@@ -216,3 +218,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace FlashReadBacks

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Fuzz {
@@ -48,17 +49,39 @@ std::size_t Separators(const std::string& deviceInfo)
 
 namespace {
 
-std::vector<const char*>& HarnessFlags()
+// Each harness's default flags, with the harness they belong to.
+std::vector<std::pair<std::string, const char*>>& HarnessFlags()
 {
-    static std::vector<const char*> flags;
+    static std::vector<std::pair<std::string, const char*>> flags;
     return flags;
+}
+
+// The harness the program runs as.
+const Harness* g_harness = nullptr;
+
+// The harness the program's name gives (fuzz_NAME), or nullptr.
+const Harness* HarnessNamed(const char* program)
+{
+    std::string name = program;
+    name.erase(0, name.find_last_of('/') + 1);
+    if (name.rfind("fuzz_", 0) == 0) {
+        name.erase(0, 5);
+    }
+    for (std::size_t i = 0; i < HARNESS_COUNT; ++i) {
+        if (name == HARNESSES[i].name) {
+            return &HARNESSES[i];
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
 
-DefaultFlags::DefaultFlags(std::initializer_list<const char*> flags)
+DefaultFlags::DefaultFlags(std::initializer_list<const char*> flags, const char* harness)
 {
-    HarnessFlags().insert(HarnessFlags().end(), flags.begin(), flags.end());
+    for (const char* flag : flags) {
+        HarnessFlags().emplace_back(harness, flag);
+    }
 }
 
 const std::string& ScratchFolder()
@@ -91,18 +114,30 @@ extern "C" const char* __asan_default_options()
     return "malloc_context_size=4:quarantine_size_mb=32";
 }
 
-// With DRAVIX_FUZZ_SEEDS set to a folder, writes the harness's seeds there
+// Chooses the harness by the program's name (fuzz_NAME). With
+// DRAVIX_FUZZ_SEEDS set to a folder, writes the harness's seeds there
 // (seed-000, seed-001, ...) and ends the program; otherwise fuzzes as usual.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    Fuzz::g_harness = Fuzz::HarnessNamed((*argv)[0]);
+    if (Fuzz::g_harness == nullptr) {
+        std::fprintf(stderr, "%s: no such harness; run this program as fuzz_NAME (a link to it), NAME one of:\n",
+                     (*argv)[0]);
+        for (std::size_t i = 0; i < Fuzz::HARNESS_COUNT; ++i) {
+            std::fprintf(stderr, "  %s\n", Fuzz::HARNESSES[i].name);
+        }
+        std::exit(2);
+    }
     // The harness's default flags go right after the program name, so that
     // the command line's come later and win.
-    if (!Fuzz::HarnessFlags().empty()) {
-        static std::vector<char*> arguments;
-        arguments.assign(*argv, *argv + 1);
-        for (const char* flag : Fuzz::HarnessFlags()) {
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + 1);
+    for (const auto& [harness, flag] : Fuzz::HarnessFlags()) {
+        if (harness == Fuzz::g_harness->name) {
             arguments.push_back(const_cast<char*>(flag));
         }
+    }
+    if (arguments.size() > 1) {
         arguments.insert(arguments.end(), *argv + 1, *argv + *argc);
         arguments.push_back(nullptr);
         *argc = static_cast<int>(arguments.size() - 1);
@@ -112,7 +147,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (folder == nullptr || *folder == '\0') {
         return 0;
     }
-    const std::vector<std::string> seeds = Fuzz::Seeds();
+    const std::vector<std::string> seeds = Fuzz::g_harness->seeds();
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/seed-%03zu", i);
@@ -126,4 +161,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     std::printf("%zu seeds written to %s\n", seeds.size(), folder);
     std::exit(0);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return Fuzz::g_harness->testOneInput(data, size);
 }

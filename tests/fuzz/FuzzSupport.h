@@ -7,6 +7,9 @@
 //
 // A harness is one file NAME.cpp in this folder that defines
 // LLVMFuzzerTestOneInput and Fuzz::Seeds, plus one line in CMakeLists.txt.
+// Its code after its includes lies in `namespace NAME {` ... `}  // namespace
+// NAME`. Every harness is built into one program, its entry points renamed
+// for it (CMakeLists.txt), which runs the harness of its own name: fuzz_NAME.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,11 +80,23 @@ private:
 std::vector<std::string> Seeds();
 
 // libFuzzer flags of a harness's own, given before the command line's
-// (which still override them): one object at namespace scope,
+// (which still override them) when the program runs that harness: one
+// object at namespace scope,
 //   const Fuzz::DefaultFlags flags{"-name=value", ...};
+// (NAME::Fuzz::DefaultFlags, which passes its harness's name to this one.)
 struct DefaultFlags {
-    DefaultFlags(std::initializer_list<const char*> flags);
+    DefaultFlags(std::initializer_list<const char*> flags, const char* harness);
 };
+
+// One harness of the program: its name and its renamed entry points.
+struct Harness {
+    const char* name;
+    int (*testOneInput)(const std::uint8_t* data, std::size_t size);
+    std::vector<std::string> (*seeds)();
+};
+// Every harness of the program (made as the tree is configured).
+extern const Harness HARNESSES[];
+extern const std::size_t HARNESS_COUNT;
 
 // A copy of `bytes` in a heap block of exactly that size, so that the
 // address sanitizer sees any access one byte past it.

@@ -32,6 +32,8 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace HostDrives {
+
 using namespace Fuzz;
 
 namespace {
@@ -170,3 +172,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace HostDrives

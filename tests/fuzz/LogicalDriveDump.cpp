@@ -34,6 +34,8 @@
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace LogicalDriveDump {
+
 using namespace Fuzz;
 
 namespace {
@@ -234,3 +236,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace LogicalDriveDump

@@ -46,6 +46,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace PassThroughRoads {
+
 using namespace Core::SysMod;
 using namespace Fuzz;
 using namespace Interface::SysMod::Command;
@@ -400,3 +402,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace PassThroughRoads

@@ -40,6 +40,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace PhysicalDriveDump {
+
 using namespace Fuzz;
 
 namespace {
@@ -297,3 +299,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace PhysicalDriveDump

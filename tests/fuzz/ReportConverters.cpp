@@ -23,6 +23,8 @@
 #include "sdl/report/Property.h"
 #include "sim/SimulatedArrayController.h"
 
+namespace ReportConverters {
+
 using namespace Fuzz;
 
 namespace {
@@ -177,3 +179,5 @@ std::vector<std::string> Fuzz::Seeds()
     seeds.push_back(Seed().Put<std::uint16_t>(3).Raw("0x4b 0x56 0x53 0x44 0x5f 0x52 0x49 0x53").Bytes());
     return seeds;
 }
+
+}  // namespace ReportConverters

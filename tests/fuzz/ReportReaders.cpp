@@ -18,6 +18,8 @@
 #include "sdl/readers/ReportParser.h"
 #include "sdl/readers/TextReportScanner.h"
 
+namespace ReportReaders {
+
 using namespace TVKSDL_PRIVATE;
 
 namespace {
@@ -98,3 +100,5 @@ std::vector<std::string> Fuzz::Seeds()
     return {Seed().Put<std::uint8_t>(0).Raw(report).Bytes(), Seed().Put<std::uint8_t>(0).Raw(header).Bytes(),
             Seed().Put<std::uint8_t>(1).Raw(std::string(area.begin(), area.end())).Bytes()};
 }
+
+}  // namespace ReportReaders

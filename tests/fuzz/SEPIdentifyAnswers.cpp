@@ -20,6 +20,8 @@
 #include "flash/SepIdentity.h"
 #include "sim/SimulatedBoxes.h"
 
+namespace SEPIdentifyAnswers {
+
 using namespace Fuzz;
 
 namespace {
@@ -102,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.substr(0, 14) == recorded.wwid.substr(0, 14), again);
     return 0;
 }
+
+}  // namespace SEPIdentifyAnswers

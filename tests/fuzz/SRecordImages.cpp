@@ -12,6 +12,8 @@
 #include "FuzzSupport.h"
 #include "flash/SRecordImage.h"
 
+namespace SRecordImages {
+
 using namespace Fuzz;
 
 std::vector<std::string> Fuzz::Seeds()
@@ -39,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace SRecordImages

@@ -31,6 +31,8 @@
 #include "storage/discovery/host/DiscoverSlot.h"
 #include "storage/discovery/host/ServerSMBIOSInfoPublisher.h"
 
+namespace ServerTables {
+
 using namespace Fuzz;
 
 namespace {
@@ -177,3 +179,5 @@ std::vector<std::string> Fuzz::Seeds()
                         .Put<std::uint32_t>(0x60000).Chunk(bytes(older)).Bytes());
     return seeds;
 }
+
+}  // namespace ServerTables

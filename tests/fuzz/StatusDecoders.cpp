@@ -11,6 +11,8 @@
 #include "command/scsi/SenseData.h"
 #include "sysmod/ATACommandHandler.h"
 
+namespace StatusDecoders {
+
 namespace {
 
 // A status set directly, as a send sets it.
@@ -82,3 +84,5 @@ std::vector<std::string> Fuzz::Seeds()
     seeds.push_back(Seed().Put<std::uint16_t>(0).Put<std::uint8_t>(0).Put<std::int32_t>(5).Put<std::uint8_t>(1).Bytes());
     return seeds;
 }
+
+}  // namespace StatusDecoders

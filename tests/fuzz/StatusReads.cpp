@@ -42,6 +42,8 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
+namespace StatusReads {
+
 using namespace Fuzz;
 
 namespace {
@@ -243,3 +245,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace StatusReads

@@ -12,6 +12,8 @@
 #include "command/structures/StructureProxy.h"
 #include "command/structures/StructureRegistry.h"
 
+namespace StructureProxies {
+
 namespace {
 
 std::uint64_t Structures()
@@ -82,3 +84,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace StructureProxies

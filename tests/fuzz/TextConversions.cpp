@@ -11,6 +11,8 @@
 #include "common/Strings.h"
 #include "common/istring.h"
 
+namespace TextConversions {
+
 namespace {
 
 std::string Lower(std::string text)
@@ -166,3 +168,5 @@ std::vector<std::string> Fuzz::Seeds()
     seeds.push_back(Seed().Put<std::uint16_t>(3).Chunk("Drive Bay 3").Chunk("BAY").Put<std::uint16_t>(2).Bytes());
     return seeds;
 }
+
+}  // namespace TextConversions

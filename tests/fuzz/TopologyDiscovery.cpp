@@ -42,6 +42,8 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/DeviceInfo.h"
 
+namespace TopologyDiscovery {
+
 using namespace Fuzz;
 
 namespace {
@@ -206,3 +208,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace TopologyDiscovery

@@ -25,6 +25,8 @@
 #include "sysmod/StorageExtents.h"
 #include "sysmod/StorageVolumeDiscovery.h"
 
+namespace VolumeDiscovery {
+
 using namespace Core::SysMod;
 using namespace Fuzz;
 using namespace Interface::SysMod::Discovery;
@@ -232,3 +234,5 @@ std::vector<std::string> Fuzz::Seeds()
     }
     return seeds;
 }
+
+}  // namespace VolumeDiscovery

@@ -10,6 +10,8 @@
 #include "FuzzSupport.h"
 #include "command/firmware/Zelmar.h"
 
+namespace ZelmarDump {
+
 namespace {
 
 class PlainPackage : public Zelmar {};
@@ -41,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(size == 0 ? table.empty() : table.size() > size * 3, "a row per 16 bytes");
     return 0;
 }
+
+}  // namespace ZelmarDump
