@@ -9,6 +9,7 @@
 #include "command/structures/DriveMapTemplates.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/structures/TypeProxy.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/LogicalDriveDumpSteps.h"
@@ -132,7 +133,10 @@ void configurationStep(Context const& context, AssignedDrives& assigned)
     }
     Buffer const& buffer = command.buffer();
     NodePtr const section = dumpSection(context, "LOGICAL_DRIVE_CONFIG", buffer);
-    auto const member = [&](char const* name) { return ReadDeviceDiagnosticInfo::findComposite(section, name); };
+    // The look-ups below name members the structure dump made (nodes are
+    // added below them, or after them to the section).
+    CompositeIndex const members(section);
+    auto const member = [&members](char const* name) { return members.find(name); };
 
     auto const distribution = static_cast<unsigned char>(numberAt(buffer, 6, 1));
     setMeta(member("bDataDistributionMode"),

@@ -40,6 +40,8 @@ std::string raidOf(Core::Device const& drive)
     return drive.hasAttribute(LD::ATTR_NAME_RAID) ? drive.getValueFor(LD::ATTR_NAME_RAID) : std::string();
 }
 
+}  // namespace
+
 void identifyStep(Context const& context)
 {
     SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> command(context.number);
@@ -108,8 +110,6 @@ void mirrorPairStep(Context const& context, Core::Device const& drive, AssignedD
         addIndexNode(member, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), extra);
     }
 }
-
-}  // namespace
 
 }  // namespace LogicalDriveDump
 

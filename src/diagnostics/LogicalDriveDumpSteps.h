@@ -62,10 +62,16 @@ NodePtr dumpSection(Context const& context, char const* name, Buffer const& buff
     return section;
 }
 
+// Identify (10h).
+void identifyStep(Context const& context);
+
 // Configuration (50h): clears `assigned`, then fills it on success.
 void configurationStep(Context const& context, AssignedDrives& assigned);
 
 // Status (12h).
 void statusStep(Context const& context, AssignedDrives const& assigned);
+
+// Mirror drive pair information (5Dh), for a drive of a paired level only.
+void mirrorPairStep(Context const& context, Core::Device const& drive, AssignedDrives const& assigned);
 
 }  // namespace Operations::LogicalDriveDump

@@ -10,6 +10,7 @@
 #include "command/structures/DriveMapTemplates.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/structures/TypeProxy.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/DumpAssociations.h"
@@ -199,7 +200,10 @@ void statusStep(Context const& context, AssignedDrives const& assigned)
     }
     StatusBuffer const& buffer = command.buffer();
     NodePtr const section = dumpSection(context, "LOGICAL_DRIVE_STATUS", buffer);
-    auto const member = [&](char const* name) { return ReadDeviceDiagnosticInfo::findComposite(section, name); };
+    // The look-ups below name members the structure dump made (nodes are
+    // added below them, or after them to the section).
+    CompositeIndex const members(section);
+    auto const member = [&members](char const* name) { return members.find(name); };
 
     unitStatus(section, buffer);                                                                  // A
     addBitNodes(member("bManagedSEDVolumeFlags"), numberAt(buffer, 1056, 1), SED_VOLUME_FLAGS);   // B

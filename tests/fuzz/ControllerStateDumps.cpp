@@ -4,8 +4,11 @@
 // (E5h), on a controller of any unit limits with a few logical and physical
 // drives; then MNP status (72h), sensor data (78h), the two online firmware
 // activation reads (D4h), the out-of-band messaging interface (80h) and the
-// three backplane discovery protocol sets (83h). Each input picks one of
-// these dumps, so a run costs one parse.
+// three backplane discovery protocol sets (83h). An input's first byte
+// picks one of these dumps, so a run costs one parse; for most inputs the
+// unit limits stay at most 129 and only the start of each reply reaches
+// the dump, the larger limits and the rest of the bytes only when that
+// byte's high four bits are all set.
 //
 // Promises checked: each dump writes one section or one failure record
 // (the backplane dump one per set); a pseudo-member's value holds as many
@@ -53,6 +56,10 @@ const std::set<std::string> PSEUDO_MEMBERS = {
     "qwExtendedCurrentBlock", "dwVolumeParityInconsistenciesRepaired", "dwDriveParityInconsistenciesRepaired",
     "dwExtendedInitializationPercentComplete", "bExtendedMaintenanceFlags", "bExtendedTransformationCapabilityStatus",
     "wPhysicalDriveEraseState", "wLogicalDriveEraseState"};
+
+// Most inputs are cut (WHOLE_REPLIES) and cost a few times less than the
+// whole ones: libFuzzer schedules the cheaper inputs of its corpus more.
+const DefaultFlags FLAGS{"-entropic_scale_per_exec_time=1"};
 
 Nodes& Fixed()
 {
@@ -126,16 +133,29 @@ void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists,
 enum Dump : std::uint8_t {
     MAINTENANCE, SURFACE, EXPANSION, ERASE, MNP, SENSORS, OFA_STATUS, OFA_REASONS, OUT_OF_BAND, BACKPLANE, DUMPS
 };
+// The dumps of an input's first byte (its low four bits): the maintenance
+// and backplane dumps, the dearest, come less often.
+const Dump CHOICES[16] = {MAINTENANCE, SURFACE,    SURFACE,     EXPANSION,   ERASE,       MNP,
+                          MNP,         SENSORS,    SENSORS,     OFA_STATUS,  OFA_STATUS,  OFA_REASONS,
+                          OFA_REASONS, OUT_OF_BAND, OUT_OF_BAND, BACKPLANE};
+// With WHOLE_REPLIES: every unit limit and every reply byte.
+// Otherwise the limits up to 129 and the first bytes of each reply.
+constexpr unsigned SMALL_UNITS = 6;
+constexpr std::size_t REPLY_START = 128;
 
 void Run(Input& input, bool fuzzing)
 {
     Nodes& nodes = Fixed();
-    const auto dump = static_cast<Dump>(input.Pick(DUMPS));
-    const std::uint16_t logicalUnits = UNITS[input.Pick(std::size(UNITS))];
-    const std::uint16_t physicalUnits = UNITS[input.Pick(std::size(UNITS))];
+    const auto selector = input.Take<std::uint8_t>();
+    const bool whole = WholeReplies(selector);
+    const Dump dump = CHOICES[selector & 0x0F];
+    const unsigned limits = whole ? std::size(UNITS) : SMALL_UNITS;
+    const std::uint16_t logicalUnits = UNITS[input.Pick(limits)];
+    const std::uint16_t physicalUnits = UNITS[input.Pick(limits)];
     const std::uint8_t drives = static_cast<std::uint8_t>(input.Pick(256));
     if (fuzzing) {
         nodes.Driver().Script(&input);
+        nodes.Driver().Cap(whole ? 0 : REPLY_START);
     }
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
     DevicePtr const controller(new Schema::ArrayController(
@@ -215,6 +235,7 @@ void Run(Input& input, bool fuzzing)
         break;
     }
     nodes.Driver().Script(nullptr);
+    nodes.Driver().Cap(0);
 }
 
 }  // namespace
@@ -291,11 +312,18 @@ std::vector<std::string> Fuzz::Seeds()
         node->SetController(controller);
 
         for (std::uint16_t dump = 0; dump < DUMPS; ++dump) {
+            std::uint8_t selector = 0;
+            while (CHOICES[selector] != dump) {
+                ++selector;
+            }
             Seed prefix;
-            prefix.Put(dump).Put<std::uint16_t>(2 + variant).Put<std::uint16_t>(4 + variant).Put<std::uint16_t>(0x3F);
+            prefix.Put<std::uint8_t>(selector | WHOLE_REPLIES)
+                .Put<std::uint16_t>(2 + variant)
+                .Put<std::uint16_t>(4 + variant)
+                .Put<std::uint16_t>(0x3F);
             Seed recording;
             nodes.Record(NODE, node, recording);
-            seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+            AddBothForms(seeds, nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
         }
     }
     return seeds;

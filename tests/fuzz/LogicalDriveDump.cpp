@@ -3,7 +3,10 @@
 // annotation and extended form, and the vital product data pages, on a
 // controller of 128, 129, 200, 1024 or 65535 physical drives at any RAID
 // level. The controller's node answers through the stand-in driver. An
-// input picks the whole dump or one of its steps alone.
+// input's first byte picks the whole dump or one of its steps alone; for
+// most inputs the controller has at most 200 physical drives and only the
+// start of each reply reaches the dump, the larger controllers and the
+// rest of the bytes only when that byte's high four bits are all set.
 //
 // Promises checked: the dump answers success with its sections in their
 // fixed order, and every member the dump builds for an extended array
@@ -51,11 +54,23 @@ const char* const LEVELS[] = {LD::ATTR_VALUE_RAID_0,    LD::ATTR_VALUE_RAID_1,  
                               LD::ATTR_VALUE_RAID_1ADM, LD::ATTR_VALUE_RAID_10ADM, LD::ATTR_VALUE_RAID_5,
                               LD::ATTR_VALUE_RAID_50,   LD::ATTR_VALUE_RAID_60,    LD::ATTR_VALUE_RAID_6};
 // What an input drives: the whole dump, or one of its steps alone (a run
-// then costs that one parse; the status step takes the drives the
-// configuration would have assigned from the input).
-enum Step : std::uint8_t { WHOLE, CONFIGURATION, STATUS, SERIAL_PAGE, DESIGNATORS, STEPS };
+// then costs that one parse; the status and mirror pair steps take the
+// drives the configuration would have assigned from the input).
+enum Step : std::uint8_t { WHOLE, IDENTIFY, CONFIGURATION, STATUS, MIRROR_PAIRS, SERIAL_PAGE, DESIGNATORS, STEPS };
+// The steps of an input's first byte (its low four bits).
+const Step CHOICES[16] = {WHOLE,        IDENTIFY,     IDENTIFY,    CONFIGURATION, CONFIGURATION, CONFIGURATION,
+                          STATUS,       STATUS,       STATUS,      MIRROR_PAIRS,  MIRROR_PAIRS,  MIRROR_PAIRS,
+                          SERIAL_PAGE,  SERIAL_PAGE,  DESIGNATORS, DESIGNATORS};
+// With WHOLE_REPLIES: every unit count and every reply byte.
+// Otherwise the first three counts and the first bytes of each reply.
+constexpr unsigned SMALL_UNITS = 3;
+constexpr std::size_t REPLY_START = 256;
 const char* const ORDER[] = {"IDENTIFY_LOGICAL_DRIVE", "LOGICAL_DRIVE_CONFIG", "LOGICAL_DRIVE_STATUS",
                              "MIRROR_DRIVE_PAIR_INFO", "VPD_PAGE_80",          "VPD_PAGE_83"};
+
+// Most inputs are cut (WHOLE_REPLIES) and cost a few times less than the
+// whole ones: libFuzzer schedules the cheaper inputs of its corpus more.
+const DefaultFlags FLAGS{"-entropic_scale_per_exec_time=1"};
 
 Nodes& Fixed()
 {
@@ -110,18 +125,21 @@ void ExpectSound(const NodePtr& root)
 void Run(Input& input, bool fuzzing)
 {
     Nodes& nodes = Fixed();
-    const auto step = static_cast<Step>(input.Pick(STEPS));
+    const auto selector = input.Take<std::uint8_t>();
+    const bool whole = WholeReplies(selector);
+    const Step step = CHOICES[selector & 0x0F];
     Operations::LogicalDriveDump::AssignedDrives assigned{};
-    if (step == STATUS) {
+    if (step == STATUS || step == MIRROR_PAIRS) {
         for (unsigned char& byte : assigned) {
             byte = input.Take<std::uint8_t>();
         }
     }
-    const std::uint16_t units = UNITS[input.Pick(std::size(UNITS))];
+    const std::uint16_t units = UNITS[input.Pick(whole ? std::size(UNITS) : SMALL_UNITS)];
     const char* const level = LEVELS[input.Pick(std::size(LEVELS))];
     const std::uint16_t number = input.Take<std::uint8_t>();
     if (fuzzing) {
         nodes.Driver().Script(&input);
+        nodes.Driver().Cap(whole ? 0 : REPLY_START);
     }
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
     DevicePtr const controller(new Schema::ArrayController(
@@ -144,10 +162,14 @@ void Run(Input& input, bool fuzzing)
     if (step != WHOLE) {
         NodePtr const out = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap());
         const Operations::LogicalDriveDump::Context context{reader, logical, number, out, drive};
-        if (step == CONFIGURATION) {
+        if (step == IDENTIFY) {
+            Operations::LogicalDriveDump::identifyStep(context);
+        } else if (step == CONFIGURATION) {
             Operations::LogicalDriveDump::configurationStep(context, assigned);
         } else if (step == STATUS) {
             Operations::LogicalDriveDump::statusStep(context, assigned);
+        } else if (step == MIRROR_PAIRS) {
+            Operations::LogicalDriveDump::mirrorPairStep(context, *drive, assigned);
         } else if (step == SERIAL_PAGE) {
             reader.GetVPDPage80(logical, out);
         } else {
@@ -155,6 +177,7 @@ void Run(Input& input, bool fuzzing)
         }
         ExpectSound(out);
         nodes.Driver().Script(nullptr);
+        nodes.Driver().Cap(0);
         return;
     }
     const Core::OperationReturn result = reader.visit(logical);
@@ -163,6 +186,7 @@ void Run(Input& input, bool fuzzing)
                "a dump that does not answer success");
     ExpectSound(result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>());
     nodes.Driver().Script(nullptr);
+    nodes.Driver().Cap(0);
 }
 
 void Put16(std::vector<std::uint8_t>& image, std::size_t offset, unsigned value)
@@ -222,15 +246,19 @@ std::vector<std::string> Fuzz::Seeds()
                 node->SetController(controller);
                 node->Targets().Add({1, 0, 0, 0x40, 0, 0, 0, 0}, disk);
 
+                std::uint8_t selector = 0;
+                while (CHOICES[selector] != step) {
+                    ++selector;
+                }
                 Seed prefix;
-                prefix.Put(step);
-                if (step == STATUS) {
+                prefix.Put<std::uint8_t>(selector | WHOLE_REPLIES);
+                if (step == STATUS || step == MIRROR_PAIRS) {
                     prefix.Put<std::uint64_t>(0x07).Put<std::uint64_t>(0);  // data drives 0-2
                 }
                 prefix.Put(units).Put(level).Put<std::uint8_t>(0);
                 Seed recording;
                 nodes.Record(NODE, node, recording);
-                seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+                AddBothForms(seeds, nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
             }
         }
     }

@@ -3,9 +3,11 @@
 // annotation (flag tables, per-PHY walks for any PHY count), the
 // statistics, error log and special inquiry with their cached forms, the
 // mode pages, the vital product data pages and the extended drive data. The
-// controller's node answers through the stand-in driver. A physical
-// drive's input picks the whole dump or one of its steps alone, so that
-// most runs cost one parse.
+// controller's node answers through the stand-in driver. An input's first
+// byte picks a whole dump (of any of the three) or one step of a physical
+// drive's, so that most runs cost one parse; for most inputs only the
+// start of each reply reaches the dump (no per-PHY walk), the rest of the
+// bytes only when that byte's high four bits are all set.
 //
 // Promises checked: the dump answers success with its sections in their
 // fixed order; every error log entry kept raw decodes; no per-PHY array gets more index nodes than its 256 entries;
@@ -57,6 +59,23 @@ enum Kind : std::uint8_t { PHYSICAL_DRIVE, TAPE_DRIVE, EXTERNAL_CONTROLLER, KIND
 // What a physical drive's input drives: the whole dump, or one of its
 // steps alone (a run then costs that one parse).
 enum Step : std::uint8_t { WHOLE, IDENTIFY, WEAR_GAUGE, MODE_PAGES, SERIAL_PAGE, DESIGNATORS, EXTENDED_DATA, STEPS };
+struct Choice {
+    Kind kind;
+    Step step;
+};
+// The choices of an input's first byte (its low four bits): the whole
+// dumps and the identify step, the dearest, come less often.
+const Choice CHOICES[16] = {{PHYSICAL_DRIVE, WHOLE},         {TAPE_DRIVE, WHOLE},
+                            {EXTERNAL_CONTROLLER, WHOLE},    {PHYSICAL_DRIVE, IDENTIFY},
+                            {PHYSICAL_DRIVE, IDENTIFY},      {PHYSICAL_DRIVE, WEAR_GAUGE},
+                            {PHYSICAL_DRIVE, WEAR_GAUGE},    {PHYSICAL_DRIVE, MODE_PAGES},
+                            {PHYSICAL_DRIVE, MODE_PAGES},    {PHYSICAL_DRIVE, SERIAL_PAGE},
+                            {PHYSICAL_DRIVE, SERIAL_PAGE},   {PHYSICAL_DRIVE, DESIGNATORS},
+                            {PHYSICAL_DRIVE, DESIGNATORS},   {PHYSICAL_DRIVE, EXTENDED_DATA},
+                            {PHYSICAL_DRIVE, EXTENDED_DATA}, {PHYSICAL_DRIVE, WHOLE}};
+// With WHOLE_REPLIES: every reply byte reaches the dump. Otherwise
+// only the first ones, up to just before the identify data's PHY count.
+constexpr std::size_t REPLY_START = 194;
 const char* const ORDER[] = {"PHYSICAL_DRIVE_STATUS",
                              "VELA_SSD_WEAR_GAUGE",
                              "SENSE_MNP_STATISTICS",
@@ -72,6 +91,10 @@ const char* const ORDER[] = {"PHYSICAL_DRIVE_STATUS",
                              "DEVICE_INFO"};
 const char* const PHY_ARRAYS[] = {"bPHYConnectedDeviceType", "wPHYToAttachedDeviceIndex", "bMaxLinkRate",
                                   "bNegotiatedLogicalLinkRate", "bNegotiatedPhysicalLinkRate"};
+
+// Most inputs are cut (WHOLE_REPLIES) and cost a few times less than the
+// whole ones: libFuzzer schedules the cheaper inputs of its corpus more.
+const DefaultFlags FLAGS{"-entropic_scale_per_exec_time=1"};
 
 Nodes& Fixed()
 {
@@ -162,12 +185,14 @@ void ExpectSound(const NodePtr& root)
 void Run(Input& input, bool fuzzing)
 {
     Nodes& nodes = Fixed();
-    const auto kind = static_cast<Kind>(input.Pick(KINDS));
-    const auto step = static_cast<Step>(input.Pick(STEPS));
+    const auto selector = input.Take<std::uint8_t>();
+    const Kind kind = CHOICES[selector & 0x0F].kind;
+    const Step step = CHOICES[selector & 0x0F].step;
     const std::uint16_t number = input.Take<std::uint16_t>();
     const std::uint8_t facts = input.Take<std::uint8_t>();
     if (fuzzing) {
         nodes.Driver().Script(&input);
+        nodes.Driver().Cap(WholeReplies(selector) ? 0 : REPLY_START);
     }
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
     DevicePtr const controller(new Schema::ArrayController(
@@ -233,6 +258,7 @@ void Run(Input& input, bool fuzzing)
             }
             ExpectSound(out);
             nodes.Driver().Script(nullptr);
+            nodes.Driver().Cap(0);
             return;
         }
         result = reader.visit(physical);
@@ -242,6 +268,7 @@ void Run(Input& input, bool fuzzing)
                "a dump that does not answer success");
     ExpectSound(result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>());
     nodes.Driver().Script(nullptr);
+    nodes.Driver().Cap(0);
 }
 
 }  // namespace
@@ -291,11 +318,15 @@ std::vector<std::string> Fuzz::Seeds()
         node->SetController(controller);
         node->Targets().Add({0, 0, 0, 0, 0, 0, 0x40, 0x01}, disk);
 
+        std::uint8_t selector = 0;
+        while (CHOICES[selector].kind != kind || CHOICES[selector].step != step) {
+            ++selector;
+        }
         Seed prefix;
-        prefix.Put(kind).Put(step).Put<std::uint16_t>(300).Put<std::uint8_t>(0x07);
+        prefix.Put<std::uint8_t>(selector | WHOLE_REPLIES).Put<std::uint16_t>(300).Put<std::uint8_t>(0x07);
         Seed recording;
         nodes.Record(NODE, node, recording);
-        seeds.push_back(nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
+        AddBothForms(seeds, nodes.Recorded(prefix, recording, [](Input& input) { Run(input, false); }));
     }
     return seeds;
 }

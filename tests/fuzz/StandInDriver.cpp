@@ -331,7 +331,8 @@ int StandInDriver::Answer(std::uint32_t request, void* argument)
     const std::uint16_t status = exchange.nvme ? m_input->Take<std::uint16_t>() : 0;
     for (const Area& area : exchange.written) {
         const std::string bytes = m_input->Chunk();
-        std::memcpy(area.at, bytes.data(), std::min(bytes.size(), area.size));
+        const std::size_t taken = std::min(bytes.size(), area.size);
+        std::memcpy(area.at, bytes.data(), m_cap == 0 ? taken : std::min(taken, m_cap));
     }
     Bound(request, argument);
     return status;

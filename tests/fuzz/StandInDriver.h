@@ -60,6 +60,10 @@ public:
         m_input = input;
         ClearRecords();
     }
+    // At most `bytes` of each chunk reach their area (the rest of the chunk
+    // is still taken, so the script's layout stays the same); a dump's cost
+    // grows with the non-zero bytes of its replies. 0: no limit.
+    void Cap(std::size_t bytes) { m_cap = bytes; }
     // Requests answered since the count was last taken.
     std::size_t TakeCount()
     {
@@ -74,7 +78,27 @@ protected:
 private:
     Input* m_input = nullptr;
     std::size_t m_count = 0;
+    std::size_t m_cap = 0;
 };
+
+// The dump harnesses' first input byte: its low four bits pick what the
+// input drives, its high four bits all set let every reply byte through
+// (StandInDriver::Cap otherwise).
+constexpr std::uint8_t WHOLE_REPLIES = 0xF0;
+inline bool WholeReplies(std::uint8_t selector)
+{
+    return (selector & WHOLE_REPLIES) == WHOLE_REPLIES;
+}
+// A seed of such a harness made with whole replies, and its copy with the
+// replies cut: most inputs are cut, and their mutations start from both.
+inline void AddBothForms(std::vector<std::string>& seeds, std::string seed)
+{
+    seeds.push_back(seed);
+    if (!seed.empty()) {
+        seed[0] = static_cast<char>(seed[0] & ~WHOLE_REPLIES);
+    }
+    seeds.push_back(std::move(seed));
+}
 
 class Recorder : public Sim::Device {
 public:

@@ -19,4 +19,6 @@ corpora=("$work/corpus" "$work/seeds")
 [[ -d "$regressions" ]] && corpora+=("$regressions")
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-"$harness" -runs="$runs" -seed=1 -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/" "${corpora[@]}"
+# A harness's own -entropic_scale_per_exec_time=1 would make the run depend
+# on timing: off, so that the same seed gives the same run.
+"$harness" -runs="$runs" -seed=1 -entropic_scale_per_exec_time=0 -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/" "${corpora[@]}"
