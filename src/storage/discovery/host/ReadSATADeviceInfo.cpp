@@ -21,9 +21,9 @@ using DriveReader::fieldText;
 using DriveReader::publish;
 
 // Byte offsets of the identify data (after the command's byte swapping).
-constexpr std::size_t SERIAL_NUMBER = 20;     // words 10-19
-constexpr std::size_t FIRMWARE_REVISION = 46; // words 23-26
-constexpr std::size_t MODEL_NUMBER = 54;      // words 27-46
+constexpr std::size_t SATA_SERIAL_NUMBER = 20;     // words 10-19
+constexpr std::size_t SATA_FIRMWARE_REVISION = 46; // words 23-26
+constexpr std::size_t SATA_MODEL_NUMBER = 54;      // words 27-46
 constexpr std::size_t TOTAL_BLOCKS = 200;     // words 100-103, host order
 constexpr std::size_t SECTOR_SIZE_FLAGS = 213; // word 106, high byte
 constexpr std::uint8_t LONG_LOGICAL_SECTOR = 0x10;
@@ -72,9 +72,9 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSATADeviceInfo(Common::shared_ptr<Co
     publishNonEmpty(*drive, PD::ATTR_NAME_TOTAL_KB, Core::AttributeValue(DriveReader::kilobytes(blocks, blockLength)));
     publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
 
-    publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(fieldText(data, MODEL_NUMBER, 40)));
-    publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(fieldText(data, SERIAL_NUMBER, 20)));
-    std::string firmware = Common::TrimRight(fieldText(data, FIRMWARE_REVISION, 8));
+    publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(fieldText(data, SATA_MODEL_NUMBER, 40)));
+    publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(fieldText(data, SATA_SERIAL_NUMBER, 20)));
+    std::string firmware = Common::TrimRight(fieldText(data, SATA_FIRMWARE_REVISION, 8));
     if (firmware.size() == 8) {
         firmware = firmware.substr(4);
     }
