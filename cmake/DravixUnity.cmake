@@ -34,24 +34,7 @@ endif()
 
 # Paths from the top of the source tree.
 set(DRAVIX_UNITY_ALONE
-    src/storage/controller/ControllerCacheSizes.cpp
-    src/storage/controller/ControllerIdentifyInformation.cpp
-    src/storage/controller/ControllerManagedSEDInformation.cpp
-    src/storage/controller/ReadPortInfo.cpp
-    src/storage/discovery/DiscoverTapeDrive.cpp
-    src/storage/discovery/host/DiscoverHostBusAdapter.cpp
-    src/storage/discovery/host/ReadNVMEDeviceInfo.cpp
-    src/storage/discovery/host/ReadSASDeviceInfo.cpp
-    src/storage/discovery/host/ReadSATADeviceInfo.cpp
-    src/storage/drive/ReadPhysicalDriveInfoStatus.cpp
-    src/storage/enclosure/MultiDomainPaths.cpp
-    src/storage/enclosure/ReadStorageEnclosureInfo.cpp
-    src/storage/logical/ReadLogicalDriveInfoStatus.cpp
-    src/storage/models/HostBusAdapterModelTable.cpp
-    src/storage/operations/PassThroughBMIC.cpp
-    src/storage/operations/PassThroughSCSI.cpp
-    src/storage/operations/PassThroughSMP.cpp
-    src/storage/operations/WriteDeviceBlink.cpp
+    src/storage/operations/LogicalDriveDeletion.cpp
 )
 
 # Sets `result` ON when `path` has a using-directive or using-declaration at

@@ -17,7 +17,7 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace MIRT = Interface::MIRTMod;
-using Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED;
+namespace Reason = Interface::StorageMod::UnavailableOperationReason;
 
 } // namespace
 
@@ -51,7 +51,7 @@ Core::FilterReturn AssociationPhysicalDrivePhysicalDriveFilter::applyImpl(Common
     if (!system || !system->hasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT) ||
         Common::toDWord(system->getValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT)) == 0) {
         Core::FilterReturn refused;
-        refused = ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED;
+        refused = Reason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED;
         return refused;
     }
     if (!device->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {

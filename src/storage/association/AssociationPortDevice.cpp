@@ -21,7 +21,7 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace PT = Interface::StorageMod::Port;
-using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+namespace MIRT = Interface::MIRTMod;
 
 unsigned char connectionNumber(Core::Device const& port)
 {
@@ -43,7 +43,7 @@ bool PortDevicePredicate::operator()(DevicePtr port, DevicePtr drive) const
         return false;
     }
     unsigned char const connection = connectionNumber(*port);
-    if (!drive->hasAttributeAndIs(ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+    if (!drive->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
         return false;
     }
     if (m_mixedModeSupported) {

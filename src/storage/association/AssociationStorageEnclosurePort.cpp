@@ -23,7 +23,7 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PT = Interface::StorageMod::Port;
 namespace SE = Interface::StorageMod::StorageEnclosure;
-using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+namespace MIRT = Interface::MIRTMod;
 
 // The connector map lies at 1275; a structure that reports itself no longer
 // than that does not hold it.
@@ -46,8 +46,8 @@ std::uint8_t pathMask(_SENSE_BUS_PARAMETERS const& bus)
 
 bool StorageEnclosurePortPredicate::operator()(DevicePtr enclosure, DevicePtr port) const
 {
-    if (!enclosure || !port || !enclosure->hasAttributeAndIs(ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) ||
-        !port->hasAttributeAndIs(ATTR_NAME_TYPE, PT::ATTR_VALUE_TYPE_PORT)) {
+    if (!enclosure || !port || !enclosure->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) ||
+        !port->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, PT::ATTR_VALUE_TYPE_PORT)) {
         return false;
     }
     std::string const portName = port->getValueFor(PT::ATTR_NAME_PORT_NAME);

@@ -22,8 +22,8 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace RV = Interface::StorageMod::RemoteVolume;
 namespace SV = Interface::StorageMod::StorageVolume;
-using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
-using Interface::StorageMod::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE;
+namespace MIRT = Interface::MIRTMod;
+namespace NonVAPD = Interface::StorageMod::NonVelaArrayPhysicalDrive;
 
 // The attribute is present and its trimmed text equals `text`.
 bool trimmedIs(Core::Device const& device, char const* name, std::string const& text)
@@ -51,12 +51,12 @@ bool StorageVolumeLogicalDrivePredicate::operator()(DevicePtr volume, DevicePtr 
     if (!volume || !candidate) {
         return false;
     }
-    std::string const type = candidate->getValueFor(ATTR_NAME_TYPE);
+    std::string const type = candidate->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
     std::string const identifier = volume->getValueFor(SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
     if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
         return candidate->hasAttributeAndIs(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, identifier);
     }
-    if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || type == ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE) {
+    if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || type == NonVAPD::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE) {
         return driveBacks(*volume, *candidate, identifier);
     }
     if (type == RV::ATTR_VALUE_TYPE_REMOTE_VOLUME) {
@@ -78,8 +78,8 @@ Core::OperationReturn AssociationStorageVolumeDevice::visit(Core::Device& volume
     StorageVolumeLogicalDrivePredicate const backs(SV::ASSOCIATION_STORAGE_VOLUME_DEVICE,
                                                    AssociationPredicate::BOTH);
     DevicePtr const system = storageSystemFinder(self);
-    if (!system || !system->hasAttributeAndIs(ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-        buildAssociation(self, backs, ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE, system);
+    if (!system || !system->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        buildAssociation(self, backs, NonVAPD::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE, system);
         return Core::OperationReturn();
     }
 

@@ -130,7 +130,7 @@ constexpr Flag LINK_WIDTHS[] = {
      PT::ATTR_VALUE_PORT_LINK_WIDTH_4_SUPPORTED_FALSE},
 };
 
-void publish(Core::Device& device, char const* name, Core::AttributeValue const& value)
+void publishBackplane(Core::Device& device, char const* name, Core::AttributeValue const& value)
 {
     Core::AttributePublisher::Publish(device, Core::Attribute(name, value));
 }
@@ -140,7 +140,7 @@ template <std::size_t N>
 void publishFlags(Core::Device& port, Flag const (&flags)[N], std::uint8_t bits)
 {
     for (Flag const& flag : flags) {
-        publish(port, flag.name, Core::AttributeValue((bits & flag.bit) != 0 ? flag.yes : flag.no));
+        publishBackplane(port, flag.name, Core::AttributeValue((bits & flag.bit) != 0 ? flag.yes : flag.no));
     }
 }
 
@@ -208,7 +208,7 @@ void ReadPortInfo::PublishBPDiscoveryProtocols(Schema::ArrayController& controll
     _CONNECTOR_STRUCTURE standard{};
     bool const currentRead = readEntry<0>(device, connectionNumber, result, now);
     if (currentRead) {
-        publish(port, AC::ATTR_NAME_LINK_WIDTH, Core::AttributeValue(now.bLinkWidth));
+        publishBackplane(port, AC::ATTR_NAME_LINK_WIDTH, Core::AttributeValue(now.bLinkWidth));
         current = CURRENT.of(now.bDiscoveryProtocol);
         found = now.bFoundProtocol < std::size(FOUND) ? FOUND[now.bFoundProtocol] : found;
     }
@@ -221,14 +221,14 @@ void ReadPortInfo::PublishBPDiscoveryProtocols(Schema::ArrayController& controll
     }
     // Only two answers that differ say a reboot is pending.
     if (currentRead && nextRead && now.bDiscoveryProtocol != pending.bDiscoveryProtocol) {
-        publish(controller, AC::ATTR_NAME_REBOOT_REQUIRED_FOR_BACKPLANE_DISCOVERY_PROTOCOL,
+        publishBackplane(controller, AC::ATTR_NAME_REBOOT_REQUIRED_FOR_BACKPLANE_DISCOVERY_PROTOCOL,
                 Core::AttributeValue(AC::ATTR_VALUE_REBOOT_REQUIRED_FOR_BACKPLANE_DISCOVERY_PROTOCOL_TRUE));
     }
-    publish(port, AC::ATTR_NAME_BP_CURRENT_DISCOVERY_PROTOCOL, Core::AttributeValue(current));
-    publish(port, AC::ATTR_NAME_BP_NEXT_REBOOT_DISCOVERY_PROTOCOL, Core::AttributeValue(next));
-    publish(port, AC::ATTR_NAME_BP_NEXT_REBOOT_LINK_WIDTH, Core::AttributeValue(pending.bLinkWidth));
-    publish(port, AC::ATTR_NAME_BP_DEFAULT_DISCOVERY_PROTOCOL, Core::AttributeValue(defaults));
-    publish(port, AC::ATTR_NAME_BP_FOUND_CONNECTOR_PROTOCOL, Core::AttributeValue(found));
+    publishBackplane(port, AC::ATTR_NAME_BP_CURRENT_DISCOVERY_PROTOCOL, Core::AttributeValue(current));
+    publishBackplane(port, AC::ATTR_NAME_BP_NEXT_REBOOT_DISCOVERY_PROTOCOL, Core::AttributeValue(next));
+    publishBackplane(port, AC::ATTR_NAME_BP_NEXT_REBOOT_LINK_WIDTH, Core::AttributeValue(pending.bLinkWidth));
+    publishBackplane(port, AC::ATTR_NAME_BP_DEFAULT_DISCOVERY_PROTOCOL, Core::AttributeValue(defaults));
+    publishBackplane(port, AC::ATTR_NAME_BP_FOUND_CONNECTOR_PROTOCOL, Core::AttributeValue(found));
 
     Core::OperationReturn pagesResult;
     GetSenseFeaturePages pages;
@@ -260,12 +260,12 @@ void ReadPortInfo::PublishBPDiscoveryProtocols(Schema::ArrayController& controll
     char const* const currentCount = targetCount(targets, CURRENT_TARGETS);
     if (currentCount != nullptr &&
         port.hasAttributeAndIs(AC::ATTR_NAME_BP_CURRENT_DISCOVERY_PROTOCOL, CURRENT.directAttach)) {
-        publish(port, AC::ATTR_NAME_CURRENT_TARGET_COUNT, Core::AttributeValue(currentCount));
+        publishBackplane(port, AC::ATTR_NAME_CURRENT_TARGET_COUNT, Core::AttributeValue(currentCount));
     }
     char const* const pendingCount = targetCount(pendingTargets, PENDING_TARGETS);
     if (pendingCount != nullptr &&
         port.hasAttributeAndIs(AC::ATTR_NAME_BP_NEXT_REBOOT_DISCOVERY_PROTOCOL, NEXT_REBOOT.directAttach)) {
-        publish(port, AC::ATTR_NAME_PENDING_TARGET_COUNT, Core::AttributeValue(pendingCount));
+        publishBackplane(port, AC::ATTR_NAME_PENDING_TARGET_COUNT, Core::AttributeValue(pendingCount));
     }
 }
 

@@ -25,7 +25,7 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 using namespace ControllerInfo;
 
-constexpr unsigned OVERRIDDEN_BIT = 31;            // of dwStatus
+constexpr unsigned RATIO_OVERRIDDEN_BIT = 31;            // of dwStatus
 constexpr unsigned EXPAND_FIX_IDENTIFY_BIT = 2;    // of bControllerFlags
 constexpr unsigned EXPAND_FIX_PAGE_BIT = 1;        // of bFlags1, page 12/1 byte 4
 constexpr std::uint8_t MISC_PAGE = 12;
@@ -211,7 +211,7 @@ void ReadArrayControllerInfo::publishCacheRatioInfo(Core::Device& controller,
     publish(controller, AC::ATTR_NAME_CACHE_RATIO, Core::AttributeValue(ratio));
 
     controller.Clear(AC::ATTR_NAME_CACHE_RATIO_OVERRIDDEN);
-    if (!bit(status.dwStatus, OVERRIDDEN_BIT)) {
+    if (!bit(status.dwStatus, RATIO_OVERRIDDEN_BIT)) {
         return;
     }
     std::uint32_t const readMiB = status.wOverriddenPostedReadMemoryMiB;

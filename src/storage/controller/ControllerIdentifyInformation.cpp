@@ -33,7 +33,7 @@ std::string decimal(unsigned value)
 // Up to 128 positions the maps are the 16-byte members; beyond, each is
 // (positions + 7) / 8 bytes at the offset the controller gives. Bytes that
 // would lie outside the identify data count as empty.
-unsigned short driveCount(_IDENTIFY_CONTROLLER const& id, std::uint16_t positions)
+unsigned short identifyDriveCount(_IDENTIFY_CONTROLLER const& id, std::uint16_t positions)
 {
     auto const* bytes = reinterpret_cast<std::uint8_t const*>(&id);
     std::size_t length = SMALL_DRIVE_MAP_SIZE;
@@ -251,7 +251,7 @@ void ReadArrayControllerInfo::publishIdentifyInfo(Schema::ArrayController& contr
     std::string const family = controller.getValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
 
     publish(controller, AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT,
-            Core::AttributeValue(decimal(driveCount(id, controller.maxPhysicalUnits()))));
+            Core::AttributeValue(decimal(identifyDriveCount(id, controller.maxPhysicalUnits()))));
     if (controller.isVelaArrayMode()) {
         publishRaidModeSizes(controller, id, family);
     }

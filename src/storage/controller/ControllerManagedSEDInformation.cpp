@@ -23,7 +23,7 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 using namespace ControllerInfo;
 
-constexpr unsigned ENABLED_BIT = 0, PASSWORD_ENABLED_BIT = 3, KMS_BIT = 4;
+constexpr unsigned SED_ENABLED_BIT = 0, PASSWORD_ENABLED_BIT = 3, KMS_BIT = 4;
 
 constexpr char const* PASSWORD_STATE[] = {
     AC::ATTR_NAME_CONTROLLER_MANAGED_SED_CONTROLLER_PASSWORD_SET,
@@ -100,7 +100,7 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
                           number(static_cast<std::uint32_t>(password.dwTimer)));
         }
     }
-    if (bit(mode, ENABLED_BIT)) {
+    if (bit(mode, SED_ENABLED_BIT)) {
         Core::OperationReturn result;
         _SED_MANAGEMENT_STATUS status{};
         if (readSubCommand<SenseManagedSEDManagedmentStatusTrait, 2>(controller, result, status)) {

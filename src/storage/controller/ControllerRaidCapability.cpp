@@ -20,7 +20,6 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Caps = Interface::MIRTMod::Capability;
-using ControllerInfo::isOneOf;
 
 constexpr unsigned short USUAL_MINIMUM_STRIP = 16; // blocks
 
@@ -71,14 +70,14 @@ StripDefaultsRow const stripDefaultsRows[] = {
 StripDefaults const& stripDefaultsFor(std::string const& name, std::string const& family)
 {
     for (StripDefaultsRow const& row : stripDefaultsRows) {
-        if (row.match == Match::ANY || isOneOf(row.match == Match::NAME ? name : family, row.keys)) {
+        if (row.match == Match::ANY || ControllerInfo::isOneOf(row.match == Match::NAME ? name : family, row.keys)) {
             return row.defaults;
         }
     }
     return stripDefaultsRows[std::size(stripDefaultsRows) - 1].defaults;
 }
 
-std::string textOf(Core::Device const& device, char const* name)
+std::string capabilityTextOf(Core::Device const& device, char const* name)
 {
     return device.hasAttribute(name) ? device.getValueFor(name) : std::string();
 }
@@ -110,7 +109,7 @@ Common::shared_ptr<Core::Capability> ReadArrayControllerInfo::getCapabilityPtr(C
     Common::shared_ptr<Core::Capability> capability(new Core::Capability());
     Common::shared_ptr<Core::Device> const storageSystem = storageSystemFinder(device);
     auto const* controller = dynamic_cast<Schema::ArrayController const*>(device.get());
-    if (storageSystem && textOf(*storageSystem, Interface::MIRTMod::Device::ATTR_NAME_TYPE) ==
+    if (storageSystem && capabilityTextOf(*storageSystem, Interface::MIRTMod::Device::ATTR_NAME_TYPE) ==
                              AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER &&
         controller != nullptr && controller->isVelaArrayMode()) {
         capability = getRaidCapabilityPtr(device);
@@ -127,8 +126,8 @@ Common::shared_ptr<Core::Capability> ReadArrayControllerInfo::getRaidCapabilityP
     if (controller == nullptr) {
         return capability;
     }
-    StripDefaults const& defaults = stripDefaultsFor(textOf(*controller, AC::ATTR_NAME_CONTROLLER_NAME),
-                                                     textOf(*controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY));
+    StripDefaults const& defaults = stripDefaultsFor(capabilityTextOf(*controller, AC::ATTR_NAME_CONTROLLER_NAME),
+                                                     capabilityTextOf(*controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY));
 
     unsigned short mirrorMaximum = 512;
     unsigned short raid5Maximum = defaults.wideParityFallback ? 512 : 128;

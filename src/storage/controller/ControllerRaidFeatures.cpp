@@ -56,7 +56,7 @@ constexpr RaidFlag RAID_FLAGS[] = {
 constexpr std::size_t FLAGS = sizeof RAID_FLAGS / sizeof RAID_FLAGS[0];
 
 // Removed first, in this order, so that no earlier value survives.
-constexpr char const* CLEARED_FIRST[] = {
+constexpr char const* RAID_CLEARED_FIRST[] = {
     AC::ATTR_NAME_4K_RAID_SUPPORTED,
     AC::ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_SUPPORTED,
     AC::ATTR_NAME_ROAMING_SPARES_SUPPORTED,
@@ -96,7 +96,7 @@ bool fromPage(FeaturePage const& page, RaidFlag const& flag)
     return false;
 }
 
-bool fromIdentify(_IDENTIFY_CONTROLLER const& id, bool evenMoreValid, bool extraValid, bool softwareRaid,
+bool raidFromIdentify(_IDENTIFY_CONTROLLER const& id, bool evenMoreValid, bool extraValid, bool softwareRaid,
                   RaidFlag const& flag)
 {
     switch (flag.identify) {
@@ -142,7 +142,7 @@ void ReadArrayControllerInfo::publishRAIDSupport(Schema::ArrayController& contro
                                                  Common::copy_ptr<_SENSE_FEATURE> const& features,
                                                  bool senseFeatureSupported)
 {
-    for (char const* name : CLEARED_FIRST) {
+    for (char const* name : RAID_CLEARED_FIRST) {
         controller.Clear(name);
     }
     bool values[FLAGS] = {};
@@ -158,7 +158,7 @@ void ReadArrayControllerInfo::publishRAIDSupport(Schema::ArrayController& contro
         bool const evenMoreValid = isEvenMoreControllerFlagsValid(identify);
         bool const extraValid = isExtraControllerFlagsValid(identify);
         for (std::size_t index = 0; index < FLAGS; ++index) {
-            values[index] = fromIdentify(id, evenMoreValid, extraValid, softwareRaid, RAID_FLAGS[index]);
+            values[index] = raidFromIdentify(id, evenMoreValid, extraValid, softwareRaid, RAID_FLAGS[index]);
         }
     }
     std::size_t const first = controller.isVelaArrayMode() ? 0 : FLAGS - 1;

@@ -17,7 +17,7 @@ using namespace ControllerInfo;
 constexpr unsigned ALTERNATE_SURFACE_DELAY_BIT = 11;     // of dwYetMoreControllerFlags
 constexpr std::uint32_t PARALLEL_SCAN_LIMITS_END = 1447; // both limits present beyond this length
 
-Core::AttributeValue decimal(unsigned value)
+Core::AttributeValue decimalValue(unsigned value)
 {
     return Core::AttributeValue(std::to_string(value));
 }
@@ -37,15 +37,15 @@ void ReadArrayControllerInfo::publishSurfaceStatusInfo(Core::Device& controller,
     }
     _SURFACE_STATUS const status = structureOf(surfaceStatus);
     unsigned const delay = status.wSurfaceDelay;
-    publish(controller, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED, decimal(delay));
-    publish(controller, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY, decimal(delay / 10));
+    publish(controller, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED, decimalValue(delay));
+    publish(controller, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY, decimalValue(delay / 10));
     publishFlag(controller, AC::ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE, delay == 1);
     bool const parallel = status.dwFixedStructureLength > PARALLEL_SCAN_LIMITS_END && status.bMaxParallelScanLimit > 1;
     publishFlag(controller, AC::ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED, parallel);
     if (parallel) {
         publish(controller, AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT,
-                decimal(status.bCurrentParallelScanLimit));
-        publish(controller, AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT, decimal(status.bMaxParallelScanLimit));
+                decimalValue(status.bCurrentParallelScanLimit));
+        publish(controller, AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT, decimalValue(status.bMaxParallelScanLimit));
     }
 }
 
@@ -62,7 +62,7 @@ void ReadArrayControllerInfo::publishMNPStatusInfo(Core::Device& controller,
     }
     bool const configured = configuredLogicalDriveCount(structureOf(identify)) > 0;
     publish(controller, AC::ATTR_NAME_MNP_DELAY,
-            decimal(configured ? unsigned{structureOf(mnpStatus).wMNPDelay} : unsigned{MNP_DEFAULT}));
+            decimalValue(configured ? unsigned{structureOf(mnpStatus).wMNPDelay} : unsigned{MNP_DEFAULT}));
 }
 
 } // namespace Operations

@@ -14,7 +14,6 @@
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-using namespace Operations::ControllerInfo;
 
 // The policy attributes name their drive class by prefix; the index is the
 // class's policy byte.
@@ -61,11 +60,11 @@ void publishPolicies(Schema::ArrayController& controller, UsagePolicies const& u
                      unsigned char const* policy)
 {
     for (char const* name : usage.sasAndSata) {
-        publish(controller, name, Core::AttributeValue(DecodeDWCPolicy(name, policy)));
+        Operations::ControllerInfo::publish(controller, name, Core::AttributeValue(DecodeDWCPolicy(name, policy)));
     }
     if (nvme) {
         for (char const* name : usage.nvme) {
-            publish(controller, name, Core::AttributeValue(DecodeDWCPolicy(name, policy)));
+            Operations::ControllerInfo::publish(controller, name, Core::AttributeValue(DecodeDWCPolicy(name, policy)));
         }
     }
 }
@@ -100,7 +99,7 @@ void publishDriveWriteCachePolicy(Schema::ArrayController& controller, _IDENTIFY
     if (!controller.hasAttributeAndIsTrue(AC::ATTR_NAME_DRIVE_WRITE_CACHE_POLICY_SUPPORT)) {
         if (!bit(identify.dwYetMoreControllerFlags, SINGLE_POLICY_ONLY_BIT)) {
             bool const enabled = logicalDriveCount > 0 && bit(parameters.bDriveConfigurationFlags, 0);
-            publish(controller, AC::ATTR_NAME_DRIVE_WRITE_CACHE,
+            Operations::ControllerInfo::publish(controller, AC::ATTR_NAME_DRIVE_WRITE_CACHE,
                     Core::AttributeValue(enabled ? AC::ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED
                                                  : AC::ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED));
         }

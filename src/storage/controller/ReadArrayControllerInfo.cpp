@@ -12,8 +12,6 @@ namespace Operations {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-using ControllerInfo::bit;
-using ControllerInfo::structureOf;
 
 constexpr unsigned FIXED_LENGTH_VALID_BIT = 20; // of dwYetMoreControllerFlags
 constexpr std::uint32_t EVEN_MORE_FLAGS_OFFSET = 268;
@@ -24,8 +22,8 @@ constexpr unsigned CACHE_OPERATIONS_NOT_SUPPORTED_BIT = 7; // of dwExtraControll
 // The fixed part the firmware fills reaches beyond `offset`.
 bool filledBeyond(Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify, std::uint32_t offset)
 {
-    _IDENTIFY_CONTROLLER const id = structureOf(identify);
-    return bit(id.dwYetMoreControllerFlags, FIXED_LENGTH_VALID_BIT) && id.dwFixedStructureLength > offset;
+    _IDENTIFY_CONTROLLER const id = ControllerInfo::structureOf(identify);
+    return ControllerInfo::bit(id.dwYetMoreControllerFlags, FIXED_LENGTH_VALID_BIT) && id.dwFixedStructureLength > offset;
 }
 
 } // namespace
@@ -64,7 +62,7 @@ bool ReadArrayControllerInfo::isEvenMoreControllerFlagsValid(Common::copy_ptr<_I
 bool ReadArrayControllerInfo::isSenseFeatureSupported(Common::copy_ptr<_IDENTIFY_CONTROLLER> identify)
 {
     return isEvenMoreControllerFlagsValid(identify) &&
-           bit(structureOf(identify).dwEvenMoreControllerFlags, SENSE_FEATURE_PAGES_BIT);
+           ControllerInfo::bit(ControllerInfo::structureOf(identify).dwEvenMoreControllerFlags, SENSE_FEATURE_PAGES_BIT);
 }
 
 bool ReadArrayControllerInfo::areCacheOperationsSupported(Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
@@ -74,18 +72,18 @@ bool ReadArrayControllerInfo::areCacheOperationsSupported(Common::copy_ptr<_IDEN
 {
     if (senseFeatureSupported) {
         _SENSE_FEATURE_PAGE_HEADER const* page = Schema::ArrayController::getSenseFeaturePage(features, 1, 1);
-        return featurePageValue(features, page, 2, 2) != 0 && bit(featurePageByte(features, page, 4), 2);
+        return featurePageValue(features, page, 2, 2) != 0 && ControllerInfo::bit(featurePageByte(features, page, 4), 2);
     }
     if (isExtraControllerFlagsValid(identify)) {
-        return !bit(structureOf(identify).dwExtraControllerFlags, CACHE_OPERATIONS_NOT_SUPPORTED_BIT);
+        return !ControllerInfo::bit(ControllerInfo::structureOf(identify).dwExtraControllerFlags, CACHE_OPERATIONS_NOT_SUPPORTED_BIT);
     }
-    return structureOf(cacheStatus).bBoardPresent != 0;
+    return ControllerInfo::structureOf(cacheStatus).bBoardPresent != 0;
 }
 
 void ReadArrayControllerInfo::GetReadWriteCachePercent(Common::copy_ptr<_CACHE_CONFIG_STATUS> const& cacheStatus,
                                                        unsigned char& readPercent, unsigned char& writePercent)
 {
-    _CACHE_CONFIG_STATUS const status = structureOf(cacheStatus);
+    _CACHE_CONFIG_STATUS const status = ControllerInfo::structureOf(cacheStatus);
     if (unsigned{status.bPercentReadCache} + unsigned{status.bPercentWriteCache} == 100) {
         readPercent = status.bPercentReadCache;
         writePercent = status.bPercentWriteCache;

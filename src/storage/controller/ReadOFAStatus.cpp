@@ -14,7 +14,7 @@ namespace Operations {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
-namespace Reason = Interface::MIRTMod::UnavailableOperationReason;
+namespace MIRTReason = Interface::MIRTMod::UnavailableOperationReason;
 
 using SenseOFAInitiateStatus =
     SenseOFAClass<SenseControllerCommand<SenseOFAInitiateStatusTrait>, SenseOFAInitiateStatusTrait, 3u>;
@@ -42,7 +42,7 @@ char const* phaseText(std::uint8_t code)
     }
 }
 
-void publish(Core::Device& device, char const* name, Core::AttributeValue const& value)
+void publishStatus(Core::Device& device, char const* name, Core::AttributeValue const& value)
 {
     Core::AttributePublisher::Publish(device, Core::Attribute(name, value));
 }
@@ -53,10 +53,10 @@ public:
     {
         Core::FilterReturn answer;
         if (!device || !device->hasAttributeAndIsTrue(AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED)) {
-            answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+            answer = MIRTReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
             answer.Comment("OFA Not supported on this controller");
         } else if (!device->hasAttributeAndIsTrue(AC::ATTR_NAME_CONTROLLER_OFA_ENABLED)) {
-            answer = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+            answer = MIRTReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
             answer.Comment("OFA supported but not Enabled on this controller");
         }
         return answer;
@@ -99,7 +99,7 @@ void ReadOFAStatus::PublishOFAAttributes(Schema::ArrayController& controller, Co
         return;
     }
     if (!controller.hasAttributeAndIsTrue(AC::ATTR_NAME_CONTROLLER_OFA_ENABLED)) {
-        publish(controller, AC::ATTR_NAME_OFA_STATUS, Core::AttributeValue(AC::ATTR_VALUE_OFA_STATUS_NOT_ENABLED));
+        publishStatus(controller, AC::ATTR_NAME_OFA_STATUS, Core::AttributeValue(AC::ATTR_VALUE_OFA_STATUS_NOT_ENABLED));
         return;
     }
     if (!result) {
@@ -114,16 +114,16 @@ void ReadOFAStatus::PublishOFAAttributes(Schema::ArrayController& controller, Co
     }
     _OFA_INITIATE_STATUS_DATA const& status = *command.buffer();
     std::uint8_t const code = status.bCurrentStatus;
-    publish(controller, AC::ATTR_NAME_OFA_STATUS, Core::AttributeValue(phaseText(code)));
+    publishStatus(controller, AC::ATTR_NAME_OFA_STATUS, Core::AttributeValue(phaseText(code)));
     if (code < STATUS_LAST_ATTEMPT_ABORTED) {
-        publish(controller, AC::ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE,
+        publishStatus(controller, AC::ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE,
                 Core::AttributeValue(static_cast<std::uint8_t>(status.bPercentComplete)));
     }
     if (code == STATUS_INITIATE_DELAYING || code == STATUS_INITIATE_PENDING) {
         std::uint16_t const remaining = status.wDelayTimeRemaining == 0 ? 1 : status.wDelayTimeRemaining;
-        publish(controller, AC::ATTR_NAME_OFA_DELAY_TIME_SET,
+        publishStatus(controller, AC::ATTR_NAME_OFA_DELAY_TIME_SET,
                 Core::AttributeValue(static_cast<unsigned long long>(status.wDelayTimeSet)));
-        publish(controller, AC::ATTR_NAME_OFA_DELAY_TIME_REMAINING,
+        publishStatus(controller, AC::ATTR_NAME_OFA_DELAY_TIME_REMAINING,
                 Core::AttributeValue(static_cast<unsigned long long>(remaining)));
     }
 }

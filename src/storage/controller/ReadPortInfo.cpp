@@ -20,7 +20,7 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace PT = Interface::StorageMod::Port;
 
 // Each location's table of connector entries holds this many.
-constexpr int PORT_ENTRIES = 8;
+constexpr int PORT_INFO_ENTRIES = 8;
 
 class ReadReadPortInfoFilter : public Core::Filter {
 public:
@@ -73,7 +73,7 @@ Core::OperationReturn ReadPortInfo::readInfo(Schema::Port& port, Schema::ArrayCo
         _SUBSYSTEM_PARAMETERS const& data = *subsystem.buffer();
         int const index = internal ? int{portId} : int{portId} - int{data.bInternalPortCount};
         // An id that names no entry publishes nothing from the tables.
-        if (index >= 0 && index < PORT_ENTRIES) {
+        if (index >= 0 && index < PORT_INFO_ENTRIES) {
             auto const entry = static_cast<unsigned long>(index);
             if (rateLimits) {
                 DiscoverPorts::PublishPhyRateLimit(&port, subsystem.buffer(), internal, entry);

@@ -20,7 +20,7 @@ namespace {
 // Every name of the Kesh controller family begins with this text.
 constexpr char keshFamilyName[] = "ATTR_VALUE_CONTROLLER_NAME_KESH";
 
-bool bit(std::uint32_t value, unsigned int number)
+bool flagBit(std::uint32_t value, unsigned int number)
 {
     return ((value >> number) & 1u) != 0;
 }
@@ -64,20 +64,20 @@ void ArrayController::InitializeSupport(Common::copy_ptr<_IDENTIFY_CONTROLLER> c
             std::memcpy(&raid, at, std::min({sizeof raid, inBuffer, inPage}));
             std::uint32_t const raidLevels = ConvertLittleEndianToValue(raid.dwRAIDLevelSupportBitmap);
 
-            m_extendedDrivemapSupport = bit(raid.bFlags2, 3);
-            m_over2TBSupport = bit(raid.bFlags, 5);
-            m_splitMirrorSupport = bit(raid.bFlags, 6);
+            m_extendedDrivemapSupport = flagBit(raid.bFlags2, 3);
+            m_over2TBSupport = flagBit(raid.bFlags, 5);
+            m_splitMirrorSupport = flagBit(raid.bFlags, 6);
             m_allowRAID56 = true;
-            m_allowNWayMirror = bit(raidLevels, 10);
-            m_RAID5Supported = bit(raidLevels, 3);
+            m_allowNWayMirror = flagBit(raidLevels, 10);
+            m_RAID5Supported = flagBit(raidLevels, 3);
         }
     } else {
-        m_extendedDrivemapSupport = bit(id.bMoreControllerFlags, 6);
-        m_RAID5Supported = !bit(yetMoreFlags, 0);
+        m_extendedDrivemapSupport = flagBit(id.bMoreControllerFlags, 6);
+        m_RAID5Supported = !flagBit(yetMoreFlags, 0);
         m_allowRAID56 = m_RAID5Supported;
-        m_over2TBSupport = bit(id.bMoreControllerFlags, 7);
-        m_splitMirrorSupport = bit(id.bMoreControllerFlags, 4);
-        m_allowNWayMirror = bit(id.pbFeaturesSupported[5], 1);
+        m_over2TBSupport = flagBit(id.bMoreControllerFlags, 7);
+        m_splitMirrorSupport = flagBit(id.bMoreControllerFlags, 4);
+        m_allowNWayMirror = flagBit(id.pbFeaturesSupported[5], 1);
     }
 
     m_velaArrayMode = true;
@@ -118,7 +118,7 @@ bool ArrayController::isControllerModeFieldValid(Common::copy_ptr<_IDENTIFY_CONT
     if (identify.get() == nullptr) {
         return false;
     }
-    return bit(ConvertLittleEndianToValue(identify->dwYetMoreControllerFlags), 20) &&
+    return flagBit(ConvertLittleEndianToValue(identify->dwYetMoreControllerFlags), 20) &&
            ConvertLittleEndianToValue(identify->dwFixedStructureLength) > 292;
 }
 

@@ -8,12 +8,12 @@
 namespace Schema {
 
 namespace DE = Interface::StorageMod::DiskExtent;
-using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+namespace MIRT = Interface::MIRTMod;
 
 DiskExtent::DiskExtent(std::uint32_t const& number, std::uint64_t const& offset, std::uint64_t const& size,
                        std::string const& name, std::string const& mountPoint, bool windowsDynamicDisk)
 {
-    Receive(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(DE::ATTR_VALUE_TYPE_DISK_EXTENT)));
+    Receive(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(DE::ATTR_VALUE_TYPE_DISK_EXTENT)));
     Receive(Core::Attribute(DE::ATTR_NAME_DISK_EXTENT_NUMBER, Core::AttributeValue(std::to_string(number))));
     Receive(Core::Attribute(DE::ATTR_NAME_DISK_EXTENT_OFFSET, Core::AttributeValue(std::to_string(offset))));
     Receive(Core::Attribute(DE::ATTR_NAME_DISK_EXTENT_SIZE, Core::AttributeValue(std::to_string(size))));
@@ -30,7 +30,7 @@ std::string DiskExtent::toStringImpl() const
     if (DevicePtr const start = pParent()) {
         Core::DeviceFinder finder(start);
         finder.AddAttribute(Core::Attribute(
-            ATTR_NAME_TYPE, Core::AttributeValue(Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME)));
+            MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME)));
         if (DevicePtr const volume = finder.find(Core::DeviceFinder::UP)) {
             volumeIdentity = volume->toString();
         }
@@ -40,7 +40,7 @@ std::string DiskExtent::toStringImpl() const
 
 bool DiskExtent::operator==(Core::Device const& other) const
 {
-    return other.hasAttributeAndIs(ATTR_NAME_TYPE, DE::ATTR_VALUE_TYPE_DISK_EXTENT) &&
+    return other.hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, DE::ATTR_VALUE_TYPE_DISK_EXTENT) &&
            hasAttribute(DE::ATTR_NAME_DISK_EXTENT_NUMBER) && other.hasAttribute(DE::ATTR_NAME_DISK_EXTENT_NUMBER) &&
            getValueFor(DE::ATTR_NAME_DISK_EXTENT_NUMBER) == other.getValueFor(DE::ATTR_NAME_DISK_EXTENT_NUMBER);
 }

@@ -14,12 +14,12 @@ namespace Schema {
 
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
-using Interface::MIRTMod::Device::ATTR_NAME_TYPE;
+namespace MIRT = Interface::MIRTMod;
 
 LogicalDrive::LogicalDrive(unsigned short const& number, std::string const& deviceInfo)
     : ConcreteSCSIDevice(deviceInfo), ConcreteLogicalIODevice(deviceInfo)
 {
-    Receive(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
+    Receive(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
     Receive(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(number))));
 }
 
@@ -132,7 +132,7 @@ std::string LogicalDrive::toStringImpl() const
 
 bool LogicalDrive::operator==(Core::Device const& other) const
 {
-    return other.getValueFor(ATTR_NAME_TYPE) == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE &&
+    return other.getValueFor(MIRT::Device::ATTR_NAME_TYPE) == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE &&
            other.getValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == getValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
 }
 

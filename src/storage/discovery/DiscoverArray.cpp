@@ -26,7 +26,6 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Maps = ControllerDriveMaps;
-using Schema::Array;
 
 constexpr std::uint8_t ROAMING_SPARES = 0x01;     // bMoreUnitFlags
 constexpr std::uint8_t ACCELERATED_IO = 0x08;     // bMoreUnitFlags
@@ -57,8 +56,8 @@ void mergeInto(_ArrayInfo& into, _ArrayInfo const& from)
     into.spareDriveList.orWith(from.spareDriveList);
     into.activeSpareList.orWith(from.activeSpareList);
     into.failedDriveList.orWith(from.failedDriveList);
-    if (from.spareType == Array::SPARE_TYPE_ROAMING) {
-        into.spareType = Array::SPARE_TYPE_ROAMING;
+    if (from.spareType == Schema::Array::SPARE_TYPE_ROAMING) {
+        into.spareType = Schema::Array::SPARE_TYPE_ROAMING;
     }
     into.acceleratedIOMode = into.acceleratedIOMode && from.acceleratedIOMode;
 }
@@ -92,14 +91,14 @@ void addKeptArrays(Core::Device& controller, BMICDevice const& bmic, ArrayInfoLi
                                         Core::AttributeValue(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)));
     finder.find(found, Core::DeviceFinder::DOWN);
     for (Common::shared_ptr<Core::Device> const& device : found) {
-        auto const* array = dynamic_cast<Array const*>(device.get());
+        auto const* array = dynamic_cast<Schema::Array const*>(device.get());
         if (array == nullptr || array->logicalDriveMap().hasAnyDrive() || array->isDeleted()) {
             continue;
         }
         _ArrayInfo info = emptyInfo(bmic);
         info.dataDriveList.orWith(array->dataDriveList());
         info.spareDriveList.orWith(array->spareDriveList());
-        info.spareType = info.spareDriveList.hasAnyDrive() ? array->spareType() : Array::SPARE_TYPE_DEDICATED;
+        info.spareType = info.spareDriveList.hasAnyDrive() ? array->spareType() : Schema::Array::SPARE_TYPE_DEDICATED;
         info.acceleratedIOMode = array->isAcceleratedIOMode();
         DiscoverArray::AddArrayInfoToList(info, arrays, true);
     }
@@ -194,7 +193,7 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
             }
         }
         if (info.spareDriveList.hasAnyDrive() && (configuration.bMoreUnitFlags & ROAMING_SPARES) != 0) {
-            info.spareType = Array::SPARE_TYPE_ROAMING;
+            info.spareType = Schema::Array::SPARE_TYPE_ROAMING;
         }
         info.acceleratedIOMode = ioBypassSupported && (configuration.bMoreUnitFlags & ACCELERATED_IO) != 0;
         AddArrayInfoToList(info, arrays, false);
@@ -217,7 +216,7 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
                 continue;
             }
             auto const drive = static_cast<unsigned short>(number);
-            info.logicalDriveDetails.push_back(Array::LogicalDriveDetails{logicalDevices.handleOf(drive), drive});
+            info.logicalDriveDetails.push_back(Schema::Array::LogicalDriveDetails{logicalDevices.handleOf(drive), drive});
         }
     }
 
@@ -225,7 +224,7 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
     for (_ArrayInfo& info : arrays) {
         info.transientDataDriveList.clearDrivesOf(dataAccumulator);
         info.transientDataDriveList.clearDrivesOf(spareAccumulator);
-        handOverChild(controller, new Array(number++, info.logicalDriveMap, info.dataDriveList,
+        handOverChild(controller, new Schema::Array(number++, info.logicalDriveMap, info.dataDriveList,
                                             info.transientDataDriveList, info.spareDriveList, info.activeSpareList,
                                             info.failedDriveList, info.logicalDriveDetails, info.spareType,
                                             info.acceleratedIOMode));

@@ -49,7 +49,7 @@ char const* failedStatusFor(std::string const& text)
     return AC::ATTR_VALUE_STATUS_UNKNOWN;
 }
 
-void publish(Core::Device& device, char const* name, std::string const& value)
+void publishText(Core::Device& device, char const* name, std::string const& value)
 {
     publishNonEmpty(device, name, Core::AttributeValue(value));
 }
@@ -70,7 +70,7 @@ void publishPciPart(Core::Device& device, char const* name, std::string const& p
     if (part != initial) {
         unsigned int value = 0;
         Conversion::xtoi(part, value);
-        publish(device, name, std::to_string(value));
+        publishText(device, name, std::to_string(value));
     }
 }
 
@@ -85,18 +85,18 @@ Core::Device* DiscoverArrayController::newFailedArrayController(Adapter const& a
 {
     auto* controller = new Schema::FailedArrayController(adapter.uniqueId);
     char const* const status = failedStatusFor(adapter.statusText);
-    publish(*controller, AC::ATTR_NAME_STATUS, status);
+    publishText(*controller, AC::ATTR_NAME_STATUS, status);
     std::string const& reported = adapter.fields[DEVICE_INFO_CONTROLLER_STATUS];
     if (std::string(status) == AC::ATTR_VALUE_STATUS_LOCKED_UP && adapter.statusText.size() > 7 &&
         reported.size() > 6) {
         // "FAILED", one separator, then the code.
-        publish(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE, decimalOfHex(reported.substr(7)));
+        publishText(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE, decimalOfHex(reported.substr(7)));
     }
     if (std::string(status) == AC::ATTR_VALUE_STATUS_NODE_OPEN_FAILED) {
         // The status text, one separator, then the errno.
         std::size_t const separator = reported.find(':');
-        publish(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE, adapter.fields[DEVICE_INFO_NODE]);
-        publish(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_NODE_ERROR,
+        publishText(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE, adapter.fields[DEVICE_INFO_NODE]);
+        publishText(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_NODE_ERROR,
                 separator == std::string::npos ? std::string() : reported.substr(separator + 1));
     }
     return controller;
@@ -108,17 +108,17 @@ void DiscoverArrayController::publishControllerAttributes(Core::Device& device, 
     ControllerLocation const& location = adapter.location;
     std::string const& bypass = fields[DEVICE_INFO_DRIVER_IO_BYPASS];
 
-    publish(device, AC::ATTR_NAME_DRIVER_VERSION, fields[DEVICE_INFO_DRIVER_VERSION]);
-    publish(device, AC::ATTR_NAME_DRIVER_NAME, fields[DEVICE_INFO_DRIVER_NAME]);
-    publish(device, AC::ATTR_NAME_DRIVER_SUPPORTS_SPORVIN,
+    publishText(device, AC::ATTR_NAME_DRIVER_VERSION, fields[DEVICE_INFO_DRIVER_VERSION]);
+    publishText(device, AC::ATTR_NAME_DRIVER_NAME, fields[DEVICE_INFO_DRIVER_NAME]);
+    publishText(device, AC::ATTR_NAME_DRIVER_SUPPORTS_SPORVIN,
             bypass.compare(0, 3, "YES") == 0 ? AC::ATTR_VALUE_DRIVER_SUPPORTS_SPORVIN_TRUE
                                              : AC::ATTR_VALUE_DRIVER_SUPPORTS_SPORVIN_FALSE);
-    publish(device, AC::ATTR_NAME_DRIVER_ENABLES_SPORVIN,
+    publishText(device, AC::ATTR_NAME_DRIVER_ENABLES_SPORVIN,
             bypass == "YES:ENABLED" ? AC::ATTR_VALUE_DRIVER_ENABLES_SPORVIN_TRUE
                                     : AC::ATTR_VALUE_DRIVER_ENABLES_SPORVIN_FALSE);
-    publish(device, AC::ATTR_NAME_BUS_TYPE, AC::ATTR_VALUE_BUS_TYPE_PCI);
+    publishText(device, AC::ATTR_NAME_BUS_TYPE, AC::ATTR_VALUE_BUS_TYPE_PCI);
     if (location.bladeSlot != "NA") {
-        publish(device, AC::ATTR_NAME_BLADE_SLOT, location.bladeSlot);
+        publishText(device, AC::ATTR_NAME_BLADE_SLOT, location.bladeSlot);
     }
     publishPciPart(device, AC::ATTR_NAME_PCI_DOMAIN, location.pciDomain, "FFFF");
     publishPciPart(device, AC::ATTR_NAME_PCI_BUS, location.pciBus, "FF");
@@ -130,39 +130,39 @@ void DiscoverArrayController::publishControllerAttributes(Core::Device& device, 
     std::string const slot = location.slot == "UNKNOWN" ? adapter.identifySlot : location.slot;
     bool const identifySlotValid =
         adapter.shortSlot ? adapter.identifySlot != "255" : adapter.identifySlot != "65535";
-    publish(device, AC::ATTR_NAME_SLOT,
+    publishText(device, AC::ATTR_NAME_SLOT,
             location.typeLetter == "S" && identifySlotValid ? adapter.identifySlot : slot);
     if (location.typeLetter == "C") {
-        publish(device, AC::ATTR_NAME_CABINET, orMinusOne(location.cCabinet));
-        publish(device, AC::ATTR_NAME_CELL, orMinusOne(location.cell));
-        publish(device, AC::ATTR_NAME_IO_CABINET, orMinusOne(location.ioCabinet));
-        publish(device, AC::ATTR_NAME_IO_BAY, orMinusOne(location.ioBay));
-        publish(device, AC::ATTR_NAME_IO_CHASSIS, orMinusOne(location.ioChassis));
-        publish(device, AC::ATTR_NAME_SLOT, orMinusOne(location.cSlot));
+        publishText(device, AC::ATTR_NAME_CABINET, orMinusOne(location.cCabinet));
+        publishText(device, AC::ATTR_NAME_CELL, orMinusOne(location.cell));
+        publishText(device, AC::ATTR_NAME_IO_CABINET, orMinusOne(location.ioCabinet));
+        publishText(device, AC::ATTR_NAME_IO_BAY, orMinusOne(location.ioBay));
+        publishText(device, AC::ATTR_NAME_IO_CHASSIS, orMinusOne(location.ioChassis));
+        publishText(device, AC::ATTR_NAME_SLOT, orMinusOne(location.cSlot));
     } else if (location.typeLetter == "M") {
-        publish(device, AC::ATTR_NAME_SLOT, location.slot);
-        publish(device, AC::ATTR_NAME_CABINET, location.cabinet);
-        publish(device, AC::ATTR_NAME_BLADE, location.blade);
-        publish(device, AC::ATTR_NAME_ROOT_PORT, location.rootPort);
-        publish(device, AC::ATTR_NAME_MEZZ_INFO, location.mezzInfo);
+        publishText(device, AC::ATTR_NAME_SLOT, location.slot);
+        publishText(device, AC::ATTR_NAME_CABINET, location.cabinet);
+        publishText(device, AC::ATTR_NAME_BLADE, location.blade);
+        publishText(device, AC::ATTR_NAME_ROOT_PORT, location.rootPort);
+        publishText(device, AC::ATTR_NAME_MEZZ_INFO, location.mezzInfo);
     }
 
-    publish(device, AC::ATTR_NAME_SUBSYSTEM_ID, std::to_string(adapter.subsystemId));
-    publish(device, AC::ATTR_NAME_SUBSYSTEM_ID_HEX, fields[DEVICE_INFO_PCI_SUBSYSTEM_ID]);
-    publish(device, AC::ATTR_NAME_DEVICE_ID, std::to_string(adapter.deviceId));
-    publish(device, AC::ATTR_NAME_DEVICE_ID_HEX, fields[DEVICE_INFO_PCI_VENDOR_DEVICE_ID]);
+    publishText(device, AC::ATTR_NAME_SUBSYSTEM_ID, std::to_string(adapter.subsystemId));
+    publishText(device, AC::ATTR_NAME_SUBSYSTEM_ID_HEX, fields[DEVICE_INFO_PCI_SUBSYSTEM_ID]);
+    publishText(device, AC::ATTR_NAME_DEVICE_ID, std::to_string(adapter.deviceId));
+    publishText(device, AC::ATTR_NAME_DEVICE_ID_HEX, fields[DEVICE_INFO_PCI_VENDOR_DEVICE_ID]);
     if (WriteAllowedControllerDiscovery::controllerNameToFamilyString(adapter.controllerName) ==
         AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TREVASK) {
-        publish(device, AC::ATTR_NAME_SLOT, "0");
+        publishText(device, AC::ATTR_NAME_SLOT, "0");
     }
-    publish(device, AC::ATTR_NAME_CONTROLLER_NAME, adapter.controllerName);
+    publishText(device, AC::ATTR_NAME_CONTROLLER_NAME, adapter.controllerName);
 
     std::string marketingName = ArrayControllerMarketingNameFor(&device);
     bool const noSpecificName = marketingName.empty() || marketingName == DEFAULT_CONTROLLER_MARKETING_NAME;
     if (noSpecificName && !fields[DEVICE_INFO_OS_DESCRIPTION].empty()) {
         marketingName = fields[DEVICE_INFO_OS_DESCRIPTION];
     }
-    publish(device, AC::ATTR_NAME_MARKETING_NAME, marketingName);
+    publishText(device, AC::ATTR_NAME_MARKETING_NAME, marketingName);
 }
 
 } // namespace Operations

@@ -24,11 +24,11 @@ namespace MIRT = Interface::MIRTMod;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace SE = Interface::StorageMod::StorageEnclosure;
 namespace EX = Interface::StorageMod::Expander;
+namespace Discovery = Interface::SysMod::Discovery;
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_EXPANDER;
 
-constexpr unsigned char NO_BOX = 0xFF;
+constexpr unsigned char EXPANDER_NO_BOX = 0xFF;
 
 class DiscoverExpanderFilter : public Core::Filter {
 public:
@@ -65,7 +65,7 @@ Common::shared_ptr<Core::Filter> DiscoverExpander::pFilterImpl() const
 
 Core::OperationReturn DiscoverExpander::visit(Schema::ArrayController& controller)
 {
-    return discover(controller, controller, controller, NO_BOX, 0, nullptr);
+    return discover(controller, controller, controller, EXPANDER_NO_BOX, 0, nullptr);
 }
 
 Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosure)
@@ -88,13 +88,13 @@ Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteB
     Core::OperationReturn result;
     DevicePtr const controller = arrayControllerFinder(parent.getDevicePtr());
     PhysicalDeviceIterator devices(scsi);
-    if (devices.size(PHYSICAL_DEVICE_EXPANDER) == 0) {
+    if (devices.size(Discovery::PHYSICAL_DEVICE_EXPANDER) == 0) {
         return result;
     }
     std::size_t const listed = deviceNumbers == nullptr ? 0 : std::min<std::size_t>(count, BoxUnitNumbers::MAX);
     unsigned short const* const first = deviceNumbers;
     unsigned short const* const last = deviceNumbers == nullptr ? nullptr : deviceNumbers + listed;
-    for (auto it = devices.begin(PHYSICAL_DEVICE_EXPANDER); it != devices.end(PHYSICAL_DEVICE_EXPANDER) && result; ++it) {
+    for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_EXPANDER); it != devices.end(Discovery::PHYSICAL_DEVICE_EXPANDER) && result; ++it) {
         DevicePtr const device(new Schema::Expander(*it));
         unsigned short const index = static_cast<Schema::Expander&>(*device).bmicIndex();
         bool const isListed = listed != 0 && std::find(first, last, index) != last;

@@ -4,6 +4,7 @@
 #include "command/scsi/VPDPage83.h"
 #include "common/Conversion.h"
 #include "storage/devices/ExternalArrayController.h"
+#include "storage/enclosure/ConnectorName.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/devices/PhysicalDrive.h"
 #include "storage/StructureText.h"
@@ -18,17 +19,16 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace EAC = Interface::StorageMod::ExternalArrayController;
+namespace Discovery = Interface::SysMod::Discovery;
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_EXTERNAL_CONTROLLER;
 
 constexpr std::uint8_t DESIGNATOR_VENDOR_SPECIFIC = 0;
 constexpr std::uint8_t DESIGNATOR_NAA = 3;
 constexpr std::size_t TBM_ADDRESS_END = 20;
 constexpr std::size_t ENCLOSURE_ADDRESS_LENGTH = 8;
-constexpr std::size_t PATHS = 8;
-constexpr std::size_t PORT_WIDTH = 2;
-constexpr std::size_t WWID_BYTES = 8;
+constexpr std::size_t EXTERNAL_PATHS = 8;
+constexpr std::size_t EXTERNAL_WWID_BYTES = 8;
 
 class DiscoverExternalArrayControllerFilter : public Core::Filter {
 public:
@@ -84,11 +84,11 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
 {
     Core::OperationReturn result;
     PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(controller));
-    if (devices.size(PHYSICAL_DEVICE_EXTERNAL_CONTROLLER) == 0) {
+    if (devices.size(Discovery::PHYSICAL_DEVICE_EXTERNAL_CONTROLLER) == 0) {
         return result;
     }
-    for (auto it = devices.begin(PHYSICAL_DEVICE_EXTERNAL_CONTROLLER);
-         it != devices.end(PHYSICAL_DEVICE_EXTERNAL_CONTROLLER) && result; ++it) {
+    for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_EXTERNAL_CONTROLLER);
+         it != devices.end(Discovery::PHYSICAL_DEVICE_EXTERNAL_CONTROLLER) && result; ++it) {
         auto* external = new Schema::ExternalArrayController(*it);
         DevicePtr const owned(external);
         Schema::PhysicalDrive::IdentifyData data;
@@ -102,17 +102,17 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
         publishNonEmpty(*external, EAC::ATTR_NAME_PRODUCT_ID, fieldText(identify.sDriveModel + 8, 16));
         publishNonEmpty(*external, EAC::ATTR_NAME_FIRMWARE_REVISION,
                         fieldText(identify.sDriveFirmwareRevision, sizeof identify.sDriveFirmwareRevision));
-        std::string const port = fieldText(identify.sPhysicalPort, PORT_WIDTH);
+        std::string const port = fieldText(identify.sPhysicalPort, SHORT_PORT_NAME_WIDTH);
         if (port != "  ") {
             publishNonEmpty(*external, EAC::ATTR_NAME_CONTROLLER_PORT,
                             port == "??" ? std::string(EAC::ATTR_VALUE_CONTROLLER_PORT_UNKNOWN) : port);
         }
-        publishNonEmpty(*external, EAC::ATTR_NAME_WWID, Conversion::arrayToString(identify.bWWID, WWID_BYTES, std::string()));
+        publishNonEmpty(*external, EAC::ATTR_NAME_WWID, Conversion::arrayToString(identify.bWWID, EXTERNAL_WWID_BYTES, std::string()));
         // An active path number past the path table names no path.
         unsigned const active = identify.bActivePathNumber;
-        if (active < PATHS && (identify.bRedundantPathPresentMap & (1u << active)) != 0) {
+        if (active < EXTERNAL_PATHS && (identify.bRedundantPathPresentMap & (1u << active)) != 0) {
             publishNonEmpty(*external, EAC::ATTR_NAME_ACTIVE_PORT,
-                            fieldText(identify.bMultiPathPort + PORT_WIDTH * active, PORT_WIDTH));
+                            fieldText(identify.bMultiPathPort + SHORT_PORT_NAME_WIDTH * active, SHORT_PORT_NAME_WIDTH));
         }
         publishAddresses(*external);
         publishNonEmpty(*external, EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,

@@ -14,16 +14,14 @@ namespace Operations {
 namespace {
 
 namespace LD = Interface::StorageMod::LogicalDrive;
-using DriveGroupDiscovery::DriveList;
-using DriveGroupDiscovery::PairedDrives;
 
 constexpr std::size_t MIRROR_SETS = 96;
 constexpr std::size_t ADM_COPIES = 3;
 
 // RAID 1 and 10: each drive not yet named as a mirror, and its mirror.
-std::array<DriveList, 2> twoCopies(PairedDrives const& paired)
+std::array<DriveGroupDiscovery::DriveList, 2> twoCopies(DriveGroupDiscovery::PairedDrives const& paired)
 {
-    std::array<DriveList, 2> groups;
+    std::array<DriveGroupDiscovery::DriveList, 2> groups;
     for (std::uint16_t drive : paired.dataDrives) {
         if (std::find(groups[1].begin(), groups[1].end(), drive) == groups[1].end()) {
             groups[0].push_back(drive);
@@ -35,7 +33,7 @@ std::array<DriveList, 2> twoCopies(PairedDrives const& paired)
 
 // RAID 1 ADM and 10 ADM: the drives of each mirror set, lowest last. False
 // when the words do not make whole sets of three.
-bool threeCopies(PairedDrives const& paired, std::array<DriveList, ADM_COPIES>& groups)
+bool threeCopies(DriveGroupDiscovery::PairedDrives const& paired, std::array<DriveGroupDiscovery::DriveList, ADM_COPIES>& groups)
 {
     std::array<std::deque<std::uint16_t>, MIRROR_SETS> sets;
     std::size_t count = 0;
@@ -63,7 +61,7 @@ bool threeCopies(PairedDrives const& paired, std::array<DriveList, ADM_COPIES>& 
 }
 
 template <std::size_t N>
-void handOverGroups(Schema::LogicalDrive& drive, std::array<DriveList, N> const& groups)
+void handOverGroups(Schema::LogicalDrive& drive, std::array<DriveGroupDiscovery::DriveList, N> const& groups)
 {
     for (std::size_t number = 0; number < N; ++number) {
         handOverChild(drive, new Schema::MirrorGroup(static_cast<unsigned char>(number), groups[number]));
@@ -84,7 +82,7 @@ Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& drive)
     if (!adm && !DriveGroupDiscovery::hasRaidLevel(drive, {LD::ATTR_VALUE_RAID_1, LD::ATTR_VALUE_RAID_10})) {
         return result;
     }
-    PairedDrives paired;
+    DriveGroupDiscovery::PairedDrives paired;
     if (!DriveGroupDiscovery::readPairedDrives(drive, paired)) {
         return result;
     }
@@ -92,7 +90,7 @@ Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& drive)
         handOverGroups(drive, twoCopies(paired));
         return result;
     }
-    std::array<DriveList, ADM_COPIES> groups;
+    std::array<DriveGroupDiscovery::DriveList, ADM_COPIES> groups;
     if (threeCopies(paired, groups)) {
         handOverGroups(drive, groups);
     }

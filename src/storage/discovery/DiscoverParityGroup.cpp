@@ -12,12 +12,10 @@ namespace Operations {
 namespace {
 
 namespace LD = Interface::StorageMod::LogicalDrive;
-using DriveGroupDiscovery::DriveList;
-using DriveGroupDiscovery::PairedDrives;
-using Groups = std::map<std::uint8_t, DriveList>;
+using Groups = std::map<std::uint8_t, DriveGroupDiscovery::DriveList>;
 
 // RAID 50, 60 and 10 ADM: the low byte of each data drive's word numbers its group.
-Groups groupsByNumber(PairedDrives const& paired)
+Groups groupsByNumber(DriveGroupDiscovery::PairedDrives const& paired)
 {
     Groups groups;
     for (std::uint16_t drive : paired.dataDrives) {
@@ -27,7 +25,7 @@ Groups groupsByNumber(PairedDrives const& paired)
 }
 
 // RAID 10: each drive not yet grouped and the drive its word names.
-Groups mirrorPairs(PairedDrives const& paired)
+Groups mirrorPairs(DriveGroupDiscovery::PairedDrives const& paired)
 {
     Groups groups;
     PhysicalDriveMap ungrouped = paired.dataDriveMap;
@@ -37,7 +35,7 @@ Groups mirrorPairs(PairedDrives const& paired)
             continue;
         }
         std::uint16_t const mirror = paired.word(drive);
-        DriveList& group = groups[number++];
+        DriveGroupDiscovery::DriveList& group = groups[number++];
         group.push_back(drive);
         group.push_back(mirror);
         ungrouped.set(drive, false);
@@ -61,7 +59,7 @@ Core::OperationReturn DiscoverParityGroup::visit(Schema::LogicalDrive& drive)
                       drive, {LD::ATTR_VALUE_RAID_50, LD::ATTR_VALUE_RAID_60, LD::ATTR_VALUE_RAID_10ADM})) {
         return result;
     }
-    PairedDrives paired;
+    DriveGroupDiscovery::PairedDrives paired;
     if (!DriveGroupDiscovery::readPairedDrives(drive, paired)) {
         return result;
     }

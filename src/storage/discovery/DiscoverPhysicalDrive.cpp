@@ -31,11 +31,10 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Maps = ControllerDriveMaps;
-using Schema::PhysicalDrive;
 char const* const TYPE = Interface::MIRTMod::Device::ATTR_NAME_TYPE;
 
 constexpr std::uint32_t BOXES = 16;                    // buses 0 to 15
-constexpr std::uint8_t ORIGINAL_CONFIGURATION = 0x02;  // bConfigurationFlags
+constexpr std::uint8_t DRIVE_ORIGINAL_CONFIGURATION = 0x02;  // bConfigurationFlags
 constexpr std::uint8_t TAPE_CLASS = 1;                 // device-type code of the report
 constexpr std::uint8_t DIRECT_ACCESS = 0x00;           // SCSI peripheral device types
 constexpr std::uint8_t HOST_MANAGED_ZONED = 0x14;
@@ -110,27 +109,27 @@ void addArrayDrives(Common::shared_ptr<Core::Device> const& controller, Physical
 }
 
 // The kind of a selected drive; the first rule that holds.
-PhysicalDrive::EnDriveType kindOf(WorkingMaps const& maps, std::uint64_t n, bool hbaMode, bool hbaModePending)
+Schema::PhysicalDrive::EnDriveType kindOf(WorkingMaps const& maps, std::uint64_t n, bool hbaMode, bool hbaModePending)
 {
     if (maps.data.isSet(n)) {
-        return maps.arrayData.isSet(n) ? PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE : PhysicalDrive::DRIVE_TYPE_DATA;
+        return maps.arrayData.isSet(n) ? Schema::PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE : Schema::PhysicalDrive::DRIVE_TYPE_DATA;
     }
     if (maps.arrayData.isSet(n)) {
-        return PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE;
+        return Schema::PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE;
     }
     if (maps.transientData.isSet(n)) {
-        return PhysicalDrive::DRIVE_TYPE_DATA;
+        return Schema::PhysicalDrive::DRIVE_TYPE_DATA;
     }
     if (maps.spare.isSet(n)) {
-        return maps.arraySpare.isSet(n) ? PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE : PhysicalDrive::DRIVE_TYPE_SPARE;
+        return maps.arraySpare.isSet(n) ? Schema::PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE : Schema::PhysicalDrive::DRIVE_TYPE_SPARE;
     }
     if (maps.arraySpare.isSet(n)) {
-        return PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE;
+        return Schema::PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE;
     }
     if (hbaMode) {
-        return PhysicalDrive::DRIVE_TYPE_HBA_MODE;
+        return Schema::PhysicalDrive::DRIVE_TYPE_HBA_MODE;
     }
-    return hbaModePending ? PhysicalDrive::DRIVE_TYPE_HBA_MODE_PENDING : PhysicalDrive::DRIVE_TYPE_UNASSIGNED;
+    return hbaModePending ? Schema::PhysicalDrive::DRIVE_TYPE_HBA_MODE_PENDING : Schema::PhysicalDrive::DRIVE_TYPE_UNASSIGNED;
 }
 
 } // namespace
@@ -171,7 +170,7 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
         } else {
             statusUnread = true;
         }
-        if ((configuration.bConfigurationFlags & ORIGINAL_CONFIGURATION) != 0) {
+        if ((configuration.bConfigurationFlags & DRIVE_ORIGINAL_CONFIGURATION) != 0) {
             SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
             if (DeviceCommandReturn::executeCommand(original, bmic, result) &&
                 original.buffer().get()->wAssignedDrives != 0) {
@@ -254,14 +253,14 @@ Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMIC
         if (handle.empty()) {
             handle = devices.GetDeviceInfo(*controller, number, 0);
         }
-        PhysicalDrive::EnDriveType const kind = kindOf(maps, n, hbaMode, hbaModePending);
-        auto* drive = new PhysicalDrive(handle, number, kind);
-        if ((kind == PhysicalDrive::DRIVE_TYPE_DATA || kind == PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE) &&
+        Schema::PhysicalDrive::EnDriveType const kind = kindOf(maps, n, hbaMode, hbaModePending);
+        auto* drive = new Schema::PhysicalDrive(handle, number, kind);
+        if ((kind == Schema::PhysicalDrive::DRIVE_TYPE_DATA || kind == Schema::PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE) &&
             maps.transientData.isSet(n)) {
             publishNonEmpty(*drive, PD::ATTR_NAME_TRANSIENT_DATA_DRIVE,
                             Core::AttributeValue(PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE));
         }
-        if ((kind == PhysicalDrive::DRIVE_TYPE_SPARE || kind == PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE) &&
+        if ((kind == Schema::PhysicalDrive::DRIVE_TYPE_SPARE || kind == Schema::PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE) &&
             (maps.activeSpare.isSet(n) || !maps.unknownActiveSpare.isSet(n))) {
             publishNonEmpty(*drive, PD::ATTR_NAME_IS_ACTIVE_SPARE,
                             Core::AttributeValue(maps.activeSpare.isSet(n) ? PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE
@@ -307,13 +306,13 @@ Core::OperationReturn DiscoverPhysicalDrive::discoverDrivesInNonDriveMap(
         if (deviceType != DIRECT_ACCESS && deviceType != HOST_MANAGED_ZONED) {
             continue;
         }
-        PhysicalDrive::IdentifyData identity;
-        PhysicalDrive::identifyPhysicalDrive(controller, bmic, number, identity);
+        Schema::PhysicalDrive::IdentifyData identity;
+        Schema::PhysicalDrive::identifyPhysicalDrive(controller, bmic, number, identity);
         std::uint64_t blockSize = 0;
         ReadStructureNumber(reinterpret_cast<unsigned char const*>(identity.get()), identity.byteSize(),
                             offsetof(_PHYSICAL_DRIVE_STATUS, wLogicalBlockSize), 2, blockSize);
         if (blockSize != 0) {
-            handOverChild(device, new PhysicalDrive(*handle, number, PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID));
+            handOverChild(device, new Schema::PhysicalDrive(*handle, number, Schema::PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID));
         }
     }
     return result;

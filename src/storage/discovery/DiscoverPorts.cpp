@@ -36,7 +36,7 @@ constexpr std::uint32_t CABLE_CONNECTED = 0x00000001;
 constexpr unsigned char BOOT_CONNECTOR = 0x01;
 constexpr unsigned char MODE_BITS = 0x7F;
 
-void publish(Core::Device& port, char const* name, Core::AttributeValue const& value)
+void publishPort(Core::Device& port, char const* name, Core::AttributeValue const& value)
 {
     publishNonEmpty(port, name, value);
 }
@@ -114,7 +114,7 @@ void DiscoverPorts::PublishPhyRateLimit(Schema::Port* port, Subsystem const& sub
     }
     _ADDITIONAL_PHYSICAL_PORT_INFO const& entry =
         internal ? subsystem->additionalInternalPortInfo[index] : subsystem->additionalExternalPortInfo[index];
-    publish(*port, PT::ATTR_NAME_PORT_PHY_RATE_MAX_LIMIT, ConvertPhyLimit(entry.bConnPhyRateLimit));
+    publishPort(*port, PT::ATTR_NAME_PORT_PHY_RATE_MAX_LIMIT, ConvertPhyLimit(entry.bConnPhyRateLimit));
 }
 
 void DiscoverPorts::PublishPhyCount(Schema::Port* port, Subsystem const& subsystem, unsigned long index, bool internal)
@@ -124,7 +124,7 @@ void DiscoverPorts::PublishPhyCount(Schema::Port* port, Subsystem const& subsyst
     }
     std::uint64_t const map =
         internal ? subsystem->internalPortInfo[index].qwControllerPhyMap : subsystem->externalPortInfo[index].qwControllerPhyMap;
-    publish(*port, PT::ATTR_NAME_PORT_PHY_COUNT, Core::AttributeValue(static_cast<std::uint16_t>(std::popcount(map))));
+    publishPort(*port, PT::ATTR_NAME_PORT_PHY_COUNT, Core::AttributeValue(static_cast<std::uint16_t>(std::popcount(map))));
 }
 
 void DiscoverPorts::PublishPortInfo(Schema::ArrayController& controller, Schema::Port* port,
@@ -135,31 +135,31 @@ void DiscoverPorts::PublishPortInfo(Schema::ArrayController& controller, Schema:
     if (port == nullptr) {
         return;
     }
-    publish(*port, PT::ATTR_NAME_SAS_ADDRESS,
+    publishPort(*port, PT::ATTR_NAME_SAS_ADDRESS,
             Conversion::arrayToString(entry.bSASAddress, sizeof entry.bSASAddress, std::string()));
     if (!controller.hasAttributeAndIsTrue(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED)) {
-        publish(*port, PT::ATTR_NAME_PORT_CONNECTION_NUMBER, Core::AttributeValue(portNumber));
+        publishPort(*port, PT::ATTR_NAME_PORT_CONNECTION_NUMBER, Core::AttributeValue(portNumber));
         return;
     }
-    publish(*port, PT::ATTR_NAME_PORT_CONNECTION_NUMBER, Core::AttributeValue(entry.bConnectionNumber));
+    publishPort(*port, PT::ATTR_NAME_PORT_CONNECTION_NUMBER, Core::AttributeValue(entry.bConnectionNumber));
     unsigned char const current = modeCode(entry.bConnectionMode);
     // The table holds one configured mode per connection number; a number
     // past it has no known mode.
     unsigned char const configured = parameters.get() != nullptr && entry.bConnectionNumber < CONNECTOR_MODES
                                           ? modeCode(parameters->bConnectorMode[entry.bConnectionNumber])
                                           : UNKNOWN_MODE;
-    publish(*port, PT::ATTR_NAME_PORT_MODE, Schema::Port::portMode(current));
+    publishPort(*port, PT::ATTR_NAME_PORT_MODE, Schema::Port::portMode(current));
     if (!controller.hasAttributeAndIsTrue(AC::ATTR_NAME_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED)) {
-        publish(*port, PT::ATTR_NAME_PENDING_PORT_MODE, Schema::Port::pendingPortMode(configured));
+        publishPort(*port, PT::ATTR_NAME_PENDING_PORT_MODE, Schema::Port::pendingPortMode(configured));
     }
-    publish(*port, PT::ATTR_NAME_PORT_MODE_SUPPORT_BITMAP, Core::AttributeValue(entry.bConnModeSupport));
-    publish(*port, PT::ATTR_NAME_PORT_HAS_ONE_MODE,
+    publishPort(*port, PT::ATTR_NAME_PORT_MODE_SUPPORT_BITMAP, Core::AttributeValue(entry.bConnModeSupport));
+    publishPort(*port, PT::ATTR_NAME_PORT_HAS_ONE_MODE,
             trueOrFalse(std::popcount(static_cast<unsigned>(entry.bConnModeSupport & MODE_BITS)) <= 1,
                         PT::ATTR_VALUE_PORT_HAS_ONE_MODE_TRUE, PT::ATTR_VALUE_PORT_HAS_ONE_MODE_FALSE));
-    publish(*port, PT::ATTR_NAME_PORT_MODE_CHANGED,
+    publishPort(*port, PT::ATTR_NAME_PORT_MODE_CHANGED,
             trueOrFalse(configured != current, PT::ATTR_VALUE_PORT_MODE_CHANGED_TRUE,
                         PT::ATTR_VALUE_PORT_MODE_CHANGED_FALSE));
-    publish(*port, PT::ATTR_NAME_PORT_IS_BOOT_CONNECTOR,
+    publishPort(*port, PT::ATTR_NAME_PORT_IS_BOOT_CONNECTOR,
             trueOrFalse((entry.bConnectorFlags & BOOT_CONNECTOR) != 0, PT::ATTR_VALUE_PORT_IS_BOOT_CONNECTOR_TRUE,
                         PT::ATTR_VALUE_PORT_IS_BOOT_CONNECTOR_FALSE));
 }
@@ -183,10 +183,10 @@ void DiscoverPorts::PublishExternalCableInfo(Core::Device&, Schema::Port* port, 
     }
     _MANAGED_CABLE_INFO const& cable = subsystem->managedCableInfo[index];
     if ((cable.dwCableState & CABLE_CONNECTED) == 0) {
-        publish(*port, PT::ATTR_NAME_MANAGED_CABLE_CONNECTED, PT::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE);
+        publishPort(*port, PT::ATTR_NAME_MANAGED_CABLE_CONNECTED, PT::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE);
         return;
     }
-    publish(*port, PT::ATTR_NAME_MANAGED_CABLE_CONNECTED, PT::ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE);
+    publishPort(*port, PT::ATTR_NAME_MANAGED_CABLE_CONNECTED, PT::ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE);
     struct Flag {
         std::uint32_t bit;
         char const* name;
@@ -202,15 +202,15 @@ void DiscoverPorts::PublishExternalCableInfo(Core::Device&, Schema::Port* port, 
     };
     for (Flag const& flag : flags) {
         if ((cable.dwCableState & flag.bit) != 0) {
-            publish(*port, flag.name, flag.value);
+            publishPort(*port, flag.name, flag.value);
         }
     }
-    publish(*port, PT::ATTR_NAME_MANAGED_CABLE_LENGTH, Core::AttributeValue(cable.wCableLength));
-    publish(*port, PT::ATTR_NAME_MANAGED_CABLE_SERIALNO,
+    publishPort(*port, PT::ATTR_NAME_MANAGED_CABLE_LENGTH, Core::AttributeValue(cable.wCableLength));
+    publishPort(*port, PT::ATTR_NAME_MANAGED_CABLE_SERIALNO,
             Common::Trim(fieldText(cable.bVendorSerialNumber, sizeof cable.bVendorSerialNumber)));
-    publish(*port, PT::ATTR_NAME_MANAGED_CABLE_REVISION,
+    publishPort(*port, PT::ATTR_NAME_MANAGED_CABLE_REVISION,
             Common::Trim(fieldText(cable.bVendorRevision, sizeof cable.bVendorRevision)));
-    publish(*port, PT::ATTR_NAME_MANAGED_CABLE_PARTNO,
+    publishPort(*port, PT::ATTR_NAME_MANAGED_CABLE_PARTNO,
             Common::Trim(fieldText(cable.bVendorPartNumber, sizeof cable.bVendorPartNumber)));
 }
 
@@ -255,9 +255,9 @@ Core::OperationReturn DiscoverPorts::discover(Schema::ArrayController& controlle
             auto const number = static_cast<unsigned char>(location.internal ? index : internalCount + index);
             auto* port = new Schema::Port(scsi.handle(), number);
             DevicePtr const owned(port);
-            publish(*port, PT::ATTR_NAME_PORT_ID, Core::AttributeValue(number));
-            publish(*port, PT::ATTR_NAME_PORT_NAME, portName(location, index, longNames));
-            publish(*port, PT::ATTR_NAME_PORT_LOCATION, location.locationValue);
+            publishPort(*port, PT::ATTR_NAME_PORT_ID, Core::AttributeValue(number));
+            publishPort(*port, PT::ATTR_NAME_PORT_NAME, portName(location, index, longNames));
+            publishPort(*port, PT::ATTR_NAME_PORT_LOCATION, location.locationValue);
             if (rateLimits) {
                 PublishPhyRateLimit(port, subsystem, location.internal, index);
             }

@@ -34,11 +34,11 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace SE = Interface::StorageMod::StorageEnclosure;
 namespace SEPNames = Interface::StorageMod::SEP;
+namespace Discovery = Interface::SysMod::Discovery;
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_SEP;
 
-constexpr unsigned char NO_BOX = 0xFF;
+constexpr unsigned char SEP_NO_BOX = 0xFF;
 
 class DiscoverSEPFilter : public Core::Filter {
 public:
@@ -143,7 +143,7 @@ Common::shared_ptr<Core::Filter> DiscoverSEP::pFilterImpl() const
 
 Core::OperationReturn DiscoverSEP::visit(Schema::ArrayController& controller)
 {
-    return discover(controller, controller, controller, static_cast<ConcreteSCSIDevice&>(controller).handle(), NO_BOX,
+    return discover(controller, controller, controller, static_cast<ConcreteSCSIDevice&>(controller).handle(), SEP_NO_BOX,
                     0, nullptr);
 }
 
@@ -176,7 +176,7 @@ Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDe
     Core::OperationReturn result;
     DevicePtr const storageSystem = storageSystemFinder(parent.getDevicePtr());
     PhysicalDeviceIterator devices(scsi);
-    if (devices.size(PHYSICAL_DEVICE_SEP) == 0) {
+    if (devices.size(Discovery::PHYSICAL_DEVICE_SEP) == 0) {
         return result;
     }
     std::size_t const listed = deviceNumbers == nullptr ? 0 : std::min<std::size_t>(count, BoxUnitNumbers::MAX);
@@ -186,18 +186,18 @@ Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDe
 
     bool exact = listed != 0;
     for (unsigned short const* number = first; exact && number != last; ++number) {
-        exact = *number != 0 && std::any_of(devices.begin(PHYSICAL_DEVICE_SEP), devices.end(PHYSICAL_DEVICE_SEP),
+        exact = *number != 0 && std::any_of(devices.begin(Discovery::PHYSICAL_DEVICE_SEP), devices.end(Discovery::PHYSICAL_DEVICE_SEP),
                                             [&](std::string const& handle) { return indexOf(handle) == *number; });
     }
     if (exact) {
-        for (auto it = devices.begin(PHYSICAL_DEVICE_SEP); it != devices.end(PHYSICAL_DEVICE_SEP); ++it) {
+        for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_SEP); it != devices.end(Discovery::PHYSICAL_DEVICE_SEP); ++it) {
             if (std::find(first, last, indexOf(*it)) != last) {
                 publishSepInfo(parent, storageSystem, sender, new Schema::SEP(*it, false, ""), boxIndex, false);
             }
         }
         return result;
     }
-    for (auto it = devices.begin(PHYSICAL_DEVICE_SEP); it != devices.end(PHYSICAL_DEVICE_SEP) && result; ++it) {
+    for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_SEP); it != devices.end(Discovery::PHYSICAL_DEVICE_SEP) && result; ++it) {
         result = publishSepInfo(parent, storageSystem, sender, new Schema::SEP(*it, false, ""), boxIndex, true);
     }
     return result;

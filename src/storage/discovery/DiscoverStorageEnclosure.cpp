@@ -35,7 +35,6 @@ using BusParameters = Common::copy_ptr<_SENSE_BUS_PARAMETERS>;
 
 constexpr unsigned char LAST_BOX_INDEX = 15;
 constexpr std::size_t SERIAL_NUMBER_WIDTH = 24;
-constexpr std::size_t PORT_WIDTH = 2;
 constexpr unsigned short CONNECTION_EXTERNAL = 0x0001;
 constexpr unsigned short CONNECTION_CABLING_NOT_RECOMMENDED = 0x6000;
 
@@ -57,7 +56,7 @@ public:
     }
 };
 
-void set(Core::Device& device, char const* name, Core::AttributeValue const& value)
+void setEnclosure(Core::Device& device, char const* name, Core::AttributeValue const& value)
 {
     device.Receive(Core::Attribute(name, value));
 }
@@ -112,7 +111,7 @@ void merge(Schema::StorageEnclosure& target, unsigned char boxIndex, unsigned ch
     }
     mergeTakingTarget(SE::ATTR_NAME_TEMPERATURE_STATUS, box.temperature);
     publishNonEmpty(target, SE::ATTR_NAME_STATUS, box.status(ownStatus));
-    set(target, SE::ATTR_NAME_BOX_INDEX, boxIndex);
+    setEnclosure(target, SE::ATTR_NAME_BOX_INDEX, boxIndex);
 }
 
 } // namespace
@@ -204,7 +203,7 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
     publishNonEmpty(created, SE::ATTR_NAME_STATUS, health.status());
 
     if (bus.bRedundantPathPresentMap != 0 || bus.bRedundantPathFailureMap != 0) {
-        set(created, SE::ATTR_NAME_MULTI_DOMAIN_STATUS,
+        setEnclosure(created, SE::ATTR_NAME_MULTI_DOMAIN_STATUS,
             bus.bRedundantPathFailureMap != 0                                  ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
             : (bus.wConnectionFlags & CONNECTION_CABLING_NOT_RECOMMENDED) != 0 ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED
                                                                                : SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
@@ -213,19 +212,19 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
     bool const longNames = controller.hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
     publishNonEmpty(created, SE::ATTR_NAME_PORT,
                     connectorName(longNames, bus.bLongConnectorName, bus.bActivePathNumber, bus.sPhysicalPort,
-                                  PORT_WIDTH, ConnectorNameRule()));
-    set(created, SE::ATTR_NAME_BOX_INDEX, boxIndex);
+                                  SHORT_PORT_NAME_WIDTH, ConnectorNameRule()));
+    setEnclosure(created, SE::ATTR_NAME_BOX_INDEX, boxIndex);
     if (bus.bInquiryValid != 0) {
         _BOX_INQUIRY_DATA const& inquiry = bus.boxInquiryData;
-        set(created, SE::ATTR_NAME_PRODUCT_ID, fieldText(inquiry.sProductID, sizeof inquiry.sProductID));
-        set(created, SE::ATTR_NAME_VENDOR_ID, fieldText(inquiry.sVendorID, sizeof inquiry.sVendorID));
-        set(created, SE::ATTR_NAME_FIRMWARE_REVISION, fieldText(inquiry.sProductRevision, sizeof inquiry.sProductRevision));
+        setEnclosure(created, SE::ATTR_NAME_PRODUCT_ID, fieldText(inquiry.sProductID, sizeof inquiry.sProductID));
+        setEnclosure(created, SE::ATTR_NAME_VENDOR_ID, fieldText(inquiry.sVendorID, sizeof inquiry.sVendorID));
+        setEnclosure(created, SE::ATTR_NAME_FIRMWARE_REVISION, fieldText(inquiry.sProductRevision, sizeof inquiry.sProductRevision));
     }
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_DUAL_DOMAIN_ENABLED)) {
         Common::list<Core::AttributeValue> const paths = multiDomainPaths(bus, longNames);
         // A table of one path has an empty text: it is set, not published.
         if (!paths.empty()) {
-            set(created, SE::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(paths));
+            setEnclosure(created, SE::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(paths));
         }
     }
     ReadStorageEnclosureInfo::publishBackplaneInfo(created, data);

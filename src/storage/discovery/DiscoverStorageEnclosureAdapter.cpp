@@ -23,9 +23,7 @@ namespace {
 
 namespace SEPNames = Interface::StorageMod::SEP;
 namespace SE = Interface::StorageMod::StorageEnclosure;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_DRIVE;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_EXPANDER;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_SEP;
+namespace Discovery = Interface::SysMod::Discovery;
 
 constexpr int LOG_DISCOVERY = 8;
 constexpr char NO_PARENT[] = "0000000000000000";
@@ -39,7 +37,7 @@ std::string key(std::uint8_t phyIdentifier, std::string const& sasAddress)
 
 // The SEP's unit serial number: the page's text, no further than the page
 // length and the buffer allow, trimmed; empty when the page is not read.
-std::string unitSerialNumber(Schema::SEP& sep)
+std::string sepUnitSerialNumber(Schema::SEP& sep)
 {
     _VPD_PAGE_80 page{};
     VPDPage80 read(page);
@@ -73,7 +71,7 @@ Common::shared_ptr<Schema::StorageEnclosure> probeSEP(std::string const& record,
     publishNonEmpty(sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
     publishNonEmpty(sep, SEPNames::ATTR_NAME_PRODUCT_ID, product);
 
-    std::string const serialNumber = unitSerialNumber(sep);
+    std::string const serialNumber = sepUnitSerialNumber(sep);
     Common::DebugLogger::Log(LOG_DISCOVERY, "CSMI Enclosure Found. Index: %lu, SN: %s", depth, serialNumber.c_str());
     Common::shared_ptr<Schema::StorageEnclosure> const enclosure(
         new Schema::StorageEnclosure(static_cast<unsigned char>(depth), serialNumber, sasAddress));
@@ -101,9 +99,9 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& ad
         std::uint8_t const type = PhysicalDeviceIterator::getDeviceType(record);
         std::string const parentAddress = PhysicalDeviceIterator::getParentSasAddress(record);
         std::string const parentKey = key(PhysicalDeviceIterator::getParentPhyIdentifier(record), parentAddress);
-        if (type == PHYSICAL_DEVICE_EXPANDER) {
+        if (type == Discovery::PHYSICAL_DEVICE_EXPANDER) {
             enterExpander(record, parentKey);
-        } else if (parentAddress != NO_PARENT && (type == PHYSICAL_DEVICE_DRIVE || type == PHYSICAL_DEVICE_SEP)) {
+        } else if (parentAddress != NO_PARENT && (type == Discovery::PHYSICAL_DEVICE_DRIVE || type == Discovery::PHYSICAL_DEVICE_SEP)) {
             attachments[parentKey].push_back(record);
         }
     }
@@ -137,9 +135,9 @@ void DiscoverStorageEnclosure::ProcessCSMIEnclosure(Schema::HostBusAdapter& adap
     Common::shared_ptr<Schema::StorageEnclosure> enclosure;
     for (std::string const& record : records) {
         std::uint8_t const type = PhysicalDeviceIterator::getDeviceType(record);
-        if (type == PHYSICAL_DEVICE_DRIVE) {
+        if (type == Discovery::PHYSICAL_DEVICE_DRIVE) {
             drives.push_back(record);
-        } else if (type == PHYSICAL_DEVICE_SEP) {
+        } else if (type == Discovery::PHYSICAL_DEVICE_SEP) {
             // The last SEP that answers defines the enclosure.
             if (Common::shared_ptr<Schema::StorageEnclosure> const made = probeSEP(record, depth)) {
                 enclosure = made;

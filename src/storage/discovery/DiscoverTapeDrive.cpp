@@ -30,9 +30,9 @@ namespace MIRT = Interface::MIRTMod;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace DC = Interface::StorageMod::DriveCage;
 namespace TD = Interface::StorageMod::TapeDrive;
+namespace Discovery = Interface::SysMod::Discovery;
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_TAPE;
 
 using BusMap = ControllerDriveMaps::Map<_SENSE_BUS_PARAMETERS, offsetof(_SENSE_BUS_PARAMETERS, dwBusMap),
                                         offsetof(_SENSE_BUS_PARAMETERS, pbBigBusMap),
@@ -40,9 +40,8 @@ using BusMap = ControllerDriveMaps::Map<_SENSE_BUS_PARAMETERS, offsetof(_SENSE_B
 
 constexpr unsigned LAST_BUS_INDEX = 15;
 constexpr unsigned DRIVES_PER_TARGET = 16;
-constexpr unsigned PATHS = 8;
-constexpr std::size_t PORT_WIDTH = 2;
-constexpr std::size_t WWID_BYTES = 8;
+constexpr unsigned TAPE_PATHS = 8;
+constexpr std::size_t TAPE_WWID_BYTES = 8;
 constexpr unsigned char UNKNOWN = 0xFF;
 constexpr unsigned char CD_DVD_DEVICE = 5;
 
@@ -53,7 +52,7 @@ bool isTapeType(unsigned char deviceType)
     return type == 1 || type == 4 || type == 7;
 }
 
-void set(Core::Device& device, char const* name, Core::AttributeValue const& value)
+void setTape(Core::Device& device, char const* name, Core::AttributeValue const& value)
 {
     device.Receive(Core::Attribute(name, value));
 }
@@ -100,13 +99,13 @@ Common::list<Core::AttributeValue> paths(_PHYSICAL_DRIVE_STATUS const& identify)
 {
     unsigned char const present = identify.bRedundantPathPresentMap | identify.bRedundantPathFailureMap;
     Common::list<Core::AttributeValue> list;
-    for (unsigned path = 0; path < PATHS; ++path) {
+    for (unsigned path = 0; path < TAPE_PATHS; ++path) {
         unsigned char const bit = static_cast<unsigned char>(1u << path);
         if ((present & bit) == 0) {
             continue;
         }
         Common::map<std::string, Core::AttributeValue> entry;
-        entry[TD::ATTR_NAME_PORT] = Core::AttributeValue(fieldText(identify.bMultiPathPort + PORT_WIDTH * path, PORT_WIDTH));
+        entry[TD::ATTR_NAME_PORT] = Core::AttributeValue(fieldText(identify.bMultiPathPort + SHORT_PORT_NAME_WIDTH * path, SHORT_PORT_NAME_WIDTH));
         entry[TD::ATTR_NAME_BOX] = Core::AttributeValue(std::to_string(identify.bMultiPathBox[path]));
         entry[TD::ATTR_NAME_BAY] = Core::AttributeValue(std::to_string(identify.bPhysicalBay));
         entry[TD::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(
@@ -167,14 +166,14 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
     }
 
     PhysicalDeviceIterator devices(*scsi);
-    if (devices.size(PHYSICAL_DEVICE_TAPE) == 0) {
+    if (devices.size(Discovery::PHYSICAL_DEVICE_TAPE) == 0) {
         return result;
     }
     bool const longNames = controller->hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
     bool const multiPath = controller->hasAttributeAndIs(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
     ConnectorNameRule rule;
     rule.unknownPort = TD::ATTR_VALUE_PORT_UNKNOWN;
-    for (auto it = devices.begin(PHYSICAL_DEVICE_TAPE); it != devices.end(PHYSICAL_DEVICE_TAPE); ++it) {
+    for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_TAPE); it != devices.end(Discovery::PHYSICAL_DEVICE_TAPE); ++it) {
         std::uint16_t const number = Core::SysMod::getDeviceIndex(*it);
         // A number past the map belongs to no cage.
         bool const claimed = number < map.size() && map.isSet(number);
@@ -198,17 +197,17 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
 
         publishNonEmpty(*tape, TD::ATTR_NAME_PORT,
                         connectorName(longNames, drive.bLongConnectorName, drive.bActivePathNumber, drive.sPhysicalPort,
-                                      PORT_WIDTH, rule));
+                                      SHORT_PORT_NAME_WIDTH, rule));
         publishNonEmpty(*tape, TD::ATTR_NAME_BOX, numberOrUnknown(drive.bPhysicalBox, TD::ATTR_VALUE_BOX_UNKNOWN));
         publishNonEmpty(*tape, TD::ATTR_NAME_BAY, numberOrUnknown(drive.bPhysicalBay, TD::ATTR_VALUE_BAY_UNKNOWN));
         if (multiPath) {
             Common::list<Core::AttributeValue> const list = paths(drive);
             // A list of one path has an empty text: it is set, not published.
             if (!list.empty()) {
-                set(*tape, TD::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(list));
+                setTape(*tape, TD::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(list));
             }
         }
-        publishNonEmpty(*tape, TD::ATTR_NAME_WWID, Conversion::arrayToString(drive.bWWID, WWID_BYTES, std::string()));
+        publishNonEmpty(*tape, TD::ATTR_NAME_WWID, Conversion::arrayToString(drive.bWWID, TAPE_WWID_BYTES, std::string()));
         publishNonEmpty(*tape, TD::ATTR_NAME_PRODUCT_ID, fieldText(standard.sProductID, sizeof standard.sProductID));
         publishNonEmpty(*tape, TD::ATTR_NAME_VENDOR_ID, fieldText(standard.sVendorID, sizeof standard.sVendorID));
         publishNonEmpty(*tape, TD::ATTR_NAME_REVISION_LEVEL,
@@ -226,7 +225,7 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
                         mode == TD::ATTR_VALUE_OBDR_MODE_SUPPORTED_ENABLED ? TD::ATTR_VALUE_STATUS_OK_OBDR_MODE
                                                                            : TD::ATTR_VALUE_STATUS_OK);
         if ((drive.bRedundantPathPresentMap | drive.bRedundantPathFailureMap) != 0) {
-            set(*tape, TD::ATTR_NAME_MULTI_DOMAIN_STATUS,
+            setTape(*tape, TD::ATTR_NAME_MULTI_DOMAIN_STATUS,
                 drive.bRedundantPathFailureMap != 0 ? TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
                                                     : TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
         }

@@ -27,12 +27,12 @@ constexpr std::uint8_t SUPPORTED_AS_THE_STANDARD_SAYS = 3;
 constexpr unsigned SAS_TIMEOUT_SECONDS = 15;
 constexpr std::size_t ERASE_STATE_HEADER_BYTES = 22;
 
-bool bit(std::uint8_t byte, unsigned n)
+bool byteBit(std::uint8_t byte, unsigned n)
 {
     return (byte >> n & 1) != 0;
 }
 
-std::uint16_t bigEndian16(std::uint8_t const* bytes)
+std::uint16_t sanitizeBigEndian16(std::uint8_t const* bytes)
 {
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
@@ -78,20 +78,20 @@ bool ApplyVendorPage(std::uint8_t const* page, std::size_t length, bool overwrit
     }
     Capability& c = capability;
     c.mWhitelisted = true;
-    if (bit(page[42], 3)) {
+    if (byteBit(page[42], 3)) {
         c.mCryptoScrambleSupported = true;
-        c.mCryptoScrambleEraseTime = bigEndian16(page + 32);
-        c.mUnrestrictedSupported = c.mUnrestrictedSupported || bit(page[48], 0);
+        c.mCryptoScrambleEraseTime = sanitizeBigEndian16(page + 32);
+        c.mUnrestrictedSupported = c.mUnrestrictedSupported || byteBit(page[48], 0);
     }
-    if (overwriteInterface && bit(page[42], 1)) {
+    if (overwriteInterface && byteBit(page[42], 1)) {
         c.mOverwriteSupported = true;
-        c.mEstimatedEraseTime = bigEndian16(page + 28);
-        c.mUnrestrictedSupported = c.mUnrestrictedSupported || bit(page[46], 0);
+        c.mEstimatedEraseTime = sanitizeBigEndian16(page + 28);
+        c.mUnrestrictedSupported = c.mUnrestrictedSupported || byteBit(page[46], 0);
     }
-    if (blockEraseInterface && bit(page[42], 2)) {
+    if (blockEraseInterface && byteBit(page[42], 2)) {
         c.mBlockEraseSupported = true;
-        c.mEstimatedEraseTime = bigEndian16(page + 30);
-        c.mUnrestrictedSupported = c.mUnrestrictedSupported || bit(page[47], 0);
+        c.mEstimatedEraseTime = sanitizeBigEndian16(page + 30);
+        c.mUnrestrictedSupported = c.mUnrestrictedSupported || byteBit(page[47], 0);
     }
     c.mEraseSupported = c.mCryptoScrambleSupported || c.mBlockEraseSupported || c.mOverwriteSupported;
     return true;
@@ -103,9 +103,9 @@ void ApplyIdentifyWord59(std::uint8_t const* identify, std::size_t length, Capab
         return;
     }
     std::uint8_t const high = identify[119];
-    capability.mCryptoScrambleSupported = bit(high, 5);
-    capability.mOverwriteSupported = bit(high, 6);
-    capability.mBlockEraseSupported = bit(high, 7);
+    capability.mCryptoScrambleSupported = byteBit(high, 5);
+    capability.mOverwriteSupported = byteBit(high, 6);
+    capability.mBlockEraseSupported = byteBit(high, 7);
     capability.mEraseSupported =
         capability.mCryptoScrambleSupported || capability.mOverwriteSupported || capability.mBlockEraseSupported;
 }
@@ -117,7 +117,7 @@ void ReadSAS(SCSIDevice& drive, std::string const& interface, Capability& capabi
     supported.PassThrough(true);
     supported.SetTimeout(SAS_TIMEOUT_SECONDS);
     if (supported(drive)) {
-        std::size_t const listed = std::min<std::size_t>(bigEndian16(pages + 2), 92);
+        std::size_t const listed = std::min<std::size_t>(sanitizeBigEndian16(pages + 2), 92);
         if (std::find(pages + 4, pages + 4 + listed, VENDOR_PAGE) != pages + 4 + listed) {
             _VPD_PAGE_D0 page{};
             VPDPageD0 vendor(page);
@@ -146,7 +146,7 @@ void ReadSAS(SCSIDevice& drive, std::string const& interface, Capability& capabi
         if (opcodes(drive) && (answer[1] & 0x07) == SUPPORTED_AS_THE_STANDARD_SAYS) {
             capability.mEraseSupported = true;
             capability.*method.flag = true;
-            if (bit(answer[5], 5)) {
+            if (byteBit(answer[5], 5)) {
                 capability.mUnrestrictedSupported = true;
             }
         }
@@ -264,7 +264,7 @@ void DecodeSASSense(std::uint8_t const* sense, std::size_t length, EraseStatus o
     }
     std::uint8_t const key = sense[2] & 0x0F;
     if (key == 0x02 && sense[12] == 0x04 && sense[13] == 0x1B) {
-        setInProgress(out, bigEndian16(sense + 16));
+        setInProgress(out, sanitizeBigEndian16(sense + 16));
     } else if (key == 0x03 && sense[12] == 0x31 && sense[13] == 0x03) {
         setSanitizeFailed(out);
     }

@@ -30,7 +30,7 @@ using namespace PhysicalDriveInfo;
 constexpr std::uint8_t SMART_ERROR_REPORTED = 0x37;  // bLastFailureReason
 constexpr std::uint32_t BLOCKS_IN_BIG_COUNT = 0xFFFFFFFF;
 
-constexpr std::uint8_t DISK_PRESENT = 1u << 0;      // of bDeviceFlags
+constexpr std::uint8_t STATUS_DISK_PRESENT = 1u << 0;      // of bDeviceFlags
 constexpr std::uint8_t NON_DISK_PRESENT = 1u << 1;
 constexpr std::uint16_t STATE_FROM_ERASE_PROGRESS = 1u << 4;  // of wExtraDeviceFlags
 constexpr std::uint16_t WEAR_OUT_TRIPPED_WITH_GAUGE = (1u << 9) | (1u << 10);
@@ -199,7 +199,7 @@ void ReadPhysicalDriveInfo::publishStatusAndIdentity(Visit& visit)
     clearCounters(drive);
     auto status = [&drive](char const* value) { publish(drive, PD::ATTR_NAME_STATUS, std::string(value)); };
     std::uint8_t const xrb = identify.bXRBSupport;
-    if ((identify.bDeviceFlags & (DISK_PRESENT | NON_DISK_PRESENT)) == 0 && !stateFromEraseProgress) {
+    if ((identify.bDeviceFlags & (STATUS_DISK_PRESENT | NON_DISK_PRESENT)) == 0 && !stateFromEraseProgress) {
         status(failedStatus(identify.bLastFailureReason));
     } else if ((identify.wExtraDeviceFlags & WEAR_OUT_TRIPPED_WITH_GAUGE) == WEAR_OUT_TRIPPED_WITH_GAUGE) {
         status(PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);

@@ -66,7 +66,7 @@ std::uint64_t truncated(double value)
     return static_cast<std::uint64_t>(value);
 }
 
-std::string estimate(Core::Device& drive, std::string const& totalBlocks)
+std::string presEstimate(Core::Device& drive, std::string const& totalBlocks)
 {
     std::uint32_t blockSize = DEFAULT_BLOCK_SIZE;
     if (drive.hasAttribute(PD::ATTR_NAME_BLOCK_SIZE)) {
@@ -114,7 +114,7 @@ std::string PhysicalDrive::marketingBlocksFor(Core::Device& drive)
     if (found != known.end()) {
         return found->second;
     }
-    return estimate(drive, totalBlocks);
+    return presEstimate(drive, totalBlocks);
 }
 
 std::string PhysicalDrive::locationHintFor(Common::shared_ptr<Core::Device> controller, Schema::PhysicalDrive& drive)

@@ -26,7 +26,6 @@ namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace SE = Interface::StorageMod::StorageEnclosure;
 namespace SEPNames = Interface::StorageMod::SEP;
 
-constexpr std::size_t PORT_WIDTH = 2;
 constexpr std::size_t VENDOR_WIDTH = 8;
 constexpr std::size_t PRODUCT_WIDTH = 16;
 constexpr std::size_t WWID_BYTES = 8;
@@ -75,7 +74,7 @@ std::string unitPort(_PHYSICAL_DRIVE_STATUS const& identify, bool longNames, cha
     ConnectorNameRule rule;
     rule.unknownPort = unknownPort;
     return connectorName(longNames, identify.bLongConnectorName, identify.bActivePathNumber, identify.sPhysicalPort,
-                         PORT_WIDTH, rule);
+                         SHORT_PORT_NAME_WIDTH, rule);
 }
 
 void publishUnitIdentity(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identify, std::string const& port,
@@ -105,7 +104,7 @@ void publishActivePath(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identif
     rule.shortWhenLongEmpty = false;
     publishNonEmpty(unit, portName,
                     connectorName(longNames, identify.bLongConnectorName, path,
-                                  identify.bMultiPathPort + PORT_WIDTH * path, PORT_WIDTH, rule));
+                                  identify.bMultiPathPort + SHORT_PORT_NAME_WIDTH * path, SHORT_PORT_NAME_WIDTH, rule));
     publishNonEmpty(unit, boxName, std::to_string(identify.bMultiPathBox[path]));
 }
 

@@ -26,6 +26,8 @@ struct ConnectorNameRule {
 // characters).
 inline constexpr unsigned LONG_CONNECTOR_NAME_ENTRIES = 8;
 inline constexpr std::size_t LONG_CONNECTOR_NAME_WIDTH = 8;
+// The width of a short port name (2 characters).
+inline constexpr std::size_t SHORT_PORT_NAME_WIDTH = 2;
 
 // The name of connector `entry`: with `longNamesSupported`, entry `entry` of
 // `longNames` (64 bytes), up to its first NUL; an entry of 8 or more names

@@ -14,7 +14,6 @@ namespace {
 
 namespace SE = Interface::StorageMod::StorageEnclosure;
 
-constexpr std::size_t PORT_WIDTH = 2;
 // The connector maps lie inside a structure longer than this.
 constexpr std::uint32_t CONNECTOR_MAPS_END = 1275;
 
@@ -45,7 +44,7 @@ Common::list<Core::AttributeValue> multiDomainPaths(_SENSE_BUS_PARAMETERS const&
         bool const isActive = (active & bit) != 0;
         Common::map<std::string, Core::AttributeValue> entry;
         entry[SE::ATTR_NAME_PORT] = Core::AttributeValue(
-            connectorName(longNames, bus.bLongConnectorName, path, bus.bMultiPathPort + PORT_WIDTH * path, PORT_WIDTH, rule));
+            connectorName(longNames, bus.bLongConnectorName, path, bus.bMultiPathPort + SHORT_PORT_NAME_WIDTH * path, SHORT_PORT_NAME_WIDTH, rule));
         entry[SE::ATTR_NAME_BOX] = Core::AttributeValue(std::to_string(boxes[path]));
         entry[SE::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(
             (bus.bRedundantPathFailureMap & bit) != 0 ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE

@@ -82,10 +82,9 @@ char const* const backplaneTypes[] = {
     SE::ATTR_VALUE_SEP_REPORTED_BACKPLANE_TYPE_DIRECT_ATTACH,
 };
 
-constexpr std::size_t SERIAL_NUMBER_WIDTH = 24;
-constexpr std::size_t PORT_WIDTH = 2;
-constexpr unsigned short CONNECTION_EXTERNAL = 0x0001;
-constexpr unsigned short CONNECTION_CABLING_NOT_RECOMMENDED = 0x6000;
+constexpr std::size_t ENCLOSURE_SERIAL_NUMBER_WIDTH = 24;
+constexpr unsigned short ENCLOSURE_CONNECTION_EXTERNAL = 0x0001;
+constexpr unsigned short ENCLOSURE_CONNECTION_CABLING_NOT_RECOMMENDED = 0x6000;
 
 // What the visit clears before it reads: everything the read publishes
 // except the serial number, which stays until a read replaces it.
@@ -226,7 +225,7 @@ void ReadStorageEnclosureInfo::publishProductInfo(Schema::StorageEnclosure& encl
         store(enclosure, SE::ATTR_NAME_FIRMWARE_REVISION,
               fieldText(inquiry.sProductRevision, sizeof inquiry.sProductRevision));
     }
-    store(enclosure, SE::ATTR_NAME_SERIAL_NUMBER, fieldText(bus.sChassisSerialNumber, SERIAL_NUMBER_WIDTH));
+    store(enclosure, SE::ATTR_NAME_SERIAL_NUMBER, fieldText(bus.sChassisSerialNumber, ENCLOSURE_SERIAL_NUMBER_WIDTH));
 }
 
 void ReadStorageEnclosureInfo::publishLocation(Schema::StorageEnclosure& enclosure,
@@ -238,10 +237,10 @@ void ReadStorageEnclosureInfo::publishLocation(Schema::StorageEnclosure& enclosu
         controller && controller->hasAttributeAndIsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
     publishNonEmpty(enclosure, SE::ATTR_NAME_PORT,
                     connectorName(longNames, bus.bLongConnectorName, bus.bActivePathNumber, bus.sPhysicalPort,
-                                  PORT_WIDTH, ConnectorNameRule()));
+                                  SHORT_PORT_NAME_WIDTH, ConnectorNameRule()));
     store(enclosure, SE::ATTR_NAME_BOX, std::to_string(bus.bPhysicalBox));
     publishNonEmpty(enclosure, SE::ATTR_NAME_LOCATION,
-                    (bus.wConnectionFlags & CONNECTION_EXTERNAL) != 0 ? SE::ATTR_VALUE_LOCATION_EXTERNAL
+                    (bus.wConnectionFlags & ENCLOSURE_CONNECTION_EXTERNAL) != 0 ? SE::ATTR_VALUE_LOCATION_EXTERNAL
                                                                       : SE::ATTR_VALUE_LOCATION_INTERNAL);
 }
 
@@ -266,7 +265,7 @@ void ReadStorageEnclosureInfo::publishPathInfo(Schema::StorageEnclosure& enclosu
     if (bus.bRedundantPathPresentMap != 0 || bus.bRedundantPathFailureMap != 0) {
         store(enclosure, SE::ATTR_NAME_MULTI_DOMAIN_STATUS,
               bus.bRedundantPathFailureMap != 0 ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
-              : (bus.wConnectionFlags & CONNECTION_CABLING_NOT_RECOMMENDED) != 0
+              : (bus.wConnectionFlags & ENCLOSURE_CONNECTION_CABLING_NOT_RECOMMENDED) != 0
                   ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED
                   : SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
     }

@@ -16,7 +16,7 @@ namespace {
 
 // The record an algorithm selects: 1 the first, 3 the third, 4 the fourth,
 // any other the second.
-int recordOf(Array::CachingAlgorithm algorithm)
+int cachingRecordOf(Array::CachingAlgorithm algorithm)
 {
     switch (algorithm) {
     case 1:
@@ -53,7 +53,7 @@ void readRecords(Core::Device const& controller, Array::CachingInfo (&records)[4
         if (!controller.hasAttribute(typeName) || type == 0) {
             continue;
         }
-        Array::CachingInfo& record = records[recordOf(type)];
+        Array::CachingInfo& record = records[cachingRecordOf(type)];
         record.fixedHeaderSize = number<std::uint16_t>(controller, algo(k, "FIXED_HEADER_SIZE"));
         record.bytesPerCacheLine = number<std::uint8_t>(controller, algo(k, "BYTES_PER_CACHE_LINE"));
         record.dataVolumesPerCacheVolume = number<std::uint8_t>(controller, algo(k, "DATAVOLS_PER_CACHEVOL"));
@@ -85,7 +85,7 @@ std::uint64_t largestDataVolume(std::uint64_t blocksPerLine, std::uint8_t maxDat
 
 Array::CachingInfo Array::cachingInfo(CachingAlgorithm algorithm)
 {
-    return m_cachingInfo[recordOf(algorithm)];
+    return m_cachingInfo[cachingRecordOf(algorithm)];
 }
 
 void Array::UpdateCachingInfo(DevicePtr device)
@@ -110,7 +110,7 @@ void Array::UpdateAlgorithmList(DevicePtr controller)
 
 unsigned int Array::VavEdozaLinesByAlgorithm(CachingAlgorithm algorithm)
 {
-    CachingInfo const& record = m_cachingInfo[recordOf(algorithm)];
+    CachingInfo const& record = m_cachingInfo[cachingRecordOf(algorithm)];
     std::uint32_t const available = m_cachingMemoryAvailable;
     if (record.bytesPerCacheLine == 0 || record.fixedHeaderSize >= available) {
         return 0;
@@ -135,7 +135,7 @@ std::uint64_t Array::MaxDataVolumePossibleBlocks(DevicePtr /*device*/, CachingAl
     default:
         break;
     }
-    return largestDataVolume(blocksPerLine, m_cachingInfo[recordOf(algorithm)].maxDataVolumeBits);
+    return largestDataVolume(blocksPerLine, m_cachingInfo[cachingRecordOf(algorithm)].maxDataVolumeBits);
 }
 
 std::uint64_t Array::MaxDataVolumePossibleIn512BlocksByAlgo(DevicePtr device, CachingAlgorithm algorithm)
@@ -151,7 +151,7 @@ std::uint64_t Array::MaxDataVolumePossibleIn512BlocksByAlgo(DevicePtr device, Ca
     } else if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_SSD_CACHING_128KB_CACHE_LINE_SUPPORTED)) {
         blocksPerLine = 256;
     }
-    return largestDataVolume(blocksPerLine, m_cachingInfo[recordOf(algorithm)].maxDataVolumeBits);
+    return largestDataVolume(blocksPerLine, m_cachingInfo[cachingRecordOf(algorithm)].maxDataVolumeBits);
 }
 
 } // namespace Schema

@@ -12,7 +12,7 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace {
 
 template <std::size_t N>
-std::string lookUp(char const* const (&table)[N], unsigned int code, char const* fallback)
+std::string lookUpLogicalDrive(char const* const (&table)[N], unsigned int code, char const* fallback)
 {
     return code < N ? table[code] : fallback;
 }
@@ -34,7 +34,7 @@ std::string LogicalDrive::dataDistributionMode(unsigned char const& code)
         LD::ATTR_VALUE_DATA_DISTRIBUTION_MODE_UNKNOWN,
         LD::ATTR_VALUE_DATA_DISTRIBUTION_MODE_DUAL_PARITY_GROUP_INTERLEAVE_MAPPING,
     };
-    return lookUp(modes, code, LD::ATTR_VALUE_DATA_DISTRIBUTION_MODE_UNKNOWN);
+    return lookUpLogicalDrive(modes, code, LD::ATTR_VALUE_DATA_DISTRIBUTION_MODE_UNKNOWN);
 }
 
 std::string LogicalDrive::expandFailureReason(unsigned char const& code)
@@ -65,7 +65,7 @@ std::string LogicalDrive::transformationCapabilityStatus(unsigned char const& co
         LD::ATTR_VALUE_TRANSFORMATION_CAPABILITY_STATUS_DRIVE_FAILED,
         LD::ATTR_VALUE_TRANSFORMATION_CAPABILITY_STATUS_NO_RESERVED_SECTORS,
     };
-    return lookUp(statuses, code, LD::ATTR_VALUE_TRANSFORMATION_CAPABILITY_STATUS_OK);
+    return lookUpLogicalDrive(statuses, code, LD::ATTR_VALUE_TRANSFORMATION_CAPABILITY_STATUS_OK);
 }
 
 std::string LogicalDrive::volumeStatus(Common::copy_ptr<_LOGICAL_DRIVE_STATUS> const& status)
@@ -109,7 +109,7 @@ std::string LogicalDrive::volumeStatus(Common::copy_ptr<_LOGICAL_DRIVE_STATUS> c
     if (unitStatus == 0 && (status->bUnitFlags & eraseInProgress) != 0) {
         return LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
     }
-    return lookUp(statuses, unitStatus, LD::ATTR_VALUE_STATUS_UNKNOWN);
+    return lookUpLogicalDrive(statuses, unitStatus, LD::ATTR_VALUE_STATUS_UNKNOWN);
 }
 
 std::string LogicalDrive::faultTolerance(unsigned char const& mode, unsigned char const& distribution,

@@ -26,7 +26,7 @@ using Status = Common::copy_ptr<_LOGICAL_DRIVE_STATUS>;
 using ReplacementMap = PhysicalDriveDriveMapTemplate3<Status, 490ul, 4ul, 811ul, 16ul, 1006ul, 2ul>;
 using RebuildPercentages = PhysicalDriveByteArrayTemplate1<Status, 1016ul, 2ul>;
 
-struct Flag {
+struct StatusFlag {
     char const* name;
     char const* yes;
     char const* no;
@@ -35,7 +35,7 @@ struct Flag {
 
 #define DRAVIX_LD_FLAG(stem, bit) {LD::ATTR_NAME_##stem, LD::ATTR_VALUE_##stem##_TRUE, LD::ATTR_VALUE_##stem##_FALSE, bit}
 
-constexpr Flag ENCRYPTION_FLAGS[] = {
+constexpr StatusFlag ENCRYPTION_FLAGS[] = {
     DRAVIX_LD_FLAG(LOGICAL_DRIVE_ENCRYPTION_KEYWAIT, 1),
     DRAVIX_LD_FLAG(LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT, 2),
     DRAVIX_LD_FLAG(LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING, 3),
@@ -43,12 +43,12 @@ constexpr Flag ENCRYPTION_FLAGS[] = {
     DRAVIX_LD_FLAG(LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING, 5),
 };
 
-constexpr Flag VOLATILE_KEY_FLAGS[] = {
+constexpr StatusFlag VOLATILE_KEY_FLAGS[] = {
     DRAVIX_LD_FLAG(LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE, 0),
     DRAVIX_LD_FLAG(LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP, 1),
 };
 
-constexpr Flag SPARE_FLAGS[] = {
+constexpr StatusFlag SPARE_FLAGS[] = {
     DRAVIX_LD_FLAG(VOLUME_SPARE_STATUS_DESIGNATED, 0),
     DRAVIX_LD_FLAG(VOLUME_SPARE_STATUS_REBUILDING, 1),
     DRAVIX_LD_FLAG(VOLUME_SPARE_STATUS_SPARE_REBUILT, 2),
@@ -57,7 +57,7 @@ constexpr Flag SPARE_FLAGS[] = {
     DRAVIX_LD_FLAG(VOLUME_SPARE_STATUS_AVAILABLE_FOR_ACTIVATION, 5),
 };
 
-constexpr Flag PREDICTIVE_SPARE_FLAGS[] = {
+constexpr StatusFlag PREDICTIVE_SPARE_FLAGS[] = {
     DRAVIX_LD_FLAG(VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_ACTIVE, 6),
     DRAVIX_LD_FLAG(VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_COMPLETE, 7),
 };
@@ -65,9 +65,9 @@ constexpr Flag PREDICTIVE_SPARE_FLAGS[] = {
 #undef DRAVIX_LD_FLAG
 
 template <std::size_t N>
-void publishFlags(Core::Device& device, Flag const (&flags)[N], unsigned bits)
+void publishStatusFlags(Core::Device& device, StatusFlag const (&flags)[N], unsigned bits)
 {
-    for (Flag const& flag : flags) {
+    for (StatusFlag const& flag : flags) {
         publishFlag(device, flag.name, ((bits >> flag.bit) & 1u) != 0, flag.yes, flag.no);
     }
 }
@@ -92,7 +92,7 @@ std::uint64_t blocksLeft(_LOGICAL_DRIVE_STATUS const& status)
     return left;
 }
 
-std::uint64_t numberOf(Core::Device const& drive, char const* name)
+std::uint64_t statusNumberOf(Core::Device const& drive, char const* name)
 {
     return Conversion::toNumber<std::uint64_t>(drive.getValueFor(name));
 }
@@ -115,10 +115,10 @@ void ReadLogicalDriveInfo::publishStatusInfo(Schema::LogicalDrive& drive, Status
         DeviceCommandReturn::executeCommand(configuration, drive, scratch);
         bool const cacheVolume = (configuration.buffer()->bTVKScratchPadLogicalDriveProperty & 0x04) != 0;
         if (encrypted && !cacheVolume) {
-            publishFlags(drive, ENCRYPTION_FLAGS, status.bEncryptionFlags);
+            publishStatusFlags(drive, ENCRYPTION_FLAGS, status.bEncryptionFlags);
             if (status.dwFixedStructureLength > 1051) {
                 unsigned const additional = status.bAdditionalEncryptionFlags;
-                publishFlags(drive, VOLATILE_KEY_FLAGS, additional);
+                publishStatusFlags(drive, VOLATILE_KEY_FLAGS, additional);
                 publish(drive, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
                         std::string(volatileKeyStatus((additional >> 2) & 7u)));
             }
@@ -140,7 +140,7 @@ void ReadLogicalDriveInfo::publishStatusInfo(Schema::LogicalDrive& drive, Status
     }
 
     std::string const state = drive.getValueFor(LD::ATTR_NAME_STATUS);
-    std::uint64_t const perDrive = numberOf(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
+    std::uint64_t const perDrive = statusNumberOf(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
     double percent = 0.0;
     if (state == LD::ATTR_VALUE_STATUS_RECOVERING) {
         DevicePtr const storageSystem = parent ? storageSystemFinder(parent) : DevicePtr();
@@ -174,7 +174,7 @@ void ReadLogicalDriveInfo::publishStatusInfo(Schema::LogicalDrive& drive, Status
         publish(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, unsignedText(left));
         if (percentDone(perDrive, left, percent)) {
             publish(drive, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, realText(percent));
-            std::uint64_t const tolerance = static_cast<std::uint16_t>(numberOf(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
+            std::uint64_t const tolerance = static_cast<std::uint16_t>(statusNumberOf(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
             if (double weighed = 0.0; faultTolerancePercent(tolerance, inMap, percent, weighed)) {
                 publish(drive, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, realText(weighed));
             }
@@ -185,7 +185,7 @@ void ReadLogicalDriveInfo::publishStatusInfo(Schema::LogicalDrive& drive, Status
     } else if (state == LD::ATTR_VALUE_STATUS_EXPANDING || state == LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING ||
                state == LD::ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION) {
         publish(drive, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, unsignedText(left));
-        if (percentDone(numberOf(drive, LD::ATTR_NAME_USEABLE_BLOCKS), left, percent)) {
+        if (percentDone(statusNumberOf(drive, LD::ATTR_NAME_USEABLE_BLOCKS), left, percent)) {
             publish(drive, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, realText(percent));
         }
     } else if (state == LD::ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION) {
@@ -256,10 +256,10 @@ void ReadLogicalDriveInfo::publishSpareInfo(Schema::LogicalDrive& drive, Status 
     DevicePtr const storageSystem = parent ? storageSystemFinder(parent) : DevicePtr();
     unsigned const spare = status->bSpareStatus;
     if (Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableExperimental) {
-        publishFlags(drive, SPARE_FLAGS, spare);
+        publishStatusFlags(drive, SPARE_FLAGS, spare);
     }
     if (attributeIs(storageSystem, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED)) {
-        publishFlags(drive, PREDICTIVE_SPARE_FLAGS, spare);
+        publishStatusFlags(drive, PREDICTIVE_SPARE_FLAGS, spare);
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 
-std::string subsystem(std::uint16_t device)
+std::string hbaSubsystem(std::uint16_t device)
 {
     unsigned int vendor = 0;
     Conversion::xtoi(Interface::SysMod::Discovery::MAKER_PCI_VENDOR_ID, vendor);
@@ -28,11 +28,11 @@ std::string subsystem(std::uint16_t device)
 std::vector<HBAModelRow> const& HostBusAdapterModelRows()
 {
     static std::vector<HBAModelRow> const rows = {
-        {subsystem(0x2101), HBA::ATTR_VALUE_HBA_NAME_HALVIK_8I, "Vela HBA Halvik 8i"},
-        {subsystem(0x2102), HBA::ATTR_VALUE_HBA_NAME_HALVIK_16I, "Vela HBA Halvik 16i"},
-        {subsystem(0x2103), HBA::ATTR_VALUE_HBA_NAME_HALVIK_8E, "Vela HBA Halvik 8e"},
-        {subsystem(0x2104), HBA::ATTR_VALUE_HBA_NAME_MORRENT_4I4E, "Vela HBA Morrent 4i4e"},
-        {subsystem(0x2105), HBA::ATTR_VALUE_HBA_NAME_MORRENT_2M, "Vela HBA Morrent Mezzanine"},
+        {hbaSubsystem(0x2101), HBA::ATTR_VALUE_HBA_NAME_HALVIK_8I, "Vela HBA Halvik 8i"},
+        {hbaSubsystem(0x2102), HBA::ATTR_VALUE_HBA_NAME_HALVIK_16I, "Vela HBA Halvik 16i"},
+        {hbaSubsystem(0x2103), HBA::ATTR_VALUE_HBA_NAME_HALVIK_8E, "Vela HBA Halvik 8e"},
+        {hbaSubsystem(0x2104), HBA::ATTR_VALUE_HBA_NAME_MORRENT_4I4E, "Vela HBA Morrent 4i4e"},
+        {hbaSubsystem(0x2105), HBA::ATTR_VALUE_HBA_NAME_MORRENT_2M, "Vela HBA Morrent Mezzanine"},
     };
     return rows;
 }

@@ -89,7 +89,7 @@ Common::list<DevicePtr> cacheArraysBelow(DevicePtr const& device)
     return found;
 }
 
-bool isCacheArray(Core::Device const& device)
+bool isCachingArray(Core::Device const& device)
 {
     return device.getValueFor(ATTR_NAME_TYPE) == AR::ATTR_VALUE_TYPE_ARRAY &&
            device.getValueFor(AR::ATTR_NAME_ARRAY_TYPE) == AR::ATTR_VALUE_ARRAY_TYPE_CACHE;
@@ -278,7 +278,7 @@ Core::OperationReturn LogicalDrive::deleteLuns(Core::Device& start, BMICDevice& 
             if (!result) {
                 break;
             }
-            if (!isCacheArray(*array)) {
+            if (!isCachingArray(*array)) {
                 result = deleteLuns(*array, device, caching, true);
             }
         }

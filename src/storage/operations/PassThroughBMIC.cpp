@@ -18,7 +18,7 @@ namespace {
 
 namespace DV = Interface::StorageMod::Device;
 namespace OR = Interface::MIRTMod::OperationReturn;
-using RawRequest = Interface::SysMod::Command::BMICRequest;
+using BMICRawRequest = Interface::SysMod::Command::BMICRequest;
 
 // The caller's raw record, sent as it stands.
 class PrivateBMICCommand : public BmicCommand {
@@ -83,7 +83,7 @@ Core::OperationReturn WriteBMICCommand::visit(Core::Device& device)
         return result;
     }
     if (hasArgument(DV::ATTR_NAME_BMIC_REQUEST)) {
-        RawRequest* const request = argumentPointer<RawRequest>(*this, DV::ATTR_NAME_BMIC_REQUEST);
+        BMICRawRequest* const request = argumentPointer<BMICRawRequest>(*this, DV::ATTR_NAME_BMIC_REQUEST);
         if (request == nullptr) {
             DeviceCommandReturn::ArgumentProblem(OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, DV::ATTR_NAME_BMIC_REQUEST, result);
             return result;

@@ -29,7 +29,7 @@ namespace DV = Interface::StorageMod::Device;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace MIRT = Interface::MIRTMod;
 namespace OR = Interface::MIRTMod::OperationReturn;
-using RawRequest = Interface::SysMod::Command::SCSIRequest;
+using SCSIRawRequest = Interface::SysMod::Command::SCSIRequest;
 
 constexpr std::uint32_t SENSE_LENGTH = 128;
 
@@ -54,7 +54,7 @@ private:
     bool m_pastTheCache;
 };
 
-void publishNumber(Core::OperationReturn& result, char const* name, unsigned value)
+void publishSenseNumber(Core::OperationReturn& result, char const* name, unsigned value)
 {
     Core::AttributePublisher::Publish(result, Core::Attribute(name, Core::AttributeValue(std::to_string(value))));
 }
@@ -128,7 +128,7 @@ Core::OperationReturn WriteSCSICommand::visit(Core::Device& device)
         return result;
     }
     if (hasArgument(DV::ATTR_NAME_SCSI_REQUEST)) {
-        RawRequest* const request = argumentPointer<RawRequest>(*this, DV::ATTR_NAME_SCSI_REQUEST);
+        SCSIRawRequest* const request = argumentPointer<SCSIRawRequest>(*this, DV::ATTR_NAME_SCSI_REQUEST);
         if (request == nullptr) {
             DeviceCommandReturn::ArgumentProblem(OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, DV::ATTR_NAME_SCSI_REQUEST, result);
             return result;
@@ -178,7 +178,7 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device)
         return result;
     }
     if (hasArgument(DV::ATTR_NAME_SCSI_REQUEST)) {
-        RawRequest* const request = argumentPointer<RawRequest>(*this, DV::ATTR_NAME_SCSI_REQUEST);
+        SCSIRawRequest* const request = argumentPointer<SCSIRawRequest>(*this, DV::ATTR_NAME_SCSI_REQUEST);
         if (request == nullptr) {
             DeviceCommandReturn::ArgumentProblem(OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, DV::ATTR_NAME_SCSI_REQUEST, result);
             return result;
@@ -186,16 +186,16 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device)
         PrivateSCSICommand command(request, true);
         DeviceCommandReturn::executeCommand(command, *scsi, result);
         std::uint8_t const status = command.Request().scsiStatus;
-        publishNumber(result, OR::ATTR_NAME_SCSI_STATUS, status);
+        publishSenseNumber(result, OR::ATTR_NAME_SCSI_STATUS, status);
         if (status != 0) {
             std::uint8_t sense[SENSE_LENGTH] = {};
             SCSIRequestSense requestSense(sense, SENSE_LENGTH);
             if (requestSense(*scsi)) {
                 // Decoded by its response code, from the bytes the device returned.
                 SenseFields const fields = DecodeSenseData(sense, requestSense.Transferred());
-                publishNumber(result, OR::ATTR_NAME_SCSI_SENSE_KEY, fields.senseKey);
-                publishNumber(result, OR::ATTR_NAME_SCSI_ASC, fields.asc);
-                publishNumber(result, OR::ATTR_NAME_SCSI_ASCQ, fields.ascq);
+                publishSenseNumber(result, OR::ATTR_NAME_SCSI_SENSE_KEY, fields.senseKey);
+                publishSenseNumber(result, OR::ATTR_NAME_SCSI_ASC, fields.asc);
+                publishSenseNumber(result, OR::ATTR_NAME_SCSI_ASCQ, fields.ascq);
             }
         }
         return result;

@@ -18,7 +18,7 @@ namespace {
 namespace DV = Interface::StorageMod::Device;
 namespace OR = Interface::MIRTMod::OperationReturn;
 namespace MIRT = Interface::MIRTMod;
-using RawRequest = Interface::SysMod::Command::SMPRequest;
+using SMPRawRequest = Interface::SysMod::Command::SMPRequest;
 
 class SendSMPCommandFilter : public Core::Filter {
 public:
@@ -34,7 +34,7 @@ public:
     }
 };
 
-Core::OperationReturn outcome(bool sent)
+Core::OperationReturn smpOutcome(bool sent)
 {
     return Core::OperationReturn(sent ? OR::ATTR_VALUE_STATUS_SUCCESS : OR::ATTR_VALUE_STATUS_FAILURE);
 }
@@ -63,7 +63,7 @@ Core::OperationReturn SendSMPCommand::visit(Schema::Expander& expander)
     Core::OperationReturn result;
     SCSIDevice& scsi = expander;
     if (hasArgument(DV::ATTR_NAME_SMP_REQUEST)) {
-        RawRequest* const request = argumentPointer<RawRequest>(*this, DV::ATTR_NAME_SMP_REQUEST);
+        SMPRawRequest* const request = argumentPointer<SMPRawRequest>(*this, DV::ATTR_NAME_SMP_REQUEST);
         if (request == nullptr) {
             DeviceCommandReturn::ArgumentProblem(OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, DV::ATTR_NAME_SMP_REQUEST, result);
             return result;
@@ -75,7 +75,7 @@ Core::OperationReturn SendSMPCommand::visit(Schema::Expander& expander)
         request->function = command.Request().function;
         request->functionResult = command.Request().functionResult;
         request->responseLength = command.Request().responseLength;
-        return outcome(sent);
+        return smpOutcome(sent);
     }
     if (!hasArgument(DV::ATTR_NAME_SMP_COMMAND)) {
         DeviceCommandReturn::ArgumentProblem(OR::ATTR_VALUE_STATUS_ARGUMENT_MISSING, DV::ATTR_NAME_SMP_COMMAND, result);
@@ -86,7 +86,7 @@ Core::OperationReturn SendSMPCommand::visit(Schema::Expander& expander)
         DeviceCommandReturn::ArgumentProblem(OR::ATTR_VALUE_STATUS_ARGUMENT_INVALID, DV::ATTR_NAME_SMP_COMMAND, result);
         return result;
     }
-    return outcome((*command)(scsi));
+    return smpOutcome((*command)(scsi));
 }
 
 } // namespace Operations

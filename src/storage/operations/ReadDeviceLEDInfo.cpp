@@ -28,7 +28,7 @@ public:
     }
 };
 
-void publish(Core::OperationReturn& result, char const* name, std::string const& text)
+void publishLED(Core::OperationReturn& result, char const* name, std::string const& text)
 {
     Core::AttributePublisher::Publish(result, Core::Attribute(name, Core::AttributeValue(text)));
 }
@@ -82,12 +82,12 @@ Core::OperationReturn ReadDeviceLEDInfo::visit(Schema::ArrayController& controll
             ++count;
         }
     }
-    publish(result, "ATTR_NAME_IDENTIFY_ORIGINAL_DURATION", std::to_string(duration));
+    publishLED(result, "ATTR_NAME_IDENTIFY_ORIGINAL_DURATION", std::to_string(duration));
     if (duration != 0) {
-        publish(result, "ATTR_NAME_IDENTIFY_ELAPSED_DURATION", std::to_string(sensed->dwElapsed));
+        publishLED(result, "ATTR_NAME_IDENTIFY_ELAPSED_DURATION", std::to_string(sensed->dwElapsed));
     }
-    publish(result, "ATTR_NAME_NUM_DEVICES_IDENTIFYING", std::to_string(count));
-    publish(result, "ATTR_NAME_IDENTIFYING_DEVICE_NUMBERS", numbers);
+    publishLED(result, "ATTR_NAME_NUM_DEVICES_IDENTIFYING", std::to_string(count));
+    publishLED(result, "ATTR_NAME_IDENTIFYING_DEVICE_NUMBERS", numbers);
     return result;
 }
 

@@ -27,7 +27,7 @@ constexpr std::uint32_t REQUERY = 1;
 constexpr std::uint32_t EVERY_DEVICE = 0xFFFFFFFF;
 
 // The device's number from its number attribute; every device without one.
-std::uint32_t numberOf(Core::Device const& device, char const* attribute)
+std::uint32_t requeryNumberOf(Core::Device const& device, char const* attribute)
 {
     return device.hasAttribute(attribute) ? Conversion::toNumber<std::uint32_t>(device.getValueFor(attribute))
                                           : EVERY_DEVICE;
@@ -94,22 +94,22 @@ Core::OperationReturn RequeryPhysicalDevice::visit(Schema::ArrayController& cont
 
 Core::OperationReturn RequeryPhysicalDevice::visit(Schema::SEP& sep)
 {
-    return requery(sep.getDevicePtr(), numberOf(sep, Interface::StorageMod::SEP::ATTR_NAME_DEVICE_NUMBER));
+    return requery(sep.getDevicePtr(), requeryNumberOf(sep, Interface::StorageMod::SEP::ATTR_NAME_DEVICE_NUMBER));
 }
 
 Core::OperationReturn RequeryPhysicalDevice::visit(Schema::Expander& expander)
 {
-    return requery(expander.getDevicePtr(), numberOf(expander, Interface::StorageMod::Expander::ATTR_NAME_DEVICE_NUMBER));
+    return requery(expander.getDevicePtr(), requeryNumberOf(expander, Interface::StorageMod::Expander::ATTR_NAME_DEVICE_NUMBER));
 }
 
 Core::OperationReturn RequeryPhysicalDevice::visit(Schema::PhysicalDrive& drive)
 {
-    return requery(drive.getDevicePtr(), numberOf(drive, Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER));
+    return requery(drive.getDevicePtr(), requeryNumberOf(drive, Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER));
 }
 
 Core::OperationReturn RequeryPhysicalDevice::visit(Schema::TapeDrive& tape)
 {
-    return requery(tape.getDevicePtr(), numberOf(tape, Interface::StorageMod::TapeDrive::ATTR_NAME_DEVICE_NUMBER));
+    return requery(tape.getDevicePtr(), requeryNumberOf(tape, Interface::StorageMod::TapeDrive::ATTR_NAME_DEVICE_NUMBER));
 }
 
 } // namespace Operations

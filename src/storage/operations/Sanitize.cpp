@@ -24,7 +24,6 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Result = Interface::MIRTMod::OperationReturn;
-using Interface::StorageMod::GlobalCapabilityMaskClass;
 
 void fail(Core::OperationReturn& result, char const* status)
 {
@@ -65,7 +64,7 @@ void Sanitize::Initialize()
     mControllerSanitizeSupported =
         mController && mController->hasAttributeAndIsTrue(AC::ATTR_NAME_CONTROLLER_SANITIZE_SUPPORTED);
     mLockState = DriveSanitize::LOCK_UNKNOWN;
-    mDirectAccessSupported = GlobalCapabilityMaskClass::m_SanitizeSupport && ControllerSupportedThruDirectAccess();
+    mDirectAccessSupported = Interface::StorageMod::GlobalCapabilityMaskClass::m_SanitizeSupport && ControllerSupportedThruDirectAccess();
     if (mControllerSanitizeSupported) {
         InitializeWithSupportedController();
     } else if (mDirectAccessSupported) {
@@ -81,7 +80,7 @@ bool Sanitize::ControllerSupportedThruDirectAccess() const
     std::string const family = mController->getValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
     return (family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_FLENDRO ||
             family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MARNOX) &&
-           GlobalCapabilityMaskClass::m_DirectAccessSanitizeSupport;
+           Interface::StorageMod::GlobalCapabilityMaskClass::m_DirectAccessSanitizeSupport;
 }
 
 void Sanitize::InitializeWithSupportedController()

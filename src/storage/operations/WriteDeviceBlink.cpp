@@ -49,9 +49,9 @@ constexpr std::uint32_t MAXIMUM_INTERVAL = 86400;
 constexpr std::uint32_t ENDLESS_DURATION = 864000;
 constexpr std::uint32_t STOP_CODE = 1;
 constexpr std::uint8_t IDENTIFY_BIT = 0x01;
-constexpr std::size_t FLAGS_AT = 8;
-constexpr std::size_t FLAGS_WIDTH = 256;
-constexpr std::uint16_t FIXED_UNITS = 128;
+constexpr std::size_t BLINK_FLAGS_AT = 8;
+constexpr std::size_t BLINK_FLAGS_WIDTH = 256;
+constexpr std::uint16_t BLINK_FIXED_UNITS = 128;
 
 // The interval's seconds, read as numbers are read everywhere (leading
 // white space, an optional sign, the digits up to the first other
@@ -402,16 +402,16 @@ Core::OperationReturn WriteDeviceBlink::blinkDevices(DevicePtr, BMICDevice& send
     }
 
     std::uint16_t const extended = extendedMaintenanceFlagsOffset(state.data(), length);
-    if (units > FIXED_UNITS) {
-        std::memset(state.data() + FLAGS_AT, 0, FLAGS_WIDTH);
+    if (units > BLINK_FIXED_UNITS) {
+        std::memset(state.data() + BLINK_FLAGS_AT, 0, BLINK_FLAGS_WIDTH);
     } else if (extended != 0 && std::size_t{extended} + units <= length) {
         std::memset(state.data() + extended, 0, units);
     }
     if (extended != 0 && std::size_t{extended} + units <= length) {
         std::memcpy(state.data() + extended, flags.data(), units);
     }
-    if (units <= FIXED_UNITS) {
-        std::memcpy(state.data() + FLAGS_AT, flags.data(), units);
+    if (units <= BLINK_FIXED_UNITS) {
+        std::memcpy(state.data() + BLINK_FLAGS_AT, flags.data(), units);
     }
 
     SetControllerCommand<SetMaintenanceTrait> set(state.data(), length);

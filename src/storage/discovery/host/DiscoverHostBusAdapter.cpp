@@ -51,7 +51,7 @@ ModelNames& modelNames()
 
 // The table's value for the adapter's subsystem id; "" when it has none or
 // the id is not a key.
-std::string lookUp(Common::map<std::string, std::string> const& table, Core::Device const& adapter)
+std::string lookUpAdapter(Common::map<std::string, std::string> const& table, Core::Device const& adapter)
 {
     if (!adapter.hasAttribute(HBA::ATTR_NAME_SUBSYSTEM_ID)) {
         return std::string();
@@ -60,12 +60,12 @@ std::string lookUp(Common::map<std::string, std::string> const& table, Core::Dev
     return found == table.end() ? std::string() : found->second;
 }
 
-void publish(Core::Device& adapter, char const* name, std::string const& value)
+void publishAdapter(Core::Device& adapter, char const* name, std::string const& value)
 {
     publishNonEmpty(adapter, name, Core::AttributeValue(value));
 }
 
-void publishEvenEmpty(Core::Device& adapter, char const* name, std::string const& value)
+void publishAdapterEvenEmpty(Core::Device& adapter, char const* name, std::string const& value)
 {
     Core::AttributePublisher::Publish(adapter, Core::Attribute(name, Core::AttributeValue(value)), true);
 }
@@ -99,7 +99,7 @@ bool publishPciLocation(Core::Device& adapter, std::string const& address)
     for (auto const& part : parts) {
         std::string const digits = address.substr(part.offset, part.length);
         if (digits != std::string(part.length, 'F')) {
-            publish(adapter, part.name, std::to_string(Conversion::hexStringToInt<unsigned int>(digits)));
+            publishAdapter(adapter, part.name, std::to_string(Conversion::hexStringToInt<unsigned int>(digits)));
         }
     }
     return true;
@@ -154,41 +154,41 @@ bool DiscoverHostBusAdapter::SetHBAProperties(Core::Device* adapter, std::string
 {
     DeviceInfoArray fields;
     toPropertyTable(deviceInfo, fields);
-    publish(*adapter, HBA::ATTR_NAME_ADAPTER_TYPE, adapterTypeOf(fields[DEVICE_INFO_DEVICE_TYPE]));
+    publishAdapter(*adapter, HBA::ATTR_NAME_ADAPTER_TYPE, adapterTypeOf(fields[DEVICE_INFO_DEVICE_TYPE]));
     std::uint32_t const subsystemId = pciId(fields[DEVICE_INFO_PCI_SUBSYSTEM_ID]);
     std::uint32_t const deviceId = pciId(fields[DEVICE_INFO_PCI_VENDOR_DEVICE_ID]);
-    publish(*adapter, HBA::ATTR_NAME_BUS_TYPE, HBA::ATTR_VALUE_BUS_TYPE_PCI);
+    publishAdapter(*adapter, HBA::ATTR_NAME_BUS_TYPE, HBA::ATTR_VALUE_BUS_TYPE_PCI);
     bool const wellFormed = publishPciLocation(*adapter, fields[DEVICE_INFO_PCI_ADDRESS]);
-    publish(*adapter, HBA::ATTR_NAME_SLOT, slotOf(fields[DEVICE_INFO_SLOT]));
-    publish(*adapter, HBA::ATTR_NAME_SUBSYSTEM_ID, std::to_string(subsystemId));
-    publish(*adapter, HBA::ATTR_NAME_SUBSYSTEM_ID_HEX, Conversion::hexToString(subsystemId));
-    publish(*adapter, HBA::ATTR_NAME_DEVICE_ID, std::to_string(deviceId));
-    publish(*adapter, HBA::ATTR_NAME_DEVICE_ID_HEX, Conversion::hexToString(deviceId));
+    publishAdapter(*adapter, HBA::ATTR_NAME_SLOT, slotOf(fields[DEVICE_INFO_SLOT]));
+    publishAdapter(*adapter, HBA::ATTR_NAME_SUBSYSTEM_ID, std::to_string(subsystemId));
+    publishAdapter(*adapter, HBA::ATTR_NAME_SUBSYSTEM_ID_HEX, Conversion::hexToString(subsystemId));
+    publishAdapter(*adapter, HBA::ATTR_NAME_DEVICE_ID, std::to_string(deviceId));
+    publishAdapter(*adapter, HBA::ATTR_NAME_DEVICE_ID_HEX, Conversion::hexToString(deviceId));
     PublishHBAName(adapter);
 
     std::string marketingName = HBAMarketingNameFor(adapter);
     if (marketingName == DEFAULT_MARKETING_NAME && !fields[DEVICE_INFO_OS_DESCRIPTION].empty()) {
         marketingName = fields[DEVICE_INFO_OS_DESCRIPTION];
     }
-    publish(*adapter, HBA::ATTR_NAME_MARKETING_NAME, marketingName);
-    publish(*adapter, HBA::ATTR_NAME_STATUS, HBA::ATTR_VALUE_STATUS_OK);
+    publishAdapter(*adapter, HBA::ATTR_NAME_MARKETING_NAME, marketingName);
+    publishAdapter(*adapter, HBA::ATTR_NAME_STATUS, HBA::ATTR_VALUE_STATUS_OK);
 
-    publishEvenEmpty(*adapter, HBA::ATTR_NAME_FIRMWARE_VERSION, fields[DEVICE_INFO_FIRMWARE_VERSION]);
-    publishEvenEmpty(*adapter, HBA::ATTR_NAME_OPTION_ROM_VERSION, fields[DEVICE_INFO_OPTION_ROM_VERSION]);
-    publishEvenEmpty(*adapter, HBA::ATTR_NAME_SERIAL_NUMBER, fields[DEVICE_INFO_SERIAL_NUMBER]);
-    publishEvenEmpty(*adapter, HBA::ATTR_NAME_DEVICE_NODE_NAME, fields[DEVICE_INFO_NODE]);
-    publishEvenEmpty(*adapter, HBA::ATTR_NAME_DEVICE_IDE_CHANNEL, fields[DEVICE_INFO_IDE_CHANNEL]);
+    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_FIRMWARE_VERSION, fields[DEVICE_INFO_FIRMWARE_VERSION]);
+    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_OPTION_ROM_VERSION, fields[DEVICE_INFO_OPTION_ROM_VERSION]);
+    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_SERIAL_NUMBER, fields[DEVICE_INFO_SERIAL_NUMBER]);
+    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_DEVICE_NODE_NAME, fields[DEVICE_INFO_NODE]);
+    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_DEVICE_IDE_CHANNEL, fields[DEVICE_INFO_IDE_CHANNEL]);
     return wellFormed;
 }
 
 void DiscoverHostBusAdapter::PublishHBAName(Core::Device* adapter)
 {
-    publish(*adapter, HBA::ATTR_NAME_HBA_NAME, lookUp(modelNames().hbaNames, *adapter));
+    publishAdapter(*adapter, HBA::ATTR_NAME_HBA_NAME, lookUpAdapter(modelNames().hbaNames, *adapter));
 }
 
 std::string HBAMarketingNameFor(Core::Device* adapter)
 {
-    std::string const name = lookUp(modelNames().marketingNames, *adapter);
+    std::string const name = lookUpAdapter(modelNames().marketingNames, *adapter);
     return name.empty() ? std::string(DEFAULT_MARKETING_NAME) : name;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace Reason = Interface::StorageMod::UnavailableOperationReason;
-using Interface::SysMod::Discovery::PHYSICAL_DEVICE_DRIVE;
+namespace Discovery = Interface::SysMod::Discovery;
 
 using DrivePtr = Common::shared_ptr<Core::Device>;
 
@@ -84,7 +84,7 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAd
     if (adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
         std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
         PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
-        for (auto record = devices.begin(PHYSICAL_DEVICE_DRIVE); record != devices.end(PHYSICAL_DEVICE_DRIVE);
+        for (auto record = devices.begin(Discovery::PHYSICAL_DEVICE_DRIVE); record != devices.end(Discovery::PHYSICAL_DEVICE_DRIVE);
              ++record) {
             if (inEnclosures.count(*record) != 0) {
                 continue;

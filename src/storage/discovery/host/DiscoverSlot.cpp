@@ -29,23 +29,23 @@ std::string DiscoverSlot::nameImpl() const
 
 Core::OperationReturn DiscoverSlot::visit(Schema::Server& server)
 {
-    using Publisher = ServerSMBIOSInfoPublisher;
-    Publisher publisher;
+    using SlotPublisher = ServerSMBIOSInfoPublisher;
+    SlotPublisher publisher;
     unsigned long long cursor = 0;
     while (unsigned char const* structure = publisher.FindTableEntry(9, cursor)) {
         std::string const designation = publisher.StructureString(structure, 0x04);
         auto* slot = new Schema::Slot(designation);
         publishNonEmpty(*slot, SL::ATTR_NAME_SLOT_DESIGNATION, Core::AttributeValue(designation));
-        if (std::optional<std::uint8_t> const usage = Publisher::StructureByte(structure, 0x07)) {
+        if (std::optional<std::uint8_t> const usage = SlotPublisher::StructureByte(structure, 0x07)) {
             publishNonEmpty(*slot, SL::ATTR_NAME_SLOT_IN_USE,
                             Core::AttributeValue(*usage == 4 ? SL::ATTR_VALUE_SLOT_IN_USE_TRUE
                                                              : SL::ATTR_VALUE_SLOT_IN_USE_FALSE));
         }
-        publishNumber(*slot, SL::ATTR_NAME_SLOT_TYPE, Publisher::StructureByte(structure, 0x05));
-        publishNumber(*slot, SL::ATTR_NAME_SLOT_ID, Publisher::StructureWord(structure, 0x09));
-        publishNumber(*slot, SL::ATTR_NAME_SLOT_BUS, Publisher::StructureByte(structure, 0x0F));
-        publishNumber(*slot, SL::ATTR_NAME_SLOT_DEVICE_FUNCTION, Publisher::StructureByte(structure, 0x10));
-        publishNumber(*slot, SL::ATTR_NAME_SLOT_SEGMENT_NUMBER, Publisher::StructureWord(structure, 0x0D));
+        publishNumber(*slot, SL::ATTR_NAME_SLOT_TYPE, SlotPublisher::StructureByte(structure, 0x05));
+        publishNumber(*slot, SL::ATTR_NAME_SLOT_ID, SlotPublisher::StructureWord(structure, 0x09));
+        publishNumber(*slot, SL::ATTR_NAME_SLOT_BUS, SlotPublisher::StructureByte(structure, 0x0F));
+        publishNumber(*slot, SL::ATTR_NAME_SLOT_DEVICE_FUNCTION, SlotPublisher::StructureByte(structure, 0x10));
+        publishNumber(*slot, SL::ATTR_NAME_SLOT_SEGMENT_NUMBER, SlotPublisher::StructureWord(structure, 0x0D));
         handOverChild(server, slot);
     }
     return Core::OperationReturn();

@@ -24,8 +24,8 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace SV = Interface::StorageMod::StorageVolume;
 namespace MIRT = Interface::MIRTMod;
+namespace Discovery = Interface::SysMod::Discovery;
 using namespace Core::SysMod;
-using Interface::SysMod::Discovery::StorageVolumeInformation;
 
 bool hasDriveBelow(Common::shared_ptr<Core::Device> const& adapter)
 {
@@ -55,7 +55,7 @@ char const* busTypeOf(std::string const& field)
     return SV::ATTR_VALUE_VOLUME_BUS_TYPE_OTHER;
 }
 
-void publishNumber(Core::Device& volume, char const* name, std::uint64_t value)
+void publishVolumeNumber(Core::Device& volume, char const* name, std::uint64_t value)
 {
     publishNonEmpty(volume, name, Core::AttributeValue(std::to_string(value)));
 }
@@ -64,31 +64,31 @@ void publishNumber(Core::Device& volume, char const* name, std::uint64_t value)
 // is set.
 void publishInformation(Core::Device& volume, std::string const& volumeInfo)
 {
-    StorageVolumeInformation information;
-    if (!Interface::SysMod::Discovery::GetStorageVolumeInformation(volumeInfo, information)) {
+    Discovery::StorageVolumeInformation information;
+    if (!Discovery::GetStorageVolumeInformation(volumeInfo, information)) {
         return;
     }
     auto const valid = [&information](std::uint16_t bits) { return (information.validFlags & bits) == bits; };
-    if (valid(StorageVolumeInformation::VALID_LOGICAL_BLOCK_SIZE)) {
-        publishNumber(volume, SV::ATTR_NAME_BLOCK_SIZE, information.logicalBlockSize);
+    if (valid(Discovery::StorageVolumeInformation::VALID_LOGICAL_BLOCK_SIZE)) {
+        publishVolumeNumber(volume, SV::ATTR_NAME_BLOCK_SIZE, information.logicalBlockSize);
     }
-    if (valid(StorageVolumeInformation::VALID_CYLINDERS)) {
-        publishNumber(volume, SV::ATTR_NAME_CYLINDERS, information.cylinders);
+    if (valid(Discovery::StorageVolumeInformation::VALID_CYLINDERS)) {
+        publishVolumeNumber(volume, SV::ATTR_NAME_CYLINDERS, information.cylinders);
     }
-    if (valid(StorageVolumeInformation::VALID_HEADS)) {
-        publishNumber(volume, SV::ATTR_NAME_HEADS, information.heads);
+    if (valid(Discovery::StorageVolumeInformation::VALID_HEADS)) {
+        publishVolumeNumber(volume, SV::ATTR_NAME_HEADS, information.heads);
     }
-    if (valid(StorageVolumeInformation::VALID_SECTORS_PER_TRACK)) {
-        publishNumber(volume, SV::ATTR_NAME_SECTORS, information.sectorsPerTrack);
+    if (valid(Discovery::StorageVolumeInformation::VALID_SECTORS_PER_TRACK)) {
+        publishVolumeNumber(volume, SV::ATTR_NAME_SECTORS, information.sectorsPerTrack);
     }
-    if (valid(StorageVolumeInformation::VALID_SIZE)) {
-        publishNumber(volume, SV::ATTR_NAME_USEABLE_BLOCKS, information.size);
+    if (valid(Discovery::StorageVolumeInformation::VALID_SIZE)) {
+        publishVolumeNumber(volume, SV::ATTR_NAME_USEABLE_BLOCKS, information.size);
     }
-    if (valid(StorageVolumeInformation::VALID_SIZE | StorageVolumeInformation::VALID_LOGICAL_BLOCK_SIZE)) {
-        publishNumber(volume, SV::ATTR_NAME_USEABLE_BYTES, information.size * 512);
+    if (valid(Discovery::StorageVolumeInformation::VALID_SIZE | Discovery::StorageVolumeInformation::VALID_LOGICAL_BLOCK_SIZE)) {
+        publishVolumeNumber(volume, SV::ATTR_NAME_USEABLE_BYTES, information.size * 512);
     }
-    if (valid(StorageVolumeInformation::VALID_PHYSICAL_BLOCK_SIZE)) {
-        publishNumber(volume, SV::ATTR_NAME_NATIVE_BLOCK_SIZE, information.physicalBlockSize);
+    if (valid(Discovery::StorageVolumeInformation::VALID_PHYSICAL_BLOCK_SIZE)) {
+        publishVolumeNumber(volume, SV::ATTR_NAME_NATIVE_BLOCK_SIZE, information.physicalBlockSize);
     }
 }
 

@@ -25,8 +25,6 @@ namespace {
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace NonVAPD = Interface::StorageMod::NonVelaArrayPhysicalDrive;
-using DriveReader::fieldText;
-using DriveReader::publish;
 
 // Identify Controller.
 constexpr std::size_t SERIAL_NUMBER = 4;
@@ -42,12 +40,12 @@ constexpr std::size_t EXTENDED_UNIQUE_IDENTIFIER = 120;
 
 void publishFirmwareSlots(Core::Device& drive, std::uint8_t updates)
 {
-    publish(drive, NonVAPD::ATTR_NAME_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT,
+    DriveReader::publish(drive, NonVAPD::ATTR_NAME_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT,
             (updates & 0xF0) != 0 ? NonVAPD::ATTR_VALUE_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT_TRUE
                                   : NonVAPD::ATTR_VALUE_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT_FALSE);
     publishNonEmpty(drive, NonVAPD::ATTR_NAME_NVME_FW_SLOT_COUNT,
                     Core::AttributeValue(static_cast<std::uint8_t>((updates >> 1) & 0x07)));
-    publish(drive, NonVAPD::ATTR_NAME_NVME_FW_SLOT_1_READ_ONLY,
+    DriveReader::publish(drive, NonVAPD::ATTR_NAME_NVME_FW_SLOT_1_READ_ONLY,
             (updates & 0x01) != 0 ? NonVAPD::ATTR_VALUE_NVME_FW_SLOT_1_READ_ONLY_TRUE
                                   : NonVAPD::ATTR_VALUE_NVME_FW_SLOT_1_READ_ONLY_FALSE);
 }
@@ -59,7 +57,7 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Co
                                                            std::string const& volumeInfo)
 {
     if (adapter) {
-        publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD, HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NONE);
+        DriveReader::publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD, HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NONE);
     }
     auto* target = dynamic_cast<Schema::NonVelaArrayPhysicalDrive*>(drive.get());
     if (target == nullptr) {
@@ -72,23 +70,23 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Co
     Core::SysMod::DeviceInfoArray fields;
     Core::SysMod::toPropertyTable(volumeInfo, fields);
     std::string const& node = fields[Core::SysMod::DEVICE_INFO_NODE];
-    publish(*drive, HBA::ATTR_NAME_DEVICE_NODE_NAME, node);
+    DriveReader::publish(*drive, HBA::ATTR_NAME_DEVICE_NODE_NAME, node);
     if (!identified) {
         return false;
     }
     if (adapter) {
-        publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD,
+        DriveReader::publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD,
                 HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NATIVE);
     }
 
     std::string interface = PD::ATTR_VALUE_INTERFACE_NVME_SSD;
-    publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
-    publish(*drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
-    publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_SSD);
+    DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
+    DriveReader::publish(*drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
+    DriveReader::publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_SSD);
     std::uint8_t const* data = controller.result().get();
-    publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(fieldText(data, SERIAL_NUMBER, 20)));
-    publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(fieldText(data, MODEL_NUMBER, 40)));
-    publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::Trim(fieldText(data, FIRMWARE_REVISION, 8)));
+    DriveReader::publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(DriveReader::fieldText(data, SERIAL_NUMBER, 20)));
+    DriveReader::publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(DriveReader::fieldText(data, MODEL_NUMBER, 40)));
+    DriveReader::publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::Trim(DriveReader::fieldText(data, FIRMWARE_REVISION, 8)));
     publishFirmwareSlots(*drive, data[FIRMWARE_UPDATES]);
 
     NVMEIdentifyNamespace identifyNamespace(namespaceOf(node));
@@ -104,9 +102,9 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Co
     std::uint32_t const blockLength = std::uint32_t{1} << dataSize;
     interface = DriveReader::withBlockLength(interface, blockLength);
     DriveReader::publishCapacity(*drive, blocks, blockLength);
-    publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
-    publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
-    publish(*drive, PD::ATTR_NAME_WWID, Conversion::arrayToString(space + EXTENDED_UNIQUE_IDENTIFIER, 8, ""));
+    DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
+    DriveReader::publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    DriveReader::publish(*drive, PD::ATTR_NAME_WWID, Conversion::arrayToString(space + EXTENDED_UNIQUE_IDENTIFIER, 8, ""));
     return true;
 }
 

@@ -21,8 +21,6 @@ namespace Operations {
 namespace {
 
 namespace PD = Interface::StorageMod::PhysicalDrive;
-using DriveReader::fieldText;
-using DriveReader::publish;
 
 constexpr unsigned TIMEOUT_SECONDS = 15;
 constexpr std::uint32_t INQUIRY_BYTES = 96;
@@ -122,7 +120,7 @@ std::string unitSerialNumber(SCSIDevice& device)
         return std::string();
     }
     std::size_t const length = std::min<std::size_t>(page.bPageLength, sizeof page.sSerialNumber);
-    return Common::Trim(fieldText(reinterpret_cast<std::uint8_t const*>(page.sSerialNumber), 0, length));
+    return Common::Trim(DriveReader::fieldText(reinterpret_cast<std::uint8_t const*>(page.sSerialNumber), 0, length));
 }
 
 // From page B1h when listed (0 when it fails), else from the rigid disk
@@ -212,8 +210,8 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
     bool result = false;
     std::string interface;
     if (inquiry[0] == 0) {
-        std::string const model = Common::Trim(fieldText(inquiry, 8, 24));
-        std::string const firmware = Common::Trim(fieldText(inquiry, 32, 4));
+        std::string const model = Common::Trim(DriveReader::fieldText(inquiry, 8, 24));
+        std::string const firmware = Common::Trim(DriveReader::fieldText(inquiry, 32, 4));
         ListedPages const listed = listedPages(device, inquiry);
         std::string const wwid = listed.identification ? worldWideId(device) : std::string();
         std::string const serialNumber = listed.serialNumber ? unitSerialNumber(device) : std::string();
@@ -221,25 +219,25 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
         // The identity stands without a world wide name (many virtual
         // disks have none); only the association with volumes needs one.
         if (!wwid.empty()) {
-            publish(*drive, PD::ATTR_NAME_WWID, wwid);
+            DriveReader::publish(*drive, PD::ATTR_NAME_WWID, wwid);
             result = true;
         }
         Classification const kind = classify(nvme, rate == 1, listed.ataInformation);
         interface = kind.interface;
-        publish(*drive, PD::ATTR_NAME_PROTOCOL, kind.protocol);
-        publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, kind.mediaType);
-        publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
-        publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
-        publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+        DriveReader::publish(*drive, PD::ATTR_NAME_PROTOCOL, kind.protocol);
+        DriveReader::publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, kind.mediaType);
+        DriveReader::publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+        DriveReader::publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
+        DriveReader::publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
     }
 
     Capacity const capacity = capacityOf(device);
     result = result || capacity.read;
     DriveReader::publishCapacity(*drive, capacity.blocks, capacity.blockLength);
     if (!interface.empty()) {
-        publish(*drive, PD::ATTR_NAME_INTERFACE, DriveReader::withBlockLength(interface, capacity.blockLength));
+        DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, DriveReader::withBlockLength(interface, capacity.blockLength));
     }
-    publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    DriveReader::publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
     return result;
 }
 

@@ -17,13 +17,11 @@ namespace Operations {
 namespace {
 
 namespace PD = Interface::StorageMod::PhysicalDrive;
-using DriveReader::fieldText;
-using DriveReader::publish;
 
 // Byte offsets of the identify data (after the command's byte swapping).
-constexpr std::size_t SERIAL_NUMBER = 20;     // words 10-19
-constexpr std::size_t FIRMWARE_REVISION = 46; // words 23-26
-constexpr std::size_t MODEL_NUMBER = 54;      // words 27-46
+constexpr std::size_t SATA_SERIAL_NUMBER = 20;     // words 10-19
+constexpr std::size_t SATA_FIRMWARE_REVISION = 46; // words 23-26
+constexpr std::size_t SATA_MODEL_NUMBER = 54;      // words 27-46
 constexpr std::size_t TOTAL_BLOCKS = 200;     // words 100-103, host order
 constexpr std::size_t SECTOR_SIZE_FLAGS = 213; // word 106, high byte
 constexpr std::uint8_t LONG_LOGICAL_SECTOR = 0x10;
@@ -53,32 +51,32 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSATADeviceInfo(Common::shared_ptr<Co
         wwid += hex;
     }
     if (wwid != "0000000000000000") {
-        publish(*drive, PD::ATTR_NAME_WWID, wwid);
+        DriveReader::publish(*drive, PD::ATTR_NAME_WWID, wwid);
     }
 
     bool const fourK = (data[SECTOR_SIZE_FLAGS] & LONG_LOGICAL_SECTOR) != 0;
     bool const solidState = (data[ROTATION_RATE] | data[ROTATION_RATE + 1] << 8) == 1;
     std::uint32_t const blockLength = fourK ? 4096 : 512;
-    publish(*drive, PD::ATTR_NAME_INTERFACE,
+    DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE,
             DriveReader::withBlockLength(solidState ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SATA,
                                          blockLength));
-    publish(*drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA);
-    publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, solidState ? PD::ATTR_VALUE_MEDIA_TYPE_SSD : PD::ATTR_VALUE_MEDIA_TYPE_HDD);
+    DriveReader::publish(*drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA);
+    DriveReader::publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, solidState ? PD::ATTR_VALUE_MEDIA_TYPE_SSD : PD::ATTR_VALUE_MEDIA_TYPE_HDD);
 
     std::uint64_t blocks = 0;
     std::memcpy(&blocks, data + TOTAL_BLOCKS, sizeof blocks);
-    publish(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(blocks));
-    publish(*drive, PD::ATTR_NAME_BLOCK_SIZE, std::to_string(blockLength));
+    DriveReader::publish(*drive, PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(blocks));
+    DriveReader::publish(*drive, PD::ATTR_NAME_BLOCK_SIZE, std::to_string(blockLength));
     publishNonEmpty(*drive, PD::ATTR_NAME_TOTAL_KB, Core::AttributeValue(DriveReader::kilobytes(blocks, blockLength)));
-    publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    DriveReader::publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
 
-    publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(fieldText(data, MODEL_NUMBER, 40)));
-    publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(fieldText(data, SERIAL_NUMBER, 20)));
-    std::string firmware = Common::TrimRight(fieldText(data, FIRMWARE_REVISION, 8));
+    DriveReader::publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(DriveReader::fieldText(data, SATA_MODEL_NUMBER, 40)));
+    DriveReader::publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(DriveReader::fieldText(data, SATA_SERIAL_NUMBER, 20)));
+    std::string firmware = Common::TrimRight(DriveReader::fieldText(data, SATA_FIRMWARE_REVISION, 8));
     if (firmware.size() == 8) {
         firmware = firmware.substr(4);
     }
-    publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+    DriveReader::publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
     return true;
 }
 

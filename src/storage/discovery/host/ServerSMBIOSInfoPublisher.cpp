@@ -14,8 +14,7 @@
 
 namespace {
 
-namespace SV = Interface::StorageMod::Server;
-using Core::SysMod::System::Memory;
+namespace ServerNames = Interface::StorageMod::Server;
 
 constexpr char const* SYSTEM_TABLE_LISTINGS[] = {"/sys/firmware/efi/systab", "/proc/efi/systab"};
 constexpr std::uint64_t LEGACY_AREA = 0xF0000;
@@ -41,7 +40,7 @@ std::size_t stringSetEnd(std::uint8_t const* table, std::size_t length, std::siz
     return 0;
 }
 
-void publish(Core::AttributeSubscriber& target, char const* name, std::string const& text)
+void publishServer(Core::AttributeSubscriber& target, char const* name, std::string const& text)
 {
     Operations::publishNonEmpty(target, name, Core::AttributeValue(text));
 }
@@ -87,7 +86,7 @@ void ServerSMBIOSInfoPublisher::locateThroughSystemTable(std::FILE* listing)
         if (key == "SMBIOS3" || key == "SMBIOS") {
             std::uint8_t entry[ENTRY_POINT_BYTES] = {};
             std::uint64_t const address = std::strtoull(equals + 1, nullptr, 0);
-            if (Memory::Read(address, entry, sizeof entry, true)) {
+            if (Core::SysMod::System::Memory::Read(address, entry, sizeof entry, true)) {
                 readFromEntryPoint(entry);
             }
             return;
@@ -98,7 +97,7 @@ void ServerSMBIOSInfoPublisher::locateThroughSystemTable(std::FILE* listing)
 void ServerSMBIOSInfoPublisher::scanLegacyArea()
 {
     std::vector<std::uint8_t> area(LEGACY_AREA_BYTES);
-    if (!Memory::Read(LEGACY_AREA, area.data(), area.size(), false)) {
+    if (!Core::SysMod::System::Memory::Read(LEGACY_AREA, area.data(), area.size(), false)) {
         return;
     }
     for (std::size_t at = 0; at <= LAST_ENTRY_POINT; at += 16) {
@@ -137,7 +136,7 @@ bool ServerSMBIOSInfoPublisher::readTable(std::uint64_t address, std::uint64_t l
         return false;
     }
     std::vector<std::uint8_t> table(std::max<std::uint64_t>(length, MIN_BUFFER_BYTES));
-    if (!Memory::Read(address, table.data(), length, true)) {
+    if (!Core::SysMod::System::Memory::Read(address, table.data(), length, true)) {
         return false;
     }
     m_table = std::move(table);
@@ -218,24 +217,24 @@ bool ServerSMBIOSInfoPublisher::Update(Schema::Server* server, Schema::ModRoot& 
         delete server;
         return false;
     }
-    publish(*server, SV::ATTR_NAME_SMBIOS_VERSION, version());
+    publishServer(*server, ServerNames::ATTR_NAME_SMBIOS_VERSION, version());
     unsigned long long cursor = 0;
     unsigned char const* const bios = FindTableEntry(0, cursor);
     if (bios != nullptr) {
-        publish(*server, SV::ATTR_NAME_BIOS_VENDOR, StructureString(bios, 0x04));
-        publish(*server, SV::ATTR_NAME_BIOS_VERSION, StructureString(bios, 0x05));
-        publish(*server, SV::ATTR_NAME_BIOS_RELEASE_DATE, StructureString(bios, 0x08));
+        publishServer(*server, ServerNames::ATTR_NAME_BIOS_VENDOR, StructureString(bios, 0x04));
+        publishServer(*server, ServerNames::ATTR_NAME_BIOS_VERSION, StructureString(bios, 0x05));
+        publishServer(*server, ServerNames::ATTR_NAME_BIOS_RELEASE_DATE, StructureString(bios, 0x08));
     }
     cursor = 0;
     unsigned char const* const system = FindTableEntry(1, cursor);
     if (system != nullptr) {
-        publish(*server, SV::ATTR_NAME_PRODUCT_MANUFACTURER, StructureString(system, 0x04));
+        publishServer(*server, ServerNames::ATTR_NAME_PRODUCT_MANUFACTURER, StructureString(system, 0x04));
         std::string const product = StructureString(system, 0x05);
-        publish(*server, SV::ATTR_NAME_PRODUCT_NAME, product);
-        publish(*server, SV::ATTR_NAME_PRODUCT_VERSION, StructureString(system, 0x06));
-        publish(*server, SV::ATTR_NAME_PRODUCT_SERIAL_NUMBER, StructureString(system, 0x07));
-        publish(*server, SV::ATTR_NAME_PRODUCT_SKU, StructureString(system, 0x19));
-        publish(*server, SV::ATTR_NAME_PRODUCT_FAMILY, StructureString(system, 0x1A));
+        publishServer(*server, ServerNames::ATTR_NAME_PRODUCT_NAME, product);
+        publishServer(*server, ServerNames::ATTR_NAME_PRODUCT_VERSION, StructureString(system, 0x06));
+        publishServer(*server, ServerNames::ATTR_NAME_PRODUCT_SERIAL_NUMBER, StructureString(system, 0x07));
+        publishServer(*server, ServerNames::ATTR_NAME_PRODUCT_SKU, StructureString(system, 0x19));
+        publishServer(*server, ServerNames::ATTR_NAME_PRODUCT_FAMILY, StructureString(system, 0x1A));
         server->SetUniqueID(product);
     }
     int sockets = 0;
@@ -244,7 +243,7 @@ bool ServerSMBIOSInfoPublisher::Update(Schema::Server* server, Schema::ModRoot& 
         ++sockets;
     }
     if (sockets > 0) {
-        publish(*server, SV::ATTR_NAME_PROCESSOR_SOCKETS, std::to_string(sockets));
+        publishServer(*server, ServerNames::ATTR_NAME_PROCESSOR_SOCKETS, std::to_string(sockets));
     }
     Operations::handOverChild(root, server);
     return bios != nullptr || system != nullptr;
