@@ -6,8 +6,10 @@
 #
 # In one unit, a using-directive or using-declaration at namespace scope
 # reaches the sources after it too, and may silently change which function
-# a call there resolves to (also in a header included after it). So every
-# source that has one is compiled alone, found as the tree is configured.
+# a call there resolves to (also in a header included after it). So the
+# units are made as the tree is configured (dravix_apply_unity_exclusions):
+# a unit's sources without such lines come first, then sources each of whose
+# lines the sources after it have too.
 #
 # A using-directive inside a namespace named after the source's own file
 # (`namespace FooTest {` ... `}  // namespace FooTest` in FooTest.cpp) reaches
@@ -17,7 +19,7 @@
 # A source whose file-local names (anonymous namespaces, static functions,
 # namespace aliases, using-declarations) clash with another source's is
 # compiled on its own: it belongs in DRAVIX_UNITY_ALONE below. A clash shows
-# as a compile error in a Unity/unity_N_cxx.cxx unit that a build without
+# as a compile error in a Unity/unity_*_cxx.cxx unit that a build without
 # DRAVIX_UNITY does not give; the file the error names (or that includes the
 # header it names) goes on the list.
 set(DRAVIX_UNITY_BATCH 16 CACHE STRING "Sources per unity batch (DRAVIX_UNITY)")
