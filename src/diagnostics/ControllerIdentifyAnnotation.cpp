@@ -8,6 +8,7 @@
 #include <span>
 
 #include "command/structures/TypeProxy.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
@@ -275,42 +276,37 @@ ExtendedMap const EXTENDED_MAPS[] = {
     {"bExtendedZonedInDriveMap", 238},
 };
 
-NodePtr memberNode(NodePtr const& identify, char const* name)
-{
-    return ReadDeviceDiagnosticInfo::findComposite(identify, name);
-}
-
-void annotateFlags(NodePtr const& identify, IdentifyReply const& reply, FlagMember const& member,
+void annotateFlags(CompositeIndex const& identify, IdentifyReply const& reply, FlagMember const& member,
                    std::span<BitRow const> rows)
 {
-    DumpAnnotation::addBitNodes(memberNode(identify, member.name), DumpAnnotation::numberAt(reply, member.offset, member.width),
+    DumpAnnotation::addBitNodes(identify.find(member.name), DumpAnnotation::numberAt(reply, member.offset, member.width),
                                 rows);
 }
 
-void annotateFlags(NodePtr const& identify, IdentifyReply const& reply, std::span<FlagMember const> members)
+void annotateFlags(CompositeIndex const& identify, IdentifyReply const& reply, std::span<FlagMember const> members)
 {
     for (FlagMember const& member : members) {
         annotateFlags(identify, reply, member, member.rows);
     }
 }
 
-void annotateRedundancy(NodePtr const& identify, IdentifyReply const& reply)
+void annotateRedundancy(CompositeIndex const& identify, IdentifyReply const& reply)
 {
-    DumpAnnotation::addBitNodes(memberNode(identify, "bSupportedRedundantControllerModes"), DumpAnnotation::numberAt(reply, 105, 1),
+    DumpAnnotation::addBitNodes(identify.find("bSupportedRedundantControllerModes"), DumpAnnotation::numberAt(reply, 105, 1),
                                 REDUNDANCY_MODES_SUPPORTED);
 
-    NodePtr const mode = memberNode(identify, "bCurrentRedundantControllerMode");
+    NodePtr const mode = identify.find("bCurrentRedundantControllerMode");
     if (std::uint64_t const value = DumpAnnotation::numberAt(reply, 106, 1); value == 0) {
         DumpAnnotation::annotateMember(mode, MODE, SM::ATTR_VALUE_REDUNDANCY_MODE_NOT_REDUNDANT);
     } else {
         DumpAnnotation::addBitNodes(mode, value, REDUNDANCY_MODE);
     }
 
-    DumpAnnotation::addBitNodes(memberNode(identify, "bRedundantControllerStatus"), DumpAnnotation::numberAt(reply, 107, 1),
+    DumpAnnotation::addBitNodes(identify.find("bRedundantControllerStatus"), DumpAnnotation::numberAt(reply, 107, 1),
                                 REDUNDANT_CONTROLLER_STATUS);
 
     if (auto const reason = static_cast<unsigned char>(DumpAnnotation::numberAt(reply, 108, 1)); reason != 0) {
-        DumpAnnotation::annotateMember(memberNode(identify, "bRedundantFailureReason"), SM::ATTR_NAME_REDUNDANCY_STATE,
+        DumpAnnotation::annotateMember(identify.find("bRedundantFailureReason"), SM::ATTR_NAME_REDUNDANCY_STATE,
                                        Schema::ArrayController::redundancyFailReason(reason), CRIT);
     }
 }
@@ -340,28 +336,31 @@ void annotateExtendedMaps(NodePtr const& identify, IdentifyReply const& reply, s
 
 void annotateIdentifyController(NodePtr const& identify, IdentifyReply const& reply, std::uint16_t maxPhysicalUnits)
 {
-    annotateFlags(identify, reply, FIRST_FLAGS);
+    // The members as dumped, indexed once: the pseudo-members added below
+    // are not looked up.
+    CompositeIndex const members(identify);
+    annotateFlags(members, reply, FIRST_FLAGS);
 
     auto const* const bytes = DumpAnnotation::bytesOf(reply);
     for (BigMap const& map : BIG_MAPS) {
-        DumpAnnotation::addDriveMapNodes(memberNode(identify, map.name), bytes + map.offset, 16);
+        DumpAnnotation::addDriveMapNodes(members.find(map.name), bytes + map.offset, 16);
     }
 
-    annotateRedundancy(identify, reply);
-    annotateFlags(identify, reply, LATER_FLAGS);
+    annotateRedundancy(members, reply);
+    annotateFlags(members, reply, LATER_FLAGS);
 
     if (ReadArrayControllerInfo::isEvenMoreControllerFlagsValid(reply)) {
         bool const senseFeatures = (DumpAnnotation::numberAt(reply, EVEN_MORE.offset, 4) & 0x80000000u) != 0;
-        annotateFlags(identify, reply, EVEN_MORE, senseFeatures ? std::span<BitRow const>(EVEN_MORE_SENSE_FEATURES)
+        annotateFlags(members, reply, EVEN_MORE, senseFeatures ? std::span<BitRow const>(EVEN_MORE_SENSE_FEATURES)
                                                                 : EVEN_MORE.rows);
     }
     if (ReadArrayControllerInfo::isExtraControllerFlagsValid(reply)) {
-        annotateFlags(identify, reply, EXTRA_FLAGS, EXTRA_FLAGS.rows);
+        annotateFlags(members, reply, EXTRA_FLAGS, EXTRA_FLAGS.rows);
     }
 
     if (maxPhysicalUnits > 128) {
         annotateExtendedMaps(identify, reply, maxPhysicalUnits);
-        annotateFlags(identify, reply, EXTENDED_BRANCH_FLAGS);
+        annotateFlags(members, reply, EXTENDED_BRANCH_FLAGS);
     }
 }
 

@@ -167,6 +167,7 @@ struct Fixture {
 };
 
 DevicePtr TargetOf(Step step, const DevicePtr& root);
+void Restore(Fixture::Prepared& tree, Step step);
 
 // A program whose cache holds nothing of the controller.
 void FreshCache(const Fixture& fixture)
@@ -191,6 +192,7 @@ Fixture& Fixed()
                     tree.target = TargetOf(static_cast<Step>(step), tree.root);
                     if (tree.target) {
                         tree.attributes = static_cast<const Core::AttributeSource&>(*tree.target);
+                        Restore(tree, static_cast<Step>(step));
                     }
                 }
                 made->prepared.back().push_back(std::move(tree));
@@ -286,6 +288,19 @@ void ExpectConsistent(const DevicePtr& root)
     }
 }
 
+// The step's own tree as discovered: the target's attributes back, its
+// children gone (a re-enumeration removes those a step does not hand over
+// again).
+void Restore(Fixture::Prepared& tree, Step step)
+{
+    tree.target->Clear();
+    tree.target->Receive(tree.attributes);
+    tree.target->ClearUnavailableOperationReasons();
+    if (step != DRIVE_INFORMATION) {
+        tree.target->ClearChildrenFor(tree.target);
+    }
+}
+
 void Run(Input& input, bool fuzzing, Seed* recording)
 {
     Fixture& fixture = Fixed();
@@ -310,24 +325,23 @@ void Run(Input& input, bool fuzzing, Seed* recording)
         root = (new Schema::ModRoot())->getDevicePtr();
         root->perform(Common::shared_ptr<Core::DeviceOperation>(OperationOf(step)));
     } else {
-        // The step's own tree as discovered: the target's attributes back,
-        // its children gone (a re-enumeration removes those a step does not
-        // hand over again).
+        // The step's tree as the last run (or the fixture) left it.
         Fixture::Prepared& tree = fixture.prepared[configuration][step];
         root = tree.root;
         if (tree.target) {
-            tree.target->Clear();
-            tree.target->Receive(tree.attributes);
-            tree.target->ClearUnavailableOperationReasons();
-            if (step != DRIVE_INFORMATION) {
-                tree.target->ClearChildrenFor(tree.target);
-            }
             tree.target->perform(Common::shared_ptr<Core::DeviceOperation>(OperationOf(step)));
         }
     }
     ExpectConsistent(root);
     fixture.nodes.Reset();
+    // What the run made goes with it: a run that leaves its devices and
+    // cached answers until the next one counts more allocations than
+    // releases, and libFuzzer runs it again for a leak check.
+    if (step != WHOLE && step != CONTROLLERS && fixture.prepared[configuration][step].target) {
+        Restore(fixture.prepared[configuration][step], step);
+    }
     SetCommandCacheState(false);
+    ClearModRootCache();
 }
 
 }  // namespace

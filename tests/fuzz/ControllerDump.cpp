@@ -38,6 +38,11 @@ namespace {
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 constexpr std::size_t FIXED_LENGTH = 1024;
 
+// Features rare below 16 hits, not 255 (README.md); inputs that cost less
+// get more of the schedule: an Identify Controller dump costs several times
+// a feature page's.
+const Fuzz::DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_scale_per_exec_time=1"};
+
 Operations::ReadDeviceDiagnosticInfo& Reader()
 {
     static Operations::ReadDeviceDiagnosticInfo* reader = [] {

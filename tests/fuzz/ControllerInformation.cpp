@@ -260,16 +260,11 @@ void ExpectHealth(const DevicePtr& controller, bool read)
                "a read whose result does not follow the controller state");
 }
 
-void Run(Input& input, bool fuzzing, Seed* recording)
+// Takes every device back to its attributes as discovered. A run changes
+// few devices: only those are copied back (a comparison allocates nothing, a
+// copy allocates every entry).
+void Restore(const Discovered& discovered)
 {
-    Fixture& fixture = Fixed();
-    const unsigned configuration = input.Pick(static_cast<unsigned>(fixture.configurations.size()));
-    const auto read = static_cast<Read>(input.Pick(READS));
-    const unsigned which = input.Pick(16);
-    const Discovered& discovered = fixture.discovered[configuration];
-    // The tree as discovery left it, and a program whose cache holds nothing
-    // of the controller. A run changes few devices: only those are copied
-    // back (a comparison allocates nothing, a copy allocates every entry).
     for (const auto& [device, attributes] : discovered.attributes) {
         Core::AttributeSource& now = *device;
         if (!std::equal(now.beginAttribute(), now.endAttribute(), attributes.beginAttribute(),
@@ -278,6 +273,17 @@ void Run(Input& input, bool fuzzing, Seed* recording)
         }
         device->ClearUnavailableOperationReasons();
     }
+}
+
+void Run(Input& input, bool fuzzing, Seed* recording)
+{
+    Fixture& fixture = Fixed();
+    const unsigned configuration = input.Pick(static_cast<unsigned>(fixture.configurations.size()));
+    const auto read = static_cast<Read>(input.Pick(READS));
+    const unsigned which = input.Pick(16);
+    const Discovered& discovered = fixture.discovered[configuration];
+    // The tree as discovery left it (each run restores it at its end), and a
+    // program whose cache holds nothing of the controller.
     FreshCommandCache(fixture.handles, &fixture.adapters);
     const DevicePtr& controller = discovered.controller;
     const std::vector<DevicePtr>& arrays = discovered.arrays;
@@ -360,7 +366,13 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     }
     fixture.nodes.Driver().Script(nullptr);
     fixture.nodes.Reset();
+    // What the run made goes with it: a run that leaves its answers cached
+    // and its attributes in place until the next one counts more
+    // allocations than releases, and libFuzzer runs it again for a leak
+    // check.
+    Restore(discovered);
     SetCommandCacheState(false);
+    ClearModRootCache();
 }
 
 }  // namespace

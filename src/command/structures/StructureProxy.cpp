@@ -15,8 +15,8 @@ bool endsWithArraySuffix(std::string const& text) {
 }
 
 bool namesStructure(std::string const& typeText) {
-    std::string base = typeText;
-    if (endsWithArraySuffix(base)) base.resize(base.size() - kArraySuffix.size());
+    std::string_view base = typeText;
+    if (endsWithArraySuffix(typeText)) base.remove_suffix(kArraySuffix.size());
     std::uint64_t index = 0;
     return findStructure(base, index);
 }
@@ -49,7 +49,7 @@ Common::list<char const*> StructureProxy::memberNameList() const {
 MemberRecord const* StructureProxy::findMember(char const* member) const {
     StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
     if (record == nullptr || member == nullptr) return nullptr;
-    auto const found = record->memberIndex.find(member);
+    auto const found = record->memberIndex.find(std::string_view(member));
     return found == record->memberIndex.end() ? nullptr : memberInstance(found->second);
 }
 

@@ -20,7 +20,7 @@ std::string storedText(char const* text) {
 struct Registry {
     std::deque<StructureRecord> structures;
     std::deque<MemberRecord> members;
-    std::unordered_map<std::string, std::uint64_t> structureIndex;  // first record of a name
+    RecordIndex structureIndex;  // first record of a name
 };
 
 Registry& registry() {
@@ -50,7 +50,7 @@ Registry& filledRegistry() {
     return registry();
 }
 
-bool findIn(Registry const& r, std::string const& name, std::uint64_t& index) {
+bool findIn(Registry const& r, std::string_view name, std::uint64_t& index) {
     auto const found = r.structureIndex.find(name);
     if (found == r.structureIndex.end()) return false;
     index = found->second;
@@ -111,4 +111,4 @@ MemberRecord const* memberInstance(std::uint64_t index) {
     return index < r.members.size() ? &r.members[index] : nullptr;
 }
 
-bool findStructure(std::string const& name, std::uint64_t& index) { return findIn(filledRegistry(), name, index); }
+bool findStructure(std::string_view name, std::uint64_t& index) { return findIn(filledRegistry(), name, index); }

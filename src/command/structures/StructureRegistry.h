@@ -9,16 +9,26 @@
 // characters. Nothing here reports an error or writes a log.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// A map from a name to a record index, looked up by any text of the name
+// without building a string.
+struct RecordNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+using RecordIndex = std::unordered_map<std::string, std::uint64_t, RecordNameHash, std::equal_to<>>;
 
 // One registered structure.
 struct StructureRecord {
     std::string name;
     std::uint64_t size = 0;                // declared size; 0 until SetStructureSize
     std::vector<std::uint64_t> members;    // member record indices, registration order
-    std::unordered_map<std::string, std::uint64_t> memberIndex;  // first member record of a name
+    RecordIndex memberIndex;               // first member record of a name
 };
 
 // One registered member.
@@ -57,4 +67,4 @@ StructureRecord const* structureInstance(std::uint64_t index);
 MemberRecord const* memberInstance(std::uint64_t index);
 
 // Index of the first structure record of that name; false when none.
-bool findStructure(std::string const& name, std::uint64_t& index);
+bool findStructure(std::string_view name, std::uint64_t& index);

@@ -2,7 +2,7 @@
 
 Common::list<Common::shared_ptr<TypeProxy>> TypeProxyFactory::m_typeProxyList;
 
-Common::shared_ptr<TypeProxy> TypeProxyFactory::find(std::string name) const {
+Common::shared_ptr<TypeProxy> TypeProxyFactory::find(std::string_view name) const {
     for (auto const& proxy : m_typeProxyList) {
         if (proxy && proxy->name() == name) return proxy;
     }

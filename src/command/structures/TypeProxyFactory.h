@@ -4,6 +4,7 @@
 // without locks.
 
 #include <string>
+#include <string_view>
 
 #include "command/structures/TypeProxy.h"
 #include "common/List.h"
@@ -13,7 +14,7 @@ class TypeProxyFactory {
 public:
     // The first listed proxy whose name equals name exactly (length and every
     // character); an empty pointer when none does.
-    Common::shared_ptr<TypeProxy> find(std::string name) const;
+    Common::shared_ptr<TypeProxy> find(std::string_view name) const;
 
     // Appends proxy unless a proxy of the same name is already listed, in which
     // case the list is unchanged and the first one stays in effect. An empty
