@@ -33,7 +33,6 @@ namespace PT = Interface::StorageMod::Port;
 using namespace LogicalDriveInfo;
 using DevicePtr = ReadPhysicalDriveInfo::DevicePtr;
 
-constexpr std::size_t SHORT_PORT_WIDTH = 2;
 constexpr unsigned PATHS = 8;
 constexpr unsigned CONNECTOR_PHYS = 4;
 constexpr std::uint8_t NO_CONNECTOR = 0xFF;
@@ -225,10 +224,10 @@ void ReadPhysicalDriveInfo::publishLocation(Visit& visit)
         ConnectorNameRule rule;
         rule.shortWhenLongEmpty = false;
         port = connectorName(identify.bActivePathNumber < PATHS, identify.bLongConnectorName,
-                             identify.bActivePathNumber, identify.sPhysicalPort, SHORT_PORT_WIDTH, rule);
+                             identify.bActivePathNumber, identify.sPhysicalPort, SHORT_PORT_NAME_WIDTH, rule);
     }
     if (port.empty() || port == "  ") {
-        port = fieldText(identify.sPhysicalPort, SHORT_PORT_WIDTH);
+        port = fieldText(identify.sPhysicalPort, SHORT_PORT_NAME_WIDTH);
     }
     publish(drive, PD::ATTR_NAME_PORT, port == "??" ? std::string(PD::ATTR_VALUE_PORT_UNKNOWN) : port);
     publish(drive, PD::ATTR_NAME_BOX,
@@ -265,7 +264,7 @@ void ReadPhysicalDriveInfo::publishMultiDomainPaths(Visit& visit)
         Common::map<std::string, Core::AttributeValue> entry;
         entry[PD::ATTR_NAME_PORT] = Core::AttributeValue(
             Common::Trim(connectorName(longNames, identify.bLongConnectorName, path,
-                                       identify.bMultiPathPort + SHORT_PORT_WIDTH * path, SHORT_PORT_WIDTH, rule)));
+                                       identify.bMultiPathPort + SHORT_PORT_NAME_WIDTH * path, SHORT_PORT_NAME_WIDTH, rule)));
         entry[PD::ATTR_NAME_BOX] = Core::AttributeValue(unsignedText(identify.bMultiPathBox[path]));
         entry[PD::ATTR_NAME_BAY] = Core::AttributeValue(bay);
         entry[PD::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue(
@@ -287,7 +286,7 @@ void ReadPhysicalDriveInfo::publishMultiDomainPaths(Visit& visit)
     for (unsigned path = 0; path < std::size(SINGLE_PATH_NAMES); ++path) {
         if (bitSet(present, path)) {
             publish(drive, SINGLE_PATH_NAMES[path],
-                    fieldText(identify.bMultiPathPort + SHORT_PORT_WIDTH * path, SHORT_PORT_WIDTH) + ":" +
+                    fieldText(identify.bMultiPathPort + SHORT_PORT_NAME_WIDTH * path, SHORT_PORT_NAME_WIDTH) + ":" +
                         unsignedText(identify.bMultiPathBox[path]) + ":" + bay);
         }
     }
