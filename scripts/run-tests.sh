@@ -100,11 +100,11 @@ phase "test build" test_build
 # The release build as scripts/run-dravix.sh makes it (g++, optimised), held
 # to no warning: g++ reports at -O3, after inlining, what the clang test
 # build cannot see (bounds and overflow analysis across calls). Only the
-# programs, in a tree of its own below the test build. File by file, as
-# the quick start builds them: a unity batch could lend a source the
-# includes it lacks, and inline across sources as that build does not.
+# programs, in a tree of its own below the test build. In unity units, as
+# the quick start builds them: what g++ sees depends on what it inlines,
+# which depends on the units.
 gcc_release() {
-  cmake -S "$root" -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIX_UNITY=OFF \
+  cmake -S "$root" -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
         -DDRAVIX_BUILD_TESTS=OFF -DDRAVIX_WERROR=ON >/dev/null &&
