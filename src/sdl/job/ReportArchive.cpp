@@ -20,6 +20,7 @@
 #include "sdl/job/ArchiveMemberStream.h"
 #include "sdl/job/SDReportHelper.h"
 #include "sdl/job/StorageAdapterDump.h"
+#include "sdl/report/DeflatedPieces.h"
 #include "sdl/report/ReportPages.h"
 #include "sdl/report/ReportWriting.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -228,8 +229,8 @@ bool SDReportHelper::addMember(std::string const& name, std::string_view bytes, 
     return addMember(name, [&](Common::OutputStream& out) { Write(out, bytes); }, time, checksums);
 }
 
-void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string const& tag, long time,
-                                       std::string& checksums)
+void SDReportHelper::ReadControllerLogs(DevicePtr const& controller, std::string const& tag,
+                                        std::vector<KeptMember>& members)
 {
     OperationPtr const operation = controller->getOperation(Logs::OPERATION_READ_DEBUG_LOG);
     if (!operation) {
@@ -246,9 +247,8 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
         unsigned long long const size = Conversion::toNumber<unsigned long long>(crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_SIZE));
         std::string const bytes = crash.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_TEXT);
         if (size != 0) {
-            addMember("LockupDetails_" + tag + ".bin",
-                      std::string_view(bytes).substr(0, static_cast<std::size_t>(std::min<unsigned long long>(size, bytes.size()))),
-                      time, checksums);
+            members.emplace_back("LockupDetails_" + tag + ".bin",
+                                 bytes.substr(0, static_cast<std::size_t>(std::min<unsigned long long>(size, bytes.size()))));
         }
     }
     if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_DEBUG_TOKEN_SUPPORTED)) {
@@ -257,7 +257,7 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
             failures += logReadFailure("Debug token", token);
         }
         if (token && token.hasAttribute(Logs::ATTR_NAME_DEBUG_TOKEN)) {
-            addMember("DebugToken_" + tag + ".txt", token.getValueFor(Logs::ATTR_NAME_DEBUG_TOKEN), time, checksums);
+            members.emplace_back("DebugToken_" + tag + ".txt", token.getValueFor(Logs::ATTR_NAME_DEBUG_TOKEN));
         }
     }
     if (controller->hasAttributeAndIsTrue(AC::ATTR_NAME_PERSISTENT_EVENT_LOG_SUPPORTED)) {
@@ -267,13 +267,12 @@ void SDReportHelper::AddControllerLogs(DevicePtr const& controller, std::string 
             failures += logReadFailure("Persistent event log", events);
         }
         if (events && events.hasAttribute(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)) {
-            addMember("PersistentEventLog_" + tag + ".txt",
-                      PersistentEventLogText(events.getValueFor(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)), time,
-                      checksums);
+            members.emplace_back("PersistentEventLog_" + tag + ".txt",
+                                 PersistentEventLogText(events.getValueFor(Logs::ATTR_NAME_PERSISTENT_EVENT_LOG)));
         }
     }
     if (!failures.empty()) {
-        addMember("LogReadFailures_" + tag + ".txt", failures, time, checksums);
+        members.emplace_back("LogReadFailures_" + tag + ".txt", failures);
     }
     operation->ClearArgumentList();
 }
@@ -291,22 +290,26 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
     // The report's top level stands for the devices unless a command may
     // have changed them since the operation began.
     bool const renewed = RenewAfterWrite();
+    auto* const modRoot = dynamic_cast<Schema::ModRoot*>(root.get());
+    // The operation dump walks the whole tree again (deeper than the report
+    // does); inside the operation its devices answer from the cache. Its
+    // adapters' table follows.
+    auto const writeDumpHead = [&](Common::OutputStream& out) {
+        modRoot->DumpOperations(out);
+        Write(out, PROP_TABLE_BANNER);
+    };
+    auto const writeDumpTable = [](Common::OutputStream& out) {
+        Common::shared_ptr<Common::OutputStreamToBuffer> const table(new Common::OutputStreamToBuffer());
+        ProcessSysDumpCommand(std::string(), table);
+        Write(out, table->buffer());
+    };
     if (!ssd) {
-        auto const [pageHead, pageTail] = KVRReportPageParts();
-        DeflatedPieces const page = generator.ReportPieces(TVKSDL::SDLOutputHTML, pageHead, pageTail);
-        if (!page.empty()) {
-            addPieces("KVRReport.htm", page, time, checksums);
-        } else {
-            addMember(
-                "KVRReport.htm",
-                [&](Common::OutputStream& out) {
-                    WriteKVRReportPage(out, [&](Common::OutputStream& report) { Format(TVKSDL::SDLOutputHTML, report); });
-                },
-                time, checksums);
-        }
-        addOutput("KVRReport.txt", TVKSDL::SDLOutputText, time, checksums);
-        addOutput("KVRReport.xml", TVKSDL::SDLOutputXML, time, checksums);
-
+        // What follows the report's outputs in the archive is read first, in
+        // the order its reads reach the system and the devices, and waits
+        // for its place: the dump's walk then meets the tree the report's
+        // walk left in the cache, before the outputs' pieces stream through
+        // it. None of the report's outputs reads a device.
+        std::vector<KeptMember> kept;
         std::string list = identifiers;
         bool more = !list.empty();
         while (more) {
@@ -321,8 +324,7 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
                 Common::Compression::_ZipDataStream file;
                 if (ReadFileToMemory(directory, name, file)) {
                     std::unique_ptr<unsigned char[]> const owned(file.data);
-                    addMember(name, std::string_view(reinterpret_cast<char const*>(file.data), file.length), time,
-                              checksums);
+                    kept.emplace_back(name, std::string(reinterpret_cast<char const*>(file.data), file.length));
                 }
             }
         }
@@ -335,29 +337,58 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
                 if (child->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
                     identifierListHas(identifiers, child->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)) &&
                     child->hasOperation(Logs::OPERATION_READ_DEBUG_LOG)) {
-                    AddControllerLogs(child, controllerTag(child), time, checksums);
+                    ReadControllerLogs(child, controllerTag(child), kept);
                 }
+            }
+        }
+        PieceDeflater dump;
+        DeflatedPieces dumpPieces;
+        if (modRoot != nullptr) {
+            writeDumpHead(dump);
+            dumpPieces.push_back(dump.Take());
+        }
+
+        auto const [pageHead, pageTail] = KVRReportPageParts();
+        DeflatedPieces const page = generator.ReportPieces(TVKSDL::SDLOutputHTML, pageHead, pageTail);
+        if (!page.empty()) {
+            addPieces("KVRReport.htm", page, time, checksums);
+        } else {
+            addMember(
+                "KVRReport.htm",
+                [&](Common::OutputStream& out) {
+                    WriteKVRReportPage(out, [&](Common::OutputStream& report) { Format(TVKSDL::SDLOutputHTML, report); });
+                },
+                time, checksums);
+        }
+        addOutput("KVRReport.txt", TVKSDL::SDLOutputText, time, checksums);
+        addOutput("KVRReport.xml", TVKSDL::SDLOutputXML, time, checksums);
+        for (KeptMember const& member : kept) {
+            addMember(member.first, member.second, time, checksums);
+        }
+
+        if (modRoot != nullptr) {
+            writeDumpTable(dump);
+            dumpPieces.push_back(dump.Take());
+            dumpPieces.push_back(FinalPiece());
+            if (dump.failed()) {
+                m_failed = true;
+            } else {
+                addPieces("mirtapiDump.txt", dumpPieces, time, checksums);
             }
         }
     } else {
         addOutput("VelaSSDWearGaugeReport.txt", TVKSDL::SDLOutputText, time, checksums);
         addMember("VelaSSDWearGaugeReport.htm", VelaSSDWearGaugeReportPage, time, checksums);
         addOutput("VelaSSDWearGaugeReport.js", TVKSDL::SDLOutputSSDScript, time, checksums);
-    }
-
-    if (auto* modRoot = dynamic_cast<Schema::ModRoot*>(root.get())) {
-        // The dump walks the whole tree again (deeper than the report does);
-        // inside the operation its devices answer from the cache.
-        addMember(
-            "mirtapiDump.txt",
-            [&](Common::OutputStream& out) {
-                modRoot->DumpOperations(out);
-                Write(out, PROP_TABLE_BANNER);
-                Common::shared_ptr<Common::OutputStreamToBuffer> const table(new Common::OutputStreamToBuffer());
-                ProcessSysDumpCommand(std::string(), table);
-                Write(out, table->buffer());
-            },
-            time, checksums);
+        if (modRoot != nullptr) {
+            addMember(
+                "mirtapiDump.txt",
+                [&](Common::OutputStream& out) {
+                    writeDumpHead(out);
+                    writeDumpTable(out);
+                },
+                time, checksums);
+        }
     }
     // The checksum member has no line of its own.
     std::string ownLine;

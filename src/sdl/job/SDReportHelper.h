@@ -18,6 +18,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/Compression.h"
 #include "common/OutputStream.h"
@@ -149,8 +151,12 @@ private:
     void dropArchive();
     // The archive phase; false when the archive or a member failed.
     bool BuildArchive(std::string const& identifiers, bool ssd, long time);
-    void AddControllerLogs(Common::shared_ptr<Core::Device> const& controller, std::string const& tag, long time,
-                           std::string& checksums);
+    // A member read before its place in the archive: its name and bytes.
+    using KeptMember = std::pair<std::string, std::string>;
+    // Reads the controller's logs and appends the members they make, in
+    // archive order, to `members`.
+    void ReadControllerLogs(Common::shared_ptr<Core::Device> const& controller, std::string const& tag,
+                            std::vector<KeptMember>& members);
     // Adds a member written by `write` as it is produced, and its checksum
     // line; false when it was not stored (the job then counts as failed).
     bool addMember(std::string const& name, std::function<void(Common::OutputStream&)> const& write, long time,
