@@ -14,8 +14,12 @@ CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node)
         }
         DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(**it);
         auto const name = attributes.find(nameKey);
-        std::string scratch;
-        std::string const& text = name != attributes.end() ? name->second.text(scratch) : scratch;
+        std::string_view text;
+        if (name != attributes.end()) {
+            std::string scratch;
+            std::string const& held = name->second.text(scratch);
+            text = &held != &scratch ? std::string_view(held) : std::string_view(m_madeNames.emplace_back(std::move(scratch)));
+        }
         // The first child of a name is the one found.
         m_children.try_emplace(text, *it);
     }
@@ -23,6 +27,6 @@ CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node)
 
 DumpTree::NodePtr CompositeIndex::find(char const* memberName) const
 {
-    auto const found = m_children.find(memberName != nullptr ? memberName : "");
+    auto const found = m_children.find(memberName != nullptr ? std::string_view(memberName) : std::string_view());
     return found != m_children.end() ? found->second : DumpTree::NodePtr(new Core::AttributeComposite());
 }

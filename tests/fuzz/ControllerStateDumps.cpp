@@ -57,9 +57,11 @@ const std::set<std::string> PSEUDO_MEMBERS = {
     "dwExtendedInitializationPercentComplete", "bExtendedMaintenanceFlags", "bExtendedTransformationCapabilityStatus",
     "wPhysicalDriveEraseState", "wLogicalDriveEraseState"};
 
-// Most inputs are cut (WHOLE_REPLIES) and cost a few times less than the
-// whole ones: libFuzzer schedules the cheaper inputs of its corpus more.
-const DefaultFlags FLAGS{"-entropic_scale_per_exec_time=1"};
+// Features rare below 16 hits, not 255 (README.md): with the default, the
+// search of the rare-feature list costs a tenth of a run. Most inputs are cut
+// (WHOLE_REPLIES) and cost a few times less than the whole ones: libFuzzer
+// schedules the cheaper inputs of its corpus more.
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_scale_per_exec_time=1"};
 
 Nodes& Fixed()
 {
