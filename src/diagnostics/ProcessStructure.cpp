@@ -103,13 +103,15 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
             continue;
         }
         std::string const elementType = isStructure ? elementTypeOf(type) : std::string();
+        // Keys added in their order, each after the last: no search.
         DumpTree::AttributeMap memberAttributes;
-        memberAttributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
-        memberAttributes.emplace(Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
-        memberAttributes.emplace(Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
-        memberAttributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
         if (!isStructure) {
-            memberAttributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(structure.read(*record)));
+            memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_VALUE,
+                                          Core::AttributeValue(structure.read(*record)));
             DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, std::move(memberAttributes));
             continue;
         }
