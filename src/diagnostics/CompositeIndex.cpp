@@ -1,5 +1,7 @@
 #include "diagnostics/CompositeIndex.h"
 
+#include <iterator>
+
 #include "diagnostics/DiagnosticsVocabulary.h"
 
 CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node)
@@ -8,6 +10,8 @@ CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node)
         return;
     }
     static std::string const nameKey = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_NAME;
+    // Room for every child at once: no table grown step by step.
+    m_children.reserve(static_cast<std::size_t>(std::distance(node->beginChild(), node->endChild())));
     for (auto it = node->beginChild(); it != node->endChild(); ++it) {
         if (!*it) {
             continue;
@@ -18,7 +22,8 @@ CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node)
         if (name != attributes.end()) {
             std::string scratch;
             std::string const& held = name->second.text(scratch);
-            text = &held != &scratch ? std::string_view(held) : std::string_view(m_madeNames.emplace_back(std::move(scratch)));
+            text = &held != &scratch ? std::string_view(held)
+                                     : std::string_view(m_madeNames.emplace_back(std::move(scratch)));
         }
         // The first child of a name is the one found.
         m_children.try_emplace(text, *it);

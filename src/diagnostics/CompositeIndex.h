@@ -4,7 +4,7 @@
 // run of look-ups in a node whose children are not added or renamed
 // meanwhile (annotating the children found is fine).
 
-#include <deque>
+#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,5 +31,5 @@ private:
     // so the text lives as long as the index), or by a text made here for a
     // name that is not held as a text.
     std::unordered_map<std::string_view, DumpTree::NodePtr> m_children;
-    std::deque<std::string> m_madeNames;
+    std::list<std::string> m_madeNames;  // nothing allocated while empty
 };
