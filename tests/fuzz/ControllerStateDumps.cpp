@@ -98,8 +98,8 @@ void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists,
     FUZZ_CHECK(std::distance(root->beginChild(), root->endChild()) == 1, "a dump without exactly one section");
     for (auto section = root->beginChild(); section != root->endChild(); ++section) {
         for (auto member = (*section)->beginChild(); member != (*section)->endChild(); ++member) {
-            const std::string size = textOf(*member, Tree::ATTR_NAME_SIZE);
             const bool pseudo = PSEUDO_MEMBERS.count(textOf(*member, Tree::ATTR_NAME_NAME)) != 0;
+            const std::string size = pseudo ? textOf(*member, Tree::ATTR_NAME_SIZE) : std::string();
             if (pseudo) {
                 std::istringstream items(textOf(*member, Tree::ATTR_NAME_VALUE));
                 std::string item;
