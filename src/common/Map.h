@@ -74,6 +74,14 @@ public:
         return pair<iterator, bool>(wrap(it), added);
     }
 
+    // As emplace, placed next to `hint` when the key belongs just before it
+    // (the end position for a key above all present): then without a search.
+    // Answers the key's entry.
+    iterator emplace_hint(const_iterator hint, K key, V value)
+    {
+        return wrap(m_entries.try_emplace(hint.base(), std::move(key), std::move(value)));
+    }
+
     // The value under key; a default value is added first when key is absent.
     V& operator[](K const& key) { return m_entries[key]; }
     // The value under `key`; throws std::out_of_range when absent.

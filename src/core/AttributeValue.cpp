@@ -9,7 +9,7 @@ AttributeValue::AttributeValue() : value(std::string()) {}
 AttributeValue::AttributeValue(char const* text)
 {
     if (text != nullptr) {
-        value = std::string(text);
+        value.take(std::string(text));
     }
 }
 
@@ -31,7 +31,7 @@ std::string const& AttributeValue::text(std::string& scratch) const
 
 AttributeValue& AttributeValue::operator=(char const* text)
 {
-    value = AttributeValue(text).value;
+    value = std::move(AttributeValue(text).value);
     return *this;
 }
 

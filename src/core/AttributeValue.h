@@ -43,6 +43,14 @@ public:
     AttributeValue(T const& held) : value(held)
     {
     }
+    // Holds any other value given as a temporary, moved in, not copied.
+    template <class T>
+        requires(!std::is_lvalue_reference_v<T> && HeldKind<std::remove_cv_t<T>> &&
+                 !std::is_same_v<std::remove_cv_t<T>, Common::Any>)
+    AttributeValue(T&& held)
+    {
+        value.take(std::move(held));
+    }
 
     AttributeValue(AttributeValue const&) = default;
     AttributeValue& operator=(AttributeValue const&) = default;

@@ -13,6 +13,7 @@
 #include "command/controller/GetSenseFeaturePages.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "command/structures/TypeProxy.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
@@ -250,7 +251,10 @@ void annotateCacheConfigStatus(NodePtr const& section, CacheStatusReply const& r
     auto const number = [&reply](std::uint64_t offset, std::uint64_t width) {
         return DumpAnnotation::numberAt(reply, offset, width);
     };
-    auto const member = [&section](char const* name) { return ReadDeviceDiagnosticInfo::findComposite(section, name); };
+    // The members are looked up by name many times: indexed once (only the
+    // extended map is added to the section meanwhile, never looked up).
+    CompositeIndex const members(section);
+    auto const member = [&members](char const* name) { return members.find(name); };
 
     // The 32 legacy cache-disabled bits, for the logical drives that exist.
     std::uint32_t const legacyMap = static_cast<std::uint32_t>(number(0, 4));
@@ -331,7 +335,8 @@ void annotateControllerParameters(NodePtr const& section, ParametersReply const&
     auto const byte = [&reply](std::uint64_t offset) {
         return static_cast<unsigned char>(DumpAnnotation::numberAt(reply, offset, 1));
     };
-    auto const member = [&section](char const* name) { return ReadDeviceDiagnosticInfo::findComposite(section, name); };
+    CompositeIndex const members(section);
+    auto const member = [&members](char const* name) { return members.find(name); };
 
     DumpAnnotation::addBitNodes(member("bControllerConfigurationFlags"), byte(5), CONFIGURATION_FLAGS);
     if (facts.logicalDrives) {

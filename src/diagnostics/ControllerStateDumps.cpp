@@ -166,11 +166,12 @@ void addCapabilityEntries(NodePtr const& member, unsigned char const* codes, std
     rule.extra = [codes](std::uint64_t i) {
         AttributeMap extra;
         unsigned char const code = codes[i];
-        extra[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(DumpAnnotation::meta(
-            LD::ATTR_NAME_TRANSFORMATION_CAPABILITY_STATUS,
-            Core::AttributeValue(Schema::LogicalDrive::transformationCapabilityStatus(code))));
+        extra.emplace(Tree::ATTR_NAME_META_VALUE,
+                      Core::AttributeValue(DumpAnnotation::meta(
+                          LD::ATTR_NAME_TRANSFORMATION_CAPABILITY_STATUS,
+                          Core::AttributeValue(Schema::LogicalDrive::transformationCapabilityStatus(code)))));
         if (code > 1) {
-            extra[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(INFORMATIONAL);
+            extra.emplace(Tree::ATTR_NAME_STATUS, Core::AttributeValue(INFORMATIONAL));
         }
         return extra;
     };

@@ -10,6 +10,28 @@ namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 // The bit-state entry some bit nodes carry beside their meta value.
 char const BIT_VALUE[] = "ATTR_NAME_BIT_VALUE";
 
+namespace {
+
+// Sets `key` to `value`, moved in, replacing an entry of that key: no
+// default value is made and dropped first.
+void put(AttributeMap& attributes, char const* key, Core::AttributeValue value)
+{
+    auto const found = attributes.find(key);
+    if (found != attributes.end()) {
+        found->second = std::move(value);
+    } else {
+        attributes.emplace(key, std::move(value));
+    }
+}
+
+// A meta value (name, value), the pair moved into the value.
+Core::AttributeValue metaEntry(char const* name, Core::AttributeValue value)
+{
+    return Core::AttributeValue(Core::Attribute(std::string(name), std::move(value)));
+}
+
+}  // namespace
+
 Core::Attribute meta(char const* name, Core::AttributeValue const& value)
 {
     return Core::Attribute(std::string(name), value);
@@ -17,15 +39,15 @@ Core::Attribute meta(char const* name, Core::AttributeValue const& value)
 
 void set(NodePtr const& node, char const* key, Core::AttributeValue const& value)
 {
-    DumpTree::editAttributes(*node)[key] = value;
+    put(DumpTree::editAttributes(*node), key, value);
 }
 
 void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* status)
 {
     AttributeMap& attributes = DumpTree::editAttributes(*node);
-    attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(pair);
+    put(attributes, Tree::ATTR_NAME_META_VALUE, Core::AttributeValue(pair));
     if (status != nullptr) {
-        attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
+        put(attributes, Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
     }
 }
 
@@ -33,10 +55,10 @@ void annotateMember(NodePtr const& node, char const* metaName, std::string const
 {
     AttributeMap& attributes = DumpTree::editAttributes(*node);
     if (metaName != nullptr) {
-        attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, Core::AttributeValue(valueText)));
+        put(attributes, Tree::ATTR_NAME_META_VALUE, metaEntry(metaName, Core::AttributeValue(valueText)));
     }
     if (status != nullptr) {
-        attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
+        put(attributes, Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
     }
 }
 
@@ -61,32 +83,32 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
             continue;
         }
         AttributeMap attributes;
-        attributes[Tree::ATTR_NAME_VALUE] = row.wideValue ? Core::AttributeValue(std::uint16_t{row.bit})
-                                                          : Core::AttributeValue(std::uint8_t{row.bit});
+        attributes.emplace(Tree::ATTR_NAME_VALUE, row.wideValue ? Core::AttributeValue(std::uint16_t{row.bit})
+                                                                 : Core::AttributeValue(std::uint8_t{row.bit}));
         if (row.withBitValue) {
-            attributes[BIT_VALUE] = Core::AttributeValue(std::int32_t{isSet ? 1 : 0});
+            attributes.emplace(BIT_VALUE, Core::AttributeValue(std::int32_t{isSet ? 1 : 0}));
         }
         if (row.metaName != nullptr) {
-            attributes[Tree::ATTR_NAME_META_VALUE] =
-                Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue)));
+            attributes.emplace(Tree::ATTR_NAME_META_VALUE,
+                               metaEntry(row.metaName, Core::AttributeValue(metaValue)));
         }
         if (char const* const status = isSet ? row.statusWhenSet : row.statusWhenClear; status != nullptr) {
-            attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
+            attributes.emplace(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
         }
         DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
 
 NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, char const* metaName,
-                   std::string const& metaValue, char const* status, AttributeMap const& extra)
+                   std::string const& metaText, char const* status, AttributeMap extra)
 {
-    AttributeMap attributes = extra;
-    attributes[Tree::ATTR_NAME_VALUE] = number;
+    AttributeMap attributes = std::move(extra);
+    put(attributes, Tree::ATTR_NAME_VALUE, number);
     if (metaName != nullptr) {
-        attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, Core::AttributeValue(metaValue)));
+        put(attributes, Tree::ATTR_NAME_META_VALUE, metaEntry(metaName, Core::AttributeValue(metaText)));
     }
     if (status != nullptr) {
-        attributes[Tree::ATTR_NAME_STATUS] = Core::AttributeValue(status);
+        put(attributes, Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
     }
     return DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
 }
@@ -100,23 +122,22 @@ void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::ui
         }
         auto const drive = static_cast<std::uint16_t>(n);
         AttributeMap attributes;
-        attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(drive);
-        attributes[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(deviceNumberAssociationBig(drive));
+        attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(drive));
+        attributes.emplace(Tree::ATTR_NAME_ASSOCIATION, Core::AttributeValue(deviceNumberAssociationBig(drive)));
         DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
 
-NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t associated, AttributeMap const& extra)
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t associated, AttributeMap extra)
 {
-    return addIndexNode(member, index, deviceNumberAssociationBig(associated), extra);
+    return addIndexNode(member, index, deviceNumberAssociationBig(associated), std::move(extra));
 }
 
-NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap const& association,
-                     AttributeMap const& extra)
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap association, AttributeMap extra)
 {
-    AttributeMap attributes = extra;
-    attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(index);
-    attributes[Tree::ATTR_NAME_ASSOCIATION] = Core::AttributeValue(association);
+    AttributeMap attributes = std::move(extra);
+    put(attributes, Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
+    put(attributes, Tree::ATTR_NAME_ASSOCIATION, Core::AttributeValue(std::move(association)));
     return DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
 }
 
@@ -131,13 +152,13 @@ NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_
                         std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value)
 {
     AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
-    attributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(size);
+    attributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
+    attributes.emplace(Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
     if (offset) {
-        attributes[Tree::ATTR_NAME_OFFSET] = *offset;
+        attributes.emplace(Tree::ATTR_NAME_OFFSET, *offset);
     }
-    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+    attributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(name));
+    attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(value));
     return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 
@@ -145,32 +166,32 @@ NodePtr addHandMember(NodePtr const& parent, char const* type, Core::AttributeVa
                       std::string const& value)
 {
     AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
-    attributes[Tree::ATTR_NAME_SIZE] = size;
-    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+    attributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
+    attributes.emplace(Tree::ATTR_NAME_SIZE, size);
+    attributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(name));
+    attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(value));
     return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 
 NodePtr addHandArray(NodePtr const& parent, char const* type, char const* name)
 {
     AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
-    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    attributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
+    attributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(name));
     return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER_STRUCTURE, std::move(attributes));
 }
 
 NodePtr addHandInstance(NodePtr const& array)
 {
     AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_OFFSET] = Core::AttributeValue(std::uint64_t{0});
+    attributes.emplace(Tree::ATTR_NAME_OFFSET, Core::AttributeValue(std::uint64_t{0}));
     return DumpTree::appendNode(array, Tree::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE, std::move(attributes));
 }
 
 NodePtr addStructure(NodePtr const& parent, char const* name)
 {
     AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    attributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(name));
     return DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
 }
 

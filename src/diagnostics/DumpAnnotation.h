@@ -95,7 +95,7 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
 // null, plus the entries of `extra`. Answers the node.
 NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, char const* metaName,
                    std::string const& metaValue, char const* status = nullptr,
-                   AttributeMap const& extra = AttributeMap());
+                   AttributeMap extra = AttributeMap());
 
 // One "ATTR_NAME_BIT_POSITION" node per set bit of the drive map `bytes`
 // (`length` bytes, drive n at bit n mod 8 of byte n div 8), ascending:
@@ -108,11 +108,11 @@ void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::ui
 // "ATTR_NAME_ASSOCIATION" = the drive `associated` names, plus the entries
 // of `extra` (a meta value, a status). Answers the node.
 NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t associated,
-                     AttributeMap const& extra = AttributeMap());
+                     AttributeMap extra = AttributeMap());
 // The same with the association given whole (logicalDriveAssociation,
 // deviceNumberAssociationSmall, ...).
-NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap const& association,
-                     AttributeMap const& extra = AttributeMap());
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap association,
+                     AttributeMap extra = AttributeMap());
 
 // A member the visit builds for data outside the registered layout,
 // appended to `structure`: "ATTR_NAME_TYPE" = type ("BYTE []", "WORD []"),

@@ -21,8 +21,8 @@ unsigned const LEGACY_DRIVES_PER_PORT = 7;
 DumpTree::AttributeMap uniqueIDAssociation(Core::Device const& device)
 {
     DumpTree::AttributeMap association;
-    association[MIRT::Device::ATTR_NAME_UNIQUE_ID] =
-        Core::AttributeValue(device.getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID));
+    association.emplace(MIRT::Device::ATTR_NAME_UNIQUE_ID,
+                        Core::AttributeValue(device.getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)));
     return association;
 }
 
@@ -30,15 +30,15 @@ DumpTree::AttributeMap logicalDriveAssociation(unsigned short const& n)
 {
     namespace LD = Interface::StorageMod::LogicalDrive;
     DumpTree::AttributeMap association;
-    association[MIRT::Device::ATTR_NAME_TYPE] = Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
-    association[LD::ATTR_NAME_DRIVE_NUMBER] = Core::AttributeValue(n);
+    association.emplace(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
+    association.emplace(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(n));
     return association;
 }
 
 DumpTree::AttributeMap deviceNumberAssociationBig(unsigned short const& n)
 {
     DumpTree::AttributeMap association;
-    association[Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER] = Core::AttributeValue(n);
+    association.emplace(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER, Core::AttributeValue(n));
     return association;
 }
 

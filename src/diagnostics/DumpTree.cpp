@@ -103,7 +103,7 @@ NodePtr elementAt(NodePtr const& array, std::size_t index)
         RawElements const& elements = raw->raw;
         unsigned long const offset = static_cast<unsigned long>(index) * elements.elementSize;
         AttributeMap attributes;
-        attributes[Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_OFFSET] = Core::AttributeValue(offset);
+        attributes.emplace(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
         NodePtr const instance =
             newNode(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE,
                     std::move(attributes));

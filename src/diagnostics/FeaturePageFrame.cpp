@@ -1,8 +1,10 @@
 #include "diagnostics/FeaturePageFrame.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "command/structures/DriveMap.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "storage/devices/ArrayController.h"
 #include "storage/vocabulary/ArrayControllerVocabulary.h"
@@ -101,6 +103,7 @@ bool decodeFeaturePage(Operations::ReadDeviceDiagnosticInfo& reader,
 
     std::uint64_t length = 0;
     ReadStructureNumber(entry, inside, 2, 2, length);
+    std::optional<CompositeIndex> members;  // made on the first look-up
     for (FlagMember const& member : page.members) {
         std::uint64_t const gate = member.gate.value_or(static_cast<std::uint16_t>(member.offset - 4));
         if (!member.ungated && length <= gate) {
@@ -116,7 +119,10 @@ bool decodeFeaturePage(Operations::ReadDeviceDiagnosticInfo& reader,
                                      value)) {
                 continue;
             }
-            annotate(Operations::ReadDeviceDiagnosticInfo::findComposite(section, member.name), value, member);
+            if (!members) {
+                members.emplace(section);
+            }
+            annotate(members->find(member.name), value, member);
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "command/structures/StructureProxy.h"
+#include "command/structures/StructureRegistry.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
@@ -88,12 +89,13 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
     DumpTree::editAttributes(*node)[Tree::ATTR_NAME_SIZE] =
         Core::AttributeValue(static_cast<unsigned long>(structure.getStructureSize()));
 
-    for (char const* member : structure.memberNameList()) {
+    for (MemberRecord const* record : structure.members()) {
+        char const* const member = record->name.c_str();
         std::string type;
         unsigned long size = 0;
         unsigned long offset = 0;
         bool isStructure = false;
-        structure.MemberInfo(member, type, size, offset, isStructure);
+        structure.MemberInfo(*record, type, size, offset, isStructure);
         if (withheld(structureName, member) || !insideBuffer(offset, size, length)) {
             continue;
         }
@@ -101,13 +103,15 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
             continue;
         }
         std::string const elementType = isStructure ? elementTypeOf(type) : std::string();
+        // Keys added in their order, each after the last: no search.
         DumpTree::AttributeMap memberAttributes;
-        memberAttributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
-        memberAttributes.emplace(Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
-        memberAttributes.emplace(Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
-        memberAttributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
         if (!isStructure) {
-            memberAttributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(structure.read(member)));
+            memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_VALUE,
+                                          Core::AttributeValue(structure.read(*record)));
             DumpTree::appendNode(node, Tree::ATTR_NAME_MEMBER, std::move(memberAttributes));
             continue;
         }

@@ -115,8 +115,8 @@ void addIndexedEntries(NodePtr const& member, std::uint64_t count, EntryRule con
             continue;
         }
         auto const index = static_cast<std::uint16_t>(i);
-        AttributeMap const extra = rule.extra ? rule.extra(i) : AttributeMap();
-        NodePtr const entry = DumpAnnotation::addIndexNode(member, index, rule.association(index), extra);
+        NodePtr const entry = DumpAnnotation::addIndexNode(member, index, rule.association(index),
+                                                           rule.extra ? rule.extra(i) : AttributeMap());
         if (rule.annotate) {
             rule.annotate(entry, i);
         }

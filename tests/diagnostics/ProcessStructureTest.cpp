@@ -331,6 +331,11 @@ TEST_F(StructureDump, CompositeIndexAnswersAsFindComposite)
     EXPECT_EQ(index.find("17").get(), children(node)[children(node).size() - 2].get());
     EXPECT_EQ(index.find("").get(), children(node).back().get());
     EXPECT_TRUE(CompositeIndex(NodePtr()).find("first")) << "never empty";
+    // A moved index keeps its keys, the texts it made for them included.
+    CompositeIndex source(node);
+    CompositeIndex const moved(std::move(source));
+    EXPECT_EQ(moved.find("17").get(), children(node)[children(node).size() - 2].get());
+    EXPECT_EQ(moved.find("first").get(), index.find("first").get());
 }
 
 // Controller answers of any length and content: every structure of the

@@ -57,9 +57,11 @@ const std::set<std::string> PSEUDO_MEMBERS = {
     "dwExtendedInitializationPercentComplete", "bExtendedMaintenanceFlags", "bExtendedTransformationCapabilityStatus",
     "wPhysicalDriveEraseState", "wLogicalDriveEraseState"};
 
-// Most inputs are cut (WHOLE_REPLIES) and cost a few times less than the
-// whole ones: libFuzzer schedules the cheaper inputs of its corpus more.
-const DefaultFlags FLAGS{"-entropic_scale_per_exec_time=1"};
+// Features rare below 16 hits, not 255 (README.md): with the default, the
+// search of the rare-feature list costs a tenth of a run. Most inputs are cut
+// (WHOLE_REPLIES) and cost a few times less than the whole ones: libFuzzer
+// schedules the cheaper inputs of its corpus more.
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_scale_per_exec_time=1"};
 
 Nodes& Fixed()
 {
@@ -96,8 +98,8 @@ void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists,
     FUZZ_CHECK(std::distance(root->beginChild(), root->endChild()) == 1, "a dump without exactly one section");
     for (auto section = root->beginChild(); section != root->endChild(); ++section) {
         for (auto member = (*section)->beginChild(); member != (*section)->endChild(); ++member) {
-            const std::string size = textOf(*member, Tree::ATTR_NAME_SIZE);
             const bool pseudo = PSEUDO_MEMBERS.count(textOf(*member, Tree::ATTR_NAME_NAME)) != 0;
+            const std::string size = pseudo ? textOf(*member, Tree::ATTR_NAME_SIZE) : std::string();
             if (pseudo) {
                 std::istringstream items(textOf(*member, Tree::ATTR_NAME_VALUE));
                 std::string item;

@@ -21,6 +21,18 @@ bool namesStructure(std::string const& typeText) {
     return findStructure(base, index);
 }
 
+// The rendering of members whose type has no proxy.
+HexTypeProxy const& hexProxy() {
+    static HexTypeProxy const proxy;
+    return proxy;
+}
+
+// The proxy that renders a member of that type text: its own, else the raw one.
+TypeProxy const& proxyFor(std::string const& type) {
+    TypeProxy const* const proxy = TypeProxyFactory().findProxy(type);
+    return proxy != nullptr ? *proxy : hexProxy();
+}
+
 }  // namespace
 
 StructureProxy::StructureProxy(char const* structureName, unsigned char* buffer, unsigned long length)
@@ -46,6 +58,21 @@ Common::list<char const*> StructureProxy::memberNameList() const {
     return names;
 }
 
+std::vector<MemberRecord const*> StructureProxy::members() const {
+    std::vector<MemberRecord const*> members;
+    StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
+    if (record == nullptr) return members;
+    members.reserve(record->members.size());
+    // Without repeated names every record is the first of its name.
+    bool const repeated = record->memberIndex.size() != record->members.size();
+    for (std::uint64_t index : record->members) {
+        MemberRecord const* member = memberInstance(index);
+        if (repeated) member = findMember(member->name.c_str());
+        members.push_back(member);
+    }
+    return members;
+}
+
 MemberRecord const* StructureProxy::findMember(char const* member) const {
     StructureRecord const* record = m_bound ? structureInstance(m_structureIndex) : nullptr;
     if (record == nullptr || member == nullptr) return nullptr;
@@ -60,28 +87,29 @@ bool StructureProxy::insideBuffer(MemberRecord const& member) const {
 void StructureProxy::MemberInfo(char const* member, std::string& typeName, unsigned long& size,
                                 unsigned long& offset, bool& isStructure) const {
     MemberRecord const* found = findMember(member);
-    if (found == nullptr) return;
-    MemberRecord const& record = *found;
-    bool const hasProxy = static_cast<bool>(TypeProxyFactory().find(record.type));
+    if (found != nullptr) MemberInfo(*found, typeName, size, offset, isStructure);
+}
+
+void StructureProxy::MemberInfo(MemberRecord const& record, std::string& typeName, unsigned long& size,
+                                unsigned long& offset, bool& isStructure) const {
+    bool const hasProxy = TypeProxyFactory().findProxy(record.type) != nullptr;
     isStructure = namesStructure(record.type);
-    typeName = hasProxy || isStructure ? record.type : HexTypeProxy().name();
+    typeName = hasProxy || isStructure ? record.type : hexProxy().name();
     size = record.size;
     offset = record.offset;
 }
 
 std::string StructureProxy::read(char const* member) const {
     MemberRecord const* found = findMember(member);
+    return found != nullptr ? read(*found) : std::string();
+}
+
+std::string StructureProxy::read(MemberRecord const& record) const {
     // Only members that lie wholly inside the buffer are rendered.
-    if (found == nullptr || !insideBuffer(*found)) return {};
-    MemberRecord const& record = *found;
+    if (!insideBuffer(record)) return {};
     unsigned long const size = record.size;
-    unsigned char const* data = m_buffer + record.offset;
     std::string text;
-    if (auto proxy = TypeProxyFactory().find(record.type)) {
-        proxy->Read(data, size, text);
-    } else {
-        HexTypeProxy().Read(data, size, text);
-    }
+    proxyFor(record.type).Read(m_buffer + record.offset, size, text);
     return text;
 }
 
@@ -91,9 +119,5 @@ void StructureProxy::Write(char const* member, std::string const& text) {
     MemberRecord const& record = *found;
     unsigned long const size = record.size;
     unsigned char* data = m_buffer + record.offset;
-    if (auto proxy = TypeProxyFactory().find(record.type)) {
-        proxy->Write(data, size, text);
-    } else {
-        HexTypeProxy().Write(data, size, text);
-    }
+    proxyFor(record.type).Write(data, size, text);
 }

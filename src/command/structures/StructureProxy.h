@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/List.h"
 
@@ -28,6 +29,11 @@ public:
     // life of the process.
     Common::list<char const*> memberNameList() const;
 
+    // The members in registration order, each as the first registered member
+    // of its name (the one the look-ups by name below find); the records stay
+    // valid for the life of the process. Empty for an empty proxy.
+    std::vector<MemberRecord const*> members() const;
+
     // Describes the first member of that name: type text (with its " []"),
     // or "[unknown]" when the text names neither a type proxy nor a registered
     // structure; size; offset; whether the type (without " []") is a
@@ -35,11 +41,16 @@ public:
     // such member.
     void MemberInfo(char const* member, std::string& typeName, unsigned long& size,
                     unsigned long& offset, bool& isStructure) const;
+    // The same for a member of members(), without a look-up by name.
+    void MemberInfo(MemberRecord const& member, std::string& typeName, unsigned long& size,
+                    unsigned long& offset, bool& isStructure) const;
 
     // The member's value as text through the proxy of its type, or every byte
     // as "0x" and two digits when the type has no proxy (structures included).
     // Empty text for an unknown member or one not wholly inside the buffer.
     std::string read(char const* member) const;
+    // The same for a member of members(), without a look-up by name.
+    std::string read(MemberRecord const& member) const;
 
     // Stores text into the member's bytes through the proxy of its type (raw
     // hexadecimal without one). Does nothing for an unknown member or one not

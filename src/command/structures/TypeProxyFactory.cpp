@@ -9,6 +9,13 @@ Common::shared_ptr<TypeProxy> TypeProxyFactory::find(std::string_view name) cons
     return {};
 }
 
+TypeProxy const* TypeProxyFactory::findProxy(std::string_view name) const {
+    for (auto const& proxy : m_typeProxyList) {
+        if (proxy && proxy->name() == name) return proxy.get();
+    }
+    return nullptr;
+}
+
 void TypeProxyFactory::Add(Common::shared_ptr<TypeProxy> proxy) {
     if (!proxy || find(proxy->name())) return;
     m_typeProxyList.push_back(proxy);

@@ -15,6 +15,9 @@ public:
     // The first listed proxy whose name equals name exactly (length and every
     // character); an empty pointer when none does.
     Common::shared_ptr<TypeProxy> find(std::string_view name) const;
+    // The same proxy without sharing it (proxies stay listed for the life of
+    // the process); null when none.
+    TypeProxy const* findProxy(std::string_view name) const;
 
     // Appends proxy unless a proxy of the same name is already listed, in which
     // case the list is unchanged and the first one stays in effect. An empty

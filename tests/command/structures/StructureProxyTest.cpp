@@ -268,6 +268,48 @@ TEST(StructureRegistry, LongNamesAndRepeatedNames) {
     EXPECT_EQ(StructureProxy(twice.c_str(), nullptr).getStructureSize(), 8u);
 }
 
+// The members walked as records describe and read exactly as the look-ups by
+// name: a member name registered twice stands for its first record both times.
+TEST(StructureProxy, MemberRecordsAgreeWithLookUpsByName) {
+    std::string const name = freshName("TEST_WALK");
+    AddStructure(name.c_str());
+    unsigned long const zero = 0, two = 2, four = 4, six = 6;
+    AddStructureMember(name.c_str(), "word", zero, two, "VA_WORD");
+    AddStructureMember(name.c_str(), "again", two, two, "VA_BYTE []");
+    AddStructureMember(name.c_str(), "word", four, two, "char");  // never found by name
+    AddStructureMember(name.c_str(), "odd", four, two, "NO_SUCH_TYPE");
+    SetStructureSize(name.c_str(), six);
+    Bytes buffer = {0x34, 0x12, 'a', 'b', 0x0A, 0x0B};
+
+    for (unsigned long length : {6ul, 3ul}) {
+        StructureProxy const proxy(name.c_str(), buffer.data(), length);
+        std::vector<MemberRecord const*> const records = proxy.members();
+        Common::list<char const*> const names = proxy.memberNameList();
+        ASSERT_EQ(records.size(), names.size());
+        auto byName = names.begin();
+        for (MemberRecord const* record : records) {
+            SCOPED_TRACE(*byName);
+            EXPECT_EQ(record->name, *byName);
+            std::string walkedType = "unset", namedType = "unset";
+            unsigned long walkedSize = 0, namedSize = 0, walkedOffset = 0, namedOffset = 0;
+            bool walkedStructure = true, namedStructure = true;
+            proxy.MemberInfo(*record, walkedType, walkedSize, walkedOffset, walkedStructure);
+            proxy.MemberInfo(*byName, namedType, namedSize, namedOffset, namedStructure);
+            EXPECT_EQ(walkedType, namedType);
+            EXPECT_EQ(walkedSize, namedSize);
+            EXPECT_EQ(walkedOffset, namedOffset);
+            EXPECT_EQ(walkedStructure, namedStructure);
+            EXPECT_EQ(proxy.read(*record), proxy.read(*byName));
+            ++byName;
+        }
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(records[2], records[0]);  // the repeated name: its first record
+        EXPECT_EQ(proxy.read(*records[0]), "0x1234");
+        EXPECT_EQ(proxy.read(*records[3]), length == 6 ? "0x0A 0x0B" : "");
+    }
+    EXPECT_TRUE(StructureProxy(freshName("TEST_NONE").c_str(), nullptr).members().empty());
+}
+
 // The catalogue is registered on the registry's first use, once, whichever
 // threads use it first and together: each sees it whole.
 TEST(StructureRegistry, CatalogueRegisteredOnceOnTheFirstUse) {
