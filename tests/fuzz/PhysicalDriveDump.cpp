@@ -18,8 +18,10 @@
 
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -138,11 +140,22 @@ void ExpectSoundSection(const std::string& name, const NodePtr& section)
             FUZZ_CHECK(walked <= 256, std::string(array) + " walked " + std::to_string(walked) + " entries");
         }
     } else if (name == "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG") {
-        // The entries stay raw until the report decodes them: every one decodes.
+        // The entries stay raw until the report decodes them: every one
+        // decodes. A decode reads only the entry's bytes, so each distinct
+        // entry is decoded once (most of a log is alike empty slots).
         const NodePtr entries =
             Operations::ReadDeviceDiagnosticInfo::findComposite(section, "PhysicalDriveErrorLogEntries");
-        FUZZ_CHECK(DumpTree::childrenOf(entries).size() == DumpTree::elementCount(*entries),
-                   "an error log whose entries do not all decode");
+        const DumpTree::RawElements* raw = DumpTree::rawElementsOf(*entries);
+        std::set<std::string_view> decoded;
+        for (std::size_t index = 0; index < DumpTree::elementCount(*entries); ++index) {
+            if (raw != nullptr &&
+                !decoded.insert({reinterpret_cast<const char*>(raw->bytes.data()) + index * raw->elementSize,
+                                 raw->elementSize})
+                     .second) {
+                continue;
+            }
+            FUZZ_CHECK(DumpTree::elementAt(entries, index) != nullptr, "an error log entry that does not decode");
+        }
     } else if (name == "VPD_PAGE_80" && section->beginChild() != section->endChild()) {
         std::string const serial = valueOf(section, "bProductSerialNumber");
         FUZZ_CHECK(serial.size() <= 251, "a serial number of " + std::to_string(serial.size()) + " bytes");
