@@ -29,6 +29,7 @@
 #include "StandInDriver.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
@@ -131,11 +132,37 @@ std::string valueOf(const NodePtr& node, const char* member)
     return textOf(Operations::ReadDeviceDiagnosticInfo::findComposite(node, member), Tree::ATTR_NAME_VALUE);
 }
 
+// The device information texts, made once: texts only, no device state.
+const std::string& ControllerInfo()
+{
+    static const std::string info =
+        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
+    return info;
+}
+
+// The drive's (or tape's) device information with `number` as its index.
+std::string DeviceInfo(bool tape, std::uint16_t number)
+{
+    namespace SM = Core::SysMod;
+    static const auto fieldsOf = [](const char* type) {
+        SM::DeviceInfoArray fields;
+        SM::toPropertyTable(
+            CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000004001", "CISS:0000000000000000", type}), fields);
+        return fields;
+    };
+    static const SM::DeviceInfoArray DRIVE = fieldsOf("PHYSICAL_DRIVE");
+    static const SM::DeviceInfoArray TAPE = fieldsOf("TAPE_DRIVE");
+    SM::DeviceInfoArray fields = tape ? TAPE : DRIVE;
+    fields[SM::DEVICE_INFO_DEVICE_INDEX] = std::to_string(number);
+    return SM::toDeviceInfo(fields);
+}
+
 void ExpectSoundSection(const std::string& name, const NodePtr& section)
 {
     if (name == "PHYSICAL_DRIVE_STATUS") {
+        const CompositeIndex members(section);
         for (const char* array : PHY_ARRAYS) {
-            const NodePtr walk = Operations::ReadDeviceDiagnosticInfo::findComposite(section, array);
+            const NodePtr walk = members.find(array);
             auto const walked = static_cast<std::size_t>(std::distance(walk->beginChild(), walk->endChild()));
             FUZZ_CHECK(walked <= 256, std::string(array) + " walked " + std::to_string(walked) + " entries");
         }
@@ -208,9 +235,7 @@ void Run(Input& input, bool fuzzing)
         nodes.Driver().Cap(WholeReplies(selector) ? 0 : REPLY_START);
     }
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-    DevicePtr const controller(new Schema::ArrayController(
-        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"}), false,
-        32, 1024, "5"));
+    DevicePtr const controller(new Schema::ArrayController(ControllerInfo(), false, 32, 1024, "5"));
     root->receive(controller);
     auto const publish = [](const DevicePtr& device, const char* name, const char* value) {
         device->Receive(Core::Attribute(name, Core::AttributeValue(value)));
@@ -222,13 +247,7 @@ void Run(Input& input, bool fuzzing)
         publish(controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED, AC::ATTR_VALUE_EXTENDED_DRIVE_DATA_SUPPORTED_TRUE);
     }
 
-    namespace SM = Core::SysMod;
-    SM::DeviceInfoArray fields;
-    SM::toPropertyTable(CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000004001", "CISS:0000000000000000",
-                                                 kind == TAPE_DRIVE ? "TAPE_DRIVE" : "PHYSICAL_DRIVE"}),
-                        fields);
-    fields[SM::DEVICE_INFO_DEVICE_INDEX] = std::to_string(number);
-    std::string const info = SM::toDeviceInfo(fields);
+    std::string const info = DeviceInfo(kind == TAPE_DRIVE, number);
 
     Operations::ReadDeviceDiagnosticInfo reader;
     Core::OperationReturn result;
