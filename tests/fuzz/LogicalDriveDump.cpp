@@ -105,7 +105,11 @@ void ExpectSound(const NodePtr& root)
         }
         FUZZ_CHECK(next < std::size(ORDER), "a section out of order: " + name);
         for (auto member = (*child)->beginChild(); member != (*child)->endChild(); ++member) {
-            const std::string memberName = textOf(*member, Tree::ATTR_NAME_NAME);
+            // Most members are not extended ones: their names are read in place.
+            const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(**member);
+            auto const named = attributes.find(Tree::ATTR_NAME_NAME);
+            std::string scratch;
+            const std::string& memberName = named == attributes.end() ? scratch : named->second.text(scratch);
             if (memberName.rfind("bExtended", 0) != 0 && memberName.rfind("wExtended", 0) != 0) {
                 continue;
             }
