@@ -94,11 +94,10 @@ void mirrorPairStep(Context const& context, Core::Device const& drive, AssignedD
         return;
     }
     std::uint64_t const words = extended.size();
-    addPseudoMember(section, "WORD []", words, static_cast<std::uint16_t>(numberAt(buffer, 512, 2)),
-                    "wExtendedPairedDrive",
-                    toNumberTypeProxyWithSize<std::uint16_t>(reinterpret_cast<std::uint16_t const*>(extended.data()),
-                                                             extended.length()));
-    NodePtr const member = ReadDeviceDiagnosticInfo::findComposite(section, "wExtendedPairedDrive");
+    NodePtr const member = addPseudoMember(
+        section, "WORD []", words, static_cast<std::uint16_t>(numberAt(buffer, 512, 2)), "wExtendedPairedDrive",
+        toNumberTypeProxyWithSize<std::uint16_t>(reinterpret_cast<std::uint16_t const*>(extended.data()),
+                                                 extended.length()));
     for (std::uint64_t n = 0; n < words && n <= 127; ++n) {
         if (!isAssigned(assigned, static_cast<unsigned>(n))) {
             continue;

@@ -100,29 +100,28 @@ void remapNode(NodePtr const& member, std::uint16_t n, std::uint64_t count)
     addIndexNode(member, n, n, status);
 }
 
-void unitStatus(NodePtr const& section, StatusBuffer const& buffer)
+void unitStatus(CompositeIndex const& members, StatusBuffer const& buffer)
 {
     auto const value = static_cast<std::uint8_t>(numberAt(buffer, 0, 1));
-    setMeta(ReadDeviceDiagnosticInfo::findComposite(section, "bUnitStatus"),
-            meta("ATTR_NAME_STATUS", Core::AttributeValue(value)));
+    NodePtr const node = members.find("bUnitStatus");
+    setMeta(node, meta("ATTR_NAME_STATUS", Core::AttributeValue(value)));
     if (value < std::size(UNIT_STATUS) && UNIT_STATUS[value] != nullptr) {
-        set(ReadDeviceDiagnosticInfo::findComposite(section, "bUnitStatus"), Tree::ATTR_NAME_STATUS,
-            Core::AttributeValue(UNIT_STATUS[value]));
+        set(node, Tree::ATTR_NAME_STATUS, Core::AttributeValue(UNIT_STATUS[value]));
     }
 }
 
-void rebuildingDrive(NodePtr const& section, StatusBuffer const& buffer)
+void rebuildingDrive(CompositeIndex const& members, StatusBuffer const& buffer)
 {
     if (numberAt(buffer, 0, 1) != 5) {
         return;
     }
     std::uint64_t const extended = numberAt(buffer, 1002, 2);
     if (extended <= 255) {
-        set(ReadDeviceDiagnosticInfo::findComposite(section, "bBigDriveRebuilding"), Tree::ATTR_NAME_ASSOCIATION,
+        set(members.find("bBigDriveRebuilding"), Tree::ATTR_NAME_ASSOCIATION,
             Core::AttributeValue(deviceNumberAssociationBig(static_cast<std::uint16_t>(numberAt(buffer, 987, 1)))));
     }
     if (extended != 0xFFFF) {
-        set(ReadDeviceDiagnosticInfo::findComposite(section, "wExtendedDriveRebuilding"), Tree::ATTR_NAME_ASSOCIATION,
+        set(members.find("wExtendedDriveRebuilding"), Tree::ATTR_NAME_ASSOCIATION,
             Core::AttributeValue(deviceNumberAssociationBig(static_cast<std::uint16_t>(extended))));
     }
 }
@@ -168,8 +167,7 @@ void extendedForms(NodePtr const& section, StatusBuffer const& buffer, BMICDevic
 
     std::uint64_t const units = bmic.maxPhysicalUnits();
     PhysicalDriveByteByteWordArrayTemplate3<StatusBuffer, 499, 32, 843, 128, 1012, 2> const spareToReplace(buffer, bmic);
-    if (extendedMember(section, buffer, spareToReplace, 1012, "wExtendedSpareToReplaceMap", true)) {
-        NodePtr const member = ReadDeviceDiagnosticInfo::findComposite(section, "wExtendedSpareToReplaceMap");
+    if (NodePtr const member = extendedMember(section, buffer, spareToReplace, 1012, "wExtendedSpareToReplaceMap", true)) {
         for (std::uint64_t n = 0; n < units && n < spareToReplace.size(); ++n) {
             if (activeSpares.isSet(n)) {
                 addIndexNode(member, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(spareToReplace.element(n)));
@@ -177,8 +175,7 @@ void extendedForms(NodePtr const& section, StatusBuffer const& buffer, BMICDevic
         }
     }
     PhysicalDriveWordArrayTemplate3<StatusBuffer, 426, 64, 555, 256, 1014, 2> const remapCounts(buffer, bmic);
-    if (extendedMember(section, buffer, remapCounts, 1014, "wExtendedRemapCount", true)) {
-        NodePtr const member = ReadDeviceDiagnosticInfo::findComposite(section, "wExtendedRemapCount");
+    if (NodePtr const member = extendedMember(section, buffer, remapCounts, 1014, "wExtendedRemapCount", true)) {
         for (std::uint64_t n = 0; n < units && n < 128 && n < remapCounts.size(); ++n) {
             if (isAssigned(assigned, static_cast<unsigned>(n))) {
                 remapNode(member, static_cast<std::uint16_t>(n), remapCounts.element(n));
@@ -205,7 +202,7 @@ void statusStep(Context const& context, AssignedDrives const& assigned)
     CompositeIndex const members(section);
     auto const member = [&members](char const* name) { return members.find(name); };
 
-    unitStatus(section, buffer);                                                                  // A
+    unitStatus(members, buffer);                                                                  // A
     addBitNodes(member("bManagedSEDVolumeFlags"), numberAt(buffer, 1056, 1), SED_VOLUME_FLAGS);   // B
     addBitNodes(member("bSpareStatus"), numberAt(buffer, 498, 1), SPARE_STATUS);                  // C
     std::uint64_t const activeSpares32 = numberAt(buffer, 494, 4);                                // D
@@ -247,7 +244,7 @@ void statusStep(Context const& context, AssignedDrives const& assigned)
     }
     AssignedDrives const markedOk = mapAt(buffer, 971);                                           // N
     addDriveMapNodes(member("pbBigReplacedMarkedOKMap"), markedOk.data(), markedOk.size());
-    rebuildingDrive(section, buffer);                                                             // O
+    rebuildingDrive(members, buffer);                                                             // O
     addBitNodes(member("bEncryptionFlags"), numberAt(buffer, 1026, 1), ENCRYPTION_FLAGS);         // P
     addBitNodes(member("bRedundantCablingFlags"), numberAt(buffer, 1027, 1), CABLING_FLAGS);      // Q
     AssignedDrives const pathFailures = mapAt(buffer, 1028);                                      // R

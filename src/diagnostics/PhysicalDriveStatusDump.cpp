@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "command/controller/BmicCommandCatalogue.h"
@@ -14,6 +15,7 @@
 #include "diagnostics/CompositeIndex.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAnnotation.h"
+#include "diagnostics/DumpAssociations.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/devices/ArrayController.h"
 #include "storage/devices/PhysicalDrive.h"
@@ -337,26 +339,41 @@ private:
         setMeta(find("dwRPM"), meta(PD::ATTR_NAME_ROTATIONAL_SPEED, Core::AttributeValue(rounded)));
     }
 
-    // An index node holding the entry number and one meta pair.
-    static void addMetaIndexNode(NodePtr const& member, std::uint16_t index, char const* metaName,
-                                 std::string const& value)
+    // An index node holding the entry number and one further attribute.
+    static void addPhyNode(NodePtr const& member, std::uint16_t index, char const* key,
+                           Core::AttributeValue const& value)
     {
         AttributeMap attributes;
-        attributes[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(index);
-        attributes[Tree::ATTR_NAME_META_VALUE] = Core::AttributeValue(meta(metaName, Core::AttributeValue(value)));
+        attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
+        attributes.emplace(key, value);
         DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
+    }
+
+    // One index node per PHY below `member`, each holding the entry number
+    // and the meta pair of its code at `offset + entry`. A code decodes the
+    // same for every entry, so each code met is decoded once per walk.
+    template <class Decode>
+    void addMetaIndexNodes(NodePtr const& member, std::uint64_t offset, char const* metaName, Decode const& decode) const
+    {
+        std::array<std::optional<Core::AttributeValue>, 256> decoded;
+        for (std::uint16_t i = 0; i < m_phys; ++i) {
+            std::uint8_t const code = byte(offset + i);
+            if (!decoded[code]) {
+                decoded[code] = Core::AttributeValue(meta(metaName, Core::AttributeValue(decode(code))));
+            }
+            addPhyNode(member, i, Tree::ATTR_NAME_META_VALUE, *decoded[code]);
+        }
     }
 
     void phyAttachments() const
     {
-        NodePtr const types = find("bPHYConnectedDeviceType");
-        for (std::uint16_t i = 0; i < m_phys; ++i) {
-            addMetaIndexNode(types, i, "ATTR_NAME_INTERFACE",
-                             Schema::PhysicalDrive::interfaceType(byte(PHY_CONNECTED_DEVICE_TYPE + i)));
-        }
+        addMetaIndexNodes(find("bPHYConnectedDeviceType"), PHY_CONNECTED_DEVICE_TYPE, "ATTR_NAME_INTERFACE",
+                          &Schema::PhysicalDrive::interfaceType);
         NodePtr const attached = find("wPHYToAttachedDeviceIndex");
         for (std::uint16_t i = 0; i < m_phys; ++i) {
-            addIndexNode(attached, i, static_cast<std::uint16_t>(number(PHY_TO_ATTACHED_DEVICE_INDEX + 2u * i, 2)));
+            auto const device = static_cast<std::uint16_t>(number(PHY_TO_ATTACHED_DEVICE_INDEX + 2u * i, 2));
+            addPhyNode(attached, i, Tree::ATTR_NAME_ASSOCIATION,
+                       Core::AttributeValue(deviceNumberAssociationBig(device)));
         }
     }
 
@@ -364,10 +381,8 @@ private:
     {
         bool const nvme = byte(DEVICE_TYPE) == NVME_DEVICE_TYPE;
         for (LinkRateMember const& rates : LINK_RATE_MEMBERS) {
-            NodePtr const node = find(rates.member);
-            for (std::uint16_t i = 0; i < m_phys; ++i) {
-                addMetaIndexNode(node, i, rates.metaName, rates.decode(byte(rates.offset + i), nvme));
-            }
+            addMetaIndexNodes(find(rates.member), rates.offset, rates.metaName,
+                              [&rates, nvme](std::uint8_t code) { return rates.decode(code, nvme); });
         }
     }
 

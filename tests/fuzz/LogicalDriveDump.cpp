@@ -12,6 +12,7 @@
 // fixed order, and every member the dump builds for an extended array
 // states as many elements (bits of a configuration map) as it renders.
 
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -104,7 +105,11 @@ void ExpectSound(const NodePtr& root)
         }
         FUZZ_CHECK(next < std::size(ORDER), "a section out of order: " + name);
         for (auto member = (*child)->beginChild(); member != (*child)->endChild(); ++member) {
-            const std::string memberName = textOf(*member, Tree::ATTR_NAME_NAME);
+            // Most members are not extended ones: their names are read in place.
+            const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(**member);
+            auto const named = attributes.find(Tree::ATTR_NAME_NAME);
+            std::string scratch;
+            const std::string& memberName = named == attributes.end() ? scratch : named->second.text(scratch);
             if (memberName.rfind("bExtended", 0) != 0 && memberName.rfind("wExtended", 0) != 0) {
                 continue;
             }
@@ -120,6 +125,20 @@ void ExpectSound(const NodePtr& root)
                        "an extended member whose size is not what it renders: " + memberName);
         }
     }
+}
+
+// The drive's device information, made once for each of its 256 numbers:
+// texts only, no device state.
+const std::string& DriveInfo(std::uint16_t number)
+{
+    static std::array<std::string, 256> infos;
+    std::string& info = infos[number & 0xFF];
+    if (info.empty()) {
+        char address[32];
+        std::snprintf(address, sizeof address, "CISS:%02X00004000000000", (number + 1) & 0xFF);
+        info = CommandTest::DeviceInfo({NODE, 0, address, "CISS:0000000000000000", "LOCAL_LOGICAL_DRIVE"});
+    }
+    return info;
 }
 
 void Run(Input& input, bool fuzzing)
@@ -142,18 +161,15 @@ void Run(Input& input, bool fuzzing)
         nodes.Driver().Cap(whole ? 0 : REPLY_START);
     }
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-    DevicePtr const controller(new Schema::ArrayController(
-        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"}), false,
-        32, units, "5"));
+    static const std::string controllerInfo =
+        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
+    DevicePtr const controller(new Schema::ArrayController(controllerInfo, false, 32, units, "5"));
     root->receive(controller);
     DevicePtr const array(new Schema::Array(0, LogicalDriveMap(), PhysicalDriveMap(), PhysicalDriveMap(),
                                             PhysicalDriveMap(), PhysicalDriveMap(), PhysicalDriveMap(), {},
                                             Schema::Array::SPARE_TYPE_DEDICATED, false));
     controller->receive(array);
-    char address[32];
-    std::snprintf(address, sizeof address, "CISS:%02X00004000000000", (number + 1) & 0xFF);
-    DevicePtr const drive(new Schema::LogicalDrive(
-        number, CommandTest::DeviceInfo({NODE, 0, address, "CISS:0000000000000000", "LOCAL_LOGICAL_DRIVE"})));
+    DevicePtr const drive(new Schema::LogicalDrive(number, DriveInfo(number)));
     array->receive(drive);
     drive->Receive(Core::Attribute(LD::ATTR_NAME_RAID, Core::AttributeValue(level)));
 

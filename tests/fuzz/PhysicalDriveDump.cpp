@@ -14,12 +14,15 @@
 // the unit serial number holds at most the 251 bytes of its page; each
 // designator's byte list has as many bytes as its length states; each mode
 // page's byte list is as long as its own length byte says, and the header
-// holds at least the 8 bytes of the mode parameter header.
+// holds at least the 8 bytes of the mode parameter header (or, for an
+// answer left unread, nothing and no page).
 
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -27,6 +30,7 @@
 #include "StandInDriver.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/ModRoot.h"
+#include "diagnostics/CompositeIndex.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
@@ -129,20 +133,57 @@ std::string valueOf(const NodePtr& node, const char* member)
     return textOf(Operations::ReadDeviceDiagnosticInfo::findComposite(node, member), Tree::ATTR_NAME_VALUE);
 }
 
+// The device information texts, made once: texts only, no device state.
+const std::string& ControllerInfo()
+{
+    static const std::string info =
+        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
+    return info;
+}
+
+// The drive's (or tape's) device information with `number` as its index.
+std::string DeviceInfo(bool tape, std::uint16_t number)
+{
+    namespace SM = Core::SysMod;
+    static const auto fieldsOf = [](const char* type) {
+        SM::DeviceInfoArray fields;
+        SM::toPropertyTable(
+            CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000004001", "CISS:0000000000000000", type}), fields);
+        return fields;
+    };
+    static const SM::DeviceInfoArray DRIVE = fieldsOf("PHYSICAL_DRIVE");
+    static const SM::DeviceInfoArray TAPE = fieldsOf("TAPE_DRIVE");
+    SM::DeviceInfoArray fields = tape ? TAPE : DRIVE;
+    fields[SM::DEVICE_INFO_DEVICE_INDEX] = std::to_string(number);
+    return SM::toDeviceInfo(fields);
+}
+
 void ExpectSoundSection(const std::string& name, const NodePtr& section)
 {
     if (name == "PHYSICAL_DRIVE_STATUS") {
+        const CompositeIndex members(section);
         for (const char* array : PHY_ARRAYS) {
-            const NodePtr walk = Operations::ReadDeviceDiagnosticInfo::findComposite(section, array);
+            const NodePtr walk = members.find(array);
             auto const walked = static_cast<std::size_t>(std::distance(walk->beginChild(), walk->endChild()));
             FUZZ_CHECK(walked <= 256, std::string(array) + " walked " + std::to_string(walked) + " entries");
         }
     } else if (name == "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG") {
-        // The entries stay raw until the report decodes them: every one decodes.
+        // The entries stay raw until the report decodes them: every one
+        // decodes. A decode reads only the entry's bytes, so each distinct
+        // entry is decoded once (most of a log is alike empty slots).
         const NodePtr entries =
             Operations::ReadDeviceDiagnosticInfo::findComposite(section, "PhysicalDriveErrorLogEntries");
-        FUZZ_CHECK(DumpTree::childrenOf(entries).size() == DumpTree::elementCount(*entries),
-                   "an error log whose entries do not all decode");
+        const DumpTree::RawElements* raw = DumpTree::rawElementsOf(*entries);
+        std::set<std::string_view> decoded;
+        for (std::size_t index = 0; index < DumpTree::elementCount(*entries); ++index) {
+            if (raw != nullptr &&
+                !decoded.insert({reinterpret_cast<const char*>(raw->bytes.data()) + index * raw->elementSize,
+                                 raw->elementSize})
+                     .second) {
+                continue;
+            }
+            FUZZ_CHECK(DumpTree::elementAt(entries, index) != nullptr, "an error log entry that does not decode");
+        }
     } else if (name == "VPD_PAGE_80" && section->beginChild() != section->endChild()) {
         std::string const serial = valueOf(section, "bProductSerialNumber");
         FUZZ_CHECK(serial.size() <= 251, "a serial number of " + std::to_string(serial.size()) + " bytes");
@@ -157,8 +198,12 @@ void ExpectSoundSection(const std::string& name, const NodePtr& section)
                        "a designator whose bytes are not its length");
         }
     } else if (name == "MODE_SENSE_10" && childrenOf(section).size() == 2) {
-        FUZZ_CHECK(elements(valueOf(section, "bHeader")) >= 8, "a mode header shorter than 8 bytes");
-        for (const NodePtr& page : childrenOf(childrenOf(section).back())) {
+        // A read that its command status alone counts good (an under- or
+        // overrun beside a failed status) is shown unread: no header, no page.
+        const std::size_t header = elements(valueOf(section, "bHeader"));
+        const std::vector<NodePtr> pages = childrenOf(childrenOf(section).back());
+        FUZZ_CHECK(header >= 8 || (header == 0 && pages.empty()), "a mode header shorter than 8 bytes");
+        for (const NodePtr& page : pages) {
             std::istringstream bytes(valueOf(page, "bPageData"));
             std::string code, length;
             bytes >> code >> length;
@@ -195,9 +240,7 @@ void Run(Input& input, bool fuzzing)
         nodes.Driver().Cap(WholeReplies(selector) ? 0 : REPLY_START);
     }
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-    DevicePtr const controller(new Schema::ArrayController(
-        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"}), false,
-        32, 1024, "5"));
+    DevicePtr const controller(new Schema::ArrayController(ControllerInfo(), false, 32, 1024, "5"));
     root->receive(controller);
     auto const publish = [](const DevicePtr& device, const char* name, const char* value) {
         device->Receive(Core::Attribute(name, Core::AttributeValue(value)));
@@ -209,13 +252,7 @@ void Run(Input& input, bool fuzzing)
         publish(controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED, AC::ATTR_VALUE_EXTENDED_DRIVE_DATA_SUPPORTED_TRUE);
     }
 
-    namespace SM = Core::SysMod;
-    SM::DeviceInfoArray fields;
-    SM::toPropertyTable(CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000004001", "CISS:0000000000000000",
-                                                 kind == TAPE_DRIVE ? "TAPE_DRIVE" : "PHYSICAL_DRIVE"}),
-                        fields);
-    fields[SM::DEVICE_INFO_DEVICE_INDEX] = std::to_string(number);
-    std::string const info = SM::toDeviceInfo(fields);
+    std::string const info = DeviceInfo(kind == TAPE_DRIVE, number);
 
     Operations::ReadDeviceDiagnosticInfo reader;
     Core::OperationReturn result;
