@@ -80,7 +80,9 @@ const char* const NODE = CONTROLLER_NODE;
 // searches for each feature of each run: at a few hundred runs a second most
 // features of a campaign stay below 255 for minutes and that search costs
 // more than the run itself. Sixteen hits still mark a feature as rare.
-const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16"};
+// The whole discovery costs ten times one step: the schedule is weighed by
+// each input's time, so that most runs go to the cheaper steps.
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_scale_per_exec_time=1"};
 
 // What an input drives: the whole discovery below a new module root, or
 // one discover step (or the drive information read) on one device of a
@@ -290,11 +292,15 @@ void ExpectConsistent(const DevicePtr& root)
 
 // The step's own tree as discovered: the target's attributes back, its
 // children gone (a re-enumeration removes those a step does not hand over
-// again).
+// again). Most steps leave the target's attributes as they were: those are
+// only compared (a copy allocates every entry again).
 void Restore(Fixture::Prepared& tree, Step step)
 {
-    tree.target->Clear();
-    tree.target->Receive(tree.attributes);
+    Core::AttributeSource& now = *tree.target;
+    if (!std::equal(now.beginAttribute(), now.endAttribute(), tree.attributes.beginAttribute(),
+                    tree.attributes.endAttribute())) {
+        now = tree.attributes;
+    }
     tree.target->ClearUnavailableOperationReasons();
     if (step != DRIVE_INFORMATION) {
         tree.target->ClearChildrenFor(tree.target);

@@ -73,8 +73,10 @@ using OperationPtr = Common::shared_ptr<Core::DeviceOperation>;
 const char* const NODE = CONTROLLER_NODE;
 
 // Features rare below 16 hits, not 255: libFuzzer searches its list of rare
-// features for every feature of every run (README.md).
-const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16"};
+// features for every feature of every run (README.md). The whole sequence
+// costs several times one read: the schedule is weighed by each input's
+// time, so that most runs go to the single reads.
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_scale_per_exec_time=1"};
 
 // The configurations discovered: the standard one (two logical drives, one
 // being transformed), one with more than 128 units and a third logical

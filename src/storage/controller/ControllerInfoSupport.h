@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "command/structures/ControllerStructures.h"
 
@@ -71,7 +72,14 @@ inline bool bit(std::uint64_t value, unsigned position)
 inline std::string flagValue(std::string const& name, bool set)
 {
     static constexpr std::size_t PREFIX = sizeof "ATTR_NAME_" - 1;
-    return "ATTR_VALUE_" + name.substr(std::min(PREFIX, name.size())) + (set ? "_TRUE" : "_FALSE");
+    static constexpr char const HEAD[] = "ATTR_VALUE_";
+    char const* const tail = set ? "_TRUE" : "_FALSE";
+    std::size_t const stem = std::min(PREFIX, name.size());
+    // Built in one allocation: a read publishes hundreds of flags.
+    std::string value;
+    value.reserve(sizeof HEAD - 1 + (name.size() - stem) + std::strlen(tail));
+    value.append(HEAD, sizeof HEAD - 1).append(name, stem, std::string::npos).append(tail);
+    return value;
 }
 
 // A number value of the member's own width (taken by value, so packed
@@ -81,22 +89,26 @@ template <class T> Core::AttributeValue number(T value)
     return Core::AttributeValue(value);
 }
 
+// The name and value are taken by value and moved into the attribute: the
+// callers pass temporaries, which then are not copied again.
+
 // Guarded: nothing happens when the value's text is empty, so an older value
 // stays.
-inline void publish(Core::AttributeSource& device, std::string const& name, Core::AttributeValue const& value)
+inline void publish(Core::AttributeSource& device, std::string name, Core::AttributeValue value)
 {
-    Core::AttributePublisher::Publish(device, Core::Attribute(name, value));
+    Core::AttributePublisher::Publish(device, Core::Attribute(std::move(name), std::move(value)));
 }
 
 // Unguarded: the value replaces any older one, even an empty text.
-inline void publishAlways(Core::AttributeSource& device, std::string const& name, Core::AttributeValue const& value)
+inline void publishAlways(Core::AttributeSource& device, std::string name, Core::AttributeValue value)
 {
-    device.Receive(Core::Attribute(name, value));
+    device.Receive(Core::Attribute(std::move(name), std::move(value)));
 }
 
-inline void publishFlag(Core::AttributeSource& device, std::string const& name, bool set)
+inline void publishFlag(Core::AttributeSource& device, std::string name, bool set)
 {
-    publishAlways(device, name, Core::AttributeValue(flagValue(name, set)));
+    Core::AttributeValue value(flagValue(name, set));
+    publishAlways(device, std::move(name), std::move(value));
 }
 
 } // namespace Operations::ControllerInfo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "command/structures/DriveMap.h"
 #include "common/CopyPtr.h"
@@ -18,18 +19,19 @@
 
 namespace Operations::LogicalDriveInfo {
 
-// Publishes name = value on the device (an empty text is not written).
+// Publishes name = value on the device (an empty text is not written). The
+// name and value are moved into the attribute, not copied again.
 template <class T>
-void publish(Core::Device& device, std::string const& name, T const& value)
+void publish(Core::Device& device, std::string name, T value)
 {
-    Core::AttributePublisher::Publish(device, Core::Attribute(name, Core::AttributeValue(value)));
+    Core::AttributePublisher::Publish(device, Core::Attribute(std::move(name), Core::AttributeValue(std::move(value))));
 }
 
 // Stores name = value on the device, whatever the value.
 template <class T>
-void set(Core::Device& device, std::string const& name, T const& value)
+void set(Core::Device& device, std::string name, T value)
 {
-    device.Receive(Core::Attribute(name, Core::AttributeValue(value)));
+    device.Receive(Core::Attribute(std::move(name), Core::AttributeValue(std::move(value))));
 }
 
 // One of a yes/no pair.
