@@ -6,8 +6,8 @@
 #                             clang, into build-tests/tsan
 # Further arguments go to cmake (scripts/run-tests.sh: -DDRAVIX_UNITY=ON).
 # Only what those programs need is built, at -O1 without debug information
-# (a harness runs about ten times slower at -O0), through
-# ccache. Warnings are shown but do not stop the build: the test build is the
+# (a harness runs about ten times slower at -O0, and no faster at -O2 or -O3
+# under the sanitizers), through ccache. Warnings are shown but do not stop the build: the test build is the
 # one that holds them to -Werror. Exit status 77, with the reason, when clang
 # is missing.
 set -euo pipefail
