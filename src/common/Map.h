@@ -74,6 +74,14 @@ public:
         return pair<iterator, bool>(wrap(it), added);
     }
 
+    // The entry under `key` set to `value`, added when absent (both moved in,
+    // no default value made first). Answers the entry and whether it was added.
+    pair<iterator, bool> insert_or_assign(K key, V value)
+    {
+        auto [it, added] = m_entries.insert_or_assign(std::move(key), std::move(value));
+        return pair<iterator, bool>(wrap(it), added);
+    }
+
     // As emplace, placed next to `hint` when the key belongs just before it
     // (the end position for a key above all present): then without a search.
     // Answers the key's entry.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "common/CleanText.h"
+#include "common/Concat.h"
 #include "common/OutputStream.h"
 #include "common/ScopedMutexLock.h"
 #include "common/Time.h"
@@ -194,21 +194,6 @@ void write(Common::OutputStream& out, std::string_view text)
     }
 }
 
-// Several pieces as one text (one Accept), without a chain of temporaries.
-void write(Common::OutputStream& out, std::initializer_list<std::string_view> pieces)
-{
-    std::string text;
-    std::size_t size = 0;
-    for (std::string_view const piece : pieces) {
-        size += piece.size();
-    }
-    text.reserve(size);
-    for (std::string_view const piece : pieces) {
-        text.append(piece);
-    }
-    write(out, text);
-}
-
 } // namespace
 
 void NSPReplace(std::string& text, std::string const& find, std::string const& replacement)
@@ -319,8 +304,8 @@ void ModRoot::DumpServer(Common::list<DevicePtr>& servers, Common::OutputStream&
 {
     for (auto it = servers.begin(); it != servers.end(); ++it) {
         std::string const product = Common::CleanText((*it)->getValueFor(ATTR_NAME_PRODUCT_NAME));
-        write(out, {"Server:    ", product, " \n", std::string(64, '='), "\n\n", "Server Attributes\n",
-                    std::string(21, '-'), "\n"});
+        write(out, Common::Concat({"Server:    ", product, " \n", std::string(64, '='), "\n\n",
+                                   "Server Attributes\n", std::string(21, '-'), "\n"}));
         PrintAttributes(*it, product, std::string(), "Server", out);
         write(out, "\n\n");
     }
@@ -332,8 +317,8 @@ void ModRoot::DumpListItems(Common::list<DevicePtr>& controllers, Common::Output
         std::string const marketingName = Common::CleanText((*it)->getValueFor(ATTR_NAME_MARKETING_NAME));
         std::string const slot = Common::CleanText((*it)->getValueFor(ATTR_NAME_SLOT));
         std::string header = "Controller:    " + marketingName + "\tSlot:" + slot;
-        write(out, {"\n", std::string(80, '='), "\n", header, "\n\n", "Controller Attributes\n",
-                    std::string(47, '-'), "\n"});
+        write(out, Common::Concat({"\n", std::string(80, '='), "\n", header, "\n\n", "Controller Attributes\n",
+                                   std::string(47, '-'), "\n"}));
         PrintAttributes(*it, marketingName, slot, "Controller", out);
         DumpOperationsAvailAndNot(*it, header, out);
     }
@@ -378,8 +363,9 @@ void ModRoot::PrintAttributes(DevicePtr device, std::string const& name, std::st
     text += "\n";
     write(out, text);
     for (auto it = device->beginChild(); it != device->endChild(); ++it) {
-        write(out, {kind, ": ", name, " Slot ", slot, "\tDevice: ", (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE),
-                    " \n", std::string(64, '='), "\n\n"});
+        write(out, Common::Concat({kind, ": ", name, " Slot ", slot, "\tDevice: ",
+                                   (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE), " \n", std::string(64, '='),
+                                   "\n\n"}));
         PrintAttributes(*it, name, slot, "Controller", out);
     }
     write(out, "\n");

@@ -1,5 +1,7 @@
 #include "diagnostics/DumpAnnotation.h"
 
+#include <utility>
+
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpAssociations.h"
 
@@ -10,44 +12,22 @@ namespace Tree = Interface::DiagnosticMod::AttributeComposite;
 // The bit-state entry some bit nodes carry beside their meta value.
 char const BIT_VALUE[] = "ATTR_NAME_BIT_VALUE";
 
-namespace {
-
-// Sets `key` to `value`, moved in, replacing an entry of that key: no
-// default value is made and dropped first.
-void put(AttributeMap& attributes, char const* key, Core::AttributeValue value)
+Core::Attribute meta(char const* name, Core::AttributeValue value)
 {
-    auto const found = attributes.find(key);
-    if (found != attributes.end()) {
-        found->second = std::move(value);
-    } else {
-        attributes.emplace(key, std::move(value));
-    }
-}
-
-// A meta value (name, value), the pair moved into the value.
-Core::AttributeValue metaEntry(char const* name, Core::AttributeValue value)
-{
-    return Core::AttributeValue(Core::Attribute(std::string(name), std::move(value)));
-}
-
-}  // namespace
-
-Core::Attribute meta(char const* name, Core::AttributeValue const& value)
-{
-    return Core::Attribute(std::string(name), value);
+    return Core::Attribute(std::string(name), std::move(value));
 }
 
 void set(NodePtr const& node, char const* key, Core::AttributeValue const& value)
 {
-    put(DumpTree::editAttributes(*node), key, value);
+    DumpTree::editAttributes(*node).insert_or_assign(key, value);
 }
 
 void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* status)
 {
     AttributeMap& attributes = DumpTree::editAttributes(*node);
-    put(attributes, Tree::ATTR_NAME_META_VALUE, Core::AttributeValue(pair));
+    attributes.insert_or_assign(Tree::ATTR_NAME_META_VALUE, Core::AttributeValue(pair));
     if (status != nullptr) {
-        put(attributes, Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
+        attributes.insert_or_assign(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
     }
 }
 
@@ -55,10 +35,11 @@ void annotateMember(NodePtr const& node, char const* metaName, std::string const
 {
     AttributeMap& attributes = DumpTree::editAttributes(*node);
     if (metaName != nullptr) {
-        put(attributes, Tree::ATTR_NAME_META_VALUE, metaEntry(metaName, Core::AttributeValue(valueText)));
+        attributes.insert_or_assign(Tree::ATTR_NAME_META_VALUE,
+                                    Core::AttributeValue(meta(metaName, Core::AttributeValue(valueText))));
     }
     if (status != nullptr) {
-        put(attributes, Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
+        attributes.insert_or_assign(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
     }
 }
 
@@ -90,7 +71,7 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
         }
         if (row.metaName != nullptr) {
             attributes.emplace(Tree::ATTR_NAME_META_VALUE,
-                               metaEntry(row.metaName, Core::AttributeValue(metaValue)));
+                               Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue))));
         }
         if (char const* const status = isSet ? row.statusWhenSet : row.statusWhenClear; status != nullptr) {
             attributes.emplace(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
@@ -103,12 +84,13 @@ NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, ch
                    std::string const& metaText, char const* status, AttributeMap extra)
 {
     AttributeMap attributes = std::move(extra);
-    put(attributes, Tree::ATTR_NAME_VALUE, number);
+    attributes.insert_or_assign(Tree::ATTR_NAME_VALUE, number);
     if (metaName != nullptr) {
-        put(attributes, Tree::ATTR_NAME_META_VALUE, metaEntry(metaName, Core::AttributeValue(metaText)));
+        attributes.insert_or_assign(Tree::ATTR_NAME_META_VALUE,
+                                    Core::AttributeValue(meta(metaName, Core::AttributeValue(metaText))));
     }
     if (status != nullptr) {
-        put(attributes, Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
+        attributes.insert_or_assign(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
     }
     return DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
 }
@@ -136,8 +118,8 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t a
 NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap association, AttributeMap extra)
 {
     AttributeMap attributes = std::move(extra);
-    put(attributes, Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
-    put(attributes, Tree::ATTR_NAME_ASSOCIATION, Core::AttributeValue(std::move(association)));
+    attributes.insert_or_assign(Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
+    attributes.insert_or_assign(Tree::ATTR_NAME_ASSOCIATION, Core::AttributeValue(std::move(association)));
     return DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
 }
 

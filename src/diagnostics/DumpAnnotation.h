@@ -64,7 +64,7 @@ std::uint64_t numberAt(Buffer const& buffer, std::uint64_t offset, std::uint64_t
 }
 
 // The pair a meta value holds: (meta name, value).
-Core::Attribute meta(char const* name, Core::AttributeValue const& value);
+Core::Attribute meta(char const* name, Core::AttributeValue value);
 
 // Sets one entry in the node's attribute map (kept otherwise).
 void set(NodePtr const& node, char const* key, Core::AttributeValue const& value);

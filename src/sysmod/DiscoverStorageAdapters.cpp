@@ -2,8 +2,10 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "common/Concat.h"
 #include "common/DebugLogger.h"
 #include "common/Strings.h"
 #include "sysmod/CSMICommandHandler.h"
@@ -324,8 +326,8 @@ std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging,
     const std::size_t staged = staging.size();
     std::size_t matched = 0;
     for (int number = 0; number <= CSMI_LAST_DEVICE_NUMBER && matched < staged; ++number) {
-        std::string path = CSMI_CONTROL_NODE;
-        path.append(CSMI_DEVICE_ID_MARKER).append(std::to_string(number));
+        std::string const path =
+            Common::Concat({CSMI_CONTROL_NODE, CSMI_DEVICE_ID_MARKER, std::to_string(number)});
         const OpenDeviceNode node(path, false);
         if (!node.isOpen()) {
             continue;

@@ -2,18 +2,27 @@
 
 Common::list<Common::shared_ptr<TypeProxy>> TypeProxyFactory::m_typeProxyList;
 
-Common::shared_ptr<TypeProxy> TypeProxyFactory::find(std::string_view name) const {
-    for (auto const& proxy : m_typeProxyList) {
-        if (proxy && proxy->name() == name) return proxy;
+namespace {
+
+// The first listed proxy named `name`; null when none.
+Common::shared_ptr<TypeProxy> const* listed(Common::list<Common::shared_ptr<TypeProxy>> const& proxies,
+                                            std::string_view name) {
+    for (auto const& proxy : proxies) {
+        if (proxy && proxy->name() == name) return &proxy;
     }
-    return {};
+    return nullptr;
+}
+
+}  // namespace
+
+Common::shared_ptr<TypeProxy> TypeProxyFactory::find(std::string_view name) const {
+    auto const* const proxy = listed(m_typeProxyList, name);
+    return proxy != nullptr ? *proxy : Common::shared_ptr<TypeProxy>();
 }
 
 TypeProxy const* TypeProxyFactory::findProxy(std::string_view name) const {
-    for (auto const& proxy : m_typeProxyList) {
-        if (proxy && proxy->name() == name) return proxy.get();
-    }
-    return nullptr;
+    auto const* const proxy = listed(m_typeProxyList, name);
+    return proxy != nullptr ? proxy->get() : nullptr;
 }
 
 void TypeProxyFactory::Add(Common::shared_ptr<TypeProxy> proxy) {

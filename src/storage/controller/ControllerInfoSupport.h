@@ -11,10 +11,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "command/structures/ControllerStructures.h"
 
+#include "common/Concat.h"
 #include "common/CopyPtr.h"
 #include "core/AttributePublisher.h"
 #include "core/AttributeSource.h"
@@ -72,14 +74,9 @@ inline bool bit(std::uint64_t value, unsigned position)
 inline std::string flagValue(std::string const& name, bool set)
 {
     static constexpr std::size_t PREFIX = sizeof "ATTR_NAME_" - 1;
-    static constexpr char const HEAD[] = "ATTR_VALUE_";
-    char const* const tail = set ? "_TRUE" : "_FALSE";
     std::size_t const stem = std::min(PREFIX, name.size());
-    // Built in one allocation: a read publishes hundreds of flags.
-    std::string value;
-    value.reserve(sizeof HEAD - 1 + (name.size() - stem) + std::strlen(tail));
-    value.append(HEAD, sizeof HEAD - 1).append(name, stem, std::string::npos).append(tail);
-    return value;
+    // One allocation: a read publishes hundreds of flags.
+    return Common::Concat({"ATTR_VALUE_", std::string_view(name).substr(stem), set ? "_TRUE" : "_FALSE"});
 }
 
 // A number value of the member's own width (taken by value, so packed
