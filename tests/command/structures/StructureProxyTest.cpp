@@ -2,6 +2,7 @@
 // the bounds a proxy keeps to.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -313,8 +314,10 @@ TEST(StructureProxy, MemberRecordsAgreeWithLookUpsByName) {
 // The catalogue is registered on the registry's first use, once, whichever
 // threads use it first and together: each sees it whole.
 TEST(StructureRegistry, CatalogueRegisteredOnceOnTheFirstUse) {
-    std::vector<std::uint64_t> counts(4, 0);
-    std::vector<bool> found(4, false);
+    // One element per reader, each its own byte: std::vector<bool> packs bits
+    // into shared words, and readers setting neighbouring bits would race.
+    std::array<std::uint64_t, 4> counts{};
+    std::array<bool, 4> found{};
     std::vector<std::thread> readers;
     for (std::size_t reader = 0; reader < counts.size(); ++reader) {
         readers.emplace_back([&counts, &found, reader] {
