@@ -3,9 +3,11 @@
 #include <cmath>
 #include <concepts>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "common/Convertible.h"
@@ -152,42 +154,122 @@ bool AnyTraits<T>::equal(T const& a, T const& b)
         return Detail::sameValue(a, b);
 }
 
+namespace Detail {
+
+// Room for a value held inside a Common::Any: the value itself when it fits
+// (see Any::heldInline), otherwise the address of a heap copy.
+union AnyStorage {
+    alignas(void*) unsigned char bytes[32];
+    void* heap;
+};
+
+// What an Any does with the value it holds, one table per held type. A null
+// entry means the plain case: copying and moving copy the storage's bytes
+// (a heap address or a trivially copyable value), destroying does nothing.
+struct AnyOperations {
+    std::type_info const* type;
+    // Makes a copy of `from`'s value in the empty `to`; may throw, and then
+    // leaves `to` empty.
+    void (*copy)(AnyStorage const& from, AnyStorage& to);
+    // Moves `from`'s value into the empty `to` and ends it in `from`.
+    void (*relocate)(AnyStorage& from, AnyStorage& to) noexcept;
+    void (*destroy)(AnyStorage& storage) noexcept;
+    std::string (*toString)(AnyStorage const& storage);
+    // Both hold this type.
+    bool (*equal)(AnyStorage const& a, AnyStorage const& b);
+};
+
+// A T fits the storage, and moving it cannot fail (so that moving an Any
+// never throws).
+template <class T>
+inline constexpr bool anyInline = sizeof(T) <= sizeof(AnyStorage) && alignof(T) <= alignof(AnyStorage) &&
+                                  std::is_nothrow_move_constructible_v<T>;
+
+template <class T>
+struct AnyKind {
+    static constexpr bool isInline = anyInline<T>;
+    // Copying the storage's bytes copies the value.
+    static constexpr bool bitwiseCopy = isInline && std::is_trivially_copyable_v<T>;
+    // Copying the storage's bytes moves the value (a heap address, or a
+    // trivially copyable value).
+    static constexpr bool bitwiseMove = !isInline || std::is_trivially_copyable_v<T>;
+    static constexpr bool trivialEnd = isInline && std::is_trivially_destructible_v<T>;
+
+    static T* address(AnyStorage& storage)
+    {
+        if constexpr (isInline)
+            return std::launder(reinterpret_cast<T*>(storage.bytes));
+        else
+            return static_cast<T*>(storage.heap);
+    }
+    static T const* address(AnyStorage const& storage)
+    {
+        if constexpr (isInline)
+            return std::launder(reinterpret_cast<T const*>(storage.bytes));
+        else
+            return static_cast<T const*>(storage.heap);
+    }
+
+    // Makes the value in the empty storage from args; may throw, and then
+    // nothing was made.
+    template <class... Args>
+    static void make(AnyStorage& storage, Args&&... args)
+    {
+        if constexpr (isInline)
+            ::new (static_cast<void*>(storage.bytes)) T(std::forward<Args>(args)...);
+        else
+            storage.heap = new T(std::forward<Args>(args)...);
+    }
+
+    static void copy(AnyStorage const& from, AnyStorage& to) { make(to, *address(from)); }
+    static void relocate(AnyStorage& from, AnyStorage& to) noexcept
+    {
+        if constexpr (isInline) {
+            T* const source = address(from);
+            ::new (static_cast<void*>(to.bytes)) T(std::move(*source));
+            source->~T();
+        } else
+            to.heap = from.heap;
+    }
+    static void destroy(AnyStorage& storage) noexcept
+    {
+        if constexpr (isInline)
+            address(storage)->~T();
+        else
+            delete address(storage);
+    }
+    static std::string toString(AnyStorage const& storage) { return AnyTraits<T>::toString(*address(storage)); }
+    static bool equal(AnyStorage const& a, AnyStorage const& b)
+    {
+        return AnyTraits<T>::equal(*address(a), *address(b));
+    }
+
+    static constexpr AnyOperations operations{
+        &typeid(T),
+        bitwiseCopy ? nullptr : &copy,
+        bitwiseMove ? nullptr : &relocate,
+        trivialEnd ? nullptr : &destroy,
+        &toString,
+        &equal,
+    };
+};
+
+} // namespace Detail
+
 // Holder of one value of any type, or of nothing. Copying an Any copies the
 // held value (a held shared pointer shares its object; a held raw pointer is
 // copied as a pointer, never what it points to).
+//
+// A value whose type fits heldInline lives inside the Any, without an
+// allocation; any other lives in a heap copy. So a pointer from getIf stays
+// valid while this Any holds the value and is not itself moved or swapped:
+// moving an Any may move an inline value to another address.
 class Any {
 public:
-    // The held value's kind behind the virtual interface.
-    class ValueInterface {
-    public:
-        virtual ~ValueInterface() = default;
-        virtual std::type_info const& type() const = 0;
-        // A new holder with a copy of the value; the caller owns it.
-        virtual ValueInterface* clone() const = 0;
-        virtual std::string toString() const = 0;
-        // False when other holds another type.
-        virtual bool operator==(ValueInterface const& other) const = 0;
-    };
-
+    // True when a T is held inside the Any (at least every integer, bool,
+    // real, pointer, standard string, Common::list and Common::shared_ptr).
     template <class T>
-    class Value : public ValueInterface {
-    public:
-        explicit Value(T const& value) : m_value(value) {}
-        explicit Value(T&& value) : m_value(std::move(value)) {}
-        std::type_info const& type() const override { return typeid(T); }
-        ValueInterface* clone() const override { return new Value(m_value); }
-        std::string toString() const override { return AnyTraits<T>::toString(m_value); }
-        bool operator==(ValueInterface const& other) const override
-        {
-            auto const* same = dynamic_cast<Value const*>(&other);
-            return same != nullptr && AnyTraits<T>::equal(m_value, same->m_value);
-        }
-        T const& value() const { return m_value; }
-        T& value() { return m_value; }
-
-    private:
-        T m_value;
-    };
+    static constexpr bool heldInline = Detail::anyInline<T>;
 
     // Empty.
     Any() = default;
@@ -196,58 +278,91 @@ public:
     // a pointer to its first element).
     template <class T>
         requires(!std::is_same_v<std::decay_t<T>, Any>)
-    Any(T const& value) : m_holder(new Value<std::decay_t<T const>>(value))
+    Any(T const& value)
     {
+        make<std::decay_t<T const>>(value);
     }
 
-    Any(Any const& other) : m_holder(other.m_holder ? other.m_holder->clone() : nullptr) {}
-    Any(Any&& other) noexcept = default;
+    Any(Any const& other)
+    {
+        if (other.m_operations == nullptr)
+            return;
+        if (other.m_operations->copy != nullptr)
+            other.m_operations->copy(other.m_storage, m_storage);
+        else
+            m_storage = other.m_storage;
+        m_operations = other.m_operations;
+    }
 
-    // Holds a copy of other's value (or nothing); self-assignment keeps the value.
+    // The source is empty afterwards.
+    Any(Any&& other) noexcept { steal(other); }
+
+    // Holds a copy of other's value (or nothing); self-assignment keeps the
+    // value. A copy that throws leaves this unchanged.
     Any& operator=(Any const& other)
     {
-        std::unique_ptr<ValueInterface> fresh(other.m_holder ? other.m_holder->clone() : nullptr);
-        m_holder = std::move(fresh);
+        if (this != &other) {
+            Any fresh(other);
+            replace(fresh);
+        }
         return *this;
     }
-    Any& operator=(Any&& other) noexcept = default;
 
+    // Takes other's value; other is empty afterwards (unless it is this).
+    Any& operator=(Any&& other) noexcept
+    {
+        if (this != &other) {
+            // other may live inside the value held here: take it out first.
+            Any fresh(std::move(other));
+            replace(fresh);
+        }
+        return *this;
+    }
+
+    // Holds a copy of value; a copy that throws leaves this unchanged.
     template <class T>
         requires(!std::is_same_v<std::decay_t<T>, Any>)
     Any& operator=(T const& value)
     {
-        std::unique_ptr<ValueInterface> fresh(new Value<std::decay_t<T const>>(value));
-        m_holder = std::move(fresh);
+        Any fresh(value);
+        replace(fresh);
         return *this;
     }
 
-    ~Any() = default;
+    ~Any() { reset(); }
 
     // Holds value, moved in: a container's content is taken over, not copied.
     template <class T>
         requires(!std::is_same_v<std::decay_t<T>, Any> && !std::is_lvalue_reference_v<T>)
     void take(T&& value)
     {
-        m_holder = std::make_unique<Value<std::decay_t<T>>>(std::move(value));
+        if (m_operations == nullptr) {
+            make<std::decay_t<T>>(std::move(value));
+            return;
+        }
+        // value may live inside the value held here.
+        Any fresh;
+        fresh.make<std::decay_t<T>>(std::move(value));
+        replace(fresh);
     }
 
-    bool empty() const { return m_holder == nullptr; }
+    bool empty() const { return m_operations == nullptr; }
 
     // The held type, or void when empty.
-    std::type_info const& type() const { return m_holder ? m_holder->type() : typeid(void); }
+    std::type_info const& type() const { return m_operations ? *m_operations->type : typeid(void); }
 
     // The held value's text; the empty text when empty.
-    std::string toString() const { return m_holder ? m_holder->toString() : std::string(); }
+    std::string toString() const { return m_operations ? m_operations->toString(m_storage) : std::string(); }
 
     // True when both are empty, or both hold the same type with equal values
     // (no conversion between types: unsigned short 5 differs from unsigned int 5).
     bool operator==(Any const& other) const
     {
-        if (!m_holder || !other.m_holder)
-            return !m_holder && !other.m_holder;
-        if (m_holder->type() != other.m_holder->type())
+        if (!m_operations || !other.m_operations)
+            return !m_operations && !other.m_operations;
+        if (m_operations != other.m_operations && *m_operations->type != *other.m_operations->type)
             return false;
-        return *m_holder == *other.m_holder;
+        return m_operations->equal(m_storage, other.m_storage);
     }
     bool operator!=(Any const& other) const { return !(*this == other); }
 
@@ -256,30 +371,73 @@ public:
     template <class T>
     T getAs() const
     {
-        if (m_holder && m_holder->type() == typeid(T))
-            return static_cast<Value<T> const&>(*m_holder).value();
+        if (T const* const held = getIf<T>())
+            return *held;
         return T{};
     }
 
     // The held value itself when exactly T is held (valid while this holds
-    // it); otherwise null.
+    // it and is not moved); otherwise null.
     template <class T>
     T const* getIf() const
     {
-        if (m_holder && m_holder->type() == typeid(T))
-            return &static_cast<Value<T> const&>(*m_holder).value();
-        return nullptr;
+        return holds<T>() ? Detail::AnyKind<T>::address(m_storage) : nullptr;
     }
     template <class T>
     T* getIf()
     {
-        if (m_holder && m_holder->type() == typeid(T))
-            return &static_cast<Value<T>&>(*m_holder).value();
-        return nullptr;
+        return holds<T>() ? Detail::AnyKind<T>::address(m_storage) : nullptr;
     }
 
 private:
-    std::unique_ptr<ValueInterface> m_holder;
+    template <class T>
+    bool holds() const
+    {
+        // The same table is the common answer; a type's table made twice
+        // (in two shared objects) still names the same type.
+        return m_operations == &Detail::AnyKind<T>::operations ||
+               (m_operations != nullptr && *m_operations->type == typeid(T));
+    }
+
+    // Makes a T from args in this empty Any; may throw, and then this stays empty.
+    template <class T, class... Args>
+    void make(Args&&... args)
+    {
+        Detail::AnyKind<T>::make(m_storage, std::forward<Args>(args)...);
+        m_operations = &Detail::AnyKind<T>::operations;
+    }
+
+    // Moves other's value into this empty Any; other is empty afterwards.
+    void steal(Any& other) noexcept
+    {
+        m_operations = other.m_operations;
+        if (m_operations == nullptr)
+            return;
+        if (m_operations->relocate != nullptr)
+            m_operations->relocate(other.m_storage, m_storage);
+        else
+            m_storage = other.m_storage;
+        other.m_operations = nullptr;
+    }
+
+    // Drops the value held here and takes fresh's.
+    void replace(Any& fresh) noexcept
+    {
+        reset();
+        steal(fresh);
+    }
+
+    void reset() noexcept
+    {
+        if (m_operations == nullptr)
+            return;
+        if (m_operations->destroy != nullptr)
+            m_operations->destroy(m_storage);
+        m_operations = nullptr;
+    }
+
+    Detail::AnyStorage m_storage;
+    Detail::AnyOperations const* m_operations = nullptr;
 };
 
 } // namespace Common

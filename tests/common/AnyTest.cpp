@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 
 #include "common/Any.h"
@@ -219,6 +221,188 @@ TEST(Any, CopiesCloneValuesAndShareTrees)
     copy = 3;
     EXPECT_EQ(1, tree.use_count());
     EXPECT_EQ("3", copy.toString());
+}
+
+} // namespace
+
+namespace {
+
+// A value too large to be held inline, with a text and an equality of its own.
+struct Wide : Common::Convertible {
+    Wide() = default;
+    explicit Wide(std::string n) : name(std::move(n)) {}
+    std::string toString() const override { return name; }
+    bool operator==(Wide const& other) const { return name == other.name; }
+    std::string name;
+    char padding[64] = {};
+};
+
+// Copies throw while `failing` is set; counts the live objects.
+struct Fragile {
+    static inline bool failing = false;
+    static inline int alive = 0;
+    explicit Fragile(int v) : value(v) { ++alive; }
+    Fragile(Fragile const& other) : value(other.value)
+    {
+        if (failing)
+            throw std::runtime_error("copy refused");
+        ++alive;
+    }
+    Fragile(Fragile&& other) noexcept : value(other.value) { ++alive; }
+    ~Fragile() { --alive; }
+    bool operator==(Fragile const& other) const { return value == other.value; }
+    int value;
+};
+
+// A large kind that also refuses copies.
+struct FragileWide : Fragile {
+    explicit FragileWide(int v) : Fragile(v) {}
+    char padding[64] = {};
+};
+
+// Moving may throw: held on the heap however small.
+struct ThrowingMove {
+    ThrowingMove() = default;
+    ThrowingMove(ThrowingMove const&) = default;
+    ThrowingMove(ThrowingMove&&) noexcept(false) {}
+    bool operator==(ThrowingMove const&) const { return true; }
+};
+
+static_assert(Common::Any::heldInline<std::string>);
+static_assert(Common::Any::heldInline<bool>);
+static_assert(Common::Any::heldInline<unsigned long long>);
+static_assert(Common::Any::heldInline<double>);
+static_assert(Common::Any::heldInline<char const*>);
+static_assert(Common::Any::heldInline<Common::shared_ptr<Attr>>);
+static_assert(Common::Any::heldInline<Common::list<Attr>>);
+static_assert(!Common::Any::heldInline<Wide>);
+static_assert(!Common::Any::heldInline<ThrowingMove>);
+static_assert(std::is_nothrow_move_constructible_v<Common::Any>);
+
+TEST(Any, InlineAndHeapKindsCopyMoveAndAssignAlike)
+{
+    auto tree = Common::shared_ptr<Attr>(new Attr);
+    Common::map<std::string, Attr> nested;
+    nested["k"] = Attr(Common::Any(std::string("a text long enough to live on the heap")));
+
+    struct Case {
+        char const* kind;
+        Common::Any value;
+        Common::Any other;
+        std::string text;
+    };
+    Case const cases[] = {
+        {"int", Common::Any(-7), Common::Any(8), "-7"},
+        {"bool", Common::Any(true), Common::Any(false), "1"},
+        {"real", Common::Any(2.5), Common::Any(0.5), "2.500000"},
+        {"short text", Common::Any(std::string("ab")), Common::Any(std::string("cd")), "ab"},
+        {"long text", Common::Any(std::string(100, 'x')), Common::Any(std::string(100, 'y')), std::string(100, 'x')},
+        {"pointer", Common::Any("literal"), Common::Any("other"), "literal"},
+        {"shared", Common::Any(tree), Common::Any(Common::shared_ptr<Attr>(new Attr)), "object"},
+        {"list", Common::Any(attrs({"a", "b"})), Common::Any(attrs({"c"})), " "},
+        {"map", Common::Any(nested), Common::Any(Common::map<std::string, Attr>()), ""},
+        {"wide", Common::Any(Wide("w")), Common::Any(Wide("v")), "w"},
+        {"throwing move", Common::Any(ThrowingMove()), Common::Any(), ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Common::Any copy(c.value);
+        EXPECT_TRUE(copy == c.value);
+        EXPECT_FALSE(copy == c.other);
+        EXPECT_EQ(c.text, copy.toString());
+        EXPECT_TRUE(copy.type() == c.value.type());
+
+        // Moving leaves the source empty and the target equal.
+        Common::Any moved(std::move(copy));
+        EXPECT_TRUE(copy.empty());
+        EXPECT_TRUE(moved == c.value);
+        EXPECT_EQ(c.text, moved.toString());
+
+        // Move assignment over a held value, then copy assignment over it.
+        Common::Any target(c.other);
+        target = std::move(moved);
+        EXPECT_TRUE(moved.empty());
+        EXPECT_TRUE(target == c.value);
+        target = c.other;
+        EXPECT_TRUE(target == c.other);
+        target = c.value;
+        EXPECT_TRUE(target == c.value);
+
+        // Self-assignment, copy and move, keeps the value.
+        Common::Any& alias = target;
+        target = alias;
+        EXPECT_TRUE(target == c.value);
+        target = std::move(alias);
+        EXPECT_TRUE(target == c.value);
+
+        // A moved-from Any is usable: it takes a value and compares empty.
+        EXPECT_TRUE(moved == Common::Any());
+        moved = c.value;
+        EXPECT_TRUE(moved == c.value);
+        EXPECT_FALSE(moved == Common::Any());
+    }
+    // Every copy of the tree made above is gone with its holder.
+    EXPECT_EQ(2, tree.use_count());
+}
+
+TEST(Any, TakeAndGetIfReachTheHeldValue)
+{
+    std::string text(40, 't');
+    char const* const buffer = text.data();
+    Common::Any held;
+    held.take(std::move(text));
+    // The long text's buffer was taken over, not copied.
+    ASSERT_NE(nullptr, held.getIf<std::string>());
+    EXPECT_EQ(buffer, held.getIf<std::string>()->data());
+    EXPECT_EQ(nullptr, held.getIf<int>());
+
+    held.getIf<std::string>()->append("!");
+    EXPECT_EQ(41u, held.getAs<std::string>().size());
+    // Taken over a held value, the same.
+    std::string next(50, 'u');
+    char const* const nextBuffer = next.data();
+    held.take(std::move(next));
+    EXPECT_EQ(nextBuffer, held.getIf<std::string>()->data());
+
+    // A value taken from inside the value held here.
+    Common::Any nested(Common::pair<std::string, Attr>("n", Attr(Common::Any(std::string(30, 'n')))));
+    nested = std::move(nested.getIf<Common::pair<std::string, Attr>>()->second.value);
+    EXPECT_EQ(std::string(30, 'n'), nested.toString());
+    Common::Any list(attrs({"inner"}));
+    list.take(std::move(*list.getIf<Common::list<Attr>>()->begin()));
+    ASSERT_NE(nullptr, list.getIf<Attr>());
+    EXPECT_EQ("inner", list.getIf<Attr>()->value.toString());
+
+    Common::Any wide(Wide("first"));
+    wide.take(Wide("second"));
+    EXPECT_EQ("second", wide.getIf<Wide>()->name);
+}
+
+TEST(Any, ThrowingCopyLeavesTheTargetUnchanged)
+{
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "heap" : "inline");
+        {
+            Common::Any source = wide ? Common::Any(FragileWide(1)) : Common::Any(Fragile(1));
+            Common::Any target(std::string("kept"));
+            Fragile::failing = true;
+            EXPECT_THROW(target = source, std::runtime_error);
+            EXPECT_THROW(Common::Any{source}, std::runtime_error);
+            if (wide)
+                EXPECT_THROW(target = FragileWide(2), std::runtime_error);
+            else
+                EXPECT_THROW(target = Fragile(2), std::runtime_error);
+            Fragile::failing = false;
+            EXPECT_EQ("kept", target.toString());
+            // Moving never copies.
+            Fragile::failing = true;
+            target = std::move(source);
+            Fragile::failing = false;
+            EXPECT_TRUE(source.empty());
+            EXPECT_EQ(1, wide ? target.getIf<FragileWide>()->value : target.getIf<Fragile>()->value);
+        }
+        EXPECT_EQ(0, Fragile::alive);
+    }
 }
 
 } // namespace
