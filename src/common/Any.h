@@ -267,7 +267,8 @@ struct AnyKind {
 class Any {
 public:
     // True when a T is held inside the Any (at least every integer, bool,
-    // real, pointer, standard string, Common::list and Common::shared_ptr).
+    // float, double, pointer, standard string, Common::list and
+    // Common::shared_ptr; a long double, aligned wider, is not).
     template <class T>
     static constexpr bool heldInline = Detail::anyInline<T>;
 

@@ -276,6 +276,7 @@ static_assert(Common::Any::heldInline<char const*>);
 static_assert(Common::Any::heldInline<Common::shared_ptr<Attr>>);
 static_assert(Common::Any::heldInline<Common::list<Attr>>);
 static_assert(!Common::Any::heldInline<Wide>);
+static_assert(!Common::Any::heldInline<long double>);
 static_assert(!Common::Any::heldInline<ThrowingMove>);
 static_assert(std::is_nothrow_move_constructible_v<Common::Any>);
 
@@ -295,6 +296,7 @@ TEST(Any, InlineAndHeapKindsCopyMoveAndAssignAlike)
         {"int", Common::Any(-7), Common::Any(8), "-7"},
         {"bool", Common::Any(true), Common::Any(false), "1"},
         {"real", Common::Any(2.5), Common::Any(0.5), "2.500000"},
+        {"long double", Common::Any(2.5L), Common::Any(0.5L), "2.500000"},
         {"short text", Common::Any(std::string("ab")), Common::Any(std::string("cd")), "ab"},
         {"long text", Common::Any(std::string(100, 'x')), Common::Any(std::string(100, 'y')), std::string(100, 'x')},
         {"pointer", Common::Any("literal"), Common::Any("other"), "literal"},
