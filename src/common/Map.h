@@ -82,6 +82,22 @@ public:
         return pair<iterator, bool>(wrap(it), added);
     }
 
+    // The same for a key of another type the order compares with keys (a
+    // literal or view for text keys): one search, and the key is made of it
+    // only when the entry is added.
+    template <class Q>
+        requires(!std::is_same_v<Q, K> && requires { typename Compare::is_transparent; } &&
+                 std::is_constructible_v<K, Q const&> && std::is_invocable_r_v<bool, Compare const&, Q const&, K const&>)
+    pair<iterator, bool> insert_or_assign(Q const& key, V value)
+    {
+        auto const place = m_entries.lower_bound(key);
+        if (place != m_entries.end() && !m_entries.key_comp()(key, place->first)) {
+            place->second = std::move(value);
+            return pair<iterator, bool>(wrap(place), false);
+        }
+        return pair<iterator, bool>(wrap(m_entries.emplace_hint(place, K(key), std::move(value))), true);
+    }
+
     // As emplace, placed next to `hint` when the key belongs just before it
     // (the end position for a key above all present): then without a search.
     // Answers the key's entry.

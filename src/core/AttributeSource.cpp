@@ -1,15 +1,35 @@
 #include "core/AttributeSource.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "common/List.h"
 
 namespace Core {
 
+AttributeSource::AttributeSource(AttributeSource&& other) noexcept : attributes(std::move(other.attributes))
+{
+    other.attributes.clear();
+}
+
+AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept
+{
+    if (&other != this) {
+        attributes = std::move(other.attributes);
+        other.attributes.clear();
+    }
+    return *this;
+}
+
 void AttributeSource::Receive(Attribute const& attribute)
 {
     // Inserts or replaces without a default value made and dropped first.
     attributes.insert(attribute);
+}
+
+void AttributeSource::Receive(Attribute&& attribute)
+{
+    attributes.insert_or_assign(std::move(attribute.first), std::move(attribute.second));
 }
 
 void AttributeSource::Receive(AttributeSource const& other)
@@ -21,6 +41,11 @@ void AttributeSource::Receive(AttributeSource const& other)
         AttributeSubscriber& self = *this;
         self.Receive(Attribute(it->first, it->second));
     }
+}
+
+void AttributeSource::Receive(std::string_view name, AttributeValue&& value)
+{
+    attributes.insert_or_assign(name, std::move(value));
 }
 
 void AttributeSource::Clear(std::string const& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/Map.h"
 #include "core/AttributeSubscriber.h"
@@ -18,11 +19,20 @@ public:
     AttributeSource() = default;
     AttributeSource(AttributeSource const&) = default;
     AttributeSource& operator=(AttributeSource const&) = default;
+    // Moving hands the entries over without copying them; the source is left
+    // without entries.
+    AttributeSource(AttributeSource&& other) noexcept;
+    AttributeSource& operator=(AttributeSource&& other) noexcept;
     ~AttributeSource() override = default;
 
     // Stores a copy of the attribute; an entry of the same name is replaced in
     // place. Empty values are stored like any other.
     void Receive(Attribute const& attribute) override;
+    // The same, the name and value moved in: one map insertion, no copy.
+    void Receive(Attribute&& attribute) override;
+    // Stores `value` (moved in) under `name`, as Receive does: one search,
+    // and the name is copied into a text only when the entry is new.
+    void Receive(std::string_view name, AttributeValue&& value);
 
     // Merges another store: each of its entries, in order, goes through
     // Receive (replacing same names); entries only this store has stay.

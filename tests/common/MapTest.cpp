@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,6 +119,34 @@ TEST(Map, TextKeysAreFoundByLiteralsAndViewsAsByTexts)
     m.find("ATTR_NAME_OFFSET")->second = 7;
     EXPECT_EQ(7, m["ATTR_NAME_OFFSET"]);
     EXPECT_EQ(5u, m.size());
+}
+
+TEST(Map, InsertOrAssignByLiteralMakesAKeyOnlyForANewEntry)
+{
+    // The same keys as a text or as a literal: same answers, same entries, and
+    // a present entry keeps its place and key object.
+    Common::map<std::string, std::string> byText;
+    Common::map<std::string, std::string> byLiteral;
+    char const* const given[] = {"ATTR_NAME_OFFSET", "ATTR_NAME_OFFSE", "ATTR_NAME_OFFSET_X", "", "ATTR_NAME_OFFSET", ""};
+    std::vector<std::string const*> firstKeys;
+    for (std::size_t i = 0; i < std::size(given); ++i) {
+        std::string const value = "v" + std::to_string(i);
+        auto const text = byText.insert_or_assign(std::string(given[i]), value);
+        auto const literal = byLiteral.insert_or_assign(given[i], value);
+        EXPECT_EQ(text.second, literal.second) << given[i];
+        EXPECT_EQ(value, literal.first->second) << given[i];
+        if (literal.second) {
+            firstKeys.push_back(&literal.first->first);
+        } else {
+            EXPECT_TRUE(std::find(firstKeys.begin(), firstKeys.end(), &literal.first->first) != firstKeys.end())
+                << "a replaced entry keeps its key object: " << given[i];
+        }
+        byLiteral.insert_or_assign(std::string_view(given[i]), value);
+    }
+    EXPECT_EQ(keys(byText), keys(byLiteral));
+    EXPECT_EQ((std::vector<std::string>{"", "ATTR_NAME_OFFSE", "ATTR_NAME_OFFSET", "ATTR_NAME_OFFSET_X"}), keys(byLiteral));
+    for (auto const& entry : byText)
+        EXPECT_EQ(entry.second, byLiteral.find(entry.first)->second) << entry.first;
 }
 
 TEST(Map, CopyAssignAndClear)
