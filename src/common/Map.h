@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <map>
 #include <type_traits>
@@ -29,6 +30,40 @@ public:
         Detail::PositionIterator<typename Entries::iterator, value_type, value_type&, value_type*>;
     using const_iterator = Detail::PositionIterator<typename Entries::const_iterator, value_type,
                                                     value_type const&, value_type const*>;
+
+    map() = default;
+    map(map const&) = default;
+    map(map&&) = default;
+    map& operator=(map&&) = default;
+    ~map() override = default;
+
+    // Makes this map equal to `other`. Entries of keys both maps hold keep
+    // their place and key object and take other's value; the others are
+    // erased or added. Positions of the kept entries stay valid.
+    map& operator=(map const& other)
+    {
+        if (&other == this)
+            return *this;
+        auto const& order = m_entries.key_comp();
+        auto mine = m_entries.begin();
+        for (auto const& entry : other.m_entries) {
+            while (mine != m_entries.end() && order(mine->first, entry.first))
+                mine = m_entries.erase(mine);
+            if (mine != m_entries.end() && !order(entry.first, mine->first)) {
+                if (sameKey(mine->first, entry.first)) {
+                    mine->second = entry.second;
+                    ++mine;
+                    continue;
+                }
+                // Equivalent in the order but another key (an order that
+                // ignores case, say): other's key object replaces it.
+                mine = m_entries.erase(mine);
+            }
+            m_entries.emplace_hint(mine, entry);
+        }
+        m_entries.erase(mine, m_entries.end());
+        return *this;
+    }
 
     iterator begin() { return wrap(m_entries.begin()); }
     iterator end() { return wrap(m_entries.end()); }
@@ -126,6 +161,14 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
+    static bool sameKey(K const& a, K const& b)
+    {
+        if constexpr (std::equality_comparable<K>)
+            return a == b;
+        else
+            return false;
+    }
+
     iterator wrap(typename Entries::iterator it) { return iterator(it, m_entries.end(), &m_endSlot); }
     const_iterator wrap(typename Entries::const_iterator it) const
     {
