@@ -68,24 +68,24 @@ AttributeSource::AttributeIterator AttributeSource::endAttribute() const
     return attributes.end();
 }
 
-bool AttributeSource::hasAttribute(std::string const& name) const
+bool AttributeSource::hasAttribute(std::string_view name) const
 {
     return attributes.find(name) != attributes.end();
 }
 
-std::string AttributeSource::getValueFor(std::string const& name) const
+std::string AttributeSource::getValueFor(std::string_view name) const
 {
     auto it = attributes.find(name);
     return it == attributes.end() ? std::string() : it->second.value.toString();
 }
 
-AttributeValue AttributeSource::getPublicValueFor(std::string const& name) const
+AttributeValue AttributeSource::getPublicValueFor(std::string_view name) const
 {
     auto it = attributes.find(name);
     return it == attributes.end() ? AttributeValue() : it->second;
 }
 
-bool AttributeSource::hasAttributeAndIs(std::string const& name, std::string const& text) const
+bool AttributeSource::hasAttributeAndIs(std::string_view name, std::string_view text) const
 {
     auto it = attributes.find(name);
     if (it == attributes.end()) {
@@ -96,7 +96,7 @@ bool AttributeSource::hasAttributeAndIs(std::string const& name, std::string con
     return it->second.text(scratch) == text;
 }
 
-bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char const* suffix) const
+bool AttributeSource::hasAttributeAndEndsWith(std::string_view name, char const* suffix) const
 {
     auto it = attributes.find(name);
     if (it == attributes.end()) {
@@ -108,26 +108,30 @@ bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char cons
     return text.size() >= cut && text.compare(cut, std::string::npos, suffix) == 0;
 }
 
-bool AttributeSource::hasAttributeAndIsTrue(std::string const& name) const
+bool AttributeSource::hasAttributeAndIsTrue(std::string_view name) const
 {
     return hasAttributeAndEndsWith(name, "_TRUE");
 }
 
-bool AttributeSource::hasAttributeAndIsFalse(std::string const& name) const
+bool AttributeSource::hasAttributeAndIsFalse(std::string_view name) const
 {
     return hasAttributeAndEndsWith(name, "_FALSE");
 }
 
-bool AttributeSource::hasAttributeAndHasValue(std::string const& name, std::string const& text) const
+bool AttributeSource::hasAttributeAndHasValue(std::string_view name, std::string_view text) const
 {
     auto it = attributes.find(name);
-    if (it == attributes.end() || it->second.value.type() != typeid(Common::list<AttributeValue>)) {
+    if (it == attributes.end()) {
         return false;
     }
-    Common::list<AttributeValue> const values = it->second.getAs<Common::list<AttributeValue>>();
-    for (auto element = values.begin(); element != values.end(); ++element) {
-        if (element->value.type() == typeid(std::string) &&
-            element->value.getAs<std::string>() == text) {
+    // The list and its texts are read where they are held, not copied.
+    Common::list<AttributeValue> const* const values = it->second.getIf<Common::list<AttributeValue>>();
+    if (values == nullptr) {
+        return false;
+    }
+    for (auto element = values->begin(); element != values->end(); ++element) {
+        std::string const* const held = element->getIf<std::string>();
+        if (held != nullptr && *held == text) {
             return true;
         }
     }

@@ -44,37 +44,40 @@ public:
     // Removes every entry.
     void Clear();
 
+    // The look-ups below take names and texts as views: a literal is looked
+    // up without being made into a text first.
+
     // The entries in ascending name order; each is a (name, value) pair.
     AttributeIterator beginAttribute() const;
     AttributeIterator endAttribute() const;
 
     // True when an entry of that name exists.
-    bool hasAttribute(std::string const& name) const;
+    bool hasAttribute(std::string_view name) const;
 
     // The value text of the entry; "" when absent (ask hasAttribute to tell an
     // absent entry from an empty text).
-    std::string getValueFor(std::string const& name) const;
+    std::string getValueFor(std::string_view name) const;
 
     // A copy of the entry's value with its kind; a value holding the empty
     // text when absent.
-    AttributeValue getPublicValueFor(std::string const& name) const;
+    AttributeValue getPublicValueFor(std::string_view name) const;
 
     // The entry exists and its value text equals text exactly.
-    bool hasAttributeAndIs(std::string const& name, std::string const& text) const;
+    bool hasAttributeAndIs(std::string_view name, std::string_view text) const;
 
     // Flag tests for a name "ATTR_NAME_<stem>" whose values are
     // "ATTR_VALUE_<stem>_TRUE" / "_FALSE": true when the entry exists and what
     // follows its first (name length + 1) characters is exactly "_TRUE"
     // (respectively "_FALSE"). Absent or too short values give false.
-    bool hasAttributeAndIsTrue(std::string const& name) const;
-    bool hasAttributeAndIsFalse(std::string const& name) const;
+    bool hasAttributeAndIsTrue(std::string_view name) const;
+    bool hasAttributeAndIsFalse(std::string_view name) const;
 
     // The entry holds a list of values of which one element is a standard
     // string equal to text.
-    bool hasAttributeAndHasValue(std::string const& name, std::string const& text) const;
+    bool hasAttributeAndHasValue(std::string_view name, std::string_view text) const;
 
 private:
-    bool hasAttributeAndEndsWith(std::string const& name, char const* suffix) const;
+    bool hasAttributeAndEndsWith(std::string_view name, char const* suffix) const;
 
     AttributeMap attributes;
 };
