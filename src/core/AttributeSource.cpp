@@ -48,9 +48,9 @@ void AttributeSource::Receive(std::string_view name, AttributeValue&& value)
     attributes.insert_or_assign(name, std::move(value));
 }
 
-void AttributeSource::Clear(std::string const& name)
+void AttributeSource::Clear(std::string_view name)
 {
-    attributes.erase(name);
+    attributes.erase(attributes.find(name));
 }
 
 void AttributeSource::Clear()

@@ -39,7 +39,7 @@ public:
     void Receive(AttributeSource const& other);
 
     // Removes the entry of that name; nothing when it is absent.
-    void Clear(std::string const& name) override;
+    void Clear(std::string_view name) override;
 
     // Removes every entry.
     void Clear();

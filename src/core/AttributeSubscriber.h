@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/AttributeValue.h"
 
@@ -18,7 +19,7 @@ public:
     virtual void Receive(Attribute&& attribute) = 0;
 
     // Forgets the attribute of that name; nothing when it is absent.
-    virtual void Clear(std::string const& name) = 0;
+    virtual void Clear(std::string_view name) = 0;
 };
 
 } // namespace Core
