@@ -130,6 +130,9 @@ namespace Conversion
         std::string text;
         if (data == nullptr)
             return text;
+        // The whole text in one allocation.
+        if (count != 0)
+            text.reserve(count * (2 * sizeof(T) + separator.size()));
         for (unsigned long i = 0; i < count; ++i)
         {
             if (i != 0)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <list>
 #include <type_traits>
+#include <utility>
 
 #include "common/PositionIterator.h"
 
@@ -41,6 +42,8 @@ public:
 
     // Appends a copy at the end.
     void push_back(T const& value) { m_items.push_back(value); }
+    // Appends the value itself, moved in (a temporary is not copied).
+    void push_back(T&& value) { m_items.push_back(std::move(value)); }
 
     // Inserts a copy before pos; returns the new element's position.
     iterator insert(const_iterator pos, T const& value) { return wrap(m_items.insert(pos.base(), value)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <map>
 #include <type_traits>
@@ -29,6 +30,40 @@ public:
         Detail::PositionIterator<typename Entries::iterator, value_type, value_type&, value_type*>;
     using const_iterator = Detail::PositionIterator<typename Entries::const_iterator, value_type,
                                                     value_type const&, value_type const*>;
+
+    map() = default;
+    map(map const&) = default;
+    map(map&&) = default;
+    map& operator=(map&&) = default;
+    ~map() override = default;
+
+    // Makes this map equal to `other`. Entries of keys both maps hold keep
+    // their place and key object and take other's value; the others are
+    // erased or added. Positions of the kept entries stay valid.
+    map& operator=(map const& other)
+    {
+        if (&other == this)
+            return *this;
+        auto const& order = m_entries.key_comp();
+        auto mine = m_entries.begin();
+        for (auto const& entry : other.m_entries) {
+            while (mine != m_entries.end() && order(mine->first, entry.first))
+                mine = m_entries.erase(mine);
+            if (mine != m_entries.end() && !order(entry.first, mine->first)) {
+                if (sameKey(mine->first, entry.first)) {
+                    mine->second = entry.second;
+                    ++mine;
+                    continue;
+                }
+                // Equivalent in the order but another key (an order that
+                // ignores case, say): other's key object replaces it.
+                mine = m_entries.erase(mine);
+            }
+            m_entries.emplace_hint(mine, entry);
+        }
+        m_entries.erase(mine, m_entries.end());
+        return *this;
+    }
 
     iterator begin() { return wrap(m_entries.begin()); }
     iterator end() { return wrap(m_entries.end()); }
@@ -82,6 +117,22 @@ public:
         return pair<iterator, bool>(wrap(it), added);
     }
 
+    // The same for a key of another type the order compares with keys (a
+    // literal or view for text keys): one search, and the key is made of it
+    // only when the entry is added.
+    template <class Q>
+        requires(!std::is_same_v<Q, K> && requires { typename Compare::is_transparent; } &&
+                 std::is_constructible_v<K, Q const&> && std::is_invocable_r_v<bool, Compare const&, Q const&, K const&>)
+    pair<iterator, bool> insert_or_assign(Q const& key, V value)
+    {
+        auto const place = m_entries.lower_bound(key);
+        if (place != m_entries.end() && !m_entries.key_comp()(key, place->first)) {
+            place->second = std::move(value);
+            return pair<iterator, bool>(wrap(place), false);
+        }
+        return pair<iterator, bool>(wrap(m_entries.emplace_hint(place, K(key), std::move(value))), true);
+    }
+
     // As emplace, placed next to `hint` when the key belongs just before it
     // (the end position for a key above all present): then without a search.
     // Answers the key's entry.
@@ -110,6 +161,14 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
+    static bool sameKey(K const& a, K const& b)
+    {
+        if constexpr (std::equality_comparable<K>)
+            return a == b;
+        else
+            return false;
+    }
+
     iterator wrap(typename Entries::iterator it) { return iterator(it, m_entries.end(), &m_endSlot); }
     const_iterator wrap(typename Entries::const_iterator it) const
     {

@@ -19,8 +19,19 @@ AttributeComposite::AttributeComposite(Common::pair<std::string, AttributeValue>
 {
 }
 
+AttributeComposite::ChildIterator::reference AttributeComposite::ChildIterator::operator*() const
+{
+    static value_type const none;
+    return m_children != nullptr && m_index < m_children->size() ? (*m_children)[m_index] : none;
+}
+
 void AttributeComposite::Receive(Common::shared_ptr<AttributeComposite> child)
 {
+    // A few places before the first growth: most parents have few children,
+    // and a list of them grown from one place would move them several times.
+    if (children.capacity() == 0) {
+        children.reserve(FIRST_CAPACITY);
+    }
     children.push_back(std::move(child));
 }
 
@@ -36,12 +47,12 @@ void AttributeComposite::clear(Common::shared_ptr<AttributeComposite> child)
 
 AttributeComposite::ChildIterator AttributeComposite::beginChild() const
 {
-    return children.begin();
+    return ChildIterator(&children, 0);
 }
 
 AttributeComposite::ChildIterator AttributeComposite::endChild() const
 {
-    return children.end();
+    return ChildIterator(&children, children.size());
 }
 
 } // namespace Core

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+
+#include "core/AttributeSource.h"
 #include "core/AttributeSubscriber.h"
 
 namespace Core {
@@ -14,6 +17,12 @@ public:
     // older entry of that name keeps its value; with allowEmpty true it is
     // delivered like any other.
     static void Publish(AttributeSubscriber& subscriber, Attribute const& attribute,
+                        bool allowEmpty = false);
+    // The same, the attribute moved on to the subscriber instead of copied.
+    static void Publish(AttributeSubscriber& subscriber, Attribute&& attribute, bool allowEmpty = false);
+    // The same into a store, the value moved in under `name`, which is made
+    // into a text only for a new entry.
+    static void Publish(AttributeSource& source, std::string_view name, AttributeValue&& value,
                         bool allowEmpty = false);
 };
 

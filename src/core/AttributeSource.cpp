@@ -1,15 +1,35 @@
 #include "core/AttributeSource.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "common/List.h"
 
 namespace Core {
 
+AttributeSource::AttributeSource(AttributeSource&& other) noexcept : attributes(std::move(other.attributes))
+{
+    other.attributes.clear();
+}
+
+AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept
+{
+    if (&other != this) {
+        attributes = std::move(other.attributes);
+        other.attributes.clear();
+    }
+    return *this;
+}
+
 void AttributeSource::Receive(Attribute const& attribute)
 {
     // Inserts or replaces without a default value made and dropped first.
     attributes.insert(attribute);
+}
+
+void AttributeSource::Receive(Attribute&& attribute)
+{
+    attributes.insert_or_assign(std::move(attribute.first), std::move(attribute.second));
 }
 
 void AttributeSource::Receive(AttributeSource const& other)
@@ -23,9 +43,14 @@ void AttributeSource::Receive(AttributeSource const& other)
     }
 }
 
-void AttributeSource::Clear(std::string const& name)
+void AttributeSource::Receive(std::string_view name, AttributeValue&& value)
 {
-    attributes.erase(name);
+    attributes.insert_or_assign(name, std::move(value));
+}
+
+void AttributeSource::Clear(std::string_view name)
+{
+    attributes.erase(attributes.find(name));
 }
 
 void AttributeSource::Clear()
@@ -43,24 +68,24 @@ AttributeSource::AttributeIterator AttributeSource::endAttribute() const
     return attributes.end();
 }
 
-bool AttributeSource::hasAttribute(std::string const& name) const
+bool AttributeSource::hasAttribute(std::string_view name) const
 {
     return attributes.find(name) != attributes.end();
 }
 
-std::string AttributeSource::getValueFor(std::string const& name) const
+std::string AttributeSource::getValueFor(std::string_view name) const
 {
     auto it = attributes.find(name);
     return it == attributes.end() ? std::string() : it->second.value.toString();
 }
 
-AttributeValue AttributeSource::getPublicValueFor(std::string const& name) const
+AttributeValue AttributeSource::getPublicValueFor(std::string_view name) const
 {
     auto it = attributes.find(name);
     return it == attributes.end() ? AttributeValue() : it->second;
 }
 
-bool AttributeSource::hasAttributeAndIs(std::string const& name, std::string const& text) const
+bool AttributeSource::hasAttributeAndIs(std::string_view name, std::string_view text) const
 {
     auto it = attributes.find(name);
     if (it == attributes.end()) {
@@ -71,7 +96,7 @@ bool AttributeSource::hasAttributeAndIs(std::string const& name, std::string con
     return it->second.text(scratch) == text;
 }
 
-bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char const* suffix) const
+bool AttributeSource::hasAttributeAndEndsWith(std::string_view name, char const* suffix) const
 {
     auto it = attributes.find(name);
     if (it == attributes.end()) {
@@ -83,26 +108,30 @@ bool AttributeSource::hasAttributeAndEndsWith(std::string const& name, char cons
     return text.size() >= cut && text.compare(cut, std::string::npos, suffix) == 0;
 }
 
-bool AttributeSource::hasAttributeAndIsTrue(std::string const& name) const
+bool AttributeSource::hasAttributeAndIsTrue(std::string_view name) const
 {
     return hasAttributeAndEndsWith(name, "_TRUE");
 }
 
-bool AttributeSource::hasAttributeAndIsFalse(std::string const& name) const
+bool AttributeSource::hasAttributeAndIsFalse(std::string_view name) const
 {
     return hasAttributeAndEndsWith(name, "_FALSE");
 }
 
-bool AttributeSource::hasAttributeAndHasValue(std::string const& name, std::string const& text) const
+bool AttributeSource::hasAttributeAndHasValue(std::string_view name, std::string_view text) const
 {
     auto it = attributes.find(name);
-    if (it == attributes.end() || it->second.value.type() != typeid(Common::list<AttributeValue>)) {
+    if (it == attributes.end()) {
         return false;
     }
-    Common::list<AttributeValue> const values = it->second.getAs<Common::list<AttributeValue>>();
-    for (auto element = values.begin(); element != values.end(); ++element) {
-        if (element->value.type() == typeid(std::string) &&
-            element->value.getAs<std::string>() == text) {
+    // The list and its texts are read where they are held, not copied.
+    Common::list<AttributeValue> const* const values = it->second.getIf<Common::list<AttributeValue>>();
+    if (values == nullptr) {
+        return false;
+    }
+    for (auto element = values->begin(); element != values->end(); ++element) {
+        std::string const* const held = element->getIf<std::string>();
+        if (held != nullptr && *held == text) {
             return true;
         }
     }

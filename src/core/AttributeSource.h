@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/Map.h"
 #include "core/AttributeSubscriber.h"
@@ -18,53 +19,65 @@ public:
     AttributeSource() = default;
     AttributeSource(AttributeSource const&) = default;
     AttributeSource& operator=(AttributeSource const&) = default;
+    // Moving hands the entries over without copying them; the source is left
+    // without entries.
+    AttributeSource(AttributeSource&& other) noexcept;
+    AttributeSource& operator=(AttributeSource&& other) noexcept;
     ~AttributeSource() override = default;
 
     // Stores a copy of the attribute; an entry of the same name is replaced in
     // place. Empty values are stored like any other.
     void Receive(Attribute const& attribute) override;
+    // The same, the name and value moved in: one map insertion, no copy.
+    void Receive(Attribute&& attribute) override;
+    // Stores `value` (moved in) under `name`, as Receive does: one search,
+    // and the name is copied into a text only when the entry is new.
+    void Receive(std::string_view name, AttributeValue&& value);
 
     // Merges another store: each of its entries, in order, goes through
     // Receive (replacing same names); entries only this store has stay.
     void Receive(AttributeSource const& other);
 
     // Removes the entry of that name; nothing when it is absent.
-    void Clear(std::string const& name) override;
+    void Clear(std::string_view name) override;
 
     // Removes every entry.
     void Clear();
+
+    // The look-ups below take names and texts as views: a literal is looked
+    // up without being made into a text first.
 
     // The entries in ascending name order; each is a (name, value) pair.
     AttributeIterator beginAttribute() const;
     AttributeIterator endAttribute() const;
 
     // True when an entry of that name exists.
-    bool hasAttribute(std::string const& name) const;
+    bool hasAttribute(std::string_view name) const;
 
     // The value text of the entry; "" when absent (ask hasAttribute to tell an
     // absent entry from an empty text).
-    std::string getValueFor(std::string const& name) const;
+    std::string getValueFor(std::string_view name) const;
 
     // A copy of the entry's value with its kind; a value holding the empty
     // text when absent.
-    AttributeValue getPublicValueFor(std::string const& name) const;
+    AttributeValue getPublicValueFor(std::string_view name) const;
 
     // The entry exists and its value text equals text exactly.
-    bool hasAttributeAndIs(std::string const& name, std::string const& text) const;
+    bool hasAttributeAndIs(std::string_view name, std::string_view text) const;
 
     // Flag tests for a name "ATTR_NAME_<stem>" whose values are
     // "ATTR_VALUE_<stem>_TRUE" / "_FALSE": true when the entry exists and what
     // follows its first (name length + 1) characters is exactly "_TRUE"
     // (respectively "_FALSE"). Absent or too short values give false.
-    bool hasAttributeAndIsTrue(std::string const& name) const;
-    bool hasAttributeAndIsFalse(std::string const& name) const;
+    bool hasAttributeAndIsTrue(std::string_view name) const;
+    bool hasAttributeAndIsFalse(std::string_view name) const;
 
     // The entry holds a list of values of which one element is a standard
     // string equal to text.
-    bool hasAttributeAndHasValue(std::string const& name, std::string const& text) const;
+    bool hasAttributeAndHasValue(std::string_view name, std::string_view text) const;
 
 private:
-    bool hasAttributeAndEndsWith(std::string const& name, char const* suffix) const;
+    bool hasAttributeAndEndsWith(std::string_view name, char const* suffix) const;
 
     AttributeMap attributes;
 };

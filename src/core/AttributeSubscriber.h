@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/AttributeValue.h"
 
@@ -13,9 +14,12 @@ public:
 
     // Records one attribute (replacing an older value of the same name).
     virtual void Receive(Attribute const& attribute) = 0;
+    // The same, with the name and value moved in instead of copied (the
+    // attribute given is left moved-from).
+    virtual void Receive(Attribute&& attribute) = 0;
 
     // Forgets the attribute of that name; nothing when it is absent.
-    virtual void Clear(std::string const& name) = 0;
+    virtual void Clear(std::string_view name) = 0;
 };
 
 } // namespace Core

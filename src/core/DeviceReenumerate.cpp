@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/DebugLogger.h"
@@ -110,7 +111,7 @@ Device::ResultList refusedReenumeration(Device const& device, char const* why)
     AttributePublisher::Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_OPERATION_NAME,
                                                   AttributeValue(Names::Device::OPERATION_DEVICE_INTERFACE)));
     Device::ResultList results;
-    results.push_back(result);
+    results.push_back(std::move(result));
     return results;
 }
 
@@ -220,7 +221,7 @@ Device::ResultList Device::DoReenumerate(ReenumeratePredicate const& predicate)
     if (Names::profilingEnabled()) {
         publishElapsed(summary, timer);
     }
-    results.push_back(summary);
+    results.push_back(std::move(summary));
     Common::DebugLogger::Log(LOG_REENUMERATE, "Reenumerate Complete");
     return results;
 }

@@ -16,6 +16,10 @@ public:
     // Allowed, no attributes.
     FilterReturn();
     FilterReturn(FilterReturn const&) = default;
+    FilterReturn& operator=(FilterReturn const&) = default;
+    // Moving hands the attributes over; the source is left without any.
+    FilterReturn(FilterReturn&&) noexcept = default;
+    FilterReturn& operator=(FilterReturn&&) noexcept = default;
     ~FilterReturn() override = default;
 
     // Refuses: clears the allowed flag and stores ATTR_NAME_UNAVAILABLE_REASON

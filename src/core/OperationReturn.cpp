@@ -6,11 +6,14 @@ namespace Core {
 
 namespace Result = Interface::MIRTMod::OperationReturn;
 
-OperationReturn::OperationReturn() : OperationReturn(std::string(Result::ATTR_VALUE_STATUS_SUCCESS)) {}
+OperationReturn::OperationReturn()
+{
+    AttributeSource::Receive(Result::ATTR_NAME_STATUS, AttributeValue(Result::ATTR_VALUE_STATUS_SUCCESS));
+}
 
 OperationReturn::OperationReturn(std::string const& status)
 {
-    AttributeSource::Receive(Attribute(Result::ATTR_NAME_STATUS, AttributeValue(status)));
+    AttributeSource::Receive(Result::ATTR_NAME_STATUS, AttributeValue(std::string(status)));
 }
 
 OperationReturn::operator bool() const

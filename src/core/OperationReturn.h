@@ -21,6 +21,9 @@ public:
 
     OperationReturn(OperationReturn const&) = default;
     OperationReturn& operator=(OperationReturn const&) = default;
+    // Moving hands the attributes over; the source is left without any.
+    OperationReturn(OperationReturn&&) noexcept = default;
+    OperationReturn& operator=(OperationReturn&&) noexcept = default;
     ~OperationReturn() override = default;
 
     // True exactly when ATTR_NAME_STATUS is ATTR_VALUE_STATUS_SUCCESS; a result

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,6 +122,34 @@ TEST(Map, TextKeysAreFoundByLiteralsAndViewsAsByTexts)
     EXPECT_EQ(5u, m.size());
 }
 
+TEST(Map, InsertOrAssignByLiteralMakesAKeyOnlyForANewEntry)
+{
+    // The same keys as a text or as a literal: same answers, same entries, and
+    // a present entry keeps its place and key object.
+    Common::map<std::string, std::string> byText;
+    Common::map<std::string, std::string> byLiteral;
+    char const* const given[] = {"ATTR_NAME_OFFSET", "ATTR_NAME_OFFSE", "ATTR_NAME_OFFSET_X", "", "ATTR_NAME_OFFSET", ""};
+    std::vector<std::string const*> firstKeys;
+    for (std::size_t i = 0; i < std::size(given); ++i) {
+        std::string const value = "v" + std::to_string(i);
+        auto const text = byText.insert_or_assign(std::string(given[i]), value);
+        auto const literal = byLiteral.insert_or_assign(given[i], value);
+        EXPECT_EQ(text.second, literal.second) << given[i];
+        EXPECT_EQ(value, literal.first->second) << given[i];
+        if (literal.second) {
+            firstKeys.push_back(&literal.first->first);
+        } else {
+            EXPECT_TRUE(std::find(firstKeys.begin(), firstKeys.end(), &literal.first->first) != firstKeys.end())
+                << "a replaced entry keeps its key object: " << given[i];
+        }
+        byLiteral.insert_or_assign(std::string_view(given[i]), value);
+    }
+    EXPECT_EQ(keys(byText), keys(byLiteral));
+    EXPECT_EQ((std::vector<std::string>{"", "ATTR_NAME_OFFSE", "ATTR_NAME_OFFSET", "ATTR_NAME_OFFSET_X"}), keys(byLiteral));
+    for (auto const& entry : byText)
+        EXPECT_EQ(entry.second, byLiteral.find(entry.first)->second) << entry.first;
+}
+
 TEST(Map, CopyAssignAndClear)
 {
     Common::map<std::string, int> m;
@@ -143,6 +174,65 @@ TEST(Map, CopyAssignAndClear)
     m = Common::map<std::string, int>();
     EXPECT_TRUE(m.empty());
     EXPECT_EQ("", m.toString());
+}
+
+TEST(Map, CopyAssignOverEntriesMakesAnEqualMapAndKeepsSharedEntries)
+{
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        char const* what;
+        Texts before;
+        Texts after;
+    };
+    std::vector<Case> const cases = {
+        {"into empty", {}, {{"ATTR_NAME_A_LONG_KEY", "1"}, {"b", "2"}}},
+        {"to empty", {{"a", "1"}, {"b", "2"}}, {}},
+        {"same keys", {{"a", "1"}, {"b_key_past_the_short_length", "2"}}, {{"a", "x"}, {"b_key_past_the_short_length", "y"}}},
+        {"interleaved", {{"a", "1"}, {"c", "3"}, {"e", "5"}}, {{"b", "x"}, {"c", "y"}, {"d", "z"}, {"f", "w"}}},
+        {"fewer and more", {{"b", "1"}, {"d", "2"}, {"f", "3"}, {"h", "4"}}, {{"a", "x"}, {"d", "y"}, {"z", "w"}}},
+    };
+    for (Case const& c : cases) {
+        Common::map<std::string, std::string> target;
+        Common::map<std::string, std::string> source;
+        for (auto const& [k, v] : c.before)
+            target.emplace(k, v);
+        for (auto const& [k, v] : c.after)
+            source.emplace(k, v);
+        std::vector<std::pair<std::string, decltype(target.begin())>> kept;
+        for (auto it = target.begin(); it != target.end(); ++it)
+            if (source.find(it->first) != source.end())
+                kept.emplace_back(it->first, it);
+
+        target = source;
+        Texts got;
+        for (auto const& entry : target)
+            got.emplace_back(entry.first, entry.second);
+        EXPECT_EQ(got, c.after) << c.what;
+        for (auto const& [key, position] : kept) {
+            EXPECT_EQ(position->first, key) << c.what;
+            EXPECT_EQ(position->second, source.find(key)->second) << c.what << ": a kept entry holds the new value";
+        }
+        EXPECT_EQ(source.size(), c.after.size()) << c.what << ": the source is left as it was";
+    }
+
+    // An order that holds two spellings for one key: the copy takes the
+    // source's spelling, not the one it held.
+    struct IgnoringCase {
+        bool operator()(std::string const& a, std::string const& b) const
+        {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+            });
+        }
+    };
+    Common::map<std::string, int, IgnoringCase> lower;
+    Common::map<std::string, int, IgnoringCase> upper;
+    lower.emplace("key", 1);
+    upper.emplace("KEY", 2);
+    lower = upper;
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_EQ(lower.begin()->first, "KEY");
+    EXPECT_EQ(lower.begin()->second, 2);
 }
 
 TEST(Set, UniqueElementsInAscendingOrder)

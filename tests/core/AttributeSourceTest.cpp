@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "common/List.h"
@@ -110,19 +112,86 @@ TEST(AttributePublisher, PublishDropsEmptyTextsUnlessAsked)
         {"list of one", AttributeValue(listOf({AttributeValue("a")})), false},
         {"list of two", AttributeValue(listOf({AttributeValue("a"), AttributeValue("b")})), true},
     };
-    for (Case const& c : cases) {
-        AttributeSource dropping;
-        dropping.Receive(Attribute("name", AttributeValue("old")));
-        Core::AttributePublisher::Publish(dropping, Attribute("name", c.value));
-        EXPECT_EQ(dropping.getPublicValueFor("name") == c.value, c.delivered) << c.what;
-        if (!c.delivered) {
-            EXPECT_EQ(dropping.getValueFor("name"), "old") << c.what;
-        }
+    // The three forms decide alike: a copied attribute, a moved one, and a
+    // name with a moved value.
+    using Form = void (*)(AttributeSource&, AttributeValue const&, bool);
+    std::vector<std::pair<char const*, Form>> const forms = {
+        {"copied",
+         [](AttributeSource& to, AttributeValue const& v, bool allow) {
+             Attribute const attribute("name", v);
+             Core::AttributePublisher::Publish(to, attribute, allow);
+         }},
+        {"moved",
+         [](AttributeSource& to, AttributeValue const& v, bool allow) {
+             Core::AttributePublisher::Publish(to, Attribute("name", v), allow);
+         }},
+        {"named",
+         [](AttributeSource& to, AttributeValue const& v, bool allow) {
+             Core::AttributePublisher::Publish(to, "name", AttributeValue(v), allow);
+         }},
+    };
+    for (auto const& [form, publish] : forms) {
+        for (Case const& c : cases) {
+            AttributeSource dropping;
+            dropping.Receive(Attribute("name", AttributeValue("old")));
+            publish(dropping, c.value, false);
+            EXPECT_EQ(dropping.getPublicValueFor("name") == c.value, c.delivered) << form << ": " << c.what;
+            if (!c.delivered) {
+                EXPECT_EQ(dropping.getValueFor("name"), "old") << form << ": " << c.what;
+            }
 
-        AttributeSource allowing;
-        Core::AttributePublisher::Publish(allowing, Attribute("name", c.value), true);
-        EXPECT_TRUE(allowing.getPublicValueFor("name") == c.value) << c.what;
+            AttributeSource allowing;
+            publish(allowing, c.value, true);
+            EXPECT_TRUE(allowing.getPublicValueFor("name") == c.value) << form << ": " << c.what;
+        }
     }
+}
+
+TEST(AttributeSource, MovedAndNamedStoresMatchCopiedOnes)
+{
+    // Names past the short-text length and prefixes of each other, stored in
+    // no order, then some replaced: every form ends with the same entries.
+    std::vector<std::pair<std::string, AttributeValue>> const steps = {
+        {"ATTR_NAME_OFFSET", AttributeValue(4u)},  {"ATTR_NAME_OFFSET_X", AttributeValue("long value text here")},
+        {"ATTR_NAME_OFFSE", AttributeValue("")},   {"a", AttributeValue(1)},
+        {"ATTR_NAME_OFFSET", AttributeValue("r")}, {"a", AttributeValue(static_cast<unsigned char>(2))},
+        {"\xff", AttributeValue("last")},
+    };
+    AttributeSource copied;
+    AttributeSource moved;
+    AttributeSource named;
+    for (auto const& [name, value] : steps) {
+        Attribute const attribute(name, value);
+        copied.Receive(attribute);
+        Attribute movable(name, value);
+        moved.Receive(std::move(movable));
+        named.Receive(std::string_view(name), AttributeValue(value));
+    }
+    EXPECT_EQ(names(copied), (std::vector<std::string>{"ATTR_NAME_OFFSE", "ATTR_NAME_OFFSET", "ATTR_NAME_OFFSET_X", "a", "\xff"}));
+    for (AttributeSource const* other : {&moved, &named}) {
+        EXPECT_EQ(names(*other), names(copied));
+        for (auto it = copied.beginAttribute(); it != copied.endAttribute(); ++it) {
+            AttributeValue const value = other->getPublicValueFor(it->first);
+            EXPECT_TRUE(value == it->second) << it->first;
+            EXPECT_EQ(value.value.type(), it->second.value.type()) << it->first;
+        }
+    }
+}
+
+TEST(AttributeSource, MovingHandsEntriesOverAndEmptiesTheSource)
+{
+    AttributeSource source;
+    source.Receive(Attribute("ATTR_NAME_SOMETHING_LONG", AttributeValue("value past the short length")));
+    AttributeSource taken(std::move(source));
+    EXPECT_EQ(taken.getValueFor("ATTR_NAME_SOMETHING_LONG"), "value past the short length");
+    EXPECT_EQ(source.beginAttribute(), source.endAttribute());
+
+    source.Receive(Attribute("again", AttributeValue(1)));
+    taken = std::move(source);
+    EXPECT_EQ(names(taken), (std::vector<std::string>{"again"}));
+    EXPECT_EQ(source.beginAttribute(), source.endAttribute());
+    source.Receive(Attribute("after", AttributeValue(2)));
+    EXPECT_EQ(names(source), (std::vector<std::string>{"after"})) << "a moved-from store is usable";
 }
 
 TEST(AttributeSource, FlagAndTextTests)

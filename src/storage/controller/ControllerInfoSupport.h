@@ -71,12 +71,12 @@ inline bool bit(std::uint64_t value, unsigned position)
 
 // The value of a yes/no attribute: "ATTR_NAME_<stem>" gives
 // "ATTR_VALUE_<stem>_TRUE" or "..._FALSE".
-inline std::string flagValue(std::string const& name, bool set)
+inline std::string flagValue(std::string_view name, bool set)
 {
     static constexpr std::size_t PREFIX = sizeof "ATTR_NAME_" - 1;
     std::size_t const stem = std::min(PREFIX, name.size());
     // One allocation: a read publishes hundreds of flags.
-    return Common::Concat({"ATTR_VALUE_", std::string_view(name).substr(stem), set ? "_TRUE" : "_FALSE"});
+    return Common::Concat({"ATTR_VALUE_", name.substr(stem), set ? "_TRUE" : "_FALSE"});
 }
 
 // A number value of the member's own width (taken by value, so packed
@@ -86,26 +86,26 @@ template <class T> Core::AttributeValue number(T value)
     return Core::AttributeValue(value);
 }
 
-// The name and value are taken by value and moved into the attribute: the
-// callers pass temporaries, which then are not copied again.
+// The value is moved into the controller's attributes; the name is made into
+// a text only when the controller has no attribute of that name yet (a read
+// mostly replaces the values of its previous run).
 
 // Guarded: nothing happens when the value's text is empty, so an older value
 // stays.
-inline void publish(Core::AttributeSource& device, std::string name, Core::AttributeValue value)
+inline void publish(Core::AttributeSource& device, std::string_view name, Core::AttributeValue value)
 {
-    Core::AttributePublisher::Publish(device, Core::Attribute(std::move(name), std::move(value)));
+    Core::AttributePublisher::Publish(device, name, std::move(value));
 }
 
 // Unguarded: the value replaces any older one, even an empty text.
-inline void publishAlways(Core::AttributeSource& device, std::string name, Core::AttributeValue value)
+inline void publishAlways(Core::AttributeSource& device, std::string_view name, Core::AttributeValue value)
 {
-    device.Receive(Core::Attribute(std::move(name), std::move(value)));
+    device.Receive(name, std::move(value));
 }
 
-inline void publishFlag(Core::AttributeSource& device, std::string name, bool set)
+inline void publishFlag(Core::AttributeSource& device, std::string_view name, bool set)
 {
-    Core::AttributeValue value(flagValue(name, set));
-    publishAlways(device, std::move(name), std::move(value));
+    publishAlways(device, name, Core::AttributeValue(flagValue(name, set)));
 }
 
 } // namespace Operations::ControllerInfo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "command/structures/DriveMap.h"
@@ -20,22 +21,23 @@
 namespace Operations::LogicalDriveInfo {
 
 // Publishes name = value on the device (an empty text is not written). The
-// name and value are moved into the attribute, not copied again.
+// value is moved into the device's attributes; the name is made into a text
+// only when the device has no attribute of that name yet.
 template <class T>
-void publish(Core::Device& device, std::string name, T value)
+void publish(Core::Device& device, std::string_view name, T value)
 {
-    Core::AttributePublisher::Publish(device, Core::Attribute(std::move(name), Core::AttributeValue(std::move(value))));
+    Core::AttributePublisher::Publish(device, name, Core::AttributeValue(std::move(value)));
 }
 
 // Stores name = value on the device, whatever the value.
 template <class T>
-void set(Core::Device& device, std::string name, T value)
+void set(Core::Device& device, std::string_view name, T value)
 {
-    device.Receive(Core::Attribute(std::move(name), Core::AttributeValue(std::move(value))));
+    device.Receive(name, Core::AttributeValue(std::move(value)));
 }
 
 // One of a yes/no pair.
-inline void publishFlag(Core::Device& device, std::string const& name, bool value, char const* yes, char const* no)
+inline void publishFlag(Core::Device& device, std::string_view name, bool value, char const* yes, char const* no)
 {
     publish(device, name, std::string(value ? yes : no));
 }
