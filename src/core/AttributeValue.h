@@ -71,7 +71,8 @@ public:
     }
 
     // The value's text without a copy when it holds a standard string (valid
-    // while it holds it), else value.toString() made in `scratch`.
+    // while it holds it and is not moved: a short text lives inside the
+    // value), else value.toString() made in `scratch`.
     std::string const& text(std::string& scratch) const;
 
     // The held content when exactly T is held, otherwise a value-initialised T.
