@@ -90,7 +90,7 @@ Property::ChildPosition Property::endChild() const
 
 void Property::SortChildren(bool (*)(PropertyPtr, PropertyPtr)) {}
 
-void Property::DropChildren(bool (*)(Property const&)) {}
+void Property::DropChildren(std::function<bool(Property const&)> const&) {}
 
 bool Property::AddChild(PropertyPtr child)
 {
@@ -142,7 +142,7 @@ Property::ChildPosition PropertyComposite::endChild() const
 
 void PropertyComposite::SortChildren(bool (*)(PropertyPtr, PropertyPtr)) {}
 
-void PropertyComposite::DropChildren(bool (*keep)(Property const& child))
+void PropertyComposite::DropChildren(std::function<bool(Property const& child)> const& keep)
 {
     std::erase_if(m_children, [keep](PropertyPtr const& child) { return !keep(*child); });
 }
