@@ -53,13 +53,16 @@ std::string_view shownValue(Property const& property)
     return ShownValue(property, KeptScratch(scratch));
 }
 
-std::string sectionName(Property const& section)
+// The section's id, with its variation in brackets, HTML-escaped.
+void appendSectionName(std::string& out, Property const& section)
 {
-    std::string name = attribute(section, "id");
-    std::string const variation = section.getAttribute("variation");
-    if (!variation.empty())
-        name += " (" + EscapeHTML(variation) + ")";
-    return name;
+    AppendHTML(out, section.getAttribute("id"));
+    std::string const& variation = section.getAttribute("variation");
+    if (!variation.empty()) {
+        out += " (";
+        AppendHTML(out, variation);
+        out += ')';
+    }
 }
 
 std::string volumeLabel(std::string const& text)
@@ -107,10 +110,19 @@ void writeErrors(Common::OutputStream& target, PropertyPtr const& errors)
 
 void writeSection(Common::OutputStream& out, PropertyPtr const& section, unsigned int level)
 {
-    std::string path;
+    // Built in buffers the thread keeps; done with before the children.
+    thread_local std::string path;
+    thread_local std::string row;
+    path.clear();
     htmlDevicePath(section, path, separator);
-    Write(out, "<tr class=\"captionRow\" id=\"" + attribute(*section, "id") + "\"><th colspan=\"3\">" + path +
-                   sectionName(*section) + "</th></tr>\r\n");
+    row.assign("<tr class=\"captionRow\" id=\"");
+    AppendHTML(row, section->getAttribute("id"));
+    row += "\"><th colspan=\"3\">";
+    row += path;
+    appendSectionName(row, *section);
+    row += "</th></tr>\r\n";
+    WriteKeptBuffer(out, row);
+    KeptScratch(path);
     for (auto child = section->beginChild(); child != section->endChild(); ++child)
         getHTML(out, *child, level);
 }
@@ -199,7 +211,7 @@ void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device
         text += "','";
         AppendHTMLScriptArgument(text, property.getAttribute("id"));
         text += "');\">";
-        text += sectionName(property);
+        appendSectionName(text, property);
         text += "</a>";
     }
     if (!anySection) {
@@ -279,7 +291,8 @@ void htmlDevicePath(PropertyPtr property, std::string& path, char const* pathSep
     // With an empty path the first node gives the separator alone (and so
     // does each further one while the separator is empty).
     bool const separatorEmpty = *pathSeparator == '\0';
-    std::string prefix;
+    thread_local std::string prefix;
+    prefix.clear();
     if (top)
         prefix = std::string(linkStart) + " title=\"Scroll to the top of the report\"" +
                  " onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>";
@@ -296,6 +309,7 @@ void htmlDevicePath(PropertyPtr property, std::string& path, char const* pathSep
         prefix += " ]</a>";
     }
     path.insert(0, prefix);
+    KeptScratch(prefix);
 }
 
 void WriteChildDeviceLinks(PropertyPtr device, Common::OutputStream& out)

@@ -49,6 +49,9 @@ std::shared_ptr<DeviceSpool> PropertyFactory::sm_pSpool;
 
 std::string& PropertyAttributes::operator[](std::string_view key)
 {
+    // Room for a handful at once rather than growing one key at a time.
+    if (m_entries.capacity() == 0)
+        m_entries.reserve(4);
     // Builders mostly add keys in ascending order: a new last key goes to the
     // end without a search.
     if (m_entries.empty() || std::string_view(m_entries.back().first) < key)
@@ -149,6 +152,8 @@ void PropertyComposite::DropChildren(std::function<bool(Property const& child)> 
 
 bool PropertyComposite::AddChildImp(PropertyPtr child)
 {
+    if (m_children.capacity() == 0)
+        m_children.reserve(4);
     m_children.push_back(std::move(child));
     return true;
 }
