@@ -293,9 +293,10 @@ void htmlDevicePath(PropertyPtr property, std::string& path, char const* pathSep
     bool const separatorEmpty = *pathSeparator == '\0';
     thread_local std::string prefix;
     prefix.clear();
-    if (top)
-        prefix = std::string(linkStart) + " title=\"Scroll to the top of the report\"" +
-                 " onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>";
+    if (top) {
+        prefix += linkStart;
+        prefix += " title=\"Scroll to the top of the report\" onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>";
+    }
     for (std::size_t n = chain.size(); n-- > 0;) {
         prefix += pathSeparator;
         if (path.empty() && (n == 0 || separatorEmpty))
