@@ -16,6 +16,8 @@
 
 namespace TVKSDL_PRIVATE {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 std::string const textLineEnd = "\r\n";
@@ -149,7 +151,7 @@ void writeTableItem(Common::OutputStream& target, PropertyPtr const& item, unsig
     GatheredWrites out(target);
     std::uint64_t const column = writeLabel(out, *item, level);
     std::string_view const value = shown(*item);
-    if (!value.empty() && value != "empty") {
+    if (!value.empty() && value != "empty"sv) {
         outputTextValueLine(out, value, textLineEnd, column, maxLineWidth);
         Write(out, textLineEnd);
         WriteBlanks(out, column);
@@ -205,9 +207,9 @@ void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
 void writeText(Common::OutputStream& out, PropertyPtr const& property, unsigned int level, bool ssd)
 {
     std::string const& name = property->name();
-    if (name == "MetaStructure") {
+    if (name == "MetaStructure"sv) {
         std::string const& id = property->getAttribute("id");
-        if (ssd && id != "SSD Wear Gauge" && id != "Physical Drive Info") {
+        if (ssd && id != "SSD Wear Gauge"sv && id != "Physical Drive Info"sv) {
             logUndefined(*property);
             return;
         }
@@ -226,13 +228,13 @@ void writeText(Common::OutputStream& out, PropertyPtr const& property, unsigned 
         }
         for (auto child = property->beginChild(); child != property->endChild(); ++child)
             writeText(out, *child, level + 1, ssd);
-    } else if (name == "Errors" && !ssd) {
+    } else if (name == "Errors"sv && !ssd) {
         writeErrorTable(out, property);
-    } else if (name == "MetaProperty") {
+    } else if (name == "MetaProperty"sv) {
         writeValueLine(out, property, level);
-    } else if (name == "MetaPropertyStructure") {
+    } else if (name == "MetaPropertyStructure"sv) {
         writeTableItem(out, property, level);
-    } else if (name == "Device") {
+    } else if (name == "Device"sv) {
         for (auto child = property->beginChild(); child != property->endChild(); ++child)
             writeText(out, *child, level, ssd);
     } else {
@@ -296,7 +298,7 @@ std::vector<PropertyPtr> WritePlainTextReportTop(Common::OutputStream& out, Prop
         if (ssd)
             continue;
         for (auto errors = device->beginChild(); errors != device->endChild(); ++errors) {
-            if ((*errors)->name() != "Errors")
+            if ((*errors)->name() != "Errors"sv)
                 continue;
             for (auto m = (*errors)->beginChild(); m != (*errors)->endChild(); ++m) {
                 Property const& message = **m;
@@ -328,7 +330,7 @@ void devicePath(PropertyPtr property, std::string& path, char const* between)
             path = property->getAttribute("id");
             std::string const& variation = property->getAttribute("variation");
             if (!variation.empty()) {
-                path += " (";
+                path += " ("sv;
                 path += variation;
                 path += ')';
             }
