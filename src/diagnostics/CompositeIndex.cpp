@@ -1,37 +1,62 @@
 #include "diagnostics/CompositeIndex.h"
 
+#include <functional>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
-CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node)
+namespace {
+
+// The child's "ATTR_NAME_NAME" text (the empty text when it has none): the
+// held text itself, or one made in `scratch`.
+std::string const& nameOf(Core::AttributeComposite const& child, std::string& scratch)
+{
+    static std::string const nameKey = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_NAME;
+    DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(child);
+    auto const name = attributes.find(nameKey);
+    if (name == attributes.end()) {
+        scratch.clear();
+        return scratch;
+    }
+    return name->second.text(scratch);
+}
+
+std::size_t hashOf(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+} // namespace
+
+CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node) : m_node(node)
 {
     if (!node) {
         return;
     }
-    static std::string const nameKey = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_NAME;
     // Room for every child at once: no table grown step by step.
     m_children.reserve(static_cast<std::size_t>(std::distance(node->beginChild(), node->endChild())));
+    std::string scratch;
     for (auto it = node->beginChild(); it != node->endChild(); ++it) {
-        if (!*it) {
-            continue;
+        if (*it) {
+            // The first child of a name is the one found.
+            m_children.try_emplace(hashOf(nameOf(**it, scratch)), *it);
         }
-        DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(**it);
-        auto const name = attributes.find(nameKey);
-        std::string_view text;
-        if (name != attributes.end()) {
-            std::string scratch;
-            std::string const& held = name->second.text(scratch);
-            text = &held != &scratch ? std::string_view(held)
-                                     : std::string_view(m_madeNames.emplace_back(std::move(scratch)));
-        }
-        // The first child of a name is the one found.
-        m_children.try_emplace(text, *it);
     }
 }
 
 DumpTree::NodePtr CompositeIndex::find(char const* memberName) const
 {
-    auto const found = m_children.find(memberName != nullptr ? std::string_view(memberName) : std::string_view());
-    return found != m_children.end() ? found->second : DumpTree::NodePtr(new Core::AttributeComposite());
+    std::string_view const wanted = memberName != nullptr ? std::string_view(memberName) : std::string_view();
+    auto const found = m_children.find(hashOf(wanted));
+    if (found == m_children.end()) {
+        return DumpTree::NodePtr(new Core::AttributeComposite());
+    }
+    std::string scratch;
+    if (nameOf(*found->second, scratch) == wanted) {
+        return found->second;
+    }
+    return Operations::ReadDeviceDiagnosticInfo::findComposite(m_node, memberName);
 }

@@ -115,7 +115,7 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t a
     return addIndexNode(member, index, deviceNumberAssociationBig(associated), std::move(extra));
 }
 
-NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap association, AttributeMap extra)
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, DumpTree::Selector association, AttributeMap extra)
 {
     AttributeMap attributes = std::move(extra);
     attributes.insert_or_assign(Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
