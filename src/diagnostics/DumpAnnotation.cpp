@@ -134,6 +134,7 @@ NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_
                         std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value)
 {
     AttributeMap attributes;
+    attributes.reserve(5);
     attributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
     attributes.emplace(Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
     if (offset) {
