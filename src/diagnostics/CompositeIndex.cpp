@@ -1,5 +1,6 @@
 #include "diagnostics/CompositeIndex.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -36,27 +37,32 @@ CompositeIndex::CompositeIndex(DumpTree::NodePtr const& node) : m_node(node)
     if (!node) {
         return;
     }
-    // Room for every child at once: no table grown step by step.
+    // Room for every child at once: no array grown step by step.
     m_children.reserve(static_cast<std::size_t>(std::distance(node->beginChild(), node->endChild())));
     std::string scratch;
     for (auto it = node->beginChild(); it != node->endChild(); ++it) {
         if (*it) {
-            // The first child of a name is the one found.
-            m_children.try_emplace(hashOf(nameOf(**it, scratch)), *it);
+            m_children.push_back(Entry{hashOf(nameOf(**it, scratch)), m_children.size(), *it});
         }
     }
+    std::sort(m_children.begin(), m_children.end(), [](Entry const& a, Entry const& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+    });
 }
 
 DumpTree::NodePtr CompositeIndex::find(char const* memberName) const
 {
     std::string_view const wanted = memberName != nullptr ? std::string_view(memberName) : std::string_view();
-    auto const found = m_children.find(hashOf(wanted));
-    if (found == m_children.end()) {
+    std::size_t const hash = hashOf(wanted);
+    // The first child of the hash is the first child of any name of it.
+    auto const found = std::lower_bound(m_children.begin(), m_children.end(), hash,
+                                        [](Entry const& entry, std::size_t wantedHash) { return entry.hash < wantedHash; });
+    if (found == m_children.end() || found->hash != hash) {
         return DumpTree::NodePtr(new Core::AttributeComposite());
     }
     std::string scratch;
-    if (nameOf(*found->second, scratch) == wanted) {
-        return found->second;
+    if (nameOf(*found->child, scratch) == wanted) {
+        return found->child;
     }
     return Operations::ReadDeviceDiagnosticInfo::findComposite(m_node, memberName);
 }

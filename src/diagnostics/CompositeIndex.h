@@ -5,7 +5,7 @@
 // meanwhile (annotating the children found is fine).
 
 #include <cstddef>
-#include <unordered_map>
+#include <vector>
 
 #include "diagnostics/DumpTree.h"
 
@@ -24,10 +24,16 @@ public:
     DumpTree::NodePtr find(char const* memberName) const;
 
 private:
-    // The first child of each name's hash. Annotating a child moves the
-    // entries of its attribute map, so the index keeps no view of a name: a
-    // look-up compares the child's name as it is then, and a name that
+    // The children by the hash of their names, those of one hash in child
+    // order, in one array. Annotating a child moves the entries of its
+    // attribute map, so the index keeps no view of a name: a look-up compares
+    // the name of the first child of the hash as it is then, and a name that
     // shares its hash with an earlier child's is searched for in order.
-    std::unordered_map<std::size_t, DumpTree::NodePtr> m_children;
+    struct Entry {
+        std::size_t hash;
+        std::size_t order;
+        DumpTree::NodePtr child;
+    };
+    std::vector<Entry> m_children;
     DumpTree::NodePtr m_node;
 };
