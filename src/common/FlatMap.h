@@ -19,8 +19,10 @@ namespace Common {
 // (emplace keeps a present entry, insert and insert_or_assign replace its
 // value; dereferencing the end position gives a default key and value).
 // Unlike Common::map, an insertion or erasure moves the entries behind it, so
-// no position survives one; look-ups are binary searches and an entry costs
-// no allocation of its own. It is small enough to sit inside a Common::Any.
+// no position survives one, and an entry's key is not to be changed through
+// a position (the array is kept in order by it); look-ups are binary searches
+// and an entry costs no allocation of its own. It is small enough to sit
+// inside a Common::Any.
 // Its text form, as Common::map's, is the empty text; two are equal when they
 // hold the same keys with equal values.
 template <class K, class V, class Compare = less<K>>
