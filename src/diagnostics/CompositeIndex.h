@@ -4,10 +4,8 @@
 // run of look-ups in a node whose children are not added or renamed
 // meanwhile (annotating the children found is fine).
 
-#include <list>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 #include "diagnostics/DumpTree.h"
 
@@ -15,7 +13,6 @@ class CompositeIndex {
 public:
     // Indexes the children `node` has now; an empty node gives no children.
     explicit CompositeIndex(DumpTree::NodePtr const& node);
-    // Moved, never copied: the keys refer to texts the index holds.
     CompositeIndex(CompositeIndex&&) = default;
     CompositeIndex& operator=(CompositeIndex&&) = default;
     CompositeIndex(CompositeIndex const&) = delete;
@@ -27,9 +24,16 @@ public:
     DumpTree::NodePtr find(char const* memberName) const;
 
 private:
-    // Keyed by the name text each child holds (the index shares the child,
-    // so the text lives as long as the index), or by a text made here for a
-    // name that is not held as a text.
-    std::unordered_map<std::string_view, DumpTree::NodePtr> m_children;
-    std::list<std::string> m_madeNames;  // nothing allocated while empty
+    // The children by the hash of their names, those of one hash in child
+    // order, in one array. Annotating a child moves the entries of its
+    // attribute map, so the index keeps no view of a name: a look-up compares
+    // the name of the first child of the hash as it is then, and a name that
+    // shares its hash with an earlier child's is searched for in order.
+    struct Entry {
+        std::size_t hash;
+        std::size_t order;
+        DumpTree::NodePtr child;
+    };
+    std::vector<Entry> m_children;
+    DumpTree::NodePtr m_node;
 };

@@ -187,7 +187,7 @@ struct EraseArray {
     char const* name;
     std::uint64_t offsetField;
     std::uint64_t countField;
-    AttributeMap (*association)(unsigned short const&);
+    DumpTree::Selector (*association)(unsigned short const&);
 };
 
 EraseArray const ERASE_ARRAYS[] = {

@@ -115,7 +115,7 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t a
     return addIndexNode(member, index, deviceNumberAssociationBig(associated), std::move(extra));
 }
 
-NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap association, AttributeMap extra)
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, DumpTree::Selector association, AttributeMap extra)
 {
     AttributeMap attributes = std::move(extra);
     attributes.insert_or_assign(Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
@@ -134,6 +134,7 @@ NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_
                         std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value)
 {
     AttributeMap attributes;
+    attributes.reserve(5);
     attributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
     attributes.emplace(Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
     if (offset) {

@@ -111,7 +111,7 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, std::uint16_t a
                      AttributeMap extra = AttributeMap());
 // The same with the association given whole (logicalDriveAssociation,
 // deviceNumberAssociationSmall, ...).
-NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, AttributeMap association,
+NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, DumpTree::Selector association,
                      AttributeMap extra = AttributeMap());
 
 // A member the visit builds for data outside the registered layout,

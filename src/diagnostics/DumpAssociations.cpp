@@ -18,31 +18,31 @@ unsigned const LEGACY_DRIVES_PER_PORT = 7;
 
 } // namespace
 
-DumpTree::AttributeMap uniqueIDAssociation(Core::Device const& device)
+DumpTree::Selector uniqueIDAssociation(Core::Device const& device)
 {
-    DumpTree::AttributeMap association;
+    DumpTree::Selector association;
     association.emplace(MIRT::Device::ATTR_NAME_UNIQUE_ID,
                         Core::AttributeValue(device.getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)));
     return association;
 }
 
-DumpTree::AttributeMap logicalDriveAssociation(unsigned short const& n)
+DumpTree::Selector logicalDriveAssociation(unsigned short const& n)
 {
     namespace LD = Interface::StorageMod::LogicalDrive;
-    DumpTree::AttributeMap association;
+    DumpTree::Selector association;
     association.emplace(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
     association.emplace(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(n));
     return association;
 }
 
-DumpTree::AttributeMap deviceNumberAssociationBig(unsigned short const& n)
+DumpTree::Selector deviceNumberAssociationBig(unsigned short const& n)
 {
-    DumpTree::AttributeMap association;
+    DumpTree::Selector association;
     association.emplace(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER, Core::AttributeValue(n));
     return association;
 }
 
-DumpTree::AttributeMap deviceNumberAssociationSmall(unsigned short const& n, Common::shared_ptr<Core::Device> device)
+DumpTree::Selector deviceNumberAssociationSmall(unsigned short const& n, Common::shared_ptr<Core::Device> device)
 {
     return deviceNumberAssociationBig(shiftedDeviceNumber(n, device));
 }

@@ -10,19 +10,19 @@
 #include "diagnostics/DumpTree.h"
 
 // {ATTR_NAME_UNIQUE_ID: the device's unique identifier, as text}.
-DumpTree::AttributeMap uniqueIDAssociation(Core::Device const& device);
+DumpTree::Selector uniqueIDAssociation(Core::Device const& device);
 
 // {ATTR_NAME_TYPE: ATTR_VALUE_TYPE_LOGICAL_DRIVE, ATTR_NAME_DRIVE_NUMBER: n},
 // the controller's logical drive n.
-DumpTree::AttributeMap logicalDriveAssociation(unsigned short const& n);
+DumpTree::Selector logicalDriveAssociation(unsigned short const& n);
 
 // {ATTR_NAME_DEVICE_NUMBER: n}, the physical drive with device number n in
 // the controller's own numbering.
-DumpTree::AttributeMap deviceNumberAssociationBig(unsigned short const& n);
+DumpTree::Selector deviceNumberAssociationBig(unsigned short const& n);
 
 // {ATTR_NAME_DEVICE_NUMBER: shiftedDeviceNumber(n, device)}, the physical
 // drive numbered n in the legacy numbering of seven drives per port.
-DumpTree::AttributeMap deviceNumberAssociationSmall(unsigned short const& n, Common::shared_ptr<Core::Device> device);
+DumpTree::Selector deviceNumberAssociationSmall(unsigned short const& n, Common::shared_ptr<Core::Device> device);
 
 // n converted from the legacy numbering (seven drives per port) into that of
 // the array controller found at or below the storage system of `device`:

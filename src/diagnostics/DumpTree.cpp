@@ -11,6 +11,8 @@ namespace DumpTree {
 
 namespace {
 
+static_assert(Common::Detail::anyInline<AttributeMap>, "a node's attribute map sits inside its value");
+
 // A value holding `attributes`, moved in: no holder is made and dropped.
 Core::AttributeValue holding(AttributeMap attributes)
 {

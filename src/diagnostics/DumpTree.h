@@ -5,11 +5,17 @@
 // ...) whose value is an attribute map; children keep the order in which they
 // were appended, which is the order of the report. A tree is built and read on
 // one thread during one dump and needs no lock.
+//
+// A node's attribute map is a sorted array (a node has a handful of
+// attributes): one allocation for all of them, held inside the node's value.
+// A selector stored as an attribute ("ATTR_NAME_ASSOCIATION") stays the
+// general map that the report's device look-ups read.
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "common/FlatMap.h"
 #include "common/Map.h"
 #include "common/SharedPtr.h"
 #include "core/AttributeComposite.h"
@@ -17,7 +23,9 @@
 
 namespace DumpTree {
 
-using AttributeMap = Common::map<std::string, Core::AttributeValue>;
+using AttributeMap = Common::flat_map<std::string, Core::AttributeValue>;
+// The attributes that name one device ("ATTR_NAME_ASSOCIATION"'s value).
+using Selector = Common::map<std::string, Core::AttributeValue>;
 using NodePtr = Common::shared_ptr<Core::AttributeComposite>;
 
 // A new node named `name` holding `attributes` (a copy of the caller's map,

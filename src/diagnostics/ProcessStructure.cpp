@@ -103,8 +103,10 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
             continue;
         }
         std::string const elementType = isStructure ? elementTypeOf(type) : std::string();
-        // Keys added in their order, each after the last: no search.
+        // Keys added in their order, each after the last: no search, and
+        // room for them all at once.
         DumpTree::AttributeMap memberAttributes;
+        memberAttributes.reserve(isStructure ? 4 : 5);
         memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
         memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
         memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));

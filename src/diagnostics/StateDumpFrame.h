@@ -117,7 +117,7 @@ struct EntryRule {
     // Whether element i gets an entry.
     std::function<bool(std::uint64_t i)> selected;
     // The "ATTR_NAME_ASSOCIATION" of element i's entry.
-    std::function<AttributeMap(std::uint16_t i)> association;
+    std::function<DumpTree::Selector(std::uint16_t i)> association;
     // Further keys of element i's entry (a meta value, a status); none when empty.
     std::function<AttributeMap(std::uint64_t i)> extra;
     // Children of element i's entry (flag annotations); none when empty.

@@ -64,7 +64,7 @@ Lines annotations(NodePtr const& member)
             line += " " + value;
         }
         if (auto association = map.find(Tree::ATTR_NAME_ASSOCIATION); association != map.end()) {
-            line += " #" + association->second.getAs<AttributeMap>().begin()->second.value.toString();
+            line += " #" + association->second.getAs<DumpTree::Selector>().begin()->second.value.toString();
         }
         if (auto status = map.find(Tree::ATTR_NAME_STATUS); status != map.end()) {
             line += "/" + status->second.value.toString().substr(std::string("ATTR_VALUE_STATUS_").size());

@@ -35,8 +35,9 @@ Bytes le(std::uint64_t value, std::size_t width)
     return bytes;
 }
 
-// The value of `key` in a node's map (an empty value when absent).
-Core::AttributeValue valueOf(AttributeMap const& attributes, std::string const& key)
+// The value of `key` in a node's map or a selector (an empty value when absent).
+template <class Map>
+Core::AttributeValue valueOf(Map const& attributes, std::string const& key)
 {
     auto const found = attributes.find(key);
     return found == attributes.end() ? Core::AttributeValue() : found->second;
@@ -156,7 +157,8 @@ protected:
             EXPECT_EQ(entry->first, Tree::ATTR_NAME_INDEX);
             AttributeMap const attributes = DumpTree::attributesOf(*entry);
             std::string const index = valueOf(attributes, Tree::ATTR_NAME_VALUE).value.toString();
-            AttributeMap const association = valueOf(attributes, Tree::ATTR_NAME_ASSOCIATION).getAs<AttributeMap>();
+            DumpTree::Selector const association =
+                valueOf(attributes, Tree::ATTR_NAME_ASSOCIATION).getAs<DumpTree::Selector>();
             std::string named;
             if (association.find("ATTR_NAME_DRIVE_NUMBER") != association.end()) {
                 named = "L" + valueOf(association, "ATTR_NAME_DRIVE_NUMBER").value.toString();

@@ -216,8 +216,8 @@ TEST(DiagnosticModule, TheAttachedReadAnswersEveryClassWithItsRoot)
         EXPECT_EQ(root->first, Tree::ATTR_NAME_DIAGNOSTIC_DATA);
         EXPECT_EQ(keys(root), (std::vector<std::string>{Tree::ATTR_NAME_ASSOCIATION, Tree::ATTR_NAME_TYPE})) << id;
         EXPECT_EQ(text(root, Tree::ATTR_NAME_TYPE), device->getValueFor(MIRT::Device::ATTR_NAME_TYPE)) << id;
-        AttributeMap association =
-            DumpTree::attributesOf(*root).at(Tree::ATTR_NAME_ASSOCIATION).getAs<AttributeMap>();
+        DumpTree::Selector association =
+            DumpTree::attributesOf(*root).at(Tree::ATTR_NAME_ASSOCIATION).getAs<DumpTree::Selector>();
         EXPECT_EQ(association.size(), 1u) << id;
         EXPECT_EQ(association[MIRT::Device::ATTR_NAME_UNIQUE_ID].value.toString(), id);
         // Every dump holds its sections (failure records where a controller

@@ -69,9 +69,9 @@ TEST(DumpAssociations, SelectorsNameTheirDeviceByTypedCriteria)
     DevicePtr const logical = LogicalTree::addDrive(array, 3);
     DevicePtr const physical = driveBelow(controller, 12);
 
-    AttributeMap const byId = uniqueIDAssociation(*physical);
-    AttributeMap const byLogical = logicalDriveAssociation(3);
-    AttributeMap const byNumber = deviceNumberAssociationBig(12);
+    DumpTree::Selector const byId = uniqueIDAssociation(*physical);
+    DumpTree::Selector const byLogical = logicalDriveAssociation(3);
+    DumpTree::Selector const byNumber = deviceNumberAssociationBig(12);
     ASSERT_EQ(byId.size(), 1u);
     ASSERT_EQ(byLogical.size(), 2u);
     ASSERT_EQ(byNumber.size(), 1u);
@@ -81,7 +81,7 @@ TEST(DumpAssociations, SelectorsNameTheirDeviceByTypedCriteria)
     EXPECT_EQ(byNumber.find(PD::ATTR_NAME_DEVICE_NUMBER)->second.value.type(), typeid(unsigned short));
 
     // A reader resolves each as the first device of the tree with every criterion's text.
-    auto resolve = [&root](AttributeMap const& selector) {
+    auto resolve = [&root](DumpTree::Selector const& selector) {
         Core::DeviceFinder finder(root);
         for (auto const& criterion : selector) {
             finder.AddAttribute(Core::Attribute(criterion.first, criterion.second));

@@ -87,13 +87,16 @@ inline std::string canonicalValue(Core::AttributeValue const& value)
     if (type == typeid(std::uint64_t)) return kinded("u64");
     if (type == typeid(std::int32_t)) return kinded("i32");
     if (type == typeid(std::string) || type == typeid(char const*)) return kinded("t");
-    if (type == typeid(AttributeMap)) {
+    auto const mapText = [](auto const& map) {
         std::string text = "{";
-        for (auto const& [key, entry] : value.getAs<AttributeMap>()) {
+        for (auto const& [key, entry] : map) {
             text += (text.size() > 1 ? ", " : "") + shortName(key) + "=" + canonicalValue(entry);
         }
         return text + "}";
-    }
+    };
+    // A node's attributes, or a selector among them.
+    if (type == typeid(AttributeMap)) return mapText(value.getAs<AttributeMap>());
+    if (type == typeid(DumpTree::Selector)) return mapText(value.getAs<DumpTree::Selector>());
     if (type == typeid(Core::Attribute)) {
         Core::Attribute const pair = value.getAs<Core::Attribute>();
         return "(" + pair.first + ", " + canonicalValue(pair.second) + ")";

@@ -49,7 +49,7 @@ void setDrive(Bytes& image, std::size_t mapOffset, unsigned n)
 
 std::string associated(Core::AttributeValue const& value)
 {
-    AttributeMap const map = value.getAs<AttributeMap>();
+    DumpTree::Selector const map = value.getAs<DumpTree::Selector>();
     auto const found = map.find(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER);
     return found == map.end() ? "?" : found->second.value.toString();
 }
@@ -68,7 +68,7 @@ std::string line(NodePtr const& node)
     if (auto const found = attributes.find(Tree::ATTR_NAME_META_VALUE); found != attributes.end()) {
         Core::Attribute const pair = found->second.getAs<Core::Attribute>();
         text += " " + pair.first + "=" +
-                (pair.second.value.type() == typeid(AttributeMap) ? "->" + associated(pair.second)
+                (pair.second.value.type() == typeid(DumpTree::Selector) ? "->" + associated(pair.second)
                                                                    : pair.second.value.toString());
     }
     if (auto const found = attributes.find(Tree::ATTR_NAME_STATUS); found != attributes.end()) {

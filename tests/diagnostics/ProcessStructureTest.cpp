@@ -336,6 +336,26 @@ TEST_F(StructureDump, CompositeIndexAnswersAsFindComposite)
     CompositeIndex const moved(std::move(source));
     EXPECT_EQ(moved.find("17").get(), children(node)[children(node).size() - 2].get());
     EXPECT_EQ(moved.find("first").get(), index.find("first").get());
+
+    // Annotating the children found moves (and regrows) their attributes;
+    // the index still answers as before.
+    std::vector<std::pair<std::string, NodePtr>> before;
+    for (std::string const& name : names) {
+        before.emplace_back(name, index.find(name.c_str()));
+    }
+    for (NodePtr const& child : children(node)) {
+        for (char const* key : {"ATTR_NAME_A", "ATTR_NAME_B", "ATTR_NAME_C", Tree::ATTR_NAME_META_VALUE,
+                                Tree::ATTR_NAME_STATUS, "ATTR_NAME_Z"}) {
+            DumpTree::editAttributes(*child).insert_or_assign(key, Core::AttributeValue("annotation"));
+        }
+    }
+    for (auto const& [name, found] : before) {
+        if (found->first.empty()) {
+            EXPECT_TRUE(index.find(name.c_str())->first.empty()) << name;
+        } else {
+            EXPECT_EQ(index.find(name.c_str()).get(), found.get()) << name;
+        }
+    }
 }
 
 // Controller answers of any length and content: every structure of the

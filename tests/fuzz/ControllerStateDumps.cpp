@@ -81,7 +81,7 @@ std::string namedDrive(const NodePtr& entry, bool& logical)
     const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*entry);
     auto found = attributes.find(Tree::ATTR_NAME_ASSOCIATION);
     const auto* association =
-        found == attributes.end() ? nullptr : found->second.value.getIf<DumpTree::AttributeMap>();
+        found == attributes.end() ? nullptr : found->second.value.getIf<DumpTree::Selector>();
     if (association == nullptr) {
         return std::string();
     }

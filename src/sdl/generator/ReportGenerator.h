@@ -23,6 +23,7 @@
 #include "core/AttributeComposite.h"
 #include "core/AttributeValue.h"
 #include "core/Device.h"
+#include "diagnostics/DumpTree.h"
 #include "sdl/DiagOutputType.h"
 #include "sdl/generator/KVRStateReporter.h"
 #include "sdl/report/DeflatedPieces.h"
@@ -34,7 +35,7 @@ class CReportGenerator {
 public:
     using DevicePtr = Common::shared_ptr<Core::Device>;
     using NodePtr = Common::shared_ptr<Core::AttributeComposite>;
-    using NodeAttributes = Common::map<std::string, Core::AttributeValue>;
+    using NodeAttributes = DumpTree::AttributeMap;
 
     // Empty pointers, no reporter, counters 0, texts empty, flags false; the
     // three type sets filled.
