@@ -34,7 +34,8 @@ constexpr std::uint16_t COMMAND_STATUS_DATA_OVERRUN = 3;
 
 _CACHE_STATE* StateFor(const std::string& handle)
 {
-    const auto found = g_cacheStateMap.find(Core::SysMod::getDeviceUniqueKey(handle));
+    const auto found =
+        g_cacheStateMap.find(Core::SysMod::DeviceInfoFieldView(handle, Core::SysMod::DEVICE_INFO_BASE_ID));
     return found == g_cacheStateMap.end() ? nullptr : &found->second;
 }
 
