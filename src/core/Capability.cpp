@@ -25,7 +25,11 @@ void Capability::Subscribe(Ptr child)
         instance.Receive(Attribute(argument, AttributeValue(valueText)));
         instance.Clear(Caps::ATTR_NAME_CAPABILITY_INSTANCE);
         for (auto it = children.begin(); it != children.end();) {
-            if ((*it)->getValueFor(argument) == valueText) {
+            // An absent value reads as the empty text.
+            Capability const& sibling = **it;
+            bool const same = sibling.hasAttribute(argument) ? sibling.hasAttributeAndIs(argument, valueText)
+                                                             : valueText.empty();
+            if (same) {
                 it = children.erase(it);
             } else {
                 ++it;
