@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -164,6 +165,14 @@ void write(Common::OutputStream& out, std::string_view text)
     }
 }
 
+// Appends the pieces in order.
+void appendAll(std::string& text, std::initializer_list<std::string_view> pieces)
+{
+    for (std::string_view const piece : pieces) {
+        text.append(piece);
+    }
+}
+
 // Appends `text` with & < > " ' / % | escaped for HTML (the ampersand's own
 // escape holds no character escaped again).
 void appendEscapedHTML(std::string& out, std::string_view text)
@@ -271,10 +280,7 @@ void appendOperationsAvailAndNot(Core::Device::DevicePtr const& device, std::str
 {
     std::string const type = device->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
     if (device->beginOperation() != device->endOperation()) {
-        text += "\n\t";
-        text += header;
-        text += type;
-        text += " Supported Operations\n\t";
+        appendAll(text, {"\n\t", header, type, " Supported Operations\n\t"});
         text.append(50, '-');
         text += '\n';
         std::vector<std::string> names;
@@ -349,14 +355,7 @@ void printDevice(Core::Device::DevicePtr const& device, std::string const& name,
             text += '\n';
         }
         text += '\n';
-        std::string header;
-        header.reserve(name.size() + slot.size() + kind.size() + 11);
-        header += name;
-        header += ' ';
-        header += slot;
-        header += ' ';
-        header += kind;
-        header += " Device: ";
+        std::string const header = Common::Concat({name, " ", slot, " ", kind, " Device: "});
         appendOperationsAvailAndNot(device, header, text);
         text += '\n';
         if (device->beginAssociation() != device->endAssociation()) {
@@ -384,12 +383,7 @@ void printDevice(Core::Device::DevicePtr const& device, std::string const& name,
     write(out, text);
     for (auto it = device->beginChild(); it != device->endChild(); ++it) {
         text.clear();
-        text += kind;
-        text += ": ";
-        text += name;
-        text += " Slot ";
-        text += slot;
-        text += "\tDevice: ";
+        appendAll(text, {kind, ": ", name, " Slot ", slot, "\tDevice: "});
         text += (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
         text += " \n";
         text.append(64, '=');
