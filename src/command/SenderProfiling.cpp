@@ -5,7 +5,7 @@
 #include "command/CommandMod.h"
 #include "common/DebugLogger.h"
 
-void LogSenderTime(int level, Common::Synchronization::Timer const& timer, std::string const& command)
+void LogSenderTime(int level, Common::Synchronization::Timer const& timer, char const* command)
 {
     if (!Interface::CommandMod::profilingEnabled()) {
         return;
@@ -13,8 +13,8 @@ void LogSenderTime(int level, Common::Synchronization::Timer const& timer, std::
     char elapsed[153];
     std::snprintf(elapsed, sizeof elapsed, "%f", static_cast<double>(timer.elapsedSeconds()));
     if (level == 1) {
-        Common::DebugLogger::LogCommand("%s took %s seconds", command.c_str(), elapsed);
+        Common::DebugLogger::LogCommand("%s took %s seconds", command, elapsed);
     } else {
-        Common::DebugLogger::Log(level, "%s took %s seconds", command.c_str(), elapsed);
+        Common::DebugLogger::Log(level, "%s took %s seconds", command, elapsed);
     }
 }

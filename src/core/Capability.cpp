@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <typeinfo>
+#include <utility>
 
 #include "common/CleanText.h"
 #include "core/MIRTModVocabulary.h"
@@ -24,7 +25,11 @@ void Capability::Subscribe(Ptr child)
         instance.Receive(Attribute(argument, AttributeValue(valueText)));
         instance.Clear(Caps::ATTR_NAME_CAPABILITY_INSTANCE);
         for (auto it = children.begin(); it != children.end();) {
-            if ((*it)->getValueFor(argument) == valueText) {
+            // An absent value reads as the empty text.
+            Capability const& sibling = **it;
+            bool const same = sibling.hasAttribute(argument) ? sibling.hasAttributeAndIs(argument, valueText)
+                                                             : valueText.empty();
+            if (same) {
                 it = children.erase(it);
             } else {
                 ++it;
@@ -44,7 +49,7 @@ void Capability::Unsubscribe(Ptr child)
     }
 }
 
-std::string Capability::type() const
+std::string const& Capability::type() const
 {
     return m_type;
 }
@@ -152,34 +157,65 @@ Capability::Ptr Capability::clone() const
 
 std::string Capability::getCapsTree(int indent) const
 {
-    return getCapsTreeHelper(*this, indent, 0);
+    std::string text;
+    appendCapsTree(text, indent);
+    return text;
+}
+
+void Capability::appendCapsTree(std::string& text, int indent) const
+{
+    appendTree(text, *this, indent, 0);
 }
 
 std::string Capability::getCapsTreeHelper(Capability const& node, int indent, unsigned int depth) const
 {
-    unsigned int const level = depth + static_cast<unsigned int>(indent < 0 ? 0 : indent);
     std::string text;
-    for (auto it = node.children.begin(); it != node.children.end(); ++it) {
-        text += getAttrs(*it, level);
-        text += "\n";
-        text += getCapsTreeHelper(**it, indent, level + 1);
-    }
+    appendTree(text, node, indent, depth);
     return text;
+}
+
+void Capability::appendTree(std::string& text, Capability const& node, int indent, unsigned int depth) const
+{
+    unsigned int const level = depth + static_cast<unsigned int>(indent < 0 ? 0 : indent);
+    for (auto it = node.children.begin(); it != node.children.end(); ++it) {
+        if (*it) {
+            appendAttrs(text, **it, level);
+        }
+        text += '\n';
+        appendTree(text, **it, indent, level + 1);
+    }
 }
 
 std::string Capability::getAttrs(Ptr node, unsigned int depth) const
 {
-    if (!node) {
-        return std::string();
-    }
     std::string line;
-    std::string indentation;
+    if (node) {
+        appendAttrs(line, *node, depth);
+    }
+    return line;
+}
+
+void Capability::appendAttrs(std::string& line, Capability const& node, unsigned int depth) const
+{
+    std::string::size_type const start = line.size();
     bool isDefault = false;
     std::string minimum;
     std::string maximum;
-    for (auto it = node->beginAttribute(); it != node->endAttribute(); ++it) {
+    // Each printed attribute indents by three blanks per unit of depth more
+    // than the one before.
+    std::string::size_type indentation = 0;
+    char const* label = "Unknown";
+    bool const isClass = node.type() == Caps::ATTR_NAME_CAPABILITY_CLASS;
+    if (isClass) {
+        label = "Class";
+    } else if (node.type() == Caps::ATTR_NAME_CAPABILITY_INSTANCE) {
+        label = "Instance";
+    }
+    std::string scratch;
+    std::string cleaned;
+    for (auto it = node.beginAttribute(); it != node.endAttribute(); ++it) {
         std::string const& name = it->first;
-        std::string valueText = Common::CleanText(it->second.value.toString());
+        std::string_view const valueText = Common::CleanTextView(it->second.text(scratch), cleaned);
         if (name == Caps::ATTR_NAME_DEFAULT_VALUE && valueText == Caps::ATTR_VALUE_DEFAULT_VALUE_TRUE) {
             isDefault = true;
         }
@@ -191,62 +227,60 @@ std::string Capability::getAttrs(Ptr node, unsigned int depth) const
             }
             continue;
         }
-        indentation.append(3 * static_cast<std::string::size_type>(depth), ' ');
-        char const* label = "Unknown";
-        if (node->type() == Caps::ATTR_NAME_CAPABILITY_CLASS) {
-            label = "Class";
-            valueText += " ";
-        } else if (node->type() == Caps::ATTR_NAME_CAPABILITY_INSTANCE) {
-            label = "Instance";
-        }
-        line += indentation;
+        indentation += 3 * static_cast<std::string::size_type>(depth);
+        line.append(indentation, ' ');
         line += label;
         line += ": ";
         line += valueText;
+        if (isClass) {
+            line += ' ';
+        }
     }
     if (isDefault) {
         std::string::size_type const blank = line.rfind(' ');
-        if (blank == std::string::npos) {
-            line = "default, not text";
+        if (blank == std::string::npos || blank < start) {
+            line.resize(start);
+            line += "default, not text";
         } else {
             line.insert(blank, 1, '\t');
             line += " (default)";
         }
     }
     if (!minimum.empty() || !maximum.empty()) {
-        line += " [MIN: " + minimum + " MAX: " + maximum + "]";
+        line += " [MIN: ";
+        line += minimum;
+        line += " MAX: ";
+        line += maximum;
+        line += ']';
     }
-    return line;
 }
 
 } // namespace Core
 
 namespace Caps = Interface::MIRTMod::Capability;
 
-CapabilityClass::CapabilityClass(Core::AttributeValue const& attributeName,
-                                 Core::AttributeValue const& instanceType,
-                                 Core::AttributeValue const& cardinality, Core::AttributeValue const& action,
-                                 Core::AttributeValue const& instanceRange)
+CapabilityClass::CapabilityClass(Core::AttributeValue attributeName, Core::AttributeValue instanceType,
+                                 Core::AttributeValue cardinality, Core::AttributeValue action,
+                                 Core::AttributeValue instanceRange)
 {
     m_type = Caps::ATTR_NAME_CAPABILITY_CLASS;
-    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
-    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_INSTANCE_TYPE, instanceType));
-    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_CARDINALITY, cardinality));
-    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_ACTION, action));
-    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_INSTANCE_RANGE, instanceRange));
+    Core::AttributeSource::Receive(Caps::ATTR_NAME_ATTRIBUTE_NAME, std::move(attributeName));
+    Core::AttributeSource::Receive(Caps::ATTR_NAME_INSTANCE_TYPE, std::move(instanceType));
+    Core::AttributeSource::Receive(Caps::ATTR_NAME_CARDINALITY, std::move(cardinality));
+    Core::AttributeSource::Receive(Caps::ATTR_NAME_ACTION, std::move(action));
+    Core::AttributeSource::Receive(Caps::ATTR_NAME_INSTANCE_RANGE, std::move(instanceRange));
 }
 
-CapabilityInstance::CapabilityInstance(Core::AttributeValue const& value, bool const& isDefault,
-                                       bool const& isCurrent)
+CapabilityInstance::CapabilityInstance(Core::AttributeValue value, bool const& isDefault, bool const& isCurrent)
 {
     m_type = Caps::ATTR_NAME_CAPABILITY_INSTANCE;
-    Core::AttributeSource::Receive(Core::Attribute(Caps::ATTR_NAME_CAPABILITY_INSTANCE, value));
+    Core::AttributeSource::Receive(Caps::ATTR_NAME_CAPABILITY_INSTANCE, std::move(value));
     if (isCurrent) {
-        Core::AttributeSource::Receive(
-            Core::Attribute(Caps::ATTR_NAME_CURRENT_VALUE, Core::AttributeValue(Caps::ATTR_VALUE_CURRENT_VALUE_TRUE)));
+        Core::AttributeSource::Receive(Caps::ATTR_NAME_CURRENT_VALUE,
+                                       Core::AttributeValue(Caps::ATTR_VALUE_CURRENT_VALUE_TRUE));
     }
     if (isDefault) {
-        Core::AttributeSource::Receive(
-            Core::Attribute(Caps::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Caps::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
+        Core::AttributeSource::Receive(Caps::ATTR_NAME_DEFAULT_VALUE,
+                                       Core::AttributeValue(Caps::ATTR_VALUE_DEFAULT_VALUE_TRUE));
     }
 }

@@ -53,7 +53,7 @@ public:
     // Drops the first child that is this very node; nothing when absent.
     void Unsubscribe(Ptr child) override;
 
-    std::string type() const;
+    std::string const& type() const;
     unsigned int size() const;
     ChildIterator beginChild() const;
     ChildIterator endChild() const;
@@ -89,17 +89,23 @@ public:
     // without children. Each level adds `indent`
     // to the depth; a line is indented by three blanks per unit of depth.
     std::string getCapsTree(int indent) const;
+    // The same text, appended to `text`.
+    void appendCapsTree(std::string& text, int indent) const;
 
     // The recursion of getCapsTree for `node`, entered at depth `depth`.
     std::string getCapsTreeHelper(Capability const& node, int indent, unsigned int depth = 0) const;
 
     // The one-line text of `node` at depth `depth` (no line break).
     std::string getAttrs(Ptr node, unsigned int depth = 0) const;
+    // The same line, appended to `line`.
+    void appendAttrs(std::string& line, Capability const& node, unsigned int depth = 0) const;
 
 protected:
     std::string m_type;
 
 private:
+    void appendTree(std::string& text, Capability const& node, int indent, unsigned int depth) const;
+
     ChildList children;
 };
 
@@ -109,14 +115,15 @@ private:
 // and instance range, each stored as given (empty values included).
 class CapabilityClass : public Core::Capability {
 public:
-    CapabilityClass(Core::AttributeValue const& attributeName, Core::AttributeValue const& instanceType,
-                    Core::AttributeValue const& cardinality, Core::AttributeValue const& action,
-                    Core::AttributeValue const& instanceRange);
+    // The values are moved in.
+    CapabilityClass(Core::AttributeValue attributeName, Core::AttributeValue instanceType,
+                    Core::AttributeValue cardinality, Core::AttributeValue action,
+                    Core::AttributeValue instanceRange);
 };
 
 // One allowed or suggested value of an argument, optionally marked as the
 // default and as the device's current value.
 class CapabilityInstance : public Core::Capability {
 public:
-    CapabilityInstance(Core::AttributeValue const& value, bool const& isDefault, bool const& isCurrent);
+    CapabilityInstance(Core::AttributeValue value, bool const& isDefault, bool const& isCurrent);
 };

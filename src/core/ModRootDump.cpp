@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -110,18 +111,20 @@ bool holdsPassword(Core::Capability const& node)
     return false;
 }
 
-std::string capabilityText(Common::shared_ptr<Core::Capability> const& capability)
+// Appends the argument tree of an operation (Capability::getCapsTree(3)).
+void appendCapabilityText(std::string& text, Common::shared_ptr<Core::Capability> const& capability)
 {
     if (!capability) {
-        return std::string();
+        return;
     }
     // Only a tree with a password is copied to be masked.
     if (!holdsPassword(*capability)) {
-        return capability->getCapsTree(3);
+        capability->appendCapsTree(text, 3);
+        return;
     }
     Common::shared_ptr<Core::Capability> const copy = capability->clone();
     maskPasswords(*copy);
-    return copy->getCapsTree(3);
+    copy->appendCapsTree(text, 3);
 }
 
 // The forms of one attribute name the dump needs: the name as words and the
@@ -148,38 +151,6 @@ AttributeNameForms const& nameForms(std::string const& name)
     return cache.emplace(name, std::move(forms)).first->second;
 }
 
-// The value cleaned and HTML-escaped, and as words without the name's
-// value prefix when it carries it.
-std::string translatedValue(AttributeNameForms const& forms, std::string const& value)
-{
-    std::string escaped = Common::CleanText(value);
-    EscapeHTML(escaped);
-    if (escaped.find(forms.valuePrefix) == std::string::npos) {
-        return escaped;
-    }
-    NSPReplace(escaped, forms.valuePrefix, "");
-    return readableText(escaped);
-}
-
-// The readable form of one attribute value; a list value is each element's
-// readable form, joined with ", ".
-std::string readableValue(AttributeNameForms const& forms, Core::AttributeValue const& value)
-{
-    if (auto const* elements = value.value.getIf<Common::list<Core::AttributeValue>>()) {
-        std::string text;
-        bool first = true;
-        for (auto it = elements->begin(); it != elements->end(); ++it) {
-            if (!first) {
-                text += ", ";
-            }
-            text += translatedValue(forms, it->value.toString());
-            first = false;
-        }
-        return text;
-    }
-    return translatedValue(forms, value.value.toString());
-}
-
 // Collects what is written, for the text form of the dump and for a
 // device's own block.
 struct TextSink : Common::OutputStream {
@@ -192,6 +163,235 @@ void write(Common::OutputStream& out, std::string_view text)
     if (!text.empty()) {
         out.Accept(text.data(), text.size());
     }
+}
+
+// Appends the pieces in order.
+void appendAll(std::string& text, std::initializer_list<std::string_view> pieces)
+{
+    for (std::string_view const piece : pieces) {
+        text.append(piece);
+    }
+}
+
+// Appends `text` with & < > " ' / % | escaped for HTML (the ampersand's own
+// escape holds no character escaped again).
+void appendEscapedHTML(std::string& out, std::string_view text)
+{
+    std::size_t done = 0;
+    for (;;) {
+        std::size_t const special = text.find_first_of("&<>\"'/%|", done);
+        out.append(text.substr(done, special == std::string_view::npos ? std::string_view::npos : special - done));
+        if (special == std::string_view::npos) {
+            return;
+        }
+        switch (text[special]) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#x27;"; break;
+        case '/': out += "&#x2F;"; break;
+        case '%': out += "&#x25;"; break;
+        default: out += "&#x7C;"; break;
+        }
+        done = special + 1;
+    }
+}
+
+// Turns text[start..] into its readableText form in place (it never grows).
+void makeReadableFrom(std::string& text, std::string::size_type start)
+{
+    std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '_', ' ');
+    if (text.size() == start) {
+        return;
+    }
+    text[start] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[start])));
+    std::string::size_type i = start + 1;
+    for (; i < text.size(); ++i) {
+        unsigned char const c = static_cast<unsigned char>(text[i]);
+        if (!std::isprint(c)) {
+            break;
+        }
+        // Changing a letter's case never makes or unmakes a blank, so the
+        // character before, already done, still tells a word's start.
+        if (text[i - 1] != ' ') {
+            text[i] = static_cast<char>(std::tolower(c));
+        }
+    }
+    text.resize(i);
+}
+
+// Appends the value cleaned and HTML-escaped, and as words without the
+// name's value prefix when it carries it.
+void appendTranslatedValue(std::string& out, AttributeNameForms const& forms, std::string_view value)
+{
+    std::string::size_type const start = out.size();
+    std::string cleaned;
+    appendEscapedHTML(out, Common::CleanTextView(value, cleaned));
+    std::string const& prefix = forms.valuePrefix;
+    std::string::size_type position = out.find(prefix, start);
+    if (position == std::string::npos) {
+        return;
+    }
+    while (!prefix.empty() && position != std::string::npos) {
+        out.erase(position, prefix.size());
+        position = out.find(prefix, position);
+    }
+    makeReadableFrom(out, start);
+}
+
+// Appends the readable form of one attribute value; a list value is each
+// element's readable form, joined with ", ".
+void appendReadableValue(std::string& out, AttributeNameForms const& forms, Core::AttributeValue const& value)
+{
+    std::string scratch;
+    if (auto const* elements = value.value.getIf<Common::list<Core::AttributeValue>>()) {
+        bool first = true;
+        for (auto it = elements->begin(); it != elements->end(); ++it) {
+            if (!first) {
+                out += ", ";
+            }
+            appendTranslatedValue(out, forms, it->text(scratch));
+            first = false;
+        }
+        return;
+    }
+    appendTranslatedValue(out, forms, value.text(scratch));
+}
+
+// The readable form of an operation name. Operation names are few and
+// fixed: each is worked out once per thread (the answer stays valid for the
+// thread's life).
+std::string const& translatedOperation(std::string const& operation)
+{
+    thread_local std::unordered_map<std::string, std::string> cache;
+    auto found = cache.find(operation);
+    if (found == cache.end()) {
+        std::string name = operation;
+        NSPReplace(name, "OPERATION_", "");
+        found = cache.emplace(operation, readableText(name)).first;
+    }
+    return found->second;
+}
+
+// Appends the supported and unsupported operations of the device under
+// `header` (ModRoot::DumpOperationsAvailAndNot).
+void appendOperationsAvailAndNot(Core::Device::DevicePtr const& device, std::string const& header, std::string& text)
+{
+    std::string const type = device->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
+    if (device->beginOperation() != device->endOperation()) {
+        appendAll(text, {"\n\t", header, type, " Supported Operations\n\t"});
+        text.append(50, '-');
+        text += '\n';
+        std::vector<std::string> names;
+        for (auto it = device->beginOperation(); it != device->endOperation(); ++it) {
+            names.push_back((*it)->name());
+        }
+        std::sort(names.begin(), names.end());
+        for (std::string const& operationName : names) {
+            text += "\t\t";
+            text += translatedOperation(operationName);
+            text += '\n';
+            Core::Device::OperationPtr const operation = device->getOperation(operationName);
+            if (!operation) {
+                continue;
+            }
+            // The dotted line comes only before a tree with something in it.
+            std::string::size_type const mark = text.size();
+            text += "\t\t";
+            text.append(63, '.');
+            text += '\n';
+            std::string::size_type const body = text.size();
+            appendCapabilityText(text, operation->getCapabilityPtr(device));
+            if (text.size() == body) {
+                text.resize(mark);
+            } else {
+                text += '\n';
+            }
+        }
+        text += '\n';
+    }
+    if (device->beginUnavailableOperationReason() != device->endUnavailableOperationReason()) {
+        text += "\tUnsupported Operations\n\t";
+        text.append(50, '-');
+        text += '\n';
+        namespace Reason = MIRT::UnavailableOperationReason;
+        AttributeNameForms const& reasonForms = nameForms(Reason::ATTR_NAME_UNAVAILABLE_REASON);
+        for (auto it = device->beginUnavailableOperationReason(); it != device->endUnavailableOperationReason();
+             ++it) {
+            text += "\t\t";
+            text += translatedOperation((*it)->getValueFor(Reason::ATTR_NAME_OPERATION_NAME));
+            text += " :\t";
+            appendTranslatedValue(text, reasonForms, (*it)->getValueFor(Reason::ATTR_NAME_UNAVAILABLE_REASON));
+            text += '\n';
+            std::string const comment = (*it)->getValueFor(Core::FilterReturn::ATTR_NAME_UNAVAILABLE_REASON_COMMENT);
+            if (!comment.empty()) {
+                text += "\t\t\tComment: ";
+                Common::AppendCleanText(text, comment);
+                text += '\n';
+            }
+        }
+        text += "\n\n";
+    }
+}
+
+// The block of one device, then, recursively, of everything below it
+// (ModRoot::PrintAttributes). Each block is made whole in `text`, whose
+// storage serves the whole walk, then written.
+void printDevice(Core::Device::DevicePtr const& device, std::string const& name, std::string const& slot,
+                 std::string_view kind, Common::OutputStream& out, std::string& text)
+{
+    if (!device) {
+        return;
+    }
+    text.clear();
+    if (device->beginAttribute() != device->endAttribute()) {
+        for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
+            AttributeNameForms const& forms = nameForms(it->first);
+            text += '\t';
+            text += forms.readableName;
+            text += " : ";
+            appendReadableValue(text, forms, it->second);
+            text += '\n';
+        }
+        text += '\n';
+        std::string const header = Common::Concat({name, " ", slot, " ", kind, " Device: "});
+        appendOperationsAvailAndNot(device, header, text);
+        text += '\n';
+        if (device->beginAssociation() != device->endAssociation()) {
+            text += "\tDevice Associations\n\t";
+            text.append(38, '-');
+            text += '\n';
+            for (auto a = device->beginAssociation(); a != device->endAssociation(); ++a) {
+                std::string association = (*a)->name();
+                NSPReplace(association, "ASSOCIATION_", "");
+                text += "\t\t";
+                std::string::size_type const start = text.size();
+                text += association;
+                makeReadableFrom(text, start);
+                text += '\n';
+                for (auto d = (*a)->beginDevice(); d != (*a)->endDevice(); ++d) {
+                    text += "\t\t\t";
+                    Common::AppendCleanText(text, (*d)->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID));
+                    text += '\n';
+                }
+            }
+            text += '\n';
+        }
+    }
+    text += '\n';
+    write(out, text);
+    for (auto it = device->beginChild(); it != device->endChild(); ++it) {
+        text.clear();
+        appendAll(text, {kind, ": ", name, " Slot ", slot, "\tDevice: "});
+        text += (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
+        text += " \n";
+        text.append(64, '=');
+        text += "\n\n";
+        write(out, text);
+        printDevice(*it, name, slot, "Controller", out, text);
+    }
+    write(out, "\n");
 }
 
 } // namespace
@@ -210,58 +410,25 @@ void NSPReplace(std::string& text, std::string const& find, std::string const& r
 
 void EscapeHTML(std::string& text)
 {
-    // One pass: no replacement holds a character another one replaces
-    // (the ampersand's own comes first).
     if (text.find_first_of("&<>\"'/%|") == std::string::npos) {
         return;
     }
     std::string escaped;
     escaped.reserve(text.size() + 16);
-    for (char const c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#x27;"; break;
-        case '/': escaped += "&#x2F;"; break;
-        case '%': escaped += "&#x25;"; break;
-        case '|': escaped += "&#x7C;"; break;
-        default: escaped += c; break;
-        }
-    }
+    appendEscapedHTML(escaped, text);
     text = std::move(escaped);
 }
 
 std::string readableText(std::string const& text)
 {
-    std::string copy = text;
-    std::replace(copy.begin(), copy.end(), '_', ' ');
-    if (copy.empty()) {
-        return std::string();
-    }
-    std::string result(1, static_cast<char>(std::toupper(static_cast<unsigned char>(copy[0]))));
-    for (std::string::size_type i = 1; i < copy.size(); ++i) {
-        unsigned char const c = static_cast<unsigned char>(copy[i]);
-        if (!std::isprint(c)) {
-            break;
-        }
-        result += copy[i - 1] == ' ' ? static_cast<char>(c) : static_cast<char>(std::tolower(c));
-    }
-    return result;
+    std::string readable = text;
+    makeReadableFrom(readable, 0);
+    return readable;
 }
 
 void TranslateOperation(std::string const& operation, std::string& readable)
 {
-    // Operation names are few and fixed: each is worked out once per thread.
-    thread_local std::unordered_map<std::string, std::string> cache;
-    auto found = cache.find(operation);
-    if (found == cache.end()) {
-        std::string name = operation;
-        NSPReplace(name, "OPERATION_", "");
-        found = cache.emplace(operation, readableText(name)).first;
-    }
-    readable = found->second;
+    readable = translatedOperation(operation);
 }
 
 void TranslateAttribute(std::string const& name, std::string const& value, std::string& readableName,
@@ -269,7 +436,8 @@ void TranslateAttribute(std::string const& name, std::string const& value, std::
 {
     AttributeNameForms const& forms = nameForms(name);
     readableName = forms.readableName;
-    readableValue = translatedValue(forms, value);
+    readableValue.clear();
+    appendTranslatedValue(readableValue, forms, value);
 }
 
 void ModRoot::DumpOperations(Common::OutputStream& out)
@@ -327,48 +495,8 @@ void ModRoot::DumpListItems(Common::list<DevicePtr>& controllers, Common::Output
 void ModRoot::PrintAttributes(DevicePtr device, std::string const& name, std::string const& slot, std::string kind,
                               Common::OutputStream& out)
 {
-    if (!device) {
-        return;
-    }
-    // The device's own block is made whole, then written; its children
-    // follow one by one.
-    TextSink block;
-    std::string& text = block.text;
-    if (device->beginAttribute() != device->endAttribute()) {
-        for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
-            AttributeNameForms const& forms = nameForms(it->first);
-            text += '\t';
-            text += forms.readableName;
-            text += " : ";
-            text += readableValue(forms, it->second);
-            text += '\n';
-        }
-        text += "\n";
-        std::string header = name + " " + slot + " " + kind + " Device: ";
-        DumpOperationsAvailAndNot(device, header, block);
-        text += "\n";
-        if (device->beginAssociation() != device->endAssociation()) {
-            text += "\tDevice Associations\n\t" + std::string(38, '-') + "\n";
-            for (auto a = device->beginAssociation(); a != device->endAssociation(); ++a) {
-                std::string association = (*a)->name();
-                NSPReplace(association, "ASSOCIATION_", "");
-                text += "\t\t" + readableText(association) + "\n";
-                for (auto d = (*a)->beginDevice(); d != (*a)->endDevice(); ++d) {
-                    text += "\t\t\t" + Common::CleanText((*d)->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)) + "\n";
-                }
-            }
-            text += "\n";
-        }
-    }
-    text += "\n";
-    write(out, text);
-    for (auto it = device->beginChild(); it != device->endChild(); ++it) {
-        write(out, Common::Concat({kind, ": ", name, " Slot ", slot, "\tDevice: ",
-                                   (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE), " \n", std::string(64, '='),
-                                   "\n\n"}));
-        PrintAttributes(*it, name, slot, "Controller", out);
-    }
-    write(out, "\n");
+    std::string text;
+    printDevice(device, name, slot, kind, out, text);
 }
 
 void ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& header, Common::OutputStream& out)
@@ -377,45 +505,7 @@ void ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& header, C
         return;
     }
     std::string text;
-    std::string const type = device->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
-    if (device->beginOperation() != device->endOperation()) {
-        text += "\n\t" + header + type + " Supported Operations\n\t" + std::string(50, '-') + "\n";
-        std::vector<std::string> names;
-        for (auto it = device->beginOperation(); it != device->endOperation(); ++it) {
-            names.push_back((*it)->name());
-        }
-        std::sort(names.begin(), names.end());
-        for (std::string const& operationName : names) {
-            std::string readable;
-            TranslateOperation(operationName, readable);
-            text += "\t\t" + readable + "\n";
-            Core::Device::OperationPtr const operation = device->getOperation(operationName);
-            std::string const capabilities = operation ? capabilityText(operation->getCapabilityPtr(device)) : "";
-            if (!capabilities.empty()) {
-                text += "\t\t" + std::string(63, '.') + "\n" + capabilities + "\n";
-            }
-        }
-        text += "\n";
-    }
-    if (device->beginUnavailableOperationReason() != device->endUnavailableOperationReason()) {
-        text += "\tUnsupported Operations\n\t" + std::string(50, '-') + "\n";
-        for (auto it = device->beginUnavailableOperationReason(); it != device->endUnavailableOperationReason();
-             ++it) {
-            namespace Reason = MIRT::UnavailableOperationReason;
-            std::string operation;
-            TranslateOperation((*it)->getValueFor(Reason::ATTR_NAME_OPERATION_NAME), operation);
-            std::string ignored;
-            std::string reason;
-            TranslateAttribute(Reason::ATTR_NAME_UNAVAILABLE_REASON,
-                               (*it)->getValueFor(Reason::ATTR_NAME_UNAVAILABLE_REASON), ignored, reason);
-            text += "\t\t" + operation + " :\t" + reason + "\n";
-            std::string const comment = (*it)->getValueFor(Core::FilterReturn::ATTR_NAME_UNAVAILABLE_REASON_COMMENT);
-            if (!comment.empty()) {
-                text += "\t\t\tComment: " + Common::CleanText(comment) + "\n";
-            }
-        }
-        text += "\n\n";
-    }
+    appendOperationsAvailAndNot(device, header, text);
     write(out, text);
 }
 

@@ -13,15 +13,44 @@ namespace Command {
 
 namespace {
 
+// The last string a thread split, with its fields: commands come in runs to
+// one device, so a run splits its handle once (and a new handle reuses the
+// texts' storage). In use while a send runs: a send that reached another
+// device from within would split its own.
+struct LastSplit {
+    std::string deviceInfo;
+    Core::SysMod::DeviceInfoArray fields;
+    bool valid = false;
+    bool inUse = false;
+};
+
 // Splits the string, opens its node read/write for the call and runs `send`
 // with the node and the fields.
 template <class Send>
 bool WithNode(const std::string& deviceInfo, Send send)
 {
-    Core::SysMod::DeviceInfoArray fields;
-    Core::SysMod::toPropertyTable(deviceInfo, fields);
-    const Core::SysMod::OpenDeviceNode node(fields, false);
-    return send(node, fields);
+    thread_local LastSplit last;
+    if (last.inUse) {
+        Core::SysMod::DeviceInfoArray fields;
+        Core::SysMod::toPropertyTable(deviceInfo, fields);
+        const Core::SysMod::OpenDeviceNode node(fields, false);
+        return send(node, fields);
+    }
+    if (!last.valid || last.deviceInfo != deviceInfo) {
+        last.valid = false;
+        last.deviceInfo = deviceInfo;
+        Core::SysMod::toPropertyTable(deviceInfo, last.fields);
+        last.valid = true;
+    }
+    struct InUse {
+        bool& flag;
+        explicit InUse(bool& inUse) : flag(inUse) { flag = true; }
+        ~InUse() { flag = false; }
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+    } const inUse(last.inUse);
+    const Core::SysMod::OpenDeviceNode node(last.fields, false);
+    return send(node, last.fields);
 }
 
 }  // namespace

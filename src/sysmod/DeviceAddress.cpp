@@ -90,7 +90,19 @@ void getSasAddress(const std::string& deviceInfo, std::uint8_t* address)
     if (address == nullptr) {
         return;
     }
-    Conversion::stringToArray(getSasAddress(deviceInfo), address, SAS_ADDRESS_BYTES);
+    // The digits are read in place: the cache keys every SCSI read with them.
+    const std::string_view field = DeviceInfoFieldView(deviceInfo, DEVICE_INFO_PROTOCOL_ADDRESS);
+    std::string_view digits;
+    if (field.starts_with(CSMI_SCHEME)) {
+        const std::string_view rest = field.substr(SCHEME_LENGTH);
+        const std::size_t colon = rest.find(':');
+        digits = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    } else if (field.starts_with(CISS_SCHEME)) {
+        digits = field.substr(SCHEME_LENGTH);
+    }
+    for (std::size_t i = 0; i < SAS_ADDRESS_BYTES && i < digits.size() / 2; ++i) {
+        address[i] = Conversion::hexStringToByte(std::string(digits.substr(2 * i, 2)));
+    }
 }
 
 std::string getParentSasAddress(const std::string& deviceInfo)

@@ -22,8 +22,9 @@ const char* const s_fieldLabels[DEVICE_INFO_FIELD_COUNT] = {
     "IDE Channel            :",
 };
 
-// The one field toPropertyTable would put at `index`, without splitting the rest.
-std::string Field(const std::string& deviceInfo, DeviceInfoField index)
+}  // namespace
+
+std::string_view DeviceInfoFieldView(const std::string& deviceInfo, DeviceInfoField index)
 {
     const std::string_view info(deviceInfo);
     const std::string_view separator(DEVICE_INFO_SEPARATOR);
@@ -31,17 +32,15 @@ std::string Field(const std::string& deviceInfo, DeviceInfoField index)
     for (std::size_t at = 0; at < static_cast<std::size_t>(index); ++at) {
         const std::size_t found = info.find(separator, position);
         if (found == std::string_view::npos) {
-            return std::string();
+            return std::string_view();
         }
         position = found + separator.size();
     }
     if (static_cast<std::size_t>(index) + 1 == DEVICE_INFO_FIELD_COUNT) {
-        return std::string(info.substr(position));
+        return info.substr(position);
     }
-    return std::string(info.substr(position, info.find(separator, position) - position));
+    return info.substr(position, info.find(separator, position) - position);
 }
-
-}  // namespace
 
 const char* DeviceInfoFieldLabel(std::size_t index)
 {
@@ -84,7 +83,7 @@ std::string toDeviceInfo(const DeviceInfoArray& fields)
 
 std::string getDeviceUniqueKey(const std::string& deviceInfo)
 {
-    return Field(deviceInfo, DEVICE_INFO_BASE_ID);
+    return std::string(DeviceInfoFieldView(deviceInfo, DEVICE_INFO_BASE_ID));
 }
 
 bool isSameDevice(const std::string& first, const std::string& second)
@@ -99,7 +98,7 @@ bool isSameDevice(const std::string& first, const std::string& second)
 
 std::uint16_t getDeviceType(const std::string& deviceInfo)
 {
-    const std::string type = Field(deviceInfo, DEVICE_INFO_DEVICE_TYPE);
+    const std::string_view type = DeviceInfoFieldView(deviceInfo, DEVICE_INFO_DEVICE_TYPE);
     if (type == "SEP") {
         return 6;
     }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Core {
 namespace SysMod {
@@ -70,6 +71,11 @@ void toPropertyTable(const std::string& deviceInfo, DeviceInfoArray& fields);
 // into blanks (Common::ControlsToSpaces), so the result holds exactly 27
 // separators.
 std::string toDeviceInfo(const DeviceInfoArray& fields);
+
+// The one field toPropertyTable would put at `index`, viewed in
+// `deviceInfo` (valid while the string is unchanged) without splitting the
+// rest.
+std::string_view DeviceInfoFieldView(const std::string& deviceInfo, DeviceInfoField index);
 
 // Field 3, the Device Base ID.
 std::string getDeviceUniqueKey(const std::string& deviceInfo);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "sysmod/DeviceInfo.h"
 
@@ -25,7 +26,8 @@ public:
     // when `readOnly`. Base id and protocol type stay empty.
     OpenDeviceNode(const std::string& path, bool readOnly);
     // Opens field 4 of `fields`: O_RDWR, or O_RDONLY | O_NONBLOCK when
-    // `readOnly`. Base id = field 3, protocol type = field 20.
+    // `readOnly`. Base id = field 3 (viewed in `fields`, which outlive the
+    // node), protocol type = field 20.
     OpenDeviceNode(const DeviceInfoArray& fields, bool readOnly);
     // Closes the descriptor unless the open failed.
     ~OpenDeviceNode();
@@ -41,7 +43,7 @@ public:
     std::int32_t descriptor() const { return m_descriptor; }
     // True when the node path contains "/dev/bsg".
     bool isBSGNode() const { return m_bsgNode; }
-    const std::string& baseID() const { return m_baseID; }
+    std::string_view baseID() const { return m_baseID; }
     const std::string& protocolType() const { return m_protocolType; }
     // The number after the CSMI marker, -1 when the path has none.
     std::int32_t CSMIDeviceID() const { return m_CSMIDeviceID; }
@@ -52,7 +54,7 @@ private:
     std::uint32_t m_errorCode = 0;
     std::int32_t m_descriptor = -1;
     bool m_bsgNode = false;
-    std::string m_baseID;
+    std::string_view m_baseID;
     std::string m_protocolType;
     std::int32_t m_CSMIDeviceID = -1;
     bool m_kept = false;  // the descriptor belongs to the run of commands

@@ -54,7 +54,7 @@ struct SCSICommandHandler::Route {
     {
         if (address.starts_with("CISS")) {
             const std::string& source = deviceType == "EXPANDER" ? parentAddress : address;
-            DecodeHexBytes(source.size() > 5 ? source.substr(5) : std::string(), lun, sizeof lun);
+            DecodeHexBytes(source.size() > 5 ? std::string_view(source).substr(5) : std::string_view(), lun, sizeof lun);
             ciss = true;
             lunNonZero = std::any_of(std::begin(lun), std::end(lun), [](std::uint8_t byte) { return byte != 0; });
         } else if (address.starts_with("BMIC")) {

@@ -138,7 +138,8 @@ bool SendBMICCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields
     std::uint8_t cdb[BMIC_CDB_LENGTH];
     BuildBMICCDB(request, cdb);
     SCSICommandHandler handler;
-    const bool result = handler.SendSCSICommand(node, protocolType, address, address, "ARRAY_CONTROLLER",
+    static const std::string controllerType = "ARRAY_CONTROLLER";
+    const bool result = handler.SendSCSICommand(node, protocolType, address, address, controllerType,
                                                 request.transferType, cdb, BMIC_CDB_LENGTH, request.data,
                                                 request.dataLength, request.timeout, request.sense,
                                                 request.senseLength, request.scsiStatus, &request.commandStatus);

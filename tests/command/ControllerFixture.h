@@ -105,7 +105,13 @@ public:
     // The key the controller's retry windows are kept under; empty, the
     // default: none are kept, as for a sender without a handle.
     void SetReadinessKey(std::string key) { m_readinessKey = std::move(key); }
-    std::string readinessKey() const override { return m_readinessKey; }
+    std::string readinessKey() const override
+    {
+        ++readinessKeyAsks;
+        return m_readinessKey;
+    }
+    // How often a command asked for the key.
+    mutable std::size_t readinessKeyAsks = 0;
 
     std::uint16_t maxLogicalUnits() const override { return m_maxLogical; }
     std::uint16_t maxPhysicalUnits() const override { return m_maxPhysical; }

@@ -131,6 +131,15 @@ TEST(Capability, CapsTreeTextByteForByte)
     Ptr unlabelled = makeInstance(AttributeValue("v"), true);
     unlabelled->Clear(ATTR_NAME_CAPABILITY_INSTANCE);
     EXPECT_EQ(Capability().getAttrs(unlabelled), "default, not text");
+
+    // Appended after text of its own, a line is the line it would be alone:
+    // the blanks before it are none of its own.
+    std::string text = "before the tree ";
+    root->appendCapsTree(text, 3);
+    EXPECT_EQ(text, "before the tree " + root->getCapsTree(3));
+    std::string line = "a b ";
+    Capability().appendAttrs(line, *unlabelled);
+    EXPECT_EQ(line, "a b default, not text");
 }
 
 TEST(Capability, ChildQueries)

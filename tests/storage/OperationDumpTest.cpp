@@ -472,6 +472,9 @@ TEST(OperationDumpText, TranslateAttributeAndOperation)
         // A name without the usual prefix keeps its own words and value prefix.
         {"CUSTOM_FLAG", "CUSTOM_FLAG_ON", "Custom Flag", "On"},
         {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED", "Status", "Failed"},
+        // Escaped first, then every prefix goes (one the removal closes up too).
+        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_A/ATTR_VALUE_STATUS_B", "Status", "A&#x2f;b"},
+        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ATTR_VALUE_STATUS_X", "Status", "X"},
     };
     for (Case const& c : cases) {
         std::string name;

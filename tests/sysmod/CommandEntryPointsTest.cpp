@@ -67,6 +67,39 @@ TEST(CommandEntryPoints, PauseAndResumeBackgroundActivity)
     EXPECT_EQ(2u, hba->RequestCount());
 }
 
+TEST(CommandEntryPoints, EachSendReachesTheDeviceOfItsOwnHandle)
+{
+    // Sends to one device, another, the first again, and through one text
+    // changed in place: each goes to its handle's node and address.
+    Sim::SimulatedPlatform sim;
+    auto first = std::make_shared<Sim::CsmiDevice>();
+    auto second = std::make_shared<Sim::CsmiDevice>();
+    sim.AddDeviceNode("/dev/mpt3ctl", first);
+    sim.AddDeviceNode("/dev/mpt2ctl", second);
+    const std::string a = CommandTest::DeviceInfo(
+        {"/dev/mpt3ctl:CSMIDEVID:1", 3, "CSMI:3:500605B000000001", "CSMI:0:0000000000000000", "PHYSICAL_DRIVE"});
+    const std::string b = CommandTest::DeviceInfo(
+        {"/dev/mpt2ctl:CSMIDEVID:4", 3, "CSMI:5:500605B000000002", "CSMI:0:0000000000000000", "PHYSICAL_DRIVE"});
+    std::string changing = a;
+    for (const std::string* handle : {&a, &b, &a, static_cast<const std::string*>(&changing)}) {
+        CSMIRequest pause{true};
+        EXPECT_TRUE(SendCSMICommand(*handle, pause));
+    }
+    changing = b;
+    CSMIRequest pause{true};
+    EXPECT_TRUE(SendCSMICommand(changing, pause));
+    ASSERT_EQ(3u, first->Calls().size());
+    ASSERT_EQ(2u, second->Calls().size());
+    for (const auto& call : first->Calls()) {
+        EXPECT_EQ(1u, call.controllerNumber);
+        EXPECT_EQ("50 06 05 B0 00 00 00 01", Hex(call.buffer, 20, 8));
+    }
+    for (const auto& call : second->Calls()) {
+        EXPECT_EQ(4u, call.controllerNumber);
+        EXPECT_EQ("50 06 05 B0 00 00 00 02", Hex(call.buffer, 20, 8));
+    }
+}
+
 TEST(CommandEntryPoints, ControllerReset)
 {
     Sim::SimulatedPlatform sim;

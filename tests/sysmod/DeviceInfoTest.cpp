@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Conversion.h"
 #include "sysmod/DeviceInfo.h"
 
 namespace DeviceInfoTest {
@@ -124,6 +125,30 @@ TEST(DeviceInfoString, MoreSeparatorsThanFieldsStayInTheLastField)
     EXPECT_EQ(Repeat("\r\n", 173), fields[27]);
 }
 
+TEST(DeviceInfoString, FieldViewsAreTheSplitFields)
+{
+    std::string surplus;
+    for (int i = 0; i < 40; ++i) {
+        surplus += (i == 0 ? "" : "\r\n") + std::to_string(i);
+    }
+    const std::string texts[] = {
+        "",
+        "a\r\nb",
+        Make({{3, "/sys/devices/pci0000:00/0000:03:00.0"}, {19, "12"}, {21, "CISS:0000000000004000"}, {27, "last"}}),
+        surplus,
+        Repeat("\r\n", 200),
+        "x\r\ny\rz\n\r\n",
+    };
+    for (const std::string& text : texts) {
+        DeviceInfoArray fields;
+        toPropertyTable(text, fields);
+        for (std::size_t index = 0; index < DEVICE_INFO_FIELD_COUNT; ++index) {
+            EXPECT_EQ(fields[index], DeviceInfoFieldView(text, static_cast<DeviceInfoField>(index)))
+                << index << " of " << text;
+        }
+    }
+}
+
 TEST(DeviceInfoString, FieldLabels)
 {
     for (std::size_t i = 0; i < DEVICE_INFO_FIELD_COUNT; ++i) {
@@ -182,6 +207,8 @@ TEST(DeviceAddress, ProtocolAddressReaders)
         {"CSMI:2:", "", 2},
         {"CISS:0000000000004000", "0000000000004000", 0},
         {"CISS:", "", 0},
+        {"CISS:012", "012", 0},  // an odd digit fills no byte of its own
+        {"CSMI:1:ABC", "ABC", 1},
         {"BMIC:5", "", 0},
         {"SCSI:0:3:0", "", 0},
         {"", "", 0},
@@ -194,6 +221,14 @@ TEST(DeviceAddress, ProtocolAddressReaders)
         // The parent reader knows only the CSMI scheme.
         const bool csmi = std::string(c.address).rfind("CSMI:", 0) == 0;
         EXPECT_EQ(csmi ? c.sas : "", getParentSasAddress(info)) << c.address;
+        // The byte reader reads the same digits, two to a byte.
+        std::uint8_t bytes[8];
+        std::uint8_t expected[8];
+        std::fill(std::begin(bytes), std::end(bytes), 0xEE);
+        std::fill(std::begin(expected), std::end(expected), 0xEE);
+        getSasAddress(info, bytes);
+        Conversion::stringToArray(std::string(c.sas), expected, sizeof expected);
+        EXPECT_TRUE(std::equal(std::begin(bytes), std::end(bytes), std::begin(expected))) << c.address;
     }
 }
 

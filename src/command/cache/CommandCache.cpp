@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 #include "command/scsi/SenseData.h"
 #include "sysmod/CommandEntryPoints.h"
@@ -34,7 +35,8 @@ constexpr std::uint16_t COMMAND_STATUS_DATA_OVERRUN = 3;
 
 _CACHE_STATE* StateFor(const std::string& handle)
 {
-    const auto found = g_cacheStateMap.find(Core::SysMod::getDeviceUniqueKey(handle));
+    const auto found =
+        g_cacheStateMap.find(Core::SysMod::DeviceInfoFieldView(handle, Core::SysMod::DEVICE_INFO_BASE_ID));
     return found == g_cacheStateMap.end() ? nullptr : &found->second;
 }
 
@@ -291,10 +293,10 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
     const std::uint32_t senseCapacity = request.sense == nullptr ? 0 : request.senseLength;
     const bool result = send();
     if (result && store && KindOfAnswer(request) != Kept::NO) {
-        const Entry entry = AnswerOf<Entry>(request, dataCapacity, senseCapacity);
+        Entry entry = AnswerOf<Entry>(request, dataCapacity, senseCapacity);
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
-            (state->*cache)[key] = entry;
+            (state->*cache)[key] = std::move(entry);
         }
     }
     return result;
@@ -368,7 +370,7 @@ bool ProcessNVMECommand(const std::string& handle, SysCommand::NVMERequest& requ
         entry.data = Bytes(request.data, request.dataLength);
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
-            state->nvmeReadCache[key] = entry;
+            state->nvmeReadCache[key] = std::move(entry);
         }
     }
     return result;
@@ -425,7 +427,7 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
         entry.scsiStatus = request.scsiStatus;
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
-            state->ataReadCache[key] = entry;
+            state->ataReadCache[key] = std::move(entry);
         }
     }
     return result;

@@ -60,8 +60,17 @@ bool BmicCommand::operator()(BMICDevice& device)
     m_request.timeout = m_timeout;
 
     PreProcessCommand();
+    // The unit's controller key is asked for only when an answer says the
+    // device is coming up: most commands never need it.
     DeviceReadiness::Unit unit = AddressedUnit();
-    unit.controller = device.readinessKey();
+    bool keyed = false;
+    auto const keyedUnit = [&]() -> DeviceReadiness::Unit const& {
+        if (!keyed) {
+            unit.controller = device.readinessKey();
+            keyed = true;
+        }
+        return unit;
+    };
     bool lastResult = false;
     unsigned sends = 0;
     for (;;) {
@@ -79,15 +88,15 @@ bool BmicCommand::operator()(BMICDevice& device)
         if (!isRetryable() || m_maxRetries == 0)
             break;
         // A device that has spent its window gets no pause: this answer stands.
-        if (!DeviceReadiness::TakePause(unit))
+        if (!DeviceReadiness::TakePause(keyedUnit()))
             break;
         Common::DebugLogger::LogCommand("BMIC COMMAND RETRY");
         Core::SysMod::Platform::Current().Sleep(RETRY_DELAY_MILLISECONDS);
         if (sends > m_maxRetries)
             break;
     }
-    if (m_maxRetries != 0)
-        DeviceReadiness::EndOfRetries(unit, isRetryable(), returnedSense(m_request));
+    if (m_maxRetries != 0 && isRetryable())
+        DeviceReadiness::EndOfRetries(keyedUnit(), true, returnedSense(m_request));
     PostProcessCommand();
 
     bool result;

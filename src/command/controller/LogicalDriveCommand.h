@@ -52,6 +52,14 @@ protected:
           m_transferType(transferType)
     {
     }
+    // With a default (one zero-filled structure) buffer, made in place.
+    LogicalDriveCommand(std::uint16_t logicalDriveNumber, std::uint32_t transferLengthOverride,
+                        EnTransferType transferType)
+        : m_logicalDriveNumber(logicalDriveNumber),
+          m_transferLengthOverride(transferLengthOverride),
+          m_transferType(transferType)
+    {
+    }
     LogicalDriveCommand(LogicalDriveCommand const&) = default;
     LogicalDriveCommand& operator=(LogicalDriveCommand const&) = default;
 
@@ -129,7 +137,7 @@ public:
     // The override, when not 0, is the transfer length put into the CDB in
     // place of the buffer size (a count of blocks for block reads).
     explicit SenseLogicalDriveCommand(std::uint16_t logicalDriveNumber, std::uint32_t transferLengthOverride = 0)
-        : LogicalDriveCommand<Trait>(logicalDriveNumber, transferLengthOverride, Buffer(),
+        : LogicalDriveCommand<Trait>(logicalDriveNumber, transferLengthOverride,
                                      Interface::SysMod::Command::TRANSFER_TYPE_IN)
     {
     }
@@ -174,7 +182,7 @@ public:
     using typename LogicalDriveCommand<Trait>::Buffer;
 
     explicit NoTransferLogicalDriveCommand(std::uint16_t logicalDriveNumber)
-        : LogicalDriveCommand<Trait>(logicalDriveNumber, 0, Buffer(), Interface::SysMod::Command::TRANSFER_TYPE_NONE)
+        : LogicalDriveCommand<Trait>(logicalDriveNumber, 0, Interface::SysMod::Command::TRANSFER_TYPE_NONE)
     {
     }
     ~NoTransferLogicalDriveCommand() override = default;

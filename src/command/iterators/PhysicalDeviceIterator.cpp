@@ -40,9 +40,9 @@ std::size_t PhysicalDeviceIterator::size(std::uint8_t deviceType) const
 
 void PhysicalDeviceIterator::Index(const std::string& handle, std::uint16_t deviceType)
 {
-    Core::SysMod::DeviceInfoArray fields;
-    Core::SysMod::toPropertyTable(handle, fields);
-    const auto number = Conversion::toNumber<unsigned short>(fields[Core::SysMod::DEVICE_INFO_DEVICE_INDEX]);
+    // Only the index field is read, in place.
+    const auto number = Conversion::toNumber<unsigned short>(
+        std::string(Core::SysMod::DeviceInfoFieldView(handle, Core::SysMod::DEVICE_INFO_DEVICE_INDEX)));
     // Kinds come in ascending order in the combined list, handles of one
     // kind in their group's order: the later one wins.
     const auto held = m_devicesByIndex.find(number);

@@ -362,6 +362,24 @@ TEST_F(RetryWindow, ADeviceThatNeverBecomesReadyWaitsOneWindowThenEachCommandIsS
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(command, false));
 }
 
+TEST_F(RetryWindow, TheKeyIsAskedForOnlyWhenAnAnswerSaysTheDeviceIsComingUp)
+{
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    device.readinessKeyAsks = 0;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, true));
+    EXPECT_EQ(0u, device.readinessKeyAsks);
+    // Once for the whole command, however many times it is sent.
+    device.FailNextWithSense(5, 0x06, 0x29, 0x00);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{6, 5}), sendsAndPauses(command, true));
+    EXPECT_EQ(1u, device.readinessKeyAsks);
+    // A last answer still coming up is booked under the key.
+    device.readinessKeyAsks = 0;
+    command.SetNumMaxRetries(2);
+    device.FailNextWithSense(10, 0x02, 0x04, 0x01);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{3, 3}), sendsAndPauses(command, false));
+    EXPECT_EQ(1u, device.readinessKeyAsks);
+}
+
 TEST_F(RetryWindow, TheWindowIsSharedByEveryCommandToTheDevice)
 {
     // Ready after 40 pauses: the next wait has the 21 left.
