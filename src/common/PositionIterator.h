@@ -31,9 +31,9 @@ private:
     mutable std::unique_ptr<V> m_value;
 };
 
-// A position in a node-based standard container. It compares and moves like
-// the standard iterator it wraps; dereferencing the end position yields the
-// container's end slot.
+// A position in a standard container (a node-based one, or the array of a
+// flat map). It compares and moves like the standard iterator it wraps;
+// dereferencing the end position yields the container's end slot.
 template <class Base, class Value, class Ref, class Ptr>
 class PositionIterator {
 public:
