@@ -13,12 +13,29 @@ namespace Command {
 
 namespace {
 
+// The fields a thread's sends split their strings into: split again into
+// the same texts, they take no allocation once their buffers have grown. A
+// send made while another is running on the thread splits into its own.
+struct SplitFields {
+    Core::SysMod::DeviceInfoArray fields;
+    bool inUse = false;
+};
+thread_local SplitFields t_split;
+
 // Splits the string, opens its node read/write for the call and runs `send`
 // with the node and the fields.
 template <class Send>
 bool WithNode(const std::string& deviceInfo, Send send)
 {
-    Core::SysMod::DeviceInfoArray fields;
+    struct Claim {
+        bool held = !t_split.inUse;
+        Claim() { t_split.inUse = true; }
+        ~Claim() { t_split.inUse = !held; }
+        Claim(const Claim&) = delete;
+        Claim& operator=(const Claim&) = delete;
+    } const claim;
+    Core::SysMod::DeviceInfoArray own;
+    Core::SysMod::DeviceInfoArray& fields = claim.held ? t_split.fields : own;
     Core::SysMod::toPropertyTable(deviceInfo, fields);
     const Core::SysMod::OpenDeviceNode node(fields, false);
     return send(node, fields);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Core {
 namespace SysMod {
@@ -65,6 +66,10 @@ const char* DeviceInfoFieldLabel(std::size_t index);
 // order. Nothing is stored past entry 27: a string with more than 27
 // separators leaves its whole remainder, separators included, in entry 27.
 void toPropertyTable(const std::string& deviceInfo, DeviceInfoArray& fields);
+
+// The one field toPropertyTable would put at `index`, as a view into
+// `deviceInfo`, without splitting the rest.
+std::string_view DeviceInfoFieldView(std::string_view deviceInfo, DeviceInfoField index);
 
 // Joins the 28 fields with "\r\n", each field's control characters turned
 // into blanks (Common::ControlsToSpaces), so the result holds exactly 27

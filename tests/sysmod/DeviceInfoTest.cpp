@@ -124,6 +124,24 @@ TEST(DeviceInfoString, MoreSeparatorsThanFieldsStayInTheLastField)
     EXPECT_EQ(Repeat("\r\n", 173), fields[27]);
 }
 
+// One field read in place is the field the split gives, for every index.
+TEST(DeviceInfoString, FieldViewsMatchTheSplit)
+{
+    std::string surplus;
+    for (int i = 0; i < 40; ++i) {
+        surplus += (i == 0 ? "" : "\r\n") + std::to_string(i);
+    }
+    for (const std::string& text : {std::string(), std::string("a\r\nb\r"), Make({{3, "base"}, {27, "last"}}), surplus,
+                                    Repeat("\r\n", 30)}) {
+        DeviceInfoArray fields;
+        toPropertyTable(text, fields);
+        for (std::size_t index = 0; index < DEVICE_INFO_FIELD_COUNT; ++index) {
+            EXPECT_EQ(DeviceInfoFieldView(text, static_cast<DeviceInfoField>(index)), fields[index])
+                << index << " of " << text;
+        }
+    }
+}
+
 TEST(DeviceInfoString, FieldLabels)
 {
     for (std::size_t i = 0; i < DEVICE_INFO_FIELD_COUNT; ++i) {
