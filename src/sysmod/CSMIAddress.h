@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Core {
 namespace SysMod {
@@ -23,7 +24,7 @@ bool DecodeCSMIAddress(const std::string& text, CSMIAddress& address, bool& comp
 
 // Up to `count` bytes from hexadecimal text, two characters per byte, byte 0
 // first; bytes beyond the text are left untouched. Returns how many were set.
-std::size_t DecodeHexBytes(const std::string& text, std::uint8_t* bytes, std::size_t count);
+std::size_t DecodeHexBytes(std::string_view text, std::uint8_t* bytes, std::size_t count);
 
 }  // namespace SysMod
 }  // namespace Core

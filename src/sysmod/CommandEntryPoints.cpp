@@ -1,5 +1,7 @@
 #include "sysmod/CommandEntryPoints.h"
 
+#include <string>
+
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/OpenDeviceNode.h"
@@ -13,11 +15,14 @@ namespace Command {
 
 namespace {
 
-// The fields a thread's sends split their strings into: split again into
-// the same texts, they take no allocation once their buffers have grown. A
+// The fields a thread's sends split their strings into, and the string they
+// were split from: a run of sends to one device splits it once, and a split
+// into the same texts takes no allocation once their buffers have grown. A
 // send made while another is running on the thread splits into its own.
 struct SplitFields {
+    std::string deviceInfo;
     Core::SysMod::DeviceInfoArray fields;
+    bool split = false;
     bool inUse = false;
 };
 thread_local SplitFields t_split;
@@ -36,7 +41,14 @@ bool WithNode(const std::string& deviceInfo, Send send)
     } const claim;
     Core::SysMod::DeviceInfoArray own;
     Core::SysMod::DeviceInfoArray& fields = claim.held ? t_split.fields : own;
-    Core::SysMod::toPropertyTable(deviceInfo, fields);
+    if (!claim.held) {
+        Core::SysMod::toPropertyTable(deviceInfo, own);
+    } else if (!t_split.split || t_split.deviceInfo != deviceInfo) {
+        t_split.split = false;  // until both the fields and their string are set
+        Core::SysMod::toPropertyTable(deviceInfo, t_split.fields);
+        t_split.deviceInfo = deviceInfo;
+        t_split.split = true;
+    }
     const Core::SysMod::OpenDeviceNode node(fields, false);
     return send(node, fields);
 }

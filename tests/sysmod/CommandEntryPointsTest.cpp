@@ -67,6 +67,31 @@ TEST(CommandEntryPoints, PauseAndResumeBackgroundActivity)
     EXPECT_EQ(2u, hba->RequestCount());
 }
 
+// Sends that alternate between devices each reach their own device, whatever
+// the string split before.
+TEST(CommandEntryPoints, AlternatingDevicesEachGetTheirOwnAddress)
+{
+    Sim::SimulatedPlatform sim;
+    auto hba = std::make_shared<Sim::CsmiDevice>();
+    sim.AddDeviceNode("/dev/mpt3ctl", hba);
+    const std::string first = CommandTest::DeviceInfo(
+        {"/dev/mpt3ctl:CSMIDEVID:1", 3, "CSMI:3:500605B000000001", "CSMI:0:0000000000000000", "PHYSICAL_DRIVE"});
+    const std::string second = CommandTest::DeviceInfo(
+        {"/dev/mpt3ctl:CSMIDEVID:2", 3, "CSMI:4:500605B000000002", "CSMI:0:0000000000000000", "PHYSICAL_DRIVE"});
+    for (const std::string* drive : {&first, &second, &first, &first, &second}) {
+        CSMIRequest pause{true};
+        EXPECT_TRUE(SendCSMICommand(*drive, pause));
+    }
+    ASSERT_EQ(5u, hba->Calls().size());
+    const unsigned numbers[] = {1, 2, 1, 1, 2};
+    for (std::size_t call = 0; call < 5; ++call) {
+        EXPECT_EQ(numbers[call], hba->Calls()[call].controllerNumber) << call;
+        EXPECT_EQ(numbers[call] == 1 ? "50 06 05 B0 00 00 00 01" : "50 06 05 B0 00 00 00 02",
+                  Hex(hba->Calls()[call].buffer, 20, 8))
+            << call;
+    }
+}
+
 TEST(CommandEntryPoints, ControllerReset)
 {
     Sim::SimulatedPlatform sim;
