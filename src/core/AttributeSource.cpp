@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "common/Concat.h"
 #include "common/List.h"
 
 namespace Core {
@@ -109,19 +110,11 @@ void AttributeSource::ReceiveText(std::string_view name, std::initializer_list<s
             return;
         }
     }
-    std::size_t length = 0;
-    for (std::string_view const piece : pieces) {
-        length += piece.size();
-    }
-    std::string text;
-    text.reserve(length);
-    for (std::string_view const piece : pieces) {
-        text.append(piece);
-    }
+    AttributeValue text(Common::Concat(pieces));
     if (found != attributes.end()) {
-        found->second = AttributeValue(std::move(text));
+        found->second = std::move(text);
     } else {
-        attributes.insert_or_assign(name, AttributeValue(std::move(text)));
+        attributes.insert_or_assign(name, std::move(text));
     }
 }
 
