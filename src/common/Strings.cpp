@@ -66,13 +66,18 @@ namespace Common
     std::string ControlsToSpaces(std::string const& text)
     {
         std::string result(text);
-        for (char& c : result)
-        {
-            unsigned char const byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F)
-                c = ' ';
-        }
+        BlankControls(result);
         return result;
+    }
+
+    void BlankControls(std::string& text, std::size_t from)
+    {
+        for (std::size_t at = from; at < text.size(); ++at)
+        {
+            unsigned char const byte = static_cast<unsigned char>(text[at]);
+            if (byte < 0x20 || byte == 0x7F)
+                text[at] = ' ';
+        }
     }
 
     bool IsWhiteSpace(char c)

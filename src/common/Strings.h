@@ -27,6 +27,8 @@ namespace Common
     // The length never changes. The one rule for such text, so that a serial
     // number read by two roads still compares equal.
     std::string ControlsToSpaces(std::string const& text);
+    // The same rule applied in place to the bytes from `from` on.
+    void BlankControls(std::string& text, std::size_t from = 0);
 
     // True for blank, tab, line feed and carriage return only.
     bool IsWhiteSpace(char c);

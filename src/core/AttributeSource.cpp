@@ -3,9 +3,27 @@
 #include <typeinfo>
 #include <utility>
 
+#include "common/Concat.h"
 #include "common/List.h"
 
 namespace Core {
+
+namespace {
+
+// `mine` takes a copy of `theirs`; a text over a text is written into the
+// buffer `mine` holds (no allocation when it fits).
+void assignValue(AttributeValue& mine, AttributeValue const& theirs)
+{
+    std::string* const held = mine.getIf<std::string>();
+    std::string const* const text = theirs.getIf<std::string>();
+    if (held != nullptr && text != nullptr) {
+        *held = *text;
+    } else {
+        mine = theirs;
+    }
+}
+
+} // namespace
 
 AttributeSource::AttributeSource(AttributeSource&& other) noexcept : attributes(std::move(other.attributes))
 {
@@ -17,6 +35,32 @@ AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept
     if (&other != this) {
         attributes = std::move(other.attributes);
         other.attributes.clear();
+    }
+    return *this;
+}
+
+AttributeSource& AttributeSource::operator=(AttributeSource const& other)
+{
+    if (&other == this) {
+        return *this;
+    }
+    // One ordered walk of both stores, as the map's own assignment does, but
+    // a text over a text is assigned into the buffer the entry holds.
+    auto mine = attributes.begin();
+    for (auto theirs = other.attributes.begin(); theirs != other.attributes.end(); ++theirs) {
+        while (mine != attributes.end() && mine->first < theirs->first) {
+            mine = attributes.erase(mine);
+        }
+        if (mine != attributes.end() && mine->first == theirs->first) {
+            assignValue(mine->second, theirs->second);
+            ++mine;
+            continue;
+        }
+        mine = attributes.emplace_hint(mine, theirs->first, theirs->second);
+        ++mine;
+    }
+    while (mine != attributes.end()) {
+        mine = attributes.erase(mine);
     }
     return *this;
 }
@@ -37,15 +81,41 @@ void AttributeSource::Receive(AttributeSource const& other)
     if (&other == this) {
         return;
     }
-    for (auto it = other.beginAttribute(); it != other.endAttribute(); ++it) {
-        AttributeSubscriber& self = *this;
-        self.Receive(Attribute(it->first, it->second));
+    // As Receive of each entry: a name is copied only when it is new here,
+    // and a text over a text goes into the buffer held.
+    for (auto it = other.attributes.begin(); it != other.attributes.end(); ++it) {
+        auto const found = attributes.find(it->first);
+        if (found != attributes.end()) {
+            assignValue(found->second, it->second);
+        } else {
+            attributes.emplace(it->first, it->second);
+        }
     }
 }
 
 void AttributeSource::Receive(std::string_view name, AttributeValue&& value)
 {
     attributes.insert_or_assign(name, std::move(value));
+}
+
+void AttributeSource::ReceiveText(std::string_view name, std::initializer_list<std::string_view> pieces)
+{
+    auto const found = attributes.find(name);
+    if (found != attributes.end()) {
+        if (std::string* const held = found->second.getIf<std::string>()) {
+            held->clear();
+            for (std::string_view const piece : pieces) {
+                held->append(piece);
+            }
+            return;
+        }
+    }
+    AttributeValue text(Common::Concat(pieces));
+    if (found != attributes.end()) {
+        found->second = std::move(text);
+    } else {
+        attributes.insert_or_assign(name, std::move(text));
+    }
 }
 
 void AttributeSource::Clear(std::string_view name)
@@ -77,6 +147,23 @@ std::string AttributeSource::getValueFor(std::string_view name) const
 {
     auto it = attributes.find(name);
     return it == attributes.end() ? std::string() : it->second.value.toString();
+}
+
+std::string const& AttributeSource::getTextFor(std::string_view name, std::string& scratch) const
+{
+    auto it = attributes.find(name);
+    if (it == attributes.end()) {
+        scratch.clear();
+        return scratch;
+    }
+    return it->second.text(scratch);
+}
+
+bool AttributeSource::hasSameValueFor(std::string_view name, AttributeSource const& other) const
+{
+    std::string mine;
+    std::string theirs;
+    return getTextFor(name, mine) == other.getTextFor(name, theirs);
 }
 
 AttributeValue AttributeSource::getPublicValueFor(std::string_view name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,10 @@ public:
 
     AttributeSource() = default;
     AttributeSource(AttributeSource const&) = default;
-    AttributeSource& operator=(AttributeSource const&) = default;
+    // Makes this store equal to `other`. Entries of names both hold keep
+    // their place; a text replacing a text is copied into the buffer already
+    // held (no allocation when it fits), every other value is copied.
+    AttributeSource& operator=(AttributeSource const& other);
     // Moving hands the entries over without copying them; the source is left
     // without entries.
     AttributeSource(AttributeSource&& other) noexcept;
@@ -34,8 +38,14 @@ public:
     // and the name is copied into a text only when the entry is new.
     void Receive(std::string_view name, AttributeValue&& value);
 
-    // Merges another store: each of its entries, in order, goes through
-    // Receive (replacing same names); entries only this store has stay.
+    // Stores the text under `name`, made of `pieces` in order: an entry
+    // holding a text is rewritten in place (its buffer reused), any other
+    // value is replaced by the text; a new name is added.
+    void ReceiveText(std::string_view name, std::initializer_list<std::string_view> pieces);
+
+    // Merges another store: each of its entries, in order, is stored as
+    // Receive stores it (replacing same names); entries only this store has
+    // stay.
     void Receive(AttributeSource const& other);
 
     // Removes the entry of that name; nothing when it is absent.
@@ -57,6 +67,15 @@ public:
     // The value text of the entry; "" when absent (ask hasAttribute to tell an
     // absent entry from an empty text).
     std::string getValueFor(std::string_view name) const;
+
+    // The same text without a copy when the entry holds a standard string
+    // (valid while the entry is neither changed nor removed), else made in
+    // `scratch` (emptied when the entry is absent).
+    std::string const& getTextFor(std::string_view name, std::string& scratch) const;
+
+    // The entry's text equals other's entry's text of the same name (an
+    // absent entry counting as the empty text), compared without copies.
+    bool hasSameValueFor(std::string_view name, AttributeSource const& other) const;
 
     // A copy of the entry's value with its kind; a value holding the empty
     // text when absent.

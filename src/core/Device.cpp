@@ -1,5 +1,6 @@
 #include "core/Device.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "common/ScopedMutexLock.h"
@@ -369,6 +370,13 @@ void Device::subtreeChanged()
 
 void Device::rememberDiscoveredAttributes(Device const& discovered)
 {
+    // A rediscovery mostly names the attributes the last one did: then the
+    // names kept stay as they are, without being made again.
+    auto const sameName = [](std::string const& kept, auto const& entry) { return kept == entry.first; };
+    if (std::equal(discoveredAttributes.begin(), discoveredAttributes.end(), discovered.beginAttribute(),
+                   discovered.endAttribute(), sameName)) {
+        return;
+    }
     discoveredAttributes.clear();
     for (auto it = discovered.beginAttribute(); it != discovered.endAttribute(); ++it) {
         discoveredAttributes.insert(it->first);

@@ -77,7 +77,7 @@ int DeviceAssociationOperation::buildAssociations(DevicePtr operated, PredicateL
 DeviceAssociationOperation::DevicePtr DeviceAssociationOperation::rootOf(DevicePtr device)
 {
     DeviceFinder finder(device);
-    finder.AddAttribute(Attribute(Names::Device::ATTR_NAME_TYPE, AttributeValue(Names::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)));
+    finder.AddAttribute(Names::Device::ATTR_NAME_TYPE, Names::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT);
     return finder.find(DeviceFinder::UP);
 }
 
@@ -103,7 +103,7 @@ int DeviceAssociationOperation::DoBuild(DevicePtr operated, AssociationPredicate
     }
     if (search) {
         DeviceFinder finder(searchRoot);
-        finder.AddAttribute(Attribute(Names::Device::ATTR_NAME_TYPE, AttributeValue(candidateType)));
+        finder.AddAttribute(Names::Device::ATTR_NAME_TYPE, candidateType);
         finder.find(*list, DeviceFinder::DOWN);
     }
     DeviceFinder::DeviceList const& candidates = *list;

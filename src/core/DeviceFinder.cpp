@@ -8,7 +8,13 @@ DeviceFinder::DeviceFinder(DevicePtr root_) : root(root_) {}
 
 void DeviceFinder::AddAttribute(Common::pair<std::string, AttributeValue> const& attribute)
 {
-    attributes[attribute.first] = attribute.second.value.toString();
+    std::string scratch;
+    AddAttribute(attribute.first, attribute.second.text(scratch));
+}
+
+void DeviceFinder::AddAttribute(std::string_view name, std::string_view text)
+{
+    attributes.insert_or_assign(name, std::string(text));
 }
 
 void DeviceFinder::AddOperation(std::string const& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/List.h"
 #include "common/Map.h"
@@ -34,6 +35,9 @@ public:
 
     // Adds a criterion; one of the same name has its value replaced.
     void AddAttribute(Common::pair<std::string, AttributeValue> const& attribute);
+    // The same for a name and a value text: nothing is copied but into the
+    // criterion itself.
+    void AddAttribute(std::string_view name, std::string_view text);
     void AddOperation(std::string const& name);
     void AddAssociation(std::string const& name);
     void AddFilter(Common::shared_ptr<Filter> filter);

@@ -45,11 +45,14 @@ OperationReturn Device::perform(OperationPtr operation)
     }
 
     std::string const operationName = operation->name();
-    OperationReturn result(Names::OperationReturn::ATTR_VALUE_STATUS_DEVICE_DELETED);
-    if (!deleted) {
+    // The visit's result is taken as it is, without a stand-in made first.
+    OperationReturn result = [&] {
+        if (deleted) {
+            return OperationReturn(Names::OperationReturn::ATTR_VALUE_STATUS_DEVICE_DELETED);
+        }
         Common::DebugLogger::LogCommand("%s %s", "Performing Operation: ", operationName.c_str());
-        result = static_cast<VisitorDevice&>(*operation).visit(*this);
-    }
+        return static_cast<VisitorDevice&>(*operation).visit(*this);
+    }();
     operation->ClearArgumentList();
 
     Publish(result, Attribute(Names::OperationReturn::ATTR_NAME_UNIQUE_ID, AttributeValue(toString())));

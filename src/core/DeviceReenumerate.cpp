@@ -1,5 +1,7 @@
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -61,6 +63,9 @@ std::vector<Device::OperationPtr> registeredOperations(Device const& device)
     std::vector<Device::OperationPtr> operations;
     auto const* registry = dynamic_cast<OperationRegistry const*>(&device);
     if (registry != nullptr) {
+        // One allocation of the whole list's length, not one a growth step.
+        operations.reserve(static_cast<std::size_t>(
+            std::distance(registry->beginRegisteredOperation(), registry->endRegisteredOperation())));
         for (auto it = registry->beginRegisteredOperation(); it != registry->endRegisteredOperation(); ++it) {
             if (*it) {
                 operations.push_back(*it);
@@ -76,12 +81,13 @@ FilterReturn applyFilter(DeviceOperation const& operation, Device::DevicePtr con
     return filter ? filter->applyImpl(device) : FilterReturn();
 }
 
-// Keeps a filter's refusal as the reason why `operationName` is unavailable.
-void recordRefusal(Device::ReasonList& reasons, FilterReturn& answer, std::string const& operationName)
+// Keeps a filter's refusal as the reason why `operationName` is unavailable;
+// the answer's attributes are moved into the reason, not copied.
+void recordRefusal(Device::ReasonList& reasons, FilterReturn&& answer, std::string const& operationName)
 {
-    AttributePublisher::Publish(answer, Attribute(Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME,
-                                                  AttributeValue(operationName)));
-    reasons.push_back(Device::ReasonPtr(new AttributeSource(answer)));
+    AttributePublisher::Publish(answer, Names::UnavailableOperationReason::ATTR_NAME_OPERATION_NAME,
+                                AttributeValue(operationName));
+    reasons.push_back(Device::ReasonPtr(new AttributeSource(std::move(static_cast<AttributeSource&>(answer)))));
 }
 
 bool runsInTopDownPass(DeviceOperation const& operation)
@@ -291,7 +297,7 @@ void Device::ReenumerateChildrenFor(DevicePtr device, ReenumeratePredicate const
         }
         FilterReturn answer = applyFilter(*operation, device);
         if (!answer.isAllowed()) {
-            recordRefusal(device->unavailableReasons, answer, operation->name());
+            recordRefusal(device->unavailableReasons, std::move(answer), operation->name());
             continue;
         }
         if (runsInTopDownPass(*operation)) {
@@ -351,7 +357,7 @@ void Device::CreateAssociations(ResultList& results, ReenumeratePredicate const&
         if (answer.isAllowed()) {
             results.push_back(perform(operation));
         } else {
-            recordRefusal(unavailableReasons, answer, operation->name());
+            recordRefusal(unavailableReasons, std::move(answer), operation->name());
         }
     }
 }
@@ -426,7 +432,7 @@ void Device::RegisterWriteOperations(ResultList&, ReenumeratePredicate const& pr
         } else {
             Common::DebugLogger::Log(LOG_WRITE_REGISTRATION, "Operation %s NOT allowed for device %s", name.c_str(),
                                      id.c_str());
-            recordRefusal(unavailableReasons, answer, name);
+            recordRefusal(unavailableReasons, std::move(answer), name);
         }
     }
 }

@@ -76,8 +76,7 @@ void EventPollerThread::operator()()
         return;
     }
     Core::DeviceFinder rootFinder(device);
-    rootFinder.AddAttribute(
-        Core::Attribute(Names::Device::ATTR_NAME_TYPE, Core::AttributeValue(Names::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)));
+    rootFinder.AddAttribute(Names::Device::ATTR_NAME_TYPE, Names::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT);
     Core::Device::DevicePtr const root = rootFinder.find(Core::DeviceFinder::UP);
     if (!root) {
         return;
@@ -87,8 +86,8 @@ void EventPollerThread::operator()()
         return;
     }
     Core::DeviceFinder snapshotFinder(snapshotRoot);
-    snapshotFinder.AddAttribute(Core::Attribute(
-        Names::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(device->getValueFor(Names::Device::ATTR_NAME_UNIQUE_ID))));
+    snapshotFinder.AddAttribute(Names::Device::ATTR_NAME_UNIQUE_ID,
+                                device->getValueFor(Names::Device::ATTR_NAME_UNIQUE_ID));
     Core::Device::DevicePtr const snapshot = snapshotFinder.find(Core::DeviceFinder::DOWN);
     if (!snapshot) {
         return;

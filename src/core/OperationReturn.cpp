@@ -16,6 +16,16 @@ OperationReturn::OperationReturn(std::string const& status)
     AttributeSource::Receive(Result::ATTR_NAME_STATUS, AttributeValue(std::string(status)));
 }
 
+OperationReturn::OperationReturn(char const* status)
+{
+    AttributeSource::Receive(Result::ATTR_NAME_STATUS, AttributeValue(std::string(status)));
+}
+
+OperationReturn::OperationReturn(std::string&& status)
+{
+    AttributeSource::Receive(Result::ATTR_NAME_STATUS, AttributeValue(std::move(status)));
+}
+
 OperationReturn::operator bool() const
 {
     return hasAttributeAndIs(Result::ATTR_NAME_STATUS, Result::ATTR_VALUE_STATUS_SUCCESS);

@@ -18,6 +18,9 @@ public:
 
     // ATTR_NAME_STATUS = status, stored as given (an empty text included).
     explicit OperationReturn(std::string const& status);
+    // The same, a literal copied once and a temporary moved in.
+    explicit OperationReturn(char const* status);
+    explicit OperationReturn(std::string&& status);
 
     OperationReturn(OperationReturn const&) = default;
     OperationReturn& operator=(OperationReturn const&) = default;

@@ -1,9 +1,8 @@
 #include "storage/DeviceFinders.h"
 
+#include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
@@ -21,19 +20,20 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 
 void requireType(Core::DeviceFinder& finder, char const* type)
 {
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+    finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, type);
 }
 
 // The first type, in priority order, found upward from the device: one walk
 // up the parent chain that keeps the nearest device of each type. The walk
 // ends at the first deleted device, as the core's upward search does.
-DevicePtr findUpward(DevicePtr const& device, std::initializer_list<char const*> types)
+template <std::size_t N>
+DevicePtr findUpward(DevicePtr const& device, char const* const (&types)[N])
 {
-    static std::string const typeName = Interface::MIRTMod::Device::ATTR_NAME_TYPE;
-    std::vector<DevicePtr> nearest(types.size());
+    std::array<DevicePtr, N> nearest;
+    std::string scratch;
     for (DevicePtr current = device; current && current->isValid();
          current = current->hasParent() ? current->pParent() : DevicePtr()) {
-        std::string const type = current->getValueFor(typeName);
+        std::string const& type = current->getTextFor(Interface::MIRTMod::Device::ATTR_NAME_TYPE, scratch);
         std::size_t index = 0;
         for (char const* wanted : types) {
             if (!nearest[index] && type == wanted) {
@@ -116,6 +116,6 @@ DevicePtr mirrorPeerLogicalDriveFinder(DevicePtr logicalDrive)
     }
     Core::DeviceFinder finder(storageSystem);
     requireType(finder, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
-    finder.AddAttribute(Core::Attribute(LD::ATTR_NAME_SIGNATURE, Core::AttributeValue(peerSignature)));
+    finder.AddAttribute(LD::ATTR_NAME_SIGNATURE, peerSignature);
     return finder.find(Core::DeviceFinder::DOWN);
 }

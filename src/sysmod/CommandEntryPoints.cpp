@@ -1,5 +1,7 @@
 #include "sysmod/CommandEntryPoints.h"
 
+#include <string>
+
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/OpenDeviceNode.h"
@@ -13,44 +15,42 @@ namespace Command {
 
 namespace {
 
-// The last string a thread split, with its fields: commands come in runs to
-// one device, so a run splits its handle once (and a new handle reuses the
-// texts' storage). In use while a send runs: a send that reached another
-// device from within would split its own.
-struct LastSplit {
+// The fields a thread's sends split their strings into, and the string they
+// were split from: a run of sends to one device splits it once, and a split
+// into the same texts takes no allocation once their buffers have grown. A
+// send made while another is running on the thread splits into its own.
+struct SplitFields {
     std::string deviceInfo;
     Core::SysMod::DeviceInfoArray fields;
-    bool valid = false;
+    bool split = false;
     bool inUse = false;
 };
+thread_local SplitFields t_split;
 
 // Splits the string, opens its node read/write for the call and runs `send`
 // with the node and the fields.
 template <class Send>
 bool WithNode(const std::string& deviceInfo, Send send)
 {
-    thread_local LastSplit last;
-    if (last.inUse) {
-        Core::SysMod::DeviceInfoArray fields;
-        Core::SysMod::toPropertyTable(deviceInfo, fields);
-        const Core::SysMod::OpenDeviceNode node(fields, false);
-        return send(node, fields);
+    struct Claim {
+        bool held = !t_split.inUse;
+        Claim() { t_split.inUse = true; }
+        ~Claim() { t_split.inUse = !held; }
+        Claim(const Claim&) = delete;
+        Claim& operator=(const Claim&) = delete;
+    } const claim;
+    Core::SysMod::DeviceInfoArray own;
+    Core::SysMod::DeviceInfoArray& fields = claim.held ? t_split.fields : own;
+    if (!claim.held) {
+        Core::SysMod::toPropertyTable(deviceInfo, own);
+    } else if (!t_split.split || t_split.deviceInfo != deviceInfo) {
+        t_split.split = false;  // until both the fields and their string are set
+        Core::SysMod::toPropertyTable(deviceInfo, t_split.fields);
+        t_split.deviceInfo = deviceInfo;
+        t_split.split = true;
     }
-    if (!last.valid || last.deviceInfo != deviceInfo) {
-        last.valid = false;
-        last.deviceInfo = deviceInfo;
-        Core::SysMod::toPropertyTable(deviceInfo, last.fields);
-        last.valid = true;
-    }
-    struct InUse {
-        bool& flag;
-        explicit InUse(bool& inUse) : flag(inUse) { flag = true; }
-        ~InUse() { flag = false; }
-        InUse(const InUse&) = delete;
-        InUse& operator=(const InUse&) = delete;
-    } const inUse(last.inUse);
-    const Core::SysMod::OpenDeviceNode node(last.fields, false);
-    return send(node, last.fields);
+    const Core::SysMod::OpenDeviceNode node(fields, false);
+    return send(node, fields);
 }
 
 }  // namespace

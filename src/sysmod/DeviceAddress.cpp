@@ -1,4 +1,8 @@
-// Readers of the index, address and phy fields of a device-info string.
+// Readers of the index, address and phy fields of a device-info string; the
+// fields are read where the string holds them, not split into copies.
+
+#include <string>
+#include <string_view>
 
 #include "common/Conversion.h"
 #include "sysmod/DeviceInfo.h"
@@ -13,60 +17,65 @@ constexpr const char CSMI_SCHEME[] = "CSMI:";
 constexpr std::size_t SCHEME_LENGTH = 5;
 constexpr std::size_t SAS_ADDRESS_BYTES = 8;
 
-bool BeginsWith(const std::string& text, const char* prefix)
+bool BeginsWith(std::string_view text, const char* prefix)
 {
-    return text.compare(0, SCHEME_LENGTH, prefix) == 0;
-}
-
-DeviceInfoArray Split(const std::string& deviceInfo)
-{
-    DeviceInfoArray fields;
-    toPropertyTable(deviceInfo, fields);
-    return fields;
+    return text.substr(0, SCHEME_LENGTH) == std::string_view(prefix, SCHEME_LENGTH);
 }
 
 // "CSMI:<phy>:<address>": the address digits, empty without the second ':'.
-std::string CSMIAddressDigits(const std::string& address)
+std::string_view CSMIAddressDigits(std::string_view address)
 {
     if (!BeginsWith(address, CSMI_SCHEME)) {
-        return std::string();
+        return std::string_view();
     }
-    const std::string rest = address.substr(SCHEME_LENGTH);
+    const std::string_view rest = address.substr(SCHEME_LENGTH);
     const std::size_t colon = rest.find(':');
-    return colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+    return colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
 }
 
 // "CSMI:<phy>:...": the phy in 8 bits; 0 for any other text.
-std::uint8_t CSMIPhy(const std::string& address)
+std::uint8_t CSMIPhy(std::string_view address)
 {
     if (!BeginsWith(address, CSMI_SCHEME)) {
         return 0;
     }
-    const std::string rest = address.substr(SCHEME_LENGTH);
+    const std::string_view rest = address.substr(SCHEME_LENGTH);
     const std::size_t colon = rest.find(':');
-    if (colon == std::string::npos) {
+    if (colon == std::string_view::npos) {
         return 0;
     }
-    return Conversion::toNumber<unsigned char>(rest.substr(0, colon));
+    return Conversion::toNumber<unsigned char>(std::string(rest.substr(0, colon)));
+}
+
+// getSasAddress's digits, as a view into the string.
+std::string_view SasAddressDigits(const std::string& deviceInfo)
+{
+    const std::string_view address = DeviceInfoFieldView(deviceInfo, DEVICE_INFO_PROTOCOL_ADDRESS);
+    if (BeginsWith(address, CSMI_SCHEME)) {
+        return CSMIAddressDigits(address);
+    }
+    if (BeginsWith(address, CISS_SCHEME)) {
+        return address.substr(SCHEME_LENGTH);
+    }
+    return std::string_view();
 }
 
 }  // namespace
 
 std::uint16_t getDeviceIndex(const std::string& deviceInfo)
 {
-    return Conversion::toNumber<unsigned short>(Split(deviceInfo)[DEVICE_INFO_DEVICE_INDEX]);
+    return Conversion::toNumber<unsigned short>(std::string(DeviceInfoFieldView(deviceInfo, DEVICE_INFO_DEVICE_INDEX)));
 }
 
 std::uint16_t getDeviceBusIndex(const std::string& deviceInfo)
 {
-    const DeviceInfoArray fields = Split(deviceInfo);
-    const std::string& address = fields[DEVICE_INFO_PROTOCOL_ADDRESS];
+    const std::string_view address = DeviceInfoFieldView(deviceInfo, DEVICE_INFO_PROTOCOL_ADDRESS);
     if (!BeginsWith(address, CISS_SCHEME)) {
         return 0;
     }
     std::uint8_t lun[SAS_ADDRESS_BYTES] = {};
-    Conversion::stringToArray(address.substr(SCHEME_LENGTH), lun, SAS_ADDRESS_BYTES);
-    const std::string& type = fields[DEVICE_INFO_DEVICE_TYPE];
+    Conversion::stringToArray(std::string(address.substr(SCHEME_LENGTH)), lun, SAS_ADDRESS_BYTES);
+    const std::string_view type = DeviceInfoFieldView(deviceInfo, DEVICE_INFO_DEVICE_TYPE);
     if (type == "EXTERNAL_LOGICAL_DEVICE" || type == "LOCAL_LOGICAL_DEVICE") {
         return lun[2];
     }
@@ -75,14 +84,7 @@ std::uint16_t getDeviceBusIndex(const std::string& deviceInfo)
 
 std::string getSasAddress(const std::string& deviceInfo)
 {
-    const std::string address = Split(deviceInfo)[DEVICE_INFO_PROTOCOL_ADDRESS];
-    if (BeginsWith(address, CSMI_SCHEME)) {
-        return CSMIAddressDigits(address);
-    }
-    if (BeginsWith(address, CISS_SCHEME)) {
-        return address.substr(SCHEME_LENGTH);
-    }
-    return std::string();
+    return std::string(SasAddressDigits(deviceInfo));
 }
 
 void getSasAddress(const std::string& deviceInfo, std::uint8_t* address)
@@ -90,34 +92,22 @@ void getSasAddress(const std::string& deviceInfo, std::uint8_t* address)
     if (address == nullptr) {
         return;
     }
-    // The digits are read in place: the cache keys every SCSI read with them.
-    const std::string_view field = DeviceInfoFieldView(deviceInfo, DEVICE_INFO_PROTOCOL_ADDRESS);
-    std::string_view digits;
-    if (field.starts_with(CSMI_SCHEME)) {
-        const std::string_view rest = field.substr(SCHEME_LENGTH);
-        const std::size_t colon = rest.find(':');
-        digits = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    } else if (field.starts_with(CISS_SCHEME)) {
-        digits = field.substr(SCHEME_LENGTH);
-    }
-    for (std::size_t i = 0; i < SAS_ADDRESS_BYTES && i < digits.size() / 2; ++i) {
-        address[i] = Conversion::hexStringToByte(std::string(digits.substr(2 * i, 2)));
-    }
+    Conversion::stringToArray(std::string(SasAddressDigits(deviceInfo)), address, SAS_ADDRESS_BYTES);
 }
 
 std::string getParentSasAddress(const std::string& deviceInfo)
 {
-    return CSMIAddressDigits(Split(deviceInfo)[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS]);
+    return std::string(CSMIAddressDigits(DeviceInfoFieldView(deviceInfo, DEVICE_INFO_PARENT_PROTOCOL_ADDRESS)));
 }
 
 std::uint8_t getPhyIdentifier(const std::string& deviceInfo)
 {
-    return CSMIPhy(Split(deviceInfo)[DEVICE_INFO_PROTOCOL_ADDRESS]);
+    return CSMIPhy(DeviceInfoFieldView(deviceInfo, DEVICE_INFO_PROTOCOL_ADDRESS));
 }
 
 std::uint8_t getParentPhyIdentifier(const std::string& deviceInfo)
 {
-    return CSMIPhy(Split(deviceInfo)[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS]);
+    return CSMIPhy(DeviceInfoFieldView(deviceInfo, DEVICE_INFO_PARENT_PROTOCOL_ADDRESS));
 }
 
 }  // namespace SysMod

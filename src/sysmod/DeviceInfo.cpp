@@ -24,9 +24,8 @@ const char* const s_fieldLabels[DEVICE_INFO_FIELD_COUNT] = {
 
 }  // namespace
 
-std::string_view DeviceInfoFieldView(const std::string& deviceInfo, DeviceInfoField index)
+std::string_view DeviceInfoFieldView(std::string_view info, DeviceInfoField index)
 {
-    const std::string_view info(deviceInfo);
     const std::string_view separator(DEVICE_INFO_SEPARATOR);
     std::size_t position = 0;
     for (std::size_t at = 0; at < static_cast<std::size_t>(index); ++at) {
@@ -71,12 +70,22 @@ void toPropertyTable(const std::string& deviceInfo, DeviceInfoArray& fields)
 
 std::string toDeviceInfo(const DeviceInfoArray& fields)
 {
+    // Made in one buffer of the joined length: each field is appended and
+    // its control characters blanked where they landed.
+    const std::string_view separator(DEVICE_INFO_SEPARATOR);
+    std::size_t length = separator.size() * (fields.size() - 1);
+    for (const std::string& field : fields) {
+        length += field.size();
+    }
     std::string joined;
+    joined.reserve(length);
     for (std::size_t index = 0; index < fields.size(); ++index) {
         if (index != 0) {
-            joined += DEVICE_INFO_SEPARATOR;
+            joined.append(separator);
         }
-        joined += Common::ControlsToSpaces(fields[index]);
+        const std::size_t start = joined.size();
+        joined.append(fields[index]);
+        Common::BlankControls(joined, start);
     }
     return joined;
 }
@@ -88,12 +97,9 @@ std::string getDeviceUniqueKey(const std::string& deviceInfo)
 
 bool isSameDevice(const std::string& first, const std::string& second)
 {
-    DeviceInfoArray a;
-    DeviceInfoArray b;
-    toPropertyTable(first, a);
-    toPropertyTable(second, b);
-    return a[DEVICE_INFO_BASE_ID] == b[DEVICE_INFO_BASE_ID] &&
-           a[DEVICE_INFO_PROTOCOL_ADDRESS] == b[DEVICE_INFO_PROTOCOL_ADDRESS];
+    return DeviceInfoFieldView(first, DEVICE_INFO_BASE_ID) == DeviceInfoFieldView(second, DEVICE_INFO_BASE_ID) &&
+           DeviceInfoFieldView(first, DEVICE_INFO_PROTOCOL_ADDRESS) ==
+               DeviceInfoFieldView(second, DEVICE_INFO_PROTOCOL_ADDRESS);
 }
 
 std::uint16_t getDeviceType(const std::string& deviceInfo)

@@ -67,15 +67,14 @@ const char* DeviceInfoFieldLabel(std::size_t index);
 // separators leaves its whole remainder, separators included, in entry 27.
 void toPropertyTable(const std::string& deviceInfo, DeviceInfoArray& fields);
 
+// The one field toPropertyTable would put at `index`, as a view into
+// `deviceInfo`, without splitting the rest.
+std::string_view DeviceInfoFieldView(std::string_view deviceInfo, DeviceInfoField index);
+
 // Joins the 28 fields with "\r\n", each field's control characters turned
 // into blanks (Common::ControlsToSpaces), so the result holds exactly 27
 // separators.
 std::string toDeviceInfo(const DeviceInfoArray& fields);
-
-// The one field toPropertyTable would put at `index`, viewed in
-// `deviceInfo` (valid while the string is unchanged) without splitting the
-// rest.
-std::string_view DeviceInfoFieldView(const std::string& deviceInfo, DeviceInfoField index);
 
 // Field 3, the Device Base ID.
 std::string getDeviceUniqueKey(const std::string& deviceInfo);

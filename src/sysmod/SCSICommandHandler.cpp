@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <vector>
 
@@ -53,8 +54,8 @@ struct SCSICommandHandler::Route {
     Route(const std::string& address, const std::string& parentAddress, const std::string& deviceType)
     {
         if (address.starts_with("CISS")) {
-            const std::string& source = deviceType == "EXPANDER" ? parentAddress : address;
-            DecodeHexBytes(source.size() > 5 ? std::string_view(source).substr(5) : std::string_view(), lun, sizeof lun);
+            const std::string_view source = deviceType == "EXPANDER" ? parentAddress : address;
+            DecodeHexBytes(source.size() > 5 ? source.substr(5) : std::string_view(), lun, sizeof lun);
             ciss = true;
             lunNonZero = std::any_of(std::begin(lun), std::end(lun), [](std::uint8_t byte) { return byte != 0; });
         } else if (address.starts_with("BMIC")) {

@@ -261,6 +261,100 @@ TEST(AttributeSource, MergeAndCopyKeepStoresIndependent)
     EXPECT_TRUE(target.hasAttribute("own"));
 }
 
+// Assignment leaves the target equal to the source, entry by entry and kind
+// by kind; a text over a text is written into the buffer the entry held.
+TEST(AttributeSource, AssignmentMatchesTheSourceAndReusesTextBuffers)
+{
+    std::string const longText(40, 'x');
+    AttributeSource target;
+    target.Receive(Attribute("a", AttributeValue(longText + longText)));
+    target.Receive(Attribute("b", AttributeValue(5u)));
+    target.Receive(Attribute("gone", AttributeValue("dropped")));
+    target.Receive(Attribute("m", AttributeValue(listOf({AttributeValue("one")}))));
+    AttributeSource source;
+    source.Receive(Attribute("0first", AttributeValue("added before every entry")));
+    source.Receive(Attribute("a", AttributeValue(longText)));
+    source.Receive(Attribute("b", AttributeValue("a text now")));
+    source.Receive(Attribute("m", AttributeValue(7)));
+    source.Receive(Attribute("z", AttributeValue(listOf({AttributeValue("two")}))));
+
+    std::string scratch;
+    char const* const buffer = target.getTextFor("a", scratch).data();
+    target = source;
+    EXPECT_EQ(names(target), names(source));
+    for (auto it = source.beginAttribute(); it != source.endAttribute(); ++it) {
+        EXPECT_TRUE(target.getPublicValueFor(it->first) == it->second) << it->first;
+        EXPECT_EQ(target.getPublicValueFor(it->first).value.type(), it->second.value.type()) << it->first;
+    }
+    EXPECT_EQ(target.getTextFor("a", scratch).data(), buffer) << "the shorter text went into the held buffer";
+
+    source.Receive(Attribute("a", AttributeValue("changed")));
+    EXPECT_EQ(target.getValueFor("a"), longText) << "the stores stay independent";
+    AttributeSource& self = target;
+    target = self;
+    EXPECT_EQ(names(target), names(source));
+
+    target = AttributeSource(source);
+    AttributeSource const empty;
+    target = empty;
+    EXPECT_TRUE(names(target).empty());
+}
+
+TEST(AttributeSource, ReceiveTextJoinsPiecesWhereTheEntryHoldsItsText)
+{
+    AttributeSource source;
+    source.ReceiveText("new", {"ATTR_VALUE_", "STEM", "_TRUE"});
+    EXPECT_EQ(source.getValueFor("new"), "ATTR_VALUE_STEM_TRUE");
+
+    std::string scratch;
+    char const* const buffer = source.getTextFor("new", scratch).data();
+    source.ReceiveText("new", {"ATTR_VALUE_", "STEM", "_NO"});
+    EXPECT_EQ(source.getValueFor("new"), "ATTR_VALUE_STEM_NO");
+    EXPECT_EQ(source.getTextFor("new", scratch).data(), buffer) << "rewritten in place";
+
+    source.Receive(Attribute("number", AttributeValue(9u)));
+    source.ReceiveText("number", {"nine"});
+    EXPECT_EQ(source.getPublicValueFor("number").value.type(), typeid(std::string));
+    EXPECT_EQ(source.getValueFor("number"), "nine");
+
+    source.ReceiveText("empty", {});
+    EXPECT_TRUE(source.hasAttribute("empty"));
+    EXPECT_EQ(source.getValueFor("empty"), "");
+    EXPECT_EQ(names(source), (std::vector<std::string>{"empty", "new", "number"}));
+}
+
+TEST(AttributeSource, TextLookUpsReadWhereTheTextIsHeld)
+{
+    AttributeSource source;
+    source.Receive(Attribute("text", AttributeValue("a text longer than any short-text buffer")));
+    source.Receive(Attribute("number", AttributeValue(7u)));
+    source.Receive(Attribute("seven", AttributeValue("7")));
+    source.Receive(Attribute("empty", AttributeValue("")));
+
+    std::string scratch = "left over";
+    EXPECT_NE(&source.getTextFor("text", scratch), &scratch) << "a held text is answered where it is";
+    EXPECT_EQ(scratch, "left over");
+    EXPECT_EQ(source.getTextFor("text", scratch), source.getValueFor("text"));
+    EXPECT_EQ(&source.getTextFor("number", scratch), &scratch);
+    EXPECT_EQ(scratch, "7");
+    EXPECT_EQ(source.getTextFor("absent", scratch), "");
+    EXPECT_EQ(scratch, "") << "an absent entry empties the scratch text";
+
+    AttributeSource other;
+    other.Receive(Attribute("number", AttributeValue("7")));
+    other.Receive(Attribute("seven", AttributeValue(7)));
+    other.Receive(Attribute("text", AttributeValue("another text")));
+    struct Case {
+        char const* name;
+        bool same;
+    };
+    for (Case const c : {Case{"number", true}, Case{"seven", true}, Case{"text", false}, Case{"empty", true},
+                         Case{"absent", true}}) {
+        EXPECT_EQ(source.hasSameValueFor(c.name, other), c.same) << c.name;
+        EXPECT_EQ(other.hasSameValueFor(c.name, source), c.same) << c.name;
+    }
+}
+
 } // namespace
 
 }  // namespace AttributeSourceTest

@@ -93,12 +93,21 @@ TEST_F(Finders, AttributeCriteriaCompareTexts)
         DeviceFinder::DeviceList found;
         finder.find(found, DeviceFinder::DOWN);
         EXPECT_EQ(ids(found), c.expected) << c.name << "=" << c.value.value.toString();
+
+        // The name-and-text form is the same criterion.
+        DeviceFinder byText(root);
+        byText.AddAttribute(c.name, c.value.value.toString());
+        DeviceFinder::DeviceList foundByText;
+        byText.find(foundByText, DeviceFinder::DOWN);
+        EXPECT_EQ(ids(foundByText), c.expected) << c.name << "=" << c.value.value.toString();
     }
 
     DeviceFinder replaced(root);
     replaced.AddAttribute(Attribute(MIRT::Device::ATTR_NAME_TYPE, AttributeValue("CONTROLLER")));
     replaced.AddAttribute(Attribute(MIRT::Device::ATTR_NAME_TYPE, AttributeValue("DRIVE")));
     EXPECT_EQ(id(replaced.find(DeviceFinder::DOWN)), "D:1") << "the second value replaces the first";
+    replaced.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, "CONTROLLER");
+    EXPECT_EQ(id(replaced.find(DeviceFinder::DOWN)), "C:1") << "whichever form gave either value";
 }
 
 TEST_F(Finders, OperationFilterAndAssociationCriteria)

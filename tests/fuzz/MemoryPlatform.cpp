@@ -200,6 +200,7 @@ bool MemoryPlatform::Resolve(const std::string& path, std::string& resolved) con
         return Fail(ENOENT);
     }
     std::vector<std::string_view> todo;  // the names still to walk, last first
+    todo.reserve(16);
     auto push = [&todo](std::string_view text) {
         const std::size_t first = todo.size();
         std::size_t position = 0;
@@ -215,6 +216,7 @@ bool MemoryPlatform::Resolve(const std::string& path, std::string& resolved) con
     };
     push(path);
     std::string current;  // empty: the root
+    current.reserve(path.size() + 32);
     int links = 0;
     while (!todo.empty()) {
         const std::string_view name = todo.back();
@@ -242,7 +244,11 @@ bool MemoryPlatform::Resolve(const std::string& path, std::string& resolved) con
             return Fail(ENOTDIR);
         }
     }
-    resolved = current.empty() ? "/" : current;
+    if (current.empty()) {
+        resolved = "/";
+    } else {
+        resolved.swap(current);
+    }
     return true;
 }
 

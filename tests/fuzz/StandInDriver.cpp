@@ -98,6 +98,9 @@ template <class Record>
 void DescribeCISS(Exchange& exchange, Record& record)
 {
     exchange.known = true;
+    // One allocation a list: the record's six answer fields and a buffer.
+    exchange.read.reserve(2);
+    exchange.written.reserve(7);
     exchange.read.push_back(Area{Bytes(&record), sizeof record});
     for (Area area : {FieldOf(record, record.scsiStatus), FieldOf(record, record.senseLength),
                       FieldOf(record, record.commandStatus), FieldOf(record, record.residualCount),

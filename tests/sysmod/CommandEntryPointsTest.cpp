@@ -1,6 +1,7 @@
 #include <fcntl.h>
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,15 @@ using CommandTest::Hex;
 using namespace Interface::SysMod::Command;
 
 namespace {
+
+// A drive behind the CSMI node /dev/mpt3ctl: its controller number, phy and
+// SAS address.
+std::string CsmiDrive(unsigned number, unsigned phy, const char* sasAddress)
+{
+    return CommandTest::DeviceInfo({"/dev/mpt3ctl:CSMIDEVID:" + std::to_string(number), 3,
+                                    "CSMI:" + std::to_string(phy) + ":" + sasAddress, "CSMI:0:0000000000000000",
+                                    "PHYSICAL_DRIVE"});
+}
 
 TEST(CommandEntryPoints, CanSendSMPCommand)
 {
@@ -42,8 +52,7 @@ TEST(CommandEntryPoints, PauseAndResumeBackgroundActivity)
     Sim::SimulatedPlatform sim;
     auto hba = std::make_shared<Sim::CsmiDevice>();
     sim.AddDeviceNode("/dev/mpt3ctl", hba);
-    const std::string drive = CommandTest::DeviceInfo(
-        {"/dev/mpt3ctl:CSMIDEVID:1", 3, "CSMI:3:500605B000000001", "CSMI:0:0000000000000000", "PHYSICAL_DRIVE"});
+    const std::string drive = CsmiDrive(1, 3, "500605B000000001");
     CSMIRequest pause{true};
     EXPECT_TRUE(SendCSMICommand(drive, pause));
     CSMIRequest resume{false};

@@ -116,7 +116,8 @@ void countLogicalDrives(DevicePtr const& controller, Counts& counts)
         if (!logicalDrive->hasAttribute(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE)) {
             continue;
         }
-        std::string const type = logicalDrive->getValueFor(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE);
+        std::string scratch;
+        std::string const& type = logicalDrive->getTextFor(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, scratch);
         if (type == LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA) {
             ++counts.dataLogicalDrives;
             if (isEncrypted(*logicalDrive)) {
@@ -137,7 +138,8 @@ void countPhysicalDrives(DevicePtr const& controller, Counts& counts)
         if (!drive->hasAttribute(PD::ATTR_NAME_DRIVE_TYPE)) {
             continue;
         }
-        std::string const type = drive->getValueFor(PD::ATTR_NAME_DRIVE_TYPE);
+        std::string scratch;
+        std::string const& type = drive->getTextFor(PD::ATTR_NAME_DRIVE_TYPE, scratch);
         if (type == PD::ATTR_VALUE_DRIVE_TYPE_DATA) {
             ++(belongsToCacheArray(*drive) ? counts.cacheDrives : counts.dataDrives);
         } else if (type == PD::ATTR_VALUE_DRIVE_TYPE_SPARE) {

@@ -16,7 +16,6 @@
 
 #include "command/structures/ControllerStructures.h"
 
-#include "common/Concat.h"
 #include "common/CopyPtr.h"
 #include "core/AttributePublisher.h"
 #include "core/AttributeSource.h"
@@ -69,16 +68,6 @@ inline bool bit(std::uint64_t value, unsigned position)
     return ((value >> position) & 1u) != 0;
 }
 
-// The value of a yes/no attribute: "ATTR_NAME_<stem>" gives
-// "ATTR_VALUE_<stem>_TRUE" or "..._FALSE".
-inline std::string flagValue(std::string_view name, bool set)
-{
-    static constexpr std::size_t PREFIX = sizeof "ATTR_NAME_" - 1;
-    std::size_t const stem = std::min(PREFIX, name.size());
-    // One allocation: a read publishes hundreds of flags.
-    return Common::Concat({"ATTR_VALUE_", name.substr(stem), set ? "_TRUE" : "_FALSE"});
-}
-
 // A number value of the member's own width (taken by value, so packed
 // structure members can be passed).
 template <class T> Core::AttributeValue number(T value)
@@ -103,9 +92,15 @@ inline void publishAlways(Core::AttributeSource& device, std::string_view name, 
     device.Receive(name, std::move(value));
 }
 
+// A yes/no attribute, unguarded: "ATTR_NAME_<stem>" gets
+// "ATTR_VALUE_<stem>_TRUE" or "..._FALSE". A read publishes hundreds of
+// flags, mostly over its previous run's: the text is written into the one
+// the entry holds, without an allocation.
 inline void publishFlag(Core::AttributeSource& device, std::string_view name, bool set)
 {
-    publishAlways(device, name, Core::AttributeValue(flagValue(name, set)));
+    static constexpr std::size_t PREFIX = sizeof "ATTR_NAME_" - 1;
+    std::size_t const stem = std::min(PREFIX, name.size());
+    device.ReceiveText(name, {"ATTR_VALUE_", name.substr(stem), set ? "_TRUE" : "_FALSE"});
 }
 
 } // namespace Operations::ControllerInfo

@@ -282,7 +282,7 @@ bool ArrayController::addChildImpl(DevicePtr device)
 
 bool isLogical(Common::shared_ptr<Core::Device> device)
 {
-    return device && device->getValueFor(Interface::MIRTMod::Device::ATTR_NAME_TYPE) == "ATTR_VALUE_TYPE_ARRAY";
+    return device && device->hasAttributeAndIs(Interface::MIRTMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY");
 }
 
 } // namespace Schema

@@ -29,8 +29,8 @@ std::string DiskExtent::toStringImpl() const
     std::string volumeIdentity;
     if (DevicePtr const start = pParent()) {
         Core::DeviceFinder finder(start);
-        finder.AddAttribute(Core::Attribute(
-            MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME)));
+        finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE,
+                            Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME);
         if (DevicePtr const volume = finder.find(Core::DeviceFinder::UP)) {
             volumeIdentity = volume->toString();
         }

@@ -132,8 +132,8 @@ std::string LogicalDrive::toStringImpl() const
 
 bool LogicalDrive::operator==(Core::Device const& other) const
 {
-    return other.getValueFor(MIRT::Device::ATTR_NAME_TYPE) == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE &&
-           other.getValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == getValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
+    return other.hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) &&
+           other.hasSameValueFor(LD::ATTR_NAME_DRIVE_NUMBER, *this);
 }
 
 Core::OperationReturn LogicalDrive::performImpl(Core::VisitorDevice& visitor)

@@ -87,8 +87,8 @@ void addKeptArrays(Core::Device& controller, BMICDevice const& bmic, ArrayInfoLi
 {
     Core::DeviceFinder::DeviceList found;
     Core::DeletedDeviceFinder finder(controller.getDevicePtr());
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)));
+    finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                        Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
     finder.find(found, Core::DeviceFinder::DOWN);
     for (Common::shared_ptr<Core::Device> const& device : found) {
         auto const* array = dynamic_cast<Schema::Array const*>(device.get());

@@ -33,7 +33,7 @@ public:
             return answer;
         }
         Core::DeviceFinder finder(device);
-        finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+        finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
         if (!finder.find(Core::DeviceFinder::UP)) {
             answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
             answer.Comment("Parent controller not found - probably an HBA.");

@@ -95,8 +95,7 @@ void addArrayDrives(Common::shared_ptr<Core::Device> const& controller, Physical
 {
     Core::DeviceFinder::DeviceList arrays;
     Core::DeviceFinder finder(controller);
-    finder.AddAttribute(
-        Core::Attribute(TYPE, Core::AttributeValue(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)));
+    finder.AddAttribute(TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
     finder.find(arrays, Core::DeviceFinder::DOWN);
     for (Common::shared_ptr<Core::Device> const& device : arrays) {
         auto const* array = dynamic_cast<Schema::Array const*>(device.get());

@@ -125,7 +125,7 @@ DevicePtr controllerFrom(DevicePtr const& storageSystem)
         return DevicePtr();
     }
     Core::DeviceFinder finder(storageSystem);
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     return finder.find(Core::DeviceFinder::DOWN);
 }
 

@@ -66,7 +66,7 @@ Common::shared_ptr<Schema::StorageEnclosure> enclosureWithIdentifier(DevicePtr c
                                                                      std::string const& identifier)
 {
     Core::DeviceFinder finder(controller);
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
     Core::DeviceFinder::DeviceList enclosures;
     finder.find(enclosures, Core::DeviceFinder::DOWN);
     for (DevicePtr const& device : enclosures) {
@@ -132,7 +132,7 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
     DevicePtr const self = controller.getDevicePtr();
     DeviceList existing;
     Core::DeviceFinder finder(self);
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
     finder.find(existing, Core::DeviceFinder::DOWN);
 
     ConcreteBMICDevice& sender = controller;

@@ -33,8 +33,8 @@ bool hasRaidLevel(Schema::LogicalDrive const& drive, std::initializer_list<char 
 bool readPairedDrives(Schema::LogicalDrive& drive, PairedDrives& paired)
 {
     Core::DeviceFinder finder(drive.getDevicePtr());
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)));
+    finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                        Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
     auto const* array = dynamic_cast<Schema::Array const*>(finder.find(Core::DeviceFinder::UP).get());
     if (array == nullptr) {
         return false;

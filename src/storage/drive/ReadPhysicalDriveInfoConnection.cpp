@@ -109,10 +109,8 @@ DevicePtr portOf(DevicePtr const& controller, std::uint8_t connection)
         return DevicePtr();
     }
     Core::DeviceFinder finder(controller);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(PT::ATTR_VALUE_TYPE_PORT)));
-    finder.AddAttribute(Core::Attribute(PT::ATTR_NAME_PORT_CONNECTION_NUMBER,
-                                        Core::AttributeValue(unsignedText(connection))));
+    finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, PT::ATTR_VALUE_TYPE_PORT);
+    finder.AddAttribute(PT::ATTR_NAME_PORT_CONNECTION_NUMBER, unsignedText(connection));
     return finder.find(Core::DeviceFinder::DOWN);
 }
 

@@ -180,9 +180,10 @@ void ReadPhysicalDriveInfo::publishStatusAndIdentity(Visit& visit)
     // The erase the drive itself reports.
     drive.Clear(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING);
     bool eraseReported = false;
+    std::string interfaceText;
     if (!attributeIs(visit.controller, AC::ATTR_NAME_CONTROLLER_SANITIZE_SUPPORTED,
                      AC::ATTR_VALUE_CONTROLLER_SANITIZE_SUPPORTED_TRUE) &&
-        isOneOf(drive.getValueFor(PD::ATTR_NAME_INTERFACE),
+        isOneOf(drive.getTextFor(PD::ATTR_NAME_INTERFACE, interfaceText),
                 {PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_INTERFACE_SATA_SSD, PD::ATTR_VALUE_INTERFACE_SAS,
                  PD::ATTR_VALUE_INTERFACE_SATA}) &&
         visit.sanitize && visit.sanitize->mDirectAccessSupported) {

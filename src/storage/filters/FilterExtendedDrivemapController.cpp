@@ -12,9 +12,8 @@ Core::FilterReturn FilterExtendedDrivemapController::applyImpl(Common::shared_pt
     Common::shared_ptr<Core::Device> controller;
     if (device) {
         Core::DeviceFinder finder(device);
-        finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                            Core::AttributeValue(Interface::StorageMod::ArrayController::
-                                                                     ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+        finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                            Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
         controller = finder.find(Core::DeviceFinder::DOWN);
     }
     auto const* arrayController = dynamic_cast<Schema::ArrayController const*>(controller.get());

@@ -45,9 +45,8 @@ bool LogicalDrive::ZeroGPT(DevicePtr device, unsigned short number,
                            Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& /*config*/)
 {
     Core::DeviceFinder finder(device);
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
-    finder.AddAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(number))));
+    finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+    finder.AddAttribute(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(number));
     auto* const drive = dynamic_cast<LogicalDrive*>(finder.find(Core::DeviceFinder::DOWN).get());
     if (drive == nullptr) {
         return true;

@@ -19,7 +19,9 @@ namespace {
 // Each drive has its attribute and the two texts are equal.
 bool matches(Core::Device const& a, char const* aName, Core::Device const& b, char const* bName)
 {
-    return a.hasAttribute(aName) && b.hasAttribute(bName) && a.getValueFor(aName) == b.getValueFor(bName);
+    std::string aText;
+    std::string bText;
+    return a.hasAttribute(aName) && b.hasAttribute(bName) && a.getTextFor(aName, aText) == b.getTextFor(bName, bText);
 }
 
 bool matches(Core::Device const& a, Core::Device const& b, char const* name)

@@ -228,9 +228,8 @@ void ReadLogicalDriveInfo::publishPhysDriveRebuildingInfo(DevicePtr storageSyste
 {
     auto find = [&storageSystem](std::uint64_t number) {
         Core::DeviceFinder finder(storageSystem);
-        finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                            Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
-        finder.AddAttribute(Core::Attribute(PD::ATTR_NAME_DEVICE_NUMBER, Core::AttributeValue(unsignedText(number))));
+        finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+        finder.AddAttribute(PD::ATTR_NAME_DEVICE_NUMBER, unsignedText(number));
         return finder.find(Core::DeviceFinder::DOWN);
     };
     if (!storageSystem) {

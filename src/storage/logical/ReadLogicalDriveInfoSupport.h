@@ -104,8 +104,8 @@ inline Common::shared_ptr<Core::Device> controllerOf(Core::Device& device)
 inline Common::shared_ptr<Core::Device> arrayOf(Core::Device& device)
 {
     Core::DeviceFinder finder(device.getDevicePtr());
-    finder.AddAttribute(Core::Attribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)));
+    finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                        Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
     return finder.find(Core::DeviceFinder::UP);
 }
 

@@ -82,8 +82,8 @@ Common::list<DevicePtr> drivesByOffset(DevicePtr const& device)
 Common::list<DevicePtr> cacheArraysBelow(DevicePtr const& device)
 {
     Core::DeviceFinder finder(device);
-    finder.AddAttribute(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(AR::ATTR_VALUE_TYPE_ARRAY)));
-    finder.AddAttribute(Core::Attribute(AR::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(AR::ATTR_VALUE_ARRAY_TYPE_CACHE)));
+    finder.AddAttribute(ATTR_NAME_TYPE, AR::ATTR_VALUE_TYPE_ARRAY);
+    finder.AddAttribute(AR::ATTR_NAME_ARRAY_TYPE, AR::ATTR_VALUE_ARRAY_TYPE_CACHE);
     Common::list<DevicePtr> found;
     finder.find(found, Core::DeviceFinder::DOWN);
     return found;
@@ -271,7 +271,7 @@ Core::OperationReturn LogicalDrive::deleteLuns(Core::Device& start, BMICDevice& 
     if (!cacheArrays.empty() && cacheArrays.begin()->get() != &start) {
         Core::OperationReturn result = deleteLuns(**cacheArrays.begin(), device, caching, false);
         Core::DeviceFinder finder(startPtr);
-        finder.AddAttribute(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(AR::ATTR_VALUE_TYPE_ARRAY)));
+        finder.AddAttribute(ATTR_NAME_TYPE, AR::ATTR_VALUE_TYPE_ARRAY);
         Common::list<DevicePtr> arrays;
         finder.find(arrays, Core::DeviceFinder::DOWN);
         for (DevicePtr const& array : arrays) {
@@ -305,10 +305,8 @@ Core::OperationReturn LogicalDrive::deleteLuns(Core::Device& start, BMICDevice& 
             }
             if (primary) {
                 Core::DeviceFinder finder(controllerPtr);
-                finder.AddAttribute(
-                    Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
-                finder.AddAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER,
-                                                    Core::AttributeValue(drive.getValueFor(LD::ATTR_NAME_CACHE_LUN))));
+                finder.AddAttribute(ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+                finder.AddAttribute(LD::ATTR_NAME_DRIVE_NUMBER, drive.getValueFor(LD::ATTR_NAME_CACHE_LUN));
                 LogicalDrive* const cacheDrive = asLogicalDrive(finder.find(Core::DeviceFinder::DOWN));
                 if (cacheDrive == nullptr) {
                     result = refusal("the cache drive of primary " + driveName(drive) + " was not found");
@@ -333,7 +331,7 @@ Core::OperationReturn LogicalDrive::deleteLuns(Core::Device& start, BMICDevice& 
             // The last drive of its array: the controller's cache goes back to
             // its default split. (The tree is not refreshed while deleting.)
             Core::DeviceFinder finder(device_);
-            finder.AddAttribute(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(AR::ATTR_VALUE_TYPE_ARRAY)));
+            finder.AddAttribute(ATTR_NAME_TYPE, AR::ATTR_VALUE_TYPE_ARRAY);
             DevicePtr const arrayPtr = finder.find(Core::DeviceFinder::UP);
             if (auto* const array = dynamic_cast<Array*>(arrayPtr.get());
                 array != nullptr && logicalDriveFinder(arrayPtr).size() == 1) {

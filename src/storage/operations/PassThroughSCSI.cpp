@@ -97,8 +97,8 @@ Core::FilterReturn passThroughControllerCheck(Common::shared_ptr<Core::Device> c
         return Core::FilterReturn();
     }
     Core::DeviceFinder finder(device);
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE,
+                        Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     Common::shared_ptr<Core::Device> const controller = finder.find(Core::DeviceFinder::UP);
     return controller ? FilterOFAStatus(strict ? 1 : 0).applyImpl(controller) : Core::FilterReturn();
 }

@@ -86,7 +86,7 @@ std::optional<std::uint32_t> intervalSeconds(std::string const& text)
 std::vector<DevicePtr> devicesBelow(DevicePtr const& root, char const* type)
 {
     Core::DeviceFinder finder(root);
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, type);
     Core::DeviceFinder::DeviceList found;
     finder.find(found, Core::DeviceFinder::DOWN);
     return std::vector<DevicePtr>(found.begin(), found.end());
@@ -140,8 +140,7 @@ public:
     {
         Core::FilterReturn answer;
         Core::DeviceFinder finder(device);
-        finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE,
-                                            Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+        finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
         DevicePtr const controller = device ? finder.find(Core::DeviceFinder::UP) : DevicePtr();
         if (!controller) {
             answer = MIRT::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
@@ -275,8 +274,7 @@ Core::OperationReturn WriteDeviceBlink::visit(Schema::LogicalDrive& drive)
     PhysicalDriveMap drives(drive);
     DevicePtr const parent = drive.pParent();
     Core::DeviceFinder finder(parent);
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)));
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
     DevicePtr const found = parent ? finder.find(Core::DeviceFinder::UP) : DevicePtr();
     if (auto const* array = dynamic_cast<Schema::Array const*>(found.get())) {
         orInto(drives, array->dataDriveList());
@@ -330,9 +328,8 @@ void WriteDeviceBlink::FilterDriveMapForMixedMode(DevicePtr device, PhysicalDriv
             continue;
         }
         Core::DeviceFinder finder(controller);
-        finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE,
-                                            Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
-        finder.AddAttribute(Core::Attribute(PD::ATTR_NAME_DEVICE_NUMBER, Core::AttributeValue(std::to_string(number))));
+        finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+        finder.AddAttribute(PD::ATTR_NAME_DEVICE_NUMBER, std::to_string(number));
         DevicePtr const drive = finder.find(Core::DeviceFinder::DOWN);
         if (!(drive && behindHbaPort(*controller, *drive))) {
             setDrive(output, number);

@@ -114,7 +114,7 @@ bool WriteStorageReenumerate::rebuild(DevicePtr device, std::string const& type,
         }
     }
     Core::DeviceFinder finder(device);
-    finder.AddAttribute(Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, type);
     Core::DeviceFinder::DeviceList found;
     finder.find(found, Core::DeviceFinder::DOWN);
     bool ok = true;

@@ -26,8 +26,8 @@ void publishEvenEmpty(Core::Device& extent, char const* name, std::string const&
 Core::FilterReturn DiscoverDiskExtentFilter::applyImpl(Common::shared_ptr<Core::Device> device) const
 {
     Core::DeviceFinder finder(device);
-    finder.AddAttribute({Interface::MIRTMod::Device::ATTR_NAME_TYPE,
-                         Core::AttributeValue(Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)});
+    finder.AddAttribute(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                        Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     Common::shared_ptr<Core::Device> const controller = finder.find(Core::DeviceFinder::UP);
     if (!controller) {
         return Core::FilterReturn();

@@ -30,9 +30,8 @@ using namespace Core::SysMod;
 bool hasDriveBelow(Common::shared_ptr<Core::Device> const& adapter)
 {
     Core::DeviceFinder finder(adapter);
-    finder.AddAttribute({MIRT::Device::ATTR_NAME_TYPE,
-                         Core::AttributeValue(Interface::StorageMod::NonVelaArrayPhysicalDrive::
-                                                  ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE)});
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE,
+                        Interface::StorageMod::NonVelaArrayPhysicalDrive::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE);
     Core::DeviceFinder::DeviceList found;
     finder.find(found, Core::DeviceFinder::DOWN);
     return !found.empty();
