@@ -25,11 +25,6 @@ bool isErrors(Property const& child)
     return child.name() == "Errors";
 }
 
-bool nothing(Property const&)
-{
-    return false;
-}
-
 // Pieces without text are left out.
 void add(DeflatedPieces& pieces, std::shared_ptr<DeflatedPiece const> const& piece)
 {
@@ -83,73 +78,115 @@ std::shared_ptr<DeflatedPiece const> DeviceSpool::take(Kind kind)
     return m_deflaters[kind].Take();
 }
 
+void DeviceSpool::cut(Kind kind, DeflatedPieces& into)
+{
+    add(into, take(kind));
+}
+
+DeflatedPieces* DeviceSpool::owner()
+{
+    for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
+        if (!open->waiting)
+            return open->pieces;
+    }
+    return m_devices;
+}
+
+void DeviceSpool::writeOpening(Open const& open, PropertyPtr const& element, bool empty)
+{
+    if (open.topLevel)
+        Write(m_deflaters[Text], TextReportHeading(element->getAttribute("marketingName")));
+    WriteXMLStartTag(m_deflaters[XML], *element, open.level, empty);
+}
+
+void DeviceSpool::writeClosing(Open const& open, PropertyPtr const& element, bool empty)
+{
+    Write(m_page, "</table>");
+    if (open.topLevel)
+        Write(m_deflaters[Text], lineEnd);
+    if (!empty)
+        WriteXMLEndTag(m_deflaters[XML], *element, open.level);
+}
+
+void DeviceSpool::writeSections(Open& open, PropertyPtr const& element, Property const* keep)
+{
+    auto section = element->beginChild();
+    for (std::size_t n = 0; n < open.sections && section != element->endChild(); ++n, ++section) {
+        getHTML(m_page, *section, 0);
+        getTextReport(m_deflaters[Text], *section, 0);
+        (*section)->getTextContent(m_deflaters[XML], TVKSDL::SDLOutputXML, false, open.level + 1);
+    }
+    // A top-level device's errors stay for the report's summary.
+    bool const topLevel = open.topLevel;
+    element->DropChildren(
+        [keep, topLevel](Property const& child) { return &child == keep || (topLevel && isErrors(child)); });
+    open.waiting = false;
+}
+
 void DeviceSpool::SectionsDone(PropertyPtr const& element)
 {
-    Open& open = m_open[element.get()];
+    if (!m_open.empty() && m_open.back().waiting) {
+        // The first child device of the innermost open one: that one's
+        // sections come now. Its text and XML openings are known already;
+        // its HTML opening lists its child devices, so it is written last,
+        // in a piece of its own, and the HTML sections start a new piece.
+        PropertyPtr const parentElement = element->pParent();
+        if (parentElement.get() == m_open.back().element) {
+            Open parent = std::move(m_open.back());
+            m_open.pop_back();
+            cut(HTMLPage, owner()[HTMLPage]);
+            struct Opening : Common::OutputStream {
+                std::string text;
+                void Accept(char const* data, unsigned long const& length) override { text.append(data, length); }
+            } opening;
+            WriteHTMLDeviceOpening(opening, parentElement);
+            parent.htmlOpening = std::move(opening.text);
+            writeOpening(parent, parentElement, false);
+            writeSections(parent, parentElement, element.get());
+            m_open.push_back(std::move(parent));
+        }
+    }
+    Open open;
+    open.element = element.get();
     open.ownChildren = element->beginChild() != element->endChild();
-    {
-        struct Opening : Common::OutputStream {
-            std::string text;
-            void Accept(char const* data, unsigned long const& length) override { text.append(data, length); }
-        } opening;
-        WriteHTMLDeviceOpening(opening, element);
-        open.htmlOpening = std::move(opening.text);
-    }
-    unsigned int const level = depthOf(*element);
-    for (auto child = element->beginChild(); child != element->endChild(); ++child) {
-        getHTML(m_page, *child, 0);
-        getTextReport(m_deflaters[Text], *child, 0);
-        (*child)->getTextContent(m_deflaters[XML], TVKSDL::SDLOutputXML, false, level + 1);
-    }
-    for (int kind = 0; kind < Kinds; ++kind)
-        add(open.pieces[kind], take(static_cast<Kind>(kind)));
-    // A top-level device's errors stay for the report's summary.
-    element->DropChildren(element->pParent().get() == &m_root ? isErrors : nothing);
+    open.sections = static_cast<std::size_t>(element->endChild() - element->beginChild());
+    open.topLevel = element->pParent().get() == &m_root;
+    open.level = depthOf(*element);
+    m_open.push_back(std::move(open));
 }
 
 void DeviceSpool::DeviceDone(PropertyPtr const& element)
 {
-    auto const found = m_open.find(element.get());
-    if (found == m_open.end())
+    if (m_open.empty() || m_open.back().element != element.get())
         return;
-    Open open = std::move(found->second);
-    m_open.erase(found);
-    PropertyPtr const parent = element->pParent();
-    bool const topLevel = parent.get() == &m_root;
-    unsigned int const level = depthOf(*element);
-    bool const empty = !open.ownChildren && element->beginChild() == element->endChild();
+    Open open = std::move(m_open.back());
+    m_open.pop_back();
 
-    Write(m_page, open.htmlOpening);
-    WriteHTMLAttachedDevices(m_page, element);
-    auto const htmlHead = take(HTMLPage);
-    Write(m_page, "</table>");
-    auto const htmlTail = take(HTMLPage);
-
-    if (topLevel)
-        Write(m_deflaters[Text], TextReportHeading(element->getAttribute("marketingName")));
-    auto const textHead = take(Text);
-    if (topLevel)
-        Write(m_deflaters[Text], lineEnd);
-    auto const textTail = take(Text);
-
-    WriteXMLStartTag(m_deflaters[XML], *element, level, empty);
-    auto const xmlHead = take(XML);
-    if (!empty)
-        WriteXMLEndTag(m_deflaters[XML], *element, level);
-    auto const xmlTail = take(XML);
-
-    auto const openParent = topLevel ? m_open.end() : m_open.find(parent.get());
-    DeflatedPieces* const into = openParent != m_open.end() ? openParent->second.pieces : m_devices;
-    std::shared_ptr<DeflatedPiece const> const heads[Kinds] = {htmlHead, textHead, xmlHead};
-    std::shared_ptr<DeflatedPiece const> const tails[Kinds] = {htmlTail, textTail, xmlTail};
-    for (int kind = 0; kind < Kinds; ++kind) {
-        add(into[kind], heads[kind]);
-        for (auto const& piece : open.pieces[kind])
-            add(into[kind], piece);
-        add(into[kind], tails[kind]);
+    if (open.waiting) {
+        // No child devices (so no attached-device rows): the whole device
+        // goes on where the output stands.
+        bool const empty = !open.ownChildren;
+        WriteHTMLDeviceOpening(m_page, element);
+        writeOpening(open, element, empty);
+        writeSections(open, element, nullptr);
+        writeClosing(open, element, empty);
+    } else {
+        // Its HTML sections and child devices are in its pieces: its HTML
+        // opening goes in front of them.
+        cut(HTMLPage, open.pieces[HTMLPage]);
+        Write(m_page, open.htmlOpening);
+        WriteHTMLAttachedDevices(m_page, element);
+        DeflatedPieces& into = owner()[HTMLPage];
+        cut(HTMLPage, into);
+        into.insert(into.end(), open.pieces[HTMLPage].begin(), open.pieces[HTMLPage].end());
+        writeClosing(open, element, false);
     }
-    if (into == m_devices)
+    if (owner() == m_devices) {
+        // The top-level devices' output is complete when the report asks.
+        for (int kind = 0; kind < Kinds; ++kind)
+            cut(static_cast<Kind>(kind), m_devices[kind]);
         m_held.insert(element.get());
+    }
 }
 
 bool DeviceSpool::Holds(Property const& child) const

@@ -1,20 +1,26 @@
 #pragma once
 
 // A report's outputs written device by device while the report is built, so
-// that the whole tree is never held: when a device element has its own
-// sections, they are written (HTML in the archive page's form, text, XML)
-// into deflated pieces and dropped; when its child devices are done too, its
-// opening and closing are written and its pieces join its parent's. What
-// stays of a device is its element with its attributes and child device
-// elements (the links the pages need), and, for a top-level device, its
-// "Errors" (the report's summary). The report's head (information lines,
-// summary, consolidated errors) is written from the root when the output is
-// asked for; the devices' pieces follow it.
+// that the whole tree is never held: a device element's own sections are
+// written (HTML in the archive page's form, text, XML) and dropped as soon as
+// its first child device arrives or it is complete; when its child devices are
+// done too, its opening and closing are written and its pieces join its
+// parent's. What stays of a device is its element with its attributes and
+// child device elements (the links the pages need), and, for a top-level
+// device, its "Errors" (the report's summary). The report's head (information
+// lines, summary, consolidated errors) is written from the root when the
+// output is asked for; the devices' pieces follow it.
+//
+// Output that follows on what was written before goes on in the same piece:
+// a device without child devices is written whole where it stands, and the
+// text and XML of a device with child devices too; only the HTML of a device
+// with child devices (whose opening lists them, so is known last) is cut into
+// pieces.
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "common/OutputStream.h"
 #include "sdl/report/DeflatedPieces.h"
@@ -32,10 +38,12 @@ public:
     DeviceSpool& operator=(DeviceSpool const&) = delete;
 
     // `element`, a device element just attached to its parent, holds all its
-    // own children (none of its child devices yet): they are written now and
-    // dropped.
+    // own children (none of its child devices yet): they are written, and
+    // dropped, by its first child device's SectionsDone or its DeviceDone,
+    // whichever comes first; until then they must stay as they are.
     void SectionsDone(PropertyPtr const& element);
-    // The element's child devices are done: it is complete.
+    // The element's child devices are done: it is complete. Devices end in
+    // the reverse order of their SectionsDone.
     void DeviceDone(PropertyPtr const& element);
 
     // Whether `child` of the root is a device written here.
@@ -57,17 +65,33 @@ public:
 
 private:
     struct Open {
+        Property const* element = nullptr;
         std::string htmlOpening;  // the table, caption and section links
         bool ownChildren = false;
+        bool waiting = true;      // its sections not written yet
+        bool topLevel = false;
+        std::size_t sections = 0; // its own children, first among its children
+        unsigned int level = 0;
         DeflatedPieces pieces[Kinds];
     };
 
     std::shared_ptr<DeflatedPiece const> take(Kind kind);
+    // Ends the current piece of `kind` and adds it to `into`.
+    void cut(Kind kind, DeflatedPieces& into);
+    // Where the current pieces go: the innermost open device whose sections
+    // are written, else the top-level devices.
+    DeflatedPieces* owner();
+    // The text heading and XML start tag of a device, and its closings.
+    void writeOpening(Open const& open, PropertyPtr const& element, bool empty);
+    void writeClosing(Open const& open, PropertyPtr const& element, bool empty);
+    // Writes the first `open.sections` children of `element` as its sections
+    // and drops them, keeping `keep` (a child device already attached).
+    void writeSections(Open& open, PropertyPtr const& element, Property const* keep);
 
     Property const& m_root;
     PieceDeflater m_deflaters[Kinds];
     ReplacingStream m_page;  // into the page's deflater
-    std::unordered_map<Property const*, Open> m_open;
+    std::vector<Open> m_open;  // innermost last
     std::unordered_set<Property const*> m_held;
     DeflatedPieces m_devices[Kinds];
 };

@@ -10,6 +10,8 @@
 
 namespace TVKSDL_PRIVATE {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 char const separator[] = "&#160;&#8594;&#160;";
@@ -33,9 +35,9 @@ std::string attribute(Property const& property, char const* key)
 // onclick="ScrollToKVRReportDevice('id');">
 void appendDeviceOnClick(std::string& out, std::string_view id)
 {
-    out += " onclick=\"ScrollToKVRReportDevice('";
+    out += " onclick=\"ScrollToKVRReportDevice('"sv;
     AppendHTMLScriptArgument(out, id);
-    out += "');\">";
+    out += "');\">"sv;
 }
 
 std::string deviceOnClick(std::string const& id)
@@ -53,13 +55,16 @@ std::string_view shownValue(Property const& property)
     return ShownValue(property, KeptScratch(scratch));
 }
 
-std::string sectionName(Property const& section)
+// The section's id, with its variation in brackets, HTML-escaped.
+void appendSectionName(std::string& out, Property const& section)
 {
-    std::string name = attribute(section, "id");
-    std::string const variation = section.getAttribute("variation");
-    if (!variation.empty())
-        name += " (" + EscapeHTML(variation) + ")";
-    return name;
+    AppendHTML(out, section.getAttribute("id"));
+    std::string const& variation = section.getAttribute("variation");
+    if (!variation.empty()) {
+        out += " ("sv;
+        AppendHTML(out, variation);
+        out += ')';
+    }
 }
 
 std::string volumeLabel(std::string const& text)
@@ -89,7 +94,7 @@ void writeErrors(Common::OutputStream& target, PropertyPtr const& errors)
     bool first = true;
     for (auto child = errors->beginChild(); child != errors->endChild(); ++child) {
         Property const& message = **child;
-        if (message.name() != "Message")
+        if (message.name() != "Message"sv)
             continue;
         if (first) {
             std::string path;
@@ -107,10 +112,19 @@ void writeErrors(Common::OutputStream& target, PropertyPtr const& errors)
 
 void writeSection(Common::OutputStream& out, PropertyPtr const& section, unsigned int level)
 {
-    std::string path;
+    // Built in buffers the thread keeps; done with before the children.
+    thread_local std::string path;
+    thread_local std::string row;
+    path.clear();
     htmlDevicePath(section, path, separator);
-    Write(out, "<tr class=\"captionRow\" id=\"" + attribute(*section, "id") + "\"><th colspan=\"3\">" + path +
-                   sectionName(*section) + "</th></tr>\r\n");
+    row.assign("<tr class=\"captionRow\" id=\"");
+    AppendHTML(row, section->getAttribute("id"));
+    row += "\"><th colspan=\"3\">"sv;
+    row += path;
+    appendSectionName(row, *section);
+    row += "</th></tr>\r\n"sv;
+    WriteKeptBuffer(out, row);
+    KeptScratch(path);
     for (auto child = section->beginChild(); child != section->endChild(); ++child)
         getHTML(out, *child, level);
 }
@@ -120,19 +134,19 @@ void writeValueRow(Common::OutputStream& out, PropertyPtr const& property)
     std::string const& id = property->getAttribute("id");
     thread_local std::string row;
     row.assign(nextRowStart());
-    row += "<td width=\"20%\">";
+    row += "<td width=\"20%\">"sv;
     AppendHTML(row, id);
-    row += "</td><td width=\"80%\" colspan=\"2\">";
-    if (id == "RIS Hex Dump") {
+    row += "</td><td width=\"80%\" colspan=\"2\">"sv;
+    if (id == "RIS Hex Dump"sv) {
         row += "Not displayed.  Note: The configuration metadata has been captured but it is too large to "
                "display in this application. A complete report, including the metadata, is available by "
                "clicking on the \"Save Report\" button below.";
-    } else if (id == "Volume Label") {
+    } else if (id == "Volume Label"sv) {
         row += volumeLabel(std::string(shownValue(*property)));
     } else {
         AppendHTML(row, shownValue(*property));
     }
-    row += "</td></tr>";
+    row += "</td></tr>"sv;
     WriteKeptBuffer(out, row);
 }
 
@@ -140,32 +154,32 @@ void writeTableRow(Common::OutputStream& out, PropertyPtr const& item)
 {
     thread_local std::string row;
     row.assign(nextRowStart());
-    row += "<td>";
+    row += "<td>"sv;
     AppendHTML(row, item->getAttribute("id"));
-    row += "</td><td colspan=\"2\">";
+    row += "</td><td colspan=\"2\">"sv;
     std::string_view const shown = shownValue(*item);
-    if (!shown.empty() && shown != "empty")
+    if (!shown.empty() && shown != "empty"sv)
         AppendHTML(row, shown);
-    row += "<table cellspacing=\"0\" cellpadding=\"3\" class=\"nestedTable\"><tr class=\"captionRow\">";
+    row += "<table cellspacing=\"0\" cellpadding=\"3\" class=\"nestedTable\"><tr class=\"captionRow\">"sv;
     if (item->beginChild() != item->endChild()) {
         PropertyPtr const& first = *item->beginChild();
         for (auto cell = first->beginChild(); cell != first->endChild(); ++cell) {
-            row += "<th>";
+            row += "<th>"sv;
             AppendHTML(row, (*cell)->getAttribute("id"));
-            row += "</th>";
+            row += "</th>"sv;
         }
     }
-    row += "</tr>";
+    row += "</tr>"sv;
     for (auto line = item->beginChild(); line != item->endChild(); ++line) {
-        row += "<tr>";
+        row += "<tr>"sv;
         for (auto cell = (*line)->beginChild(); cell != (*line)->endChild(); ++cell) {
-            row += "<td>";
+            row += "<td>"sv;
             AppendHTML(row, shownValue(**cell));
-            row += "</td>";
+            row += "</td>"sv;
         }
-        row += "</tr>";
+        row += "</tr>"sv;
     }
-    row += "</table></td></tr>";
+    row += "</table></td></tr>"sv;
     WriteKeptBuffer(out, row);
 }
 
@@ -177,36 +191,36 @@ void WriteHTMLDeviceOpening(Common::OutputStream& out, PropertyPtr const& device
     thread_local std::string text;
     text.assign("<table id=\"");
     AppendHTML(text, id);
-    text += "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n<caption>";
+    text += "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n<caption>"sv;
     std::string path;
     htmlDevicePath(device, path, separator);
     text += path;
     AppendHTML(text, device->getAttribute("marketingName"));
-    text += "</caption>";
+    text += "</caption>"sv;
 
-    text += "<tr><td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td><td colspan=\"2\">";
+    text += "<tr><td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td><td colspan=\"2\">"sv;
     bool anySection = false;
     for (auto child = device->beginChild(); child != device->endChild(); ++child) {
         Property const& property = **child;
-        if (property.name() != "MetaStructure")
+        if (property.name() != "MetaStructure"sv)
             continue;
         if (anySection)
-            text += "<br/>";
+            text += "<br/>"sv;
         anySection = true;
         text += linkStart;
-        text += " onclick=\"ScrollToKVRReportDeviceSection('";
+        text += " onclick=\"ScrollToKVRReportDeviceSection('"sv;
         AppendHTMLScriptArgument(text, id);
-        text += "','";
+        text += "','"sv;
         AppendHTMLScriptArgument(text, property.getAttribute("id"));
-        text += "');\">";
-        text += sectionName(property);
-        text += "</a>";
+        text += "');\">"sv;
+        appendSectionName(text, property);
+        text += "</a>"sv;
     }
     if (!anySection) {
         text += linkStart;
-        text += ">None<br/></a>";
+        text += ">None<br/></a>"sv;
     }
-    text += "</td></tr>";
+    text += "</td></tr>"sv;
     WriteKeptBuffer(out, text);
 }
 
@@ -214,10 +228,10 @@ void WriteHTMLAttachedDevices(Common::OutputStream& out, PropertyPtr const& devi
 {
     unsigned int childDevices = 0;
     for (auto child = device->beginChild(); child != device->endChild(); ++child)
-        childDevices += (*child)->name() == "Device" ? 1 : 0;
+        childDevices += (*child)->name() == "Device"sv ? 1 : 0;
     bool firstDevice = true;
     for (auto child = device->beginChild(); child != device->endChild(); ++child) {
-        if ((*child)->name() != "Device")
+        if ((*child)->name() != "Device"sv)
             continue;
         Write(out, "<tr>");
         if (firstDevice) {
@@ -240,9 +254,9 @@ std::string HTMLScriptArgument(std::string const& text)
 
 std::string HTMLSeverityLabel(std::string const& severity)
 {
-    if (severity == "Critical")
+    if (severity == "Critical"sv)
         return "<B>Critical: &nbsp</B>";
-    if (severity == "Warning")
+    if (severity == "Warning"sv)
         return "<B>Warning: &nbsp</B>";
     return "<B>Informational: &nbsp</B>";
 }
@@ -256,7 +270,7 @@ std::string_view ShownValue(Property const& property, std::string& scratch)
     if (metaValue.empty())
         return value;
     scratch.assign(metaValue);
-    scratch += " (";
+    scratch += " ("sv;
     scratch += value;
     scratch += ')';
     return scratch;
@@ -279,10 +293,12 @@ void htmlDevicePath(PropertyPtr property, std::string& path, char const* pathSep
     // With an empty path the first node gives the separator alone (and so
     // does each further one while the separator is empty).
     bool const separatorEmpty = *pathSeparator == '\0';
-    std::string prefix;
-    if (top)
-        prefix = std::string(linkStart) + " title=\"Scroll to the top of the report\"" +
-                 " onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>";
+    thread_local std::string prefix;
+    prefix.clear();
+    if (top) {
+        prefix += linkStart;
+        prefix += " title=\"Scroll to the top of the report\" onclick=\"ScrollToKVRReportTop();\">[ Top ]</a>"sv;
+    }
     for (std::size_t n = chain.size(); n-- > 0;) {
         prefix += pathSeparator;
         if (path.empty() && (n == 0 || separatorEmpty))
@@ -291,11 +307,12 @@ void htmlDevicePath(PropertyPtr property, std::string& path, char const* pathSep
         prefix += linkStart;
         prefix += deviceTitle;
         appendDeviceOnClick(prefix, node.getAttribute("id"));
-        prefix += "[ ";
+        prefix += "[ "sv;
         AppendHTML(prefix, node.getAttribute("marketingName"));
-        prefix += " ]</a>";
+        prefix += " ]</a>"sv;
     }
     path.insert(0, prefix);
+    KeptScratch(prefix);
 }
 
 void WriteChildDeviceLinks(PropertyPtr device, Common::OutputStream& out)
@@ -303,7 +320,7 @@ void WriteChildDeviceLinks(PropertyPtr device, Common::OutputStream& out)
     Write(out, linkStart + deviceOnClick(device->getAttribute("id")) + attribute(*device, "marketingName") + "</a>");
     bool any = false;
     for (auto child = device->beginChild(); child != device->endChild(); ++child) {
-        if ((*child)->name() != "Device")
+        if ((*child)->name() != "Device"sv)
             continue;
         if (!any)
             Write(out, "<table style=\"margin-left:60px;border-collapse:collapse;\">");
@@ -355,8 +372,8 @@ std::vector<PropertyPtr> WriteHTMLReportTop(Common::OutputStream& out, Property 
             Property const& device = *devices[n];
             std::string const iconID = "controllerIcon" + std::to_string(n);
             char const* icon = "images/xrbdevice20.png";
-            if (device.getAttribute("deviceType") == "ArrayController")
-                icon = device.getAttribute("isEmbedded") == "True" ? "images/embedctrl20.png" : "images/ctrl20.png";
+            if (device.getAttribute("deviceType") == "ArrayController"sv)
+                icon = device.getAttribute("isEmbedded") == "True"sv ? "images/embedctrl20.png" : "images/ctrl20.png";
             Write(out, "<tr><td colspan=\"2\">&#160;<script language=\"javascript\">AddFilterToIcon(\"" + iconID +
                            "\", \"" + icon + "\", 20, 20);</script><span id=\"" + iconID + "\"></span>&#160;&#160;");
             std::string const id = device.getAttribute("id");
@@ -364,13 +381,13 @@ std::vector<PropertyPtr> WriteHTMLReportTop(Common::OutputStream& out, Property 
             Write(out, linkStart + deviceOnClick(id) + EscapeHTML(name) + "</a></td></tr>");
 
             for (auto errors = device.beginChild(); errors != device.endChild(); ++errors) {
-                if ((*errors)->name() != "Errors")
+                if ((*errors)->name() != "Errors"sv)
                     continue;
                 for (auto m = (*errors)->beginChild(); m != (*errors)->endChild(); ++m) {
                     Property const& message = **m;
                     if (errorReport.empty())
                         errorReport = "<tr class=\"captionRow\"><th colspan=\"2\">Consolidated Error Report</th></tr>";
-                    errorReport += "<tr><td nowrap>";
+                    errorReport += "<tr><td nowrap>"sv;
                     if (message.getAttribute("marketingName") != name)
                         errorReport += linkStart + std::string(deviceTitle) + deviceOnClick(id) + EscapeHTML(name) +
                                        "</a> : ";
@@ -394,15 +411,15 @@ std::vector<PropertyPtr> WriteHTMLReportTop(Common::OutputStream& out, Property 
 void getHTML(Common::OutputStream& out, PropertyPtr property, unsigned int level)
 {
     std::string const& name = property->name();
-    if (name == "Device")
+    if (name == "Device"sv)
         writeDevice(out, property, level);
-    else if (name == "Errors")
+    else if (name == "Errors"sv)
         writeErrors(out, property);
-    else if (name == "MetaStructure")
+    else if (name == "MetaStructure"sv)
         writeSection(out, property, level);
-    else if (name == "MetaProperty")
+    else if (name == "MetaProperty"sv)
         writeValueRow(out, property);
-    else if (name == "MetaPropertyStructure")
+    else if (name == "MetaPropertyStructure"sv)
         writeTableRow(out, property);
 }
 

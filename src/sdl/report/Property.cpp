@@ -49,6 +49,9 @@ std::shared_ptr<DeviceSpool> PropertyFactory::sm_pSpool;
 
 std::string& PropertyAttributes::operator[](std::string_view key)
 {
+    // Room for a handful at once rather than growing one key at a time.
+    if (m_entries.capacity() == 0)
+        m_entries.reserve(4);
     // Builders mostly add keys in ascending order: a new last key goes to the
     // end without a search.
     if (m_entries.empty() || std::string_view(m_entries.back().first) < key)
@@ -90,7 +93,7 @@ Property::ChildPosition Property::endChild() const
 
 void Property::SortChildren(bool (*)(PropertyPtr, PropertyPtr)) {}
 
-void Property::DropChildren(bool (*)(Property const&)) {}
+void Property::DropChildren(std::function<bool(Property const&)> const&) {}
 
 bool Property::AddChild(PropertyPtr child)
 {
@@ -142,13 +145,15 @@ Property::ChildPosition PropertyComposite::endChild() const
 
 void PropertyComposite::SortChildren(bool (*)(PropertyPtr, PropertyPtr)) {}
 
-void PropertyComposite::DropChildren(bool (*keep)(Property const& child))
+void PropertyComposite::DropChildren(std::function<bool(Property const& child)> const& keep)
 {
     std::erase_if(m_children, [keep](PropertyPtr const& child) { return !keep(*child); });
 }
 
 bool PropertyComposite::AddChildImp(PropertyPtr child)
 {
+    if (m_children.capacity() == 0)
+        m_children.reserve(4);
     m_children.push_back(std::move(child));
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,7 +86,7 @@ public:
     virtual void SortChildren(bool (*comparison)(PropertyPtr, PropertyPtr));
     // Drops every child for which `keep` answers false (their parent link
     // stays); the others keep their order. A leaf has none.
-    virtual void DropChildren(bool (*keep)(Property const& child));
+    virtual void DropChildren(std::function<bool(Property const& child)> const& keep);
 
     // Adds `child` at the end of the children and sets its parent link to
     // this node. A leaf refuses every child (answers false, leaves the
@@ -142,7 +143,7 @@ public:
     ChildPosition beginChild() const override;
     ChildPosition endChild() const override;
     void SortChildren(bool (*comparison)(PropertyPtr, PropertyPtr)) override;
-    void DropChildren(bool (*keep)(Property const& child)) override;
+    void DropChildren(std::function<bool(Property const& child)> const& keep) override;
 
     // The XML element of this node and its subtree at `level` (3 blanks a
     // level, CR LF line ends); children go through getTextContent with the

@@ -1,6 +1,7 @@
 // The output dispatch of a report tree and its XML, JSON and SSD wear-gauge
 // script data writers.
 #include <string>
+#include <string_view>
 
 #include "sdl/report/DeviceSpool.h"
 #include "sdl/report/HTMLReport.h"
@@ -11,6 +12,8 @@
 #include "sdl/report/XMLReport.h"
 
 namespace TVKSDL_PRIVATE {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -77,7 +80,7 @@ void PropertyComposite::getTextContent(Common::OutputStream& out, TVKSDL::EDiagO
 
 void WriteXMLStartTag(Common::OutputStream& out, Property const& property, unsigned int level, bool empty)
 {
-    bool const section = property.name() == "MetaStructure";
+    bool const section = property.name() == "MetaStructure"sv;
     std::string const& variation = property.getAttribute("variation");
     // One write a tag, built in a buffer the thread keeps.
     thread_local std::string tag;
@@ -85,12 +88,12 @@ void WriteXMLStartTag(Common::OutputStream& out, Property const& property, unsig
     tag += '<';
     tag += property.name();
     for (auto const& [key, value] : property.attributes()) {
-        if (section && key == "variation")
+        if (section && key == "variation"sv)
             continue;
         tag += ' ';
         tag += key;
-        tag += "=\"";
-        if (section && key == "id" && !variation.empty())
+        tag += "=\""sv;
+        if (section && key == "id"sv && !variation.empty())
             AppendXMLAttribute(tag, value + " (" + variation + ")");
         else
             AppendXMLAttribute(tag, value);
@@ -105,7 +108,7 @@ void WriteXMLEndTag(Common::OutputStream& out, Property const& property, unsigne
 {
     thread_local std::string tag;
     tag.assign(3u * level, ' ');
-    tag += "</";
+    tag += "</"sv;
     tag += property.name();
     tag += '>';
     tag += outputLineEnd;
@@ -148,7 +151,7 @@ void PropertyComposite::getJSON(Common::OutputStream& out, int style, unsigned i
     std::string const indent = style == 6 ? pad(level) : std::string();
     std::string const end = style == 6 ? outputLineEnd : std::string();
     std::string const escapedName = EscapeScriptString(name(), '"');
-    if (name() == "SSDWearGaugeReport" || name() == "KVRReport")
+    if (name() == "SSDWearGaugeReport"sv || name() == "KVRReport"sv)
         Write(out, indent + "{ \"" + escapedName + "\" : [");
     else
         Write(out, indent + "{ \"type\" : \"" + escapedName + "\"");
@@ -216,7 +219,7 @@ void PropertyComposite::getMetaStructureContent(Common::OutputStream& out, int s
     Write(out, end + indent + "[" + end);
     bool first = true;
     for (auto child = beginChild(); child != endChild(); ++child) {
-        if ((*child)->name() != "MetaProperty")
+        if ((*child)->name() != "MetaProperty"sv)
             continue;
         if (!first)
             Write(out, ", " + end);
@@ -234,7 +237,7 @@ void PropertyComposite::getDeviceContent(Common::OutputStream& out, int style, u
     bool anyDevice = false;
     for (auto child = beginChild(); child != endChild(); ++child) {
         Property const& property = **child;
-        if (property.name() == "Device") {
+        if (property.name() == "Device"sv) {
             if (!anyDevice) {
                 childLevel = level + 2;
                 Write(out, "," + outputLineEnd + pad(level + 1));
@@ -245,7 +248,7 @@ void PropertyComposite::getDeviceContent(Common::OutputStream& out, int style, u
                 Write(out, "," + outputLineEnd);
             }
             property.getDeviceContent(out, style, childLevel);
-        } else if (property.name() == "MetaStructure") {
+        } else if (property.name() == "MetaStructure"sv) {
             if (char const* key = sectionKey(property.getAttribute("id")))
                 property.getMetaStructureContent(out, style, childLevel, key);
         }

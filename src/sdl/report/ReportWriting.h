@@ -16,15 +16,26 @@ inline void Write(Common::OutputStream& out, std::string_view text)
     }
 }
 
+// Writes `count` copies of the character that fills `run`, a run at a time.
+inline void WriteRun(Common::OutputStream& out, std::string_view run, std::size_t count)
+{
+    while (count != 0) {
+        std::size_t const piece = count < run.size() ? count : run.size();
+        Write(out, run.substr(0, piece));
+        count -= piece;
+    }
+}
+
 // Writes `count` blanks.
 inline void WriteBlanks(Common::OutputStream& out, std::size_t count)
 {
-    static constexpr std::string_view blanks = "                                                                ";
-    while (count != 0) {
-        std::size_t const piece = count < blanks.size() ? count : blanks.size();
-        Write(out, blanks.substr(0, piece));
-        count -= piece;
-    }
+    WriteRun(out, "                                                                ", count);
+}
+
+// Writes `count` dashes.
+inline void WriteDashes(Common::OutputStream& out, std::size_t count)
+{
+    WriteRun(out, "----------------------------------------------------------------", count);
 }
 
 // Writes `buffer`, which the caller keeps for its next text; a buffer that
@@ -48,18 +59,30 @@ inline std::string& KeptScratch(std::string& buffer)
 }
 
 // Gathers the small writes of one line or row and passes them on as one
-// write when it goes (or sooner, when they grow large).
+// write when it goes (or sooner, when they grow large). The text gathers in
+// a buffer the thread keeps, so that a line costs no allocation; one made
+// while another gathers on the same thread has a buffer of its own.
 class GatheredWrites : public Common::OutputStream {
 public:
-    explicit GatheredWrites(Common::OutputStream& out) : m_out(out) {}
+    explicit GatheredWrites(Common::OutputStream& out) : m_out(out), m_kept(claim()), m_text(m_kept ? kept() : m_own)
+    {
+        m_text.clear();
+    }
     GatheredWrites(GatheredWrites const&) = delete;
     GatheredWrites& operator=(GatheredWrites const&) = delete;
-    ~GatheredWrites() override { Flush(); }
+    ~GatheredWrites() override
+    {
+        Flush();
+        if (m_kept) {
+            KeptScratch(m_text);
+            busy() = false;
+        }
+    }
 
     void Accept(char const* data, unsigned long const& length) override
     {
         m_text.append(data, length);
-        if (m_text.size() >= 16 * 1024)
+        if (m_text.size() >= FLUSH_SIZE)
             Flush();
     }
     void Flush()
@@ -69,8 +92,31 @@ public:
     }
 
 private:
+    static constexpr std::size_t FLUSH_SIZE = 16 * 1024;
+
+    static std::string& kept()
+    {
+        thread_local std::string text;
+        return text;
+    }
+    static bool& busy()
+    {
+        thread_local bool inUse = false;
+        return inUse;
+    }
+    // Takes the thread's buffer when it is free.
+    static bool claim()
+    {
+        if (busy())
+            return false;
+        busy() = true;
+        return true;
+    }
+
     Common::OutputStream& m_out;
-    std::string m_text;
+    bool const m_kept;
+    std::string m_own;
+    std::string& m_text;
 };
 
 } // namespace TVKSDL_PRIVATE

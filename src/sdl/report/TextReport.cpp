@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,6 +15,8 @@
 #include "sdl/report/ReportWriting.h"
 
 namespace TVKSDL_PRIVATE {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -85,11 +86,17 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
         std::size_t offset;
         std::size_t length;
     };
-    std::vector<Column> columns;
-    std::map<std::string, std::size_t, std::less<>> indexOf;
-    std::vector<Cell> cells;
-    std::vector<std::size_t> rowEnds;
-    std::string texts;
+    // Buffers the thread keeps: a table's cells are leaves, so tables never
+    // nest.
+    thread_local std::vector<Column> columns;
+    thread_local std::vector<Cell> cells;
+    thread_local std::vector<std::size_t> rowEnds;
+    thread_local std::string texts;
+    thread_local std::vector<std::string_view> shownCells;
+    columns.clear();
+    cells.clear();
+    rowEnds.clear();
+    texts.clear();
     for (auto row = item.beginChild(); row != item.endChild(); ++row) {
         std::size_t position = 0;
         for (auto cell = (*row)->beginChild(); cell != (*row)->endChild(); ++cell, ++position) {
@@ -97,12 +104,11 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
             // Rows mostly repeat the columns of the first in its order.
             std::size_t index = position;
             if (index >= columns.size() || columns[index].id != id) {
-                auto const found = indexOf.find(id);
-                index = found != indexOf.end() ? found->second : columns.size();
-                if (index == columns.size()) {
+                index = static_cast<std::size_t>(
+                    std::find_if(columns.begin(), columns.end(), [id](Column const& c) { return c.id == id; }) -
+                    columns.begin());
+                if (index == columns.size())
                     columns.push_back({std::string(id), id.size()});
-                    indexOf.emplace(id, index);
-                }
             }
             std::size_t const offset = texts.size();
             texts += shown(**cell);
@@ -122,11 +128,10 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
     Write(out, textLineEnd);
     WriteBlanks(out, column);
     for (Column const& c : columns) {
-        Write(out, std::string(c.width, '-'));
+        WriteDashes(out, c.width);
         Write(out, " ");
     }
     Write(out, textLineEnd);
-    std::vector<std::string_view> shownCells;
     std::size_t rowStart = 0;
     for (std::size_t const rowEnd : rowEnds) {
         shownCells.assign(columns.size(), std::string_view());
@@ -138,6 +143,7 @@ void writeTable(Common::OutputStream& out, Property const& item, std::uint64_t c
             padded(shownCells[i], columns[i].width);
         Write(out, textLineEnd);
     }
+    KeptScratch(texts);
 }
 
 void writeTableItem(Common::OutputStream& target, PropertyPtr const& item, unsigned int level)
@@ -145,7 +151,7 @@ void writeTableItem(Common::OutputStream& target, PropertyPtr const& item, unsig
     GatheredWrites out(target);
     std::uint64_t const column = writeLabel(out, *item, level);
     std::string_view const value = shown(*item);
-    if (!value.empty() && value != "empty") {
+    if (!value.empty() && value != "empty"sv) {
         outputTextValueLine(out, value, textLineEnd, column, maxLineWidth);
         Write(out, textLineEnd);
         WriteBlanks(out, column);
@@ -180,7 +186,7 @@ void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
     }
     Write(out, textLineEnd);
     for (std::size_t i = 0; i < 3; ++i) {
-        Write(out, std::string(widths[i], '-'));
+        WriteDashes(out, widths[i]);
         Write(out, " ");
     }
     Write(out, textLineEnd);
@@ -201,27 +207,34 @@ void writeErrorTable(Common::OutputStream& target, PropertyPtr const& errors)
 void writeText(Common::OutputStream& out, PropertyPtr const& property, unsigned int level, bool ssd)
 {
     std::string const& name = property->name();
-    if (name == "MetaStructure") {
-        std::string const id = property->getAttribute("id");
-        if (ssd && id != "SSD Wear Gauge" && id != "Physical Drive Info") {
+    if (name == "MetaStructure"sv) {
+        std::string const& id = property->getAttribute("id");
+        if (ssd && id != "SSD Wear Gauge"sv && id != "Physical Drive Info"sv) {
             logUndefined(*property);
             return;
         }
-        std::string path;
-        devicePath(property, path, " : ");
-        Write(out, textLineEnd);
-        Write(out, PlainText(path));
-        Write(out, textLineEnd);
-        Write(out, textLineEnd);
+        {
+            // Buffers the thread keeps, done with before the children.
+            thread_local std::string path;
+            thread_local std::string clean;
+            path.clear();
+            devicePath(property, path, " : ");
+            GatheredWrites heading(out);
+            Write(heading, textLineEnd);
+            Write(heading, Common::CleanTextView(path, KeptScratch(clean)));
+            Write(heading, textLineEnd);
+            Write(heading, textLineEnd);
+            KeptScratch(path);
+        }
         for (auto child = property->beginChild(); child != property->endChild(); ++child)
             writeText(out, *child, level + 1, ssd);
-    } else if (name == "Errors" && !ssd) {
+    } else if (name == "Errors"sv && !ssd) {
         writeErrorTable(out, property);
-    } else if (name == "MetaProperty") {
+    } else if (name == "MetaProperty"sv) {
         writeValueLine(out, property, level);
-    } else if (name == "MetaPropertyStructure") {
+    } else if (name == "MetaPropertyStructure"sv) {
         writeTableItem(out, property, level);
-    } else if (name == "Device") {
+    } else if (name == "Device"sv) {
         for (auto child = property->beginChild(); child != property->endChild(); ++child)
             writeText(out, *child, level, ssd);
     } else {
@@ -285,7 +298,7 @@ std::vector<PropertyPtr> WritePlainTextReportTop(Common::OutputStream& out, Prop
         if (ssd)
             continue;
         for (auto errors = device->beginChild(); errors != device->endChild(); ++errors) {
-            if ((*errors)->name() != "Errors")
+            if ((*errors)->name() != "Errors"sv)
                 continue;
             for (auto m = (*errors)->beginChild(); m != (*errors)->endChild(); ++m) {
                 Property const& message = **m;
@@ -315,13 +328,18 @@ void devicePath(PropertyPtr property, std::string& path, char const* between)
     while (property) {
         if (path.empty()) {
             path = property->getAttribute("id");
-            std::string const variation = property->getAttribute("variation");
-            if (!variation.empty())
-                path += " (" + variation + ")";
+            std::string const& variation = property->getAttribute("variation");
+            if (!variation.empty()) {
+                path += " ("sv;
+                path += variation;
+                path += ')';
+            }
         } else {
-            std::string const marketingName = property->getAttribute("marketingName");
-            if (!marketingName.empty())
-                path = marketingName + between + path;
+            std::string const& marketingName = property->getAttribute("marketingName");
+            if (!marketingName.empty()) {
+                path.insert(0, between);
+                path.insert(0, marketingName);
+            }
         }
         if (!property->hasParent())
             break;

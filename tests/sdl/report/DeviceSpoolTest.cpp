@@ -1,0 +1,115 @@
+// The report written device by device while it is built: the spooled
+// outputs read as the whole tree's, whatever the shape of the device tree
+// (devices with and without child devices, nested ones, one with no children
+// at all) and wherever the archive page's replacement falls.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/OutputStreamToBuffer.h"
+#include "sdl/report/DeviceSpool.h"
+#include "sdl/report/ReportWriting.h"
+#include "sdl/report/TextReport.h"
+#include "sdl/ReportTrees.h"
+
+namespace DeviceSpoolTest {
+
+namespace {
+
+using namespace ReportTrees;
+using TVKSDL_PRIVATE::DeviceSpool;
+
+// One device of the test tree: its own sections (each a few values), then
+// its child devices.
+struct Shape {
+    std::string id;
+    int sections;
+    bool withErrors;
+    std::vector<Shape> children;
+};
+
+// A device element as the builder makes it; `spool` gets the events the
+// report builder sends when it is given.
+void build(PropertyPtr const& parent, Shape const& shape, DeviceSpool* spool)
+{
+    PropertyPtr const element =
+        shape.withErrors ? device(parent, shape.id, "Model " + shape.id)
+                         : node(parent, "Device", {{"id", shape.id}, {"marketingName", "Model " + shape.id}});
+    if (shape.withErrors && shape.id.size() == 1)
+        message(element, shape.id, "Model " + shape.id, "Warning", "Check " + shape.id);
+    for (int n = 0; n < shape.sections; ++n) {
+        PropertyPtr const part = section(element, "Part " + std::to_string(n), n == 1 ? "kept" : "");
+        value(part, "Serial", shape.id + "-" + std::to_string(n));
+        // The page's replacement inside a device's text.
+        value(part, "Note", "saved by clicking on the \"Save Report\" button below", n == 0 ? "meaning" : "");
+    }
+    if (spool != nullptr)
+        spool->SectionsDone(element);
+    for (Shape const& child : shape.children)
+        build(element, child, spool);
+    if (spool != nullptr)
+        spool->DeviceDone(element);
+}
+
+struct Outputs {
+    std::string html, text, xml;
+};
+
+Outputs outputsOf(std::vector<Shape> const& devices, bool spooled)
+{
+    PropertyPtr const top = root("KVRReport");
+    header(top, "Report", "One");
+    DeviceSpool* const spool = spooled ? &TVKSDL_PRIVATE::PropertyFactory::StartSpool() : nullptr;
+    for (Shape const& shape : devices)
+        build(top, shape, spool);
+    if (spool != nullptr)
+        EXPECT_FALSE(spool->failed());
+    return {output(top, TVKSDL::SDLOutputHTML), output(top, TVKSDL::SDLOutputText),
+            output(top, TVKSDL::SDLOutputXML)};
+}
+
+TEST(DeviceSpool, SpooledOutputsReadAsTheWholeTreesForEveryShape)
+{
+    Shape const leaf{"d", 2, true, {}};
+    Shape const bare{"b", 0, false, {}};
+    Shape const array{"a", 1, true, {{"l1", 1, true, {}}, {"l2", 2, true, {}}}};
+    std::vector<std::vector<Shape>> const trees = {
+        {},
+        {leaf},
+        {bare},
+        {{"C", 3, true, {leaf, bare, leaf}}},
+        {{"C", 2, true, {array, leaf, {"e", 1, true, {bare, leaf}}}}, {"D", 1, true, {}}, {"E", 0, false, {leaf}}},
+    };
+    for (std::size_t n = 0; n < trees.size(); ++n) {
+        Outputs const whole = outputsOf(trees[n], false);
+        Outputs const spooled = outputsOf(trees[n], true);
+        EXPECT_EQ(spooled.html, whole.html) << "tree " << n;
+        EXPECT_EQ(spooled.text, whole.text) << "tree " << n;
+        EXPECT_EQ(spooled.xml, whole.xml) << "tree " << n;
+    }
+}
+
+TEST(DeviceSpool, AssembledPiecesInflateToTheWholeTreesText)
+{
+    std::vector<Shape> const devices = {{"C", 2, true, {{"a", 1, true, {{"l", 1, true, {}}}}, {"d", 1, true, {}}}}};
+    Outputs const whole = outputsOf(devices, false);
+    PropertyPtr const top = root("KVRReport");
+    header(top, "Report", "One");
+    DeviceSpool& spool = TVKSDL_PRIVATE::PropertyFactory::StartSpool();
+    for (Shape const& shape : devices)
+        build(top, shape, &spool);
+    auto const nothing = [](Common::OutputStream&) {};
+    TVKSDL_PRIVATE::DeflatedPieces const pieces = spool.Assemble(
+        DeviceSpool::Text, [&](Common::OutputStream& out) { TVKSDL_PRIVATE::WritePlainTextReportTop(out, *top, false); },
+        nothing);
+    Common::OutputStreamToBuffer inflated;
+    ASSERT_TRUE(TVKSDL_PRIVATE::InflatePieces(pieces, inflated));
+    EXPECT_EQ(inflated.buffer(), whole.text);
+}
+
+} // namespace
+
+} // namespace DeviceSpoolTest
