@@ -46,8 +46,9 @@ char toLower(char c)
     return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string lowerCase(std::string text)
+std::string lowerCase(std::string_view view)
 {
+    std::string text(view);
     std::transform(text.begin(), text.end(), text.begin(), toLower);
     return text;
 }
@@ -63,14 +64,14 @@ bool startsWith(std::string const& text, char const* prefix)
 // second "0x" stands; each is the p - 3 characters after its "0x" (one
 // separator between elements). An element needs at least one digit, so a
 // second "0x" before index 4 means no list.
-std::string hexDisplay(std::string const& text)
+std::string hexDisplay(std::string_view text)
 {
     std::size_t const period = text.size() > 40 ? text.find(HEX_PREFIX, 2) : std::string::npos;
     if (period == std::string::npos || period < 4) {
         return lowerCase(text);
     }
     std::size_t const length = period - 3;
-    std::string const first = text.substr(2, length);
+    std::string_view const first = text.substr(2, length);
     std::size_t count = 0;
     for (std::size_t at = 2; at < text.size(); at += period) {
         if (text.compare(at, length, first) != 0) {
@@ -141,12 +142,28 @@ std::size_t longestDisplayValueKey()
 
 std::string CKVRPresenter::displayName(std::string const& name)
 {
-    TextIndex const& names = displayNameIndex();
-    auto const found = names.find(name);
-    return found != names.end() ? *found->second : name;
+    return std::string(displayNameView(name));
 }
 
-std::string CKVRPresenter::displayValue(std::string const& name, std::string const& value, std::string const& kind)
+std::string_view CKVRPresenter::displayNameView(std::string_view name)
+{
+    TextIndex const& names = displayNameIndex();
+    auto const found = names.find(name);
+    return found != names.end() ? std::string_view(*found->second) : name;
+}
+
+namespace {
+
+// Texts hashed and compared as views, so a table keyed by texts is searched
+// with a view without making a text of it.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+} // namespace
+
+std::string CKVRPresenter::displayValue(std::string_view name, std::string_view value, std::string_view kind)
 {
     if (name.size() + value.size() <= longestDisplayValueKey()) {
         TextIndex const& values = displayValueIndex();
@@ -158,24 +175,24 @@ std::string CKVRPresenter::displayValue(std::string const& name, std::string con
             return *found->second;
         }
     }
-    if (name == DUMP::ATTR_NAME_NAME) {
+    if (name == std::string_view(DUMP::ATTR_NAME_NAME)) {
         // Structure and member names are few and asked for again and again:
         // each one's words are made once per thread.
-        bool const structure = kind == DUMP::ATTR_NAME_STRUCTURE;
-        thread_local std::unordered_map<std::string, std::string> words[2];
+        bool const structure = kind == std::string_view(DUMP::ATTR_NAME_STRUCTURE);
+        thread_local std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> words[2];
         auto& known = words[structure ? 1 : 0];
         if (auto const made = known.find(value); made != known.end()) {
             return made->second;
         }
         std::string text;
         if (structure && value.size() >= 2) {
-            text = sentCase(value, " ");
+            text = sentCase(std::string(value), " ");
         } else if (auto const firstUpper = std::find_if(value.begin(), value.end(), isUpper);
                    firstUpper != value.end()) {
             // Member names carry a lower-case type prefix ("dw", "b", "s").
             text = wordBreaker(std::string(firstUpper, value.end()));
         } else {
-            text = sentCase(value, " ");
+            text = sentCase(std::string(value), " ");
         }
         // A bound, should names ever come from outside.
         if (known.size() < NAME_WORDS_KEPT) {
@@ -183,7 +200,7 @@ std::string CKVRPresenter::displayValue(std::string const& name, std::string con
         }
         return text;
     }
-    if (value.size() >= 3 && startsWith(value, HEX_PREFIX)) {
+    if (value.size() >= 3 && value.starts_with(HEX_PREFIX)) {
         return hexDisplay(value);
     }
     auto const firstUnprintable = std::find_if(value.begin(), value.end(), isNonASCIIChar);
