@@ -317,6 +317,21 @@ std::string toPercent(std::string const& text, int decimals)
 
 // --- Device attributes ----------------------------------------------------------
 
+namespace {
+
+// Whether GetDisplayValue has a form for the attribute `name`.
+bool hasDisplayForm(std::string_view name)
+{
+    for (AttributeRow const& row : ATTRIBUTE_ROWS) {
+        if (name == row.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string GetDisplayValue(std::string const& name, std::string const& value, std::string const& deviceType,
                             unsigned long long blockSize)
 {
@@ -382,6 +397,10 @@ std::string CKVRPresenter::mirtMetaValue(std::string const& name, Core::Attribut
         CriteriaMap const* const criteria = value.getIf<CriteriaMap>();
         std::string const associated = criteria ? findAssociatedDevice(*criteria, device) : std::string();
         return associated.empty() ? text : associated;
+    }
+    if (!hasDisplayForm(name)) {
+        // No unit to add: the device need not be read.
+        return sentCase(stripMirtValuePrefix(name, text), " ");
     }
     unsigned long long blockSize = 512;
     std::string type;
