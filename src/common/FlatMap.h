@@ -19,8 +19,10 @@ namespace Common {
 // (emplace keeps a present entry, insert and insert_or_assign replace its
 // value; dereferencing the end position gives a default key and value).
 // Unlike Common::map, an insertion or erasure moves the entries behind it, so
-// no position survives one; look-ups are binary searches and an entry costs
-// no allocation of its own. It is small enough to sit inside a Common::Any.
+// no position survives one, and an entry's key is not to be changed through
+// a position (the array is kept in order by it); look-ups are binary searches
+// and an entry costs no allocation of its own. It is small enough to sit
+// inside a Common::Any.
 // Its text form, as Common::map's, is the empty text; two are equal when they
 // hold the same keys with equal values.
 template <class K, class V, class Compare = less<K>>
@@ -75,84 +77,47 @@ public:
     // Adds the pair at its sorted place and answers (its entry, true); when
     // the key is present, replaces that entry's value and answers (that
     // entry, false).
-    pair<iterator, bool> insert(pair<K, V> const& entry) { return insert_or_assign(entry.first, entry.second); }
+    pair<iterator, bool> insert(pair<K, V> const& entry) { return place(entry.first, entry.second, true); }
 
     // Adds the pair, both moved in, at its sorted place and answers (its
     // entry, true); when the key is present, changes nothing and answers
-    // (that entry, false).
-    pair<iterator, bool> emplace(K key, V value)
-    {
-        auto const place = lowerBound(key);
-        if (matches(place, key))
-            return pair<iterator, bool>(wrap(place), false);
-        return pair<iterator, bool>(add(place, std::move(key), std::move(value)), true);
-    }
-    // The same for a lookup key: the key is made of it only when added.
+    // (that entry, false). A lookup key is made a key only when added.
+    pair<iterator, bool> emplace(K key, V value) { return place(std::move(key), std::move(value), false); }
     template <class Q>
         requires(lookupKey<Q> && std::is_constructible_v<K, Q const&>)
     pair<iterator, bool> emplace(Q const& key, V value)
     {
-        auto const place = lowerBound(key);
-        if (matches(place, key))
-            return pair<iterator, bool>(wrap(place), false);
-        return pair<iterator, bool>(add(place, K(key), std::move(value)), true);
+        return place(key, std::move(value), false);
     }
 
     // The entry under `key` set to `value`, added when absent (both moved
     // in). Answers the entry and whether it was added.
-    pair<iterator, bool> insert_or_assign(K key, V value)
-    {
-        auto const place = lowerBound(key);
-        if (matches(place, key)) {
-            place->second = std::move(value);
-            return pair<iterator, bool>(wrap(place), false);
-        }
-        return pair<iterator, bool>(add(place, std::move(key), std::move(value)), true);
-    }
+    pair<iterator, bool> insert_or_assign(K key, V value) { return place(std::move(key), std::move(value), true); }
     template <class Q>
         requires(lookupKey<Q> && std::is_constructible_v<K, Q const&>)
     pair<iterator, bool> insert_or_assign(Q const& key, V value)
     {
-        auto const place = lowerBound(key);
-        if (matches(place, key)) {
-            place->second = std::move(value);
-            return pair<iterator, bool>(wrap(place), false);
-        }
-        return pair<iterator, bool>(add(place, K(key), std::move(value)), true);
+        return place(key, std::move(value), true);
     }
 
     // As emplace, placed just before `hint` without a search when the key
     // belongs there (the end position for a key above all present). Answers
     // the key's entry.
-    iterator emplace_hint(const_iterator hint, K key, V value)
-    {
-        auto const at = m_entries.begin() + (hint.base() - m_entries.cbegin());
-        if (belongsBefore(at, key))
-            return add(at, std::move(key), std::move(value));
-        return emplace(std::move(key), std::move(value)).first;
-    }
+    iterator emplace_hint(const_iterator hint, K key, V value) { return placeAt(hint, std::move(key), std::move(value)); }
     template <class Q>
         requires(lookupKey<Q> && std::is_constructible_v<K, Q const&>)
     iterator emplace_hint(const_iterator hint, Q const& key, V value)
     {
-        auto const at = m_entries.begin() + (hint.base() - m_entries.cbegin());
-        if (belongsBefore(at, key))
-            return add(at, K(key), std::move(value));
-        return emplace(key, std::move(value)).first;
+        return placeAt(hint, key, std::move(value));
     }
 
     // The value under key; a default value is added first when key is absent.
-    V& operator[](K const& key)
-    {
-        auto const place = lowerBound(key);
-        return matches(place, key) ? place->second : add(place, K(key), V())->second;
-    }
+    V& operator[](K const& key) { return place(key, V(), false).first->second; }
     template <class Q>
         requires(lookupKey<Q> && std::is_constructible_v<K, Q const&>)
     V& operator[](Q const& key)
     {
-        auto const place = lowerBound(key);
-        return matches(place, key) ? place->second : add(place, K(key), V())->second;
+        return place(key, V(), false).first->second;
     }
 
     // The value under `key`; throws std::out_of_range when absent.
@@ -239,6 +204,29 @@ private:
         Compare const order{};
         return (at == m_entries.begin() || order(std::prev(at)->first, key)) &&
                (at == m_entries.end() || order(key, at->first));
+    }
+
+    // The entry of `key` (made a key only when added), its value replaced
+    // when `assign`; answers it and whether it was added.
+    template <class Key>
+    pair<iterator, bool> place(Key&& key, V value, bool assign)
+    {
+        auto const at = lowerBound(key);
+        if (matches(at, key)) {
+            if (assign)
+                at->second = std::move(value);
+            return pair<iterator, bool>(wrap(at), false);
+        }
+        return pair<iterator, bool>(add(at, K(std::forward<Key>(key)), std::move(value)), true);
+    }
+
+    template <class Key>
+    iterator placeAt(const_iterator hint, Key&& key, V value)
+    {
+        auto const at = m_entries.begin() + (hint.base() - m_entries.cbegin());
+        if (belongsBefore(at, key))
+            return add(at, K(std::forward<Key>(key)), std::move(value));
+        return place(std::forward<Key>(key), std::move(value), false).first;
     }
 
     iterator add(typename Entries::iterator at, K key, V value)
