@@ -78,9 +78,12 @@ std::string hexDisplay(std::string_view text)
         // Not all zeroes: no need to see whether it repeats.
         return lowerCase(text);
     }
+    // Every element the same as the first: all zeroes too.
     std::size_t count = 0;
     for (std::size_t at = 2; at < text.size(); at += period) {
-        if (text.size() - at < length || std::memcmp(text.data() + at, first.data(), length) != 0) {
+        if (text.size() - at < length ||
+            std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                        text.begin() + static_cast<std::ptrdiff_t>(at + length), [](char c) { return c != '0'; })) {
             return lowerCase(text);
         }
         ++count;
@@ -218,6 +221,13 @@ struct TextHash {
 
 namespace {
 
+// Whether `text` is `literal`: lengths first, then the bytes in place.
+template <std::size_t N>
+bool sameText(std::string_view text, char const (&literal)[N])
+{
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
 // The display-value table's text of `name` followed by `value`; null when
 // the table has none.
 std::string const* tableText(std::string_view name, std::string_view value)
@@ -229,11 +239,11 @@ std::string const* tableText(std::string_view name, std::string_view value)
 
 std::string CKVRPresenter::displayValue(std::string_view name, std::string_view value, std::string_view kind)
 {
-    if (name == std::string_view(DUMP::ATTR_NAME_NAME)) {
+    if (sameText(name, DUMP::ATTR_NAME_NAME)) {
         // Structure and member names are few and asked for again and again:
         // each one's text is found or made once per thread (the table never
         // changes, so a kept text stays the table's).
-        bool const structure = kind == std::string_view(DUMP::ATTR_NAME_STRUCTURE);
+        bool const structure = sameText(kind, DUMP::ATTR_NAME_STRUCTURE);
         thread_local std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> words[2];
         auto& known = words[structure ? 1 : 0];
         if (auto const made = known.find(value); made != known.end()) {
