@@ -35,7 +35,7 @@ char const* const PORT_RECORD_ARRAYS[] = {"internalPortInfo", "externalPortInfo"
                                           "additionalExternalPortInfo"};
 
 template <std::size_t N>
-bool isOneOf(std::string const& name, char const* const (&names)[N])
+bool isOneOf(std::string_view name, char const* const (&names)[N])
 {
     for (char const* candidate : names) {
         if (name == candidate) {
@@ -100,17 +100,20 @@ bool CReportGenerator::isEmptyStructure(NodePtr node)
 
 bool CReportGenerator::isSurfaceStatusSection(NodePtr node)
 {
-    return isKind(node, DUMP::ATTR_NAME_STRUCTURE) && nodeName(node) == SURFACE_STATUS;
+    std::string scratch;
+    return isKind(node, DUMP::ATTR_NAME_STRUCTURE) && nodeName(node, scratch) == SURFACE_STATUS;
 }
 
 bool CReportGenerator::isDriveErrorLog(NodePtr node)
 {
-    return isKind(node, DUMP::ATTR_NAME_STRUCTURE) && isOneOf(nodeName(node), DRIVE_ERROR_LOGS);
+    std::string scratch;
+    return isKind(node, DUMP::ATTR_NAME_STRUCTURE) && isOneOf(nodeName(node, scratch), DRIVE_ERROR_LOGS);
 }
 
 bool CReportGenerator::isCollapsable(NodePtr node)
 {
-    return isKind(node, DUMP::ATTR_NAME_MEMBER_STRUCTURE) && isOneOf(nodeName(node), COLLAPSED_STRUCTURES);
+    std::string scratch;
+    return isKind(node, DUMP::ATTR_NAME_MEMBER_STRUCTURE) && isOneOf(nodeName(node, scratch), COLLAPSED_STRUCTURES);
 }
 
 void CReportGenerator::ProcessAttribute(NodePtr node, PropertyPtr parent)
@@ -118,7 +121,8 @@ void CReportGenerator::ProcessAttribute(NodePtr node, PropertyPtr parent)
     if (!node || !parent) {
         return;
     }
-    std::string const name = nodeName(node);
+    std::string scratch;
+    std::string const& name = nodeName(node, scratch);
     if (isKind(node, DUMP::ATTR_NAME_STRUCTURE)) {
         if (isEmptyStructure(node)) {
             // A structure the device did not return is shown with its error.
@@ -204,40 +208,45 @@ PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
 {
     static std::string const noKind;
     std::string const& kind = node ? node->first : noKind;
-    PropertyPtr const element = NewProperty(CKVRPresenter::displayName(kind));
+    PropertyPtr const element = NewProperty(CKVRPresenter::displayNameView(kind));
     Property::AttributeMap& attributes = element->attributes();
     static std::string const statusKey = CKVRPresenter::displayName(DUMP::ATTR_NAME_STATUS);
-    std::string memberName;
-    std::string offset;
     static DumpTree::AttributeMap const none;
     DumpTree::AttributeMap const& entries = node ? DumpTree::attributesOf(*node) : none;
     attributes.reserve(entries.size() + 1);
+    // The member's name and offset are read in place; each has a scratch of
+    // its own for a value that is not held as a text.
     std::string scratch;
+    std::string nameScratch;
+    std::string offsetScratch;
+    std::string_view memberName;
+    std::string_view offset;
     for (auto const& [key, value] : entries) {
-        std::string const& text = value.text(scratch);
         // Compared as views: lengths first, most keys differ there.
         std::string_view const name = key;
         if (name == DUMP::ATTR_NAME_STATUS) {
-            attributes[statusKey] = CKVRPresenter::displayValue(key, text, "");
+            attributes[statusKey] = CKVRPresenter::displayValue(key, value.text(scratch), "");
         } else if (deviceRoot && name == DUMP::ATTR_NAME_TYPE) {
-            attributes["deviceType"] = CKVRPresenter::displayValue(key, text, "");
+            attributes["deviceType"] = CKVRPresenter::displayValue(key, value.text(scratch), "");
         } else if (name == DUMP::ATTR_NAME_META_VALUE) {
             attributes["metaValue"] = meaningText(key, value, m_pCurrentDevice);
         } else if (name == DUMP::ATTR_NAME_OFFSET) {
-            offset = text;
+            offset = value.text(offsetScratch);
         } else if (name != DUMP::ATTR_NAME_ASSOCIATION) {
+            std::string_view text;
             if (name == DUMP::ATTR_NAME_NAME) {
-                memberName = text;
+                memberName = text = value.text(nameScratch);
+            } else {
+                text = value.text(scratch);
             }
-            attributes[CKVRPresenter::displayName(key)] = CKVRPresenter::displayValue(key, text, kind);
+            attributes[CKVRPresenter::displayNameView(key)] = CKVRPresenter::displayValue(key, text, kind);
         }
     }
     // A field's own formatting applies only when the decoder gave no meaning.
     if (!memberName.empty() && element->getAttribute("metaValue").empty()) {
-        std::string const formatted =
-            CKVRPresenter::guiMetaValue(memberName, element->getAttribute("value"), offset);
+        std::string formatted = CKVRPresenter::guiMetaValue(memberName, element->getAttribute("value"), offset);
         if (!formatted.empty()) {
-            attributes["metaValue"] = formatted;
+            attributes["metaValue"] = std::move(formatted);
         }
     }
     if (kind == DUMP::ATTR_NAME_ERROR) {

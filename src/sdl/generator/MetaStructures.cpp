@@ -2,7 +2,7 @@
 // "MetaStructure" row per decoded entry, each row made of value cells.
 
 #include <string>
-#include <typeinfo>
+#include <string_view>
 
 #include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
@@ -27,16 +27,21 @@ char const BIT_VALUE[] = "ATTR_NAME_BIT_VALUE";
 
 PropertyPtr newRow()
 {
-    return NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE));
+    static std::string_view const rowName = CKVRPresenter::displayNameView(DUMP::ATTR_NAME_MEMBER_STRUCTURE_INSTANCE);
+    return NewProperty(rowName);
 }
 
 } // namespace
 
 PropertyPtr CReportGenerator::createMetaPropertyStructure(NodePtr node, bool withValue)
 {
-    std::string const name = nodeName(node);
-    std::string const value = withValue ? nodeText(node, DUMP::ATTR_NAME_VALUE) : std::string();
-    PropertyPtr const wrapper = NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER_STRUCTURE));
+    std::string nameScratch;
+    std::string valueScratch;
+    static std::string const noValue;
+    std::string const& name = nodeName(node, nameScratch);
+    std::string const& value = withValue ? nodeText(node, DUMP::ATTR_NAME_VALUE, valueScratch) : noValue;
+    static std::string_view const wrapperName = CKVRPresenter::displayNameView(DUMP::ATTR_NAME_MEMBER_STRUCTURE);
+    PropertyPtr const wrapper = NewProperty(wrapperName);
     wrapper->attributes()["id"] = CKVRPresenter::displayValue(DUMP::ATTR_NAME_NAME, name, "");
     wrapper->attributes()["size"] = std::to_string(value.size());
     wrapper->attributes()["type"] = "char []";
@@ -48,17 +53,21 @@ PropertyPtr CReportGenerator::createMetaPropertyStructure(NodePtr node, bool wit
 
 void CReportGenerator::AddMetaProperties(NodeAttributes const& entry, PropertyPtr row, bool addStatus)
 {
-    auto const textOf = [&entry](char const* key) {
-        auto const found = entry.find(key);
-        return found == entry.end() ? std::string() : found->second.value.toString();
+    static std::string const none;
+    auto const textOf = [&entry](char const* key, std::string& scratch) -> std::string const& {
+        auto const found = entry.find(std::string_view(key));
+        return found == entry.end() ? none : found->second.text(scratch);
     };
-    std::string const position = textOf(DUMP::ATTR_NAME_VALUE);
-    std::string const bitValue = textOf(BIT_VALUE);
-    bool const hasBitValue = entry.find(BIT_VALUE) != entry.end();
+    std::string positionScratch;
+    std::string bitScratch;
+    std::string scratch;
+    std::string const& position = textOf(DUMP::ATTR_NAME_VALUE, positionScratch);
+    std::string const& bitValue = textOf(BIT_VALUE, bitScratch);
+    bool const hasBitValue = entry.find(std::string_view(BIT_VALUE)) != entry.end();
     bool statusSeen = false;
     for (auto const& [key, value] : entry) {
         if (key == DUMP::ATTR_NAME_META_VALUE) {
-            std::string const meaning = meaningName(value);
+            std::string_view const meaning = meaningName(value);
             if (meaning != DUMP::ATTR_NAME_ASSOCIATION && meaning != PARITY_GROUP_MEANING) {
                 addValueCell(row, "Position", position);
                 if (hasBitValue) {
@@ -67,13 +76,12 @@ void CReportGenerator::AddMetaProperties(NodeAttributes const& entry, PropertyPt
             }
             addValueCell(row, meaningLabel(key, value), meaningText(key, value, m_pCurrentDevice));
         } else if (key == DUMP::ATTR_NAME_STATUS) {
-            addValueCell(row, "Status", CKVRPresenter::displayValue(DUMP::ATTR_NAME_STATUS, value.value.toString(), ""));
+            addValueCell(row, "Status", CKVRPresenter::displayValue(DUMP::ATTR_NAME_STATUS, value.text(scratch), ""));
             statusSeen = true;
         } else if (key == DUMP::ATTR_NAME_ASSOCIATION) {
             addValueCell(row, "Position", position);
-            if (value.value.type() == typeid(CKVRPresenter::CriteriaMap)) {
-                std::string const device = CKVRPresenter::findAssociatedDevice(
-                    value.getAs<CKVRPresenter::CriteriaMap>(), m_pCurrentDevice);
+            if (auto const* const criteria = value.getIf<CKVRPresenter::CriteriaMap>()) {
+                std::string const device = CKVRPresenter::findAssociatedDevice(*criteria, m_pCurrentDevice);
                 if (!device.empty()) {
                     addValueCell(row, "Device", device);
                 }
@@ -82,7 +90,7 @@ void CReportGenerator::AddMetaProperties(NodeAttributes const& entry, PropertyPt
     }
     if (!statusSeen && addStatus) {
         // The fixed size is the length of the informational status text.
-        PropertyPtr const cell = NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER));
+        PropertyPtr const cell = NewProperty(CKVRPresenter::displayNameView(DUMP::ATTR_NAME_MEMBER));
         cell->attributes()["id"] = "Status";
         cell->attributes()["size"] = "13";
         cell->attributes()["type"] = "char []";
@@ -104,7 +112,10 @@ CReportGenerator::DevicePtr CReportGenerator::associatedDevice(NodePtr node)
         return DevicePtr();
     }
     Core::DeviceFinder finder(root);
-    for (auto const& criterion : association->second.getAs<CKVRPresenter::CriteriaMap>()) {
+    // A value other than a criteria map reads as no criteria.
+    static CKVRPresenter::CriteriaMap const noCriteria;
+    auto const* const criteria = association->second.getIf<CKVRPresenter::CriteriaMap>();
+    for (auto const& criterion : criteria ? *criteria : noCriteria) {
         finder.AddAttribute(Core::Attribute(criterion.first, criterion.second));
     }
     DevicePtr const found = finder.find(Core::DeviceFinder::DOWN);
@@ -119,8 +130,9 @@ CReportGenerator::DevicePtr CReportGenerator::associatedDevice(NodePtr node)
 void CReportGenerator::AddMetaStructure(NodePtr member, PropertyPtr parent)
 {
     PropertyPtr const wrapper = createMetaPropertyStructure(member, true);
+    std::string scratch;
     for (auto index = member->beginChild(); index != member->endChild(); ++index) {
-        std::string const indexText = nodeText(*index, DUMP::ATTR_NAME_VALUE);
+        std::string const& indexText = nodeText(*index, DUMP::ATTR_NAME_VALUE, scratch);
         DevicePtr const device = associatedDevice(*index);
         std::string deviceName;
         std::string deviceType;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/structures/StructureProxy.h"
@@ -66,6 +67,8 @@ std::vector<std::size_t> slotsToShow(std::uint32_t logged, std::uint32_t entries
 std::string hexPairs(std::string const& list)
 {
     std::string pairs;
+    // The pairs are never longer than the list.
+    pairs.reserve(list.size());
     std::string::size_type start = 0;
     while (start < list.size()) {
         std::string::size_type end = list.find(' ', start);
@@ -73,11 +76,11 @@ std::string hexPairs(std::string const& list)
             end = list.size();
         }
         if (end > start) {
-            std::string const word = list.substr(start, end - start);
+            std::string_view const word = std::string_view(list).substr(start, end - start);
             if (!pairs.empty()) {
                 pairs += ' ';
             }
-            pairs += word.compare(0, 2, "0x") == 0 ? word.substr(2, 2) : word;
+            pairs += word.starts_with("0x") ? word.substr(2, 2) : word;
         }
         start = end + 1;
     }
@@ -161,8 +164,9 @@ bool entryRows(NodePtr const& entry, Property const& converted, std::vector<Entr
             return false;
         }
         std::size_t found = members.size();
+        std::string scratch;
         for (std::size_t index = 0; index < members.size(); ++index) {
-            if (!taken[index] && CKVRPresenter::displayValue(DUMP::ATTR_NAME_NAME, nodeName(members[index]),
+            if (!taken[index] && CKVRPresenter::displayValue(DUMP::ATTR_NAME_NAME, nodeName(members[index], scratch),
                                                              members[index]->first) == shown.getAttribute(nameKey)) {
                 found = index;
                 break;
@@ -222,9 +226,11 @@ void CReportGenerator::AddLogEntries(NodePtr const& entries, std::vector<std::si
 void CReportGenerator::AddMemberStructureArray(NodePtr memberStructure, PropertyPtr parent)
 {
     PropertyPtr const wrapper = createMetaPropertyStructure(memberStructure, true);
+    std::string scratch;
     for (auto record = memberStructure->beginChild(); record != memberStructure->endChild(); ++record) {
-        std::int32_t const offset = Conversion::toNumber<std::int32_t>(nodeText(*record, DUMP::ATTR_NAME_OFFSET));
-        std::int32_t const size = Conversion::toNumber<std::int32_t>(nodeText(*record, DUMP::ATTR_NAME_SIZE));
+        std::int32_t const offset =
+            Conversion::toNumber<std::int32_t>(nodeText(*record, DUMP::ATTR_NAME_OFFSET, scratch));
+        std::int32_t const size = Conversion::toNumber<std::int32_t>(nodeText(*record, DUMP::ATTR_NAME_SIZE, scratch));
         std::int32_t const index = size > 0 ? offset / size : offset;
         PropertyPtr const element = createProperty(*record, false);
         addValueCell(element, "Index", std::to_string(index));
@@ -254,12 +260,14 @@ void CReportGenerator::AddDriveErrorLog(NodePtr log, PropertyPtr parent)
     PropertyPtr const element = createProperty(log, false);
     std::uint32_t logged = 0;
     std::uint32_t entries = 0;
+    std::string nameScratch;
+    std::string valueScratch;
     for (auto child = log->beginChild(); child != log->endChild(); ++child) {
-        std::string const name = nodeName(*child);
+        std::string const& name = nodeName(*child, nameScratch);
         if (isKind(*child, DUMP::ATTR_NAME_MEMBER) && name == "dwErrorsLogged") {
-            logged = hexCount(nodeText(*child, DUMP::ATTR_NAME_VALUE), 8);
+            logged = hexCount(nodeText(*child, DUMP::ATTR_NAME_VALUE, valueScratch), 8);
         } else if (name == "wEntryCount") {
-            entries = hexCount(nodeText(*child, DUMP::ATTR_NAME_VALUE), 4);
+            entries = hexCount(nodeText(*child, DUMP::ATTR_NAME_VALUE, valueScratch), 4);
         }
         if (name == "PhysicalDriveErrorLogEntries") {
             PropertyPtr const entryArray = createProperty(*child, false);
@@ -276,14 +284,14 @@ void CReportGenerator::AddDriveErrorLog(NodePtr log, PropertyPtr parent)
 void CReportGenerator::AddRISDump(NodePtr member, PropertyPtr parent)
 {
     std::string const& kind = member->first;
-    PropertyPtr const element = NewProperty(CKVRPresenter::displayName(kind));
+    PropertyPtr const element = NewProperty(CKVRPresenter::displayNameView(kind));
     std::string scratch;
     for (auto const& [key, value] : DumpTree::attributesOf(*member)) {
         std::string text = CKVRPresenter::displayValue(key, value.text(scratch), kind);
         if (key == DUMP::ATTR_NAME_VALUE && text.size() >= 10 && text.compare(0, 2, "0x") == 0) {
             text = hexPairs(text);
         }
-        element->attributes()[CKVRPresenter::displayName(key)] = text;
+        element->attributes()[CKVRPresenter::displayNameView(key)] = std::move(text);
     }
     parent->AddChild(element);
 }

@@ -1,6 +1,7 @@
 #include "sdl/generator/ReportCells.h"
 
-#include <typeinfo>
+#include <string_view>
+#include <utility>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DumpTree.h"
@@ -13,18 +14,34 @@ namespace {
 
 namespace DUMP = Interface::DiagnosticMod::AttributeComposite;
 
+// The entry itself, or the pair it holds: read in place, never copied.
 struct Meaning {
-    std::string name;
-    Core::AttributeValue value;
+    std::string const& name;
+    Core::AttributeValue const& value;
 };
 
 Meaning meaningOf(std::string const& key, Core::AttributeValue const& value)
 {
-    if (value.value.type() == typeid(Core::Attribute)) {
-        Core::Attribute const pair = value.getAs<Core::Attribute>();
-        return Meaning{pair.first, pair.second};
+    if (Core::Attribute const* const pair = value.getIf<Core::Attribute>()) {
+        return Meaning{pair->first, pair->second};
     }
     return Meaning{key, value};
+}
+
+Core::AttributeValue const* attributeOf(Common::shared_ptr<Core::AttributeComposite> const& node, char const* name)
+{
+    if (!node) {
+        return nullptr;
+    }
+    DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(*node);
+    auto const found = attributes.find(std::string_view(name));
+    return found != attributes.end() ? &found->second : nullptr;
+}
+
+std::string const& emptyText()
+{
+    static std::string const empty;
+    return empty;
 }
 
 } // namespace
@@ -41,19 +58,23 @@ std::string meaningText(std::string const& key, Core::AttributeValue const& valu
     return CKVRPresenter::mirtMetaValue(meaning.name, meaning.value, device);
 }
 
-std::string meaningName(Core::AttributeValue const& value)
+std::string_view meaningName(Core::AttributeValue const& value)
 {
-    return value.value.type() == typeid(Core::Attribute) ? value.getAs<Core::Attribute>().first : std::string();
+    Core::Attribute const* const pair = value.getIf<Core::Attribute>();
+    return pair ? std::string_view(pair->first) : std::string_view();
 }
 
 std::string nodeText(Common::shared_ptr<Core::AttributeComposite> const& node, char const* name)
 {
-    if (!node) {
-        return std::string();
-    }
-    DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(*node);
-    auto const found = attributes.find(name);
-    return found != attributes.end() ? found->second.value.toString() : std::string();
+    std::string scratch;
+    return nodeText(node, name, scratch);
+}
+
+std::string const& nodeText(Common::shared_ptr<Core::AttributeComposite> const& node, char const* name,
+                            std::string& scratch)
+{
+    Core::AttributeValue const* const value = attributeOf(node, name);
+    return value ? value->text(scratch) : emptyText();
 }
 
 std::string nodeName(Common::shared_ptr<Core::AttributeComposite> const& node)
@@ -61,18 +82,15 @@ std::string nodeName(Common::shared_ptr<Core::AttributeComposite> const& node)
     return nodeText(node, DUMP::ATTR_NAME_NAME);
 }
 
+std::string const& nodeName(Common::shared_ptr<Core::AttributeComposite> const& node, std::string& scratch)
+{
+    return nodeText(node, DUMP::ATTR_NAME_NAME, scratch);
+}
+
 bool hasName(Common::shared_ptr<Core::AttributeComposite> const& node, std::string_view name)
 {
-    if (!node) {
-        return name.empty();
-    }
-    DumpTree::AttributeMap const& attributes = DumpTree::attributesOf(*node);
-    auto const found = attributes.find(DUMP::ATTR_NAME_NAME);
-    if (found == attributes.end()) {
-        return name.empty();
-    }
     std::string scratch;
-    return found->second.text(scratch) == name;
+    return nodeName(node, scratch) == name;
 }
 
 bool isKind(Common::shared_ptr<Core::AttributeComposite> const& node, char const* kind)
@@ -85,13 +103,16 @@ bool isAnnotation(Common::shared_ptr<Core::AttributeComposite> const& node)
     return isKind(node, DUMP::ATTR_NAME_INDEX) || isKind(node, DUMP::ATTR_NAME_BIT_POSITION);
 }
 
-void addValueCell(PropertyPtr const& parent, std::string const& label, std::string const& text)
+void addValueCell(PropertyPtr const& parent, std::string_view label, std::string text)
 {
-    PropertyPtr const cell = NewProperty(CKVRPresenter::displayName(DUMP::ATTR_NAME_MEMBER));
-    cell->attributes()["id"] = label;
-    cell->attributes()["size"] = std::to_string(text.size());
-    cell->attributes()["type"] = "char []";
-    cell->attributes()["value"] = text;
+    static std::string_view const cellName = CKVRPresenter::displayNameView(DUMP::ATTR_NAME_MEMBER);
+    PropertyPtr const cell = NewProperty(cellName);
+    Property::AttributeMap& attributes = cell->attributes();
+    attributes.reserve(4);
+    attributes["id"] = label;
+    attributes["size"] = std::to_string(text.size());
+    attributes["type"] = "char []";
+    attributes["value"] = std::move(text);
     parent->AddChild(cell);
 }
 

@@ -17,9 +17,14 @@ namespace TVKSDL_PRIVATE {
 // The text of the node's attribute `name`; empty when the node has no such
 // attribute or no attribute map.
 std::string nodeText(Common::shared_ptr<Core::AttributeComposite> const& node, char const* name);
+// The same without a copy when the attribute holds a text; any other value's
+// text is made in `scratch` (see Core::AttributeValue::text).
+std::string const& nodeText(Common::shared_ptr<Core::AttributeComposite> const& node, char const* name,
+                            std::string& scratch);
 
 // The node's "ATTR_NAME_NAME" text.
 std::string nodeName(Common::shared_ptr<Core::AttributeComposite> const& node);
+std::string const& nodeName(Common::shared_ptr<Core::AttributeComposite> const& node, std::string& scratch);
 // Whether the node's "ATTR_NAME_NAME" text is `name` (no copy of the text).
 bool hasName(Common::shared_ptr<Core::AttributeComposite> const& node, std::string_view name);
 
@@ -37,11 +42,12 @@ bool isAnnotation(Common::shared_ptr<Core::AttributeComposite> const& node);
 std::string meaningLabel(std::string const& key, Core::AttributeValue const& value);
 std::string meaningText(std::string const& key, Core::AttributeValue const& value,
                         Common::shared_ptr<Core::Device> const& device);
-// The meaning name of the pair the value holds; empty when it holds none.
-std::string meaningName(Core::AttributeValue const& value);
+// The meaning name of the pair the value holds (valid while the value is);
+// empty when it holds none.
+std::string_view meaningName(Core::AttributeValue const& value);
 
 // Adds to `parent` a "MetaProperty" with exactly "id" = label, "size" = the
 // byte length of text in decimal, "type" = "char []" and "value" = text.
-void addValueCell(PropertyPtr const& parent, std::string const& label, std::string const& text);
+void addValueCell(PropertyPtr const& parent, std::string_view label, std::string text);
 
 } // namespace TVKSDL_PRIVATE

@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "common/Map.h"
 #include "common/SharedPtr.h"
@@ -45,6 +46,9 @@ public:
 
     // The display name of `name`; `name` itself when the table lacks it.
     static std::string displayName(std::string const& name);
+    // The same without a copy: the table's text, or a view of `name` itself
+    // (valid while `name` is) when the table lacks it.
+    static std::string_view displayNameView(std::string_view name);
 
     // The display text of `value`: an attribute value under its attribute
     // name, or (under "ATTR_NAME_NAME") a structure or member name, `kind`
@@ -55,7 +59,7 @@ public:
     // Coalesce Delay"); hexadecimal texts ("0x...") lower-cased, a long list
     // of one repeated all-zero element as "All Zeroes (<n> x [0x<element>])";
     // any other value cut before its first character outside printable ASCII.
-    static std::string displayValue(std::string const& name, std::string const& value, std::string const& kind);
+    static std::string displayValue(std::string_view name, std::string_view value, std::string_view kind);
 
     // Underscore-separated words as capitalised words joined by `separator`:
     // "ATTR_VALUE_OK" -> "Attr Value Ok". Runs of underscores make one
@@ -103,7 +107,7 @@ public:
     // `offset` (decimal text): sizes, times, percentages, counters, SAS
     // addresses and codes in words. The empty text when the member has no
     // special display.
-    static std::string guiMetaValue(std::string const& member, std::string const& value, std::string const& offset);
+    static std::string guiMetaValue(std::string_view member, std::string const& value, std::string_view offset);
 
     // The local date and time of the platform's wall clock:
     // "Wednesday December 16, 2026 7:05:09PM". The empty text when the clock

@@ -231,9 +231,9 @@ MemberRow const MEMBER_ROWS[] = {
     {"bHighRateLimitDefault", MemberForm::Code, "", 0, &LINK_RATE_TABLE},
 };
 
-bool matches(MemberRow const& row, std::string const& member, std::string const& offset)
+bool matches(MemberRow const& row, std::string_view member, std::string_view offset)
 {
-    bool const named = row.prefix ? member.rfind(row.member, 0) == 0 : member == row.member;
+    bool const named = row.prefix ? member.starts_with(row.member) : member == row.member;
     return named && (row.offset == nullptr || offset == row.offset);
 }
 
@@ -317,6 +317,21 @@ std::string toPercent(std::string const& text, int decimals)
 
 // --- Device attributes ----------------------------------------------------------
 
+namespace {
+
+// Whether GetDisplayValue has a form for the attribute `name`.
+bool hasDisplayForm(std::string_view name)
+{
+    for (AttributeRow const& row : ATTRIBUTE_ROWS) {
+        if (name == row.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string GetDisplayValue(std::string const& name, std::string const& value, std::string const& deviceType,
                             unsigned long long blockSize)
 {
@@ -368,7 +383,8 @@ std::string CKVRPresenter::mirtMetaValue(AttributeIterator attribute, DevicePtr 
 std::string CKVRPresenter::mirtMetaValue(std::string const& name, Core::AttributeValue const& value,
                                          DevicePtr device)
 {
-    std::string const text = value.value.toString();
+    std::string scratch;
+    std::string const& text = value.text(scratch);
     std::string const translated = displayValue(name, text, "");
     if (translated != text) {
         return translated;
@@ -378,8 +394,13 @@ std::string CKVRPresenter::mirtMetaValue(std::string const& name, Core::Attribut
     }
     if (name == Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION) {
         // Any value other than a criteria map holds no criteria.
-        std::string const associated = findAssociatedDevice(value.getAs<CriteriaMap>(), device);
+        CriteriaMap const* const criteria = value.getIf<CriteriaMap>();
+        std::string const associated = criteria ? findAssociatedDevice(*criteria, device) : std::string();
         return associated.empty() ? text : associated;
+    }
+    if (!hasDisplayForm(name)) {
+        // No unit to add: the device need not be read.
+        return sentCase(stripMirtValuePrefix(name, text), " ");
     }
     unsigned long long blockSize = 512;
     std::string type;
@@ -417,7 +438,7 @@ struct MemberIndex {
     }
 };
 
-std::string CKVRPresenter::guiMetaValue(std::string const& member, std::string const& value, std::string const& offset)
+std::string CKVRPresenter::guiMetaValue(std::string_view member, std::string const& value, std::string_view offset)
 {
     static MemberIndex const index;
     // The first matching row in table order decides.

@@ -19,10 +19,11 @@ Property::ChildList const& noChildren()
 }
 
 // The one copy of each element name; names live as long as the process.
-// Each thread keeps the names it has met, so a node costs no lock.
-std::string const* internedName(std::string name)
+// Each thread keeps the names it has met, keyed by views of the kept copies,
+// so a node costs no lock and no text of its name.
+std::string const* internedName(std::string_view name)
 {
-    thread_local std::unordered_map<std::string, std::string const*> known;
+    thread_local std::unordered_map<std::string_view, std::string const*> known;
     if (auto const found = known.find(name); found != known.end())
         return found->second;
     static std::mutex mutex;
@@ -30,9 +31,12 @@ std::string const* internedName(std::string name)
     std::string const* interned = nullptr;
     {
         std::lock_guard<std::mutex> const lock(mutex);
-        interned = &*names->insert(name).first;
+        auto at = names->find(name);
+        if (at == names->end())
+            at = names->emplace(name).first;
+        interned = &*at;
     }
-    known.emplace(std::move(name), interned);
+    known.emplace(*interned, interned);
     return interned;
 }
 
@@ -71,7 +75,7 @@ PropertyAttributes::const_iterator PropertyAttributes::find(std::string_view key
                         [key](Entry const& entry) { return std::string_view(entry.first) == key; });
 }
 
-Property::Property(std::string name) : m_name(internedName(std::move(name))) {}
+Property::Property(std::string_view name) : m_name(internedName(name)) {}
 
 Property::~Property() = default;
 
@@ -129,7 +133,7 @@ PropertyPtr Property::getPropertyPtr() const
     return PropertyPtr();
 }
 
-PropertyComposite::PropertyComposite(std::string name) : Property(std::move(name)) {}
+PropertyComposite::PropertyComposite(std::string_view name) : Property(name) {}
 
 PropertyComposite::~PropertyComposite() = default;
 
@@ -160,9 +164,9 @@ bool PropertyComposite::AddChildImp(PropertyPtr child)
 
 void PropertyComposite::getContent(Common::OutputStream&, int, unsigned int) const {}
 
-PropertyPtr NewProperty(std::string name)
+PropertyPtr NewProperty(std::string_view name)
 {
-    return TVKCOMMON::make_shared<PropertyComposite>(std::move(name));
+    return TVKCOMMON::make_shared<PropertyComposite>(name);
 }
 
 PropertyPtr PropertyFactory::pRoot(std::string const& name)

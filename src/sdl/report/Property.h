@@ -54,7 +54,7 @@ public:
     // move them. Dereferencing gives the child's shared handle.
     using ChildPosition = ChildList::const_iterator;
 
-    explicit Property(std::string name);
+    explicit Property(std::string_view name);
     Property(Property const&) = delete;
     Property& operator=(Property const&) = delete;
     virtual ~Property();
@@ -117,7 +117,7 @@ private:
 // output of the report (the writers live in their own files).
 class PropertyComposite : public Property {
 public:
-    explicit PropertyComposite(std::string name);
+    explicit PropertyComposite(std::string_view name);
     ~PropertyComposite() override;
 
     // Writes the subtree in one output kind: without ssdReport 0 the HTML
@@ -163,7 +163,7 @@ private:
 };
 
 // A new composite node named `name`, node and handle in one allocation.
-PropertyPtr NewProperty(std::string name);
+PropertyPtr NewProperty(std::string_view name);
 
 // Holder of the current report root.
 class PropertyFactory {

@@ -130,6 +130,39 @@ TEST_F(DumpConversion, GenericStructureMembersAndMeanings)
 )");
 }
 
+TEST_F(DumpConversion, NumbersAmongAMembersAttributesAreReadAsTheirTexts)
+{
+    // Name, offset, size and value each held other than as a text: the
+    // field's formatting sees the offset and value of this member, not the
+    // text of an attribute read after them.
+    std::string const address = "0x50 0x01 0x02 0x03 0x04 0x05 0x06 0x07";
+    Node const section = structure(
+        "IDENTIFY_CONTROLLER",
+        {Node{MEMBER,
+              {{"ATTR_NAME_NAME", "bPortName"},
+               {"ATTR_NAME_OFFSET", AttributeValue(36u)},
+               {"ATTR_NAME_SIZE", AttributeValue(8u)},
+               {"ATTR_NAME_VALUE", address}},
+              {}},
+         Node{MEMBER,
+              {{"ATTR_NAME_NAME", "bPortName"},
+               {"ATTR_NAME_OFFSET", AttributeValue(37u)},
+               {"ATTR_NAME_SIZE", AttributeValue(8u)},
+               {"ATTR_NAME_VALUE", address}},
+              {}},
+         Node{MEMBER,
+              {{"ATTR_NAME_NAME", "bPercentReadCache"},
+               {"ATTR_NAME_OFFSET", "4"},
+               {"ATTR_NAME_TYPE", AttributeValue(1u)},
+               {"ATTR_NAME_VALUE", AttributeValue(50u)}},
+              {}}});
+    EXPECT_EQ(convert(section), R"(MetaStructure id="Identify Controller"
+  MetaProperty id="Port Name" metaValue="5001020304050607" size="8" value="0x50 0x01 0x02 0x03 0x04 0x05 0x06 0x07"
+  MetaProperty id="Port Name" size="8" value="0x50 0x01 0x02 0x03 0x04 0x05 0x06 0x07"
+  MetaProperty id="Percent Read Cache" metaValue="80%" type="1" value="50"
+)");
+}
+
 TEST_F(DumpConversion, StructuresChosenByNameAndFailedReads)
 {
     Node const failed{ERROR_NODE,

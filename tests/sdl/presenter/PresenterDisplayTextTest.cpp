@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -75,7 +76,48 @@ TEST(PresenterDisplayText, EveryTableKeyTranslatesHoweverItIsSplit)
         EXPECT_EQ(CKVRPresenter::displayValue(key.substr(0, key.size() - 1), key.substr(key.size() - 1), ""), text)
             << key;
         EXPECT_NE(CKVRPresenter::displayValue("", key + "Q", ""), text) << key;
+        for (std::size_t split = 1; split < key.size(); ++split) {
+            EXPECT_EQ(CKVRPresenter::displayValue(key.substr(0, split), key.substr(split), ""), text)
+                << key << " at " << split;
+        }
     }
+}
+
+TEST(PresenterDisplayText, NamesInTheTableStayTheTablesWhenAskedAgain)
+{
+    // A structure or member name kept from an earlier call is the table's
+    // text when the table has one, under either kind.
+    std::string const name = "ATTR_NAME_NAME";
+    for (auto const& [key, text] : CKVRPresenter::displayValueMap()) {
+        if (key.rfind(name, 0) != 0) {
+            continue;
+        }
+        std::string const value = key.substr(name.size());
+        for (char const* kind : {"ATTR_NAME_STRUCTURE", "ATTR_NAME_MEMBER"}) {
+            EXPECT_EQ(CKVRPresenter::displayValue(name, value, kind), text) << value;
+            EXPECT_EQ(CKVRPresenter::displayValue(name, value, kind), text) << value;
+        }
+    }
+    // Shaped words are kept per kind.
+    EXPECT_EQ(CKVRPresenter::displayValue(name, "IDENTIFY_CONTROLLER", "ATTR_NAME_STRUCTURE"), "Identify Controller");
+    EXPECT_EQ(CKVRPresenter::displayValue(name, "IDENTIFY_CONTROLLER", "ATTR_NAME_MEMBER"), "IDENTIFY_CONTROLLER");
+    EXPECT_EQ(CKVRPresenter::displayValue(name, "IDENTIFY_CONTROLLER", "ATTR_NAME_STRUCTURE"), "Identify Controller");
+}
+
+TEST(PresenterDisplayText, DisplayNameViewsAgreeWithDisplayNames)
+{
+    for (auto const& [key, text] : CKVRPresenter::displayNameMap()) {
+        EXPECT_EQ(CKVRPresenter::displayNameView(key), text) << key;
+        // Found by content, not by where the caller's text lives.
+        std::string const copy = key;
+        EXPECT_EQ(CKVRPresenter::displayNameView(copy), text) << key;
+        EXPECT_EQ(CKVRPresenter::displayNameView(copy + "_"), copy + "_") << key;
+    }
+    std::string const unknown = "ATTR_NAME_SERIAL_NUMBER";
+    std::string_view const shown = CKVRPresenter::displayNameView(unknown);
+    EXPECT_EQ(shown, unknown);
+    EXPECT_EQ(shown.data(), unknown.data());
+    EXPECT_EQ(CKVRPresenter::displayNameView(""), "");
 }
 
 TEST(PresenterDisplayText, DisplayNames)
@@ -141,6 +183,11 @@ TEST(PresenterDisplayText, DisplayValues)
         // Hexadecimal texts.
         {"ATTR_NAME_VALUE", byteList(zeroes), "", "All Zeroes (16 x [0x00])"},
         {"ATTR_NAME_VALUE", byteList(oneAmongZeroes), "", byteList(oneAmongZeroes)},
+        // The last element cut short, or longer elements of zeroes.
+        {"ATTR_NAME_VALUE", byteList(zeroes).substr(0, byteList(zeroes).size() - 1), "",
+         byteList(zeroes).substr(0, byteList(zeroes).size() - 1)},
+        {"ATTR_NAME_VALUE", byteList(std::vector<std::string>(12, "0000")), "", "All Zeroes (12 x [0x0000])"},
+        {"ATTR_NAME_VALUE", byteList(std::vector<std::string>(12, "00A0")), "", byteList(std::vector<std::string>(12, "00a0"))},
         {"ATTR_NAME_VALUE", byteList(std::vector<std::string>(16, "0A")), "", byteList(std::vector<std::string>(16, "0a"))},
         {"ATTR_NAME_VALUE", byteList(std::vector<std::string>(8, "00")), "", byteList(std::vector<std::string>(8, "00"))},
         {"ATTR_NAME_VALUE", "0x1F", "", "0x1f"},

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,21 @@ TEST(ReportPropertyTree, Cases)
              std::thread([&there] { there = node(nullptr, "MetaPropertyStructure"); }).join();
              EXPECT_EQ(&here->name(), &there->name());
              EXPECT_EQ("MetaPropertyStructure", there->name());
+         }},
+        {"a name given as a view of a passing buffer is kept as its own copy",
+         [] {
+             std::string buffer = "MetaPropertyStructureX";
+             PropertyPtr const viewed =
+                 TVKSDL_PRIVATE::NewProperty(std::string_view(buffer).substr(0, buffer.size() - 1));
+             buffer.assign(buffer.size(), '?');
+             EXPECT_EQ("MetaPropertyStructure", viewed->name());
+             EXPECT_EQ(&viewed->name(), &node(nullptr, "MetaPropertyStructure")->name());
+             // A name first met as a view is one text too.
+             std::string other = "Never Seen Before";
+             PropertyPtr const first = TVKSDL_PRIVATE::NewProperty(std::string_view(other));
+             other.clear();
+             EXPECT_EQ("Never Seen Before", first->name());
+             EXPECT_EQ(&first->name(), &TVKSDL_PRIVATE::NewProperty("Never Seen Before")->name());
          }},
         {"a leaf refuses a child and leaves its parent link unset",
          [] {
