@@ -26,8 +26,12 @@ namespace Common {
 // Its text form, as Common::map's, is the empty text; two are equal when they
 // hold the same keys with equal values.
 template <class K, class V, class Compare = less<K>>
-class flat_map {
+class flat_map : private Detail::PositionedEntries<std::vector<std::pair<K, V>>> {
     using Entries = std::vector<std::pair<K, V>>;
+    using Positioned = Detail::PositionedEntries<Entries>;
+    using Positioned::m_endSlot;
+    using Positioned::m_entries;
+    using Positioned::wrap;
 
     // A key of another type the order compares with keys, without making a
     // key of it (a literal or view for text keys).
@@ -41,10 +45,8 @@ public:
     using mapped_type = V;
     using value_type = typename Entries::value_type;
     using size_type = std::size_t;
-    using iterator =
-        Detail::PositionIterator<typename Entries::iterator, value_type, value_type&, value_type*>;
-    using const_iterator = Detail::PositionIterator<typename Entries::const_iterator, value_type,
-                                                    value_type const&, value_type const*>;
+    using iterator = typename Positioned::iterator;
+    using const_iterator = typename Positioned::const_iterator;
 
     iterator begin() { return wrap(m_entries.begin()); }
     iterator end() { return wrap(m_entries.end()); }
@@ -238,15 +240,6 @@ private:
         }
         return wrap(m_entries.emplace(at, std::move(key), std::move(value)));
     }
-
-    iterator wrap(typename Entries::iterator it) { return iterator(it, m_entries.end(), &m_endSlot); }
-    const_iterator wrap(typename Entries::const_iterator it) const
-    {
-        return const_iterator(it, m_entries.cend(), &m_endSlot);
-    }
-
-    Entries m_entries;
-    Detail::EndSlot<value_type> m_endSlot;
 };
 
 } // namespace Common

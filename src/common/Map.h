@@ -18,18 +18,20 @@ namespace Common {
 // dereferencing the end position gives a default key and value. Positions stay
 // valid until their own entry is erased. The text form is the empty text.
 template <class K, class V, class Compare = less<K>>
-class map : public Convertible {
+class map : public Convertible, private Detail::PositionedEntries<std::map<K, V, Compare>> {
     using Entries = std::map<K, V, Compare>;
+    using Positioned = Detail::PositionedEntries<Entries>;
+    using Positioned::m_endSlot;
+    using Positioned::m_entries;
+    using Positioned::wrap;
 
 public:
     using key_type = K;
     using mapped_type = V;
     using value_type = typename Entries::value_type;
     using size_type = std::size_t;
-    using iterator =
-        Detail::PositionIterator<typename Entries::iterator, value_type, value_type&, value_type*>;
-    using const_iterator = Detail::PositionIterator<typename Entries::const_iterator, value_type,
-                                                    value_type const&, value_type const*>;
+    using iterator = typename Positioned::iterator;
+    using const_iterator = typename Positioned::const_iterator;
 
     map() = default;
     map(map const&) = default;
@@ -168,15 +170,6 @@ private:
         else
             return false;
     }
-
-    iterator wrap(typename Entries::iterator it) { return iterator(it, m_entries.end(), &m_endSlot); }
-    const_iterator wrap(typename Entries::const_iterator it) const
-    {
-        return const_iterator(it, m_entries.cend(), &m_endSlot);
-    }
-
-    Entries m_entries;
-    Detail::EndSlot<value_type> m_endSlot;
 };
 
 } // namespace Common

@@ -99,4 +99,25 @@ private:
     EndSlot<Value> const* m_slot = nullptr;
 };
 
+// The entries of a container and the end slot its positions share, with the
+// positions of their standard iterators. The maps of this library keep their
+// entries in one, so each makes its positions the same way.
+template <class Entries>
+class PositionedEntries {
+protected:
+    using value_type = typename Entries::value_type;
+    using iterator = PositionIterator<typename Entries::iterator, value_type, value_type&, value_type*>;
+    using const_iterator =
+        PositionIterator<typename Entries::const_iterator, value_type, value_type const&, value_type const*>;
+
+    iterator wrap(typename Entries::iterator it) { return iterator(it, m_entries.end(), &m_endSlot); }
+    const_iterator wrap(typename Entries::const_iterator it) const
+    {
+        return const_iterator(it, m_entries.cend(), &m_endSlot);
+    }
+
+    Entries m_entries;
+    EndSlot<value_type> m_endSlot;
+};
+
 } // namespace Common::Detail

@@ -29,6 +29,8 @@ public:
     // `readOnly`. Base id = field 3 (viewed in `fields`, which outlive the
     // node), protocol type = field 20.
     OpenDeviceNode(const DeviceInfoArray& fields, bool readOnly);
+    // The node views its fields: never a temporary's.
+    OpenDeviceNode(DeviceInfoArray&& fields, bool readOnly) = delete;
     // Closes the descriptor unless the open failed.
     ~OpenDeviceNode();
 
