@@ -1,4 +1,4 @@
-// Texts joined into one, sized once: no chain of temporaries.
+// Texts joined into one, sized once, or appended: no chain of temporaries.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,14 @@
 
 namespace Common
 {
+    // Appends the pieces to `text` in order.
+    inline void Append(std::string& text, std::initializer_list<std::string_view> pieces)
+    {
+        for (std::string_view const piece : pieces) {
+            text.append(piece);
+        }
+    }
+
     inline std::string Concat(std::initializer_list<std::string_view> pieces)
     {
         std::size_t size = 0;
@@ -16,9 +24,7 @@ namespace Common
         }
         std::string text;
         text.reserve(size);
-        for (std::string_view const piece : pieces) {
-            text.append(piece);
-        }
+        Append(text, pieces);
         return text;
     }
 }

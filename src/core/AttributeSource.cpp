@@ -104,9 +104,7 @@ void AttributeSource::ReceiveText(std::string_view name, std::initializer_list<s
     if (found != attributes.end()) {
         if (std::string* const held = found->second.getIf<std::string>()) {
             held->clear();
-            for (std::string_view const piece : pieces) {
-                held->append(piece);
-            }
+            Common::Append(*held, pieces);
             return;
         }
     }

@@ -84,9 +84,11 @@ private:
 
 // Text helpers of the operation dump.
 
-// Replaces every occurrence of `find` in `text` by `replacement`, left to
-// right; inserted text is not searched again. An empty `find` does nothing.
-void NSPReplace(std::string& text, std::string const& find, std::string const& replacement);
+// Replaces every occurrence of `find` in `text` (from offset `from` on) by
+// `replacement`, left to right; inserted text is not searched again. An
+// empty `find` does nothing.
+void NSPReplace(std::string& text, std::string const& find, std::string const& replacement,
+                std::string::size_type from = 0);
 
 // Escapes & < > " ' / % | for HTML, in place (the ampersand first).
 void EscapeHTML(std::string& text);

@@ -165,14 +165,6 @@ void write(Common::OutputStream& out, std::string_view text)
     }
 }
 
-// Appends the pieces in order.
-void appendAll(std::string& text, std::initializer_list<std::string_view> pieces)
-{
-    for (std::string_view const piece : pieces) {
-        text.append(piece);
-    }
-}
-
 // Appends `text` with & < > " ' / % | escaped for HTML (the ampersand's own
 // escape holds no character escaped again).
 void appendEscapedHTML(std::string& out, std::string_view text)
@@ -229,14 +221,11 @@ void appendTranslatedValue(std::string& out, AttributeNameForms const& forms, st
     std::string cleaned;
     appendEscapedHTML(out, Common::CleanTextView(value, cleaned));
     std::string const& prefix = forms.valuePrefix;
-    std::string::size_type position = out.find(prefix, start);
+    std::string::size_type const position = out.find(prefix, start);
     if (position == std::string::npos) {
         return;
     }
-    while (!prefix.empty() && position != std::string::npos) {
-        out.erase(position, prefix.size());
-        position = out.find(prefix, position);
-    }
+    NSPReplace(out, prefix, std::string(), position);
     makeReadableFrom(out, start);
 }
 
@@ -280,7 +269,7 @@ void appendOperationsAvailAndNot(Core::Device::DevicePtr const& device, std::str
 {
     std::string const type = device->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
     if (device->beginOperation() != device->endOperation()) {
-        appendAll(text, {"\n\t", header, type, " Supported Operations\n\t"});
+        Common::Append(text, {"\n\t", header, type, " Supported Operations\n\t"});
         text.append(50, '-');
         text += '\n';
         std::vector<std::string> names;
@@ -383,7 +372,7 @@ void printDevice(Core::Device::DevicePtr const& device, std::string const& name,
     write(out, text);
     for (auto it = device->beginChild(); it != device->endChild(); ++it) {
         text.clear();
-        appendAll(text, {kind, ": ", name, " Slot ", slot, "\tDevice: "});
+        Common::Append(text, {kind, ": ", name, " Slot ", slot, "\tDevice: "});
         text += (*it)->getValueFor(MIRT::Device::ATTR_NAME_TYPE);
         text += " \n";
         text.append(64, '=');
@@ -396,12 +385,13 @@ void printDevice(Core::Device::DevicePtr const& device, std::string const& name,
 
 } // namespace
 
-void NSPReplace(std::string& text, std::string const& find, std::string const& replacement)
+void NSPReplace(std::string& text, std::string const& find, std::string const& replacement,
+                std::string::size_type from)
 {
     if (find.empty()) {
         return;
     }
-    std::string::size_type position = text.find(find, 0);
+    std::string::size_type position = text.find(find, from);
     while (position != std::string::npos) {
         text.replace(position, find.size(), replacement);
         position = text.find(find, position + replacement.size());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ThreadKept.h"
 #include "sysmod/DeviceInfo.h"
 #include "sysmod/IoctlRequests.h"
 #include "sysmod/OpenDeviceNode.h"
@@ -23,32 +24,24 @@ struct SplitFields {
     std::string deviceInfo;
     Core::SysMod::DeviceInfoArray fields;
     bool split = false;
-    bool inUse = false;
 };
-thread_local SplitFields t_split;
 
 // Splits the string, opens its node read/write for the call and runs `send`
 // with the node and the fields.
 template <class Send>
 bool WithNode(const std::string& deviceInfo, Send send)
 {
-    struct Claim {
-        bool held = !t_split.inUse;
-        Claim() { t_split.inUse = true; }
-        ~Claim() { t_split.inUse = !held; }
-        Claim(const Claim&) = delete;
-        Claim& operator=(const Claim&) = delete;
-    } const claim;
-    Core::SysMod::DeviceInfoArray own;
-    Core::SysMod::DeviceInfoArray& fields = claim.held ? t_split.fields : own;
-    if (!claim.held) {
-        Core::SysMod::toPropertyTable(deviceInfo, own);
-    } else if (!t_split.split || t_split.deviceInfo != deviceInfo) {
-        t_split.split = false;  // until both the fields and their string are set
-        Core::SysMod::toPropertyTable(deviceInfo, t_split.fields);
-        t_split.deviceInfo = deviceInfo;
-        t_split.split = true;
+    Common::ThreadKept<SplitFields, SplitFields> kept;
+    SplitFields& split = kept.get();
+    if (!kept.kept()) {
+        Core::SysMod::toPropertyTable(deviceInfo, split.fields);
+    } else if (!split.split || split.deviceInfo != deviceInfo) {
+        split.split = false;  // until both the fields and their string are set
+        Core::SysMod::toPropertyTable(deviceInfo, split.fields);
+        split.deviceInfo = deviceInfo;
+        split.split = true;
     }
+    const Core::SysMod::DeviceInfoArray& fields = split.fields;
     const Core::SysMod::OpenDeviceNode node(fields, false);
     return send(node, fields);
 }

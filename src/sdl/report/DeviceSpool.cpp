@@ -83,13 +83,19 @@ void DeviceSpool::cut(Kind kind, DeflatedPieces& into)
     add(into, take(kind));
 }
 
-DeflatedPieces* DeviceSpool::owner()
+DeviceSpool::Open* DeviceSpool::innermostWritten()
 {
     for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
         if (!open->waiting)
-            return open->pieces;
+            return &*open;
     }
-    return m_devices;
+    return nullptr;
+}
+
+DeflatedPieces& DeviceSpool::htmlInto()
+{
+    Open* const open = innermostWritten();
+    return open != nullptr ? open->html : m_devices[HTMLPage];
 }
 
 void DeviceSpool::writeOpening(Open const& open, PropertyPtr const& element, bool empty)
@@ -134,7 +140,7 @@ void DeviceSpool::SectionsDone(PropertyPtr const& element)
         if (parentElement.get() == m_open.back().element) {
             Open parent = std::move(m_open.back());
             m_open.pop_back();
-            cut(HTMLPage, owner()[HTMLPage]);
+            cut(HTMLPage, htmlInto());
             struct Opening : Common::OutputStream {
                 std::string text;
                 void Accept(char const* data, unsigned long const& length) override { text.append(data, length); }
@@ -148,7 +154,6 @@ void DeviceSpool::SectionsDone(PropertyPtr const& element)
     }
     Open open;
     open.element = element.get();
-    open.ownChildren = element->beginChild() != element->endChild();
     open.sections = static_cast<std::size_t>(element->endChild() - element->beginChild());
     open.topLevel = element->pParent().get() == &m_root;
     open.level = depthOf(*element);
@@ -165,7 +170,7 @@ void DeviceSpool::DeviceDone(PropertyPtr const& element)
     if (open.waiting) {
         // No child devices (so no attached-device rows): the whole device
         // goes on where the output stands.
-        bool const empty = !open.ownChildren;
+        bool const empty = open.sections == 0;
         WriteHTMLDeviceOpening(m_page, element);
         writeOpening(open, element, empty);
         writeSections(open, element, nullptr);
@@ -173,15 +178,15 @@ void DeviceSpool::DeviceDone(PropertyPtr const& element)
     } else {
         // Its HTML sections and child devices are in its pieces: its HTML
         // opening goes in front of them.
-        cut(HTMLPage, open.pieces[HTMLPage]);
+        cut(HTMLPage, open.html);
         Write(m_page, open.htmlOpening);
         WriteHTMLAttachedDevices(m_page, element);
-        DeflatedPieces& into = owner()[HTMLPage];
+        DeflatedPieces& into = htmlInto();
         cut(HTMLPage, into);
-        into.insert(into.end(), open.pieces[HTMLPage].begin(), open.pieces[HTMLPage].end());
+        into.insert(into.end(), open.html.begin(), open.html.end());
         writeClosing(open, element, false);
     }
-    if (owner() == m_devices) {
+    if (innermostWritten() == nullptr) {
         // The top-level devices' output is complete when the report asks.
         for (int kind = 0; kind < Kinds; ++kind)
             cut(static_cast<Kind>(kind), m_devices[kind]);

@@ -67,20 +67,22 @@ private:
     struct Open {
         Property const* element = nullptr;
         std::string htmlOpening;  // the table, caption and section links
-        bool ownChildren = false;
         bool waiting = true;      // its sections not written yet
         bool topLevel = false;
         std::size_t sections = 0; // its own children, first among its children
         unsigned int level = 0;
-        DeflatedPieces pieces[Kinds];
+        DeflatedPieces html;      // its HTML sections and child devices, behind its opening
     };
 
     std::shared_ptr<DeflatedPiece const> take(Kind kind);
     // Ends the current piece of `kind` and adds it to `into`.
     void cut(Kind kind, DeflatedPieces& into);
-    // Where the current pieces go: the innermost open device whose sections
-    // are written, else the top-level devices.
-    DeflatedPieces* owner();
+    // The innermost open device whose sections are written; null when none.
+    Open* innermostWritten();
+    // Where the current HTML piece goes: that device's pieces, else the
+    // top-level devices'. (Text and XML are never held back: they are cut
+    // only when a top-level device is complete.)
+    DeflatedPieces& htmlInto();
     // The text heading and XML start tag of a device, and its closings.
     void writeOpening(Open const& open, PropertyPtr const& element, bool empty);
     void writeClosing(Open const& open, PropertyPtr const& element, bool empty);

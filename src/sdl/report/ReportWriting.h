@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/OutputStream.h"
+#include "common/ThreadKept.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -64,7 +65,7 @@ inline std::string& KeptScratch(std::string& buffer)
 // while another gathers on the same thread has a buffer of its own.
 class GatheredWrites : public Common::OutputStream {
 public:
-    explicit GatheredWrites(Common::OutputStream& out) : m_out(out), m_kept(claim()), m_text(m_kept ? kept() : m_own)
+    explicit GatheredWrites(Common::OutputStream& out) : m_out(out), m_text(m_buffer.get())
     {
         m_text.clear();
     }
@@ -73,10 +74,8 @@ public:
     ~GatheredWrites() override
     {
         Flush();
-        if (m_kept) {
+        if (m_buffer.kept())
             KeptScratch(m_text);
-            busy() = false;
-        }
     }
 
     void Accept(char const* data, unsigned long const& length) override
@@ -94,28 +93,8 @@ public:
 private:
     static constexpr std::size_t FLUSH_SIZE = 16 * 1024;
 
-    static std::string& kept()
-    {
-        thread_local std::string text;
-        return text;
-    }
-    static bool& busy()
-    {
-        thread_local bool inUse = false;
-        return inUse;
-    }
-    // Takes the thread's buffer when it is free.
-    static bool claim()
-    {
-        if (busy())
-            return false;
-        busy() = true;
-        return true;
-    }
-
     Common::OutputStream& m_out;
-    bool const m_kept;
-    std::string m_own;
+    Common::ThreadKept<std::string, GatheredWrites> m_buffer;
     std::string& m_text;
 };
 
