@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,10 +18,36 @@ struct less {
 
 // Texts in the same order, also against character texts and views: a map
 // keyed by texts is searched with a literal without making a text of it.
+// Compared eight bytes at a time in place: attribute names share long
+// prefixes ("ATTR_NAME_"), and the comparison is inlined rather than a
+// library call.
 template <>
 struct less<std::string> {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a < b; }
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        const std::size_t common = std::min(a.size(), b.size());
+        std::size_t at = 0;
+        for (; at + sizeof(std::uint64_t) <= common; at += sizeof(std::uint64_t)) {
+            std::uint64_t left;
+            std::uint64_t right;
+            std::memcpy(&left, a.data() + at, sizeof left);
+            std::memcpy(&right, b.data() + at, sizeof right);
+            if (left != right) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    return __builtin_bswap64(left) < __builtin_bswap64(right);
+                } else {
+                    return left < right;
+                }
+            }
+        }
+        for (; at < common; ++at) {
+            if (a[at] != b[at]) {
+                return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]);
+            }
+        }
+        return a.size() < b.size();
+    }
 };
 
 } // namespace Common

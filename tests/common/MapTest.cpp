@@ -122,6 +122,29 @@ TEST(Map, TextKeysAreFoundByLiteralsAndViewsAsByTexts)
     EXPECT_EQ(5u, m.size());
 }
 
+TEST(Map, TextOrderIsUnsignedBytesThenLength)
+{
+    // The word-at-a-time comparison against the byte-wise one: texts of 0 to
+    // 19 bytes (whole words and tails) differing at every place, by a byte
+    // above 127 against one below, or only in length.
+    std::vector<std::string> texts;
+    for (std::size_t length = 0; length < 20; ++length) {
+        std::string base(length, 'A');
+        texts.push_back(base);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (char replacement : {'\x01', 'B', '\x7F', '\x80', '\xFF'}) {
+                std::string changed = base;
+                changed[at] = replacement;
+                texts.push_back(changed);
+            }
+        }
+    }
+    Common::less<std::string> const before;
+    for (std::string const& a : texts)
+        for (std::string const& b : texts)
+            ASSERT_EQ(std::string_view(a) < std::string_view(b), before(a, b)) << a << " / " << b;
+}
+
 TEST(Map, InsertOrAssignByLiteralMakesAKeyOnlyForANewEntry)
 {
     // The same keys as a text or as a literal: same answers, same entries, and
