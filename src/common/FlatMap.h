@@ -175,8 +175,9 @@ private:
     template <class Self, class Q>
     static auto findAmong(Self& self, Q const& key)
     {
-        auto const place = self.lowerBound(key);
-        return self.matches(place, key) ? self.wrap(place) : self.end();
+        auto const& probe = Probe(key);
+        auto const place = self.lowerBound(probe);
+        return self.matches(place, probe) ? self.wrap(place) : self.end();
     }
 
     template <class Q>
@@ -213,8 +214,9 @@ private:
     template <class Key>
     pair<iterator, bool> place(Key&& key, V value, bool assign)
     {
-        auto const at = lowerBound(key);
-        if (matches(at, key)) {
+        auto const& probe = Probe(key);
+        auto const at = lowerBound(probe);
+        if (matches(at, probe)) {
             if (assign)
                 at->second = std::move(value);
             return pair<iterator, bool>(wrap(at), false);
@@ -226,7 +228,7 @@ private:
     iterator placeAt(const_iterator hint, Key&& key, V value)
     {
         auto const at = m_entries.begin() + (hint.base() - m_entries.cbegin());
-        if (belongsBefore(at, key))
+        if (belongsBefore(at, Probe(key)))
             return add(at, K(std::forward<Key>(key)), std::move(value));
         return place(std::forward<Key>(key), std::move(value), false).first;
     }

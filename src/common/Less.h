@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Common {
 
@@ -49,5 +50,18 @@ struct less<std::string> {
         return a.size() < b.size();
     }
 };
+
+// What a search compares keys with: characters given by a pointer (a
+// literal) as a view measured once here, not at every comparison of the
+// search; any other key as it is.
+template <class Q>
+decltype(auto) Probe(Q const& key)
+{
+    if constexpr (std::is_convertible_v<Q const&, char const*>) {
+        return std::string_view(key);
+    } else {
+        return (key);
+    }
+}
 
 } // namespace Common

@@ -84,13 +84,13 @@ public:
         requires(!std::is_same_v<Q, K> && requires { typename Compare::is_transparent; })
     iterator find(Q const& key)
     {
-        return wrap(m_entries.find(key));
+        return wrap(m_entries.find(Probe(key)));
     }
     template <class Q>
         requires(!std::is_same_v<Q, K> && requires { typename Compare::is_transparent; })
     const_iterator find(Q const& key) const
     {
-        return wrap(m_entries.find(key));
+        return wrap(m_entries.find(Probe(key)));
     }
 
     // Adds the pair at its sorted place and answers (its entry, true); when
@@ -127,8 +127,9 @@ public:
                  std::is_constructible_v<K, Q const&> && std::is_invocable_r_v<bool, Compare const&, Q const&, K const&>)
     pair<iterator, bool> insert_or_assign(Q const& key, V value)
     {
-        auto const place = m_entries.lower_bound(key);
-        if (place != m_entries.end() && !m_entries.key_comp()(key, place->first)) {
+        auto const& probe = Probe(key);
+        auto const place = m_entries.lower_bound(probe);
+        if (place != m_entries.end() && !m_entries.key_comp()(probe, place->first)) {
             place->second = std::move(value);
             return pair<iterator, bool>(wrap(place), false);
         }
