@@ -340,12 +340,11 @@ private:
     }
 
     // An index node holding the entry number and one further attribute.
-    static void addPhyNode(NodePtr const& member, std::uint16_t index, char const* key,
-                           Core::AttributeValue const& value)
+    static void addPhyNode(NodePtr const& member, std::uint16_t index, char const* key, Core::AttributeValue value)
     {
         AttributeMap attributes;
         attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
-        attributes.emplace(key, value);
+        attributes.emplace(key, std::move(value));
         DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
     }
 
