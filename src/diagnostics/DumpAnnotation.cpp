@@ -63,19 +63,21 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
         if (metaValue == nullptr) {
             continue;
         }
+        // Keys added in their order, each after the last: nothing moved aside.
         AttributeMap attributes;
-        attributes.emplace(Tree::ATTR_NAME_VALUE, row.wideValue ? Core::AttributeValue(std::uint16_t{row.bit})
-                                                                 : Core::AttributeValue(std::uint8_t{row.bit}));
         if (row.withBitValue) {
-            attributes.emplace(BIT_VALUE, Core::AttributeValue(std::int32_t{isSet ? 1 : 0}));
+            attributes.emplace_hint(attributes.end(), BIT_VALUE, Core::AttributeValue(std::int32_t{isSet ? 1 : 0}));
         }
         if (row.metaName != nullptr) {
-            attributes.emplace(Tree::ATTR_NAME_META_VALUE,
-                               Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue))));
+            attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_META_VALUE,
+                                    Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue))));
         }
         if (char const* const status = isSet ? row.statusWhenSet : row.statusWhenClear; status != nullptr) {
-            attributes.emplace(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
+            attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
         }
+        attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_VALUE,
+                                row.wideValue ? Core::AttributeValue(std::uint16_t{row.bit})
+                                              : Core::AttributeValue(std::uint8_t{row.bit}));
         DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
@@ -104,8 +106,9 @@ void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::ui
         }
         auto const drive = static_cast<std::uint16_t>(n);
         AttributeMap attributes;
-        attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(drive));
-        attributes.emplace(Tree::ATTR_NAME_ASSOCIATION, Core::AttributeValue(deviceNumberAssociationBig(drive)));
+        attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_ASSOCIATION,
+                                Core::AttributeValue(deviceNumberAssociationBig(drive)));
+        attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_VALUE, Core::AttributeValue(drive));
         DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
