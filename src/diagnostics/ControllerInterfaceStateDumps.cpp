@@ -207,13 +207,14 @@ using SenseBPDiscoveryProtocol =
                                   SenseBPDiscoveryProtocolGetCurrentTrait, Selector>;
 
 // One member of a decoded port: size 1 (unsigned 8-bit), no offset.
-void addPortMember(NodePtr const& port, char const* type, char const* name, Core::AttributeValue const& value)
+void addPortMember(NodePtr const& port, char const* type, char const* name, Core::AttributeValue value)
 {
+    // Keys added in their order, each after the last: no search.
     AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
-    attributes[Tree::ATTR_NAME_SIZE] = Core::AttributeValue(std::uint8_t{1});
-    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    attributes[Tree::ATTR_NAME_VALUE] = value;
+    attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_NAME, Core::AttributeValue(name));
+    attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_SIZE, Core::AttributeValue(std::uint8_t{1}));
+    attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
+    attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_VALUE, std::move(value));
     DumpTree::appendNode(port, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 

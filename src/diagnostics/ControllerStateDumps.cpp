@@ -100,10 +100,12 @@ EntryRule existingDrives(StateDump::DriveLists const& lists, Numbering numbering
     case Numbering::Logical:
         rule.selected = [&lists](std::uint64_t i) { return StateDump::isListed(lists.logical, i); };
         rule.association = [](std::uint16_t i) { return logicalDriveAssociation(i); };
+        rule.candidates = StateDump::listedNumbers(lists.logical);
         break;
     case Numbering::Physical:
         rule.selected = [&lists](std::uint64_t i) { return StateDump::isListed(lists.physical, i); };
         rule.association = [](std::uint16_t i) { return deviceNumberAssociationBig(i); };
+        rule.candidates = StateDump::listedNumbers(lists.physical);
         break;
     case Numbering::SmallPhysical:
         rule.selected = [&lists, storage](std::uint64_t i) {
@@ -163,6 +165,7 @@ void addCapabilityEntries(NodePtr const& member, unsigned char const* codes, std
     EntryRule rule;
     rule.selected = [&logicalDrives](std::uint64_t i) { return StateDump::isListed(logicalDrives, i); };
     rule.association = [](std::uint16_t i) { return logicalDriveAssociation(i); };
+    rule.candidates = StateDump::listedNumbers(logicalDrives);
     rule.extra = [codes](std::uint64_t i) {
         AttributeMap extra;
         unsigned char const code = codes[i];

@@ -31,12 +31,12 @@ void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* statu
     }
 }
 
-void annotateMember(NodePtr const& node, char const* metaName, std::string const& valueText, char const* status)
+void annotateMember(NodePtr const& node, char const* metaName, std::string valueText, char const* status)
 {
     AttributeMap& attributes = DumpTree::editAttributes(*node);
     if (metaName != nullptr) {
         attributes.insert_or_assign(Tree::ATTR_NAME_META_VALUE,
-                                    Core::AttributeValue(meta(metaName, Core::AttributeValue(valueText))));
+                                    Core::AttributeValue(meta(metaName, Core::AttributeValue(std::move(valueText)))));
     }
     if (status != nullptr) {
         attributes.insert_or_assign(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
@@ -63,31 +63,33 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
         if (metaValue == nullptr) {
             continue;
         }
+        // Keys added in their order, each after the last: nothing moved aside.
         AttributeMap attributes;
-        attributes.emplace(Tree::ATTR_NAME_VALUE, row.wideValue ? Core::AttributeValue(std::uint16_t{row.bit})
-                                                                 : Core::AttributeValue(std::uint8_t{row.bit}));
         if (row.withBitValue) {
-            attributes.emplace(BIT_VALUE, Core::AttributeValue(std::int32_t{isSet ? 1 : 0}));
+            attributes.emplace_hint(attributes.end(), BIT_VALUE, Core::AttributeValue(std::int32_t{isSet ? 1 : 0}));
         }
         if (row.metaName != nullptr) {
-            attributes.emplace(Tree::ATTR_NAME_META_VALUE,
-                               Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue))));
+            attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_META_VALUE,
+                                    Core::AttributeValue(meta(row.metaName, Core::AttributeValue(metaValue))));
         }
         if (char const* const status = isSet ? row.statusWhenSet : row.statusWhenClear; status != nullptr) {
-            attributes.emplace(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
+            attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
         }
+        attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_VALUE,
+                                row.wideValue ? Core::AttributeValue(std::uint16_t{row.bit})
+                                              : Core::AttributeValue(std::uint8_t{row.bit}));
         DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
 
 NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, char const* metaName,
-                   std::string const& metaText, char const* status, AttributeMap extra)
+                   std::string metaText, char const* status, AttributeMap extra)
 {
     AttributeMap attributes = std::move(extra);
     attributes.insert_or_assign(Tree::ATTR_NAME_VALUE, number);
     if (metaName != nullptr) {
         attributes.insert_or_assign(Tree::ATTR_NAME_META_VALUE,
-                                    Core::AttributeValue(meta(metaName, Core::AttributeValue(metaText))));
+                                    Core::AttributeValue(meta(metaName, Core::AttributeValue(std::move(metaText)))));
     }
     if (status != nullptr) {
         attributes.insert_or_assign(Tree::ATTR_NAME_STATUS, Core::AttributeValue(status));
@@ -104,8 +106,9 @@ void addDriveMapNodes(NodePtr const& member, unsigned char const* bytes, std::ui
         }
         auto const drive = static_cast<std::uint16_t>(n);
         AttributeMap attributes;
-        attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(drive));
-        attributes.emplace(Tree::ATTR_NAME_ASSOCIATION, Core::AttributeValue(deviceNumberAssociationBig(drive)));
+        attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_ASSOCIATION,
+                                Core::AttributeValue(deviceNumberAssociationBig(drive)));
+        attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_VALUE, Core::AttributeValue(drive));
         DumpTree::appendNode(member, Tree::ATTR_NAME_BIT_POSITION, std::move(attributes));
     }
 }
@@ -124,14 +127,14 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, DumpTree::Selec
 }
 
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size, std::uint16_t offset,
-                        char const* name, std::string const& value)
+                        char const* name, std::string value)
 {
     return addPseudoMember(structure, type, size, std::optional<Core::AttributeValue>(Core::AttributeValue(offset)),
-                           name, value);
+                           name, std::move(value));
 }
 
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size,
-                        std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value)
+                        std::optional<Core::AttributeValue> const& offset, char const* name, std::string value)
 {
     AttributeMap attributes;
     attributes.reserve(5);
@@ -141,18 +144,18 @@ NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_
         attributes.emplace(Tree::ATTR_NAME_OFFSET, *offset);
     }
     attributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(name));
-    attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(value));
+    attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(std::move(value)));
     return DumpTree::appendNode(structure, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 
 NodePtr addHandMember(NodePtr const& parent, char const* type, Core::AttributeValue const& size, char const* name,
-                      std::string const& value)
+                      std::string value)
 {
     AttributeMap attributes;
     attributes.emplace(Tree::ATTR_NAME_TYPE, Core::AttributeValue(type));
     attributes.emplace(Tree::ATTR_NAME_SIZE, size);
     attributes.emplace(Tree::ATTR_NAME_NAME, Core::AttributeValue(name));
-    attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(value));
+    attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(std::move(value)));
     return DumpTree::appendNode(parent, Tree::ATTR_NAME_MEMBER, std::move(attributes));
 }
 

@@ -76,7 +76,7 @@ void setMeta(NodePtr const& node, Core::Attribute const& pair, char const* statu
 // holds none) gains "ATTR_NAME_META_VALUE" = (metaName, valueText) unless
 // metaName is null, and "ATTR_NAME_STATUS" = status unless status is null;
 // its other entries stay. Either entry is written without the other.
-void annotateMember(NodePtr const& node, char const* metaName, std::string const& valueText,
+void annotateMember(NodePtr const& node, char const* metaName, std::string valueText,
                     char const* status = nullptr);
 
 // The meta value of the row whose code is `code`; nothing when no row has it.
@@ -94,7 +94,7 @@ void addBitNodes(NodePtr const& member, std::uint64_t value, std::span<BitRow co
 // metaValue) unless metaName is null, "ATTR_NAME_STATUS" unless status is
 // null, plus the entries of `extra`. Answers the node.
 NodePtr addBitNode(NodePtr const& member, Core::AttributeValue const& number, char const* metaName,
-                   std::string const& metaValue, char const* status = nullptr,
+                   std::string metaValue, char const* status = nullptr,
                    AttributeMap extra = AttributeMap());
 
 // One "ATTR_NAME_BIT_POSITION" node per set bit of the drive map `bytes`
@@ -120,17 +120,17 @@ NodePtr addIndexNode(NodePtr const& member, std::uint16_t index, DumpTree::Selec
 // "ATTR_NAME_NAME" and "ATTR_NAME_VALUE" = the elements rendered as the
 // registry renders numbers ("0x.." joined by blanks). Answers the node.
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size, std::uint16_t offset,
-                        char const* name, std::string const& value);
+                        char const* name, std::string value);
 // The same with the offset in the number kind the caller gives, or without
 // "ATTR_NAME_OFFSET" when `offset` is empty.
 NodePtr addPseudoMember(NodePtr const& structure, char const* type, std::uint64_t size,
-                        std::optional<Core::AttributeValue> const& offset, char const* name, std::string const& value);
+                        std::optional<Core::AttributeValue> const& offset, char const* name, std::string value);
 
 // A member of a structure built by hand, without an offset: "ATTR_NAME_TYPE",
 // "ATTR_NAME_SIZE" (in the number kind the caller gives), "ATTR_NAME_NAME"
 // and "ATTR_NAME_VALUE". Answers the node.
 NodePtr addHandMember(NodePtr const& parent, char const* type, Core::AttributeValue const& size, char const* name,
-                      std::string const& value);
+                      std::string value);
 
 // An array member of a structure built by hand: "ATTR_NAME_MEMBER_STRUCTURE"
 // {"ATTR_NAME_TYPE": type, "ATTR_NAME_NAME": name}, and one of its

@@ -77,6 +77,11 @@ bool ReadDeviceDiagnosticInfo::isAlwaysWithheld(char const* structureName, char 
     return same(structureName, PASSWORD_STRUCTURE) && same(memberName, PASSWORD_MEMBER);
 }
 
+bool ReadDeviceDiagnosticInfo::mayWithhold(char const* structureName)
+{
+    return same(structureName, PASSWORD_STRUCTURE) || withholdsByController(structureName);
+}
+
 bool ReadDeviceDiagnosticInfo::isWithheld(char const* structureName, char const* memberName, DevicePtr const& device,
                                           DevicePtr const& controller)
 {
@@ -87,8 +92,20 @@ bool ReadDeviceDiagnosticInfo::isWithheld(char const* structureName, char const*
     if (!device || !withholdsByController(structureName) || memberName == nullptr || !controller) {
         return false;
     }
+    return lists(withheldByController(*controller), structureName, memberName);
+}
+
+std::vector<ReadDeviceDiagnosticInfo::tBlackListType> ReadDeviceDiagnosticInfo::withheldByController(
+    Core::Device& controller)
+{
     std::lock_guard<std::mutex> lock(m_blackListMutex);
-    for (tBlackListType const& entry : blackListFor(*controller)) {
+    return blackListFor(controller);
+}
+
+bool ReadDeviceDiagnosticInfo::lists(std::vector<tBlackListType> const& list, char const* structureName,
+                                     char const* memberName)
+{
+    for (tBlackListType const& entry : list) {
         if (entry.structureName == structureName && entry.memberName == memberName) {
             return true;
         }

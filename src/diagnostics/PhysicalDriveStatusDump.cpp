@@ -340,12 +340,12 @@ private:
     }
 
     // An index node holding the entry number and one further attribute.
-    static void addPhyNode(NodePtr const& member, std::uint16_t index, char const* key,
-                           Core::AttributeValue const& value)
+    static void addPhyNode(NodePtr const& member, std::uint16_t index, char const* key, Core::AttributeValue value)
     {
+        // The key sorts before "ATTR_NAME_VALUE" (a meta value, an association).
         AttributeMap attributes;
-        attributes.emplace(Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
-        attributes.emplace(key, value);
+        attributes.emplace_hint(attributes.end(), key, std::move(value));
+        attributes.emplace_hint(attributes.end(), Tree::ATTR_NAME_VALUE, Core::AttributeValue(index));
         DumpTree::appendNode(member, Tree::ATTR_NAME_INDEX, std::move(attributes));
     }
 

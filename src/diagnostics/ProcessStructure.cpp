@@ -89,6 +89,8 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
     DumpTree::editAttributes(*node)[Tree::ATTR_NAME_SIZE] =
         Core::AttributeValue(static_cast<unsigned long>(structure.getStructureSize()));
 
+    // Only a few structures withhold members: the others' are not asked about.
+    bool const screened = ReadDeviceDiagnosticInfo::mayWithhold(structureName);
     for (MemberRecord const* record : structure.members()) {
         char const* const member = record->name.c_str();
         std::string type;
@@ -96,7 +98,7 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
         unsigned long offset = 0;
         bool isStructure = false;
         structure.MemberInfo(*record, type, size, offset, isStructure);
-        if (withheld(structureName, member) || !insideBuffer(offset, size, length)) {
+        if (!insideBuffer(offset, size, length) || (screened && withheld(structureName, member))) {
             continue;
         }
         if (!isStructure && isReserved(type)) {
@@ -107,7 +109,8 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
         // room for them all at once.
         DumpTree::AttributeMap memberAttributes;
         memberAttributes.reserve(isStructure ? 4 : 5);
-        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_NAME, Core::AttributeValue(member));
+        memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_NAME,
+                                      Core::AttributeValue(std::string(record->name)));
         memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_OFFSET, Core::AttributeValue(offset));
         memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_SIZE, Core::AttributeValue(size));
         memberAttributes.emplace_hint(memberAttributes.end(), Tree::ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
@@ -154,15 +157,24 @@ void ReadDeviceDiagnosticInfo::ProcessStructure(char const* structureName, unsig
     if (!node) {
         return;
     }
-    // The controller that decides what is withheld, found once per dump.
-    DevicePtr controller;
-    bool controllerFound = false;
+    // What the controller withholds, decided once per dump at its first
+    // member that may be withheld by controller.
+    std::vector<tBlackListType> byController;
+    bool decided = false;
     WithheldTest const withheld = [&](char const* structure, char const* member) {
-        if (device && !controllerFound && withholdsByController(structure)) {
-            controller = arrayControllerFinder(device);
-            controllerFound = true;
+        if (isAlwaysWithheld(structure, member)) {
+            return true;
         }
-        return isWithheld(structure, member, device, controller);
+        if (!device || member == nullptr || !withholdsByController(structure)) {
+            return false;
+        }
+        if (!decided) {
+            decided = true;
+            if (DevicePtr const controller = arrayControllerFinder(device)) {
+                byController = withheldByController(*controller);
+            }
+        }
+        return lists(byController, structure, member);
     };
     dumpStructure(structureName, buffer, length, node, withheld);
 }

@@ -130,6 +130,9 @@ public:
     // Whether every dump leaves the member out, whatever the device (the
     // option-ROM utility's password).
     static bool isAlwaysWithheld(char const* structureName, char const* memberName);
+    // Whether any member of the structure may be withheld (the password's
+    // structure, the drive status): every member of any other is dumped.
+    static bool mayWithhold(char const* structureName);
 
     // The first direct child of `node` whose "ATTR_NAME_NAME" text equals
     // `memberName`, shared; otherwise a new empty node that belongs to no tree
@@ -394,10 +397,14 @@ private:
     // Whether the structure withholds members by the controller above the
     // device (the drive status does).
     static bool withholdsByController(char const* structureName);
-    // IsInBlacklist with the controller above `device` already found (a
-    // structure dump finds it once, not once per member).
+    // IsInBlacklist with the controller above `device` already found.
     bool isWithheld(char const* structureName, char const* memberName, DevicePtr const& device,
                     DevicePtr const& controller);
+    // The members `controller`'s feature attributes withhold (a copy: a
+    // structure dump decides them once, not once per member).
+    std::vector<tBlackListType> withheldByController(Core::Device& controller);
+    // Whether `list` names the member.
+    static bool lists(std::vector<tBlackListType> const& list, char const* structureName, char const* memberName);
     // The withheld drive-status members for `controller`, decided from its
     // feature attributes at the first call and kept. Caller holds
     // m_blackListMutex.

@@ -1,6 +1,9 @@
 #include "diagnostics/StateDumpFrame.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <system_error>
 
 #include "command/structures/DriveMap.h"
 #include "command/structures/TypeProxy.h"
@@ -106,13 +109,34 @@ bool isListed(Common::CompoundList const& list, std::uint64_t n)
     return list.contains(DumpAnnotation::decimalText(n));
 }
 
+std::vector<std::uint64_t> listedNumbers(Common::CompoundList const& list)
+{
+    std::vector<std::uint64_t> numbers;
+    for (std::string const& item : list) {
+        // Only a number's own decimal text names it: no sign, blank or
+        // leading zero, nothing past 64 bits.
+        if (item.empty() || item.size() > 20 ||
+            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        std::uint64_t n = 0;
+        auto const [end, error] = std::from_chars(item.data(), item.data() + item.size(), n);
+        if (error == std::errc() && end == item.data() + item.size() && DumpAnnotation::decimalText(n) == item) {
+            numbers.push_back(n);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 void addIndexedEntries(NodePtr const& member, std::uint64_t count, EntryRule const& rule)
 {
     // Indexes are published as 16-bit numbers: no array reaches past 65535.
     std::uint64_t const end = std::min<std::uint64_t>(count, 0x10000);
-    for (std::uint64_t i = 0; i < end; ++i) {
+    auto const add = [&member, &rule](std::uint64_t i) {
         if (!rule.selected(i)) {
-            continue;
+            return;
         }
         auto const index = static_cast<std::uint16_t>(i);
         NodePtr const entry = DumpAnnotation::addIndexNode(member, index, rule.association(index),
@@ -120,6 +144,18 @@ void addIndexedEntries(NodePtr const& member, std::uint64_t count, EntryRule con
         if (rule.annotate) {
             rule.annotate(entry, i);
         }
+    };
+    if (rule.candidates) {
+        for (std::uint64_t const i : *rule.candidates) {
+            if (i >= end) {
+                break;
+            }
+            add(i);
+        }
+        return;
+    }
+    for (std::uint64_t i = 0; i < end; ++i) {
+        add(i);
     }
 }
 

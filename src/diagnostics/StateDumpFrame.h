@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "command/controller/BMICDevice.h"
@@ -112,6 +113,9 @@ DriveLists driveListsOf(DevicePtr const& controller);
 // True when `list` holds the decimal text of n.
 bool isListed(Common::CompoundList const& list, std::uint64_t n);
 
+// Every n whose decimal text `list` holds, ascending, each once.
+std::vector<std::uint64_t> listedNumbers(Common::CompoundList const& list);
+
 // What decides and fills the indexed entries of one array.
 struct EntryRule {
     // Whether element i gets an entry.
@@ -122,9 +126,14 @@ struct EntryRule {
     std::function<AttributeMap(std::uint64_t i)> extra;
     // Children of element i's entry (flag annotations); none when empty.
     std::function<void(NodePtr const& entry, std::uint64_t i)> annotate;
+    // When present, the only elements that may be selected, ascending (the
+    // others are not asked about): the drives of a list rather than every
+    // element of a long array.
+    std::optional<std::vector<std::uint64_t>> candidates;
 };
 
-// For i from 0 to count - 1, ascending, appends to `member` the entry
+// For i from 0 to count - 1 (or each of rule.candidates below count),
+// ascending, appends to `member` the entry
 // "ATTR_NAME_INDEX" {"ATTR_NAME_VALUE": i (unsigned 16-bit),
 // "ATTR_NAME_ASSOCIATION": rule.association(i), rule.extra(i)} of every
 // selected element, then its rule.annotate children.

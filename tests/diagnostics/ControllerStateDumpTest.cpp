@@ -13,6 +13,7 @@
 #include "DumpTestSupport.h"
 #include "SimulatedControllerBench.h"
 #include "diagnostics/DumpAnnotation.h"
+#include "diagnostics/DumpAssociations.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/StateDumpFrame.h"
 #include "sim/Bytes.h"
@@ -768,6 +769,54 @@ TEST_F(StateDumps, TheControllerDumpWritesTheStateSectionsInItsOrderForItsDrives
     EXPECT_EQ(below(byName["SENSE_EXPANSION_ABILITY"], "dwSupportFlags").front(),
               support(0, "VOLUME_EXPANSION_SUPPORTED", false));
     EXPECT_EQ(entries(byName["ERASE_STATE"], "wPhysicalDriveEraseState"), "6");
+}
+
+// A number is listed only by its own decimal text: the list's other items
+// name no drive.
+TEST(StateDumpEntries, ListedNumbersAreTheItemsThatAreANumbersOwnText)
+{
+    Common::CompoundList list(true);
+    for (char const* item : {"130", "7", "0", "007", "-1", "+3", " 5", "5 ", "x", "", "7", "65536",
+                             "18446744073709551615", "18446744073709551616", "99999999999999999999999"}) {
+        list.Add(item);
+    }
+    EXPECT_EQ(StateDump::listedNumbers(list),
+              (std::vector<std::uint64_t>{0, 7, 130, 65536, 18446744073709551615ull}));
+    EXPECT_TRUE(StateDump::listedNumbers(Common::CompoundList(false)).empty());
+}
+
+// Entries from a rule's candidates are the ones asking every element gives:
+// the listed drives below the count, ascending, none past 65535.
+TEST(StateDumpEntries, CandidatesGiveTheEntriesOfAskingEveryElement)
+{
+    Common::CompoundList list(false);
+    for (char const* item : {"40", "3", "0", "007", "65535", "70000"}) {
+        list.Add(item);
+    }
+    auto const indexes = [&list](std::uint64_t count, bool withCandidates) {
+        StateDump::EntryRule rule;
+        rule.selected = [&list](std::uint64_t i) { return StateDump::isListed(list, i); };
+        rule.association = [](std::uint16_t i) { return deviceNumberAssociationBig(i); };
+        if (withCandidates) {
+            rule.candidates = StateDump::listedNumbers(list);
+        }
+        NodePtr const member = DumpTree::newNode(Tree::ATTR_NAME_MEMBER, DumpTree::AttributeMap());
+        StateDump::addIndexedEntries(member, count, rule);
+        Lines found;
+        for (NodePtr const& entry : children(member)) {
+            found.push_back(text(entry, Tree::ATTR_NAME_VALUE));
+        }
+        return found;
+    };
+    struct Case {
+        std::uint64_t count;
+        Lines expected;
+    };
+    for (Case const& c : {Case{0, {}}, Case{3, {"0"}}, Case{41, {"0", "3", "40"}},
+                          Case{1u << 20, {"0", "3", "40", "65535"}}}) {
+        EXPECT_EQ(indexes(c.count, true), c.expected) << c.count;
+        EXPECT_EQ(indexes(c.count, false), c.expected) << c.count;
+    }
 }
 
 }  // namespace

@@ -59,6 +59,19 @@ std::string Text(DumpTree::NodePtr const& node, char const* key)
     return found == attributes.end() ? std::string() : found->second.value.toString();
 }
 
+// The node's text under `key`, in place where it holds one (else made in
+// `scratch`).
+std::string const& TextIn(DumpTree::NodePtr const& node, char const* key, std::string& scratch)
+{
+    const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*node);
+    auto const found = attributes.find(key);
+    if (found == attributes.end()) {
+        scratch.clear();
+        return scratch;
+    }
+    return found->second.text(scratch);
+}
+
 }  // namespace
 
 namespace {
@@ -205,15 +218,17 @@ void FeaturePages(Fuzz::Input& input)
             FUZZ_CHECK(names.insert(Text(*section, Tree::ATTR_NAME_NAME)).second, "a page twice");
         }
     }
-    for (DumpTree::NodePtr const& section : Children(root)) {
-        for (DumpTree::NodePtr const& member : Children(section)) {
-            unsigned long long const width = std::stoull("0" + Text(member, Tree::ATTR_NAME_SIZE));
-            for (DumpTree::NodePtr const& bit : Children(member)) {
-                if (bit->first != std::string(Tree::ATTR_NAME_BIT_POSITION)) {
+    static std::string const bitPosition = Tree::ATTR_NAME_BIT_POSITION;
+    for (auto section = root->beginChild(); section != root->endChild(); ++section) {
+        for (auto member = (*section)->beginChild(); member != (*section)->endChild(); ++member) {
+            std::string scratch;
+            unsigned long long const width = std::stoull("0" + TextIn(*member, Tree::ATTR_NAME_SIZE, scratch));
+            for (auto bit = (*member)->beginChild(); bit != (*member)->endChild(); ++bit) {
+                if ((*bit)->first != bitPosition) {
                     continue;
                 }
-                unsigned long long const position = std::stoull(Text(bit, Tree::ATTR_NAME_VALUE));
-                FUZZ_CHECK(position < 8 * width, Text(member, Tree::ATTR_NAME_NAME) + " names bit " + std::to_string(position));
+                unsigned long long const position = std::stoull(TextIn(*bit, Tree::ATTR_NAME_VALUE, scratch));
+                FUZZ_CHECK(position < 8 * width, Text(*member, Tree::ATTR_NAME_NAME) + " names bit " + std::to_string(position));
             }
         }
     }
@@ -253,10 +268,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Operations::ControllerDump::annotateIdentifyController(section, reply, units);
 
     for (auto member = section->beginChild(); member != section->endChild(); ++member) {
-        std::string const name = Text(*member, Tree::ATTR_NAME_NAME);
-        if (name.rfind("bExtended", 0) != 0) {
+        // Most members are not extended maps: their names are read in place.
+        std::string scratch;
+        if (TextIn(*member, Tree::ATTR_NAME_NAME, scratch).rfind("bExtended", 0) != 0) {
             continue;
         }
+        std::string const name = Text(*member, Tree::ATTR_NAME_NAME);
         FUZZ_CHECK(units > 128, name + " written for " + std::to_string(units) + " units");
         unsigned long long const offset = std::stoull(Text(*member, Tree::ATTR_NAME_OFFSET));
         unsigned long long const bits = std::stoull(Text(*member, Tree::ATTR_NAME_SIZE));

@@ -25,6 +25,7 @@
 #include "FuzzSupport.h"
 #include "OneNodeTree.h"
 #include "StandInDriver.h"
+#include "common/Less.h"
 #include "core/ModRoot.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
@@ -50,7 +51,7 @@ using NodePtr = DumpTree::NodePtr;
 const char* const NODE = "/dev/tlrix/c0d0";
 const std::uint16_t UNITS[] = {0, 16, 32, 64, 128, 129, 300, 65535};
 // The members the dumps build by hand (their size counts elements).
-const std::set<std::string> PSEUDO_MEMBERS = {
+const std::set<std::string, Common::less<std::string>> PSEUDO_MEMBERS = {
     "wExtendedSurfaceAnalysisStatus", "dwExtendedSurfaceAnalysisPassTime", "dwExtendedSurfaceAnalysisPassCount",
     "wExtendedControllerResets", "dwExtendedBlocksReassigned", "qwExtendedInconsistentBlock",
     "qwExtendedCurrentBlock", "dwVolumeParityInconsistenciesRepaired", "dwDriveParityInconsistenciesRepaired",
@@ -66,6 +67,19 @@ const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_
 Nodes& Fixed()
 {
     return OneNodeTree(NODE);
+}
+
+// The node's text under `key`, in place where it holds one (else made in
+// `scratch`): most members are looked at only by name.
+const std::string& textIn(const NodePtr& node, const char* key, std::string& scratch)
+{
+    const DumpTree::AttributeMap& attributes = DumpTree::attributesOf(*node);
+    auto found = attributes.find(key);
+    if (found == attributes.end()) {
+        scratch.clear();
+        return scratch;
+    }
+    return found->second.text(scratch);
 }
 
 std::string textOf(const NodePtr& node, const char* key)
@@ -98,7 +112,8 @@ void ExpectSoundSection(const NodePtr& root, const StateDump::DriveLists& lists,
     FUZZ_CHECK(std::distance(root->beginChild(), root->endChild()) == 1, "a dump without exactly one section");
     for (auto section = root->beginChild(); section != root->endChild(); ++section) {
         for (auto member = (*section)->beginChild(); member != (*section)->endChild(); ++member) {
-            const bool pseudo = PSEUDO_MEMBERS.count(textOf(*member, Tree::ATTR_NAME_NAME)) != 0;
+            std::string scratch;
+            const bool pseudo = PSEUDO_MEMBERS.count(textIn(*member, Tree::ATTR_NAME_NAME, scratch)) != 0;
             const std::string size = pseudo ? textOf(*member, Tree::ATTR_NAME_SIZE) : std::string();
             if (pseudo) {
                 std::istringstream items(textOf(*member, Tree::ATTR_NAME_VALUE));
@@ -160,22 +175,26 @@ void Run(Input& input, bool fuzzing)
         nodes.Driver().Cap(whole ? 0 : REPLY_START);
     }
     DevicePtr const root = (new Schema::ModRoot())->getDevicePtr();
-    DevicePtr const controller(new Schema::ArrayController(
-        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"}), false,
-        logicalUnits, physicalUnits, "5"));
+    static const std::string controllerInfo =
+        CommandTest::DeviceInfo({NODE, 0, "CISS:0000000000000000", "CISS:0000000000000000", "ARRAY_CONTROLLER"});
+    DevicePtr const controller(new Schema::ArrayController(controllerInfo, false, logicalUnits, physicalUnits, "5"));
     root->receive(controller);
     // A few drives: logical drives 0, 3, 40 and physical drives 0, 5, 130 as
     // the input's bits say.
     const unsigned short numbers[] = {0, 3, 40};
     const unsigned short devices[] = {0, 5, 130};
+    // Their device information texts, made once.
+    static const std::string driveInfos[] = {
+        CommandTest::DeviceInfo({NODE, 0, "PD0", "PD", "PHYSICAL_DRIVE"}),
+        CommandTest::DeviceInfo({NODE, 0, "PD5", "PD", "PHYSICAL_DRIVE"}),
+        CommandTest::DeviceInfo({NODE, 0, "PD130", "PD", "PHYSICAL_DRIVE"})};
     for (unsigned i = 0; i < 3; ++i) {
         if ((drives >> i) & 1) {
             controller->receive(DevicePtr(new Schema::LogicalDrive(numbers[i], "")));
         }
         if ((drives >> (i + 3)) & 1) {
-            controller->receive(DevicePtr(new Schema::PhysicalDrive(
-                CommandTest::DeviceInfo({NODE, 0, "PD" + std::to_string(devices[i]), "PD", "PHYSICAL_DRIVE"}),
-                devices[i], Schema::PhysicalDrive::DRIVE_TYPE_DATA)));
+            controller->receive(DevicePtr(
+                new Schema::PhysicalDrive(driveInfos[i], devices[i], Schema::PhysicalDrive::DRIVE_TYPE_DATA)));
         }
     }
     BMICDevice& bmic = dynamic_cast<BMICDevice&>(*controller);

@@ -69,9 +69,10 @@ constexpr std::size_t REPLY_START = 256;
 const char* const ORDER[] = {"IDENTIFY_LOGICAL_DRIVE", "LOGICAL_DRIVE_CONFIG", "LOGICAL_DRIVE_STATUS",
                              "MIRROR_DRIVE_PAIR_INFO", "VPD_PAGE_80",          "VPD_PAGE_83"};
 
-// Most inputs are cut (WHOLE_REPLIES) and cost a few times less than the
-// whole ones: libFuzzer schedules the cheaper inputs of its corpus more.
-const DefaultFlags FLAGS{"-entropic_scale_per_exec_time=1"};
+// Features rare below 16 hits, not 255 (README.md). Most inputs are cut
+// (WHOLE_REPLIES) and cost a few times less than the whole ones: libFuzzer
+// schedules the cheaper inputs of its corpus more.
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_scale_per_exec_time=1"};
 
 Nodes& Fixed()
 {

@@ -96,9 +96,10 @@ const char* const ORDER[] = {"PHYSICAL_DRIVE_STATUS",
 const char* const PHY_ARRAYS[] = {"bPHYConnectedDeviceType", "wPHYToAttachedDeviceIndex", "bMaxLinkRate",
                                   "bNegotiatedLogicalLinkRate", "bNegotiatedPhysicalLinkRate"};
 
-// Most inputs are cut (WHOLE_REPLIES) and cost a few times less than the
-// whole ones: libFuzzer schedules the cheaper inputs of its corpus more.
-const DefaultFlags FLAGS{"-entropic_scale_per_exec_time=1"};
+// Features rare below 16 hits, not 255 (README.md). Most inputs are cut
+// (WHOLE_REPLIES) and cost a few times less than the whole ones: libFuzzer
+// schedules the cheaper inputs of its corpus more.
+const DefaultFlags FLAGS{"-entropic_feature_frequency_threshold=16", "-entropic_scale_per_exec_time=1"};
 
 Nodes& Fixed()
 {
