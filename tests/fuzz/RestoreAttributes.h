@@ -69,14 +69,16 @@ FUZZ_NO_COVERAGE inline void RestoreAttributes(Core::AttributeSource& now, const
     auto mine = now.beginAttribute();
     auto theirs = kept.beginAttribute();
     while (mine != now.endAttribute() || theirs != kept.endAttribute()) {
-        if (theirs == kept.endAttribute() || (mine != now.endAttribute() && before(mine->first, theirs->first))) {
-            extra.push_back(mine->first);
-            ++mine;
-            continue;
-        }
-        if (mine == now.endAttribute() || !SameText(mine->first, theirs->first)) {
-            differing.push_back(&*theirs);
-            ++theirs;
+        // Mostly both hold the name: the order is asked only when they differ.
+        const bool both = mine != now.endAttribute() && theirs != kept.endAttribute();
+        if (!both || !SameText(mine->first, theirs->first)) {
+            if (theirs == kept.endAttribute() || (both && before(mine->first, theirs->first))) {
+                extra.push_back(mine->first);
+                ++mine;
+            } else {
+                differing.push_back(&*theirs);
+                ++theirs;
+            }
             continue;
         }
         const std::string* const text = mine->second.getIf<std::string>();
