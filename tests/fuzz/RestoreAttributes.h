@@ -2,22 +2,18 @@
 
 // Taking a device's attributes back to a kept copy at the end of a run. Most
 // runs leave most devices as they were: a store whose revision is the one
-// it had after the last restore is not looked at, and in any other only the
-// entries that differ are stored again (a copy of the whole store allocates
-// every entry that is not a text). Names and texts are compared eight bytes
-// at a time in place, without coverage counters or comparison tracing (the
-// loops guide nothing): through the texts' == each would call memcmp, which
-// the campaign build intercepts and traces. Values of any other kind are
+// it had after the last restore is not looked at, and any other is compared
+// first and copied only when it differs (a copy allocates every entry that
+// is not a text). Names and texts are compared eight bytes at a time in
+// place, without coverage counters or comparison tracing (the loops guide
+// nothing): through the texts' == each would call memcmp, which the
+// campaign build intercepts and traces. Values of any other kind are
 // compared through their own ==.
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "common/Less.h"
 #include "core/AttributeSource.h"
 #include "core/AttributeValue.h"
 
@@ -54,50 +50,29 @@ FUZZ_NO_COVERAGE inline bool SameText(const std::string& a, const std::string& b
     return true;
 }
 
-// `now` becomes equal to `kept`: one ordered walk of both finds the entries
-// that differ (a run changes a few of a device's hundreds), and only those
-// are removed or stored again, a text into the text the entry holds.
-FUZZ_NO_COVERAGE inline void RestoreAttributes(Core::AttributeSource& now, const Core::AttributeSource& kept)
+// Both stores hold the same names with equal values (the same kinds).
+FUZZ_NO_COVERAGE inline bool SameAttributes(const Core::AttributeSource& one, const Core::AttributeSource& other)
 {
-    using Entry = std::pair<const std::string, Core::AttributeValue>;
-    // The walk's lists, kept from call to call.
-    thread_local std::vector<std::string_view> extra;  // names only `now` has
-    thread_local std::vector<const Entry*> differing;  // kept entries `now` lacks or differs from
-    extra.clear();
-    differing.clear();
-    const Common::less<std::string> before;
-    auto mine = now.beginAttribute();
-    auto theirs = kept.beginAttribute();
-    while (mine != now.endAttribute() || theirs != kept.endAttribute()) {
-        // Mostly both hold the name: the order is asked only when they differ.
-        const bool both = mine != now.endAttribute() && theirs != kept.endAttribute();
-        if (!both || !SameText(mine->first, theirs->first)) {
-            if (theirs == kept.endAttribute() || (both && before(mine->first, theirs->first))) {
-                extra.push_back(mine->first);
-                ++mine;
-            } else {
-                differing.push_back(&*theirs);
-                ++theirs;
-            }
-            continue;
+    auto mine = one.beginAttribute();
+    auto theirs = other.beginAttribute();
+    for (; mine != one.endAttribute() && theirs != other.endAttribute(); ++mine, ++theirs) {
+        if (!SameText(mine->first, theirs->first)) {
+            return false;
         }
         const std::string* const text = mine->second.getIf<std::string>();
-        const std::string* const held = theirs->second.getIf<std::string>();
-        if (text != nullptr && held != nullptr ? !SameText(*text, *held) : !(mine->second == theirs->second)) {
-            differing.push_back(&*theirs);
+        const std::string* const kept = theirs->second.getIf<std::string>();
+        if (text != nullptr && kept != nullptr ? !SameText(*text, *kept) : !(mine->second == theirs->second)) {
+            return false;
         }
-        ++mine;
-        ++theirs;
     }
-    for (const std::string_view name : extra) {
-        now.Clear(name);
-    }
-    for (const Entry* entry : differing) {
-        if (const std::string* const text = entry->second.getIf<std::string>()) {
-            now.ReceiveText(entry->first, {*text});
-        } else {
-            now.Receive(entry->first, Core::AttributeValue(entry->second));
-        }
+    return mine == one.endAttribute() && theirs == other.endAttribute();
+}
+
+// `now` becomes equal to `kept`, copied only when it differs.
+inline void RestoreAttributes(Core::AttributeSource& now, const Core::AttributeSource& kept)
+{
+    if (!SameAttributes(now, kept)) {
+        now = kept;
     }
 }
 
