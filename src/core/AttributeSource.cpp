@@ -25,9 +25,11 @@ void assignValue(AttributeValue& mine, AttributeValue const& theirs)
 
 } // namespace
 
-AttributeSource::AttributeSource(AttributeSource&& other) noexcept : attributes(std::move(other.attributes))
+AttributeSource::AttributeSource(AttributeSource&& other) noexcept
+    : attributes(std::move(other.attributes)), m_revision(other.m_revision)
 {
     other.attributes.clear();
+    ++other.m_revision;
 }
 
 AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept
@@ -35,6 +37,8 @@ AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept
     if (&other != this) {
         attributes = std::move(other.attributes);
         other.attributes.clear();
+        ++m_revision;
+        ++other.m_revision;
     }
     return *this;
 }
@@ -44,6 +48,7 @@ AttributeSource& AttributeSource::operator=(AttributeSource const& other)
     if (&other == this) {
         return *this;
     }
+    ++m_revision;
     // One ordered walk of both stores, as the map's own assignment does, but
     // a text over a text is assigned into the buffer the entry holds.
     auto mine = attributes.begin();
@@ -68,11 +73,13 @@ AttributeSource& AttributeSource::operator=(AttributeSource const& other)
 void AttributeSource::Receive(Attribute const& attribute)
 {
     // Inserts or replaces without a default value made and dropped first.
+    ++m_revision;
     attributes.insert(attribute);
 }
 
 void AttributeSource::Receive(Attribute&& attribute)
 {
+    ++m_revision;
     attributes.insert_or_assign(std::move(attribute.first), std::move(attribute.second));
 }
 
@@ -81,6 +88,7 @@ void AttributeSource::Receive(AttributeSource const& other)
     if (&other == this) {
         return;
     }
+    ++m_revision;
     // As Receive of each entry: a name is copied only when it is new here,
     // and a text over a text goes into the buffer held.
     for (auto it = other.attributes.begin(); it != other.attributes.end(); ++it) {
@@ -95,11 +103,13 @@ void AttributeSource::Receive(AttributeSource const& other)
 
 void AttributeSource::Receive(std::string_view name, AttributeValue&& value)
 {
+    ++m_revision;
     attributes.insert_or_assign(name, std::move(value));
 }
 
 void AttributeSource::ReceiveText(std::string_view name, std::initializer_list<std::string_view> pieces)
 {
+    ++m_revision;
     auto const found = attributes.find(name);
     if (found != attributes.end()) {
         if (std::string* const held = found->second.getIf<std::string>()) {
@@ -118,11 +128,13 @@ void AttributeSource::ReceiveText(std::string_view name, std::initializer_list<s
 
 void AttributeSource::Clear(std::string_view name)
 {
+    ++m_revision;
     attributes.erase(attributes.find(name));
 }
 
 void AttributeSource::Clear()
 {
+    ++m_revision;
     attributes.clear();
 }
 

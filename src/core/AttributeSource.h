@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -84,6 +85,12 @@ public:
     // The entry exists and its value text equals text exactly.
     bool hasAttributeAndIs(std::string_view name, std::string_view text) const;
 
+    // A number that changes with every change of the entries (every call
+    // that may change them counts as one, copies and moves into or out of
+    // this store included): reading the same number twice means no entry
+    // changed in between. A copy starts with its source's number.
+    std::uint64_t revision() const { return m_revision; }
+
     // Flag tests for a name "ATTR_NAME_<stem>" whose values are
     // "ATTR_VALUE_<stem>_TRUE" / "_FALSE": true when the entry exists and what
     // follows its first (name length + 1) characters is exactly "_TRUE"
@@ -99,6 +106,7 @@ private:
     bool hasAttributeAndEndsWith(std::string_view name, char const* suffix) const;
 
     AttributeMap attributes;
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace Core

@@ -83,6 +83,12 @@ DevicePtr arrayControllerBelowFinder(DevicePtr device)
     if (!device) {
         return DevicePtr();
     }
+    // Mostly the device is the controller itself, the search's first look:
+    // answered without a finder made.
+    if (device->isValid() && device->hasAttributeAndIs(Interface::MIRTMod::Device::ATTR_NAME_TYPE,
+                                                       Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+        return device;
+    }
     Core::DeviceFinder finder(device);
     requireType(finder, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     return finder.find(Core::DeviceFinder::DOWN);

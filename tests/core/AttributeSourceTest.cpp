@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -352,6 +353,48 @@ TEST(AttributeSource, TextLookUpsReadWhereTheTextIsHeld)
                          Case{"absent", true}}) {
         EXPECT_EQ(source.hasSameValueFor(c.name, other), c.same) << c.name;
         EXPECT_EQ(other.hasSameValueFor(c.name, source), c.same) << c.name;
+    }
+}
+
+// Every call that may change the entries moves the revision on, so that an
+// unchanged revision proves the entries unchanged; reads leave it.
+TEST(AttributeSource, RevisionMovesOnWithEveryChange)
+{
+    AttributeSource filled;
+    filled.Receive(Attribute("kept", AttributeValue("text")));
+    using Change = void (*)(AttributeSource&, AttributeSource&);
+    struct Case {
+        char const* what;
+        Change change;
+    };
+    Case const cases[] = {
+        {"Receive a copy", [](AttributeSource& s, AttributeSource&) { s.Receive(Attribute("a", AttributeValue(1))); }},
+        {"Receive moved", [](AttributeSource& s, AttributeSource&) { s.Receive(Attribute("kept", AttributeValue(2))); }},
+        {"Receive by name", [](AttributeSource& s, AttributeSource&) { s.Receive("kept", AttributeValue("other")); }},
+        {"ReceiveText", [](AttributeSource& s, AttributeSource&) { s.ReceiveText("kept", {"te", "xt2"}); }},
+        {"merge", [](AttributeSource& s, AttributeSource& o) { s.Receive(o); }},
+        {"Clear by name", [](AttributeSource& s, AttributeSource&) { s.Clear("kept"); }},
+        {"Clear", [](AttributeSource& s, AttributeSource&) { s.Clear(); }},
+        {"copy assigned", [](AttributeSource& s, AttributeSource& o) { s = o; }},
+        {"move assigned", [](AttributeSource& s, AttributeSource& o) { s = std::move(o); }},
+        {"moved out of assigning",
+         [](AttributeSource& s, AttributeSource&) {
+             AttributeSource taker;
+             taker = std::move(s);
+         }},
+        {"moved out of constructing", [](AttributeSource& s, AttributeSource&) { AttributeSource taker(std::move(s)); }},
+    };
+    for (Case const& c : cases) {
+        AttributeSource store = filled;
+        AttributeSource other = filled;
+        std::uint64_t const before = store.revision();
+        std::string scratch;
+        EXPECT_TRUE(store.hasAttributeAndIs("kept", "text"));
+        EXPECT_EQ(store.getValueFor("kept"), "text");
+        EXPECT_EQ(store.getTextFor("kept", scratch), "text");
+        EXPECT_EQ(store.revision(), before) << c.what << ": reads keep the revision";
+        c.change(store, other);
+        EXPECT_NE(store.revision(), before) << c.what;
     }
 }
 

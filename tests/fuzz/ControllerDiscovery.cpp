@@ -16,7 +16,6 @@
 // Promises checked: arrays never share a data drive or a logical drive,
 // and no holder has two physical drives of one number.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -27,6 +26,7 @@
 
 #include "FreshCommandCache.h"
 #include "FuzzSupport.h"
+#include "RestoreAttributes.h"
 #include "SimulatedControllerFixture.h"
 #include "StandInDriver.h"
 #include "command/controller/BmicCommandCatalogue.h"
@@ -162,7 +162,7 @@ struct Fixture {
     struct Prepared {
         DevicePtr root;
         DevicePtr target;
-        Core::AttributeSource attributes;
+        KeptAttributes attributes;
     };
     std::vector<std::vector<Prepared>> prepared;
     std::shared_ptr<BoundedUnits> bounded = std::make_shared<BoundedUnits>(nodes.Driver());
@@ -193,7 +193,7 @@ Fixture& Fixed()
                     tree.root = root->clone();
                     tree.target = TargetOf(static_cast<Step>(step), tree.root);
                     if (tree.target) {
-                        tree.attributes = static_cast<const Core::AttributeSource&>(*tree.target);
+                        tree.attributes = KeptAttributes(*tree.target);
                         Restore(tree, static_cast<Step>(step));
                     }
                 }
@@ -293,14 +293,10 @@ void ExpectConsistent(const DevicePtr& root)
 // The step's own tree as discovered: the target's attributes back, its
 // children gone (a re-enumeration removes those a step does not hand over
 // again). Most steps leave the target's attributes as they were: those are
-// only compared (a copy allocates every entry again).
+// only compared.
 void Restore(Fixture::Prepared& tree, Step step)
 {
-    Core::AttributeSource& now = *tree.target;
-    if (!std::equal(now.beginAttribute(), now.endAttribute(), tree.attributes.beginAttribute(),
-                    tree.attributes.endAttribute())) {
-        now = tree.attributes;
-    }
+    tree.attributes.Restore(*tree.target);
     tree.target->ClearUnavailableOperationReasons();
     if (step != DRIVE_INFORMATION) {
         tree.target->ClearChildrenFor(tree.target);

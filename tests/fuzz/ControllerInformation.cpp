@@ -25,13 +25,13 @@
 // completion lie in 0..100 and the cache flush progress in 0..1; an
 // array's space percentages lie in 0..100 and add up to 100.
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "FreshCommandCache.h"
+#include "RestoreAttributes.h"
 #include "SimulatedControllerFixture.h"
 #include "StandInDriver.h"
 #include "command/cache/CommandCache.h"
@@ -149,7 +149,7 @@ struct Discovered {
     DevicePtr controller;
     std::vector<DevicePtr> arrays;
     std::vector<DevicePtr> logicalDrives;
-    std::vector<std::pair<DevicePtr, Core::AttributeSource>> attributes;
+    std::vector<std::pair<DevicePtr, KeptAttributes>> attributes;
 };
 
 struct Fixture {
@@ -165,7 +165,7 @@ void Collect(const DevicePtr& device, DevicePtr& controller, std::vector<DeviceP
 
 void Remember(const DevicePtr& device, Discovered& discovered)
 {
-    discovered.attributes.emplace_back(device, static_cast<const Core::AttributeSource&>(*device));
+    discovered.attributes.emplace_back(device, KeptAttributes(*device));
     for (const DevicePtr& child : device->childSnapshot()) {
         Remember(child, discovered);
     }
@@ -263,16 +263,11 @@ void ExpectHealth(const DevicePtr& controller, bool read)
 }
 
 // Takes every device back to its attributes as discovered. A run changes
-// few devices: only those are copied back (a comparison allocates nothing, a
-// copy allocates every entry).
-void Restore(const Discovered& discovered)
+// few devices: only those are read and copied back.
+void Restore(Discovered& discovered)
 {
-    for (const auto& [device, attributes] : discovered.attributes) {
-        Core::AttributeSource& now = *device;
-        if (!std::equal(now.beginAttribute(), now.endAttribute(), attributes.beginAttribute(),
-                        attributes.endAttribute())) {
-            now = attributes;
-        }
+    for (auto& [device, attributes] : discovered.attributes) {
+        attributes.Restore(*device);
         device->ClearUnavailableOperationReasons();
     }
 }
@@ -283,7 +278,7 @@ void Run(Input& input, bool fuzzing, Seed* recording)
     const unsigned configuration = input.Pick(static_cast<unsigned>(fixture.configurations.size()));
     const auto read = static_cast<Read>(input.Pick(READS));
     const unsigned which = input.Pick(16);
-    const Discovered& discovered = fixture.discovered[configuration];
+    Discovered& discovered = fixture.discovered[configuration];
     // The tree as discovery left it (each run restores it at its end), and a
     // program whose cache holds nothing of the controller.
     FreshCommandCache(fixture.handles, &fixture.adapters);

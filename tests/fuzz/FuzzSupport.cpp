@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,10 +13,15 @@ namespace Fuzz {
 
 std::string Input::Chunk()
 {
+    return std::string(ChunkView());
+}
+
+std::string_view Input::ChunkView()
+{
     const std::size_t length = Take<std::uint16_t>();
     const std::size_t available = m_position < m_size ? m_size - m_position : 0;
     const std::size_t taken = length < available ? length : available;
-    std::string bytes(reinterpret_cast<const char*>(m_data) + m_position, taken);
+    const std::string_view bytes(reinterpret_cast<const char*>(m_data) + m_position, taken);
     m_position += taken;
     return bytes;
 }

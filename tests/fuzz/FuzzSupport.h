@@ -16,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Fuzz {
@@ -40,6 +41,9 @@ public:
     // A chunk: a 16-bit length, then that many bytes (fewer when the input
     // ends first).
     std::string Chunk();
+    // The same chunk in place, without a copy (valid while the input's bytes
+    // are).
+    std::string_view ChunkView();
     std::string Rest();
     bool AtEnd() const { return m_position >= m_size; }
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "FuzzSupport.h"
 
@@ -193,15 +196,18 @@ const MemoryPlatform::Entry* MemoryPlatform::Find(const std::string& resolved) c
 
 // Walks the names of `path` one by one, a link's target taking its place;
 // the names are views into `path` and into the links' targets, which do not
-// change during the walk, so the walk allocates almost nothing.
+// change during the walk, and the walk's lists are the thread's own, kept
+// from walk to walk: a walk allocates at most the resolved path.
 bool MemoryPlatform::Resolve(const std::string& path, std::string& resolved) const
 {
     if (path.empty()) {
         return Fail(ENOENT);
     }
-    std::vector<std::string_view> todo;  // the names still to walk, last first
-    todo.reserve(16);
-    auto push = [&todo](std::string_view text) {
+    thread_local std::vector<std::string_view> todo;  // the names still to walk, last first
+    thread_local std::string current;                 // empty: the root
+    todo.clear();
+    current.clear();
+    auto push = [](std::string_view text) {
         const std::size_t first = todo.size();
         std::size_t position = 0;
         while (position <= text.size()) {
@@ -215,8 +221,6 @@ bool MemoryPlatform::Resolve(const std::string& path, std::string& resolved) con
         std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(first), todo.end());
     };
     push(path);
-    std::string current;  // empty: the root
-    current.reserve(path.size() + 32);
     int links = 0;
     while (!todo.empty()) {
         const std::string_view name = todo.back();
@@ -247,7 +251,7 @@ bool MemoryPlatform::Resolve(const std::string& path, std::string& resolved) con
     if (current.empty()) {
         resolved = "/";
     } else {
-        resolved.swap(current);
+        resolved = current;
     }
     return true;
 }
@@ -436,7 +440,7 @@ int MemoryPlatform::Open(const std::string& path, int flags)
     }
     const Entry* entry = Find(resolved);
     Handle handle;
-    handle.path = resolved;
+    handle.path = std::move(resolved);
     if (entry->kind == Kind::Directory) {
         errno = EISDIR;
         return -1;

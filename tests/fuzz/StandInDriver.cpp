@@ -43,7 +43,7 @@ Area FieldOf(Record& record, Field& field)
 
 // A buffer the request names: written or read whole. A stated length
 // without an address is what a kernel refuses with EFAULT.
-void Buffer(Exchange& exchange, std::vector<Area>& areas, std::uint8_t* at, std::size_t size)
+void Buffer(Exchange& exchange, Areas& areas, std::uint8_t* at, std::size_t size)
 {
     if (size == 0) {
         return;
@@ -98,9 +98,6 @@ template <class Record>
 void DescribeCISS(Exchange& exchange, Record& record)
 {
     exchange.known = true;
-    // One allocation a list: the record's six answer fields and a buffer.
-    exchange.read.reserve(2);
-    exchange.written.reserve(7);
     exchange.read.push_back(Area{Bytes(&record), sizeof record});
     for (Area area : {FieldOf(record, record.scsiStatus), FieldOf(record, record.senseLength),
                       FieldOf(record, record.commandStatus), FieldOf(record, record.residualCount),
@@ -333,7 +330,7 @@ int StandInDriver::Answer(std::uint32_t request, void* argument)
     }
     const std::uint16_t status = exchange.nvme ? m_input->Take<std::uint16_t>() : 0;
     for (const Area& area : exchange.written) {
-        const std::string bytes = m_input->Chunk();
+        const std::string_view bytes = m_input->ChunkView();
         const std::size_t taken = std::min(bytes.size(), area.size);
         std::memcpy(area.at, bytes.data(), m_cap == 0 ? taken : std::min(taken, m_cap));
     }

@@ -18,6 +18,7 @@
 // devices and writes its answer in the same form: the seeds.
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,13 +36,36 @@ struct Area {
     std::size_t size = 0;
 };
 
+// The areas of one request, in order, held in place: a request names at
+// most a dozen, and every request the system sends is described.
+class Areas {
+public:
+    void push_back(Area area)
+    {
+        if (m_count == CAPACITY) {
+            std::abort();  // a request described with more areas than room for them
+        }
+        m_areas[m_count++] = area;
+    }
+    void clear() { m_count = 0; }
+    bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
+    const Area* begin() const { return m_areas; }
+    const Area* end() const { return m_areas + m_count; }
+
+private:
+    static constexpr std::size_t CAPACITY = 16;
+    Area m_areas[CAPACITY];
+    std::size_t m_count = 0;
+};
+
 // What a driver may write in answer to a request, and what it reads.
 struct Exchange {
     bool known = false;           // a request the stand-in knows
     bool nvme = false;            // the result is an NVMe status
     bool badAddress = false;      // a stated buffer without an address
-    std::vector<Area> written;    // in script order
-    std::vector<Area> read;
+    Areas written;                // in script order
+    Areas read;
 };
 
 Exchange Describe(std::uint32_t request, void* argument);

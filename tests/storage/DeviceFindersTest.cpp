@@ -138,6 +138,26 @@ TEST_F(DeviceFinders, DeletedDevicesAreNotPassedThrough)
     EXPECT_EQ(names(logicalDriveFinder(ac1)), (std::vector<std::string>{"ld3"}));
 }
 
+TEST_F(DeviceFinders, ControllerAtOrBelow)
+{
+    struct Case {
+        char const* start;
+        DevicePtr device;
+        std::string found;
+    };
+    Case const cases[] = {
+        {"the controller itself", ac1, "AC:1"},
+        {"the root: the first controller depth first", root, "AC:1"},
+        {"an adapter with none below", hba1, "(none)"},
+        {"a drive below a controller", pd9, "(none)"},
+        {"a failed controller", fac2, "(none)"},
+        {"an empty pointer", DevicePtr(), "(none)"},
+    };
+    for (Case const& item : cases) {
+        EXPECT_EQ(name(arrayControllerBelowFinder(item.device)), item.found) << item.start;
+    }
+}
+
 TEST_F(DeviceFinders, LogicalDrivesAtOrBelow)
 {
     EXPECT_EQ(names(logicalDriveFinder(ac1)), (std::vector<std::string>{"ld1", "ld2", "ld5", "ld3"}));
