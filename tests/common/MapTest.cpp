@@ -122,9 +122,9 @@ TEST(Map, TextKeysAreFoundByLiteralsAndViewsAsByTexts)
     EXPECT_EQ(5u, m.size());
 }
 
-TEST(Map, TextOrderIsUnsignedBytesThenLength)
+TEST(Map, TextOrderAndEqualityAreUnsignedBytesThenLength)
 {
-    // The word-at-a-time comparison against the byte-wise one: texts of 0 to
+    // The word-at-a-time comparisons against the byte-wise ones: texts of 0 to
     // 19 bytes (whole words and tails) differing at every place, by a byte
     // above 127 against one below, or only in length.
     std::vector<std::string> texts;
@@ -141,8 +141,10 @@ TEST(Map, TextOrderIsUnsignedBytesThenLength)
     }
     Common::less<std::string> const before;
     for (std::string const& a : texts)
-        for (std::string const& b : texts)
+        for (std::string const& b : texts) {
             ASSERT_EQ(std::string_view(a) < std::string_view(b), before(a, b)) << a << " / " << b;
+            ASSERT_EQ(a == b, Common::SameText(a, b)) << a << " / " << b;
+        }
 }
 
 TEST(Map, InsertOrAssignByLiteralMakesAKeyOnlyForANewEntry)

@@ -4,15 +4,16 @@
 // runs leave most devices as they were: a store whose revision is the one
 // it had after the last restore is not looked at, and any other is compared
 // first and copied only when it differs (a copy allocates every entry that
-// is not a text). Names and texts are compared eight bytes at a time in
-// place, without coverage counters or comparison tracing (the loops guide
+// is not a text). Names and texts are compared in place (Common::SameText),
+// without coverage counters or comparison tracing (the loops guide
 // nothing): through the texts' == each would call memcmp, which the
 // campaign build intercepts and traces. Values of any other kind are
 // compared through their own ==.
 
 #include <cstdint>
-#include <cstring>
 #include <string>
+
+#include "common/Less.h"
 
 #include "core/AttributeSource.h"
 #include "core/AttributeValue.h"
@@ -25,43 +26,18 @@
 
 namespace Fuzz {
 
-// The texts are equal.
-FUZZ_NO_COVERAGE inline bool SameText(const std::string& a, const std::string& b)
-{
-    const std::size_t size = a.size();
-    if (size != b.size()) {
-        return false;
-    }
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
-        std::uint64_t left;
-        std::uint64_t right;
-        std::memcpy(&left, a.data() + at, sizeof left);
-        std::memcpy(&right, b.data() + at, sizeof right);
-        if (left != right) {
-            return false;
-        }
-    }
-    for (; at < size; ++at) {
-        if (a[at] != b[at]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Both stores hold the same names with equal values (the same kinds).
 FUZZ_NO_COVERAGE inline bool SameAttributes(const Core::AttributeSource& one, const Core::AttributeSource& other)
 {
     auto mine = one.beginAttribute();
     auto theirs = other.beginAttribute();
     for (; mine != one.endAttribute() && theirs != other.endAttribute(); ++mine, ++theirs) {
-        if (!SameText(mine->first, theirs->first)) {
+        if (!Common::SameText(mine->first, theirs->first)) {
             return false;
         }
         const std::string* const text = mine->second.getIf<std::string>();
         const std::string* const kept = theirs->second.getIf<std::string>();
-        if (text != nullptr && kept != nullptr ? !SameText(*text, *kept) : !(mine->second == theirs->second)) {
+        if (text != nullptr && kept != nullptr ? !Common::SameText(*text, *kept) : !(mine->second == theirs->second)) {
             return false;
         }
     }
