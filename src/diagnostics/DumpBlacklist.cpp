@@ -92,7 +92,8 @@ bool ReadDeviceDiagnosticInfo::isWithheld(char const* structureName, char const*
     if (!device || !withholdsByController(structureName) || memberName == nullptr || !controller) {
         return false;
     }
-    return lists(withheldByController(*controller), structureName, memberName);
+    std::lock_guard<std::mutex> lock(m_blackListMutex);
+    return lists(blackListFor(*controller), structureName, memberName);
 }
 
 std::vector<ReadDeviceDiagnosticInfo::tBlackListType> ReadDeviceDiagnosticInfo::withheldByController(

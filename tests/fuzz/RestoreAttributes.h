@@ -44,14 +44,6 @@ FUZZ_NO_COVERAGE inline bool SameAttributes(const Core::AttributeSource& one, co
     return mine == one.endAttribute() && theirs == other.endAttribute();
 }
 
-// `now` becomes equal to `kept`, copied only when it differs.
-inline void RestoreAttributes(Core::AttributeSource& now, const Core::AttributeSource& kept)
-{
-    if (!SameAttributes(now, kept)) {
-        now = kept;
-    }
-}
-
 // One store's attributes as they were when kept, to take that same store
 // back to them.
 class KeptAttributes {
@@ -59,14 +51,15 @@ public:
     KeptAttributes() = default;
     explicit KeptAttributes(const Core::AttributeSource& store) : m_kept(store), m_revision(store.revision()) {}
 
-    const Core::AttributeSource& Attributes() const { return m_kept; }
-
     // `store`, the one these were kept of, holds them again; nothing is
-    // read when it has not changed since it was kept or last restored.
+    // read when it has not changed since it was kept or last restored, and
+    // it is copied only when it differs.
     void Restore(Core::AttributeSource& store)
     {
         if (store.revision() != m_revision) {
-            RestoreAttributes(store, m_kept);
+            if (!SameAttributes(store, m_kept)) {
+                store = m_kept;
+            }
             m_revision = store.revision();
         }
     }
