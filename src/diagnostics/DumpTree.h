@@ -8,15 +8,14 @@
 //
 // A node's attribute map is a sorted array (a node has a handful of
 // attributes): one allocation for all of them, held inside the node's value.
-// A selector stored as an attribute ("ATTR_NAME_ASSOCIATION") stays the
-// general map that the report's device look-ups read.
+// A selector stored as an attribute ("ATTR_NAME_ASSOCIATION") is one too: it
+// names a device by one or two attributes.
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "common/FlatMap.h"
-#include "common/Map.h"
 #include "common/SharedPtr.h"
 #include "core/AttributeComposite.h"
 #include "core/AttributeValue.h"
@@ -25,7 +24,7 @@ namespace DumpTree {
 
 using AttributeMap = Common::flat_map<std::string, Core::AttributeValue>;
 // The attributes that name one device ("ATTR_NAME_ASSOCIATION"'s value).
-using Selector = Common::map<std::string, Core::AttributeValue>;
+using Selector = AttributeMap;
 using NodePtr = Common::shared_ptr<Core::AttributeComposite>;
 
 // A new node named `name` holding `attributes` (a copy of the caller's map,

@@ -19,13 +19,15 @@
 #include "core/AttributeSource.h"
 #include "core/AttributeValue.h"
 #include "core/Device.h"
+#include "diagnostics/DumpTree.h"
 
 namespace TVKSDL_PRIVATE {
 
 class CKVRPresenter {
 public:
     using TextMap = Common::map<std::string, std::string>;
-    using CriteriaMap = Common::map<std::string, Core::AttributeValue>;
+    // The attributes that name one device (a dump's association).
+    using CriteriaMap = DumpTree::Selector;
     using AttributeIterator = Core::AttributeSource::AttributeIterator;
     using DevicePtr = Common::shared_ptr<Core::Device>;
 

@@ -219,7 +219,7 @@ TEST(PresenterValueFormatting, AttributeTextsOnATree)
     };
     DevicePtr const logical = tree.at("logical");
     for (NodeCase const& c : nodeCases) {
-        Criteria node;
+        Core::AttributeSource::AttributeMap node;
         node[c.name] = c.value;
         EXPECT_EQ(CKVRPresenter::mirtMetaValue(node.begin(), logical), c.text) << c.what;
     }
