@@ -35,6 +35,11 @@ void AttributeComposite::Receive(Common::shared_ptr<AttributeComposite> child)
     children.push_back(std::move(child));
 }
 
+void AttributeComposite::reserveChildren(std::size_t count)
+{
+    children.reserve(children.size() + count);
+}
+
 void AttributeComposite::clear(Common::shared_ptr<AttributeComposite> child)
 {
     for (auto it = children.begin(); it != children.end(); ++it) {

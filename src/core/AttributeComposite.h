@@ -99,6 +99,10 @@ public:
     // Appends the child (no duplicate test).
     void Receive(Common::shared_ptr<AttributeComposite> child) override;
 
+    // Room for `count` more children, so that a parent that knows how many
+    // it gets grows its list once.
+    void reserveChildren(std::size_t count);
+
     // Drops the first entry that is this very node; nothing when absent.
     void clear(Common::shared_ptr<AttributeComposite> child) override;
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "command/structures/StructureProxy.h"
 #include "command/structures/StructureRegistry.h"
@@ -91,7 +92,10 @@ void dumpStructure(char const* structureName, unsigned char const* buffer, unsig
 
     // Only a few structures withhold members: the others' are not asked about.
     bool const screened = ReadDeviceDiagnosticInfo::mayWithhold(structureName);
-    for (MemberRecord const* record : structure.members()) {
+    std::vector<MemberRecord const*> const members = structure.members();
+    // At most one child a member: the list grows once.
+    node->reserveChildren(members.size());
+    for (MemberRecord const* record : members) {
         char const* const member = record->name.c_str();
         std::string type;
         unsigned long size = 0;

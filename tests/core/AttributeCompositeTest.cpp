@@ -64,6 +64,9 @@ TEST(AttributeComposite, PositionsKeepTheirChildWhileChildrenAreAppended)
         EXPECT_EQ(it->get(), made[walked].get()) << walked;
     }
     EXPECT_EQ(walked, 40u);
+    // Room made for more children moves the list, not the positions.
+    parent.reserveChildren(100);
+    EXPECT_EQ(childrenOf(parent).size(), 40u);
     EXPECT_EQ(second->get(), made[1].get());
     EXPECT_EQ(oldEnd->get(), made[3].get()) << "an end taken before an append names the child appended there";
     EXPECT_FALSE(*parent.endChild()) << "the end dereferences to an empty handle";

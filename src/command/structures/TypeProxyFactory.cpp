@@ -1,5 +1,7 @@
 #include "command/structures/TypeProxyFactory.h"
 
+#include "common/Less.h"
+
 Common::list<Common::shared_ptr<TypeProxy>> TypeProxyFactory::m_typeProxyList;
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 Common::shared_ptr<TypeProxy> const* listed(Common::list<Common::shared_ptr<TypeProxy>> const& proxies,
                                             std::string_view name) {
     for (auto const& proxy : proxies) {
-        if (proxy && proxy->name() == name) return &proxy;
+        if (proxy && Common::SameText(proxy->name(), name)) return &proxy;
     }
     return nullptr;
 }
