@@ -11,10 +11,9 @@
 namespace Core {
 
 // A set of named attributes, at most one per name, kept in ascending byte order
-// of the names in one sorted array (a store holds tens of entries): a look-up
-// reads neighbouring entries, and a copy makes one array. Devices, operation
-// results, capability nodes and filter answers are attribute sources. Not
-// synchronised: its owner's lock guards it.
+// of the names, in one sorted array (a store holds a few tens at most): a
+// look-up reads neighbouring entries, and a copy makes one array. Devices, operation results, capability nodes and filter answers
+// are attribute sources. Not synchronised: its owner's lock guards it.
 class AttributeSource : public AttributeSubscriber {
 public:
     using AttributeMap = Common::flat_map<std::string, AttributeValue>;
