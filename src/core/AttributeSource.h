@@ -5,18 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "common/FlatMap.h"
+#include "common/Map.h"
 #include "core/AttributeSubscriber.h"
 
 namespace Core {
 
 // A set of named attributes, at most one per name, kept in ascending byte order
-// of the names, in one sorted array (a store holds a few tens at most): a
-// look-up reads neighbouring entries, and a copy makes one array. Devices, operation results, capability nodes and filter answers
+// of the names. Devices, operation results, capability nodes and filter answers
 // are attribute sources. Not synchronised: its owner's lock guards it.
 class AttributeSource : public AttributeSubscriber {
 public:
-    using AttributeMap = Common::flat_map<std::string, AttributeValue>;
+    using AttributeMap = Common::map<std::string, AttributeValue>;
     using AttributeIterator = AttributeMap::const_iterator;
 
     AttributeSource() = default;
@@ -59,8 +58,7 @@ public:
     // The look-ups below take names and texts as views: a literal is looked
     // up without being made into a text first.
 
-    // The entries in ascending name order; each is a (name, value) pair. A
-    // position does not survive a change of the store.
+    // The entries in ascending name order; each is a (name, value) pair.
     AttributeIterator beginAttribute() const;
     AttributeIterator endAttribute() const;
 
@@ -72,7 +70,7 @@ public:
     std::string getValueFor(std::string_view name) const;
 
     // The same text without a copy when the entry holds a standard string
-    // (valid while the store is not changed), else made in
+    // (valid while the entry is neither changed nor removed), else made in
     // `scratch` (emptied when the entry is absent).
     std::string const& getTextFor(std::string_view name, std::string& scratch) const;
 
