@@ -113,12 +113,8 @@ std::vector<std::uint64_t> listedNumbers(Common::CompoundList const& list)
 {
     std::vector<std::uint64_t> numbers;
     for (std::string const& item : list) {
-        // Only a number's own decimal text names it: no sign, blank or
-        // leading zero, nothing past 64 bits.
-        if (item.empty() || item.size() > 20 ||
-            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            continue;
-        }
+        // Only a number's own decimal text names it: digits alone (no sign
+        // or blank), read whole, within 64 bits, without a leading zero.
         std::uint64_t n = 0;
         auto const [end, error] = std::from_chars(item.data(), item.data() + item.size(), n);
         if (error == std::errc() && end == item.data() + item.size() && DumpAnnotation::decimalText(n) == item) {
