@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <concepts>
 #include <memory>
@@ -157,10 +158,28 @@ bool AnyTraits<T>::equal(T const& a, T const& b)
 namespace Detail {
 
 // Room for a value held inside a Common::Any: the value itself when it fits
-// (see Any::heldInline), otherwise the address of a heap copy.
+// (see Any::heldInline), otherwise the address of a heap block (AnyShared).
 union AnyStorage {
     alignas(void*) unsigned char bytes[32];
     void* heap;
+};
+
+// A value too wide to live inside an Any: one heap block, shared by the
+// copies of the Any until one of them is given mutable access (copy on
+// write), so that copying a decoded pair or a map costs a count, not a deep
+// copy with its allocations.
+template <class T>
+struct AnyShared {
+    template <class... Args>
+    explicit AnyShared(Args&&... args) : value(std::forward<Args>(args)...)
+    {
+    }
+
+    std::atomic<std::size_t> owners{1};
+    // Cleared once mutable access was given: a pointer to the value may be
+    // kept and written through, so any later copy is a deep one.
+    std::atomic<bool> shareable{true};
+    T value;
 };
 
 // What an Any does with the value it holds, one table per held type. A null
@@ -168,8 +187,9 @@ union AnyStorage {
 // (a heap address or a trivially copyable value), destroying does nothing.
 struct AnyOperations {
     std::type_info const* type;
-    // Makes a copy of `from`'s value in the empty `to`; may throw, and then
-    // leaves `to` empty.
+    // Makes a copy of `from`'s value in the empty `to` (for a heap block, a
+    // share of it while it is shareable); may throw, and then leaves `to`
+    // empty.
     void (*copy)(AnyStorage const& from, AnyStorage& to);
     // Moves `from`'s value into the empty `to` and ends it in `from`.
     void (*relocate)(AnyStorage& from, AnyStorage& to) noexcept;
@@ -194,20 +214,23 @@ struct AnyKind {
     // trivially copyable value).
     static constexpr bool bitwiseMove = !isInline || std::is_trivially_copyable_v<T>;
     static constexpr bool trivialEnd = isInline && std::is_trivially_destructible_v<T>;
+    using Block = AnyShared<T>;
+
+    static Block* block(AnyStorage const& storage) { return static_cast<Block*>(storage.heap); }
 
     static T* address(AnyStorage& storage)
     {
         if constexpr (isInline)
             return std::launder(reinterpret_cast<T*>(storage.bytes));
         else
-            return static_cast<T*>(storage.heap);
+            return &block(storage)->value;
     }
     static T const* address(AnyStorage const& storage)
     {
         if constexpr (isInline)
             return std::launder(reinterpret_cast<T const*>(storage.bytes));
         else
-            return static_cast<T const*>(storage.heap);
+            return &block(storage)->value;
     }
 
     // Makes the value in the empty storage from args; may throw, and then
@@ -218,10 +241,21 @@ struct AnyKind {
         if constexpr (isInline)
             ::new (static_cast<void*>(storage.bytes)) T(std::forward<Args>(args)...);
         else
-            storage.heap = new T(std::forward<Args>(args)...);
+            storage.heap = new Block(std::forward<Args>(args)...);
     }
 
-    static void copy(AnyStorage const& from, AnyStorage& to) { make(to, *address(from)); }
+    static void copy(AnyStorage const& from, AnyStorage& to)
+    {
+        if constexpr (!isInline) {
+            Block* const shared = block(from);
+            if (shared->shareable.load(std::memory_order_relaxed)) {
+                shared->owners.fetch_add(1, std::memory_order_relaxed);
+                to.heap = shared;
+                return;
+            }
+        }
+        make(to, *address(from));
+    }
     static void relocate(AnyStorage& from, AnyStorage& to) noexcept
     {
         if constexpr (isInline) {
@@ -235,12 +269,30 @@ struct AnyKind {
     {
         if constexpr (isInline)
             address(storage)->~T();
-        else
-            delete address(storage);
+        else if (block(storage)->owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete block(storage);
+    }
+    // Makes the heap block this storage's alone before mutable access (a
+    // copy of a shared value; may throw, and then the storage is
+    // unchanged), and no longer shareable.
+    static void own(AnyStorage& storage)
+    {
+        if constexpr (!isInline) {
+            if (block(storage)->owners.load(std::memory_order_acquire) != 1) {
+                Block* const mine = new Block(std::as_const(block(storage)->value));
+                destroy(storage);
+                storage.heap = mine;
+            }
+            block(storage)->shareable.store(false, std::memory_order_relaxed);
+        }
     }
     static std::string toString(AnyStorage const& storage) { return AnyTraits<T>::toString(*address(storage)); }
     static bool equal(AnyStorage const& a, AnyStorage const& b)
     {
+        if constexpr (!isInline) {
+            if (a.heap == b.heap)
+                return true;
+        }
         return AnyTraits<T>::equal(*address(a), *address(b));
     }
 
@@ -261,9 +313,13 @@ struct AnyKind {
 // copied as a pointer, never what it points to).
 //
 // A value whose type fits heldInline lives inside the Any, without an
-// allocation; any other lives in a heap copy. So a pointer from getIf stays
-// valid while this Any holds the value and is not itself moved or swapped:
-// moving an Any may move an inline value to another address.
+// allocation; any other lives in a heap block that the copies of the Any
+// share until one is given mutable access (the non-const getIf): that Any
+// then gets a copy of its own first, and every later copy of it is a deep
+// one. So a pointer from getIf stays valid while this Any holds the value
+// and is not itself moved or swapped (moving an Any may move an inline
+// value to another address) and, for a pointer from the const getIf, while
+// no mutable access is given through this Any.
 class Any {
 public:
     // True when a T is held inside the Any (at least every integer, bool,
@@ -384,10 +440,15 @@ public:
     {
         return holds<T>() ? Detail::AnyKind<T>::address(m_storage) : nullptr;
     }
+    // Mutable access: a value shared with copies is copied first (which may
+    // throw, and then this Any is unchanged).
     template <class T>
     T* getIf()
     {
-        return holds<T>() ? Detail::AnyKind<T>::address(m_storage) : nullptr;
+        if (!holds<T>())
+            return nullptr;
+        Detail::AnyKind<T>::own(m_storage);
+        return Detail::AnyKind<T>::address(m_storage);
     }
 
 private:

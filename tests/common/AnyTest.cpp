@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <string>
+#include <vector>
 
 #include "common/Any.h"
 #include "common/List.h"
@@ -388,12 +389,19 @@ TEST(Any, ThrowingCopyLeavesTheTargetUnchanged)
             Common::Any source = wide ? Common::Any(FragileWide(1)) : Common::Any(Fragile(1));
             Common::Any target(std::string("kept"));
             Fragile::failing = true;
-            EXPECT_THROW(target = source, std::runtime_error);
-            EXPECT_THROW(Common::Any{source}, std::runtime_error);
-            if (wide)
+            if (wide) {
+                // A copy shares the heap value: the copy is made, and may
+                // fail, only when one of them is given mutable access.
+                Common::Any shared(source);
+                EXPECT_EQ(1, Fragile::alive);
+                EXPECT_THROW(shared.getIf<FragileWide>(), std::runtime_error);
+                EXPECT_TRUE(shared == source);
                 EXPECT_THROW(target = FragileWide(2), std::runtime_error);
-            else
+            } else {
+                EXPECT_THROW(target = source, std::runtime_error);
+                EXPECT_THROW(Common::Any{source}, std::runtime_error);
                 EXPECT_THROW(target = Fragile(2), std::runtime_error);
+            }
             Fragile::failing = false;
             EXPECT_EQ("kept", target.toString());
             // Moving never copies.
@@ -405,6 +413,51 @@ TEST(Any, ThrowingCopyLeavesTheTargetUnchanged)
         }
         EXPECT_EQ(0, Fragile::alive);
     }
+}
+
+// Copies of a heap-held value share it until one is written through: the
+// writer gets its own copy first, and a value written through (whose
+// pointer may still be held) is never shared again.
+TEST(Any, CopiesShareAHeapValueUntilOneIsWritten)
+{
+    static_assert(!Common::Any::heldInline<Wide>);
+    Common::Any first(Wide("one"));
+    Common::Any second(first);
+    Common::Any const& firstRead = first;
+    Common::Any const& secondRead = second;
+    EXPECT_EQ(firstRead.getIf<Wide>(), secondRead.getIf<Wide>());
+    EXPECT_TRUE(first == second);
+
+    Wide* const written = second.getIf<Wide>();
+    ASSERT_NE(nullptr, written);
+    EXPECT_NE(firstRead.getIf<Wide>(), written);
+    written->name = "two";
+    EXPECT_EQ("one", first.toString());
+    EXPECT_EQ("two", second.toString());
+    EXPECT_FALSE(first == second);
+
+    // Copied after the write: its own value, untouched by later writes
+    // through the pointer kept above.
+    Common::Any third(second);
+    written->name = "three";
+    EXPECT_EQ("two", third.toString());
+    EXPECT_EQ("three", second.toString());
+
+    // The last holder of a shared value frees it (the sanitizer builds
+    // check that nothing is freed twice or left behind).
+    Common::Any fourth(first);
+    first = Common::Any();
+    EXPECT_EQ("one", fourth.toString());
+    int const before = Fragile::alive;
+    {
+        Common::Any held(FragileWide(5));
+        std::vector<Common::Any> copies(3, held);
+        EXPECT_EQ(before + 1, Fragile::alive);
+        held = Common::Any();
+        copies.pop_back();
+        EXPECT_EQ(before + 1, Fragile::alive);
+    }
+    EXPECT_EQ(before, Fragile::alive);
 }
 
 } // namespace
