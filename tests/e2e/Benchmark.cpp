@@ -5,12 +5,13 @@
 //     controller (2 s on the worst-case machine, every error log full); the
 //     benchmark's own counting of each command is not part of it
 //   - the product's peak heap at most 64 MB, the peak RSS at most 96 MB
-//   - time(2N) / time(N) <= 2.05 (CPU time, N controllers of the large machine)
+//   - time(2N) / time(N) <= 2.05 (CPU time, N controllers of the large machine,
+//     the median of the rounds' own ratios)
 //   - no command of the diagnostic dumps sent twice in one pass of the report
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
 //     touched once in the whole report, no readlink of what is no link
-// Each machine runs ROUNDS times (default 3), the machines taken in turn so
+// Each machine runs ROUNDS times (default 15), the machines taken in turn so
 // that a change of the machine's load falls on all of them alike; the times
 // are the median of the rounds (each round's shown beside it), the memory
 // figures the largest. Every command sent more than once is listed with its
@@ -779,7 +780,7 @@ bool printMemoryAndTime(const Figures& figures, const Goals& goals)
 
 int main(int argc, char** argv)
 {
-    const int roundCount = argc == 3 ? std::atoi(argv[2]) : 3;
+    const int roundCount = argc == 3 ? std::atoi(argv[2]) : 15;
     if ((argc != 2 && argc != 3) || roundCount < 1) {
         std::fprintf(stderr, "usage: %s MACHINES_DIR [ROUNDS]\n", argv[0]);
         return 2;
@@ -825,10 +826,27 @@ int main(int argc, char** argv)
         allMet = allMet && seamsMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && memoryAndTime &&
                  figures.dumpRepeats == 0;
     }
+    // The growth is taken round by round: the two runs of one round follow
+    // each other, so a slow spell of a shared machine falls on both of them,
+    // while the medians of the two runs may come from rounds minutes apart.
     for (std::size_t index = 1; index < 3; ++index) {
-        const double scale = results[index - 1].cpu > 0 ? results[index].cpu / results[index - 1].cpu : 0;
+        std::vector<double> ratios;
+        std::string shown;
+        for (std::size_t round = 0; round < rounds[index].size(); ++round) {
+            const double before = rounds[index - 1][round].cpu;
+            ratios.push_back(before > 0 ? rounds[index][round].cpu / before : 0);
+            char text[16];
+            std::snprintf(text, sizeof text, " %.2f", ratios.back());
+            shown += text;
+        }
+        const double scale = median(ratios);
+        const double ofMedians = results[index - 1].cpu > 0 ? results[index].cpu / results[index - 1].cpu : 0;
         std::printf("time(2N)/time(N), N = %zu: %.2f (goal <= 2.05: %s)\n", std::size_t{1} << (index - 1), scale,
                     verdict(scale <= 2.05));
+        if (ratios.size() > 1) {
+            std::printf("  the median of %zu rounds:%s; of the median times %.2f\n", ratios.size(), shown.c_str(),
+                        ofMedians);
+        }
         allMet = allMet && scale <= 2.05;
     }
     return allMet ? 0 : 1;
