@@ -62,15 +62,17 @@ TEST(CleanText, WordScanNeverPassesOverAByteToLookAt)
                 word.assign(8, static_cast<char>(filler));
                 word[i] = static_cast<char>(value);
                 bool const must = stop(static_cast<unsigned char>(value));
-                if (must)
+                if (must) {
                     EXPECT_TRUE((Common::AnyByteToLookAt<true, '&'>(Common::EightBytes(word.data()))))
                         << int(filler) << " " << i << " " << value;
+                }
                 for (std::size_t j = i + 1; j < 8; ++j) {
                     for (unsigned char const second : odd) {
                         word[j] = static_cast<char>(second);
-                        if (must || stop(second))
+                        if (must || stop(second)) {
                             EXPECT_TRUE((Common::AnyByteToLookAt<true, '&'>(Common::EightBytes(word.data()))))
                                 << int(filler) << " " << i << " " << value << " " << j << " " << int(second);
+                        }
                         word[j] = static_cast<char>(filler);
                     }
                 }
