@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -129,6 +131,12 @@ std::string runReport(std::string const& archive)
             std::fflush(stdout);
             ::_exit(1);
         }
+        // _exit skips the machine's destructor: its files are removed first.
+        auto const end = [&machine](int code) {
+            std::error_code ignored;
+            std::filesystem::remove_all(machine->Platform().Tree().Root(), ignored);
+            ::_exit(code);
+        };
         machine->Platform().SetSleepHook(
             [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
         unsigned const downloadsBefore = Sim::FirmwareDownloadsReceived();
@@ -179,7 +187,7 @@ std::string runReport(std::string const& archive)
         if (!root) {
             std::printf("no tree\n");
             std::fflush(stdout);
-            ::_exit(0);
+            end(0);
         }
         for (auto it = root->beginChild(); it != root->endChild(); ++it) {
             auto const operation = (*it)->getOperation(Logs::OPERATION_READ_DEBUG_LOG);
@@ -194,7 +202,7 @@ std::string runReport(std::string const& archive)
             std::printf("read %s\n", (*it)->perform(operation).getValueFor("ATTR_NAME_STATUS").c_str());
         }
         std::fflush(stdout);
-        ::_exit(0);
+        end(0);
     }
     ::close(pipe[1]);
     std::string out;

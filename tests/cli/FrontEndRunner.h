@@ -83,7 +83,9 @@ inline Outcome runFrontEnd(std::vector<std::string> const& arguments, Scenario c
             argv.push_back(argument.c_str());
         }
         argv.push_back(nullptr);
-        return TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(argv.size() - 1), argv.data());
+        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(argv.size() - 1), argv.data());
+        FrontEndMachine::RemoveFiles();
+        return code;
     });
 }
 

@@ -30,6 +30,7 @@ public:
         FrontEndMachine::Install();
         TVKSDL::SDLInitialize(false, false, true, nullptr);
     }
+    void TearDown() override { FrontEndMachine::RemoveFiles(); }
 };
 
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MachineEnvironment);

@@ -16,9 +16,11 @@
 //
 // Install() once per process, before TVKSDL::SDLInitialize.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "command/cache/CommandCache.h"
@@ -87,6 +89,15 @@ inline Platform*& platformSlot()
 inline Platform& platform()
 {
     return *platformSlot();
+}
+
+// Removes the machine's files from the host: for a process that ends
+// without destroying its platform (a forked run ends with _exit, a test
+// program keeps its platform to the end).
+inline void RemoveFiles()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(platform().sim.Tree().Root(), ignored);
 }
 
 inline void publish(Core::Device& device, char const* name, std::string const& value)
