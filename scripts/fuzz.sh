@@ -4,16 +4,25 @@
 # its regression inputs and what earlier campaigns kept. Prints the
 # executions and the findings (crashes, leaks, time-outs, broken promises)
 # of each harness; a harness that finds something is started again until
-# its time is up, so one finding does not end the campaign.
+# its time is up, so one finding does not end the campaign. With -j WORKERS
+# each harness runs in that many processes at once (libFuzzer's -fork),
+# which share its corpus; the executions are those of all of them.
 #
-#   scripts/fuzz.sh SECONDS [HARNESS]
+#   scripts/fuzz.sh [-j WORKERS] SECONDS [HARNESS]
 #
 # Campaign corpora and findings stay in build-tests/fuzz-campaign/HARNESS
 # (findings: crash-*, leak-*, timeout-*, oom-*). Exit status 1 when anything
 # was found.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:?usage: scripts/fuzz.sh SECONDS [HARNESS]}
+usage="usage: scripts/fuzz.sh [-j WORKERS] SECONDS [HARNESS]"
+workers=1
+if [[ "${1:-}" == -j ]]; then
+  workers=${2:?$usage}
+  shift 2
+fi
+[[ "$workers" =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }
+seconds=${1:?$usage}
 only=${2:-}
 "$root/scripts/sanitizer-build.sh" fuzz >/dev/null
 bin="$root/build-tests/fuzz/tests/fuzz"
@@ -45,10 +54,12 @@ for name in "${harnesses[@]}"; do
   while (( SECONDS < end )); do
     round=$((round + 1))
     log="$work/logs/round-$round.log"
-    "$bin/fuzz_$name" -max_total_time=$((end - SECONDS)) -timeout="$timeout" -print_final_stats=1 \
+    parallel=()
+    (( workers > 1 )) && parallel=(-fork="$workers")
+    "$bin/fuzz_$name" "${parallel[@]}" -max_total_time=$((end - SECONDS)) -timeout="$timeout" -print_final_stats=1 \
       -artifact_prefix="$work/" "${corpora[@]}" >"$log" 2>&1 || true
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    if [[ -z "$runs" ]]; then  # ended by a finding: count the last status line
+    if [[ -z "$runs" ]]; then  # ended by a finding, or workers: count the last status line
       runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
     fi
     executions=$((executions + ${runs:-0}))
