@@ -9,11 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -133,8 +131,7 @@ std::string runReport(std::string const& archive)
         }
         // _exit skips the machine's destructor: its files are removed first.
         auto const end = [&machine](int code) {
-            std::error_code ignored;
-            std::filesystem::remove_all(machine->Platform().Tree().Root(), ignored);
+            machine->Platform().Tree().RemoveFolder();
             ::_exit(code);
         };
         machine->Platform().SetSleepHook(

@@ -16,11 +16,9 @@
 //
 // Install() once per process, before TVKSDL::SDLInitialize.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command/cache/CommandCache.h"
@@ -96,8 +94,7 @@ inline Platform& platform()
 // program keeps its platform to the end).
 inline void RemoveFiles()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(platform().sim.Tree().Root(), ignored);
+    platform().sim.Tree().RemoveFolder();
 }
 
 inline void publish(Core::Device& device, char const* name, std::string const& value)

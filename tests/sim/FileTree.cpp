@@ -86,6 +86,11 @@ FileTree::FileTree()
 
 FileTree::~FileTree()
 {
+    RemoveFolder();
+}
+
+void FileTree::RemoveFolder()
+{
     if (!m_root.empty()) {
         std::error_code error;
         fs::remove_all(m_root, error);

@@ -40,6 +40,10 @@ public:
     // Removes a file, link or whole directory; nothing when missing.
     void Remove(const std::string& path);
     bool Exists(const std::string& path) const;
+    // Removes the folder with everything in it now, for a process that ends
+    // without destroying the tree (a forked child's _exit); the destructor
+    // does it otherwise.
+    void RemoveFolder();
 
 private:
     std::string m_root;
