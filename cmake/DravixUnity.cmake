@@ -37,6 +37,11 @@ endif()
 # Paths from the top of the source tree.
 set(DRAVIX_UNITY_ALONE
     src/storage/operations/LogicalDriveDeletion.cpp
+    tests/sim/controllers/SimulatedPorts.cpp
+    tests/sim/platform/SimulatedPlatform.cpp
+    # Not a clash: in a unit with the command entry points, g++ -O3 sees a
+    # false array-bounds overflow in the trace lines' string concatenations.
+    src/sysmod/transport/CommandTrace.cpp
 )
 
 # Sets `result` to the using-directives and using-declarations `path` has at

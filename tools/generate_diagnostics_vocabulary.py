@@ -52,7 +52,7 @@ def generate(rows):
         "",
         "#include <span>",
         "",
-        '#include "core/NamedText.h"',
+        '#include "core/attributes/NamedText.h"',
         "",
         "namespace Interface::DiagnosticMod {",
         "",

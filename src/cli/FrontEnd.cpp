@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "cli/OutputFile.h"
-#include "common/CleanText.h"
-#include "common/OutputStreamToConsole.h"
-#include "sdl/CommandLineTables.h"
-#include "sdl/DiagDevices.h"
-#include "sdl/ReportJobAPI.h"
+#include "common/streams/OutputStreamToConsole.h"
+#include "common/text/CleanText.h"
 #include "sdl/SDLInitialize.h"
-#include "sdl/Sleep.h"
+#include "sdl/commandline/CommandLineTables.h"
+#include "sdl/commandline/Sleep.h"
+#include "sdl/job/ReportJobAPI.h"
 #include "sdl/logs/ControllerLogs.h"
+#include "sdl/selection/DiagDevices.h"
 
 namespace TVDIAGCLI_PRIVATE {
 

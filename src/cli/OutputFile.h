@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "common/OutputStreamToFile.h"
+#include "common/streams/OutputStreamToFile.h"
 
 namespace TVDIAGCLI_PRIVATE {
 

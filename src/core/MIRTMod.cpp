@@ -1,8 +1,8 @@
 #include "core/MIRTMod.h"
 
-#include "core/EventSourceMIRTModTreeDelta.h"
-#include "core/EventSourceRegistry.h"
 #include "core/MIRTModRevision.h"
+#include "core/events/EventSourceMIRTModTreeDelta.h"
+#include "core/events/EventSourceRegistry.h"
 
 namespace mirtmodversion {
 char const BUILD_DATE[] = "2022-11-01";

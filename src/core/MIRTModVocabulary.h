@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // The core module's attribute vocabulary, grouped by subject. Every constant's
 // text equals its own name, so one text may stand under several groups.

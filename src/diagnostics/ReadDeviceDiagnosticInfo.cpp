@@ -4,14 +4,14 @@
 #include <mutex>
 
 #include "command/structures/TypeProxyFactory.h"
-#include "core/DeviceFinder.h"
-#include "core/Filter.h"
-#include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/operations/Filter.h"
+#include "core/operations/FilterReturn.h"
+#include "core/tree/DeviceFinder.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpAssociations.h"
+#include "diagnostics/frame/DumpAssociations.h"
 #include "storage/filters/FilterOFAStatus.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

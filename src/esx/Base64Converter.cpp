@@ -1,7 +1,7 @@
 #include "esx/Base64Converter.h"
 
-#include "common/InputStreamFromFile.h"
-#include "common/OutputStreamToFile.h"
+#include "common/streams/InputStreamFromFile.h"
+#include "common/streams/OutputStreamToFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/InputStream.h"
+#include "common/streams/InputStream.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "esx/ReportRequest.h"
 
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 
 namespace Esx
 {

@@ -1,7 +1,7 @@
 #include "esx/RemoteReport.h"
 #include "esx/checkEnvVar.h"
 
-#include "common/OutputStreamToConsole.h"
+#include "common/streams/OutputStreamToConsole.h"
 
 int main(int argc, char** argv)
 {

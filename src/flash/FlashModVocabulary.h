@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // The flash module's attribute names, values and operation names, grouped by
 // the device class whose operations use them. Every constant's text equals

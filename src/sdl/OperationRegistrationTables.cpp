@@ -2,14 +2,11 @@
 
 #include <atomic>
 
-#include "core/Device.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/Device.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/ModuleStartup.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"
@@ -25,6 +22,9 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 
 namespace TVKCOMMON {
 

@@ -1,6 +1,6 @@
 #include "sdl/SDLGlobals.h"
 
-#include "core/DeviceFactory.h"
+#include "core/tree/DeviceFactory.h"
 #include "sdl/OperationRegistrationTables.h"
 
 namespace TVKSDL_PRIVATE {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "common/Map.h"
-#include "common/SharedPtr.h"
-#include "common/Vector.h"
-#include "core/Device.h"
-#include "core/DeviceSubscriber.h"
+#include "common/containers/Map.h"
+#include "common/containers/SharedPtr.h"
+#include "common/containers/Vector.h"
+#include "core/tree/Device.h"
+#include "core/tree/DeviceSubscriber.h"
 #include "sdl/console/ConsoleMonitor.h"
 #include "sdl/job/SDReportHelper.h"
 

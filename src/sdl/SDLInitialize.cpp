@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "common/DebugLogger.h"
-#include "common/OutputStreamToConsole.h"
-#include "common/SharedPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "common/streams/DebugLogger.h"
+#include "common/streams/OutputStreamToConsole.h"
 #include "core/MIRTMod.h"
 #include "sdl/SDLGlobals.h"
-#include "sdl/SupportedControllers.h"
+#include "sdl/selection/SupportedControllers.h"
 
 namespace TVKSDL {
 

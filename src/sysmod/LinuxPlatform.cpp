@@ -14,7 +14,7 @@
 #include <cstring>
 #include <thread>
 
-#include "common/Wakeup.h"
+#include "common/threads/Wakeup.h"
 
 namespace Core {
 namespace SysMod {

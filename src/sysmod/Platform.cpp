@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "common/WallClock.h"
-#include "common/Wakeup.h"
+#include "common/time/WallClock.h"
+#include "common/threads/Wakeup.h"
 
 #include "sysmod/LinuxPlatform.h"
 

@@ -19,17 +19,17 @@
 
 #include "FrontEndRunner.h"
 #include "cli/FrontEnd.h"
-#include "common/Compression.h"
 #include "common/ProgramPath.h"
-#include "core/Device.h"
-#include "core/ModRoot.h"
+#include "common/archive/Compression.h"
+#include "core/tree/Device.h"
+#include "core/tree/ModRoot.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "flash/FlashRegistrationRows.h"
 #include "sdl/SDLGlobals.h"
-#include "sim/CsmiDevice.h"
-#include "sim/NvmeDevice.h"
-#include "sim/ScsiTarget.h"
-#include "sim/SimulatedMachine.h"
+#include "sim/drivers/CsmiDevice.h"
+#include "sim/drivers/NvmeDevice.h"
+#include "sim/machines/SimulatedMachine.h"
+#include "sim/targets/ScsiTarget.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "FrontEndRunner.h"
 #include "cli/OutputFile.h"
-#include "common/Compression.h"
+#include "common/archive/Compression.h"
 
 namespace FrontEndTest {
 

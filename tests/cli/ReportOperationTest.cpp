@@ -25,9 +25,9 @@
 #include "cli/FrontEnd.h"
 #include "command/cache/CommandCache.h"
 #include "common/ProgramPath.h"
-#include "sim/SimulatedMachine.h"
-#include "sysmod/DeviceNodeRun.h"
-#include "sysmod/FileSystemSnapshot.h"
+#include "sim/machines/SimulatedMachine.h"
+#include "sysmod/sysfs/FileSystemSnapshot.h"
+#include "sysmod/transport/DeviceNodeRun.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "command/cache/CommandCache.h"
-#include "sim/BmicController.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/ScsiDevice.h"
-#include "sim/ScsiTarget.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/controllers/BmicController.h"
+#include "sim/drivers/RaidDriverDevice.h"
+#include "sim/drivers/ScsiDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/targets/ScsiTarget.h"
 #include "sysmod/CommandTestSupport.h"
 
 namespace CommandTest {

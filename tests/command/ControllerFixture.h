@@ -16,11 +16,11 @@
 
 #include "command/controller/BMICDevice.h"
 #include "command/controller/BmicCommand.h"
-#include "sim/BmicController.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/SimulatedPlatform.h"
-#include "sysmod/CommandEntryPoints.h"
-#include "sysmod/DeviceInfo.h"
+#include "sim/controllers/BmicController.h"
+#include "sim/drivers/RaidDriverDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/transport/CommandEntryPoints.h"
 
 namespace CommandTest {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/FirmwareImage.h"
+#include "sim/targets/FirmwareImage.h"
 
 struct Piece {
     std::uint8_t mode;

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "command/controller/BMICForwardDevice.h"
 #include "command/ata/ConcreteATADevice.h"
+#include "command/block/ConcreteLogicalIODevice.h"
+#include "command/controller/BMICForwardDevice.h"
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/csmi/ConcreteCSMIDevice.h"
-#include "command/block/ConcreteLogicalIODevice.h"
 #include "command/nvme/ConcreteNVMEDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "common/CloneableInherit.h"
-#include "common/SharedPtr.h"
-#include "core/DeviceComposite.h"
+#include "common/containers/CloneableInherit.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/DeviceComposite.h"
 
 namespace CommandTest {
 

@@ -14,21 +14,21 @@
 
 #include "command/ata/ATACommand.h"
 #include "command/ata/ATADevice.h"
-#include "command/csmi/CSMIDevice.h"
 #include "command/block/LogicalIOCommand.h"
 #include "command/block/LogicalIODevice.h"
+#include "command/csmi/CSMIDevice.h"
 #include "command/nvme/NVMECommand.h"
 #include "command/nvme/NVMEDevice.h"
 #include "command/scsi/SCSIDevice.h"
 #include "command/scsi/SMPCommand.h"
 #include "command/scsi/ScsiCommand.h"
-#include "sim/BmicController.h"
-#include "sim/NvmeController.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/ScsiDevice.h"
-#include "sim/SimulatedPlatform.h"
-#include "sysmod/CommandEntryPoints.h"
+#include "sim/controllers/BmicController.h"
+#include "sim/drivers/RaidDriverDevice.h"
+#include "sim/drivers/ScsiDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/targets/NvmeController.h"
 #include "sysmod/CommandTestSupport.h"
+#include "sysmod/transport/CommandEntryPoints.h"
 
 namespace CommandTest {
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "ZipTestSupport.h"
-#include "common/Compression.h"
-#include "common/Conversion.h"
-#include "common/InputStreamFromBuffer.h"
-#include "common/OutputStreamToBuffer.h"
-#include "common/Strings.h"
-#include "common/istring.h"
+#include "common/archive/Compression.h"
+#include "common/streams/InputStreamFromBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
+#include "common/text/istring.h"
 
 namespace
 {

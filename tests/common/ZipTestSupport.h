@@ -4,7 +4,7 @@
 
 #include <ioapi.h>
 
-#include "common/ZipInMemoryFile.h"
+#include "common/archive/ZipInMemoryFile.h"
 
 // Replaces the image's content with the given bytes through its own file
 // callbacks, as the zip library would write them.

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "common/CloneableInherit.h"
-#include "common/SharedPtr.h"
-#include "core/DeviceComposite.h"
-#include "core/DeviceOperation.h"
-#include "core/DeviceOperationRegistry.h"
+#include "common/containers/CloneableInherit.h"
+#include "common/containers/SharedPtr.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "core/OperationContext.h"
-#include "core/ReenumeratePredicate.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/operations/OperationContext.h"
+#include "core/tree/DeviceComposite.h"
+#include "core/tree/ModRoot.h"
+#include "core/tree/ReenumeratePredicate.h"
 
 namespace Scripted {
 

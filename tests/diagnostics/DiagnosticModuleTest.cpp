@@ -4,18 +4,16 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
-#include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ReenumeratePredicate.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/tree/ReenumeratePredicate.h"
 #include "diagnostics/DiagnosticMod.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/LogicalTree.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"
-#include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -23,6 +21,8 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ExternalArrayControllerVocabulary.h"
 
 namespace DiagnosticModuleTest {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
-#include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/operations/FilterReturn.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "storage/filters/FilterOFAStatus.h"
 #include "storage/LogicalTree.h"
+#include "storage/filters/FilterOFAStatus.h"
 
 namespace DiagnosticReadTest {
 

@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
-#include "core/AttributePublisher.h"
+#include "core/attributes/AttributePublisher.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "sim/BmicController.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/SasDrive.h"
-#include "sim/SimulatedPlatform.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/ExternalArrayController.h"
+#include "sim/controllers/BmicController.h"
+#include "sim/drivers/RaidDriverDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/targets/SasDrive.h"
 #include "storage/LogicalTree.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/devices/TapeDrive.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/ExternalArrayController.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/drives/TapeDrive.h"
 #include "sysmod/CommandTestSupport.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace DiagnosticsTest {
 

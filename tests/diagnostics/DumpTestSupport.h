@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "command/structures/StructureRegistry.h"
-#include "core/AttributeComposite.h"
+#include "core/attributes/AttributeComposite.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpTree.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "storage/SchemaTestDevices.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace DiagnosticsTest {
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "SimulatedControllerSetup.h"
-#include "common/OutputStreamToBuffer.h"
-#include "core/Device.h"
-#include "core/ModRoot.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "core/tree/Device.h"
+#include "core/tree/ModRoot.h"
 #include "diagnostics/DiagnosticMod.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
 
 namespace OperationListingTest {
 

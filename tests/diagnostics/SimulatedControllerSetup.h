@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
-#include "core/DeviceOperation.h"
-#include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/SimulatedArrayController.h"
-#include "sim/SimulatedPlatform.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/FilterReturn.h"
+#include "sim/controllers/SimulatedArrayController.h"
+#include "sim/drivers/RaidDriverDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "storage/LogicalTree.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "sysmod/CommandTestSupport.h"
 
 namespace DiagnosticsTest {

@@ -52,9 +52,9 @@
 
 #include "cli/FrontEnd.h"
 #include "sdl/SDLGlobals.h"
-#include "sim/CountingPlatform.h"
-#include "sim/DeviceScope.h"
-#include "sim/SimulatedMachine.h"
+#include "sim/machines/SimulatedMachine.h"
+#include "sim/platform/CountingPlatform.h"
+#include "sim/platform/DeviceScope.h"
 
 // --- The product's heap ------------------------------------------------------
 // Every operator new of the child goes through these: a 16-byte header keeps

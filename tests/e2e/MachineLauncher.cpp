@@ -44,12 +44,12 @@
 #include <vector>
 
 #include "cli/FrontEnd.h"
-#include "common/DebugLogger.h"
-#include "common/OutputStream.h"
-#include "sim/CommandRecorder.h"
-#include "sim/CsmiDevice.h"
-#include "sim/Enclosure.h"
-#include "sim/SimulatedMachine.h"
+#include "common/streams/DebugLogger.h"
+#include "common/streams/OutputStream.h"
+#include "sim/drivers/CsmiDevice.h"
+#include "sim/machines/SimulatedMachine.h"
+#include "sim/platform/CommandRecorder.h"
+#include "sim/targets/Enclosure.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/OutputStreamToConsole.h"
+#include "common/streams/OutputStreamToConsole.h"
 #include "sdl/readers/ReportParser.h"
 #include "sdl/readers/TextReportScanner.h"
 

@@ -17,15 +17,15 @@
 #include "FlashRegistrationRows.h"
 #include "FlashTestSupport.h"
 #include "command/scsi/SCSIStatus.h"
-#include "core/DeviceOperationRegistry.h"
+#include "core/operations/DeviceOperationRegistry.h"
 #include "flash/FlashMod.h"
 #include "flash/FlashModVocabulary.h"
-#include "storage/devices/HostBusAdapter.h"
-#include "storage/devices/NonVelaArrayPhysicalDrive.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/devices/SEP.h"
-#include "storage/devices/StorageEnclosure.h"
-#include "storage/devices/TapeDrive.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/drives/TapeDrive.h"
+#include "storage/devices/enclosures/SEP.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 
 namespace FlashModTest {
 

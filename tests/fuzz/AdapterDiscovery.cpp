@@ -15,13 +15,13 @@
 
 #include "FuzzSupport.h"
 #include "StandInDriver.h"
-#include "common/List.h"
-#include "sim/DiscoveryTargets.h"
-#include "sim/SystemTree.h"
-#include "sim/AacDevice.h"
-#include "sysmod/CSMIRecords.h"
-#include "sysmod/IoctlRequests.h"
-#include "sysmod/StorageAdapterDiscovery.h"
+#include "common/containers/List.h"
+#include "sim/machines/DiscoveryTargets.h"
+#include "sim/platform/SystemTree.h"
+#include "sim/drivers/AacDevice.h"
+#include "sysmod/csmi/CSMIRecords.h"
+#include "sysmod/transport/IoctlRequests.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
 
 namespace AdapterDiscovery {
 

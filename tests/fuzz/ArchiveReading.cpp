@@ -17,9 +17,9 @@
 
 #include "FuzzSupport.h"
 #include "ZipImage.h"
-#include "common/Compression.h"
-#include "common/InputStreamFromBuffer.h"
-#include "common/OutputStreamToBuffer.h"
+#include "common/archive/Compression.h"
+#include "common/streams/InputStreamFromBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/job/ReportOpener.h"
 #include "sdl/job/SDReportHelper.h"
 

@@ -9,8 +9,8 @@
 
 #include "FuzzSupport.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/ReadSEPInfo.h"
-#include "storage/devices/SEP.h"
+#include "diagnostics/reads/ReadSEPInfo.h"
+#include "storage/devices/enclosures/SEP.h"
 
 namespace BackplaneNvram {
 

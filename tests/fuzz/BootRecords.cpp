@@ -12,8 +12,8 @@
 #include "FuzzSupport.h"
 #include "command/block/LogicalIOCommand.h"
 #include "command/block/LogicalIODevice.h"
+#include "storage/devices/Crc32.h"
 #include "storage/logical/BootRecord.h"
-#include "storage/Crc32.h"
 
 namespace BootRecords {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "sysmod/CommandTestSupport.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace Fuzz {
 

@@ -25,11 +25,11 @@
 
 #include "FuzzSupport.h"
 #include "command/CommandMod.h"
-#include "diagnostics/ControllerDumpSteps.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpAnnotation.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "sim/SimulatedArrayController.h"
+#include "diagnostics/controller/ControllerDumpSteps.h"
+#include "diagnostics/frame/DumpAnnotation.h"
+#include "sim/controllers/SimulatedArrayController.h"
 
 namespace ControllerDump {
 

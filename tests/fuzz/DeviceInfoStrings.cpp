@@ -6,10 +6,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/Strings.h"
-#include "sysmod/CSMIAddress.h"
-#include "sysmod/DeviceInfo.h"
-#include "sysmod/SCSICommandHandler.h"
+#include "common/text/Strings.h"
+#include "sysmod/csmi/CSMIAddress.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/transport/SCSICommandHandler.h"
 
 namespace DeviceInfoStrings {
 

@@ -13,8 +13,8 @@
 #include "command/ata/ATACommand.h"
 #include "command/nvme/NVMECommand.h"
 #include "command/scsi/ScsiCommand.h"
-#include "core/ModRoot.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/drive/ReadExtendedInfo.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 

@@ -23,9 +23,9 @@
 
 #include "FuzzSupport.h"
 #include "MemoryPlatform.h"
-#include "sysmod/BootOrder.h"
-#include "sysmod/BootUtils.h"
-#include "sysmod/FirmwareVariables.h"
+#include "sysmod/firmware/BootOrder.h"
+#include "sysmod/firmware/BootUtils.h"
+#include "sysmod/firmware/FirmwareVariables.h"
 
 namespace FirmwareVariables {
 

@@ -21,8 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/Device.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/Device.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "sysmod/Platform.h"
 
 namespace Fuzz {

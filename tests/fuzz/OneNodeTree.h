@@ -5,7 +5,7 @@
 #include "MemoryPlatform.h"
 #include "StandInDriver.h"
 #include "command/CommandMod.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace Fuzz {
 

@@ -37,14 +37,14 @@
 #include "command/scsi/SMPCommand.h"
 #include "command/scsi/ScsiInquiry.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "sim/BmicController.h"
-#include "sim/CsmiDevice.h"
-#include "sim/AacDevice.h"
-#include "sim/DiscoveryTargets.h"
-#include "sim/NvmeDevice.h"
-#include "sim/SasDrive.h"
+#include "sim/controllers/BmicController.h"
+#include "sim/drivers/CsmiDevice.h"
+#include "sim/drivers/AacDevice.h"
+#include "sim/machines/DiscoveryTargets.h"
+#include "sim/drivers/NvmeDevice.h"
+#include "sim/targets/SasDrive.h"
 #include "sysmod/CommandTestSupport.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace PassThroughRoads {
 

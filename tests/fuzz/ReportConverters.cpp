@@ -17,11 +17,11 @@
 #include "command/CommandMod.h"
 #include "command/structures/StructureRegistry.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpTree.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/report/Property.h"
-#include "sim/SimulatedArrayController.h"
+#include "sim/controllers/SimulatedArrayController.h"
 
 namespace ReportConverters {
 

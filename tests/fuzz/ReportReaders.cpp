@@ -12,8 +12,8 @@
 
 #include "FuzzSupport.h"
 #include "sdl/ReaderTexts.h"
-#include "common/OutputStreamToBuffer.h"
-#include "common/Utf8.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "common/text/Utf8.h"
 #include "sdl/readers/EventLogDataArea.h"
 #include "sdl/readers/ReportParser.h"
 #include "sdl/readers/TextReportScanner.h"

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Less.h"
+#include "common/containers/Less.h"
 
-#include "core/AttributeSource.h"
-#include "core/AttributeValue.h"
+#include "core/attributes/AttributeSource.h"
+#include "core/attributes/AttributeValue.h"
 
 #if defined(__clang__)
 #define FUZZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))

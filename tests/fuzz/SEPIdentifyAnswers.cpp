@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "flash/SEPIdentifyAnswer.h"
-#include "flash/SepIdentity.h"
-#include "sim/SimulatedBoxes.h"
+#include "flash/sep/SEPIdentifyAnswer.h"
+#include "flash/sep/SepIdentity.h"
+#include "sim/controllers/SimulatedBoxes.h"
 
 namespace SEPIdentifyAnswers {
 

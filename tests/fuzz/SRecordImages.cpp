@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "flash/SRecordImage.h"
+#include "flash/sep/SRecordImage.h"
 
 namespace SRecordImages {
 

@@ -14,14 +14,14 @@
 #include "command/cache/CommandCache.h"
 #include "command/CommandMod.h"
 #include "command/iterators/StorageAdapterIterator.h"
-#include "core/ModRoot.h"
-#include "core/ReenumeratePredicate.h"
+#include "core/tree/ModRoot.h"
+#include "core/tree/ReenumeratePredicate.h"
 #include "storage/StorageMod.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
-#include "sim/SimulatedArrayController.h"
+#include "sim/controllers/SimulatedArrayController.h"
 
 namespace Fuzz {
 

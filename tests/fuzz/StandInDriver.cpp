@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "sysmod/AACRecords.h"
-#include "sysmod/CISSPassthruRecords.h"
-#include "sysmod/CSMIRecords.h"
-#include "sysmod/IoctlRequests.h"
+#include "sysmod/aac/AACRecords.h"
+#include "sysmod/csmi/CSMIRecords.h"
+#include "sysmod/transport/CISSPassthruRecords.h"
+#include "sysmod/transport/IoctlRequests.h"
 
 using namespace Core::SysMod;
 

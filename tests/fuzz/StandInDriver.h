@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "sim/Device.h"
+#include "sim/platform/Device.h"
 #include "MemoryPlatform.h"
 
 namespace Fuzz {

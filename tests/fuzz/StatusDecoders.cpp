@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "command/scsi/SCSIStatus.h"
 #include "command/scsi/SenseData.h"
-#include "sysmod/ATACommandHandler.h"
+#include "sysmod/transport/ATACommandHandler.h"
 
 namespace StatusDecoders {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/CompoundList.h"
-#include "common/Conversion.h"
-#include "common/Strings.h"
-#include "common/istring.h"
+#include "common/containers/CompoundList.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
+#include "common/text/istring.h"
 
 namespace TextConversions {
 

@@ -14,16 +14,16 @@
 
 #include "FuzzSupport.h"
 #include "StandInDriver.h"
-#include "common/List.h"
-#include "storage/devices/DiskExtent.h"
-#include "storage/devices/StorageVolume.h"
+#include "common/containers/List.h"
+#include "storage/devices/logical/DiskExtent.h"
+#include "storage/devices/logical/StorageVolume.h"
 #include "storage/discovery/host/DiscoverDiskExtent.h"
 #include "storage/vocabulary/DiskExtentVocabulary.h"
-#include "sim/DiscoveryTargets.h"
-#include "sim/SystemTree.h"
-#include "sysmod/DeviceInfo.h"
-#include "sysmod/StorageExtents.h"
-#include "sysmod/StorageVolumeDiscovery.h"
+#include "sim/machines/DiscoveryTargets.h"
+#include "sim/platform/SystemTree.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/StorageExtents.h"
+#include "sysmod/discovery/StorageVolumeDiscovery.h"
 
 namespace VolumeDiscovery {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "common/ZipInMemoryFile.h"
+#include "common/archive/ZipInMemoryFile.h"
 
 namespace Fuzz {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "programs/FrontEndMachine.h"
-#include "common/Compression.h"
-#include "common/OutputStreamToBuffer.h"
-#include "sdl/DiagDevices.h"
+#include "common/archive/Compression.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "sdl/selection/DiagDevices.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SDLInitialize.h"
 #include "sdl/logs/ControllerLogs.h"

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "command/AllowedControllerQuestions.h"
 #include "command/cache/CommandCache.h"
+#include "command/iterators/AllowedControllerQuestions.h"
 #include "command/iterators/StorageAdapterIterator.h"
-#include "sim/DiscoveryTargets.h"
-#include "sim/SimulatedPlatform.h"
-#include "sim/SystemTree.h"
-#include "sysmod/DeviceInfo.h"
+#include "sim/machines/DiscoveryTargets.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/platform/SystemTree.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace {
 

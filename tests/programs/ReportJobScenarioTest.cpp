@@ -10,13 +10,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "common/Compression.h"
-#include "common/OutputStreamToBuffer.h"
-#include "common/OutputStreamToFile.h"
+#include "common/archive/Compression.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "common/streams/OutputStreamToFile.h"
 #include "programs/FrontEndMachine.h"
 #include "sdl/JobFixtures.h"
-#include "sdl/DiagDevices.h"
-#include "sdl/ReportJobAPI.h"
+#include "sdl/selection/DiagDevices.h"
+#include "sdl/job/ReportJobAPI.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/SDLInitialize.h"
 #include "sdl/report/ReportPages.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/OutputStreamToBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/job/SDReportHelper.h"
 
 namespace JobTest {

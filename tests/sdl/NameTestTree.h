@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ModRoot.h"
+#include "core/tree/ModRoot.h"
 #include "storage/TypedDevice.h"
 
 namespace NameTest {

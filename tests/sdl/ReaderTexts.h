@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SharedPtr.h"
+#include "common/containers/SharedPtr.h"
 #include "sdl/readers/TextReportScanner.h"
 
 namespace ReaderTexts {

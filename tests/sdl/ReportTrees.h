@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "common/OutputStreamToBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/report/Property.h"
 
 namespace ReportTrees {

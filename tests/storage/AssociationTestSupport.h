@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/DeviceAssociation.h"
-#include "core/DeviceOperation.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/tree/Device.h"
+#include "core/tree/DeviceAssociation.h"
 
 namespace AssociationTest {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/ModRoot.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/tree/Device.h"
+#include "core/tree/ModRoot.h"
 
 namespace ConfigurationTest {
 

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "FakeFeaturePublishers.h"
-#include "common/CopyPtr.h"
-#include "core/ModRoot.h"
-#include "sim/BmicController.h"
-#include "sim/Bytes.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/SimulatedControllerInformation.h"
-#include "sim/SimulatedPlatform.h"
-#include "storage/devices/ArrayController.h"
+#include "common/containers/CopyPtr.h"
+#include "core/tree/ModRoot.h"
+#include "sim/controllers/BmicController.h"
+#include "sim/controllers/SimulatedControllerInformation.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/drivers/RaidDriverDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "sysmod/CommandTestSupport.h"
 
 namespace StorageTest {

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "storage/discovery/ControllerDiscoveryBench.h"
-#include "core/AttributePublisher.h"
-#include "sim/DriveIdentifyAnswers.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "core/attributes/AttributePublisher.h"
+#include "sim/controllers/DriveIdentifyAnswers.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace StorageTest {
 

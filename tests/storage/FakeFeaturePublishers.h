@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "core/AttributePublisher.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/controller/ControllerFeaturePublishers.h"
-#include "sysmod/DeviceInfo.h"
+#include "core/attributes/AttributePublisher.h"
+#include "storage/controller/features/ControllerFeaturePublishers.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace StorageTest {
 

@@ -13,12 +13,12 @@
 
 #include "storage/discovery/ControllerDiscoveryBench.h"
 #include "command/iterators/PhysicalDeviceIterator.h"
-#include "storage/devices/HostBusAdapter.h"
-#include "storage/devices/NonVelaArrayPhysicalDrive.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "sysmod/PhysicalDeviceDiscovery.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
 namespace StorageTest {
 

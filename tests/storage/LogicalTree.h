@@ -9,12 +9,12 @@
 
 #include "command/structures/LogicalDriveMap.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/SharedPtr.h"
-#include "core/AttributeValue.h"
-#include "core/ModRoot.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/LogicalDrive.h"
+#include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/devices/logical/LogicalDrive.h"
 
 namespace LogicalTree {
 

@@ -7,18 +7,18 @@
 #include <functional>
 #include <string>
 
-#include "common/CloneableInherit.h"
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceAssociation.h"
-#include "core/DeviceComposite.h"
-#include "core/DeviceOperation.h"
-#include "core/DeviceOperationRegistry.h"
-#include "core/FilterReturn.h"
+#include "common/containers/CloneableInherit.h"
+#include "common/containers/SharedPtr.h"
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "sim/SimulatedPlatform.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/operations/FilterReturn.h"
+#include "core/tree/DeviceAssociation.h"
+#include "core/tree/DeviceComposite.h"
+#include "core/tree/ModRoot.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "common/CloneableInherit.h"
-#include "common/SharedPtr.h"
-#include "core/DeviceComposite.h"
-#include "core/DeviceOperation.h"
+#include "common/containers/CloneableInherit.h"
+#include "common/containers/SharedPtr.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/tree/DeviceComposite.h"
 
 namespace StorageTest {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Conversion.h"
-#include "sysmod/DeviceInfo.h"
+#include "common/text/Conversion.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace CommandTest {
 

@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Wakeup.h"
-#include "sysmod/FMItem.h"
+#include "common/threads/Wakeup.h"
 #include "sysmod/Platform.h"
+#include "sysmod/sysfs/FMItem.h"
 
 namespace RealPlatformSmokeTest {
 

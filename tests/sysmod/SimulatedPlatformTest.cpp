@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Wakeup.h"
-#include "sim/ScsiDevice.h"
-#include "sim/ScsiTarget.h"
-#include "sim/SimulatedPlatform.h"
-#include "sim/SystemTree.h"
-#include "sysmod/OpenDeviceNode.h"
+#include "common/threads/Wakeup.h"
+#include "sim/drivers/ScsiDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/platform/SystemTree.h"
+#include "sim/targets/ScsiTarget.h"
 #include "sysmod/Platform.h"
-#include "sysmod/SendIOCTL.h"
+#include "sysmod/transport/OpenDeviceNode.h"
+#include "sysmod/transport/SendIOCTL.h"
 
 namespace SimulatedPlatformTest {
 

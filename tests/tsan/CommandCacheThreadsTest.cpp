@@ -13,9 +13,9 @@
 
 #include "command/CommandCacheFixture.h"
 #include "command/controller/ConcreteBMICDevice.h"
-#include "common/Thread.h"
-#include "common/Threadable.h"
-#include "sim/BmicController.h"
+#include "common/threads/Thread.h"
+#include "common/threads/Threadable.h"
+#include "sim/controllers/BmicController.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "command/cache/CommandCache.h"
 #include "flash/SEPFlashFixture.h"
-#include "flash/WriteFlashSEPFirmware.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "storage/vocabulary/ProductIds.h"
+#include "flash/sep/WriteFlashSEPFirmware.h"
+#include "storage/models/ProductIds.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "command/ata/ATADevice.h"
-#include "command/CommandStatus.h"
-#include "sysmod/CommandRequests.h"
+#include "command/sending/CommandStatus.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // The base of the ATA commands: fixed ACS commands sent as ATA task-file
 // requests, once, through an ATADevice. The command keeps the eleven result

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/lcngordr.h"
+#include "common/text/lcngordr.h"
 
 namespace SysCommand = Interface::SysMod::Command;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command/ata/ATACommand.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 // IDENTIFY DEVICE into an owned 512-byte buffer, past the command cache.
 // After a successful send the string fields (serial number, firmware

@@ -2,7 +2,7 @@
 
 #include "command/ata/ATACommand.h"
 #include "command/cache/CommandCache.h"
-#include "command/SenderProfiling.h"
+#include "command/sending/SenderProfiling.h"
 
 bool ConcreteATADevice::sendATACommand(ATACommand& command) const
 {

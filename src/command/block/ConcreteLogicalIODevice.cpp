@@ -1,8 +1,8 @@
 #include "command/block/ConcreteLogicalIODevice.h"
 
-#include "command/cache/CommandCache.h"
 #include "command/block/LogicalIOCommand.h"
-#include "command/SenderProfiling.h"
+#include "command/cache/CommandCache.h"
+#include "command/sending/SenderProfiling.h"
 
 bool ConcreteLogicalIODevice::sendLogicalIOCommand(LogicalIOCommand& command) const
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "command/block/LogicalIODevice.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // A block read or write of a logical drive as the operating system sees it.
 // Not a status object: the request's low-level status is the whole report.

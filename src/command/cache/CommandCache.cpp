@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "command/scsi/SenseData.h"
-#include "sysmod/CommandEntryPoints.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/transport/CommandEntryPoints.h"
 
 namespace SysCommand = Interface::SysMod::Command;
 

@@ -39,11 +39,11 @@
 #include <string>
 #include <vector>
 
-#include "common/List.h"
-#include "common/Map.h"
-#include "sysmod/CommandRequests.h"
-#include "sysmod/PhysicalDeviceDiscovery.h"
-#include "sysmod/StorageAdapterDiscovery.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // A stored controller read.
 struct _BMIC_READ_CACHE {

@@ -1,7 +1,7 @@
 #include "command/cache/CommandCache.h"
 
-#include "sysmod/LogicalDeviceDiscovery.h"
-#include "sysmod/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/LogicalDeviceDiscovery.h"
+#include "sysmod/discovery/StorageVolumeDiscovery.h"
 
 namespace Discovery = Interface::SysMod::Discovery;
 

@@ -23,7 +23,7 @@ public:
     virtual std::uint32_t readSizeFromCacheFor(std::uint8_t const& opcode) = 0;
     virtual void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) = 0;
     // The key under which the controller's retry windows are kept for a
-    // report operation (command/DeviceReadiness.h): its handle's unique key.
+    // report operation (command/sending/DeviceReadiness.h): its handle's unique key.
     // Empty, the default: no window is kept, each command retries up to its
     // own limit.
     virtual std::string readinessKey() const { return std::string(); }

@@ -1,6 +1,6 @@
 #include "command/controller/BMICForwardDevice.h"
 
-#include "core/Device.h"
+#include "core/tree/Device.h"
 
 Core::Device const* BMICForwardDevice::ownDevice() const
 {

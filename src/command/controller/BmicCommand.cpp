@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/DeviceReadiness.h"
-#include "common/DebugLogger.h"
+#include "command/sending/DeviceReadiness.h"
+#include "common/streams/DebugLogger.h"
 #include "sysmod/Platform.h"
 
 namespace {

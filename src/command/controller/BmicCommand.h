@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "command/DeviceReadiness.h"
 #include "command/controller/BMICDevice.h"
 #include "command/scsi/SCSIStatus.h"
-#include "sysmod/CommandRequests.h"
+#include "command/sending/DeviceReadiness.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // The base of every controller (BMIC) command: it embeds the request that
 // the device sender hands to the system layer, and its operator() is the one
@@ -41,7 +41,7 @@ public:
     // NumMaxRetries() more times, each retryable answer followed by the log
     // line "BMIC COMMAND RETRY" and a 2000 ms pause through the system seam.
     // The pauses come out of the addressed device's retry window
-    // (command/DeviceReadiness.h): once it is spent the answer stands
+    // (command/sending/DeviceReadiness.h): once it is spent the answer stands
     // without a pause, and a command that ends so makes the device not ready.
     // False after a transport failure (the low-level status is kept and the
     // status is no longer valid); when the request reports command status

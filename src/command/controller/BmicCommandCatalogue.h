@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "command/structures/ControllerStructures.h"
 #include "command/controller/PMSRecordLayout.h"
+#include "command/structures/ControllerStructures.h"
 #include "command/structures/StructureByteOrder.h"
 #include "command/structures/StructureByteOrderHooks.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // A payload that has no structure of its own: N plain bytes.
 template <std::size_t N>

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "command/controller/BmicCommand.h"
 #include "command/cache/CommandCache.h"
-#include "command/SenderProfiling.h"
-#include "sysmod/DeviceInfo.h"
+#include "command/controller/BmicCommand.h"
+#include "command/sending/SenderProfiling.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace {
 constexpr int LOG_CONTROLLER_COMMANDS = 0x10;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "command/controller/BMICDevice.h"
-#include "common/Map.h"
+#include "common/containers/Map.h"
 
 // The controller-command sender of a controller, bound to its handle (its
 // device-info string). Each send goes through the command cache to the

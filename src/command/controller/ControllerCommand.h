@@ -5,7 +5,7 @@
 #include "command/controller/BmicCommand.h"
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/structures/TotalStructureLength.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 // The common part of a controller command built from a trait: it owns the
 // data buffer and the addressing values, and fills the request for each send.

@@ -5,7 +5,7 @@
 #include "command/controller/BmicCommand.h"
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/structures/TotalStructureLength.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 // A controller command about one logical drive: the logical drive number goes
 // into the request's 16-bit drive index (CDB bytes 1 and 9) and CDB bytes 2

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "command/scsi/ScsiCommand.h"
-#include "common/List.h"
+#include "common/containers/List.h"
 
 using LunAddress = std::array<std::uint8_t, 8>;
 using ExtendedLunEntry = std::array<std::uint8_t, 24>;

@@ -1,6 +1,6 @@
 #include "command/controller/SenseDebugLogInfo.h"
 
-#include "common/lcngordr.h"
+#include "common/text/lcngordr.h"
 
 bool SenseDebugLogInfo::sendCommand(BMICDevice& device)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "command/csmi/CSMIDevice.h"
-#include "command/CommandStatus.h"
-#include "sysmod/CommandRequests.h"
+#include "command/sending/CommandStatus.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // The base of the CSMI commands. They report no status beyond the bool
 // result of operator(): every status answer is 0, false or "".

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // Anything that takes CSMI requests (pause and resume of background activity).
 class CSMIDevice {

@@ -1,7 +1,7 @@
 #include "command/csmi/ConcreteCSMIDevice.h"
 
 #include "command/cache/CommandCache.h"
-#include "command/SenderProfiling.h"
+#include "command/sending/SenderProfiling.h"
 
 bool ConcreteCSMIDevice::sendCSMICommand(Interface::SysMod::Command::CSMIRequest& request) const
 {

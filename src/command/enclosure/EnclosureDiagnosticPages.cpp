@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command/scsi/BigEndianFields.h"
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 
 namespace SysCommand = Interface::SysMod::Command;
 

@@ -1,8 +1,8 @@
 #include "command/enclosure/EnclosureVendorBuffers.h"
 
-#include "command/scsi/BigEndianFields.h"
 #include "command/enclosure/EnclosureDiagnosticPages.h"
-#include "common/Conversion.h"
+#include "command/scsi/BigEndianFields.h"
+#include "common/text/Conversion.h"
 
 namespace SysCommand = Interface::SysMod::Command;
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "command/scsi/BigEndianFields.h"
 #include "command/firmware/FirmwareChunks.h"
+#include "command/scsi/BigEndianFields.h"
 #include "command/scsi/SenseData.h"
-#include "common/Conversion.h"
-#include "common/DebugLogger.h"
+#include "common/streams/DebugLogger.h"
+#include "common/text/Conversion.h"
 #include "sysmod/Platform.h"
 
 Common::Synchronization::ProcessMutex FlashSESFirmware::flashMutex;

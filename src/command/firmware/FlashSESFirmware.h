@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "command/scsi/SCSIWriteBuffer.h"
-#include "common/ProcessMutex.h"
+#include "common/threads/ProcessMutex.h"
 
 // Firmware download to an enclosure processor with WRITE BUFFER (the mode
 // byte is the low byte of the flash type). The image is the caller's, not

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "command/structures/ControllerStructures.h"
 #include "command/firmware/ZelmarInstruction.h"
-#include "common/Conversion.h"
-#include "common/Crc32.h"
+#include "command/structures/ControllerStructures.h"
+#include "common/archive/Crc32.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTMod.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/SharedPtr.h"
-#include "common/Time.h"
-#include "core/Device.h"
+#include "common/containers/SharedPtr.h"
+#include "common/time/Time.h"
+#include "core/tree/Device.h"
 
 // Builds one firmware-update package in memory: a 204-byte fixed part
 // (header, status block, request block), the 40-byte instruction records

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/List.h"
-#include "common/Map.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
 
 class ConcreteSCSIDevice;
 

@@ -4,8 +4,8 @@
 
 #include "command/cache/CommandCache.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "common/Conversion.h"
-#include "sysmod/DeviceInfo.h"
+#include "common/text/Conversion.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 PhysicalDeviceIterator::PhysicalDeviceIterator(const ConcreteSCSIDevice& controller)
 {

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "common/List.h"
-#include "common/Map.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
 
 class ConcreteSCSIDevice;
 

@@ -1,8 +1,8 @@
 #include "command/iterators/StorageAdapterIterator.h"
 
-#include "command/AllowedControllerQuestions.h"
 #include "command/cache/CommandCache.h"
-#include "common/Conversion.h"
+#include "command/iterators/AllowedControllerQuestions.h"
+#include "common/text/Conversion.h"
 
 namespace Discovery = Interface::SysMod::Discovery;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/List.h"
-#include "sysmod/StorageAdapterDiscovery.h"
+#include "common/containers/List.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
 
 // The storage adapters the system can see, as handles (device-info
 // strings), in the four lists of adapter discovery: RAID controllers, CSMI

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "common/List.h"
-#include "sysmod/StorageExtents.h"
+#include "common/containers/List.h"
+#include "sysmod/discovery/StorageExtents.h"
 
 // The extents (whole disk or partitions in use) of one volume, filled once
 // by the constructor from extent discovery, without the command cache.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/List.h"
+#include "common/containers/List.h"
 
 // The storage volumes of one adapter as handles, filled once by the
 // constructor through the command cache; read directly.

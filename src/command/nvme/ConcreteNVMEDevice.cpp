@@ -2,7 +2,7 @@
 
 #include "command/cache/CommandCache.h"
 #include "command/nvme/NVMECommand.h"
-#include "command/SenderProfiling.h"
+#include "command/sending/SenderProfiling.h"
 
 bool ConcreteNVMEDevice::sendNVMECommand(NVMECommand& command) const
 {

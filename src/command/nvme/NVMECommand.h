@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "command/CommandStatus.h"
 #include "command/nvme/NVMEDevice.h"
-#include "sysmod/CommandRequests.h"
+#include "command/sending/CommandStatus.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // The base of the NVMe admin commands. The status is the request's: the
 // low-level status, and the drive's 16-bit completion status (status code

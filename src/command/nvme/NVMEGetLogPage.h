@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "command/nvme/NVMECommand.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 // Get Log Page (02h) of log `LogId` for every namespace, into an owned
 // buffer of one Entry filled with 55h before the first send.

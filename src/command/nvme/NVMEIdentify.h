@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "command/nvme/NVMECommand.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 class NVMEIdentify : public NVMECommand {
 public:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command/scsi/BigEndianFields.h"
-#include "common/DebugLogger.h"
+#include "common/streams/DebugLogger.h"
 
 namespace SysCommand = Interface::SysMod::Command;
 

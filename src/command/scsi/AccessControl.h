@@ -11,8 +11,8 @@
 #include <string>
 
 #include "command/scsi/ScsiCommand.h"
-#include "common/List.h"
-#include "common/Map.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
 
 #pragma pack(push, 1)
 struct HOST_MODE_ATTRIBUTE {

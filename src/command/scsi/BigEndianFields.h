@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/lcngordr.h"
+#include "common/text/lcngordr.h"
 
 namespace BigEndianFields {
 

@@ -5,8 +5,8 @@
 #include "command/cache/CommandCache.h"
 #include "command/scsi/SMPCommand.h"
 #include "command/scsi/ScsiCommand.h"
-#include "command/SenderProfiling.h"
-#include "sysmod/CommandEntryPoints.h"
+#include "command/sending/SenderProfiling.h"
+#include "sysmod/transport/CommandEntryPoints.h"
 
 ConcreteSCSIDevice::ConcreteSCSIDevice(std::string handle) : m_handle(std::move(handle)) {}
 

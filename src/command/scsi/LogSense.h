@@ -10,7 +10,7 @@
 
 #include "command/scsi/ScsiCommand.h"
 #include "command/scsi/ScsiPageStructures.h"
-#include "common/Bitset.h"
+#include "common/containers/Bitset.h"
 
 // Supported Log Pages (page 00h): sets the bit of every page number the
 // device lists in the caller's bit set; bits already set stay set.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "command/scsi/ScsiCommand.h"
-#include "common/Map.h"
+#include "common/containers/Map.h"
 
 // MODE SENSE (10) with block descriptors disabled: `length` bytes into the
 // caller's buffer. `pageByte` is page control and page code together, sent

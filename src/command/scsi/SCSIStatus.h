@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "command/CommandStatus.h"
 #include "command/scsi/SenseData.h"
+#include "command/sending/CommandStatus.h"
 
 // The status of a command that travels as a SCSI or controller (BMIC)
 // request: the transport status, command status, SCSI status and decoded

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command/scsi/SCSIDevice.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // A SAS management protocol exchange with an expander. Not a status object:
 // the request's error status is the whole report. The caller fills

@@ -4,7 +4,7 @@
 
 #include "command/scsi/SCSIDevice.h"
 #include "command/scsi/SCSIStatus.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // The base of every SCSI command object. A derived class fills the embedded
 // request (CDB, direction, data) in sendCommand and hands it to the device;

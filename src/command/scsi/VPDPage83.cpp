@@ -1,6 +1,6 @@
 #include "command/scsi/VPDPage83.h"
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 
 namespace SysCommand = Interface::SysMod::Command;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "command/scsi/ScsiCommand.h"
-#include "common/List.h"
+#include "common/containers/List.h"
 
 // One designation descriptor of the Device Identification page.
 struct DEVICE_IDENTIFICATION {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/lcngordr.h"
+#include "common/text/lcngordr.h"
 
 namespace {
 

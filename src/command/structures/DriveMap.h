@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 // A set of bits, one per drive, or an array of numbers, one per drive, kept
 // as bytes: drive i is bit (i mod 8) of byte (i div 8), least significant

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 // One multi-byte number inside a controller structure: its byte position and
 // width (2, 4 or 8).

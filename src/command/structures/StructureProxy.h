@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/List.h"
+#include "common/containers/List.h"
 
 struct MemberRecord;
 

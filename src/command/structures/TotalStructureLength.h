@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/lcngordr.h"
+#include "common/text/lcngordr.h"
 
 // Reads the little-endian u32 dwTotalStructureLength at `offset` of a
 // returned buffer of `bufferSize` bytes. False, and `length` untouched, when

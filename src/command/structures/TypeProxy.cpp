@@ -1,6 +1,6 @@
 #include "command/structures/TypeProxy.h"
 
-#include "common/SafeString.h"
+#include "common/text/SafeString.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "command/structures/TypeProxyFactory.h"
 
-#include "common/Less.h"
+#include "common/containers/Less.h"
 
 Common::list<Common::shared_ptr<TypeProxy>> TypeProxyFactory::m_typeProxyList;
 

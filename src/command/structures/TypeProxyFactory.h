@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "command/structures/TypeProxy.h"
-#include "common/List.h"
-#include "common/SharedPtr.h"
+#include "common/containers/List.h"
+#include "common/containers/SharedPtr.h"
 
 class TypeProxyFactory {
 public:

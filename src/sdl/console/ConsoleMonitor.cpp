@@ -9,8 +9,8 @@
 #include "command/controller/NoTransferControllerCommand.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "command/controller/SetControllerCommand.h"
-#include "common/Conversion.h"
-#include "sdl/Sleep.h"
+#include "common/text/Conversion.h"
+#include "sdl/commandline/Sleep.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpTree.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"

@@ -5,12 +5,12 @@
 
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
-#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
-#include "sdl/SupportedControllers.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/generator/ReportTopLevelControllerPredicate.h"
+#include "sdl/job/ReportOperation.h"
 #include "sdl/presenter/KVRPresenter.h"
+#include "sdl/selection/SupportedControllers.h"
 
 namespace TVKSDL_PRIVATE {
 

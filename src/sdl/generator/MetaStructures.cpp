@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceFinder.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpTree.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"

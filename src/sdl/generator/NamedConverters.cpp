@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "command/structures/StructureProxy.h"
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpTree.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"

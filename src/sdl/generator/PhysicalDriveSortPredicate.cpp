@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

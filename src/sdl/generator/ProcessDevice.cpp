@@ -6,21 +6,21 @@
 #include <typeinfo>
 #include <vector>
 
-#include "common/Algorithm.h"
-#include "core/DeviceFinder.h"
+#include "common/containers/Algorithm.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceFinder.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/report/DeviceSpool.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
 
 namespace TVKSDL_PRIVATE {
 

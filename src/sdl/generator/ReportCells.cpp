@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "diagnostics/DumpTree.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/SharedPtr.h"
-#include "core/AttributeComposite.h"
-#include "core/AttributeValue.h"
-#include "core/Device.h"
+#include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributeComposite.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/tree/Device.h"
 #include "sdl/report/Property.h"
 
 namespace TVKSDL_PRIVATE {

@@ -4,9 +4,9 @@
 
 #include "sdl/generator/ReportGenerator.h"
 
-#include "common/OutputStream.h"
-#include "core/DeviceComposite.h"
+#include "common/streams/OutputStream.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceComposite.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/report/DeviceSpool.h"
@@ -14,10 +14,8 @@
 #include "sdl/report/ReportWriting.h"
 #include "sdl/report/TextReport.h"
 #include "sdl/report/XMLReport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -25,6 +23,8 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -17,15 +17,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/Map.h"
-#include "common/Set.h"
-#include "common/SharedPtr.h"
-#include "core/AttributeComposite.h"
-#include "core/AttributeValue.h"
-#include "core/Device.h"
-#include "diagnostics/DumpTree.h"
-#include "sdl/DiagOutputType.h"
+#include "common/containers/Map.h"
+#include "common/containers/Set.h"
+#include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributeComposite.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/tree/Device.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "sdl/generator/KVRStateReporter.h"
+#include "sdl/job/DiagOutputType.h"
 #include "sdl/report/DeflatedPieces.h"
 #include "sdl/report/Property.h"
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/ReenumeratePredicate.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
+#include "core/tree/ReenumeratePredicate.h"
 
 namespace TVKSDL_PRIVATE {
 

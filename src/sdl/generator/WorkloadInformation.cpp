@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "common/Compression.h"
+#include "common/archive/Compression.h"
 
 namespace TVKSDL_PRIVATE {
 

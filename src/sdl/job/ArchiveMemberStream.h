@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 
 namespace TVKSDL_PRIVATE {
 

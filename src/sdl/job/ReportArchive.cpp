@@ -6,25 +6,25 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/Conversion.h"
-#include "common/OutputStreamToBuffer.h"
-#include "core/DeviceOperation.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/tree/ModRoot.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "sdl/ReenumeratePredicates.h"
-#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
-#include "sdl/SupportedControllers.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/job/ArchiveMemberStream.h"
+#include "sdl/job/ReportOperation.h"
 #include "sdl/job/SDReportHelper.h"
 #include "sdl/job/StorageAdapterDump.h"
 #include "sdl/report/DeflatedPieces.h"
 #include "sdl/report/ReportPages.h"
 #include "sdl/report/ReportWriting.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "sdl/selection/ReenumeratePredicates.h"
+#include "sdl/selection/SupportedControllers.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "common/Compression.h"
-#include "common/Conversion.h"
+#include "common/archive/Compression.h"
+#include "common/text/Conversion.h"
 
 namespace TVKSDL_PRIVATE {
 

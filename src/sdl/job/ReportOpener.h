@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
+#include "common/containers/SharedPtr.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "core/MIRTModVocabulary.h"
-#include "sdl/ReenumeratePredicates.h"
-#include "sdl/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
-#include "sdl/SupportedControllers.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "sdl/job/ReportOperation.h"
+#include "sdl/selection/ReenumeratePredicates.h"
+#include "sdl/selection/SupportedControllers.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
 #include "sysmod/Platform.h"
 
 namespace TVKSDL_PRIVATE {

@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/Compression.h"
-#include "common/OutputStream.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "sdl/DiagOutputType.h"
+#include "common/archive/Compression.h"
+#include "common/containers/SharedPtr.h"
+#include "common/streams/OutputStream.h"
+#include "core/tree/Device.h"
 #include "sdl/generator/KVRStateReporter.h"
 #include "sdl/generator/ReportGenerator.h"
+#include "sdl/job/DiagOutputType.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -10,11 +10,11 @@
 #include <new>
 #include <string>
 
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceFinder.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/job/SDReportHelper.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "sysmod/Platform.h"
 
 namespace TVKSDL_PRIVATE {

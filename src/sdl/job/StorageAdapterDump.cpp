@@ -1,11 +1,11 @@
 #include "sdl/job/StorageAdapterDump.h"
 
-#include "common/Conversion.h"
-#include "common/List.h"
-#include "common/Strings.h"
+#include "common/containers/List.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
 #include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
-#include "sysmod/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/StorageVolumeDiscovery.h"
 
 namespace TVKSDL_PRIVATE {
 

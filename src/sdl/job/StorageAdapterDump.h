@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/OutputStream.h"
-#include "common/SharedPtr.h"
-#include "sysmod/DeviceInfo.h"
-#include "sysmod/StorageAdapterDiscovery.h"
+#include "common/containers/SharedPtr.h"
+#include "common/streams/OutputStream.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
 
 namespace TVKSDL_PRIVATE {
 

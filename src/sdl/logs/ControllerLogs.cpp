@@ -2,21 +2,21 @@
 
 #include <map>
 
-#include "common/Compression.h"
-#include "common/Conversion.h"
-#include "common/OutputStreamToBuffer.h"
-#include "core/DeviceOperation.h"
+#include "common/archive/Compression.h"
+#include "common/text/Conversion.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "core/operations/DeviceOperation.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/logs/ArchiveMemberNames.h"
 #include "sdl/logs/DeviceErrorReport.h"
-#include "sdl/DiagDevices.h"
-#include "sdl/ReenumeratePredicates.h"
-#include "sdl/ReportOperation.h"
+#include "sdl/selection/DiagDevices.h"
+#include "sdl/selection/ReenumeratePredicates.h"
+#include "sdl/job/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
-#include "sdl/SupportedControllers.h"
+#include "sdl/selection/SupportedControllers.h"
 #include "sdl/job/SDReportHelper.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "sysmod/Platform.h"
 
 namespace TVKSDL_PRIVATE {

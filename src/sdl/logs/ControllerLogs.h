@@ -15,10 +15,10 @@
 #include <ctime>
 #include <string>
 
-#include "common/OutputStream.h"
-#include "common/SharedPtr.h"
-#include "common/Vector.h"
-#include "core/Device.h"
+#include "common/streams/OutputStream.h"
+#include "common/containers/SharedPtr.h"
+#include "common/containers/Vector.h"
+#include "core/tree/Device.h"
 #include "sdl/logs/DeviceErrorReport.h"
 #include "sdl/console/ConsoleMonitor.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "common/Vector.h"
-#include "core/Device.h"
+#include "common/containers/SharedPtr.h"
+#include "common/containers/Vector.h"
+#include "core/tree/Device.h"
 
 namespace TVKSDL {
 

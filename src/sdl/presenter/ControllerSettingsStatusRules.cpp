@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "core/AttributeValue.h"
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/tree/DeviceFinder.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/vocabulary/PortVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace TVKSDL_PRIVATE::StatusRules {
 

@@ -1,7 +1,7 @@
 #include "sdl/presenter/ControllerSlotLocation.h"
 
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace TVKSDL_PRIVATE {
 

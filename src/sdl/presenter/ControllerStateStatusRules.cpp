@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "common/Conversion.h"
-#include "core/DeviceFinder.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceFinder.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace TVKSDL_PRIVATE::StatusRules {
 

@@ -3,16 +3,14 @@
 #include <climits>
 #include <cstdint>
 
-#include "common/Conversion.h"
-#include "common/List.h"
-#include "common/Strings.h"
-#include "core/DeviceFinder.h"
+#include "common/containers/List.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceFinder.h"
 #include "sdl/presenter/ByteSizeText.h"
 #include "sdl/presenter/Personality.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
@@ -21,6 +19,8 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace TVKCOMMON {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "command/DeviceReadiness.h"
 #include "command/controller/BmicCommand.h"
+#include "command/sending/DeviceReadiness.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
-#include "storage/DeviceNotReady.h"
+#include "storage/devices/DeviceNotReady.h"
 
 namespace TVKSDL_PRIVATE::StatusRules {
 

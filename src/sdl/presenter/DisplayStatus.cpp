@@ -4,18 +4,18 @@
 #include <string>
 #include <typeinfo>
 
-#include "core/AttributeValue.h"
+#include "core/attributes/AttributeValue.h"
 
 #include "core/MIRTModVocabulary.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
 
 namespace TVKSDL_PRIVATE {
 

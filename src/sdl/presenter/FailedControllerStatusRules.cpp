@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
 
 namespace TVKSDL_PRIVATE::StatusRules {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/Map.h"
-#include "common/SharedPtr.h"
-#include "core/AttributeSource.h"
-#include "core/AttributeValue.h"
-#include "core/Device.h"
-#include "diagnostics/DumpTree.h"
+#include "common/containers/Map.h"
+#include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributeSource.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/tree/Device.h"
+#include "diagnostics/frame/DumpTree.h"
 
 namespace TVKSDL_PRIVATE {
 

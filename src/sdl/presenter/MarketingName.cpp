@@ -6,20 +6,17 @@
 #include <string>
 #include <unordered_map>
 
-#include "common/Conversion.h"
-#include "common/Strings.h"
-#include "core/DeviceComposite.h"
-#include "core/DeviceFinder.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceComposite.h"
+#include "core/tree/DeviceFinder.h"
 #include "sdl/presenter/ByteSizeText.h"
 #include "sdl/presenter/DeviceDisplayNames.h"
 #include "sdl/presenter/KVRPresenter.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -27,6 +24,9 @@
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
 
 namespace TVKSDL_PRIVATE {
 

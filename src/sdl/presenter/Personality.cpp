@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "sdl/presenter/DeviceDisplayNames.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace TVKPERSONALITY {
 

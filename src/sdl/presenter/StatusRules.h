@@ -7,13 +7,13 @@
 #include <span>
 #include <string>
 
-#include "common/List.h"
-#include "common/Map.h"
-#include "common/SharedPtr.h"
-#include "common/Pair.h"
-#include "core/AttributeSource.h"
-#include "core/AttributeValue.h"
-#include "core/Device.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
+#include "common/containers/SharedPtr.h"
+#include "common/containers/Pair.h"
+#include "core/attributes/AttributeSource.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/tree/Device.h"
 
 namespace TVKSDL_PRIVATE::StatusRules {
 

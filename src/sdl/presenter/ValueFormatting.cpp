@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "sdl/presenter/ByteSizeText.h"
-#include "sdl/ToNumber.h"
+#include "sdl/commandline/ToNumber.h"
 #include "sdl/presenter/KVRPresenter.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/DiskExtentVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/Conversion.h"
-#include "common/lcngordr.h"
+#include "common/text/Conversion.h"
+#include "common/text/lcngordr.h"
 #include "sdl/readers/EventTextTables.h"
 
 namespace TVKSDL_PRIVATE {

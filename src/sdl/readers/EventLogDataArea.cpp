@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/Strings.h"
-#include "common/lcngordr.h"
+#include "common/text/Strings.h"
+#include "common/text/lcngordr.h"
 #include "sdl/readers/EventDecoding.h"
 
 namespace TVKSDL_PRIVATE {

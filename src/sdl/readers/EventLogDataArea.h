@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/List.h"
+#include "common/containers/List.h"
 
 namespace TVKSDL_PRIVATE {
 

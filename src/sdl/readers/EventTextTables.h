@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Map.h"
+#include "common/containers/Map.h"
 
 namespace TVKSDL_PRIVATE {
 

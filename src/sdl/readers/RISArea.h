@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/List.h"
-#include "common/Map.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
 #include "sdl/readers/EventLogDataArea.h"
 
 namespace TVKSDL_PRIVATE {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "common/List.h"
-#include "common/Map.h"
-#include "common/OutputStream.h"
-#include "common/SharedPtr.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
+#include "common/containers/SharedPtr.h"
+#include "common/streams/OutputStream.h"
 #include "sdl/readers/RISArea.h"
 #include "sdl/readers/ReportScanner.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/OutputStreamToBuffer.h"
-#include "common/Strings.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "common/text/Strings.h"
 #include "sdl/report/ReportEscaping.h"
 #include "sdl/report/TextReport.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/SharedPtr.h"
+#include "common/containers/SharedPtr.h"
 #include "sdl/readers/ReportScanner.h"
 
 namespace TVKSDL_PRIVATE {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 
 struct z_stream_s;
 

@@ -22,7 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 #include "sdl/report/DeflatedPieces.h"
 #include "sdl/report/Property.h"
 #include "sdl/report/ReplacingStream.h"

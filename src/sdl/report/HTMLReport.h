@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 #include "sdl/report/Property.h"
 
 namespace TVKSDL_PRIVATE {

@@ -1,4 +1,4 @@
-#include "common/OutputStreamToBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/report/DeviceSpool.h"
 #include "sdl/report/ReplacingStream.h"
 #include "sdl/report/ReportPages.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/OutputStream.h"
-#include "common/SharedPtr.h"
-#include "sdl/DiagOutputType.h"
+#include "common/containers/SharedPtr.h"
+#include "common/streams/OutputStream.h"
+#include "sdl/job/DiagOutputType.h"
 
 namespace TVKSDL_PRIVATE {
 

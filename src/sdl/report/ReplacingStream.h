@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 
 namespace TVKSDL_PRIVATE {
 

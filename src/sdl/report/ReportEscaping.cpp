@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/CleanText.h"
-#include "common/PlainBytes.h"
-#include "common/Utf8.h"
+#include "common/text/CleanText.h"
+#include "common/text/PlainBytes.h"
+#include "common/text/Utf8.h"
 #include "sdl/report/ReportWriting.h"
 
 namespace TVKSDL_PRIVATE {

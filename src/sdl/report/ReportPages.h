@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/OutputStream.h"
-#include "common/ThreadKept.h"
+#include "common/streams/OutputStream.h"
+#include "common/threads/ThreadKept.h"
 
 namespace TVKSDL_PRIVATE {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/CleanText.h"
-#include "common/DebugLogger.h"
+#include "common/streams/DebugLogger.h"
+#include "common/text/CleanText.h"
 #include "sdl/report/DeviceSpool.h"
 #include "sdl/report/HTMLReport.h"
 #include "sdl/report/ReportEscaping.h"

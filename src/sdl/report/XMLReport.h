@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/OutputStream.h"
+#include "common/streams/OutputStream.h"
 #include "sdl/report/Property.h"
 
 namespace TVKSDL_PRIVATE {

@@ -1,9 +1,9 @@
 #include "storage/association/AssociationArrayControllerPhysicalDrive.h"
 
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "storage/association/AssociationVisit.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

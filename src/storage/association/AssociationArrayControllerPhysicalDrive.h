@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/DeviceAssociationOperation.h"
-#include "core/Filter.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceAssociationOperation.h"
+#include "core/operations/Filter.h"
 
 namespace Operations {
 

@@ -1,7 +1,7 @@
 #include "storage/association/AssociationArrayPhysicalDrive.h"
 
-#include "storage/DeviceFinders.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"

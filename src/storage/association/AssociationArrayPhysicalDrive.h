@@ -3,8 +3,8 @@
 #include <string>
 
 #include "command/structures/PhysicalDriveMap.h"
-#include "core/DeviceAssociationOperation.h"
-#include "storage/devices/Array.h"
+#include "core/operations/DeviceAssociationOperation.h"
+#include "storage/devices/logical/Array.h"
 
 namespace Operations {
 

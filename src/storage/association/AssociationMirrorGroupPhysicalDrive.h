@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/DeviceAssociationOperation.h"
-#include "storage/devices/MirrorGroup.h"
+#include "core/operations/DeviceAssociationOperation.h"
+#include "storage/devices/logical/MirrorGroup.h"
 #include "storage/association/DriveGroupMemberPredicate.h"
 
 namespace Operations {

@@ -1,7 +1,7 @@
 #include "storage/association/AssociationParityGroupPhysicalDrive.h"
 
-#include "storage/DeviceFinders.h"
 #include "storage/association/AssociationVisit.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/ParityGroupVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/DeviceAssociationOperation.h"
-#include "storage/devices/ParityGroup.h"
+#include "core/operations/DeviceAssociationOperation.h"
+#include "storage/devices/logical/ParityGroup.h"
 #include "storage/association/DriveGroupMemberPredicate.h"
 
 namespace Operations {

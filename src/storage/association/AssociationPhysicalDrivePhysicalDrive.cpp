@@ -1,12 +1,12 @@
 #include "storage/association/AssociationPhysicalDrivePhysicalDrive.h"
 
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/filters/NotApplicable.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/association/GetActiveSpareForList.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

@@ -4,13 +4,13 @@
 #include <typeinfo>
 
 #include "command/controller/ConcreteBMICDevice.h"
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/DeviceAssociationOperation.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceAssociationOperation.h"
 
 namespace Operations {
 

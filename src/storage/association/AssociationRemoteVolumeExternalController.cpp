@@ -1,10 +1,10 @@
 #include "storage/association/AssociationRemoteVolumeExternalController.h"
 
-#include "storage/DeviceFinders.h"
 #include "storage/association/AssociationVisit.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
-#include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
+#include "storage/vocabulary/controller/ExternalArrayControllerVocabulary.h"
 
 namespace Operations {
 

@@ -1,17 +1,17 @@
 #include "storage/association/AssociationStorageVolumeDevice.h"
 
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace Operations {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/DeviceAssociationOperation.h"
+#include "core/operations/DeviceAssociationOperation.h"
 
 namespace Operations {
 

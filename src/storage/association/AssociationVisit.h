@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/DeviceAssociationOperation.h"
-#include "core/OperationReturn.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceAssociationOperation.h"
+#include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
 
 namespace Operations {
 

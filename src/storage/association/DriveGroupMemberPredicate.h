@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/DeviceAssociationOperation.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "core/operations/DeviceAssociationOperation.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 
 namespace Operations {
 

@@ -1,10 +1,10 @@
 #include "storage/association/GetActiveSpareForList.h"
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/LogicalDriveCommand.h"
-#include "common/lcngordr.h"
-#include "storage/devices/LogicalDrive.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "common/text/lcngordr.h"
+#include "storage/devices/logical/LogicalDrive.h"
 
 namespace Operations {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/Map.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
+#include "common/containers/Map.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
 
 namespace Operations {
 

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "storage/devices/ArrayController.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Schema {
 

@@ -6,15 +6,15 @@
 #include <iterator>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/GetSenseFeaturePages.h"
 #include "command/controller/SubCommandClasses.h"
-#include "common/Strings.h"
-#include "core/AttributePublisher.h"
+#include "common/text/Strings.h"
+#include "core/attributes/AttributePublisher.h"
 #include "storage/controller/ReadPortInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerCommandFeatureVocabulary.h"
-#include "storage/vocabulary/ControllerStatusReadVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCommandFeatureVocabulary.h"
+#include "storage/vocabulary/controller/ControllerStatusReadVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
 namespace Operations {

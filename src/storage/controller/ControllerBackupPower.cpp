@@ -8,9 +8,9 @@
 
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
-#include "storage/vocabulary/ControllerFeatureVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
+#include "storage/vocabulary/controller/ControllerFeatureVocabulary.h"
 
 namespace Operations {
 

@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Conversion.h"
-#include "common/List.h"
+#include "common/containers/List.h"
+#include "common/text/Conversion.h"
 #include "storage/controller/ControllerCacheSupport.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
-#include "storage/vocabulary/ControllerFeatureVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
+#include "storage/vocabulary/controller/ControllerFeatureVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
 

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "storage/controller/ControllerCacheSupport.h"
-#include "storage/controller/ControllerFeaturePage.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/controller/features/ControllerFeaturePage.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "command/structures/ControllerStructures.h"
-#include "core/AttributeSource.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
-#include "storage/vocabulary/ControllerFeatureVocabulary.h"
+#include "core/attributes/AttributeSource.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
+#include "storage/vocabulary/controller/ControllerFeatureVocabulary.h"
 
 namespace Operations::ControllerInfo {
 

@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <string>
 
-#include "core/DeviceAssociation.h"
-#include "storage/devices/Array.h"
+#include "core/tree/DeviceAssociation.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/controller/ControllerInfoSupport.h"
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"

@@ -11,14 +11,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/OperationReturn.h"
-#include "storage/controller/ControllerFeaturePage.h"
+#include "core/operations/OperationReturn.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ControllerSubCommandRead.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
-#include "storage/vocabulary/ControllerEncryptionVocabulary.h"
+#include "storage/controller/features/ControllerFeaturePage.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerEncryptionVocabulary.h"
 
 namespace Operations {
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "command/controller/ControllerInterfaceInfo.h"
-#include "command/DeviceCommandReturn.h"
-#include "common/List.h"
-#include "common/Strings.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "common/containers/List.h"
+#include "common/text/Strings.h"
 #include "storage/controller/ControllerInfoSupport.h"
-#include "storage/devices/Port.h"
+#include "storage/devices/controllers/Port.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
 namespace Operations {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
 

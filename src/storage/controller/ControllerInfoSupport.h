@@ -16,10 +16,10 @@
 
 #include "command/structures/ControllerStructures.h"
 
-#include "common/CopyPtr.h"
-#include "core/AttributePublisher.h"
-#include "core/AttributeSource.h"
-#include "core/AttributeValue.h"
+#include "common/containers/CopyPtr.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/attributes/AttributeSource.h"
+#include "core/attributes/AttributeValue.h"
 
 namespace Operations::ControllerInfo {
 

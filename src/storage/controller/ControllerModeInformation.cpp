@@ -2,12 +2,12 @@
 // supports and what mode it takes after the next reboot; its minimum strip
 // sizes.
 
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace Operations {
 

@@ -1,6 +1,6 @@
 #include "storage/controller/ControllerModes.h"
 
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace ControllerModes {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Device.h"
+#include "core/tree/Device.h"
 
 // A controller's RAID or HBA mode as the attributes of the controller
 // information read state it. A missing attribute reads as "not HBA"; the

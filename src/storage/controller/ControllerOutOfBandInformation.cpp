@@ -7,10 +7,10 @@
 #include <string>
 
 #include "command/controller/ControllerInterfaceInfo.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

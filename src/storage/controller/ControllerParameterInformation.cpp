@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/DriveWriteCachePolicy.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace Operations {
 

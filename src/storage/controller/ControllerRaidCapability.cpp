@@ -7,10 +7,10 @@
 
 #include "core/MIRTModVocabulary.h"
 #include "storage/controller/ControllerInfoSupport.h"
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace Operations {

@@ -5,12 +5,12 @@
 // result the caller keeps: nothing is sent once that result holds a
 // failure, so reads sharing one result stop at the first failure.
 
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "command/controller/SubCommandClasses.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/ArrayController.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "core/operations/OperationReturn.h"
 #include "storage/controller/ControllerInfoSupport.h"
+#include "storage/devices/controllers/ArrayController.h"
 
 namespace Operations::ControllerInfo {
 

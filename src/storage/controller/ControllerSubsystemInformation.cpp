@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "common/Conversion.h"
-#include "common/Strings.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
 

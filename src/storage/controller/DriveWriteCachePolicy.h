@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "command/structures/ControllerStructures.h"
-#include "storage/devices/ArrayController.h"
+#include "storage/devices/controllers/ArrayController.h"
 
 namespace Operations::ControllerInfo {
 

@@ -2,16 +2,16 @@
 
 #include <cstdint>
 
-#include "common/Conversion.h"
-#include "core/AttributePublisher.h"
+#include "common/text/Conversion.h"
+#include "core/attributes/AttributePublisher.h"
 #include "core/MIRTModVocabulary.h"
-#include "sysmod/BootUtils.h"
-#include "sysmod/FirmwareVariables.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "storage/vocabulary/ControllerStatusReadVocabulary.h"
+#include "sysmod/firmware/BootUtils.h"
+#include "sysmod/firmware/FirmwareVariables.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerStatusReadVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 
 namespace Operations {

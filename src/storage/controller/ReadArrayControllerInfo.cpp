@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "common/Conversion.h"
-#include "core/Filter.h"
+#include "common/text/Conversion.h"
+#include "core/operations/Filter.h"
 #include "storage/controller/ControllerInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "command/structures/ControllerStructures.h"
-#include "common/CopyPtr.h"
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "storage/devices/ArrayController.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
 
 namespace Operations {
 

@@ -4,20 +4,20 @@
 
 #include <string>
 
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/GetSenseFeaturePages.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "common/lcngordr.h"
-#include "core/OperationContext.h"
-#include "storage/devices/Array.h"
+#include "common/text/lcngordr.h"
+#include "core/operations/OperationContext.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/operations/WriteBusRescanType.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
 

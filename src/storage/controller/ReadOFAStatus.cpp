@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/SubCommandClasses.h"
-#include "core/AttributePublisher.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "core/attributes/AttributePublisher.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

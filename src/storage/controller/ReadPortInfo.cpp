@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "common/Strings.h"
-#include "storage/DeviceFinders.h"
+#include "common/text/Strings.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/discovery/DiscoverPorts.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
 namespace Operations {

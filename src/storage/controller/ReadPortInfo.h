@@ -3,13 +3,13 @@
 #include <string>
 
 #include "command/controller/BMICDevice.h"
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/Port.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/Port.h"
 
 namespace Operations {
 

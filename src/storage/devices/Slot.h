@@ -3,10 +3,10 @@
 #include <string>
 
 #include "command/controller/BMICForwardDevice.h"
-#include "common/CloneableInherit.h"
-#include "common/SharedPtr.h"
-#include "core/DeviceComposite.h"
-#include "core/DeviceOperationRegistry.h"
+#include "common/containers/CloneableInherit.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/tree/DeviceComposite.h"
 #include "storage/devices/Visitor.h"
 
 namespace Schema {

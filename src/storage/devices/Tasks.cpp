@@ -1,7 +1,7 @@
 #include "storage/devices/Tasks.h"
 
 #include "core/MIRTModVocabulary.h"
-#include "storage/StorageSystemIdentity.h"
+#include "storage/devices/StorageSystemIdentity.h"
 #include "storage/vocabulary/TasksVocabulary.h"
 
 namespace Schema {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/MIRTModVocabulary.h"
-#include "core/OperationReturn.h"
-#include "core/VisitorDevice.h"
+#include "core/operations/OperationReturn.h"
+#include "core/operations/VisitorDevice.h"
 
 namespace Schema {
 

@@ -6,7 +6,7 @@
 #include "command/structures/ControllerStructures.h"
 #include "command/structures/DriveMapTemplates.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 // The physical-drive maps discovery reads out of controller structures:
 // the 16-byte member on a controller with at most 128 physical units, else

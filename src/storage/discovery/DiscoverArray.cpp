@@ -3,19 +3,19 @@
 #include <cstdint>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/iterators/LogicalDeviceIterator.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "core/DeviceFinder.h"
+#include "core/tree/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/filters/FilterControllerStatusHBAMode.h"
 #include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "storage/filters/FilterOFAStatus.h"
-#include "storage/devices/LogicalDrive.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/discovery/ControllerDriveMaps.h"
 #include "storage/discovery/LogicalDriveScan.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 

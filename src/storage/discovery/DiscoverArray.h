@@ -6,9 +6,9 @@
 #include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/structures/LogicalDriveMap.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/List.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/ArrayController.h"
+#include "common/containers/List.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

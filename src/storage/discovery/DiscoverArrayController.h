@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Device.h"
-#include "core/VisitorModRoot.h"
+#include "core/operations/VisitorModRoot.h"
+#include "core/tree/Device.h"
 #include "storage/controller/ControllerLocation.h"
 #include "storage/discovery/DiscoverOperation.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace Operations {
 

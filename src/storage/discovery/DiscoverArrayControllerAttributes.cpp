@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/FailedArrayController.h"
+#include "storage/devices/controllers/FailedArrayController.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/discovery/DiscoverArrayController.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
-#include "sysmod/StorageAdapterDiscovery.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
 
 namespace Operations {
 

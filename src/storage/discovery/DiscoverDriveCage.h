@@ -3,8 +3,8 @@
 #include <string>
 
 #include "command/structures/ControllerStructures.h"
-#include "common/CopyPtr.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "common/containers/CopyPtr.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

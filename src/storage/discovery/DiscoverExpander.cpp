@@ -4,17 +4,17 @@
 #include <iterator>
 
 #include "command/iterators/PhysicalDeviceIterator.h"
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/Expander.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/enclosures/Expander.h"
 #include "storage/enclosure/BoxUnits.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/ExpanderVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "sysmod/PhysicalDeviceDiscovery.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
 namespace Operations {
 

@@ -4,9 +4,9 @@
 
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -2,16 +2,16 @@
 
 #include "command/iterators/PhysicalDeviceIterator.h"
 #include "command/scsi/VPDPage83.h"
-#include "common/Conversion.h"
-#include "storage/devices/ExternalArrayController.h"
+#include "common/text/Conversion.h"
+#include "storage/devices/controllers/ExternalArrayController.h"
 #include "storage/enclosure/ConnectorName.h"
 #include "storage/filters/FilterOFAStatus.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/StructureText.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
-#include "sysmod/DeviceInfo.h"
-#include "sysmod/PhysicalDeviceDiscovery.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "command/structures/StructureText.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ExternalArrayControllerVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
 namespace Operations {
 

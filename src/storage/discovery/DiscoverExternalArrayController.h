@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "storage/devices/ArrayController.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

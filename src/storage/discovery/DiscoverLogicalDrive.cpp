@@ -4,10 +4,10 @@
 
 #include "command/iterators/LogicalDeviceIterator.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/OperationContext.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/LogicalDrive.h"
+#include "core/operations/OperationContext.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 
 namespace Operations {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "storage/devices/Array.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "storage/devices/MirrorGroup.h"
+#include "storage/devices/logical/MirrorGroup.h"
 #include "storage/discovery/DriveGroupDiscovery.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "storage/devices/LogicalDrive.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -1,6 +1,6 @@
 #include "storage/discovery/DiscoverOperation.h"
 
-#include "core/AttributePublisher.h"
+#include "core/attributes/AttributePublisher.h"
 #include "storage/filters/FilterOFAStatus.h"
 
 namespace Operations {

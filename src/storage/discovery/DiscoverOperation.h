@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/SharedPtr.h"
-#include "core/AttributeSubscriber.h"
-#include "core/AttributeValue.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
+#include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributeSubscriber.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/tree/Device.h"
 
 // What the discover operations share: their shape, the availability rule
 // that most of them follow, and the steps by which a worker hands what it

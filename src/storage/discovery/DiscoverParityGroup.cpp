@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "storage/devices/ParityGroup.h"
+#include "storage/devices/logical/ParityGroup.h"
 #include "storage/discovery/DriveGroupDiscovery.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/Phy.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "core/tree/DeviceFinder.h"
+#include "storage/devices/controllers/Phy.h"
 #include "storage/vocabulary/PhyVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

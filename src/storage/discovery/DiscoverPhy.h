@@ -3,11 +3,11 @@
 #include <string>
 
 #include "command/controller/BMICDevice.h"
-#include "core/Device.h"
-#include "storage/devices/Expander.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/devices/SEP.h"
-#include "storage/devices/TapeDrive.h"
+#include "core/tree/Device.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/drives/TapeDrive.h"
+#include "storage/devices/enclosures/Expander.h"
+#include "storage/devices/enclosures/SEP.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

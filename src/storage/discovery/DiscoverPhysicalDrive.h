@@ -5,10 +5,10 @@
 #include "command/controller/BMICDevice.h"
 #include "command/structures/ControllerStructures.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/CopyPtr.h"
-#include "common/SharedPtr.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/DriveCage.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/enclosures/DriveCage.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -3,17 +3,17 @@
 #include <bit>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "common/Algorithm.h"
-#include "common/Conversion.h"
-#include "common/Strings.h"
+#include "common/containers/Algorithm.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
 #include "storage/enclosure/ConnectorName.h"
-#include "storage/StructureText.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "command/structures/StructureText.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
 namespace Operations {

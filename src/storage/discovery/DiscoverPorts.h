@@ -5,10 +5,10 @@
 #include "command/controller/BMICDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/structures/ControllerStructures.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/Port.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/Port.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

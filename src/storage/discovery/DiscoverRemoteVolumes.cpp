@@ -1,10 +1,10 @@
 #include "storage/discovery/DiscoverRemoteVolumes.h"
 
 #include "command/iterators/LogicalDeviceIterator.h"
-#include "storage/devices/RemoteVolume.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/devices/logical/RemoteVolume.h"
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace Operations {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

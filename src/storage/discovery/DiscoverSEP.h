@@ -4,11 +4,11 @@
 
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/SEP.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/enclosures/SEP.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -1,9 +1,9 @@
 #include "storage/discovery/DiscoverSensors.h"
 
 #include "command/structures/DriveMap.h"
-#include "storage/devices/Sensor.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/devices/enclosures/Sensor.h"
 #include "storage/vocabulary/SensorVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 
 namespace Operations {
 

@@ -5,8 +5,8 @@
 
 #include "command/controller/BMICDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "storage/discovery/SensorData.h"
 

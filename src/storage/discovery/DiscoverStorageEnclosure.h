@@ -5,12 +5,12 @@
 
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/iterators/PhysicalDeviceIterator.h"
-#include "common/List.h"
-#include "common/Map.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/HostBusAdapter.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -6,16 +6,16 @@
 
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/ScsiPageStructures.h"
-#include "common/Conversion.h"
-#include "common/DebugLogger.h"
-#include "common/Strings.h"
+#include "common/text/Conversion.h"
+#include "common/streams/DebugLogger.h"
+#include "common/text/Strings.h"
 #include "storage/enclosure/ReadStorageEnclosureInfo.h"
-#include "storage/devices/SEP.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "storage/devices/enclosures/SEP.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverStorageEnclosure.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "sysmod/PhysicalDeviceDiscovery.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
 namespace Operations {
 

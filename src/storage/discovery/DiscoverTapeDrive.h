@@ -3,9 +3,9 @@
 #include <string>
 
 #include "command/controller/BMICDevice.h"
-#include "core/Device.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/DriveCage.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/enclosures/DriveCage.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

@@ -1,11 +1,11 @@
 #include "storage/discovery/DiscoverTasks.h"
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/devices/Tasks.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/TasksVocabulary.h"
 
 namespace Operations {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/structures/DriveMap.h"
 #include "command/controller/LogicalDriveCommand.h"
-#include "core/DeviceFinder.h"
+#include "command/structures/DriveMap.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/Array.h"
+#include "core/tree/DeviceFinder.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 

@@ -6,9 +6,9 @@
 
 #include "command/structures/ControllerStructures.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/CopyPtr.h"
-#include "common/List.h"
-#include "storage/devices/LogicalDrive.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/List.h"
+#include "storage/devices/logical/LogicalDrive.h"
 
 // What parity and mirror group discovery share: the logical drive's RAID
 // level, the data drives of the array above it, and the controller's paired

@@ -4,11 +4,11 @@
 
 #include "command/controller/BMICDevice.h"
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/structures/ControllerStructures.h"
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/LogicalDriveCommand.h"
-#include "common/CopyPtr.h"
-#include "core/OperationReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "command/structures/ControllerStructures.h"
+#include "common/containers/CopyPtr.h"
+#include "core/operations/OperationReturn.h"
 
 // The walk over a controller's configured logical drives that array and
 // physical drive discovery share.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/DeviceCommandReturn.h"
-#include "command/structures/DriveMap.h"
 #include "command/controller/SenseSensorInfoTemps.h"
-#include "storage/devices/ArrayController.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "command/structures/DriveMap.h"
+#include "storage/devices/controllers/ArrayController.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/SharedPtr.h"
-#include "core/AttributePublisher.h"
-#include "core/Device.h"
+#include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/tree/Device.h"
 
 namespace Schema {
 class ArrayController;

@@ -9,7 +9,7 @@
 #include "command/scsi/SCSIReportSupportedOpCodes.h"
 #include "command/scsi/SCSIRequestSense.h"
 #include "command/scsi/ScsiInquiry.h"
-#include "common/lcngordr.h"
+#include "common/text/lcngordr.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 namespace DriveSanitize {

@@ -1,7 +1,7 @@
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/PhysicalDriveCommand.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 
 namespace Schema {
 

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 // The decoders of a device's identify data (PHYSICAL_DRIVE_STATUS). Every

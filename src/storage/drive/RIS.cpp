@@ -1,8 +1,8 @@
 #include "storage/drive/RIS.h"
 
 #include "command/scsi/BlockReadWrite.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/drive/RISRecord.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "command/structures/ControllerStructures.h"
-#include "common/CopyPtr.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
 
 class SCSIDevice;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/lcngordr.h"
-#include "storage/Crc32.h"
+#include "common/text/lcngordr.h"
+#include "storage/devices/Crc32.h"
 
 namespace {
 

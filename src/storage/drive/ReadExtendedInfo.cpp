@@ -4,7 +4,7 @@
 #include "command/nvme/ConcreteNVMEDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 

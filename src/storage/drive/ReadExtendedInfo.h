@@ -7,13 +7,13 @@
 #include "command/ata/ATADevice.h"
 #include "command/nvme/NVMEDevice.h"
 #include "command/scsi/SCSIDevice.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/NonVelaArrayPhysicalDrive.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 
 namespace Operations {
 

@@ -10,9 +10,9 @@
 #include "command/scsi/LogSense.h"
 #include "command/scsi/SCSIDevice.h"
 #include "command/scsi/ScsiCommand.h"
-#include "common/Bitset.h"
-#include "core/AttributeValue.h"
-#include "core/Device.h"
+#include "common/containers/Bitset.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/tree/Device.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
 namespace Operations::ExtendedInfo {

@@ -7,8 +7,8 @@
 
 #include "command/ata/ATAReadLogExt.h"
 #include "command/scsi/LogSense.h"
-#include "common/Bitset.h"
-#include "common/lcngordr.h"
+#include "common/containers/Bitset.h"
+#include "common/text/lcngordr.h"
 #include "storage/drive/ReadExtendedInfo.h"
 #include "storage/drive/ReadExtendedInfoSupport.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"

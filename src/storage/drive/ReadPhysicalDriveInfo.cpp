@@ -1,9 +1,9 @@
 #include "storage/drive/ReadPhysicalDriveInfo.h"
 
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

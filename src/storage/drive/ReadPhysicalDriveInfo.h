@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "common/CopyPtr.h"
-#include "common/SharedPtr.h"
-#include "core/DeviceOperation.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/OperationReturn.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 
 class Sanitize;
 

@@ -7,13 +7,13 @@
 
 #include "command/ata/ConcreteATADevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "storage/drive/ReadExtendedInfo.h"
 #include "storage/drive/ReadExtendedInfoSupport.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/drive/ReadPhysicalDriveInfo.h"
 #include "storage/drive/ReadPhysicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
 namespace Operations {

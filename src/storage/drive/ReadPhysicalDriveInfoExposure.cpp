@@ -3,17 +3,17 @@
 
 #include <cstring>
 
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/PhysicalDriveSubCommands.h"
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/ScsiPageStructures.h"
-#include "storage/devices/ArrayController.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/drive/ReadPhysicalDriveInfo.h"
-#include "storage/StructureText.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "command/structures/StructureText.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
 namespace Operations {

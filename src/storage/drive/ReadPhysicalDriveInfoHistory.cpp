@@ -5,18 +5,18 @@
 
 #include <cstdint>
 
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/SubCommandClasses.h"
-#include "common/List.h"
-#include "storage/devices/ArrayController.h"
+#include "common/containers/List.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/drive/ReadPhysicalDriveInfo.h"
 #include "storage/drive/ReadPhysicalDriveInfoSupport.h"
 #include "storage/drive/RIS.h"
-#include "storage/StructureText.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "command/structures/StructureText.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
 namespace Operations {

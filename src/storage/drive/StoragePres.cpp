@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <limits>
 
-#include "common/Conversion.h"
-#include "common/Map.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "common/containers/Map.h"
+#include "common/text/Conversion.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace StoragePres {
 

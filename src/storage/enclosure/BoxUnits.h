@@ -4,9 +4,9 @@
 
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/structures/ControllerStructures.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/FilterReturn.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/FilterReturn.h"
+#include "core/tree/Device.h"
 
 namespace Operations {
 

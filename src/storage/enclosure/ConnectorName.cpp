@@ -1,7 +1,7 @@
 #include "storage/enclosure/ConnectorName.h"
 
-#include "common/Strings.h"
-#include "storage/StructureText.h"
+#include "command/structures/StructureText.h"
+#include "common/text/Strings.h"
 
 namespace Operations {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Map.h"
+#include "common/containers/Map.h"
 #include "storage/enclosure/ConnectorName.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 

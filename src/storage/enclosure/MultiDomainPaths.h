@@ -1,8 +1,8 @@
 #pragma once
 
 #include "command/structures/ControllerStructures.h"
-#include "common/List.h"
-#include "core/AttributeValue.h"
+#include "common/containers/List.h"
+#include "core/attributes/AttributeValue.h"
 
 namespace Operations {
 

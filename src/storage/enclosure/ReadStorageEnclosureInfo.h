@@ -3,16 +3,16 @@
 #include <string>
 
 #include "command/structures/ControllerStructures.h"
-#include "common/CopyPtr.h"
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/HostBusAdapter.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 
 namespace Operations {
 

@@ -1,8 +1,8 @@
 #include "storage/enclosure/SepUtils.h"
 
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ProductIds.h"
+#include "storage/models/ProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace {
 

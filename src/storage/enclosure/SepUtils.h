@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
 
 // The product lookup of backplane processors, expanders and enclosures.
 class SepUtils {

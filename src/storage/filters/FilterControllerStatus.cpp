@@ -1,8 +1,8 @@
 #include "storage/filters/FilterControllerStatus.h"
 
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 
 Core::FilterReturn FilterControllerStatus::applyImpl(Common::shared_ptr<Core::Device> device) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SharedPtr.h"
-#include "core/Filter.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Filter.h"
 
 // Refuses an operation unless the array controller (or failed array
 // controller) at or above the device is OK, not locked for a missing

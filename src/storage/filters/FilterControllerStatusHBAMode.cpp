@@ -1,7 +1,7 @@
 #include "storage/filters/FilterControllerStatusHBAMode.h"
 
 #include "storage/controller/ControllerModes.h"
-#include "storage/DeviceFinders.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 

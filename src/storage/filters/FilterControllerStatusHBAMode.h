@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SharedPtr.h"
-#include "core/Filter.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Filter.h"
 
 // Keeps array discovery away from a controller whose drives it does not
 // configure: refuses when the array controller (or failed controller) at

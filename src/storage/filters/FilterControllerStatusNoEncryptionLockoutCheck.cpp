@@ -1,8 +1,8 @@
 #include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
 
-#include "storage/DeviceFinders.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 Core::FilterReturn FilterControllerStatusNoEncryptionLockoutCheck::applyImpl(
     Common::shared_ptr<Core::Device> device) const

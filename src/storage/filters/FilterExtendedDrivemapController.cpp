@@ -1,10 +1,10 @@
 #include "storage/filters/FilterExtendedDrivemapController.h"
 
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "core/tree/DeviceFinder.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 Core::FilterReturn FilterExtendedDrivemapController::applyImpl(Common::shared_ptr<Core::Device> device) const
 {

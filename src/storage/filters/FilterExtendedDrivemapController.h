@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SharedPtr.h"
-#include "core/Filter.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Filter.h"
 
 // Refuses an operation unless the device is (or has below it) an array
 // controller that supports extended drive maps. The search goes down from the

@@ -1,8 +1,8 @@
 #include "storage/filters/FilterOFAStatus.h"
 
-#include "storage/devices/ArrayController.h"
-#include "storage/DeviceFinders.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 Core::FilterReturn FilterOFAStatus::applyImpl(Common::shared_ptr<Core::Device> device) const
 {

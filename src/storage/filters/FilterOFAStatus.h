@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SharedPtr.h"
-#include "core/Filter.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Filter.h"
 
 // Refuses an operation while the array controller that owns the device runs
 // an online firmware activation. Operations build it inside their own

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/operations/FilterReturn.h"
 
 // A filter's refusal of an operation that does not apply to the device:
 // ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE with the comment given.

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "command/controller/SetControllerCommand.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/DeviceFinders.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/logical/Array.h"
 
 namespace Schema {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "common/Conversion.h"
-#include "storage/devices/Array.h"
-#include "storage/DeviceFinders.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "common/text/Conversion.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Schema {
 

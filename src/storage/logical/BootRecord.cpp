@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "command/structures/DriveMap.h"
 #include "command/block/LogicalIOCommand.h"
-#include "common/DebugLogger.h"
-#include "storage/Crc32.h"
+#include "command/structures/DriveMap.h"
+#include "common/streams/DebugLogger.h"
+#include "storage/devices/Crc32.h"
 
 namespace Schema::BootRecord {
 

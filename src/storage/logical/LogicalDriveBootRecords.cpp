@@ -1,11 +1,11 @@
 // A logical drive's boot records as the operating system sees them, read
 // and changed through the drive's own logical-I/O sender.
 
-#include "common/Conversion.h"
-#include "core/DeviceFinder.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceFinder.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/logical/BootRecord.h"
-#include "storage/devices/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace Schema {

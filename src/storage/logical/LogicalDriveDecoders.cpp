@@ -2,7 +2,7 @@
 // drive structures to attribute value texts. Each table is indexed by the
 // code; codes past its end take the decoder's default.
 
-#include "storage/devices/LogicalDrive.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace Schema {

@@ -7,13 +7,13 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "common/Conversion.h"
-#include "common/Time.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "common/text/Conversion.h"
+#include "common/time/Time.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/logical/LogicalDrive.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace Schema {

@@ -4,10 +4,10 @@
 
 #include <initializer_list>
 
-#include "common/Conversion.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "common/text/Conversion.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Schema {
 

@@ -4,15 +4,15 @@
 #include "storage/logical/ReadArrayInfo.h"
 
 #include "command/structures/DriveMap.h"
-#include "common/Conversion.h"
-#include "storage/DeviceFinders.h"
+#include "common/text/Conversion.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 
 namespace Operations {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/Array.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/OperationReturn.h"
+#include "storage/devices/logical/Array.h"
 
 namespace Operations {
 

@@ -7,15 +7,15 @@
 #include <numeric>
 #include <string>
 
-#include "common/Conversion.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "common/text/Conversion.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/logical/ReadArrayInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <map>
 
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/LogicalDriveCommand.h"
-#include "common/Conversion.h"
-#include "common/Strings.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/LogicalDrive.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/logical/ReadArrayInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

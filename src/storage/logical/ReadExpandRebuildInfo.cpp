@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/structures/DriveMapTemplates.h"
 #include "command/controller/LogicalDriveCommand.h"
-#include "common/Conversion.h"
-#include "core/FilterReturn.h"
+#include "common/text/Conversion.h"
+#include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"

@@ -1,12 +1,12 @@
 #include "storage/logical/ReadLogicalDriveInfo.h"
 
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "common/Strings.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "common/text/Strings.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

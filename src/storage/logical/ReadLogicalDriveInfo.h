@@ -9,11 +9,11 @@
 #include "command/structures/ControllerStructures.h"
 #include "command/structures/DriveMap.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/CopyPtr.h"
-#include "common/SharedPtr.h"
-#include "core/DeviceOperation.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/LogicalDrive.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/OperationReturn.h"
+#include "storage/devices/logical/LogicalDrive.h"
 
 namespace Operations {
 

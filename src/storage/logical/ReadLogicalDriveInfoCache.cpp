@@ -7,7 +7,7 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "storage/logical/ReadLogicalDriveInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace Operations {

@@ -5,13 +5,13 @@
 
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/iterators/VolumeIdentification.h"
-#include "common/Conversion.h"
-#include "common/Strings.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
 #include "storage/logical/ReadLogicalDriveInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

@@ -1,15 +1,15 @@
 // The status, spare and rebuild attributes of the logical drive information
 // read.
 
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/structures/DriveMapTemplates.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/logical/ReadLogicalDriveInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

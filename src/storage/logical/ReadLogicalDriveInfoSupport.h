@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "command/structures/DriveMap.h"
-#include "common/CopyPtr.h"
-#include "common/SharedPtr.h"
-#include "core/AttributePublisher.h"
-#include "core/Device.h"
-#include "core/DeviceFinder.h"
+#include "common/containers/CopyPtr.h"
+#include "common/containers/SharedPtr.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/DeviceFinders.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/tree/Device.h"
+#include "core/tree/DeviceFinder.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 
 namespace Operations::LogicalDriveInfo {

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "storage/devices/Array.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/logical/ReadLogicalDriveInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

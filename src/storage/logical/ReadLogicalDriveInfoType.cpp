@@ -1,7 +1,7 @@
 // The logical drive type, decided in the bottom-up pass.
 
-#include "command/DeviceCommandReturn.h"
 #include "command/controller/LogicalDriveCommand.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "storage/logical/ReadLogicalDriveInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "command/AllowedControllerQuestions.h"
+#include "command/iterators/AllowedControllerQuestions.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 
 extern "C" void dravix_controller_model_answers();

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "common/Conversion.h"
-#include "common/DebugLogger.h"
-#include "common/Map.h"
+#include "common/text/Conversion.h"
+#include "common/streams/DebugLogger.h"
+#include "common/containers/Map.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
 

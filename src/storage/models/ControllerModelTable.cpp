@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "sysmod/DiscoveryConfiguration.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "sysmod/discovery/DiscoveryConfiguration.h"
 
 namespace Operations {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
-#include "sysmod/DiscoveryConfiguration.h"
+#include "sysmod/discovery/DiscoveryConfiguration.h"
 
 namespace Operations {
 

@@ -3,12 +3,12 @@
 #include <mutex>
 #include <string>
 
-#include "command/DeviceCommandReturn.h"
-#include "common/CompoundList.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "common/containers/CompoundList.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/operations/ConfigurationCapability.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
 

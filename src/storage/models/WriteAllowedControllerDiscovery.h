@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
-#include "core/VisitorModRoot.h"
-#include "sysmod/StorageAdapterDiscovery.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/VisitorModRoot.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
 
 namespace Operations {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
+#include "common/containers/SharedPtr.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/operations/Capability.h"
 
 // The capability trees of the configuration operations on the root and on
 // controllers share one form: one class node per argument (a text argument

@@ -1,8 +1,8 @@
 #include "storage/operations/DefaultReenumeratePredicate.h"
 
 #include "core/MIRTModVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Interface::StorageMod {
 

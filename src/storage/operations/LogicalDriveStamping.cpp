@@ -7,10 +7,10 @@
 
 #include "command/controller/BMICDevice.h"
 #include "command/controller/LogicalDriveCommand.h"
-#include "common/DebugLogger.h"
+#include "common/streams/DebugLogger.h"
 #include "storage/logical/BootRecord.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/logical/LogicalDrive.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Schema {
 

@@ -4,8 +4,8 @@
 
 #include "command/ata/ATACommand.h"
 #include "command/ata/ATADevice.h"
-#include "command/DeviceCommandReturn.h"
-#include "core/AttributePublisher.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "core/attributes/AttributePublisher.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/operations/PassThroughOperations.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
@@ -13,7 +13,7 @@
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 namespace Operations {
 

@@ -4,13 +4,13 @@
 
 #include "command/controller/BMICDevice.h"
 #include "command/controller/BmicCommand.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/operations/PassThroughOperations.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 namespace Operations {
 

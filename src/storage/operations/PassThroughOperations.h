@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/Expander.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
+#include "storage/devices/enclosures/Expander.h"
 
 namespace Operations {
 

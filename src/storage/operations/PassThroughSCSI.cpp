@@ -4,22 +4,22 @@
 #include <cstdint>
 #include <string>
 
-#include "command/DeviceCommandReturn.h"
 #include "command/scsi/SCSIDevice.h"
 #include "command/scsi/SCSIRequestSense.h"
 #include "command/scsi/ScsiCommand.h"
 #include "command/scsi/SenseData.h"
-#include "core/AttributePublisher.h"
-#include "core/DeviceFinder.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/tree/DeviceFinder.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/operations/PassThroughOperations.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
-#include "sysmod/CommandRequests.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "sysmod/transport/CommandRequests.h"
 
 namespace Operations {
 

@@ -5,11 +5,11 @@
 #include "command/scsi/SCSIDevice.h"
 #include "command/scsi/SMPCommand.h"
 #include "core/MIRTModVocabulary.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "storage/operations/PassThroughOperations.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 namespace Operations {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "core/AttributePublisher.h"
+#include "core/attributes/AttributePublisher.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/operations/MaintenanceFlags.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/ArrayController.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "storage/devices/controllers/ArrayController.h"
 
 namespace Operations {
 

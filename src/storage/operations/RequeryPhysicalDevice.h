@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/Expander.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/devices/SEP.h"
-#include "storage/devices/TapeDrive.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/drives/TapeDrive.h"
+#include "storage/devices/enclosures/Expander.h"
+#include "storage/devices/enclosures/SEP.h"
 
 namespace Operations {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/AttributePublisher.h"
-#include "core/Device.h"
-#include "core/OperationReturn.h"
+#include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
 #include "storage/drive/DriveSanitize.h"
 
 namespace Schema {

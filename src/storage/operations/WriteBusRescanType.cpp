@@ -1,7 +1,7 @@
 #include "storage/operations/WriteBusRescanType.h"
 
-#include "command/DeviceCommandReturn.h"
-#include "common/DebugLogger.h"
+#include "command/sending/DeviceCommandReturn.h"
+#include "common/streams/DebugLogger.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/operations/ConfigurationCapability.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"

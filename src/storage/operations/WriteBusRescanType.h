@@ -3,12 +3,12 @@
 #include <atomic>
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
-#include "core/ModRoot.h"
-#include "core/OperationReturn.h"
-#include "core/VisitorModRoot.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/OperationReturn.h"
+#include "core/operations/VisitorModRoot.h"
+#include "core/tree/ModRoot.h"
 
 namespace Operations {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
 
 namespace Operations {
 

@@ -4,17 +4,17 @@
 
 #include "command/controller/BMICDevice.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/DriveCage.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/enclosures/DriveCage.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/devices/logical/LogicalDrive.h"
 
 namespace Operations {
 

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <string>
 
-#include "command/DeviceCommandReturn.h"
-#include "core/Filter.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/operations/Filter.h"
 #include "storage/operations/ConfigurationCapability.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/vocabulary/ModRootVocabulary.h"

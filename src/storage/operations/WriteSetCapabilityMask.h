@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/DeviceOperation.h"
-#include "core/VisitorModRoot.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/VisitorModRoot.h"
 
 namespace Operations {
 

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "common/List.h"
-#include "common/SharedPtr.h"
-#include "core/Capability.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/Filter.h"
-#include "core/OperationReturn.h"
-#include "core/ReenumeratePredicate.h"
-#include "core/ReenumerationHold.h"
+#include "common/containers/List.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Capability.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/Filter.h"
+#include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
+#include "core/tree/ReenumeratePredicate.h"
+#include "core/tree/ReenumerationHold.h"
 
 namespace Operations {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // The names under which the storage module's association operations link
 // devices, in the holder of each side that carries the link, and what those

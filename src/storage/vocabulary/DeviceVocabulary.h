@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Operations that several device classes share: the pass-through commands
 // and the re-enumeration on request. Every constant's text equals its own

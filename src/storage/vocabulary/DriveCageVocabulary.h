@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Attribute names and values of drive cages.
 namespace Interface::StorageMod::DriveCage {

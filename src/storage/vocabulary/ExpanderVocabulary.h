@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Attribute vocabulary of SAS expanders.
 namespace Interface::StorageMod::Expander {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // What host bus adapter discovery publishes on an adapter beyond its
 // identity attributes, and what drive discovery records on it. Every

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Attribute names and values of host bus adapters. Host-side discovery
 // publishes the names below; an adapter's identity is built from them.

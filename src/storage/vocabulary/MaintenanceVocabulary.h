@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Arguments and refusals of the maintenance and pass-through operations:
 // identify LEDs, re-enumeration on request, the pass-through commands and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Operation names and arguments of the storage module's configuration
 // operations on the root device. Every constant's text equals its own name.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Attribute vocabulary of drives reached without a RAID controller.
 namespace Interface::StorageMod::NonVelaArrayPhysicalDrive {

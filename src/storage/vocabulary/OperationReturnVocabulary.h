@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Result statuses of the storage module's own. Every constant's text equals
 // its own name.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Attribute names and values of the parity groups of a logical drive.
 namespace Interface::StorageMod::ParityGroup {

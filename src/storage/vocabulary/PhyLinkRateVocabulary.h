@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Link-rate values of a phy: the maximum rate, the negotiated logical rate and
 // the negotiated physical rate, each in the same set of suffixes.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 // The model, serial number and number of blocks stand there.
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

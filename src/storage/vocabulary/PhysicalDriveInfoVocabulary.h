@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 // What the physical drive information read and the SSD wear read publish on

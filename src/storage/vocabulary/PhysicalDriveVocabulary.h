@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Attribute vocabulary of physical drives behind a RAID controller, with the
 // values of the identify-data decoders.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Why the backplane processor (SEP) firmware flash refuses a device, beside
 // the storage module's other reasons (UnavailableOperationReasonVocabulary.h).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/NamedText.h"
-#include "storage/vocabulary/ProductIds.h"
+#include "core/attributes/NamedText.h"
+#include "storage/models/ProductIds.h"
 
 // Attribute names and values of backplane processors (SEP).
 namespace Interface::StorageMod::SEP {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // What storage volume discovery publishes on a volume beyond what its
 // constructor publishes: the bus the system reached it by, and its size and

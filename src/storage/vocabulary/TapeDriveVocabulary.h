@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Attribute vocabulary of tape drives.
 namespace Interface::StorageMod::TapeDrive {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NamedText.h"
+#include "core/attributes/NamedText.h"
 
 // Why the storage module's filters refuse an operation on a device (the
 // value of ATTR_NAME_UNAVAILABLE_REASON). Every constant's text equals its

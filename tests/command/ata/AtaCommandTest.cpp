@@ -10,7 +10,7 @@
 #include "command/ata/ATAReadLogExt.h"
 #include "command/ata/ATARequestSense.h"
 #include "command/ata/ATASanitize.h"
-#include "sim/SasDrive.h"
+#include "sim/targets/SasDrive.h"
 
 namespace AtaCommandTest {
 

@@ -9,9 +9,9 @@
 
 #include "command/CommandCacheFixture.h"
 #include "command/cache/CommandCache.h"
-#include "sim/CsmiDevice.h"
-#include "sim/Device.h"
-#include "sim/BmicController.h"
+#include "sim/drivers/CsmiDevice.h"
+#include "sim/platform/Device.h"
+#include "sim/controllers/BmicController.h"
 
 using namespace Interface::SysMod::Command;
 using CommandTest::BmicRead;

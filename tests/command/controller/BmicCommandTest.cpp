@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "command/ControllerFixture.h"
-#include "command/DeviceReadiness.h"
-#include "sim/LogCapture.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/controller/NoTransferControllerCommand.h"
 #include "command/controller/PhysicalDriveCommand.h"
 #include "command/controller/SenseControllerCommand.h"
-#include "sim/SimulatedPlatform.h"
+#include "command/sending/DeviceReadiness.h"
+#include "sim/platform/LogCapture.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace BmicCommandTest {
 

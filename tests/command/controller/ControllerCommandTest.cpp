@@ -11,7 +11,7 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "command/controller/SetControllerCommand.h"
 #include "command/controller/SubCommandClasses.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace ControllerCommandTest {
 

@@ -13,8 +13,8 @@
 #include "command/controller/ReadSOB.h"
 #include "command/controller/ReportLuns.h"
 #include "command/iterators/VolumeIdentification.h"
-#include "sim/Bytes.h"
-#include "sim/SasDrive.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/targets/SasDrive.h"
 
 namespace ControllerScsiCommandTest {
 

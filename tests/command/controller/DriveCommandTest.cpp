@@ -5,7 +5,7 @@
 #include "command/ControllerFixture.h"
 #include "command/controller/LogicalDriveCommand.h"
 #include "command/controller/PhysicalDriveCommand.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace DriveCommandTest {
 

@@ -14,7 +14,7 @@
 #include "command/controller/SenseDebugLogInfo.h"
 #include "command/controller/SenseSensorInfoTemps.h"
 #include "command/controller/SubCommandClasses.h"
-#include "sim/BmicController.h"
+#include "sim/controllers/BmicController.h"
 
 namespace SpecialisedCommandTest {
 

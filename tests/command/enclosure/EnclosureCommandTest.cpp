@@ -13,10 +13,10 @@
 #include "command/firmware/FlashSESFirmware.h"
 #include "command/enclosure/SEPSettings.h"
 #include "command/enclosure/SwitchConfiguration.h"
-#include "sim/Bytes.h"
-#include "sim/Enclosure.h"
-#include "sim/LogCapture.h"
-#include "sim/SasDrive.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/targets/Enclosure.h"
+#include "sim/platform/LogCapture.h"
+#include "sim/targets/SasDrive.h"
 
 namespace EnclosureCommandTest {
 

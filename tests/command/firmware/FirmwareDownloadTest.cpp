@@ -10,8 +10,8 @@
 #include "command/firmware/SCSIATADownloadMicrocode.h"
 #include "command/ata/SCSIATAPassThrough.h"
 #include "command/scsi/SCSIWriteBuffer.h"
-#include "sim/Enclosure.h"
-#include "sim/SasDrive.h"
+#include "sim/targets/Enclosure.h"
+#include "sim/targets/SasDrive.h"
 
 namespace FirmwareDownloadTest {
 

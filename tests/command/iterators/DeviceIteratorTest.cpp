@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "command/SenderDevices.h"
-#include "command/AllowedControllerQuestions.h"
+#include "command/iterators/AllowedControllerQuestions.h"
 #include "command/controller/BmicCommand.h"
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "command/cache/CommandCache.h"
-#include "command/DeviceCommandReturn.h"
+#include "command/sending/DeviceCommandReturn.h"
 #include "command/iterators/LogicalDeviceIterator.h"
 #include "command/nvme/NVMEIdentify.h"
 #include "command/iterators/PhysicalDeviceIterator.h"
@@ -24,13 +24,13 @@
 #include "command/iterators/StorageExtentIterator.h"
 #include "command/iterators/StorageVolumeIterator.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/DiscoveryTargets.h"
-#include "sim/FakeAllowedControllers.h"
-#include "sim/NvmeController.h"
-#include "sim/SimulatedPlatform.h"
-#include "sim/SystemTree.h"
-#include "sysmod/DeviceInfo.h"
-#include "sim/BmicController.h"
+#include "sim/machines/DiscoveryTargets.h"
+#include "sim/controllers/FakeAllowedControllers.h"
+#include "sim/targets/NvmeController.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/platform/SystemTree.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sim/controllers/BmicController.h"
 
 namespace DeviceIteratorTest {
 

@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "command/SimulatedDevices.h"
-#include "command/csmi/CSMICommand.h"
 #include "command/firmware/NVMEFirmwareCommit.h"
 #include "command/firmware/NVMEFirmwareDownload.h"
 #include "command/nvme/NVMEGetLogPage.h"
 #include "command/nvme/NVMEIdentify.h"
 #include "command/nvme/NVMEStructures.h"
-#include "sim/Bytes.h"
+#include "sim/drivers/Bytes.h"
 
 namespace NvmeCommandTest {
 
@@ -167,27 +166,6 @@ TEST(NvmeFirmware, CommitCarriesSlotActionAndTimeout)
         EXPECT_EQ(commit.Request().timeout, 60u);
         EXPECT_EQ(commit.Request().transferType, Interface::SysMod::Command::TRANSFER_TYPE_NONE);
     }
-}
-
-TEST(CsmiCommands, PauseAndResumeSendTheirFlag)
-{
-    struct Device : CSMIDevice {
-        bool sendCSMICommand(Interface::SysMod::Command::CSMIRequest& request) const override
-        {
-            flags.push_back(request.pause);
-            return answer;
-        }
-        mutable std::vector<bool> flags;
-        bool answer = true;
-    } device;
-    CSMIPauseResumeActivity pause(true);
-    CSMIPauseResumeActivity resume(false);
-    EXPECT_TRUE(pause(device));
-    EXPECT_TRUE(resume(device));
-    device.answer = false;
-    EXPECT_FALSE(resume(device));
-    EXPECT_EQ(device.flags, (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(resume.i32LowLevelStatus(), 0);
 }
 
 }  // namespace

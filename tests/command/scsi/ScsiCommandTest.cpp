@@ -10,7 +10,6 @@
 #include "command/SimulatedDevices.h"
 #include "command/scsi/BlockReadWrite.h"
 #include "command/scsi/LogSense.h"
-#include "command/block/LogicalIOCommand.h"
 #include "command/scsi/ModeSelect.h"
 #include "command/scsi/ModeSense.h"
 #include "command/scsi/ReadCapacity.h"
@@ -21,7 +20,7 @@
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/TestUnitReady.h"
 #include "command/scsi/VPDPage83.h"
-#include "sim/SasDrive.h"
+#include "sim/targets/SasDrive.h"
 
 namespace ScsiCommandTest {
 
@@ -566,39 +565,6 @@ TEST(BlockReadWrite, RequestsTheCdbCannotCarryAreRefusedUnsent)
         EXPECT_EQ(command->i32LowLevelStatus(), ScsiCommand::REQUEST_REFUSED);
     }
     EXPECT_EQ(device.sends, 0u);
-}
-
-TEST(LogicalIOAndSMPCommands, AStatusWrittenBackIsAFailure)
-{
-    struct Device : LogicalIODevice {
-        bool sendLogicalIOCommand(LogicalIOCommand& command) const override
-        {
-            command.Request().lowLevelStatus = status;
-            return true;
-        }
-        std::uint32_t status = 0;
-    } device;
-    std::uint8_t buffer[512];
-    LogicalIOCommand read(false, buffer, sizeof buffer, 0, 7);
-    EXPECT_EQ(read.Request().transferType, Interface::SysMod::Command::TRANSFER_TYPE_IN);
-    EXPECT_EQ(read.Request().logicalBlockAddress, 7u);
-    EXPECT_TRUE(read(device));
-    device.status = EIO;
-    EXPECT_FALSE(read(device));
-    LogicalIOCommand write(true, buffer, sizeof buffer, 4096, 0);
-    EXPECT_EQ(write.Request().transferType, Interface::SysMod::Command::TRANSFER_TYPE_OUT);
-    EXPECT_EQ(write.Request().blockSize, 4096);
-
-    FakeScsiDevice expander([](SCSIRequest&) { return true; });
-    std::uint32_t smpStatus = 0;
-    expander.smpHandler = [&smpStatus](Interface::SysMod::Command::SMPRequest& request) {
-        request.lowLevelStatus = smpStatus;
-        return true;
-    };
-    SMPCommand smp;
-    EXPECT_TRUE(smp(expander));
-    smpStatus = 5;
-    EXPECT_FALSE(smp(expander));
 }
 
 }  // namespace

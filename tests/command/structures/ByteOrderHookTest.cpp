@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command/controller/BmicCommandCatalogue.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "command/structures/DriveMapTemplates.h"
 #include "command/structures/LogicalDriveMap.h"
 #include "command/structures/PhysicalDriveMap.h"
-#include "common/CopyPtr.h"
+#include "common/containers/CopyPtr.h"
 
 namespace {
 

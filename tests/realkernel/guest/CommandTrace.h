@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "common/DebugLogger.h"
-#include "common/OutputStreamToBuffer.h"
-#include "common/SharedPtr.h"
+#include "common/containers/SharedPtr.h"
+#include "common/streams/DebugLogger.h"
+#include "common/streams/OutputStreamToBuffer.h"
 
 namespace Guest {
 

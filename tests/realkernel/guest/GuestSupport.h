@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "command/iterators/StorageAdapterIterator.h"
-#include "common/List.h"
-#include "sysmod/DeviceInfo.h"
+#include "common/containers/List.h"
 #include "sysmod/Platform.h"
-#include "sysmod/StorageAdapterDiscovery.h"
-#include "sysmod/StorageExtents.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
+#include "sysmod/discovery/StorageExtents.h"
 
 namespace Guest {
 

@@ -30,14 +30,14 @@
 #include "command/ata/ATAIdentify.h"
 #include "command/ata/ConcreteATADevice.h"
 #include "command/nvme/ConcreteNVMEDevice.h"
-#include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/nvme/NVMEGetLogPage.h"
 #include "command/nvme/NVMEIdentify.h"
 #include "command/nvme/NVMEStructures.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/scsi/ReadCapacity.h"
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/VPDPage83.h"
-#include "sysmod/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/StorageVolumeDiscovery.h"
 
 using Core::SysMod::DeviceInfoArray;
 using Guest::JsonLine;

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "GuestSupport.h"
-#include "sysmod/LogicalDeviceDiscovery.h"
-#include "sysmod/PhysicalDeviceDiscovery.h"
-#include "sysmod/StorageExtents.h"
-#include "sysmod/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/LogicalDeviceDiscovery.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
+#include "sysmod/discovery/StorageExtents.h"
+#include "sysmod/discovery/StorageVolumeDiscovery.h"
 
 using namespace Interface::SysMod::Discovery;
 

@@ -31,8 +31,8 @@
 #include "command/scsi/ConcreteSCSIDevice.h"
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "core/ReenumeratePredicate.h"
+#include "core/tree/ModRoot.h"
+#include "core/tree/ReenumeratePredicate.h"
 #include "storage/StorageMod.h"
 #include "storage/drive/DriveSanitize.h"
 #include "storage/drive/RIS.h"
@@ -40,7 +40,7 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/ServerVocabulary.h"
 #include "storage/vocabulary/SlotVocabulary.h"
-#include "sysmod/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/StorageVolumeDiscovery.h"
 
 using Core::SysMod::DeviceInfoArray;
 using Guest::JsonLine;

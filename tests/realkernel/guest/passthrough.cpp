@@ -32,12 +32,12 @@
 #include "command/iterators/StorageVolumeIterator.h"
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/operations/PassThroughOperations.h"
 #include "storage/StorageMod.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
-#include "sysmod/CommandRequests.h"
+#include "sysmod/transport/CommandRequests.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "sdl/ConsoleOutput.h"
 #include "command/cache/CommandCache.h"
 #include "sdl/console/ConsoleMonitor.h"
-#include "sim/ControllerConsole.h"
-#include "sim/RaidDriverDevice.h"
-#include "sim/SimulatedPlatform.h"
-#include "storage/devices/ArrayController.h"
+#include "sim/controllers/ControllerConsole.h"
+#include "sim/drivers/RaidDriverDevice.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "sysmod/CommandTestSupport.h"
 
 namespace ConsoleMonitorTest {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "GeneratorFixtures.h"
-#include "core/DeviceOperationRegistry.h"
+#include "core/operations/DeviceOperationRegistry.h"
 #include "sdl/generator/ReportTopLevelControllerPredicate.h"
 #include "sdl/presenter/KVRPresenter.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace GenerateReportTest {
 

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/DeviceOperation.h"
-#include "core/ModRoot.h"
-#include "diagnostics/DumpTree.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/tree/ModRoot.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "storage/TypedDevice.h"

@@ -8,7 +8,7 @@
 
 #include "GeneratorFixtures.h"
 #include "sdl/ReportTrees.h"
-#include "common/Algorithm.h"
+#include "common/containers/Algorithm.h"
 #include "sdl/presenter/KVRPresenter.h"
 
 namespace ReportGeneratorTest {

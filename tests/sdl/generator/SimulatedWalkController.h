@@ -16,10 +16,10 @@
 
 #include "GeneratorFixtures.h"
 #include "diagnostics/DriveDumpBench.h"
-#include "diagnostics/ReadConfigurationData.h"
-#include "diagnostics/ReadPhysicalDriveExtInfo.h"
-#include "sim/Bytes.h"
-#include "sim/DriveIdentifyAnswers.h"
+#include "diagnostics/reads/ReadConfigurationData.h"
+#include "diagnostics/reads/ReadPhysicalDriveExtInfo.h"
+#include "sim/controllers/DriveIdentifyAnswers.h"
+#include "sim/drivers/Bytes.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 namespace GeneratorFixtures {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/Compression.h"
+#include "common/archive/Compression.h"
 
 namespace ArchiveFixtures {
 

@@ -15,15 +15,15 @@
 
 #include "ArchiveFixtures.h"
 #include "sdl/JobFixtures.h"
-#include "common/Compression.h"
+#include "common/archive/Compression.h"
 #include "common/TempDir.h"
-#include "core/DeviceOperation.h"
-#include "core/DeviceOperationRegistry.h"
-#include "core/ModRoot.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/tree/ModRoot.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/job/ReportOpener.h"
 #include "sdl/report/ReportPages.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
 namespace ReportArchiveTest {

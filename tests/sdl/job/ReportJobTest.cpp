@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "sdl/JobFixtures.h"
-#include "common/CloneableInherit.h"
+#include "common/containers/CloneableInherit.h"
 #include "core/MIRTModVocabulary.h"
 #include "sdl/SDLGlobals.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
 namespace ReportJobTest {

@@ -8,7 +8,7 @@
 
 #include "sdl/SDLGlobals.h"
 #include "sdl/job/SDReportHelper.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
 namespace SerialOutputLogsTest {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/OutputStreamToBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/job/StorageAdapterDump.h"
-#include "sim/DiscoveryTargets.h"
-#include "sim/SimulatedPlatform.h"
-#include "sim/SystemTree.h"
+#include "sim/machines/DiscoveryTargets.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/platform/SystemTree.h"
 
 namespace {
 

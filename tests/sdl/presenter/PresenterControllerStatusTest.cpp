@@ -7,8 +7,8 @@
 #include <string>
 
 #include "StatusCases.h"
-#include "core/FilterReturn.h"
-#include "diagnostics/WriteRecoverCacheModule.h"
+#include "core/operations/FilterReturn.h"
+#include "diagnostics/maintenance/WriteRecoverCacheModule.h"
 
 namespace PresenterControllerStatusTest {
 

@@ -10,7 +10,7 @@
 
 #include "sdl/PresenterTrees.h"
 #include "sdl/presenter/KVRPresenter.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace PresenterValueFormattingTest {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "sdl/PresenterTrees.h"
-#include "core/AttributeValue.h"
-#include "core/DeviceOperation.h"
+#include "core/attributes/AttributeValue.h"
+#include "core/operations/DeviceOperation.h"
 #include "sdl/presenter/KVRPresenter.h"
 
 namespace StatusTest {

@@ -10,7 +10,7 @@
 
 #include "sdl/ReaderTexts.h"
 #include "sdl/ReportTrees.h"
-#include "common/OutputStreamToBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "common/TempDir.h"
 #include "sdl/readers/ReportParser.h"
 #include "sdl/readers/ReportTreeScanner.h"

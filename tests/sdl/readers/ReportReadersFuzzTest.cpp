@@ -10,7 +10,7 @@
 
 #include "sdl/ReaderTexts.h"
 #include "sdl/ReportTrees.h"
-#include "common/Utf8.h"
+#include "common/text/Utf8.h"
 #include "sdl/readers/EventLogDataArea.h"
 #include "sdl/readers/ReportParser.h"
 

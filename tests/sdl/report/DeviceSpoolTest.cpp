@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/OutputStreamToBuffer.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/report/DeviceSpool.h"
 #include "sdl/report/ReportWriting.h"
 #include "sdl/report/TextReport.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
-#include "common/Utf8.h"
+#include "common/text/Utf8.h"
 #include "sdl/ReportTrees.h"
 
 namespace ReportHostileTextTest {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Compression.h"
-#include "common/OutputStreamToBuffer.h"
+#include "common/archive/Compression.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/report/DeflatedPieces.h"
 #include "sdl/report/ReplacingStream.h"
 #include "sdl/report/ReportEscaping.h"

@@ -6,7 +6,7 @@
 
 #include "sdl/ReportTrees.h"
 #include "sdl/report/TextReport.h"
-#include "sim/LogCapture.h"
+#include "sim/platform/LogCapture.h"
 
 namespace ReportTextWriterTest {
 

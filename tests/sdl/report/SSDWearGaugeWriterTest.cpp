@@ -4,7 +4,7 @@
 
 #include "sdl/ReportTrees.h"
 #include "sdl/report/TextReport.h"
-#include "sim/LogCapture.h"
+#include "sim/platform/LogCapture.h"
 
 namespace SSDWearGaugeWriterTest {
 

@@ -1,7 +1,7 @@
 // Linked into the test programs that read what the simulated devices
 // received: turns the devices' command lists on before any test runs.
 
-#include "sim/CommandRecorder.h"
+#include "sim/platform/CommandRecorder.h"
 
 namespace {
 

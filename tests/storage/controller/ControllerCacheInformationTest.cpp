@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "storage/ControllerInfoTestSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
-#include "storage/vocabulary/ControllerFeatureVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
+#include "storage/vocabulary/controller/ControllerFeatureVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace ControllerCacheInformationTest {
 

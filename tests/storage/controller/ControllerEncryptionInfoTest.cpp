@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "FeaturePageCases.h"
-#include "sim/SimulatedControllerInformation.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
-#include "storage/vocabulary/ControllerEncryptionVocabulary.h"
+#include "sim/controllers/SimulatedControllerInformation.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerEncryptionVocabulary.h"
 
 namespace ControllerEncryptionInfoTest {
 

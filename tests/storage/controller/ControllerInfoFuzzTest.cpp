@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "storage/ControllerInfoTestSupport.h"
-#include "core/OperationContext.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "core/operations/OperationContext.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace ControllerInfoFuzzTest {
 

@@ -12,12 +12,12 @@
 
 #include "storage/ControllerInfoTestSupport.h"
 #include "storage/models/ControllerMarketingNames.h"
-#include "storage/devices/Port.h"
+#include "storage/devices/controllers/Port.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerEncryptionVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerEncryptionVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 
 namespace ControllerInfoPublishersTest {

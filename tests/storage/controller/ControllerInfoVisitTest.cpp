@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "storage/discovery/ControllerDiscoveryBench.h"
-#include "common/OutputStreamToBuffer.h"
-#include "core/OperationContext.h"
+#include "common/streams/OutputStreamToBuffer.h"
+#include "core/operations/OperationContext.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/operations/WriteBusRescanType.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerCacheVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCacheVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace ControllerInfoVisitTest {
 

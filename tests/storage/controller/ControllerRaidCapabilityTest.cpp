@@ -9,8 +9,8 @@
 
 #include "storage/ControllerInfoTestSupport.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace ControllerRaidCapabilityTest {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "storage/ControllerInfoTestSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace ControllerStatusAndOutOfBandTest {
 

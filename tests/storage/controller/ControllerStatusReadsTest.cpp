@@ -16,16 +16,16 @@
 #include "storage/ControllerInfoTestSupport.h"
 #include "command/cache/CommandCache.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/LegacyVariableLibrary.h"
+#include "sim/platform/LegacyVariableLibrary.h"
 #include "storage/controller/ReadArrayControllerBootableStatus.h"
 #include "storage/controller/ReadOFAStatus.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "storage/vocabulary/ControllerStatusReadVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerStatusReadVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
-#include "sysmod/BootUtils.h"
+#include "sysmod/firmware/BootUtils.h"
 
 namespace ControllerStatusReadsTest {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "storage/ControllerInfoTestSupport.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace StorageTest::FeaturePages {
 

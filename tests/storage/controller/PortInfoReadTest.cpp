@@ -12,15 +12,15 @@
 
 #include "storage/ControllerInfoTestSupport.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/SimulatedPorts.h"
-#include "storage/devices/Port.h"
+#include "sim/controllers/SimulatedPorts.h"
+#include "storage/devices/controllers/Port.h"
 #include "storage/controller/ReadPortInfo.h"
-#include "storage/vocabulary/ControllerCommandFeatureVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerStatusReadVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCommandFeatureVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerStatusReadVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
-#include "sim/BmicController.h"
+#include "sim/controllers/BmicController.h"
 
 namespace PortInfoReadTest {
 

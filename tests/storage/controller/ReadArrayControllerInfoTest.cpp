@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "storage/ControllerInfoTestSupport.h"
-#include "core/FilterReturn.h"
+#include "core/operations/FilterReturn.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace ReadArrayControllerInfoTest {
 

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "core/MIRTModVocabulary.h"
-#include "core/OperationRegistry.h"
-#include "core/ModRoot.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/DriveCage.h"
-#include "storage/devices/FailedArrayController.h"
-#include "storage/devices/Phy.h"
-#include "storage/devices/Port.h"
-#include "storage/devices/Sensor.h"
+#include "core/operations/OperationRegistry.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/enclosures/DriveCage.h"
+#include "storage/devices/controllers/FailedArrayController.h"
+#include "storage/devices/controllers/Phy.h"
+#include "storage/devices/controllers/Port.h"
+#include "storage/devices/enclosures/Sensor.h"
 #include "storage/devices/Slot.h"
 #include "storage/devices/Tasks.h"
 

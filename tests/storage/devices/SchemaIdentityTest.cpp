@@ -7,9 +7,9 @@
 #include <zlib.h>
 
 #include "storage/SchemaTestDevices.h"
-#include "storage/vocabulary/ExternalArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/vocabulary/controller/ExternalArrayControllerVocabulary.h"
 
 namespace SchemaIdentityTest {
 

@@ -11,16 +11,16 @@
 
 #include "ControllerDiscoveryBench.h"
 #include "storage/discovery/DiscoverArrayController.h"
-#include "core/DeviceOperation.h"
-#include "storage/devices/ArrayController.h"
+#include "core/operations/DeviceOperation.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/models/ControllerMarketingNames.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace ArrayControllerDiscoveryTest {
 

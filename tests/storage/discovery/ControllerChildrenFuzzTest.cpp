@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "DriveDiscoveryBench.h"
-#include "core/DeviceOperationRegistry.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/ExternalArrayController.h"
-#include "storage/devices/Phy.h"
-#include "storage/devices/Port.h"
-#include "storage/devices/TapeDrive.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/ExternalArrayController.h"
+#include "storage/devices/controllers/Phy.h"
+#include "storage/devices/controllers/Port.h"
+#include "storage/devices/drives/TapeDrive.h"
 #include "storage/discovery/DiscoverExternalArrayController.h"
 #include "storage/discovery/DiscoverPhy.h"
 #include "storage/discovery/DiscoverPorts.h"
 #include "storage/discovery/DiscoverTapeDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace ControllerChildrenFuzzTest {
 

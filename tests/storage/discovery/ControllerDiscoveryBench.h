@@ -1,8 +1,8 @@
 #pragma once
 
 // Controller discovery on a simulated system: RAID controllers described
-// as data (sim/SimulatedArrayController.h) and host bus adapters
-// (sim/SimulatedHostBusAdapters.h) on a simulated platform, a root, and the
+// as data (sim/controllers/SimulatedArrayController.h) and host bus adapters
+// (sim/machines/SimulatedHostBusAdapters.h) on a simulated platform, a root, and the
 // discover operations attached to the root, to controllers, to host bus
 // adapters and to storage enclosures in the storage module's order, with
 // the controller information read first on controllers (its feature
@@ -26,15 +26,15 @@
 #include <gtest/gtest.h>
 
 #include "storage/FakeFeaturePublishers.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/ModRoot.h"
-#include "core/OperationRegistry.h"
-#include "core/ReenumeratePredicate.h"
-#include "sim/SimulatedArrayController.h"
-#include "sim/SimulatedHostBusAdapters.h"
-#include "sim/SimulatedPlatform.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
+#include "core/operations/DeviceOperation.h"
+#include "core/tree/ModRoot.h"
+#include "core/operations/OperationRegistry.h"
+#include "core/tree/ReenumeratePredicate.h"
+#include "sim/controllers/SimulatedArrayController.h"
+#include "sim/machines/SimulatedHostBusAdapters.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace StorageTest {
 

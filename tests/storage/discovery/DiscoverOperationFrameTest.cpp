@@ -9,14 +9,14 @@
 
 #include "ControllerDiscoveryBench.h"
 #include "storage/TypedDevice.h"
-#include "core/FilterReturn.h"
+#include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "storage/devices/ArrayController.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/discovery/DiscoverOperation.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace DiscoverOperationFrameTest {
 

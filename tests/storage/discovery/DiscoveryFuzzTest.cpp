@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/FailedArrayController.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/FailedArrayController.h"
 #include "storage/discovery/SensorData.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/discovery/DiscoverArrayController.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/FailedArrayControllerVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/FailedArrayControllerVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace DiscoveryFuzzTest {
 

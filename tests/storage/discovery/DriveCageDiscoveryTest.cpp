@@ -10,12 +10,12 @@
 
 #include "EnclosureDiscoveryBench.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/DriveCage.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "storage/devices/enclosures/DriveCage.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverDriveCage.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 
 namespace DriveCageDiscoveryTest {
 

@@ -4,23 +4,23 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "core/AttributePublisher.h"
-#include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/DriveCage.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/enclosures/DriveCage.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "storage/discovery/DiscoverParityGroup.h"
 #include "storage/discovery/DiscoverPhysicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace StorageTest {
 

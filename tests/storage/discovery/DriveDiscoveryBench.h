@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
-#include "core/OperationRegistry.h"
+#include "core/operations/OperationRegistry.h"
 
 namespace StorageTest {
 

@@ -15,10 +15,10 @@
 
 #include "DriveDiscoveryBench.h"
 #include "DriveDiscoveryTestSupport.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace DriveDiscoveryFuzzTest {
 

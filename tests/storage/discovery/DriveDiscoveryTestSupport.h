@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "command/structures/DriveMap.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/logical/Array.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

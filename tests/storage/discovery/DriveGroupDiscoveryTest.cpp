@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "DriveDiscoveryBench.h"
-#include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/DriveGroup.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/devices/MirrorGroup.h"
-#include "storage/devices/ParityGroup.h"
+#include "core/operations/FilterReturn.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/logical/DriveGroup.h"
+#include "storage/devices/logical/LogicalDrive.h"
+#include "storage/devices/logical/MirrorGroup.h"
+#include "storage/devices/logical/ParityGroup.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverParityGroup.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace DriveGroupDiscoveryTest {
 

@@ -4,23 +4,23 @@
 
 #include <algorithm>
 
-#include "core/DeviceOperationCreator.h"
-#include "core/DeviceOperationRegistration.h"
-#include "core/DeviceOperationRegistry.h"
-#include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/HostBusAdapter.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "core/operations/DeviceOperationCreator.h"
+#include "core/operations/DeviceOperationRegistration.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/operations/FilterReturn.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverDriveCage.h"
 #include "storage/discovery/DiscoverExpander.h"
 #include "storage/discovery/DiscoverSEP.h"
 #include "storage/discovery/DiscoverStorageEnclosure.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace StorageTest {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
-#include "core/OperationRegistry.h"
-#include "sim/DiscoveryTargets.h"
+#include "core/operations/OperationRegistry.h"
+#include "sim/machines/DiscoveryTargets.h"
 
 namespace StorageTest {
 

@@ -12,16 +12,16 @@
 
 #include "EnclosureDiscoveryBench.h"
 #include "storage/TypedDevice.h"
-#include "common/Strings.h"
+#include "common/text/Strings.h"
 #include "command/cache/CommandCache.h"
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/enclosure/ReadStorageEnclosureInfo.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace EnclosureDiscoveryFuzzTest {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "storage/FakeFeaturePublishers.h"
-#include "sim/SimulatedArrayController.h"
-#include "sim/SimulatedControllerInformation.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerCommandFeatureVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
-#include "storage/vocabulary/ControllerFeatureVocabulary.h"
+#include "sim/controllers/SimulatedArrayController.h"
+#include "sim/controllers/SimulatedControllerInformation.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerCommandFeatureVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerFeatureVocabulary.h"
 
 namespace StorageTest {
 

@@ -9,12 +9,12 @@
 
 #include "DriveDiscoveryBench.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/OperationContext.h"
-#include "storage/devices/Array.h"
-#include "storage/devices/LogicalDrive.h"
+#include "core/operations/OperationContext.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/discovery/DiscoverLogicalDrive.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace LogicalDriveDiscoveryTest {
 

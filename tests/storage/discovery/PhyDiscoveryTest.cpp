@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "DriveDiscoveryBench.h"
-#include "core/DeviceOperationCreator.h"
-#include "core/DeviceOperationRegistration.h"
-#include "core/DeviceOperationRegistry.h"
-#include "core/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/Phy.h"
-#include "storage/devices/PhysicalDrive.h"
-#include "storage/devices/TapeDrive.h"
+#include "core/operations/DeviceOperationCreator.h"
+#include "core/operations/DeviceOperationRegistration.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/operations/FilterReturn.h"
+#include "storage/devices/controllers/Phy.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/drives/TapeDrive.h"
 #include "storage/discovery/DiscoverPhy.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PhyLinkRateVocabulary.h"
 #include "storage/vocabulary/PhyVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace PhyDiscoveryTest {
 

@@ -11,17 +11,17 @@
 
 #include "ControllerDiscoveryBench.h"
 #include "FeatureFlagPages.h"
-#include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/Port.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/Port.h"
 #include "storage/discovery/DiscoverPorts.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace PortDiscoveryTest {
 

@@ -7,12 +7,12 @@
 
 #include "ControllerDiscoveryBench.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/RemoteVolume.h"
 #include "storage/devices/Tasks.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/devices/logical/RemoteVolume.h"
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
 #include "storage/vocabulary/TasksVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace RemoteVolumeAndTaskDiscoveryTest {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/Sensor.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/enclosures/Sensor.h"
 #include "storage/discovery/SensorData.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
 #include "storage/vocabulary/SensorVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace SensorDiscoveryTest {
 

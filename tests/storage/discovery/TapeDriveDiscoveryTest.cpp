@@ -10,17 +10,17 @@
 
 #include "DriveDiscoveryBench.h"
 #include "FeatureFlagPages.h"
-#include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/DriveCage.h"
-#include "storage/devices/TapeDrive.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/drives/TapeDrive.h"
+#include "storage/devices/enclosures/DriveCage.h"
 #include "storage/discovery/DiscoverTapeDrive.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace TapeDriveDiscoveryTest {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "sim/Bytes.h"
-#include "sim/DriveData.h"
-#include "sim/DriveIdentifyAnswers.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/Device.h"
+#include "sim/controllers/DriveIdentifyAnswers.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/targets/DriveData.h"
 
 namespace StorageTest::DriveInfo {
 

@@ -10,10 +10,10 @@
 #include "storage/SchemaTestDevices.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/drive/StoragePres.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace DriveMarketingCapacityTest {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "sim/Bytes.h"
-#include "sim/SmbiosImage.h"
-#include "storage/Crc32.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/platform/SmbiosImage.h"
+#include "storage/devices/Crc32.h"
+#include "storage/discovery/host/ServerSMBIOSInfoPublisher.h"
 #include "storage/drive/DriveSanitize.h"
 #include "storage/drive/RISRecord.h"
-#include "storage/discovery/host/ServerSMBIOSInfoPublisher.h"
-#include "sysmod/ATACommandHandler.h"
+#include "sysmod/transport/ATACommandHandler.h"
 
 namespace DriveReadersFuzzTest {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "DriveInfoBench.h"
-#include "storage/devices/Port.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
+#include "storage/devices/controllers/Port.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace PhysicalDriveAttachmentTest {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/devices/PhysicalDrive.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 
 namespace PhysicalDriveDecodersTest {
 

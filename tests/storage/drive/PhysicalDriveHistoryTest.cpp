@@ -12,12 +12,12 @@
 
 #include "DriveInfoBench.h"
 #include "RISRecordImage.h"
-#include "sim/ImageDisk.h"
+#include "sim/targets/ImageDisk.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace PhysicalDriveHistoryTest {
 

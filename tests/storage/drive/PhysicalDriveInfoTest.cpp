@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "DriveInfoBench.h"
-#include "core/ModRoot.h"
-#include "sim/SasDrive.h"
-#include "storage/devices/DriveCage.h"
+#include "core/tree/ModRoot.h"
+#include "sim/targets/SasDrive.h"
+#include "storage/devices/enclosures/DriveCage.h"
 #include "storage/drive/ReadPhysicalDriveInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace PhysicalDriveInfoTest {
 

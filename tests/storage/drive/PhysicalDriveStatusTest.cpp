@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "DriveInfoBench.h"
-#include "sim/SanitizeDrive.h"
-#include "sim/SasDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "sim/targets/SanitizeDrive.h"
+#include "sim/targets/SasDrive.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace PhysicalDriveStatusTest {
 

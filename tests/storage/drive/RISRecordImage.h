@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/Bytes.h"
-#include "storage/Crc32.h"
+#include "sim/drivers/Bytes.h"
+#include "storage/devices/Crc32.h"
 
 namespace StorageTest {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "storage/DriveReaderBench.h"
-#include "sim/Bytes.h"
-#include "sim/ImageDisk.h"
-#include "storage/Crc32.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/targets/ImageDisk.h"
+#include "storage/devices/Crc32.h"
 #include "storage/drive/RIS.h"
 #include "storage/drive/RISRecord.h"
 #include "sysmod/CommandTestSupport.h"

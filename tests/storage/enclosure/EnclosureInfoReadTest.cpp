@@ -13,9 +13,9 @@
 
 #include "storage/discovery/EnclosureDiscoveryBench.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/SimulatedDriveConfiguration.h"
+#include "sim/controllers/SimulatedDriveConfiguration.h"
 #include "storage/enclosure/ReadStorageEnclosureInfo.h"
-#include "storage/vocabulary/ControllerConnectivityVocabulary.h"
+#include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 
 namespace EnclosureInfoReadTest {

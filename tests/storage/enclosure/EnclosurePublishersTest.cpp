@@ -10,7 +10,7 @@
 
 #include "storage/TypedDevice.h"
 #include "storage/enclosure/ReadStorageEnclosureInfo.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/enclosure/ConnectorName.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/ModRoot.h"
-#include "storage/devices/ArrayController.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/enclosure/SepUtils.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ProductIds.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/models/ProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/TypedDevice.h"
 

@@ -4,17 +4,17 @@
 
 #include "storage/TypedDevice.h"
 #include "command/structures/ControllerStructures.h"
-#include "common/CopyPtr.h"
-#include "core/FilterReturn.h"
+#include "common/containers/CopyPtr.h"
+#include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "storage/devices/ArrayController.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/filters/FilterControllerStatus.h"
 #include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "storage/filters/FilterExtendedDrivemapController.h"
 #include "storage/filters/FilterOFAStatus.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 
 namespace AvailabilityFiltersTest {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "storage/SimulatedControllerTree.h"
-#include "storage/devices/Array.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace ArrayCacheResetTest {
 

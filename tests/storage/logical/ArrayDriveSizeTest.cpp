@@ -2,7 +2,7 @@
 // common, their managed SED type, and the spare and data drive checks.
 
 #include "ArrayInfoBench.h"
-#include "sim/Bytes.h"
+#include "sim/drivers/Bytes.h"
 
 namespace StorageTest {
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "storage/SimulatedControllerTree.h"
-#include "core/OperationContext.h"
-#include "sim/SimulatedArrayController.h"
-#include "sim/SimulatedDriveConfiguration.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "core/operations/OperationContext.h"
+#include "sim/controllers/SimulatedArrayController.h"
+#include "sim/controllers/SimulatedDriveConfiguration.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/logical/ReadArrayInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

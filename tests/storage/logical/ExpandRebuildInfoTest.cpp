@@ -5,9 +5,9 @@
 #include "storage/SimulatedControllerTree.h"
 #include "command/cache/CommandCache.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/Bytes.h"
-#include "sim/SimulatedArrayController.h"
-#include "sim/SimulatedDriveConfiguration.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/controllers/SimulatedArrayController.h"
+#include "sim/controllers/SimulatedDriveConfiguration.h"
 #include "storage/logical/ReadExpandRebuildInfo.h"
 
 namespace StorageTest {

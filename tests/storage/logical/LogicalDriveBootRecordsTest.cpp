@@ -3,7 +3,7 @@
 #include <string>
 
 #include "storage/SimulatedControllerTree.h"
-#include "storage/devices/LogicalDrive.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
 namespace LogicalDriveBootRecordsTest {

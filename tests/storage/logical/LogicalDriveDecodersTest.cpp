@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/CopyPtr.h"
-#include "storage/devices/LogicalDrive.h"
+#include "common/containers/CopyPtr.h"
+#include "storage/devices/logical/LogicalDrive.h"
 
 namespace LogicalDriveDecodersTest {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "storage/LogicalTree.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace LogicalDriveGeometryTest {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "storage/SimulatedControllerTree.h"
-#include "core/OperationContext.h"
-#include "sim/Bytes.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "core/operations/OperationContext.h"
+#include "sim/drivers/Bytes.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/logical/ReadLogicalDriveInfo.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 namespace StorageTest {

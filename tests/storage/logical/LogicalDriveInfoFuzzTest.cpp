@@ -7,7 +7,7 @@
 #include <random>
 
 #include "LogicalDriveInfoBench.h"
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 
 namespace StorageTest {
 namespace LogicalDriveInfoFuzzTest {

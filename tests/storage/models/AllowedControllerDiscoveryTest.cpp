@@ -5,14 +5,14 @@
 
 #include "storage/ConfigurationTestSupport.h"
 #include "command/iterators/StorageAdapterIterator.h"
-#include "common/List.h"
-#include "sim/SimulatedPlatform.h"
+#include "common/containers/List.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
-#include "sysmod/DeviceInfo.h"
-#include "sysmod/StorageAdapterDiscovery.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/StorageAdapterDiscovery.h"
 
 namespace AllowedControllerDiscoveryTest {
 

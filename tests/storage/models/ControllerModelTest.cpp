@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/LogCapture.h"
+#include "sim/platform/LogCapture.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
-#include "sysmod/DiscoveryConfiguration.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "sysmod/discovery/DiscoveryConfiguration.h"
 
 namespace ControllerModelTest {
 

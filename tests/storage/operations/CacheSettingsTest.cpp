@@ -6,15 +6,15 @@
 #include "storage/TypedDevice.h"
 #include "command/cache/CommandCache.h"
 #include "command/controller/ConcreteBMICDevice.h"
-#include "common/CloneableInherit.h"
-#include "core/DeviceComposite.h"
-#include "core/FilterReturn.h"
+#include "common/containers/CloneableInherit.h"
+#include "core/tree/DeviceComposite.h"
+#include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/operations/WriteCacheSettings.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerAvailabilityVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace CacheSettingsTest {
 

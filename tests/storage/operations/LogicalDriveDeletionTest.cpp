@@ -7,13 +7,13 @@
 #include "storage/SimulatedControllerTree.h"
 #include "storage/StorageModuleLists.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "storage/devices/LogicalDrive.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/operations/WriteBusRescanType.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
-#include "sim/BmicController.h"
+#include "sim/controllers/BmicController.h"
 
 namespace LogicalDriveDeletionTest {
 

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "storage/discovery/DriveDiscoveryBench.h"
-#include "core/DeviceOperationRegistry.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/devices/PhysicalDrive.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/logical/LogicalDrive.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/logical/ReadLogicalDriveInfo.h"
 #include "storage/discovery/DiscoverMirrorGroup.h"
 #include "storage/discovery/DiscoverParityGroup.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 

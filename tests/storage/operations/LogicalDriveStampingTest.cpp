@@ -6,8 +6,8 @@
 #include "storage/BootRecordImages.h"
 #include "storage/LogicalTree.h"
 #include "command/ControllerFixture.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/logical/LogicalDrive.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace LogicalDriveStampingTest {
 

@@ -23,16 +23,16 @@
 #include "command/scsi/ScsiInquiry.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/SasDrive.h"
-#include "storage/devices/Expander.h"
+#include "sim/targets/SasDrive.h"
+#include "storage/devices/enclosures/Expander.h"
 #include "storage/operations/PassThroughOperations.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
-#include "sysmod/CommandRequests.h"
-#include "sim/BmicController.h"
+#include "sysmod/transport/CommandRequests.h"
+#include "sim/controllers/BmicController.h"
 
 namespace PassThroughOperationsTest {
 

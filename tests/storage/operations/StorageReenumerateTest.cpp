@@ -11,11 +11,11 @@
 
 #include "storage/discovery/DriveDiscoveryBench.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/LogicalDrive.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "storage/devices/logical/LogicalDrive.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/operations/WriteStorageReenumerate.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
-#include "storage/vocabulary/ControllerModelVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 

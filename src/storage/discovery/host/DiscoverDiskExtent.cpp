@@ -1,14 +1,14 @@
 #include "storage/discovery/host/DiscoverDiskExtent.h"
 
 #include "command/iterators/StorageExtentIterator.h"
-#include "core/AttributePublisher.h"
-#include "core/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/DiskExtent.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/tree/DeviceFinder.h"
+#include "storage/devices/logical/DiskExtent.h"
 #include "storage/filters/FilterOFAStatus.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/DiskExtentVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace Operations {
 

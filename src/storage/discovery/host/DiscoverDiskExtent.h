@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/Filter.h"
-#include "storage/devices/StorageVolume.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Filter.h"
+#include "core/tree/Device.h"
+#include "storage/devices/logical/StorageVolume.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

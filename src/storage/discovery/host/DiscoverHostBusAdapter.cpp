@@ -1,16 +1,16 @@
 #include "storage/discovery/host/DiscoverHostBusAdapter.h"
 
 #include "command/iterators/StorageAdapterIterator.h"
-#include "common/Conversion.h"
-#include "common/List.h"
-#include "common/Map.h"
-#include "core/AttributePublisher.h"
-#include "core/ModRoot.h"
-#include "storage/devices/HostBusAdapter.h"
+#include "common/containers/List.h"
+#include "common/containers/Map.h"
+#include "common/text/Conversion.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/tree/ModRoot.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace Operations {
 

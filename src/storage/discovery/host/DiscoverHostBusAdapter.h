@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Device.h"
-#include "core/VisitorModRoot.h"
+#include "core/operations/VisitorModRoot.h"
+#include "core/tree/Device.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "storage/models/HostBusAdapterModelTable.h"
 

@@ -4,14 +4,14 @@
 
 #include "command/iterators/PhysicalDeviceIterator.h"
 #include "command/iterators/StorageVolumeIterator.h"
-#include "common/Strings.h"
-#include "storage/DeviceFinders.h"
-#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "common/text/Strings.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
-#include "sysmod/DeviceInfo.h"
-#include "sysmod/PhysicalDeviceDiscovery.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
 namespace Operations {
 

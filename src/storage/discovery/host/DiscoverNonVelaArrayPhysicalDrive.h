@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/Filter.h"
-#include "storage/devices/HostBusAdapter.h"
-#include "storage/devices/StorageEnclosure.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Filter.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

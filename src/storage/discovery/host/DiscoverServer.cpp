@@ -1,6 +1,6 @@
 #include "storage/discovery/host/DiscoverServer.h"
 
-#include "core/ModRoot.h"
+#include "core/tree/ModRoot.h"
 #include "storage/devices/Server.h"
 #include "storage/discovery/host/ServerSMBIOSInfoPublisher.h"
 #include "storage/vocabulary/ServerVocabulary.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/Filter.h"
-#include "core/VisitorModRoot.h"
+#include "core/operations/Filter.h"
+#include "core/operations/VisitorModRoot.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

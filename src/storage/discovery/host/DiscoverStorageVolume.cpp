@@ -1,20 +1,20 @@
 #include "storage/discovery/host/DiscoverStorageVolume.h"
 
 #include "command/iterators/StorageVolumeIterator.h"
-#include "common/Strings.h"
-#include "core/DeviceFinder.h"
+#include "common/text/Strings.h"
+#include "core/tree/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/filters/NotApplicable.h"
-#include "storage/devices/StorageVolume.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
-#include "storage/vocabulary/ArrayControllerVocabulary.h"
+#include "storage/devices/logical/StorageVolume.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/StorageVolumeDiscoveryVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
-#include "sysmod/DeviceInfo.h"
-#include "sysmod/StorageExtents.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/StorageExtents.h"
 
 namespace Operations {
 

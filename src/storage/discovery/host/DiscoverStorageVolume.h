@@ -3,11 +3,11 @@
 #include <string>
 
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "common/SharedPtr.h"
-#include "core/Device.h"
-#include "core/Filter.h"
-#include "storage/devices/ArrayController.h"
-#include "storage/devices/HostBusAdapter.h"
+#include "common/containers/SharedPtr.h"
+#include "core/operations/Filter.h"
+#include "core/tree/Device.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/discovery/DiscoverOperation.h"
 
 namespace Operations {

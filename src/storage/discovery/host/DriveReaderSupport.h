@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Device.h"
+#include "core/tree/Device.h"
 
 namespace Operations::DriveReader {
 

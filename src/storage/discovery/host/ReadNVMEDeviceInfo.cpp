@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "command/nvme/NVMEIdentify.h"
-#include "common/Conversion.h"
-#include "common/Strings.h"
-#include "common/lcngordr.h"
-#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "common/text/Conversion.h"
+#include "common/text/Strings.h"
+#include "common/text/lcngordr.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DriveReaderSupport.h"
 #include "storage/drive/StoragePres.h"
@@ -16,7 +16,7 @@
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace Operations {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "command/ata/ATAIdentify.h"
-#include "common/Strings.h"
-#include "storage/devices/NonVelaArrayPhysicalDrive.h"
+#include "common/text/Strings.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DriveReaderSupport.h"
 #include "storage/drive/StoragePres.h"

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/lcngordr.h"
-#include "core/ModRoot.h"
+#include "common/text/lcngordr.h"
+#include "core/tree/ModRoot.h"
 #include "storage/devices/Server.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "storage/vocabulary/ServerVocabulary.h"
 #include "sysmod/Platform.h"
-#include "sysmod/SystemMemory.h"
+#include "sysmod/firmware/SystemMemory.h"
 
 namespace {
 

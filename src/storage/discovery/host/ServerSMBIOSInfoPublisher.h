@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AttributePublisher.h"
-#include "core/DeviceSubscriber.h"
+#include "core/attributes/AttributePublisher.h"
+#include "core/tree/DeviceSubscriber.h"
 
 namespace Schema {
 class ModRoot;

@@ -11,17 +11,17 @@
 
 #include "storage/discovery/EnclosureDiscoveryBench.h"
 #include "command/cache/CommandCache.h"
-#include "common/Conversion.h"
+#include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/Bytes.h"
-#include "sim/LogCapture.h"
-#include "storage/devices/SEP.h"
-#include "storage/devices/StorageEnclosure.h"
-#include "storage/vocabulary/ArrayControllerDiscoveryVocabulary.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/platform/LogCapture.h"
+#include "storage/devices/enclosures/SEP.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
+#include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace AdapterEnclosureDiscoveryTest {
 

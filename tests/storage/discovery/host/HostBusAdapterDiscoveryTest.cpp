@@ -12,12 +12,12 @@
 #include "command/cache/CommandCache.h"
 #include "command/iterators/StorageAdapterIterator.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/devices/HostBusAdapter.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/discovery/host/DiscoverHostBusAdapter.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace HostBusAdapterDiscoveryTest {
 

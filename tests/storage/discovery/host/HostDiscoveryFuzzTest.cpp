@@ -13,19 +13,19 @@
 #include <vector>
 
 #include "storage/SchemaTestDevices.h"
-#include "sim/Bytes.h"
-#include "sim/Device.h"
-#include "sim/SasDrive.h"
-#include "sim/ScsiDevice.h"
-#include "sim/ScsiTarget.h"
-#include "sim/SimulatedPlatform.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/platform/Device.h"
+#include "sim/targets/SasDrive.h"
+#include "sim/drivers/ScsiDevice.h"
+#include "sim/targets/ScsiTarget.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "storage/discovery/host/DiscoverHostBusAdapter.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace HostDiscoveryFuzzTest {
 

@@ -10,16 +10,16 @@
 
 #include "storage/HostDiscoveryTestSupport.h"
 #include "storage/SchemaTestDevices.h"
-#include "core/FilterReturn.h"
+#include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
-#include "sim/DriveData.h"
-#include "sim/SasDrive.h"
+#include "sim/targets/DriveData.h"
+#include "sim/targets/SasDrive.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
-#include "sysmod/DeviceInfo.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace NonVelaArrayDriveDiscoveryTest {
 

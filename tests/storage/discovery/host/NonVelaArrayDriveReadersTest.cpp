@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "storage/HostDiscoveryTestSupport.h"
-#include "sim/DriveData.h"
-#include "sim/SasDrive.h"
+#include "sim/targets/DriveData.h"
+#include "sim/targets/SasDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"

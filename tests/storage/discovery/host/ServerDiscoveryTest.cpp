@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/DeviceOperationRegistry.h"
 #include "core/MIRTModVocabulary.h"
-#include "core/ModRoot.h"
-#include "core/ReenumeratePredicate.h"
-#include "sim/SimulatedPlatform.h"
-#include "sim/SmbiosImage.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "core/tree/ModRoot.h"
+#include "core/tree/ReenumeratePredicate.h"
+#include "sim/platform/SimulatedPlatform.h"
+#include "sim/platform/SmbiosImage.h"
 #include "storage/devices/Server.h"
 #include "storage/devices/Slot.h"
 #include "storage/discovery/host/DiscoverServer.h"

@@ -1,0 +1,10 @@
+#include "common/streams/ModuleName.h"
+
+namespace Common {
+
+std::string moduleName()
+{
+    return "application.exe";
+}
+
+} // namespace Common

@@ -1,0 +1,55 @@
+// The feature publishing of the controller information read: every
+// feature-page publisher, in the order later ones and later steps of the
+// visit rely on (the RAID page reads the software-RAID flag published just
+// before it).
+
+#include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/controller/features/ControllerFeaturePublishers.h"
+
+namespace Operations {
+
+namespace {
+
+using Publisher = void (ReadArrayControllerInfo::*)(Schema::ArrayController&,
+                                                    Common::copy_ptr<_IDENTIFY_CONTROLLER> const&,
+                                                    Common::copy_ptr<_SENSE_FEATURE> const&, bool);
+
+constexpr Publisher FEATURE_PUBLISHERS[] = {
+    &ReadArrayControllerInfo::publishCacheInfo,
+    &ReadArrayControllerInfo::publishLUCacheSupport,
+    &ReadArrayControllerInfo::publishSoftwareRAIDInfo,
+    &ReadArrayControllerInfo::publishRAIDSupport,
+    &ReadArrayControllerInfo::publishControllerBackupInfo,
+    &ReadArrayControllerInfo::publishControllerConnectivityInfo,
+    &ReadArrayControllerInfo::publishControllerIOInfo,
+    &ReadArrayControllerInfo::publishPowerMode,
+    &ReadArrayControllerInfo::publishKlombarInfo,
+    &ReadArrayControllerInfo::publishPhysicalDriveInfo,
+    &ReadArrayControllerInfo::publishBackgroundInfo,
+    &ReadArrayControllerInfo::publishControllerMiscInfo,
+    &ReadArrayControllerInfo::publishCommandInfo,
+    &ReadArrayControllerInfo::publishOOBSupport,
+    &ReadArrayControllerInfo::publishIdentifyControllerSupportInfo,
+    &ReadArrayControllerInfo::publishControllerParamsInfo,
+    &ReadArrayControllerInfo::publishOFAStatusInfo,
+    &ReadArrayControllerInfo::publishNVMEInfo,
+    &ReadArrayControllerInfo::publishBackplaneDiscoveryProtocolInfo,
+    &ReadArrayControllerInfo::publishManufacturingDataInfo,
+    &ReadArrayControllerInfo::publishManagedSEDInfo,
+    &ReadArrayControllerInfo::publishSPDMInfo,
+};
+
+} // namespace
+
+void ReadArrayControllerInfo::publishControllerFeatureInfo(Schema::ArrayController& controller,
+                                                           Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+                                                           Common::copy_ptr<_SENSE_FEATURE> const& features,
+                                                           bool senseFeatureSupported)
+{
+    for (Publisher const publisher : FEATURE_PUBLISHERS) {
+        (this->*publisher)(controller, identify, features, senseFeatureSupported);
+    }
+    ControllerFeaturePublishers::current().afterFeaturePages(controller);
+}
+
+} // namespace Operations

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "command/scsi/ConcreteSCSIDevice.h"
+#include "command/ata/ConcreteATADevice.h"
+#include "command/csmi/ConcreteCSMIDevice.h"
+#include "command/nvme/ConcreteNVMEDevice.h"
+#include "common/containers/CloneableInherit.h"
+#include "common/containers/SharedPtr.h"
+#include "core/tree/DeviceComposite.h"
+#include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/Visitor.h"
+
+namespace Schema {
+
+class NonVelaArrayPhysicalDrive;
+using VisitorNonVelaArrayPhysicalDrive = Visitor<NonVelaArrayPhysicalDrive>;
+
+// A drive reached without a RAID controller: behind a host bus adapter, in an
+// enclosure attached to one, or an NVMe drive the operating system exposes.
+// Type ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE. Its identity is a
+// standalone key fixed at construction from its two device-info strings,
+// whatever its place in the tree.
+class NonVelaArrayPhysicalDrive
+    : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>,
+                                      NonVelaArrayPhysicalDrive>,
+      public ConcreteSCSIDevice,
+      public ConcreteATADevice,
+      public ConcreteCSMIDevice,
+      public ConcreteNVMEDevice,
+      public DeviceOperationRegistry<NonVelaArrayPhysicalDrive> {
+public:
+    // `deviceInfo` is the drive's own device-info string; `nvmeDeviceInfo`
+    // the one its NVMe commands address (the same string, or the one the
+    // drive was listed from). Publishes ATTR_NAME_TYPE only and computes the
+    // unique identifier: "NONVAPD:" and the decimal CRC-32 of both strings,
+    // each first brought to its 28-field form.
+    NonVelaArrayPhysicalDrive(std::string const& deviceInfo, std::string const& nvmeDeviceInfo);
+    NonVelaArrayPhysicalDrive(NonVelaArrayPhysicalDrive const& other) = default;
+    ~NonVelaArrayPhysicalDrive() override = default;
+
+    std::string UniqueID() const { return m_uniqueId; }
+
+    // The unique identifier.
+    std::string toStringImpl() const override;
+
+    // Another NonVelaArrayPhysicalDrive with the same unique identifier.
+    bool operator==(Core::Device const& other) const override;
+
+    // Drops every attribute of this drive, whatever `device` is; the core
+    // merges the rediscovered drive's attributes next.
+    void UpdateWith(DevicePtr device) override;
+
+    // VisitorNonVelaArrayPhysicalDrive::visit, or
+    // ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
+    Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
+
+private:
+    std::string m_uniqueId;
+};
+
+} // namespace Schema

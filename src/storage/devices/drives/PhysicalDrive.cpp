@@ -1,0 +1,68 @@
+#include "storage/devices/drives/PhysicalDrive.h"
+
+#include "core/MIRTModVocabulary.h"
+#include "storage/devices/StorageSystemIdentity.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+
+namespace Schema {
+
+namespace MIRT = Interface::MIRTMod;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+
+namespace {
+
+// ATTR_NAME_DRIVE_TYPE of each drive type; null outside the table.
+char const* driveTypeText(PhysicalDrive::EnDriveType type)
+{
+    static char const* const texts[] = {
+        PD::ATTR_VALUE_DRIVE_TYPE_DATA,
+        PD::ATTR_VALUE_DRIVE_TYPE_SPARE,
+        PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED,
+        PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE,
+        PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING,
+        PD::ATTR_VALUE_DRIVE_TYPE_DATA,
+        PD::ATTR_VALUE_DRIVE_TYPE_SPARE,
+        PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID,
+    };
+    return type < std::size(texts) ? texts[type] : nullptr;
+}
+
+} // namespace
+
+PhysicalDrive::PhysicalDrive(std::string const& deviceInfo, unsigned short driveNumber, EnDriveType driveType)
+    : ConcreteSCSIDevice(deviceInfo), ConcreteATADevice(deviceInfo), m_driveNumber(driveNumber), m_driveType(driveType)
+{
+    AttributeSource::Receive(
+        Core::Attribute(MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
+    AttributeSource::Receive(
+        Core::Attribute(PD::ATTR_NAME_DEVICE_NUMBER, Core::AttributeValue(std::to_string(driveNumber))));
+    if (char const* typeText = driveTypeText(driveType)) {
+        AttributeSource::Receive(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(typeText)));
+    }
+}
+
+std::string PhysicalDrive::toStringImpl() const
+{
+    return storageSystemIdentity(*this) + ",PD:" + getValueFor(PD::ATTR_NAME_DEVICE_NUMBER);
+}
+
+bool PhysicalDrive::operator==(Core::Device const& other) const
+{
+    PhysicalDrive const* drive = dynamic_cast<PhysicalDrive const*>(&other);
+    return drive != nullptr && drive->m_driveNumber == m_driveNumber;
+}
+
+void PhysicalDrive::UpdateWith(DevicePtr device)
+{
+    AttributeSource::Clear();
+    if (PhysicalDrive const* drive = dynamic_cast<PhysicalDrive const*>(device.get())) {
+        m_driveType = drive->m_driveType;
+    }
+}
+
+Core::OperationReturn PhysicalDrive::performImpl(Core::VisitorDevice& visitor)
+{
+    return dispatchVisit(visitor, *this);
+}
+
+} // namespace Schema

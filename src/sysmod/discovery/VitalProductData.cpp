@@ -1,0 +1,52 @@
+#include "sysmod/discovery/VitalProductData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/text/Strings.h"
+#include "sysmod/transport/SCSICommandHandler.h"
+#include "sysmod/transport/SendCommandEx.h"
+
+namespace Core {
+namespace SysMod {
+
+namespace {
+
+constexpr std::uint32_t VPD_TIMEOUT_SECONDS = 1;
+
+}  // namespace
+
+bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, VitalProductDataPage& page,
+                             std::uint32_t* lowLevelStatus)
+{
+    std::memset(page, 0, sizeof page);
+    std::uint8_t cdb[6] = {0x12, 0x01, code, 0x00, VPD_PAGE_SIZE, 0x00};
+    std::uint32_t dataLength = sizeof page;
+    std::uint32_t senseLength = 0;
+    std::uint8_t status = 0;
+    SCSICommandHandler handler;
+    const bool delivered =
+        handler.SendSCSICommand(node, PROTOCOL_TYPE_SCSI, "", "", "", Interface::SysMod::Command::TRANSFER_TYPE_IN,
+                                cdb, sizeof cdb, page, dataLength, VPD_TIMEOUT_SECONDS, nullptr, senseLength, status);
+    if (!delivered && lowLevelStatus != nullptr) {
+        *lowLevelStatus = handler.lowLevelStatus();
+    }
+    return delivered;
+}
+
+std::size_t VitalProductDataLength(const VitalProductDataPage& page)
+{
+    return std::min<std::size_t>(page[3], VPD_PAGE_SIZE - VPD_PAGE_HEADER);
+}
+
+bool UnitSerialNumber(const VitalProductDataPage& page, std::string& serial)
+{
+    if (page[3] <= VPD_PAGE_HEADER) {
+        return false;
+    }
+    serial = Common::Trim(std::string(reinterpret_cast<const char*>(page + VPD_PAGE_HEADER), VitalProductDataLength(page)));
+    return true;
+}
+
+}  // namespace SysMod
+}  // namespace Core

@@ -1,0 +1,33 @@
+#pragma once
+
+// Vital product data pages as discovery reads them: one INQUIRY (EVPD) of
+// at most 96 bytes on a SCSI generic node (an adapter's or a volume's).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "sysmod/transport/OpenDeviceNode.h"
+
+namespace Core {
+namespace SysMod {
+
+constexpr std::uint32_t VPD_PAGE_SIZE = 96;
+constexpr std::size_t VPD_PAGE_HEADER = 4;
+using VitalProductDataPage = std::uint8_t[VPD_PAGE_SIZE];
+
+// Zeroes `page`, then asks `node` for page `code` through the SCSI generic
+// road with a time-out of 1 second. True when the command was delivered;
+// on failure `lowLevelStatus`, when given, receives the handler's reason.
+bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, VitalProductDataPage& page,
+                             std::uint32_t* lowLevelStatus = nullptr);
+
+// The page length byte, bounded by what the buffer holds after the header.
+std::size_t VitalProductDataLength(const VitalProductDataPage& page);
+
+// The trimmed unit serial number of a page 80h answer. False, and `serial`
+// untouched, when the page length is 4 or less.
+bool UnitSerialNumber(const VitalProductDataPage& page, std::string& serial);
+
+}  // namespace SysMod
+}  // namespace Core

@@ -1,0 +1,368 @@
+// The drive usage log read: SATA and SAS drives behind a simulated
+// controller answering READ LOG EXT and LOG SENSE by page, what each road
+// publishes on the drive, and the commands it sends.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ProgramPath.h"
+#include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/DriveDumpBench.h"
+#include "diagnostics/reads/ReadPhysicalDriveExtInfo.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/targets/SasDrive.h"
+#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+
+namespace DriveUsageLogsTest {
+
+namespace {
+
+using namespace DiagnosticsTest;
+namespace DM = Interface::DiagnosticMod::PhysicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+using Bytes = std::vector<std::uint8_t>;
+using Values = std::map<std::string, std::string>;
+using Operations::ReadPhysicalDriveExtInfo;
+
+char const* const PUBLISHED[] = {
+    DM::ATTR_NAME_WLL_POWER_ON_HOURS,      DM::ATTR_NAME_WLL_SSD_UTILIZATION,
+    DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, DM::ATTR_NAME_WLL_TOTAL_LBA_READ,
+    DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN,   DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS,
+    DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION,
+};
+
+Values publishedOn(Core::Device const& drive)
+{
+    Values values;
+    for (char const* name : PUBLISHED) {
+        if (drive.hasAttribute(name)) {
+            values[name] = drive.getValueFor(name);
+        }
+    }
+    return values;
+}
+
+// The workload log, the same on both transports (big-endian fields).
+Bytes workload(std::uint16_t hours, std::uint16_t rated, std::uint16_t hundredths, std::uint64_t read,
+               std::uint64_t written, std::size_t size)
+{
+    Bytes page(size, 0);
+    Sim::PutBE(page.data(), 18, hours, 2);
+    Sim::PutBE(page.data(), 21, rated, 2);
+    Sim::PutBE(page.data(), 26, hundredths, 2);
+    Sim::PutBE(page.data(), 36, read, 8);
+    Sim::PutBE(page.data(), 44, written, 8);
+    return page;
+}
+
+Bytes directory(std::initializer_list<std::uint8_t> logs)
+{
+    Bytes page(512, 0);
+    for (std::uint8_t log : logs) {
+        page[2 * log] = 1;
+    }
+    return page;
+}
+
+// General Statistics: hours at 16, written at 24, read at 40, each with
+// statistic flags in its top byte.
+Bytes generalStatistics(std::uint32_t hours, std::uint64_t written, std::uint64_t read)
+{
+    Bytes page(512, 0);
+    auto putLE = [&page](std::size_t at, std::uint64_t value) {
+        for (std::size_t i = 0; i < 8; ++i) {
+            page[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    putLE(16, 0xC000000000000000ull | hours);
+    putLE(24, 0xC0FF000000000000ull | written);
+    putLE(40, 0xC0AA000000000000ull | read);
+    return page;
+}
+
+Bytes solidStateStatistics(std::uint8_t used)
+{
+    Bytes page(512, 0);
+    page[8] = used;
+    page[15] = 0xC0;
+    return page;
+}
+
+Bytes supportedPages(std::initializer_list<std::uint8_t> codes)
+{
+    Bytes page{0, 0, 0, static_cast<std::uint8_t>(codes.size())};
+    page.insert(page.end(), codes.begin(), codes.end());
+    return page;
+}
+
+Bytes mediaPage(std::uint8_t used)
+{
+    Bytes page(12, 0);
+    page[0] = 0x11;
+    page[11] = used;
+    return page;
+}
+
+Bytes scanPage(std::uint32_t minutes)
+{
+    Bytes page(20, 0);
+    page[0] = 0x15;
+    Sim::PutBE(page.data(), 8, minutes, 4);
+    return page;
+}
+
+struct UsageBench {
+    UsageBench() : node(bench.addController()) {}
+
+    DevicePtr addDrive(char const* protocol, std::string const& firmware = "", std::string const& model = "")
+    {
+        DevicePtr const drive = bench.drive(node, 4, target);
+        if (protocol != nullptr) {
+            DriveDumpBench::publish(drive, PD::ATTR_NAME_PROTOCOL, protocol);
+        }
+        if (!firmware.empty()) {
+            DriveDumpBench::publish(drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+        }
+        if (!model.empty()) {
+            DriveDumpBench::publish(drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+        }
+        return drive;
+    }
+
+    // What reached the drive: "LS 36/0104" (LOG SENSE page and allocation
+    // length) or "RL B6/0" (READ LOG EXT address and page).
+    std::vector<std::string> reads() const
+    {
+        std::vector<std::string> seen;
+        for (Sim::ScsiCommand const& command : target->Commands()) {
+            char line[32] = {};
+            if (command.cdb[0] == 0x4D) {
+                std::snprintf(line, sizeof line, "LS %02X/%04X", command.cdb[2] & 0x3F,
+                              static_cast<unsigned>(Sim::GetBE(command.cdb, 7, 2)));
+            } else if (command.cdb[0] == 0x85 && command.cdb[14] == 0x2F) {
+                std::snprintf(line, sizeof line, "RL %02X/%u", command.cdb[8], command.cdb[10]);
+            } else {
+                std::snprintf(line, sizeof line, "other %02X", command.cdb[0]);
+            }
+            seen.push_back(line);
+        }
+        return seen;
+    }
+
+    DriveDumpBench bench;
+    SimulatedNode& node;
+    std::shared_ptr<Sim::SasDrive> target = std::make_shared<Sim::SasDrive>();
+};
+
+struct UsageCase {
+    char const* what;
+    std::string firmware;
+    std::string model;
+    std::function<void(Sim::SasDrive&)> answers;
+    Values expected;
+    std::vector<std::string> reads;
+};
+
+void runCases(char const* protocol, std::vector<UsageCase> const& cases)
+{
+    for (UsageCase const& c : cases) {
+        UsageBench bench;
+        if (c.answers) {
+            c.answers(*bench.target);
+        }
+        DevicePtr const drive = bench.addDrive(protocol, c.firmware, c.model);
+        Core::OperationReturn const result = dynamic_cast<Schema::PhysicalDrive&>(*drive).perform(
+            Common::shared_ptr<Core::DeviceOperation>(new ReadPhysicalDriveExtInfo()));
+        EXPECT_TRUE(static_cast<bool>(result)) << c.what;
+        EXPECT_EQ(publishedOn(*drive), c.expected) << c.what;
+        EXPECT_EQ(bench.reads(), c.reads) << c.what;
+    }
+}
+
+Values const WORKLOAD_VALUES = {
+    {DM::ATTR_NAME_WLL_POWER_ON_HOURS, "5000"},         {DM::ATTR_NAME_WLL_SSD_UTILIZATION, "12.340000"},
+    {DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "55"},     {DM::ATTR_NAME_WLL_TOTAL_LBA_READ, "18446744073709551615"},
+    {DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, "0"},
+};
+
+Values with(Values base, Values const& more)
+{
+    for (auto const& [name, value] : more) {
+        base[name] = value;
+    }
+    return base;
+}
+
+TEST(DriveUsageLogs, Sata)
+{
+    Values const statistics = {{DM::ATTR_NAME_WLL_POWER_ON_HOURS, "70000"},
+                               {DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, "281474976710655"},
+                               {DM::ATTR_NAME_WLL_TOTAL_LBA_READ, "1234"},
+                               {DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "0"}};
+    Values const industry = {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "70000"},
+                             {DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "100"}};
+    auto everything = [](Sim::SasDrive& d) {
+        d.SetAtaLog(0x00, 0, directory({0x04, 0xB6}));
+        d.SetAtaLog(0xB6, 0, workload(5000, 0, 0x04D2, ~0ull, 0, 512));
+        d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234));
+        d.SetAtaLog(0x04, 7, solidStateStatistics(150));
+    };
+    std::vector<UsageCase> const cases = {
+        {"workload log and statistics: the model's rating, 150 % capped", "", "SIM ST3000DM001 X", everything,
+         with(WORKLOAD_VALUES, industry), {"RL 00/0", "RL B6/0", "RL 04/1", "RL 04/7"}},
+        {"statistics without the workload log: four from General Statistics (48 bits)", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetAtaLog(0x00, 0, directory({0x04}));
+             d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234));
+             d.SetAtaLog(0x04, 7, solidStateStatistics(150));
+         },
+         with(statistics, industry), {"RL 00/0", "RL 04/1", "RL 04/1", "RL 04/7"}},
+        {"maker's firmware, directory failing: General Statistics alone", "QV01", "",
+         [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234)); },
+         statistics, {"RL 00/0", "RL 04/1"}},
+        {"other firmware, directory failing: nothing", "Q", "",
+         [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0, 0)); }, {}, {"RL 00/0"}},
+        {"statistics listed, pages failing: industry values 0", "", "",
+         [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x04})); },
+         {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "0"},
+          {DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "0"}},
+         {"RL 00/0", "RL 04/1", "RL 04/1", "RL 04/7"}},
+        {"workload log failing, no statistics: nothing", "", "",
+         [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0xB6})); }, {}, {"RL 00/0", "RL B6/0"}},
+        {"neither log listed: nothing", "", "", [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x30})); },
+         {}, {"RL 00/0"}},
+    };
+    runCases(PD::ATTR_VALUE_PROTOCOL_SATA, cases);
+}
+
+TEST(DriveUsageLogs, Sas)
+{
+    Values const sasWorkload = with(WORKLOAD_VALUES, {{DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "180"}});
+    std::vector<UsageCase> const cases = {
+        {"supported pages failing: nothing", "", "", {}, {}, {"LS 00/0100"}},
+        {"page 36h listed: its values, the model's rating (first model wins)", "", "ST3000NC002 ST3000DM001",
+         [](Sim::SasDrive& d) {
+             d.SetLogPage(0x00, supportedPages({0x00, 0x36}));
+             d.SetLogPage(0x36, workload(5000, 0, 0x04D2, ~0ull, 0, 260));
+         },
+         sasWorkload, {"LS 00/0100", "LS 36/0104"}},
+        {"maker's firmware: page 36h read though not listed; its own rating", "QVAB", "",
+         [](Sim::SasDrive& d) {
+             d.SetLogPage(0x00, supportedPages({0x00}));
+             d.SetLogPage(0x36, workload(7, 900, 5, 1, 2, 260));
+         },
+         {{DM::ATTR_NAME_WLL_POWER_ON_HOURS, "7"},
+          {DM::ATTR_NAME_WLL_SSD_UTILIZATION, "0.050000"},
+          {DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "900"},
+          {DM::ATTR_NAME_WLL_TOTAL_LBA_READ, "1"},
+          {DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, "2"}},
+         {"LS 00/0100", "LS 36/0104"}},
+        {"pages 11h and 15h: 150 % not capped, 90 minutes", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15}));
+             d.SetLogPage(0x11, mediaPage(150));
+             d.SetLogPage(0x15, scanPage(90));
+         },
+         {{DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "150"},
+          {DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "1.500000"}},
+         {"LS 00/0100", "LS 11/000C", "LS 15/0014"}},
+        {"page 11h failing: page 15h still read", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15}));
+             d.SetLogPage(0x15, scanPage(60));
+         },
+         {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "1.000000"}}, {"LS 00/0100", "LS 11/000C", "LS 15/0014"}},
+        {"page 11h without 15h: nothing", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetLogPage(0x00, supportedPages({0x00, 0x11}));
+             d.SetLogPage(0x11, mediaPage(10));
+         },
+         {}, {"LS 00/0100"}},
+    };
+    runCases(PD::ATTR_VALUE_PROTOCOL_SAS, cases);
+}
+
+TEST(DriveUsageLogs, OtherProtocolsGetNothingAndAreASuccess)
+{
+    for (char const* protocol : {PD::ATTR_VALUE_PROTOCOL_NVME, static_cast<char const*>(nullptr)}) {
+        UsageBench bench;
+        bench.target->SetLogPage(0x00, supportedPages({0x00, 0x36}));
+        DevicePtr const drive = bench.addDrive(protocol);
+        Core::OperationReturn const result =
+            drive->perform(Common::shared_ptr<Core::DeviceOperation>(new ReadPhysicalDriveExtInfo()));
+        EXPECT_TRUE(static_cast<bool>(result));
+        EXPECT_TRUE(publishedOn(*drive).empty());
+        EXPECT_TRUE(bench.reads().empty());
+    }
+}
+
+TEST(DriveUsageLogs, ALaterReadReplacesValuesAndAFailedOneKeepsThem)
+{
+    UsageBench bench;
+    bench.target->SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15}));
+    bench.target->SetLogPage(0x11, mediaPage(10));
+    bench.target->SetLogPage(0x15, scanPage(120));
+    DevicePtr const drive = bench.addDrive(PD::ATTR_VALUE_PROTOCOL_SAS);
+    ReadPhysicalDriveExtInfo operation;
+    auto& physical = dynamic_cast<Schema::PhysicalDrive&>(*drive);
+    operation.visit(physical);
+    bench.target->SetLogPage(0x11, mediaPage(11));
+    bench.target->SetLogPage(0x15, scanPage(180));
+    operation.visit(physical);
+    Values const second = {{DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "11"},
+                           {DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "3.000000"}};
+    EXPECT_EQ(publishedOn(*drive), second);
+    bench.target->Refuse(0x4D);
+    operation.visit(physical);  // every LOG SENSE now refused: nothing changes
+    EXPECT_EQ(publishedOn(*drive), second);
+}
+
+TEST(DriveUsageLogs, DecimalTextsDoNotFollowTheLocale)
+{
+    char const* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+#ifdef DRAVIX_TEST_LOCALES
+    if (set == nullptr) {
+        // Not installed: the one built beside the tests.
+        setenv("LOCPATH", programRelativePath(DRAVIX_TEST_LOCALES).c_str(), 1);
+        set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    }
+#endif
+    if (set == nullptr) {
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    }
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    UsageBench bench;
+    bench.target->SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15, 0x36}));
+    bench.target->SetLogPage(0x36, workload(1, 0, 0x04D2, 0, 0, 260));
+    bench.target->SetLogPage(0x11, mediaPage(1));
+    bench.target->SetLogPage(0x15, scanPage(90));
+    DevicePtr const drive = bench.addDrive(PD::ATTR_VALUE_PROTOCOL_SAS);
+    ReadPhysicalDriveExtInfo().visit(dynamic_cast<Schema::PhysicalDrive&>(*drive));
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    EXPECT_EQ(drive->getValueFor(DM::ATTR_NAME_WLL_SSD_UTILIZATION), "12.340000");
+    EXPECT_EQ(drive->getValueFor(DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS), "1.500000");
+}
+
+TEST(DriveUsageLogs, FilterAllowsEveryDrive)
+{
+    ReadPhysicalDriveExtInfo const operation;
+    UsageBench bench;
+    DevicePtr const drive = bench.addDrive(nullptr);
+    Core::FilterReturn const answer = operation.pFilter()->applyImpl(drive);
+    EXPECT_TRUE(answer.isAllowed());
+    EXPECT_EQ(operation.name(), "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO");
+    EXPECT_EQ(operation.eType(), 1);
+}
+
+} // namespace
+
+}  // namespace DriveUsageLogsTest

@@ -1,0 +1,147 @@
+#include "sim/machines/SimulatedHostBusAdapters.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "sim/platform/SystemTree.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr char PCI_IDS[] = "/usr/share/hwdata/pci.ids";
+constexpr std::uint32_t CSMI_CONTROLLER_CONFIG = 0xCC770002u;
+
+// The controller configuration that pairs a CSMI device number with the
+// function at bus, device and function (bytes 20-22); slot unknown.
+std::vector<std::uint8_t> CsmiConfiguration(const std::string& pciAddress)
+{
+    unsigned domain = 0, bus = 0, device = 0, function = 0;
+    std::sscanf(pciAddress.c_str(), "%x:%x:%x.%x", &domain, &bus, &device, &function);
+    std::vector<std::uint8_t> config(180, 0);
+    config[16] = 0xFF;
+    config[17] = 0xFF;
+    config[20] = static_cast<std::uint8_t>(bus);
+    config[21] = static_cast<std::uint8_t>(device);
+    config[22] = static_cast<std::uint8_t>(function);
+    return config;
+}
+
+}  // namespace
+
+SimulatedHostBusAdapters::SimulatedHostBusAdapters(SimulatedPlatform& platform) : m_platform(platform) {}
+
+std::string SimulatedHostBusAdapters::BaseId(const std::string& pciAddress)
+{
+    return std::string(PCI_PARENT) + "/" + pciAddress;
+}
+
+std::string SimulatedHostBusAdapters::AddFunction(const HostAdapterDescription& description)
+{
+    FileTree& tree = m_platform.Tree();
+    tree.AddDirectory("/sys/bus/pci/devices");
+    tree.AddDirectory("/sys/class/scsi_host");
+    tree.AddDirectory("/sys/block");
+    PciFunction function;
+    function.address = description.pciAddress;
+    function.parent = PCI_PARENT;
+    function.vendor = description.vendor;
+    function.device = description.device;
+    function.subsystemVendor = description.subsystemVendor;
+    function.subsystemDevice = description.subsystemDevice;
+    function.classCode = description.classCode;
+    function.driver = description.driver;
+    if (!description.osDescription.empty()) {
+        if (m_descriptions.empty() && tree.Exists(PCI_IDS)) {
+            std::ostringstream before;
+            before << std::ifstream(tree.HostPath(PCI_IDS)).rdbuf();
+            m_earlierDatabase = before.str();
+        }
+        m_descriptions[description.vendor].emplace(description.device, description.osDescription);
+        // One block per vendor: a lookup reads only the first block of its vendor.
+        std::string database = m_earlierDatabase;
+        for (auto const& [vendor, devices] : m_descriptions) {
+            database += PciIdHex(vendor) + "  Simulated vendor\n";
+            for (auto const& [device, text] : devices) {
+                database += "\t" + PciIdHex(device) + "  " + text + "\n";
+            }
+        }
+        tree.AddFile(PCI_IDS, database);
+    }
+    return AddPciFunction(tree, function);
+}
+
+std::string SimulatedHostBusAdapters::AddScsiAdapter(const HostAdapterDescription& description)
+{
+    m_lastHost = AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    return m_lastHost;
+}
+
+std::shared_ptr<ScsiDevice> SimulatedHostBusAdapters::AddDisk(const std::string& host,
+                                                              const HostDiskDescription& disk,
+                                                              std::shared_ptr<ScsiTarget> drive)
+{
+    ScsiUnit unit;
+    unit.target = disk.target;
+    unit.lun = disk.lun;
+    unit.vendor = disk.vendor;
+    unit.model = disk.model;
+    BlockDevice block;
+    block.name = disk.block;
+    block.sectors = disk.sectors;
+    block.logicalBlockSize = disk.logicalBlockSize;
+    block.physicalBlockSize = disk.logicalBlockSize;
+    const std::string folder = AddBlockDevice(m_platform.Tree(), AddScsiDevice(m_platform.Tree(), host, unit), block);
+    for (const HostPartition& partition : disk.partitions) {
+        const std::string name =
+            partition.name.empty() ? disk.block + std::to_string(partition.number) : partition.name;
+        AddPartition(m_platform.Tree(), folder, name, partition.number, partition.start, partition.sectors);
+    }
+    auto node = std::make_shared<ScsiDevice>();
+    Attach(*node, std::move(drive));
+    m_platform.AddDeviceNode("/dev/" + disk.block, node);
+    return node;
+}
+
+std::string SimulatedHostBusAdapters::AddNvmeAdapter(HostAdapterDescription description, unsigned number,
+                                                     std::shared_ptr<NvmeDevice> controller)
+{
+    description.classCode = 0x010802;
+    description.driver = "nvme";
+    const std::string name = "nvme" + std::to_string(number);
+    const std::string folder = AddFunction(description) + "/nvme/" + name;
+    m_platform.Tree().AddDirectory(folder);
+    m_platform.AddDeviceNode("/dev/" + name, std::move(controller));
+    return folder;
+}
+
+void SimulatedHostBusAdapters::AddNamespaceDisk(const std::string& controllerFolder, const std::string& block,
+                                                std::uint64_t sectors, std::shared_ptr<ScsiTarget> scsi)
+{
+    BlockDevice device;
+    device.name = block;
+    device.sectors = sectors;
+    AddBlockDevice(m_platform.Tree(), controllerFolder, device);
+    if (scsi) {
+        auto node = std::make_shared<ScsiDevice>();
+        Attach(*node, std::move(scsi));
+        m_platform.AddDeviceNode("/dev/" + block, node);
+    }
+}
+
+std::shared_ptr<SasAdapterNode> SimulatedHostBusAdapters::AddCsmiAdapter(HostAdapterDescription description,
+                                                                         unsigned number)
+{
+    description.classCode = 0x010700;
+    description.driver = "mpt2sas";
+    m_lastHost = AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
+    if (!m_csmi) {
+        m_csmi = std::make_shared<SasAdapterNode>();
+        m_platform.AddDeviceNode("/dev/mpt2ctl", m_csmi);
+    }
+    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_CONFIG, CsmiConfiguration(description.pciAddress));
+    return m_csmi;
+}
+
+}  // namespace Sim
