@@ -1,10 +1,14 @@
-// The dravix benchmark: full -kvr reports on simulated machines, each run in
-// a child process of its own, measured against these goals:
+// The dravix benchmark: full -kvr reports on simulated machines (the large
+// array controller machine at one, two and four controllers and at its
+// worst, the eight-drive controller, a host-adapter machine of SAS and SATA
+// disks behind a CSMI adapter and NVMe drives), each run in a child process
+// of its own, measured against these goals:
 //   - commands sent to the simulated devices / distinct commands = 1.00
 //   - CPU time outside the simulated devices at most 1 s per large
 //     controller (2 s on the worst-case machine, every error log full); the
 //     benchmark's own counting of each command is not part of it
-//   - the product's peak heap at most 64 MB, the peak RSS at most 96 MB
+//   - the product's peak heap (every allocation it makes outside the
+//     simulated devices) at most 64 MB, the peak RSS at most 96 MB
 //   - time(2N) / time(N) <= 2.05 (CPU time, N controllers of the large machine,
 //     the median of the rounds' own ratios)
 //   - no command of the diagnostic dumps sent twice in one pass of the report
@@ -32,9 +36,11 @@
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +51,6 @@
 #include <sstream>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,11 +62,29 @@
 #include "sim/platform/DeviceScope.h"
 
 // --- The product's heap ------------------------------------------------------
-// Every operator new of the child goes through these: a 16-byte header keeps
-// the block's size and whether it counts. A block counts when it is made
-// while the report runs, outside the simulated devices (and the benchmark's
-// own command records, made in the platform's observer inside them); the
-// peak of the counted bytes live at once is the product's peak heap.
+// Every allocation of the child goes through the C library's allocation
+// calls, which the benchmark defines over the C library's own: malloc,
+// calloc, realloc, reallocarray, free, the aligned forms and
+// malloc_usable_size. The C++ library's operator new and delete, zlib's
+// deflate states and the archive's in-memory image all come through them. A
+// 16-byte header before each block keeps its size as asked, where the C
+// library's block begins and whether it counts. A block counts when it is
+// made while the report runs, outside the simulated devices (and the
+// benchmark's own command records, made in the platform's observer inside
+// them); a block realloc moves or resizes is freed and made anew. The peak
+// of the counted bytes live at once is the product's peak heap. A sanitized
+// build's allocator is the sanitizer's: there the heap is not measured.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BENCHMARK_HEAP_COUNTED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define BENCHMARK_HEAP_COUNTED 0
+#endif
+#endif
+#ifndef BENCHMARK_HEAP_COUNTED
+#define BENCHMARK_HEAP_COUNTED 1
+#endif
+
 namespace {
 
 struct HeapCount {
@@ -70,75 +93,236 @@ struct HeapCount {
     std::atomic<long long> peak{0};
 };
 
-HeapCount& heapCount()
-{
-    static HeapCount count;
-    return count;
-}
-
-constexpr std::size_t HEADER = 16;
-
-void* countedNew(std::size_t size, bool nothrow)
-{
-    auto* block = static_cast<unsigned char*>(std::malloc(size + HEADER));
-    if (block == nullptr) {
-        if (nothrow) {
-            return nullptr;
-        }
-        throw std::bad_alloc();
-    }
-    HeapCount& count = heapCount();
-    const bool counted = count.measuring.load(std::memory_order_relaxed) && !Sim::DeviceScope::Inside();
-    std::memcpy(block, &size, sizeof size);
-    block[sizeof size] = counted ? 1 : 0;
-    if (counted) {
-        const long long now = count.live.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
-        for (long long peak = count.peak.load(); now > peak && !count.peak.compare_exchange_weak(peak, now);) {
-        }
-    }
-    return block + HEADER;
-}
-
-void countedDelete(void* pointer) noexcept
-{
-    if (pointer == nullptr) {
-        return;
-    }
-    auto* block = static_cast<unsigned char*>(pointer) - HEADER;
-    if (block[sizeof(std::size_t)] != 0) {
-        std::size_t size;
-        std::memcpy(&size, block, sizeof size);
-        heapCount().live.fetch_sub(static_cast<long long>(size));
-    }
-    std::free(block);
-}
+constinit HeapCount g_heap;
 
 // Starts counting from nothing; answers the peak since.
 void startHeapCount()
 {
-    heapCount().live = 0;
-    heapCount().peak = 0;
-    heapCount().measuring = true;
+    g_heap.live = 0;
+    g_heap.peak = 0;
+    g_heap.measuring = true;
 }
 
 long long stopHeapCount()
 {
-    heapCount().measuring = false;
-    return heapCount().peak.load();
+    g_heap.measuring = false;
+    return g_heap.peak.load();
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return countedNew(size, false); }
-void* operator new[](std::size_t size) { return countedNew(size, false); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedNew(size, true); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedNew(size, true); }
-void operator delete(void* pointer) noexcept { countedDelete(pointer); }
-void operator delete[](void* pointer) noexcept { countedDelete(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { countedDelete(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { countedDelete(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { countedDelete(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { countedDelete(pointer); }
+#if BENCHMARK_HEAP_COUNTED
+
+// The C library's own allocator, under the names it exports beside the
+// public ones.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* pointer);
+}
+
+namespace {
+
+struct BlockHeader {
+    std::size_t size;      // as asked
+    std::uint32_t offset;  // from the C library's block to this one
+    std::uint32_t counted;
+};
+constexpr std::size_t HEADER = 16;
+static_assert(sizeof(BlockHeader) == HEADER);
+
+BlockHeader& headerOf(void* block)
+{
+    return *reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(block) - HEADER);
+}
+
+bool countsNow()
+{
+    return g_heap.measuring.load(std::memory_order_relaxed) && !Sim::DeviceScope::Inside();
+}
+
+void countMade(std::size_t size)
+{
+    const long long now = g_heap.live.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+    for (long long peak = g_heap.peak.load(); now > peak && !g_heap.peak.compare_exchange_weak(peak, now);) {
+    }
+}
+
+// Writes the header of a block the C library gave (`base`, null when it
+// gave none) `offset` bytes in, and counts it.
+void* placed(void* base, std::size_t offset, std::size_t size)
+{
+    if (base == nullptr) {
+        return nullptr;
+    }
+    void* block = static_cast<unsigned char*>(base) + offset;
+    const bool counted = countsNow();
+    headerOf(block) = BlockHeader{size, static_cast<std::uint32_t>(offset), counted ? 1u : 0u};
+    if (counted) {
+        countMade(size);
+    }
+    return block;
+}
+
+bool tooLarge(std::size_t size, std::size_t extra)
+{
+    if (size > SIZE_MAX - extra) {
+        errno = ENOMEM;
+        return true;
+    }
+    return false;
+}
+
+// `alignment` a power of two.
+void* allocate(std::size_t alignment, std::size_t size)
+{
+    if (alignment <= HEADER) {
+        return tooLarge(size, HEADER) ? nullptr : placed(__libc_malloc(size + HEADER), HEADER, size);
+    }
+    return tooLarge(size, alignment) ? nullptr
+                                     : placed(__libc_memalign(alignment, size + alignment), alignment, size);
+}
+
+void release(void* block)
+{
+    const BlockHeader header = headerOf(block);
+    if (header.counted != 0) {
+        g_heap.live.fetch_sub(static_cast<long long>(header.size));
+    }
+    __libc_free(static_cast<unsigned char*>(block) - header.offset);
+}
+
+bool powerOfTwo(std::size_t value)
+{
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+std::size_t pageSize()
+{
+    return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(std::size_t size) noexcept
+{
+    return allocate(HEADER, size);
+}
+
+void free(void* pointer) noexcept
+{
+    if (pointer != nullptr) {
+        release(pointer);
+    }
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    if (size != 0 && count > (SIZE_MAX - HEADER) / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    // The C library's calloc: fresh pages are not written to be zeroed.
+    return placed(__libc_calloc(1, count * size + HEADER), HEADER, count * size);
+}
+
+void* realloc(void* pointer, std::size_t size) noexcept
+{
+    if (pointer == nullptr) {
+        return allocate(HEADER, size);
+    }
+    if (size == 0) {
+        release(pointer);
+        return nullptr;
+    }
+    const BlockHeader header = headerOf(pointer);
+    if (header.offset != HEADER) {
+        // An aligned block: moved into a plain one.
+        void* moved = allocate(HEADER, size);
+        if (moved != nullptr) {
+            std::memcpy(moved, pointer, std::min(size, header.size));
+            release(pointer);
+        }
+        return moved;
+    }
+    if (tooLarge(size, HEADER)) {
+        return nullptr;
+    }
+    void* base = __libc_realloc(static_cast<unsigned char*>(pointer) - HEADER, size + HEADER);
+    if (base == nullptr) {
+        return nullptr;  // the old block stays, and its count
+    }
+    if (header.counted != 0) {
+        g_heap.live.fetch_sub(static_cast<long long>(header.size));
+    }
+    return placed(base, HEADER, size);
+}
+
+void* reallocarray(void* pointer, std::size_t count, std::size_t size) noexcept
+{
+    if (size != 0 && count > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(pointer, count * size);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) noexcept
+{
+    // As the C library does: an alignment that is no power of two is
+    // raised to the next one.
+    std::size_t power = 1;
+    while (power < alignment && power <= SIZE_MAX / 2) {
+        power *= 2;
+    }
+    return allocate(power, size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
+{
+    if (!powerOfTwo(alignment)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return allocate(alignment, size);
+}
+
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept
+{
+    if (!powerOfTwo(alignment) || alignment % sizeof(void*) != 0) {
+        return EINVAL;
+    }
+    void* block = allocate(alignment, size);
+    if (block == nullptr) {
+        return ENOMEM;
+    }
+    *result = block;
+    return 0;
+}
+
+void* valloc(std::size_t size) noexcept
+{
+    return allocate(pageSize(), size);
+}
+
+void* pvalloc(std::size_t size) noexcept
+{
+    const std::size_t page = pageSize();
+    return tooLarge(size, page) ? nullptr : allocate(page, (size + page - 1) / page * page);
+}
+
+std::size_t malloc_usable_size(void* pointer) noexcept
+{
+    return pointer == nullptr ? 0 : headerOf(pointer).size;
+}
+
+}  // extern "C"
+
+#endif  // BENCHMARK_HEAP_COUNTED
 
 namespace {
 
@@ -372,7 +556,7 @@ struct Figures {
     double device = 0;   // inside them
     double wall = 0;
     long peakKilobytes = 0;
-    long long heapBytes = 0;  // the product's peak heap (operator new, outside the devices)
+    long long heapBytes = 0;  // the product's peak heap (every allocation outside the devices)
     int code = -1;
     std::string repeated;
     std::string pastController;  // reads of drives and enclosures, by operation code
@@ -771,11 +955,60 @@ bool printMemoryAndTime(const Figures& figures, const Goals& goals)
     if (!figures.rounds.empty()) {
         std::printf("    the median of %zu rounds:%s\n", figures.roundCount, figures.rounds.c_str());
     }
-    std::printf("  product peak heap %.1f MB (goal <= %.0f MB: %s), peak RSS %.1f MB (goal <= %.0f MB: %s)\n", heap,
-                goals.heapMegabytes, verdict(heap <= goals.heapMegabytes), rss, goals.rssMegabytes,
+    const bool heapMet = BENCHMARK_HEAP_COUNTED && heap <= goals.heapMegabytes;
+    if (BENCHMARK_HEAP_COUNTED) {
+        std::printf("  product peak heap %.1f MB (goal <= %.0f MB: %s)", heap, goals.heapMegabytes, verdict(heapMet));
+    } else {
+        std::printf("  product peak heap not measured (a sanitized build: goal <= %.0f MB: MISSED)",
+                    goals.heapMegabytes);
+    }
+    std::printf(", peak RSS %.1f MB (goal <= %.0f MB: %s)\n", rss, goals.rssMegabytes,
                 verdict(rss <= goals.rssMegabytes));
     std::printf("  wall time %.3f s\n", figures.wall);
-    return figures.cpu <= goals.cpu && heap <= goals.heapMegabytes && rss <= goals.rssMegabytes;
+    return figures.cpu <= goals.cpu && heapMet && rss <= goals.rssMegabytes;
+}
+
+// Whether the heap count sees what the product allocates: blocks of 1 MiB
+// by malloc, realloc (grown to 2 MiB), calloc, aligned_alloc and operator
+// new, and a zlib deflate state; and not a block a simulated device makes.
+// Printed as a line of its own; true when it holds.
+bool printHeapCountCheck()
+{
+    if (!BENCHMARK_HEAP_COUNTED) {
+        std::printf("heap count: not measured in a sanitized build\n");
+        return false;
+    }
+    constexpr std::size_t MIB = 1 << 20;
+    static void* volatile kept[6];  // so that no allocation is left out by the compiler
+    startHeapCount();
+    kept[0] = std::malloc(MIB);
+    kept[0] = std::realloc(kept[0], 2 * MIB);
+    kept[1] = std::calloc(1, MIB);
+    kept[2] = std::aligned_alloc(64, MIB);
+    kept[3] = new char[MIB];
+    {
+        const Sim::DeviceScope inDevice;
+        kept[4] = std::malloc(8 * MIB);
+    }
+    const long long beforeDeflate = g_heap.live.load();
+    z_stream stream{};
+    const bool deflating = deflateInit(&stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+    const long long deflateState = g_heap.live.load() - beforeDeflate;
+    deflateEnd(&stream);
+    std::free(kept[0]);
+    std::free(kept[1]);
+    std::free(kept[2]);
+    delete[] static_cast<char*>(kept[3]);
+    std::free(kept[4]);
+    const long long liveAfter = g_heap.live.load();
+    const long long peak = stopHeapCount();
+    const bool met = deflating && beforeDeflate == static_cast<long long>(5 * MIB) && deflateState > 0 &&
+                     peak == beforeDeflate + deflateState && liveAfter == 0;
+    std::printf("heap count: 5 MiB by malloc, realloc, calloc, aligned_alloc and new[] counted as %lld bytes, a zlib "
+                "deflate state as %lld, a device's 8 MiB left out, %lld live after their release (goal: 5242880, "
+                "more than 0, 0: %s)\n",
+                beforeDeflate, deflateState, liveAfter, verdict(met));
+    return met;
 }
 
 int main(int argc, char** argv)
@@ -797,7 +1030,10 @@ int main(int argc, char** argv)
         {"large, 4 controllers", machines + "/large.json", {4.0}},
         {"large at its worst (every error log full), 4 controllers", machines + "/largeworst.json", {8.0}},
         {"eight-drive array controller", machines + "/array8.json", {1.0}},
+        {"host adapters: SAS and SATA disks behind a CSMI adapter, NVMe drives", machines + "/hostadapters.json",
+         {1.0}},
     };
+    bool allMet = printHeapCountCheck();
     std::vector<std::vector<Figures>> rounds(runs.size());
     for (int round = 0; round < roundCount; ++round) {
         for (std::size_t index = 0; index < runs.size(); ++index) {
@@ -805,7 +1041,6 @@ int main(int argc, char** argv)
         }
     }
     std::vector<Figures> results;
-    bool allMet = true;
     for (std::size_t index = 0; index < runs.size(); ++index) {
         const Goals& goals = runs[index].goals;
         const Figures figures = combine(rounds[index]);
