@@ -3,7 +3,9 @@
 // found as the device tree runs it. The tree (an adapter with two disks, one
 // partitioned) is built once; every run rewrites the files the input
 // supplies, may add a block device with a name of its own, and answers the
-// nodes' requests through the stand-in driver.
+// nodes' requests through the stand-in driver. The added block device's name
+// may be any name the file system takes ("*", "?", "[" and "\\" included),
+// and it may carry a partition of a name of its own.
 //
 // Promises checked: every volume string has exactly 28 fields (27
 // separators), belongs to the adapter, and keeps its own empty Protocol
@@ -93,8 +95,9 @@ std::string AdapterString(Fuzz::Input& input)
     return toDeviceInfo(fields);
 }
 
-// A name the file system takes (no '/', no NUL), apart from every fixed
-// entry: it begins with 'v'.
+// A name the file system takes: no '/', no NUL, not "." or "..", not empty,
+// at most 64 bytes; apart from the fixed block devices' names (one of
+// those, and the names above, get a 'v' before them).
 std::string EntryName(std::string name)
 {
     for (char& c : name) {
@@ -105,7 +108,10 @@ std::string EntryName(std::string name)
     if (name.size() > 64) {
         name.resize(64);
     }
-    return "v" + name;
+    if (name.empty() || name == "." || name == ".." || name == "sda" || name == "sdb") {
+        name = "v" + name;
+    }
+    return name;
 }
 
 // The volume's extent discovery as the device tree runs it.
@@ -143,7 +149,8 @@ void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
     }
     Rewrite("/etc/mtab", input.Chunk());
     Rewrite("/etc/fstab", input.Chunk());
-    // A third block device, named by the input.
+    // A third block device, named by the input, and perhaps a partition of
+    // it named by the input too.
     std::string extra;
     if (input.Flag()) {
         extra = EntryName(input.Chunk());
@@ -154,6 +161,12 @@ void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
         memory.Write(block + "/removable", "0\n");
         memory.Link(block + "/device", tree.disks[1].device);
         memory.Link("/sys/block/" + extra, block);
+        if (input.Flag()) {
+            const std::string partition = block + "/" + EntryName(extra + input.Chunk());
+            memory.AddDirectory(partition);
+            memory.Write(partition + "/start", "4\n");
+            memory.Write(partition + "/size", "6\n");
+        }
     }
     if (fuzzing) {
         nodes.Driver().Script(&input);
@@ -201,8 +214,14 @@ std::vector<std::string> Fuzz::Seeds()
     Tree& tree = Fixed();
     std::vector<std::string> seeds;
     // Sysfs as the kernel writes it, the disks answering as the simulated
-    // block devices do, for each kind of adapter.
-    for (std::uint16_t kind = 0; kind < 5; ++kind) {
+    // block devices do, for each kind of adapter (the last, which lists
+    // every block device, with a third one, sdc); then, behind that adapter,
+    // a third block device of each of these names with its first partition,
+    // mounted.
+    const char* const names[] = {"[s]ize", "*****", "que?e", "\\ro", "sd[a-z]", "s*"};
+    for (std::size_t run = 0; run < 5 + std::size(names); ++run) {
+        const auto kind = static_cast<std::uint16_t>(run < 5 ? run : 4);
+        const std::string extra = run < 4 ? "" : run == 4 ? "sdc" : names[run - 5];
         Seed prefix;
         prefix.Put<std::uint16_t>(kind).Put<std::uint16_t>(kind).Put<std::uint16_t>(kind % 3);
         for (int disk = 0; disk < 2; ++disk) {
@@ -210,10 +229,19 @@ std::vector<std::string> Fuzz::Seeds()
             prefix.Chunk(disk == 0 ? "" : "600508B1001C0123\n").Chunk("1000\n").Chunk("0\n").Chunk("512\n");
         }
         prefix.Chunk("2048\n").Chunk("100\n").Chunk("4096\n").Chunk("100\n");
-        prefix.Chunk("/dev/sda1 / ext4 rw 0 0\n/dev/sdb /data xfs rw 0 0\n").Chunk("/dev/sda2 swap swap sw 0 0\n");
-        prefix.Put<std::uint8_t>(kind == 4 ? 1 : 0);
-        if (kind == 4) {
-            prefix.Chunk("sdc");
+        std::string mtab = "/dev/sda1 / ext4 rw 0 0\n/dev/sdb /data xfs rw 0 0\n";
+        if (run > 4) {
+            // The mount table writes a backslash as \134.
+            const std::string mounted = extra[0] == '\\' ? "\\134" + extra.substr(1) : extra;
+            mtab += "/dev/" + mounted + "1 /srv ext4 rw 0 0\n";
+        }
+        prefix.Chunk(mtab).Chunk("/dev/sda2 swap swap sw 0 0\n");
+        prefix.Put<std::uint8_t>(extra.empty() ? 0 : 1);
+        if (!extra.empty()) {
+            prefix.Chunk(extra).Put<std::uint8_t>(run > 4 ? 1 : 0);
+            if (run > 4) {
+                prefix.Chunk("1");
+            }
         }
         Seed recording;
         Sim::VpdData first;

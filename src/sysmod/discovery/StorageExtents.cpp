@@ -148,10 +148,17 @@ int DiscoverStorageExtents(const std::string& volumeInfo, Common::list<StorageEx
         count = 1;
     }
 
-    Common::list<FMItem> partitions;
-    FMDirectory(block).FindChildren(prefix + "*", partitions, false, false);
-    for (const FMItem& partition : partitions) {
-        const std::string suffix = partition.baseName().substr(prefix.size());
+    // The partitions are the block folder's entries whose names begin with
+    // the volume's own name, compared as text: a name read from the file
+    // system may hold any character, "*", "?", "[" and "\\" included.
+    Common::list<FMItem> entries;
+    FMDirectory(block).GetChildren(entries);
+    for (const FMItem& partition : entries) {
+        const std::string entryName = partition.baseName();
+        if (entryName.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string suffix = entryName.substr(prefix.size());
         // Named by the rule the mount table's names were read with.
         const std::string partitionNode = Common::ControlsToSpaces(tlrix ? node + "p" + suffix : node + suffix);
         const auto mounted = s_PartitionMountMap.find(partitionNode);

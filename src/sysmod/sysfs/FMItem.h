@@ -84,6 +84,10 @@ public:
     // not a directory by lstat (a link to one included) or cannot be listed.
     std::uint32_t GetChildren(Common::list<FMItem>& children);
 
+    // The searches below take a pattern ("*", "?", "[" and "\\" are special):
+    // the callers' own, never one made of a name read from the file system,
+    // which may hold any of those; such names are compared as text.
+    //
     // The first entry whose base name matches `pattern` (fnmatch with
     // FNM_PATHNAME), as this directory's own path, "/" and the name; when
     // none matches and `recursive` is set, the first match found below the

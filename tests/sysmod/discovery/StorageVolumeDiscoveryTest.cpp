@@ -416,6 +416,58 @@ TEST_F(StorageVolumeDiscoveryTest, PartitionNamesOfTlrixAndNvme)
     s_PartitionMountMap.clear();
 }
 
+// A block device's name is a name: one holding "*", "?", "[" or "\" finds
+// its own partitions and nothing else of its folder. Each entry beside the
+// partition is one the name, taken as a pattern, would match.
+TEST_F(StorageVolumeDiscoveryTest, BlockNamesWithPatternCharactersFindTheirOwnPartitionsOnly)
+{
+    struct Case {
+        std::string name;
+        std::string mtabName;  // as the mount table escapes it
+        std::string stray;     // a partition folder of another name, or empty
+    };
+    const std::vector<Case> cases = {
+        {"[s]ize", "[s]ize", ""},   // matched its own size file, shorter than the name
+        {"*****", "*****", ""},     // matched every entry
+        {"que?e", "que?e", ""},     // matched its queue folder
+        {"\\ro", "\\134ro", ""},    // matched its ro file
+        {"sd?", "sd?", "sdq1"},     // matched another partition, taken as its own
+        {"sd[a-z]", "sd[a-z]", "sdq1"},
+    };
+    std::vector<Sim::MountEntry> mounts;
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& one = cases[index];
+        const std::string block = AddDisk(FUNCTION, static_cast<unsigned>(index), one.name, 100000);
+        Sim::AddPartition(platform.Tree(), block, one.name + "1", 1, 2048 * (index + 1), 100);
+        if (!one.stray.empty()) {
+            Sim::AddPartition(platform.Tree(), block, one.stray, 1, 7, 7);
+        }
+        mounts.push_back({"/dev/" + one.mtabName + "1", "/mnt/" + std::to_string(index)});
+    }
+    Sim::SetMountTable(platform.Tree(), "/etc/mtab", mounts);
+    Sim::SetMountTable(platform.Tree(), "/etc/fstab", {});
+
+    Common::list<std::string> volumes;
+    ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simx", "DUMB_HBA"), volumes),
+              static_cast<int>(cases.size()));
+    std::map<std::string, std::string> byNode;
+    for (const std::string& volume : volumes) {
+        byNode[Field(volume, DEVICE_INFO_NODE)] = volume;
+    }
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& one = cases[index];
+        SCOPED_TRACE(one.name);
+        const auto volume = byNode.find("/dev/" + one.name);
+        ASSERT_NE(volume, byNode.end());
+        Common::list<StorageExtentInfo> extents;
+        ASSERT_EQ(DiscoverStorageExtents(volume->second, extents), 1);
+        EXPECT_EQ(extents.begin()->name, "/dev/" + one.name + "1");
+        EXPECT_EQ(extents.begin()->extentNumber, 1u);
+        EXPECT_EQ(extents.begin()->offset, 2048u * (index + 1) * 512);
+        EXPECT_EQ(extents.begin()->mountPoint, "/mnt/" + std::to_string(index));
+    }
+}
+
 TEST_F(StorageVolumeDiscoveryTest, VolumeInformation)
 {
     const std::string sda = AddDisk(FUNCTION, 0, "sda", 123456);
