@@ -17,6 +17,7 @@ import dataclasses
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -381,6 +382,17 @@ def output_size(*paths):
     return sum(os.path.getsize(p) for p in paths if os.path.exists(p))
 
 
+def exit_status(returncode):
+    """How QEMU ended: its exit status, or the signal that killed it."""
+    if returncode < 0:
+        try:
+            name = signal.Signals(-returncode).name
+        except ValueError:
+            name = "an unknown signal"
+        return f"QEMU killed by signal {-returncode} ({name})"
+    return f"QEMU exited with {returncode}"
+
+
 def run_guest(cmd, log, watched, time_limit, silence_limit):
     """Runs QEMU until it exits, the time limit passes, or none of the watched
     files has grown for silence_limit seconds; returns what ended it."""
@@ -390,7 +402,7 @@ def run_guest(cmd, log, watched, time_limit, silence_limit):
     try:
         while True:
             try:
-                return f"QEMU exited with {p.wait(timeout=0.5)}"
+                return exit_status(p.wait(timeout=0.5))
             except subprocess.TimeoutExpired:
                 pass
             now = time.monotonic()
@@ -411,31 +423,24 @@ def run_guest(cmd, log, watched, time_limit, silence_limit):
 def boot(work, time_limit, silence_limit=SILENCE_LIMIT, cmd=None):
     """Boots the guest once (cmd: QEMU's command line, by default the bed's);
     returns the guest's results text. Raises BootFailed when the guest does
-    not finish its script in time or stops printing."""
+    not finish its script in time, stops printing or QEMU ends first (killed
+    by a signal: which one); the message ends with what the guest and QEMU
+    printed last on the console."""
     console = os.path.join(work, "console.log")
     results = os.path.join(work, "results.txt")
     if os.path.exists(results):
         os.remove(results)
     cmd = cmd or qemu_command(work)
-    for attempt in (1, 2):
-        start = time.monotonic()
-        with open(console, "wb") as log:
-            status = run_guest(cmd, log, (console, results), time_limit, silence_limit)
-        elapsed = time.monotonic() - start
-        text = ""
-        if os.path.exists(results):
-            with open(results, "rb") as f:
-                text = f.read().decode("utf-8", "replace").replace("\r", "")
-        # QEMU itself killed by a signal (it has crashed in its own code while
-        # the kernel booted, on a loaded host) before the guest's script began:
-        # the emulator failed, not the guest; it is started once more.
-        if attempt == 1 and re.fullmatch(r"QEMU exited with -\d+", status) and "@@@ BEGIN" not in text:
-            print(f"realkernel: {status} after {elapsed:.1f} s, before the guest's script began; booting once more",
-                  flush=True)
-            if os.path.exists(results):
-                os.remove(results)
-            continue
-        break
+    start = time.monotonic()
+    with open(console, "wb") as log:
+        status = run_guest(cmd, log, (console, results), time_limit, silence_limit)
+    elapsed = time.monotonic() - start
+    text = ""
+    if os.path.exists(results):
+        with open(results, "rb") as f:
+            text = f.read().decode("utf-8", "replace").replace("\r", "")
+    if "@@@ DONE" in text and "killed by signal" in status:
+        print(f"realkernel: {status} after {elapsed:.1f} s, after the guest's script had finished", flush=True)
     if "@@@ DONE" not in text:
         with open(console, "rb") as f:
             tail = f.read().decode("utf-8", "replace").replace("\r", "")[-3000:]

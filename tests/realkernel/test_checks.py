@@ -449,18 +449,21 @@ class BootLimitsTest(unittest.TestCase):
         self.assertIn("@@@ DONE", text)
         self.assertGreater(self.elapsed, 5)
 
-    def test_emulator_crash_before_the_script_boots_once_more(self):
-        # The first start dies of SIGSEGV before any section; the second runs.
-        with tempfile.TemporaryDirectory() as marks:
-            mark = os.path.join(marks, "started")
-            text = self.boot(f'if [ -e {mark} ]; then echo "@@@ DONE uptime 1" >>"$1";'
-                             f' else touch {mark}; kill -SEGV $$; fi', silence_limit=30)
-        self.assertIn("@@@ DONE", text)
-        # Once only, and never after the script began.
-        with self.assertRaisesRegex(bed.BootFailed, "QEMU exited with -11"):
-            self.boot('kill -SEGV $$', silence_limit=30)
-        with self.assertRaisesRegex(bed.BootFailed, "QEMU exited with -11"):
-            self.boot('echo "@@@ BEGIN one" >>"$1"; kill -SEGV $$', silence_limit=30)
+    def test_emulator_killed_by_a_signal_fails_at_once_and_says_so(self):
+        # Before the script began and within it: one start each, the signal
+        # named, and what the emulator printed last shown.
+        for script, unfinished in (('', "none"), ('echo "@@@ BEGIN one" >>"$1";', "['one']")):
+            with self.subTest(unfinished=unfinished), tempfile.TemporaryDirectory() as marks:
+                starts = os.path.join(marks, "starts")
+                with self.assertRaises(bed.BootFailed) as failed:
+                    self.boot(f'echo started >>{starts}; {script} echo "qemu: fatal: last words"; kill -SEGV $$',
+                              silence_limit=30)
+                message = str(failed.exception)
+                self.assertIn("QEMU killed by signal 11 (SIGSEGV)", message)
+                self.assertIn(f"unfinished sections: {unfinished}", message)
+                self.assertIn("qemu: fatal: last words", message.split("--- console tail ---")[1])
+                with open(starts) as f:
+                    self.assertEqual(f.read(), "started\n")
 
     def test_guest_past_the_time_limit_says_so(self):
         with self.assertRaisesRegex(bed.BootFailed, "time limit of 1 s reached"):
