@@ -24,6 +24,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long a test waits for something that must happen before it calls it a
+// hang: never a measure of speed, so a loaded machine cannot fail a test.
+constexpr auto HANG_BOUND = 30s;
+// How long a test watches for something that must not happen (a contender
+// getting a held mutex): a loaded machine only lets it see less.
+constexpr auto WATCHED = 50ms;
+
+float secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Tries to Lock `mutex` on another thread. locked() tells whether it got it
 // within the given time; the thread unlocks and ends when released.
 template <typename M>
@@ -31,6 +43,7 @@ class Contender {
 public:
     explicit Contender(M& mutex)
         : m_thread([this, &mutex] {
+              m_trying.set_value();
               mutex.Lock();
               m_got.set_value();
               m_release.get_future().wait();
@@ -47,8 +60,16 @@ public:
     {
         return m_gotFuture.wait_for(within) == std::future_status::ready;
     }
+    // Whether it got the mutex while watched: from its call of Lock (waited
+    // for within the hang bound) for the watched time.
+    bool lockedWhileWatched()
+    {
+        return m_tryingFuture.wait_for(HANG_BOUND) != std::future_status::ready || locked(WATCHED);
+    }
 
 private:
+    std::promise<void> m_trying;
+    std::future<void> m_tryingFuture = m_trying.get_future();
     std::promise<void> m_got;
     std::future<void> m_gotFuture = m_got.get_future();
     std::promise<void> m_release;
@@ -80,12 +101,18 @@ public:
     void operator()() override { m_open.wait(); }
     void OnThreadExit() override { finished.fetch_add(1); }
     void open() { m_release.set_value(); }
-    // Waits until `count` threads have left the gate for good.
-    void awaitFinished(int count)
+    // Waits until `count` threads have left the gate for good; false when
+    // they have not within the hang bound.
+    bool awaitFinished(int count)
     {
+        const auto start = std::chrono::steady_clock::now();
         while (finished.load() < count) {
+            if (std::chrono::steady_clock::now() - start > HANG_BOUND) {
+                return false;
+            }
             std::this_thread::sleep_for(1ms);
         }
+        return true;
     }
     std::atomic<int> finished{0};
 
@@ -96,26 +123,36 @@ private:
 
 } // namespace
 
+// The timer's readings lie within a clock read around them: from before its
+// start (or Reset) to after the reading, however long the machine kept the
+// test waiting.
 TEST(Timer, MeasuresElapsedTimeIncludingWaits)
 {
+    auto const started = std::chrono::steady_clock::now();
     Timer timer;
-    EXPECT_LT(timer.elapsedSeconds(), 0.05f);
+    EXPECT_LE(timer.elapsedSeconds(), secondsSince(started));
     std::this_thread::sleep_for(200ms); // a wait uses no processor time but must count
     float const waited = timer.elapsedSeconds();
     EXPECT_GE(waited, 0.19f);
-    EXPECT_LT(waited, 5.0f);
+    EXPECT_LE(waited, secondsSince(started));
+    auto const reset = std::chrono::steady_clock::now();
     timer.Reset();
-    EXPECT_LT(timer.elapsedSeconds(), 0.05f);
+    EXPECT_LE(timer.elapsedSeconds(), secondsSince(reset));
 }
 
 TEST(Sleep, WaitsTheGivenMilliseconds)
 {
+    // Sleep(0) returns without sleeping: a thousand of them end within the
+    // hang bound.
+    auto const started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        Sleep(0);
+    }
+    EXPECT_LT(secondsSince(started), 1.0f * HANG_BOUND.count());
     Timer timer;
-    Sleep(0);
-    EXPECT_LT(timer.elapsedSeconds(), 0.05f);
-    timer.Reset();
     Sleep(60);
     EXPECT_GE(timer.elapsedSeconds(), 0.059f);
+    EXPECT_LT(timer.elapsedSeconds(), 1.0f * HANG_BOUND.count()); // milliseconds, not seconds
 }
 
 TEST(Thread, RunsBodyThenExitHookOnOneThreadBeforeJoinReturns)
@@ -145,21 +182,26 @@ TEST(Thread, DistinctThreadsDifferAndUnjoinedThreadsAreDetached)
         // Both go out of scope while running: detached, not joined.
     }
     gate.open();
-    gate.awaitFinished(2);
+    EXPECT_TRUE(gate.awaitFinished(2));
 }
 
 TEST(Thread, LaunchRunsAThreadNobodyJoins)
 {
+    // The thread's last touch of the test's objects is its hold on `ran`,
+    // which it keeps until it has set the value: the test may end at once.
     struct Signal : Threadable {
-        std::promise<std::thread::id> ran;
+        std::shared_ptr<std::promise<std::thread::id>> ran = std::make_shared<std::promise<std::thread::id>>();
         void operator()() override {}
-        void OnThreadExit() override { ran.set_value(std::this_thread::get_id()); }
+        void OnThreadExit() override
+        {
+            std::shared_ptr<std::promise<std::thread::id>> const held = ran;
+            held->set_value(std::this_thread::get_id());
+        }
     } body;
-    std::future<std::thread::id> ran = body.ran.get_future();
+    std::future<std::thread::id> ran = body.ran->get_future();
     EXPECT_TRUE(Thread::Launch(body));
-    ASSERT_EQ(ran.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(ran.wait_for(HANG_BOUND), std::future_status::ready);
     EXPECT_NE(ran.get(), std::this_thread::get_id());
-    std::this_thread::sleep_for(20ms); // let it leave `body` before it goes
 }
 
 TEST(ThreadGroup, JoinAllWaitsForEveryMemberAndKeepsThem)
@@ -249,9 +291,9 @@ TEST(ProcessMutex, ExcludesOtherThreads)
     mutex.Lock();
     {
         Contender<ProcessMutex> other(mutex);
-        EXPECT_FALSE(other.locked(50ms));
+        EXPECT_FALSE(other.lockedWhileWatched());
         mutex.Unlock();
-        EXPECT_TRUE(other.locked(5s));
+        EXPECT_TRUE(other.locked(HANG_BOUND));
     }
 }
 
@@ -264,9 +306,9 @@ TEST(RecursiveProcessMutex, IsFreeOnlyWhenTheHolderUnlockedAsOftenAsItLocked)
     mutex.Unlock();
     mutex.Unlock();
     Contender<RecursiveProcessMutex> other(mutex);
-    EXPECT_FALSE(other.locked(100ms));
+    EXPECT_FALSE(other.lockedWhileWatched());
     mutex.Unlock();
-    EXPECT_TRUE(other.locked(5s));
+    EXPECT_TRUE(other.locked(HANG_BOUND));
 }
 
 TEST(RecursiveProcessMutex, UnlockByAThreadThatDoesNotHoldItChangesNothing)
@@ -279,11 +321,11 @@ TEST(RecursiveProcessMutex, UnlockByAThreadThatDoesNotHoldItChangesNothing)
         mutex.Unlock();
     }).join();
     Contender<RecursiveProcessMutex> other(mutex);
-    EXPECT_FALSE(other.locked(100ms));
+    EXPECT_FALSE(other.lockedWhileWatched());
     mutex.Unlock();
-    EXPECT_FALSE(other.locked(50ms)); // the holder's count was not lowered
+    EXPECT_FALSE(other.lockedWhileWatched()); // the holder's count was not lowered
     mutex.Unlock();
-    EXPECT_TRUE(other.locked(5s));
+    EXPECT_TRUE(other.locked(HANG_BOUND));
 }
 
 TEST(RecursiveProcessMutex, UnlockWhileFreeHasNoLastingEffect)
@@ -293,9 +335,9 @@ TEST(RecursiveProcessMutex, UnlockWhileFreeHasNoLastingEffect)
     mutex.Lock();
     {
         Contender<RecursiveProcessMutex> other(mutex);
-        EXPECT_FALSE(other.locked(50ms));
+        EXPECT_FALSE(other.lockedWhileWatched());
         mutex.Unlock();
-        EXPECT_TRUE(other.locked(5s));
+        EXPECT_TRUE(other.locked(HANG_BOUND));
     }
 }
 
@@ -310,9 +352,9 @@ TEST(ScopedMutexLock, NestedGuardsFreeTheRecursiveMutexAtTheOutermostEnd)
             ScopedMutexLock<RecursiveProcessMutex> inner(mutex);
         }
         other.emplace(mutex);
-        EXPECT_FALSE(other->locked(50ms));
+        EXPECT_FALSE(other->lockedWhileWatched());
     }
-    EXPECT_TRUE(other->locked(5s));
+    EXPECT_TRUE(other->locked(HANG_BOUND));
 }
 
 }  // namespace SynchronizationTest
