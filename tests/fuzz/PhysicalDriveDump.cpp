@@ -14,8 +14,7 @@
 // the unit serial number holds at most the 251 bytes of its page; each
 // designator's byte list has as many bytes as its length states; each mode
 // page's byte list is as long as its own length byte says, and the header
-// holds at least the 8 bytes of the mode parameter header (or, for an
-// answer left unread, nothing and no page).
+// holds at least the 8 bytes of the mode parameter header.
 
 #include <iterator>
 #include <memory>
@@ -199,12 +198,8 @@ void ExpectSoundSection(const std::string& name, const NodePtr& section)
                        "a designator whose bytes are not its length");
         }
     } else if (name == "MODE_SENSE_10" && childrenOf(section).size() == 2) {
-        // A read that its command status alone counts good (an under- or
-        // overrun beside a failed status) is shown unread: no header, no page.
-        const std::size_t header = elements(valueOf(section, "bHeader"));
-        const std::vector<NodePtr> pages = childrenOf(childrenOf(section).back());
-        FUZZ_CHECK(header >= 8 || (header == 0 && pages.empty()), "a mode header shorter than 8 bytes");
-        for (const NodePtr& page : pages) {
+        FUZZ_CHECK(elements(valueOf(section, "bHeader")) >= 8, "a mode header shorter than 8 bytes");
+        for (const NodePtr& page : childrenOf(childrenOf(section).back())) {
             std::istringstream bytes(valueOf(page, "bPageData"));
             std::string code, length;
             bytes >> code >> length;

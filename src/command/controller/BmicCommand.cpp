@@ -109,7 +109,9 @@ bool BmicCommand::operator()(BMICDevice& device)
         SetCommandStatus(m_request.commandStatus, m_request.scsiStatus);
         if (m_request.senseLength > 1)
             SetSense(returnedSense(m_request));
-        result = m_request.commandStatus == 2 || m_request.commandStatus == 3;
+        // An underrun or overrun is a good answer only beside a good SCSI
+        // status.
+        result = m_request.scsiStatus == 0 && (m_request.commandStatus == 2 || m_request.commandStatus == 3);
     }
     // The sense buffer ends with this call.
     m_request.sense = nullptr;

@@ -46,8 +46,8 @@ public:
     // False after a transport failure (the low-level status is kept and the
     // status is no longer valid); when the request reports command status
     // and SCSI status 0, the last send's result; otherwise true exactly for
-    // command status 2 or 3 (underrun, overrun), with the command status,
-    // SCSI status and decoded sense kept.
+    // command status 2 or 3 (underrun, overrun) with SCSI status 0, with the
+    // command status, SCSI status and decoded sense kept.
     bool operator()(BMICDevice& device);
 
     // NoCache: a result read from the controller is not stored in the

@@ -39,8 +39,9 @@ std::vector<StatusDescription>& statusDescriptionList()
 {
     static std::vector<StatusDescription> list = {
         {0x0000, 0x00, 0x00, 0x00, 0x00, SCSIStatus::DEFAULT_SUCCESS},
-        {0x0002, 0xFF, 0xFF, 0xFF, 0xFF, SCSIStatus::DEFAULT_SUCCESS},
-        {0x0003, 0xFF, 0xFF, 0xFF, 0xFF, SCSIStatus::DEFAULT_SUCCESS},
+        // An underrun or overrun succeeded only with a good SCSI status.
+        {0x0002, 0x00, 0xFF, 0xFF, 0xFF, SCSIStatus::DEFAULT_SUCCESS},
+        {0x0003, 0x00, 0xFF, 0xFF, 0xFF, SCSIStatus::DEFAULT_SUCCESS},
         {0x0004, 0xFF, 0xFF, 0xFF, 0xFF, SCSIStatus::DEFAULT_FAILURE},
     };
     return list;

@@ -31,7 +31,9 @@ bool ScsiCommand::operator()(SCSIDevice& device)
                 length = SENSE_BUFFER_LENGTH;
             SetSense(DecodeSenseData(m_request.sense, length));
         }
-        result = m_request.commandStatus == 2 || m_request.commandStatus == 3;
+        // An underrun or overrun is a good answer only beside a good SCSI
+        // status; beside a failed one the data were never taken.
+        result = m_request.scsiStatus == 0 && (m_request.commandStatus == 2 || m_request.commandStatus == 3);
     }
     // The sense buffer ends with this call.
     m_senseBuffer = nullptr;

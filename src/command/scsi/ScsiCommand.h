@@ -31,8 +31,8 @@ public:
     // ends with command status and SCSI status 0, the result of sendCommand.
     // Otherwise the command status, SCSI status and decoded sense (fixed or
     // descriptor format) are kept and the result is true only for command
-    // status 2 or 3 (underrun, overrun). Destinations are converted or
-    // parsed only after a good read.
+    // status 2 or 3 (underrun, overrun) with SCSI status 0. Destinations are
+    // converted or parsed only after a good read.
     bool operator()(SCSIDevice& device);
 
     // Fills the request and sends it; here the request goes unchanged. True

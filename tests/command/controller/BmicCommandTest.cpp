@@ -73,8 +73,11 @@ TEST_F(StatusListTest, FirstMatchingEntryGivesTheText)
     };
     Case const cases[] = {
         {0x0000, 0, 0, 0, 0, true, "ATTR_VALUE_STATUS_SUCCESS"},
-        {0x0002, 2, 3, 0x11, 0, true, "ATTR_VALUE_STATUS_SUCCESS"},   // underrun, whatever the sense
+        {0x0002, 0, 3, 0x11, 0, true, "ATTR_VALUE_STATUS_SUCCESS"},   // underrun, whatever the sense
         {0x0003, 0, 0, 0, 0, true, "ATTR_VALUE_STATUS_SUCCESS"},
+        // Beside a failed SCSI status an underrun or overrun is a failure.
+        {0x0002, 2, 3, 0x11, 0, false, "ATTR_VALUE_STATUS_FAILURE"},
+        {0x0003, 2, 5, 0x24, 0, false, "ATTR_VALUE_STATUS_FAILURE"},
         {0x0004, 2, 5, 0x24, 0, true, "ATTR_VALUE_STATUS_FAILURE"},
         {0x0001, 2, 0, 0, 0, false, "ATTR_VALUE_STATUS_FAILURE"},      // nothing matches
         {0x0000, 2, 6, 0x29, 0, false, "ATTR_VALUE_STATUS_FAILURE"},   // good command status, CHECK CONDITION
@@ -105,9 +108,9 @@ TEST_F(StatusListTest, EarlierEntryWinsAndReAddingMovesAnEntryToTheEnd)
     EXPECT_STREQ(anyCheckCondition, status.statusDescription());
 
     // The built-in entries always come first.
-    StatusProbe underrun;
-    underrun.complete(0x0002, 2, 5, 0x24, 0);
-    EXPECT_STREQ("ATTR_VALUE_STATUS_SUCCESS", underrun.statusDescription());
+    StatusProbe invalid;
+    invalid.complete(0x0004, 2, 5, 0x24, 0);
+    EXPECT_STREQ("ATTR_VALUE_STATUS_FAILURE", invalid.statusDescription());
 
     SCSIStatus::RemoveStatusDescription(std::uint16_t(0xFFFF), 2, 0xFF, 0xFF, 0xFF);
     EXPECT_STREQ(INVALID_FIELD_IN_CDB, status.statusDescription());
@@ -253,6 +256,19 @@ TEST_F(BmicCommandRun, VerdictFollowsTheRequestStatus)
     EXPECT_FALSE(command(device));
     EXPECT_EQ(4, command.wCommandStatus());
     EXPECT_STREQ("ATTR_VALUE_STATUS_FAILURE", command.statusDescription());
+
+    // An underrun or overrun the controller reports beside a CHECK
+    // CONDITION is the failure the SCSI status says.
+    for (std::uint16_t const commandStatus : {2, 3}) {
+        Sim::ScsiReply reply = Sim::CheckCondition(Sim::FixedSense(0x03, 0x11, 0x00));
+        reply.commandStatus = commandStatus;
+        device.controller().QueueReply(reply);
+        EXPECT_FALSE(command(device)) << commandStatus;
+        EXPECT_EQ(commandStatus, command.wCommandStatus());
+        EXPECT_EQ(2, command.bScsiStatus());
+        EXPECT_EQ(3, command.bSenseKey());
+        EXPECT_STREQ("ATTR_VALUE_STATUS_FAILURE", command.statusDescription());
+    }
 
     // A later good run starts from a cleared status.
     EXPECT_TRUE(command(device));

@@ -247,22 +247,40 @@ TEST(ScsiCommandStatus, TransportFailureKeepsTheLowLevelStatus)
     EXPECT_EQ(ready.i32LowLevelStatus(), 0);
 }
 
-TEST(ScsiCommandStatus, UnderrunAndOverrunCountAsSuccess)
+TEST(ScsiCommandStatus, UnderrunAndOverrunCountAsSuccessOnlyBesideAGoodScsiStatus)
 {
-    for (std::uint16_t commandStatus : {2, 3, 4}) {
-        SCOPED_TRACE(commandStatus);
-        FakeScsiDevice device([commandStatus](SCSIRequest& request) {
-            request.commandStatus = commandStatus;
-            request.scsiStatus = 0x02;
+    struct Case {
+        std::uint16_t commandStatus;
+        std::uint8_t scsiStatus;
+        bool result;
+        const char* description;
+    } const cases[] = {
+        {2, 0x00, true, "ATTR_VALUE_STATUS_SUCCESS"},
+        {3, 0x00, true, "ATTR_VALUE_STATUS_SUCCESS"},
+        // The data of a failed SCSI status were never taken: a failure,
+        // whatever the command status says of their length.
+        {2, 0x02, false, "ATTR_VALUE_STATUS_FAILURE"},
+        {3, 0x02, false, "ATTR_VALUE_STATUS_FAILURE"},
+        {3, 0x08, false, "ATTR_VALUE_STATUS_FAILURE"},
+        {4, 0x00, false, "ATTR_VALUE_STATUS_FAILURE"},
+        {4, 0x02, false, "ATTR_VALUE_STATUS_FAILURE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.commandStatus << " " << int(c.scsiStatus));
+        FakeScsiDevice device([&c](SCSIRequest& request) {
+            request.commandStatus = c.commandStatus;
+            request.scsiStatus = c.scsiStatus;
             const std::vector<std::uint8_t> sense = Sim::FixedSense(0x01, 0x17, 0x01);
             std::memcpy(request.sense, sense.data(), sense.size());
             return true;
         });
         TestUnitReady ready;
-        EXPECT_EQ(ready(device), commandStatus != 4);
-        EXPECT_EQ(ready.wCommandStatus(), commandStatus);
+        EXPECT_EQ(ready(device), c.result);
+        EXPECT_EQ(ready.wCommandStatus(), c.commandStatus);
+        EXPECT_EQ(ready.bScsiStatus(), c.scsiStatus);
         EXPECT_EQ(ready.bSenseKey(), 0x01);
         EXPECT_EQ(ready.bASC(), 0x17);
+        EXPECT_STREQ(ready.statusDescription(), c.description);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,72 @@ TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
         EXPECT_EQ(node.bmic->Count(identifyKey(number)), 1u) << number;
     }
     SetCommandCacheState(false);
+}
+
+TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAsTheFailureItIs)
+{
+    // Reads nothing answers are set for come back as their CDB.
+    const Sim::EchoingUnknownReads echo;
+    // The cache is on, as in a report, and off again however the test ends.
+    struct CacheOn {
+        CacheOn()
+        {
+            SetCommandCacheState(true);
+            SetDefaultCacheFlag(true);
+        }
+        ~CacheOn() { SetCommandCacheState(false); }
+    } const cacheOn;
+    struct Case {
+        char const* name;
+        std::uint16_t commandStatus;
+        std::uint8_t key, asc;
+        // The cache keeps a refusal: the second dump is answered from it.
+        unsigned modeSensesSent;
+    } const cases[] = {
+        {"underrun, medium error", 2, 0x03, 0x11, 2},
+        {"overrun, medium error", 3, 0x03, 0x11, 2},
+        {"underrun, illegal request", 2, 0x05, 0x24, 1},
+        {"overrun, illegal request", 3, 0x05, 0x24, 1},
+    };
+    std::uint16_t number = 20;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const target = answeringDrive();
+        // Some mode data came with the condition; none of it may be shown.
+        Sim::ScsiReply reply = checkCondition(c.key, c.asc, 0x00, {0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0x01, 0x02});
+        reply.commandStatus = c.commandStatus;
+        target->FailNth(0x5A, 1, reply);
+        DevicePtr const drive = bench.drive(node, number, target);
+        InsertCacheState(DriveDumpBench::deviceInfo(node, number++, "PHYSICAL_DRIVE", nullptr));
+        char commandStatus[8];
+        std::snprintf(commandStatus, sizeof commandStatus, "0x%04X", c.commandStatus);
+        char key[8], asc[8];
+        std::snprintf(key, sizeof key, "0x%02X", c.key);
+        std::snprintf(asc, sizeof asc, "0x%02X", c.asc);
+        Lines const record = {std::string("wCommandStatus=") + commandStatus, "bScsiStatus=0x02",
+                              std::string("bSenseKey=") + key, std::string("bASC=") + asc, "bASCQ=0x00"};
+        for (int dump = 0; dump < 2; ++dump) {
+            NodePtr const root = bench.dump<Schema::PhysicalDrive>(drive);
+            Lines const found = sections(root);
+            auto const at = std::find_if(found.begin(), found.end(),
+                                         [](std::string const& name) { return name.starts_with("MODE_SENSE_10"); });
+            ASSERT_NE(at, found.end());
+            NodePtr const section = children(root).at(static_cast<std::size_t>(at - found.begin()));
+            if (dump == 1 && c.modeSensesSent == 2) {
+                // Asked again, the drive answered well.
+                EXPECT_EQ(*at, "MODE_SENSE_10");
+                continue;
+            }
+            EXPECT_EQ(*at, "MODE_SENSE_10 error") << dump;
+            ASSERT_FALSE(children(section).empty());
+            EXPECT_EQ(memberValues(section), record) << dump;
+        }
+        unsigned modeSenses = 0;
+        for (Sim::ScsiCommand const& command : target->Commands()) {
+            modeSenses += !command.cdb.empty() && command.cdb[0] == 0x5A ? 1 : 0;
+        }
+        EXPECT_EQ(modeSenses, c.modeSensesSent);
+    }
 }
 
 TEST_F(PhysicalDriveVisit, OneFirmwareFamilyHasNoScsiPages)
