@@ -31,8 +31,8 @@ struct SCSIRequest {
     std::uint8_t* cdb = nullptr;
     std::uint8_t cdbLength = 0;
     std::uint8_t* data = nullptr;  // may be null when there is no data
-    // Size of the data buffer; the CSMI path replaces it with the number of
-    // bytes transferred.
+    // Size of the data buffer; the send leaves it as it was (what came is
+    // `transferred`).
     std::uint32_t dataLength = 0;
     std::uint32_t lowLevelStatus = 0;  // out: errno, driver or CSMI code; 0 on success
     std::uint16_t commandStatus = 0;   // out: the controller's status on the CISS road, else 0

@@ -99,7 +99,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
                                          const std::string& address, const std::string& parentAddress,
                                          const std::string& deviceType, EnTransferType transferType,
                                          const std::uint8_t* cdb, std::uint32_t cdbLength, std::uint8_t* data,
-                                         std::uint32_t& dataLength, std::uint32_t timeout, std::uint8_t* sense,
+                                         std::uint32_t dataLength, std::uint32_t timeout, std::uint8_t* sense,
                                          std::uint32_t& senseLength, std::uint8_t& scsiStatus,
                                          std::uint16_t* commandStatus)
 {
@@ -124,21 +124,25 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
             Common::DebugLogger::Log(LOG_SCSI, "Invalid or empty CSMI address.");
             return false;
         }
+        // The driver's count of bytes moved is what came, not the size of
+        // the caller's buffer: the request keeps asking what it asked.
+        std::uint32_t transferred = dataLength;
         CSMICommandHandler csmi;
         const bool result = csmi.SendCSMISSPPassthruCommand(node, transferType, route.csmiAddress, cdb, cdbLength,
-                                                            data, dataLength, sense, senseLength, scsiStatus);
+                                                            data, transferred, sense, senseLength, scsiStatus);
         m_lowLevelStatus = csmi.lastError();
-        m_transferred = dataLength;
+        m_transferred = transferred;
         return result;
     }
     case 4: {  // CSMI_PQI: the controller finds the target by its CISS LUN
         CSMIAddress lunRoute;
         std::memcpy(lunRoute.sasAddress, route.lun, sizeof lunRoute.sasAddress);
+        std::uint32_t transferred = dataLength;
         CSMICommandHandler csmi;
         const bool result = csmi.SendCSMISSPPassthruCommand(node, transferType, lunRoute, cdb, cdbLength, data,
-                                                            dataLength, sense, senseLength, scsiStatus);
+                                                            transferred, sense, senseLength, scsiStatus);
         m_lowLevelStatus = csmi.lastError();
-        m_transferred = dataLength;
+        m_transferred = transferred;
         return result;
     }
     case 5:  // SCSI

@@ -29,14 +29,14 @@ public:
     SCSICommandHandler() = default;
 
     // Sends the CDB. `dataLength` and `senseLength` are the sizes of the
-    // caller's buffers: no copy goes past them. Only the CSMI roads change
-    // `dataLength` (to the count the driver reports as transferred); no road
-    // changes `senseLength`. `commandStatus`, when given, receives the
-    // controller's command status on the direct CISS road.
+    // caller's buffers: no copy goes past them, and no road changes them
+    // (the bytes the answer brought are transferred()). `commandStatus`,
+    // when given, receives the controller's command status on the direct
+    // CISS road.
     bool SendSCSICommand(const OpenDeviceNode& node, std::uint16_t protocolType, const std::string& address,
                          const std::string& parentAddress, const std::string& deviceType,
                          EnTransferType transferType, const std::uint8_t* cdb, std::uint32_t cdbLength,
-                         std::uint8_t* data, std::uint32_t& dataLength, std::uint32_t timeout, std::uint8_t* sense,
+                         std::uint8_t* data, std::uint32_t dataLength, std::uint32_t timeout, std::uint8_t* sense,
                          std::uint32_t& senseLength, std::uint8_t& scsiStatus,
                          std::uint16_t* commandStatus = nullptr);
 

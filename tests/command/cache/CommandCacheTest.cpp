@@ -354,15 +354,21 @@ TEST_F(CommandCacheTest, StoredCopyIsBoundedByWhatWasTransferred)
     EXPECT_EQ(1u, target->Commands().size());
     EXPECT_EQ(std::vector<std::uint8_t>(16, 0x11), repeated.data);
 
+    // A short answer is the answer to that read: the request still asks
+    // for its whole buffer, so the same read is answered from memory with
+    // what arrived.
     Sim::ScsiReply shortReply;
     shortReply.data.assign(8, 0x22);
     target->QueueReply(shortReply);
-    target->QueueReply(shortReply);
     ScsiRead truncated(handle, {0x12, 1, 0x83, 0, 16, 0}, 16);
     ASSERT_TRUE(truncated.Send(false, false));
-    ScsiRead full(handle, {0x12, 1, 0x83, 0, 16, 0}, 16);
-    ASSERT_TRUE(full.Send(false, false));
-    EXPECT_EQ(3u, target->Commands().size());
+    EXPECT_EQ(16u, truncated.request.dataLength);
+    EXPECT_EQ(8u, truncated.request.transferred);
+    ScsiRead again(handle, {0x12, 1, 0x83, 0, 16, 0}, 16);
+    ASSERT_TRUE(again.Send(false, false));
+    EXPECT_EQ(2u, target->Commands().size());
+    EXPECT_EQ(8u, again.request.transferred);
+    EXPECT_EQ(std::vector<std::uint8_t>(8, 0x22), std::vector<std::uint8_t>(again.data.begin(), again.data.begin() + 8));
 }
 
 TEST_F(CommandCacheTest, DeviceStatesFollowTheSwitchAndTheirFlags)
