@@ -561,6 +561,12 @@ void SetStateForEveryDevice(bool every)
     g_stateForEveryDevice = every;
 }
 
+bool GetStateForEveryDevice()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    return g_stateForEveryDevice;
+}
+
 std::uint64_t NonReadRequestCount()
 {
     return g_nonReadRequests.load(std::memory_order_relaxed);

@@ -274,6 +274,9 @@ void ClearModRootCache();
 // state creates one with the default flag, so that every device's answers
 // are kept, not only those of adapters' devices.
 void SetStateForEveryDevice(bool every);
+// Whether it is set: the answers kept now are one report operation's
+// snapshot of the devices.
+bool GetStateForEveryDevice();
 // How many requests other than reads (writes, commands without data, CSMI
 // requests; not SMP, not the driver's look for new logical drives, which
 // changes nothing on a device) the funnels have passed on since the process

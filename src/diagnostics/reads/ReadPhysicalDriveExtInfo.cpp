@@ -39,7 +39,9 @@ using AtaPage = std::uint8_t[512];
 bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer)
 {
     std::fill(std::begin(buffer), std::end(buffer), std::uint8_t(0));
+    // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
+    read.PassThrough(false);
     return read(ata);
 }
 

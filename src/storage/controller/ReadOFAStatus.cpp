@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "command/cache/CommandCache.h"
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/controller/SubCommandClasses.h"
 #include "command/sending/DeviceCommandReturn.h"
@@ -105,9 +106,11 @@ void ReadOFAStatus::PublishOFAAttributes(Schema::ArrayController& controller, Co
     if (!result) {
         return;
     }
-    // Live state: never answered from, nor kept in, the command cache.
+    // Live state: never answered from, nor kept in, the command cache,
+    // but inside a report operation, whose report and operation dump show
+    // one snapshot of the controller.
     SenseOFAInitiateStatus command;
-    command.PassThrough(true);
+    command.PassThrough(!GetStateForEveryDevice());
     DeviceCommandReturn::executeCommand(command, controller, result);
     if (!result || command.buffer().get() == nullptr) {
         return;

@@ -32,7 +32,8 @@ public:
     // Clears ATTR_NAME_OFA_STATUS, its percent and both delays, then: nothing
     // more without OFA support; NOT_ENABLED without enablement (no command);
     // otherwise reads the initiate status (D4h, sub-command 3, past the
-    // command cache) and publishes the phase, the percent for phases below
+    // command cache but inside a report operation, whose answers are one
+    // snapshot) and publishes the phase, the percent for phases below
     // FCh and, while delaying or pending, both delays (the remaining one at
     // least 1). A failed read leaves the attributes cleared and its details
     // in `result`; a result that is already a failure sends nothing.

@@ -36,7 +36,9 @@ constexpr std::uint8_t ENDURANCE_LIMIT_MET_ASCQ = 0x73;
 bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, std::uint8_t (&buffer)[512])
 {
     std::fill(std::begin(buffer), std::end(buffer), std::uint8_t(0));
+    // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
+    read.PassThrough(false);
     return read(ata);
 }
 

@@ -193,6 +193,30 @@ TEST(OnlineFirmwareActivationStatus, EveryReadReachesTheControllerPastTheCache)
     EXPECT_EQ(bench.value(AC::ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE), "20");
 }
 
+TEST(OnlineFirmwareActivationStatus, InsideAReportOperationTheFirstAnswerStands)
+{
+    // The report and its operation dump show one snapshot of the controller:
+    // the controller is asked once, and once more after the operation.
+    OfaBench bench;
+    std::string const handle = static_cast<ConcreteSCSIDevice&>(*bench.controller).handle();
+    SetCommandCacheState(true);
+    SetDefaultCacheFlag(true);
+    InsertCacheState(handle);
+    SetStateForEveryDevice(true);
+    bench.answer(1, 10);
+    bench.perform();
+    bench.answer(2, 20);
+    bench.perform();
+    EXPECT_EQ(bench.sim->Count(STATUS_KEY), 1u);
+    EXPECT_EQ(bench.value(AC::ATTR_NAME_OFA_STATUS), AC::ATTR_VALUE_OFA_STATUS_FLUSHING);
+    EXPECT_EQ(bench.value(AC::ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE), "10");
+    SetStateForEveryDevice(false);
+    bench.perform();
+    SetCommandCacheState(false);
+    EXPECT_EQ(bench.sim->Count(STATUS_KEY), 2u);
+    EXPECT_EQ(bench.value(AC::ATTR_NAME_OFA_STATUS), AC::ATTR_VALUE_OFA_STATUS_PAUSING_BKGND);
+}
+
 // ---- Boot controller --------------------------------------------------------
 
 // A controller in slot "3" with subsystem id 4660 on a legacy-BIOS system

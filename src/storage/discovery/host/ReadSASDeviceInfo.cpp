@@ -30,11 +30,12 @@ constexpr std::uint32_t MODE_SENSE_BYTES = 32;
 constexpr std::uint32_t NO_CAPACITY = 0xFFFFFFFFu;
 constexpr std::uint32_t DEFAULT_BLOCK_LENGTH = 512;
 
-// Every command of the reader goes past the command cache and may take 15 s.
+// Every command of the reader may take 15 s. What it reads is the drive's
+// identity: inside a report operation the command cache answers it again
+// when the operation dump discovers the drive once more.
 template <class Command>
 bool send(Command& command, SCSIDevice& device)
 {
-    command.PassThrough(true);
     command.SetTimeout(TIMEOUT_SECONDS);
     return command(device);
 }

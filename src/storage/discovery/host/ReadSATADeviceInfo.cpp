@@ -36,8 +36,10 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSATADeviceInfo(Common::shared_ptr<Co
     if (target == nullptr) {
         return false;
     }
+    // The drive's identity: inside a report operation the command cache
+    // answers it again when the operation dump discovers the drive once more.
     ATAIdentify identify;
-    identify.PassThrough(true);
+    identify.PassThrough(false);
     if (!identify(static_cast<ATADevice&>(*target))) {
         return false;
     }
