@@ -1245,15 +1245,28 @@ class Faults(Case):
         return sorted({message.get("id") for message in root.iter("Message")
                        if message.get("message", "").startswith("Device not ready: ")})
 
-    def test_devices_that_never_become_ready_cost_one_retry_window_each(self):
-        # One window is 61 pauses of 2 s, what one command retried to its limit
-        # waits; a device that used it up is sent each later command once.
+    def test_devices_that_never_become_ready_cost_one_retry_window_in_all(self):
+        # One window is 60 pauses of 2 s, what one command retried to its limit
+        # waits, and the whole report operation has one, shared by every
+        # device: once it is spent each command is sent once.
         sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
         run = self.dravix("faults", "-kvr", "-f", "faults", env=sleeps)
         self.assertEqual((run.out, run.code), (HEADER, 0))
-        self.assertEqual(self.retryPauses(run), 61 + 1)  # drive 1's window; the box's unit attention once
+        self.assertEqual(self.retryPauses(run), 60)  # drive 1 and the box's unit attention share it
         contents = self.checkReportArchive("faults.zip")
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729,PD:1"])
+
+        # Six drives that never become ready: one window, not six.
+        def sixDrives(description):
+            description["controllers"][0]["faults"] = [
+                {"opcode": opcode, "parameter": "0x0%d000000" % drive, "kind": "notReady"}
+                for drive in range(6) for opcode in ("0x15", "0xA0", "0xA6")]
+        run = self.dravix(self.machine("array8", sixDrives), "-kvr", "-f", "six", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 60)
+        contents = self.checkReportArchive("six.zip")
+        self.assertEqual([identity.split(",")[-1] for identity in self.notReadyMessages(contents["KVRReport.xml"])],
+                         ["PD:%d" % drive for drive in range(6)])
 
         def threeDrives(description):
             description["controllers"][0]["faults"] = [
@@ -1261,7 +1274,7 @@ class Faults(Case):
                 for drive, kind in ((1, "notReady"), (3, "unitAttention"), (6, "notReady"))]
         run = self.dravix(self.machine("array8", threeDrives), "-kvr", "-f", "three", env=sleeps)
         self.assertEqual((run.out, run.code), (HEADER, 0))
-        self.assertEqual(self.retryPauses(run), 3 * 61)
+        self.assertEqual(self.retryPauses(run), 60)
         contents = self.checkReportArchive("three.zip")
         self.assertEqual([identity.split(",")[-1] for identity in self.notReadyMessages(contents["KVRReport.xml"])],
                          ["PD:1", "PD:3", "PD:6"])
@@ -1272,7 +1285,7 @@ class Faults(Case):
             description["controllers"][0]["stopsAnswering"] = {"after": 2, "kind": "notReady"}
         run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
         self.assertEqual((run.out, run.code), (HEADER, 0))
-        self.assertEqual(self.retryPauses(run), 61)
+        self.assertEqual(self.retryPauses(run), 60)
         # Its crash dump could not be read either: the archive says so.
         contents = self.checkReportArchive("stops.zip",
                                            REPORT_MEMBERS[:3] + ["LogReadFailures_slot_3.txt"] + REPORT_MEMBERS[3:])

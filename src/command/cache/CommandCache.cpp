@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "command/scsi/SenseData.h"
+#include "command/sending/DeviceReadiness.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/transport/CommandEntryPoints.h"
 
@@ -22,6 +23,8 @@ AdapterListCache g_modRootCacheState;
 std::mutex g_cacheMutex;
 std::atomic<std::uint64_t> g_nonReadRequests{0};
 bool g_stateForEveryDevice = false;
+// The requests this thread's calls answered from memory.
+thread_local std::uint64_t t_answersFromMemory = 0;
 
 // Counts a request that is not a read.
 void CountUnlessRead(SysCommand::EnTransferType transferType)
@@ -44,6 +47,8 @@ constexpr std::uint16_t COMMAND_STATUS_DATA_UNDERRUN = 2;
 constexpr std::uint16_t COMMAND_STATUS_INVALID_COMMAND = 4;
 constexpr std::uint8_t SCSI_STATUS_CHECK_CONDITION = 0x02;
 constexpr std::uint8_t SENSE_KEY_ILLEGAL_REQUEST = 0x05;
+// The sense the ATA road can return (the system layer's buffer).
+constexpr std::uint32_t ATA_SENSE_LENGTH = 64;
 
 // What a completed read's answer is to the cache.
 enum class Kept {
@@ -53,9 +58,10 @@ enum class Kept {
 };
 
 // Good answers and deterministic refusals (ILLEGAL REQUEST sense, the
-// controller's invalid command status) are kept; unit attention, not ready,
-// busy, aborted and every other condition reach the device again, since the
-// next try may succeed (the controller command retries them).
+// controller's invalid command status) are kept; an answer that says the
+// device is coming up (what the controller command retries, ILLEGAL
+// REQUEST with ASC 04h among them), busy, aborted and every other
+// condition reach the device again, since the next try may succeed.
 template <class Request>
 Kept KindOfAnswer(const Request& request)
 {
@@ -67,11 +73,16 @@ Kept KindOfAnswer(const Request& request)
          request.commandStatus == COMMAND_STATUS_DATA_OVERRUN)) {
         return Kept::ANSWER;
     }
+    const SenseFields sense = request.scsiStatus == SCSI_STATUS_CHECK_CONDITION
+                                  ? DecodeSenseData(request.sense, request.senseLength)
+                                  : SenseFields{};
+    if (DeviceReadiness::AnswerSaysComingUp(request.scsiStatus, sense)) {
+        return Kept::NO;
+    }
     if (request.commandStatus == COMMAND_STATUS_INVALID_COMMAND) {
         return Kept::REFUSAL;
     }
-    if (request.scsiStatus == SCSI_STATUS_CHECK_CONDITION &&
-        DecodeSenseData(request.sense, request.senseLength).senseKey == SENSE_KEY_ILLEGAL_REQUEST) {
+    if (request.scsiStatus == SCSI_STATUS_CHECK_CONDITION && sense.senseKey == SENSE_KEY_ILLEGAL_REQUEST) {
         return Kept::REFUSAL;
     }
     return Kept::NO;
@@ -284,6 +295,7 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
             const auto found = entries.find(key);
             if (found != entries.end() && Answers(found->second, request)) {
                 Answer(found->second, request);
+                ++t_answersFromMemory;
                 return true;
             }
             store = !noCache;
@@ -359,6 +371,7 @@ bool ProcessNVMECommand(const std::string& handle, SysCommand::NVMERequest& requ
                 }
                 request.lowLevelStatus = 0;
                 request.nvmeStatus = 0;
+                ++t_answersFromMemory;
                 return true;
             }
             store = true;
@@ -412,13 +425,33 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
                 request.senseResponseCode = entry->senseResponseCode;
                 request.scsiStatus = entry->scsiStatus;
                 request.lowLevelStatus = 0;
+                ++t_answersFromMemory;
                 return true;
             }
             store = !noCache;
         }
     }
+    // Whether the answer says the drive is coming up is in its sense data:
+    // a caller that gave no room for it is lent a buffer for the send.
+    std::uint8_t lentSense[ATA_SENSE_LENGTH] = {};
+    std::uint8_t* const callerSense = request.sense;
+    const std::uint32_t callerSenseLength = request.senseLength;
+    const bool lend = store && (callerSense == nullptr || callerSenseLength < ATA_SENSE_LENGTH);
+    if (lend) {
+        request.sense = lentSense;
+        request.senseLength = ATA_SENSE_LENGTH;
+    }
     const bool result = SendATACommand(handle, request);
-    if (result && store && request.lowLevelStatus == 0) {
+    const bool comingUp = DeviceReadiness::AnswerSaysComingUp(request.scsiStatus,
+                                                              DecodeSenseData(request.sense, request.senseLength));
+    if (lend) {
+        if (callerSense != nullptr && callerSenseLength != 0) {
+            std::memcpy(callerSense, lentSense, callerSenseLength);
+        }
+        request.sense = callerSense;
+        request.senseLength = callerSenseLength;
+    }
+    if (result && store && request.lowLevelStatus == 0 && !comingUp) {
         _ATA_READ_CACHE entry;
         entry.data = Bytes(request.data, request.dataLength);
         entry.sense = Bytes(request.sense, request.senseLength);
@@ -431,6 +464,11 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
         }
     }
     return result;
+}
+
+std::uint64_t AnswersFromMemory()
+{
+    return t_answersFromMemory;
 }
 
 bool ProcessRegNewDisk(const std::string& handle)

@@ -16,8 +16,10 @@
 // (command status 0, or a data underrun or overrun, with SCSI status 0) and
 // the refusals a device gives the same request every time (ILLEGAL REQUEST
 // sense, the controller's invalid command status), never a transient
-// condition (unit attention, not ready, busy, aborted: the controller
-// command retries them, so they always reach the device again). The copy
+// condition: no answer that says the device is coming up (the very answers
+// the controller command retries, DeviceReadiness::AnswerSaysComingUp,
+// ILLEGAL REQUEST with ASC 04h among them), nor busy or aborted, so they
+// always reach the device again. The copy
 // is bounded by the bytes the system layer reports as transferred, a
 // refusal answers only a read of the very length refused, and a SCSI answer
 // is keyed by the device's whole handle with its CDB (two devices never
@@ -201,7 +203,9 @@ bool ProcessLogicalIOCommand(const std::string& handle, Interface::SysMod::Comma
 bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::CSMIRequest& request);
 // ATA requests: as NVMe ones, with the flags of the controller and SCSI
 // reads (passThrough: sent and not stored; noCache: not stored); a read is
-// stored when the drive reported no error.
+// stored when it reached the drive and its sense does not say the drive is
+// coming up (the send gets a sense buffer for that when the caller gave
+// none).
 bool ProcessATACommand(const std::string& handle, Interface::SysMod::Command::ATARequest& request,
                        bool passThrough, bool noCache);
 // Asks the driver to look for new logical drives: once while the device's
@@ -282,6 +286,10 @@ bool GetStateForEveryDevice();
 // changes nothing on a device) the funnels have passed on since the process
 // started, cached or not.
 std::uint64_t NonReadRequestCount();
+// How many requests of the calling thread the funnels have answered from
+// memory: a caller that reads it before and after a send knows whether the
+// answer came from the device.
+std::uint64_t AnswersFromMemory();
 
 // --- For the list funnels ----------------------------------------------------
 // These do not lock: the caller holds CommandCacheMutex() (or is the only

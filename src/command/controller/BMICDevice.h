@@ -22,10 +22,10 @@ public:
     // for an opcode never recorded.
     virtual std::uint32_t readSizeFromCacheFor(std::uint8_t const& opcode) = 0;
     virtual void WriteSizeToCacheFor(std::uint8_t const& opcode, std::uint32_t const& size) = 0;
-    // The key under which the controller's retry windows are kept for a
-    // report operation (command/sending/DeviceReadiness.h): its handle's unique key.
-    // Empty, the default: no window is kept, each command retries up to its
-    // own limit.
+    // The key under which the readiness of the controller and its drives is
+    // kept for a report operation (command/sending/DeviceReadiness.h): its
+    // handle's unique key. Empty, the default: nothing is kept, and each
+    // command retries up to its own limit outside the report's window.
     virtual std::string readinessKey() const { return std::string(); }
     // Forgets the command cache's copy of the command's last answer, if it
     // keeps one (command/cache/CommandCache.h: ForgetBMICRead). Nothing by

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "command/cache/CommandCache.h"
 #include "command/sending/DeviceReadiness.h"
 #include "common/streams/DebugLogger.h"
 #include "sysmod/Platform.h"
@@ -47,10 +48,12 @@ bool BmicCommand::RejectAnswer()
 
 bool BmicCommand::isRetryable() const
 {
-    if (m_request.scsiStatus != 0x02)
-        return false;
-    SenseFields const sense = returnedSense(m_request);
-    return sense.senseKey == 0x06 || (sense.asc == 0x04 && (sense.senseKey == 0x02 || sense.senseKey == 0x05));
+    return DeviceReadiness::AnswerSaysComingUp(m_request.scsiStatus, returnedSense(m_request));
+}
+
+bool BmicCommand::isUnitAttention() const
+{
+    return m_request.scsiStatus == 0x02 && returnedSense(m_request).senseKey == 0x06;
 }
 
 bool BmicCommand::operator()(BMICDevice& device)
@@ -73,6 +76,8 @@ bool BmicCommand::operator()(BMICDevice& device)
     };
     bool lastResult = false;
     unsigned sends = 0;
+    bool secondTry = false;
+    bool fromDevice = true;
     for (;;) {
         // Every attempt starts clean: nothing of an earlier answer can be
         // taken for this one's.
@@ -83,19 +88,28 @@ bool BmicCommand::operator()(BMICDevice& device)
         m_request.commandStatus = 0;
         m_request.scsiStatus = 0;
 
+        std::uint64_t const storedBefore = AnswersFromMemory();
         lastResult = sendCommand(device);
+        fromDevice = AnswersFromMemory() == storedBefore;
         ++sends;
-        if (!isRetryable() || m_maxRetries == 0)
+        // No pause after the last try.
+        if (!isRetryable() || sends > m_maxRetries)
             break;
-        // A device that has spent its window gets no pause: this answer stands.
-        if (!DeviceReadiness::TakePause(keyedUnit()))
+        if (DeviceReadiness::TakePause(keyedUnit())) {
+            Common::DebugLogger::LogCommand("BMIC COMMAND RETRY");
+            Core::SysMod::Platform::Current().Sleep(RETRY_DELAY_MILLISECONDS);
+        } else if (isUnitAttention() && !secondTry) {
+            // The window is spent; a unit attention, which a device raises
+            // once after a reset, still gets its second try at once.
+            secondTry = true;
+            Common::DebugLogger::LogCommand("BMIC COMMAND RETRY");
+        } else {
+            // The window is spent: this answer stands.
             break;
-        Common::DebugLogger::LogCommand("BMIC COMMAND RETRY");
-        Core::SysMod::Platform::Current().Sleep(RETRY_DELAY_MILLISECONDS);
-        if (sends > m_maxRetries)
-            break;
+        }
     }
-    if (m_maxRetries != 0 && isRetryable())
+    bool const comingUp = isRetryable();
+    if (m_maxRetries != 0 && comingUp)
         DeviceReadiness::EndOfRetries(keyedUnit(), true, returnedSense(m_request));
     PostProcessCommand();
 
@@ -113,6 +127,10 @@ bool BmicCommand::operator()(BMICDevice& device)
         // status.
         result = m_request.scsiStatus == 0 && (m_request.commandStatus == 2 || m_request.commandStatus == 3);
     }
+    // Good data from the device itself (not a stored answer): a device
+    // found not ready earlier is ready now.
+    if (result && !comingUp && fromDevice && DeviceReadiness::AnyNotReady())
+        DeviceReadiness::Ready(keyedUnit());
     // The sense buffer ends with this call.
     m_request.sense = nullptr;
     m_request.senseLength = 0;

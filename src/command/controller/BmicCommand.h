@@ -36,13 +36,17 @@ public:
     // (reads convert their buffer to host byte order).
     virtual void PostProcessCommand() {}
 
-    // Sends the command and judges the outcome. A CHECK CONDITION with unit
-    // attention, or with ASC 04h and sense key 2 or 5, is sent again, up to
-    // NumMaxRetries() more times, each retryable answer followed by the log
-    // line "BMIC COMMAND RETRY" and a 2000 ms pause through the system seam.
-    // The pauses come out of the addressed device's retry window
-    // (command/sending/DeviceReadiness.h): once it is spent the answer stands
-    // without a pause, and a command that ends so makes the device not ready.
+    // Sends the command and judges the outcome. An answer that says the
+    // device is coming up (DeviceReadiness::AnswerSaysComingUp: a CHECK
+    // CONDITION with unit attention, or with ASC 04h and sense key 2 or 5)
+    // is sent again, up to NumMaxRetries() more times, each repeat preceded
+    // by the log line "BMIC COMMAND RETRY" and a 2000 ms pause through the
+    // system seam; no pause follows the last try. The pauses come out of the
+    // report operation's retry window (command/sending/DeviceReadiness.h):
+    // once it is spent the answer stands without a pause (a unit attention
+    // is sent once more at once), and a command that ends so makes the
+    // addressed device not ready. Good data that the device itself brought
+    // (not a stored answer) makes it ready again.
     // False after a transport failure (the low-level status is kept and the
     // status is no longer valid); when the request reports command status
     // and SCSI status 0, the last send's result; otherwise true exactly for
@@ -62,9 +66,9 @@ public:
     std::uint8_t NumMaxRetries() const { return m_maxRetries; }
 
     // The device behind the controller that the command is about, whose
-    // retry window its pauses come out of (the controller key left empty:
-    // the sender gives it): the controller itself, unless a drive's command
-    // says otherwise.
+    // readiness its answers tell (the controller key left empty: the sender
+    // gives it): the controller itself, unless a drive's command says
+    // otherwise.
     virtual DeviceReadiness::Unit AddressedUnit() const { return {}; }
 
     // The bytes the last send's answer brought into the buffer (0 when it
@@ -91,6 +95,7 @@ protected:
 
 private:
     bool isRetryable() const;
+    bool isUnitAttention() const;
 
     bool m_noCache = false;
     bool m_passThrough = false;

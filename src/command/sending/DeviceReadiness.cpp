@@ -1,5 +1,6 @@
 #include "command/sending/DeviceReadiness.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -7,14 +8,18 @@ namespace DeviceReadiness {
 
 namespace {
 
-struct Window {
-    unsigned pausesTaken = 0;
-    std::optional<SenseFields> notReady;
-};
+constexpr std::uint8_t CHECK_CONDITION = 0x02;
+constexpr std::uint8_t NOT_READY = 0x02;
+constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
+constexpr std::uint8_t UNIT_ATTENTION = 0x06;
+constexpr std::uint8_t LOGICAL_UNIT_NOT_READY = 0x04;
 
 struct Ledger {
     std::mutex mutex;
-    std::map<Unit, Window> windows;
+    unsigned pausesTaken = 0;
+    std::map<Unit, SenseFields> notReady;
+    // notReady is not empty; read without the lock.
+    std::atomic<bool> anyNotReady{false};
 };
 
 Ledger& ledger()
@@ -23,25 +28,16 @@ Ledger& ledger()
     return instance;
 }
 
-Unit controllerOf(Unit const& unit)
-{
-    return Unit{unit.controller, Unit::Kind::Controller, 0};
-}
-
-// The answer that closed the window of the unit or of its controller. The
-// caller holds the lock.
-std::optional<SenseFields> notReadyLocked(Ledger& state, Unit const& unit)
-{
-    for (Unit const& which : {unit, controllerOf(unit)}) {
-        auto const found = state.windows.find(which);
-        if (found != state.windows.end() && found->second.notReady) {
-            return found->second.notReady;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
+
+bool AnswerSaysComingUp(std::uint8_t scsiStatus, SenseFields const& sense)
+{
+    if (scsiStatus != CHECK_CONDITION) {
+        return false;
+    }
+    return sense.senseKey == UNIT_ATTENTION ||
+           (sense.asc == LOGICAL_UNIT_NOT_READY && (sense.senseKey == NOT_READY || sense.senseKey == ILLEGAL_REQUEST));
+}
 
 bool TakePause(Unit const& unit)
 {
@@ -50,14 +46,10 @@ bool TakePause(Unit const& unit)
     }
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
-    if (notReadyLocked(state, unit)) {
+    if (state.pausesTaken >= WINDOW_PAUSES) {
         return false;
     }
-    Window& window = state.windows[unit];
-    if (window.pausesTaken >= WINDOW_PAUSES) {
-        return false;
-    }
-    ++window.pausesTaken;
+    ++state.pausesTaken;
     return true;
 }
 
@@ -68,13 +60,26 @@ void EndOfRetries(Unit const& unit, bool comingUp, SenseFields const& sense)
     }
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
-    if (notReadyLocked(state, unit)) {
+    if (state.pausesTaken >= WINDOW_PAUSES) {
+        state.notReady.emplace(unit, sense);
+        state.anyNotReady = true;
+    }
+}
+
+bool AnyNotReady()
+{
+    return ledger().anyNotReady.load();
+}
+
+void Ready(Unit const& unit)
+{
+    if (unit.controller.empty()) {
         return;
     }
-    Window& window = state.windows[unit];
-    if (window.pausesTaken >= WINDOW_PAUSES) {
-        window.notReady = sense;
-    }
+    Ledger& state = ledger();
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    state.notReady.erase(unit);
+    state.anyNotReady = !state.notReady.empty();
 }
 
 std::optional<SenseFields> NotReady(Unit const& unit)
@@ -84,15 +89,17 @@ std::optional<SenseFields> NotReady(Unit const& unit)
     }
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
-    auto const found = state.windows.find(unit);
-    return found == state.windows.end() ? std::nullopt : found->second.notReady;
+    auto const found = state.notReady.find(unit);
+    return found == state.notReady.end() ? std::nullopt : std::optional<SenseFields>(found->second);
 }
 
 void ResetDeviceReadiness()
 {
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
-    state.windows.clear();
+    state.pausesTaken = 0;
+    state.notReady.clear();
+    state.anyNotReady = false;
 }
 
 }  // namespace DeviceReadiness

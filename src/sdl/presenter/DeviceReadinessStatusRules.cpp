@@ -1,5 +1,5 @@
-// The status message of a device that did not become ready within its retry
-// window.
+// The status message of a device that was still not ready when the report
+// operation's retry window was spent.
 
 #include <cstdio>
 #include <optional>
@@ -22,7 +22,7 @@ void deviceReadinessStatus(DevicePtr const& device, StatusMessages& messages)
     char text[320];
     std::snprintf(text, sizeof text,
                   "Device not ready: it answered that it is not ready yet (sense key %02Xh, ASC %02Xh, ASCQ %02Xh) "
-                  "through its whole retry window of %u seconds. Later commands to it were sent once, without "
+                  "when the report's retry window of %u seconds was spent. Later commands to it were sent once, without "
                   "waiting; what they could not read is missing from this report.",
                   unsigned{closing->senseKey}, unsigned{closing->asc}, unsigned{closing->ascq}, seconds);
     messages.pushStatusMessage(KVR_STATUS_CRITICAL, text);

@@ -170,8 +170,9 @@ TEST_F(BmicCommandRun, PersistentNotReadyGivesUpAfterSixtyRetries)
     NoTransferControllerCommand<RecoverCacheModuleTrait> command;
     EXPECT_FALSE(command(device));
     EXPECT_EQ(61u, device.Calls().size());
-    EXPECT_EQ(std::vector<std::uint32_t>(61, 2000), platform.Sleeps());
-    EXPECT_EQ(61u, retryLines());
+    // A pause between two sends, none after the last.
+    EXPECT_EQ(std::vector<std::uint32_t>(60, 2000), platform.Sleeps());
+    EXPECT_EQ(60u, retryLines());
     // The last attempt's status stands.
     EXPECT_EQ(2, command.bScsiStatus());
     EXPECT_EQ(0x02, command.bSenseKey());
@@ -188,7 +189,7 @@ TEST_F(BmicCommandRun, RetryLimitIsTheCommands)
         std::size_t sends;
         std::size_t pauses;
     };
-    for (Case const c : {Case{0, 1, 0}, Case{3, 4, 4}}) {
+    for (Case const c : {Case{0, 1, 0}, Case{1, 2, 1}, Case{3, 4, 3}}) {
         ControllerDevice fresh;
         fresh.FailNextWithSense(10, 0x06, 0x29, 0x00);
         NoTransferControllerCommand<RecoverCacheModuleTrait> command;
@@ -359,7 +360,7 @@ TEST_F(RetryWindow, ADeviceThatNeverBecomesReadyWaitsOneWindowThenEachCommandIsS
 {
     device.FailNextWithSense(200, 0x02, 0x04, 0x01);
     NoTransferControllerCommand<RecoverCacheModuleTrait> command;
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(command, false));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(command, false));
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
     for (int again = 0; again < 3; ++again) {
         EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, false));
@@ -368,14 +369,14 @@ TEST_F(RetryWindow, ADeviceThatNeverBecomesReadyWaitsOneWindowThenEachCommandIsS
         EXPECT_EQ(0x04, command.bASC());
         EXPECT_EQ(0x01, command.bASCQ());
     }
-    // Without a key (a sender that keeps no window) every command retries.
+    // Without a key (a sender that keeps no readiness) every command retries.
     device.SetReadinessKey("");
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(command, false));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(command, false));
     // A new report operation gives a new window.
     device.SetReadinessKey(KEY);
     DeviceReadiness::ResetDeviceReadiness();
     EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(command, false));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(command, false));
 }
 
 TEST_F(RetryWindow, TheKeyIsAskedForOnlyWhenAnAnswerSaysTheDeviceIsComingUp)
@@ -391,64 +392,128 @@ TEST_F(RetryWindow, TheKeyIsAskedForOnlyWhenAnAnswerSaysTheDeviceIsComingUp)
     // A last answer still coming up is booked under the key.
     device.readinessKeyAsks = 0;
     command.SetNumMaxRetries(2);
-    device.FailNextWithSense(10, 0x02, 0x04, 0x01);
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{3, 3}), sendsAndPauses(command, false));
+    device.FailNextWithSense(3, 0x02, 0x04, 0x01);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{3, 2}), sendsAndPauses(command, false));
     EXPECT_EQ(1u, device.readinessKeyAsks);
+    // While no device is not ready, good answers never ask.
+    device.readinessKeyAsks = 0;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, true));
+    EXPECT_EQ(0u, device.readinessKeyAsks);
 }
 
-TEST_F(RetryWindow, TheWindowIsSharedByEveryCommandToTheDevice)
+// Devices come up side by side: the pauses of every command to every device
+// come out of one window per report operation.
+TEST_F(RetryWindow, OneWindowIsSharedByEveryDevice)
 {
-    // Ready after 40 pauses: the next wait has the 21 left.
-    device.FailNextWithSense(40, 0x06, 0x29, 0x00);
-    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{41, 40}), sendsAndPauses(command, true));
-    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
-    device.FailNextWithSense(100, 0x02, 0x04, 0x01);
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{22, 21}), sendsAndPauses(command, false));
-    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, false));
-    // A command of no retries takes nothing from a window and spends none.
-    DeviceReadiness::ResetDeviceReadiness();
-    command.SetNumMaxRetries(0);
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, false));
-    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
-}
-
-TEST_F(RetryWindow, EachDriveHasAWindowOfItsOwnAndAControllerNotReadyLeavesThemNone)
-{
-    device.controller().FailAnswer(DRIVE_1_IDENTIFY, 0, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    // The controller is ready after 25 pauses, drive 1 after 20 more: both
+    // inside the window, so both are asked again until they answer.
+    device.FailNextWithSense(25, 0x06, 0x29, 0x00);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> controllerCommand;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{26, 25}), sendsAndPauses(controllerCommand, true));
+    device.controller().SetAnswer(DRIVE_1_IDENTIFY, std::vector<std::uint8_t>(512, 0x11));
+    device.controller().FailAnswer(DRIVE_1_IDENTIFY, 20, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> first(1);
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 61}), sendsAndPauses(first, false));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{21, 20}), sendsAndPauses(first, true));
+    EXPECT_FALSE(DeviceReadiness::NotReady(drive1));
+
+    // Drive 2 never becomes ready: the 15 pauses left, and it is not ready.
+    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 0, Sim::CheckCondition(Sim::FixedSense(0x05, 0x04, 0x01)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{16, 15}), sendsAndPauses(second, false));
+    EXPECT_EQ(0x05, keyOf(DeviceReadiness::NotReady(drive2)));
+    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
+
+    // From now on no device waits: one send each, and the one still coming
+    // up is not ready (a logical drive too).
+    device.controller().FailAnswer(DRIVE_1_IDENTIFY, 1, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(first, false));
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(drive1)));
-
-    // The other drive and the controller still wait for a unit attention.
-    device.controller().SetAnswer(DRIVE_2_IDENTIFY, std::vector<std::uint8_t>(512, 0));
-    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 1, Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
-    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{2, 1}), sendsAndPauses(second, true));
-    device.FailNextWithSense(1, 0x06, 0x29, 0x00);
-    NoTransferControllerCommand<RecoverCacheModuleTrait> controllerCommand;
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{2, 1}), sendsAndPauses(controllerCommand, true));
-    EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
-    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
-
-    // A logical drive's window is its own too.
-    device.FailNextWithSense(61, 0x02, 0x04, 0x01);
+    device.FailNextWithSense(1, 0x02, 0x04, 0x01);
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> logical(1);
-    EXPECT_FALSE(logical(device));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(logical, false));
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(Unit{KEY, Unit::Kind::LogicalDrive, 1})));
     EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
 
-    // Once the controller is not ready (the 60 pauses its unit attention
-    // left), nothing behind it waits.
+    // A command of no retries takes nothing from a window and spends none.
+    DeviceReadiness::ResetDeviceReadiness();
+    device.controller().ClearFailure(DRIVE_2_IDENTIFY);
+    device.FailNextWithSense(1, 0x02, 0x04, 0x01);
+    controllerCommand.SetNumMaxRetries(0);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(controllerCommand, false));
+    EXPECT_FALSE(DeviceReadiness::NotReady(controllerUnit));
     device.FailNextWithSense(61, 0x02, 0x04, 0x01);
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(controllerCommand, false));
-    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 1, Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(second, false));
+}
+
+// Six drives that never become ready cost one window and then one send per
+// command, not a window each.
+TEST_F(RetryWindow, SixDrivesThatNeverBecomeReadyCostOneWindow)
+{
+    device.ClearCalls();
+    platform.ClearSleeps();
+    for (std::uint16_t drive = 0; drive < 6; ++drive) {
+        device.controller().FailAnswer({0x15, std::uint32_t(drive) << 24, 0}, 0,
+                                       Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+        SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> identify(drive);
+        EXPECT_FALSE(identify(device)) << drive;
+    }
+    EXPECT_EQ(61u + 5u, device.Calls().size());
+    EXPECT_EQ(std::vector<std::uint32_t>(60, 2000), platform.Sleeps());
+    for (std::uint16_t drive = 0; drive < 6; ++drive) {
+        EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(Unit{KEY, Unit::Kind::PhysicalDrive, drive}))) << drive;
+    }
+}
+
+TEST_F(RetryWindow, AfterTheWindowAUnitAttentionStillGetsItsSecondTryAtOnce)
+{
+    device.FailNextWithSense(61, 0x02, 0x04, 0x01);
+    NoTransferControllerCommand<RecoverCacheModuleTrait> command;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(command, false));
+
+    struct Case {
+        const char* what;
+        unsigned unitAttentions;
+        std::size_t sends;
+        bool result;
+    } const cases[] = {
+        {"raised once", 1, 2, true},
+        {"raised again", 2, 2, false},
+    };
+    for (Case const& c : cases) {
+        device.FailNextWithSense(c.unitAttentions, 0x06, 0x29, 0x00);
+        SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> identify(3);
+        device.controller().SetAnswer({0x15, 0x03000000, 0}, std::vector<std::uint8_t>(512, 0x33));
+        EXPECT_EQ((std::pair<std::size_t, std::size_t>{c.sends, 0}), sendsAndPauses(identify, c.result)) << c.what;
+    }
+    // The second try is a unit attention's only: NOT READY is sent once.
+    device.controller().QueueReply(Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> identify(4);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(identify, false));
+}
+
+// A device that answers good data after its not-ready spell is what it is
+// now: its not-ready record goes, the others' stay.
+TEST_F(RetryWindow, GoodDataAfterTheWindowMakesADeviceReady)
+{
+    device.controller().SetAnswer(DRIVE_1_IDENTIFY, std::vector<std::uint8_t>(512, 0x11));
+    device.controller().SetAnswer(DRIVE_2_IDENTIFY, std::vector<std::uint8_t>(512, 0x22));
+    device.controller().FailAnswer(DRIVE_1_IDENTIFY, 61, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 0, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> first(1);
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(first, false));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(second, false));
-    // The drive itself is not the one recorded.
-    EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
-    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
+    ASSERT_TRUE(DeviceReadiness::NotReady(drive1));
+    ASSERT_TRUE(DeviceReadiness::NotReady(drive2));
+
+    // The controller's good answer says nothing of its drives.
+    NoTransferControllerCommand<RecoverCacheModuleTrait> controllerCommand;
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(controllerCommand, true));
+    EXPECT_TRUE(DeviceReadiness::NotReady(drive1));
+
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(first, true));
+    EXPECT_FALSE(DeviceReadiness::NotReady(drive1));
+    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(drive2)));
 }
 
 }  // namespace BmicCommandTest
