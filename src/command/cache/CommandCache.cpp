@@ -330,14 +330,38 @@ bool ProcessSCSICommand(const std::string& handle, SysCommand::SCSIRequest& requ
         [&] { return MAKE_SCSI_KEY(handle, request); }, [&] { return SendSCSICommand(handle, request); });
 }
 
+namespace {
+
+// SMP functions from 80h on configure the expander (routes, zones, phys).
+constexpr std::uint8_t SMP_FIRST_CONFIGURE_FUNCTION = 0x80;
+
+// A request that may change what the device answers: the stored answers of
+// its state go.
+void EmptyBeforeChange(const std::string& handle)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
+        EmptyState(*state);
+    }
+}
+
+}  // namespace
+
 bool ProcessSMPCommand(const std::string& handle, SysCommand::SMPRequest& request)
 {
+    if (request.function >= SMP_FIRST_CONFIGURE_FUNCTION) {
+        CountUnlessRead(SysCommand::TRANSFER_TYPE_OUT);
+        EmptyBeforeChange(handle);
+    }
     return SendSMPCommand(handle, request);
 }
 
 bool ProcessLogicalIOCommand(const std::string& handle, SysCommand::LogicalIORequest& request)
 {
     CountUnlessRead(request.transferType);
+    if (request.transferType != SysCommand::TRANSFER_TYPE_IN) {
+        EmptyBeforeChange(handle);
+    }
     return SendLogicalIOCommand(handle, request);
 }
 
@@ -392,6 +416,7 @@ bool ProcessNVMECommand(const std::string& handle, SysCommand::NVMERequest& requ
 bool ProcessCSMICommand(const std::string& handle, SysCommand::CSMIRequest& request)
 {
     CountUnlessRead(SysCommand::TRANSFER_TYPE_NONE);
+    EmptyBeforeChange(handle);
     return SendCSMICommand(handle, request);
 }
 

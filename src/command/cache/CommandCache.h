@@ -19,7 +19,10 @@
 // condition: no answer that says the device is coming up (the very answers
 // the controller command retries, DeviceReadiness::AnswerSaysComingUp,
 // ILLEGAL REQUEST with ASC 04h among them), nor busy or aborted, so they
-// always reach the device again. The copy
+// always reach the device again. Every request that may change a device
+// (a write, a command without data, a block write, a CSMI request, an SMP
+// configure function) empties the stored answers of the device's state
+// before it is sent. The copy
 // is bounded by the bytes the system layer reports as transferred, a
 // refusal answers only a read of the very length refused, and a SCSI answer
 // is keyed by the device's whole handle with its CDB (two devices never
@@ -197,7 +200,9 @@ bool ProcessSCSICommand(const std::string& handle, Interface::SysMod::Command::S
 // from a stored read of the same key, else sent and stored when it
 // completed with status 0. Data only: an NVMe answer has no sense.
 bool ProcessNVMECommand(const std::string& handle, Interface::SysMod::Command::NVMERequest& request);
-// Never cached: the entry point's result.
+// Never cached: the entry point's result. A block write, a CSMI request
+// and an SMP function of 80h or above (which configure an expander) empty
+// the device's caches first.
 bool ProcessSMPCommand(const std::string& handle, Interface::SysMod::Command::SMPRequest& request);
 bool ProcessLogicalIOCommand(const std::string& handle, Interface::SysMod::Command::LogicalIORequest& request);
 bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::CSMIRequest& request);
@@ -282,9 +287,9 @@ void SetStateForEveryDevice(bool every);
 // snapshot of the devices.
 bool GetStateForEveryDevice();
 // How many requests other than reads (writes, commands without data, CSMI
-// requests; not SMP, not the driver's look for new logical drives, which
-// changes nothing on a device) the funnels have passed on since the process
-// started, cached or not.
+// requests, SMP configure functions; not other SMP functions, not the
+// driver's look for new logical drives, which changes nothing on a device)
+// the funnels have passed on since the process started, cached or not.
 std::uint64_t NonReadRequestCount();
 // How many requests of the calling thread the funnels have answered from
 // memory: a caller that reads it before and after a send knows whether the
