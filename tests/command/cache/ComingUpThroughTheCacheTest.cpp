@@ -48,7 +48,7 @@ protected:
         return {sends, pauses};
     }
 
-    Unit drive(std::uint16_t number) const
+    Unit driveUnit(std::uint16_t number) const
     {
         return {Core::SysMod::getDeviceUniqueKey(controllerHandle), Unit::Kind::PhysicalDrive, number};
     }
@@ -115,13 +115,13 @@ TEST_F(ComingUpThroughTheCache, OnlyTheDevicesOwnGoodAnswerMakesItReadyAgain)
     SensePhysicalDriveCommand<ExtendedDriveDataTrait, false> extended(1);
     EXPECT_FALSE(extended(sender));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses());
-    ASSERT_TRUE(DeviceReadiness::NotReady(drive(1)));
+    ASSERT_TRUE(DeviceReadiness::NotReady(driveUnit(1)));
 
     // The identify data stored before the spell: not ready still.
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> stored(1);
     EXPECT_TRUE(stored(sender));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{0, 0}), sendsAndPauses());
-    EXPECT_TRUE(DeviceReadiness::NotReady(drive(1)));
+    EXPECT_TRUE(DeviceReadiness::NotReady(driveUnit(1)));
 
     // The drive's own late answer: sent once, used, and the drive is ready.
     controller->ClearFailure(extendedKey);
@@ -129,7 +129,43 @@ TEST_F(ComingUpThroughTheCache, OnlyTheDevicesOwnGoodAnswerMakesItReadyAgain)
     EXPECT_TRUE(late(sender));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses());
     EXPECT_EQ(0x22, reinterpret_cast<const std::uint8_t*>(late.buffer().get())[0]);
-    EXPECT_FALSE(DeviceReadiness::NotReady(drive(1)));
+    EXPECT_FALSE(DeviceReadiness::NotReady(driveUnit(1)));
+}
+
+// A drive behind the controller answers an ATA read NOT READY, then good
+// data: the first answer is never kept, though the caller gave no room for
+// sense data (the send is lent some), and the good one is.
+TEST_F(ComingUpThroughTheCache, AnAtaReadThatFindsTheDriveComingUpIsAskedAgain)
+{
+    Sim::ScsiReply good;
+    good.status = Sim::SCSI_STATUS_CHECK_CONDITION;
+    good.data.assign(512, 0x5A);
+    // RECOVERED ERROR, ATA pass-through information available, with the
+    // ATA status return descriptor: status 50h (ready, no error).
+    good.sense = {0x72, 0x01, 0x00, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0xA0, 0x50};
+    drive->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    drive->QueueReply(good);
+
+    auto identify = [&](std::vector<std::uint8_t>& data) {
+        Interface::SysMod::Command::ATARequest request;
+        request.transferType = Interface::SysMod::Command::TRANSFER_TYPE_IN;
+        request.currentRegisters[6] = 0xEC;
+        request.data = data.data();
+        request.dataLength = static_cast<std::uint32_t>(data.size());
+        const bool sent = ProcessATACommand(driveHandle, request, false, false);
+        EXPECT_EQ(nullptr, request.sense);
+        EXPECT_EQ(0u, request.senseLength);
+        return sent;
+    };
+    std::vector<std::uint8_t> first(512, 0), second(512, 0), third(512, 0);
+    identify(first);
+    EXPECT_EQ(1u, drive->Commands().size());
+    EXPECT_TRUE(identify(second));
+    EXPECT_EQ(2u, drive->Commands().size());
+    EXPECT_EQ(0x5A, second[511]);
+    EXPECT_TRUE(identify(third));
+    EXPECT_EQ(2u, drive->Commands().size());
+    EXPECT_EQ(second, third);
 }
 
 }  // namespace

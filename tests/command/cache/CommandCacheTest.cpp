@@ -230,8 +230,8 @@ TEST_F(CommandCacheTest, TransientConditionsAreNeverStored)
     // Not even at another length: a stored failure would come back as an
     // overrun, that is as success.
     for (const Sim::ScsiReply& transient :
-         {Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)), Sim::CheckCondition(Sim::FixedSense(0x0B, 0x47, 0x00)),
-          Sim::ScsiReply{0x08, {}, {}, 0, 0, 0}}) {
+         {Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)), Sim::CheckCondition(Sim::FixedSense(0x05, 0x04, 0x01)),
+          Sim::CheckCondition(Sim::FixedSense(0x0B, 0x47, 0x00)), Sim::ScsiReply{0x08, {}, {}, 0, 0, 0}}) {
         const std::size_t before = DriveCommands();
         drive->QueueReply(transient);
         ScsiRead failed(driveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
