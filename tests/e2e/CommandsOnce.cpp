@@ -3,7 +3,8 @@
 // with an answer the command cache keeps (good data, or the refusal a
 // device repeats: ILLEGAL REQUEST, the controller's invalid command), unless
 // a command that is no read came between (which empties the cache), and no
-// device node is opened twice while its first descriptor still works. A
+// device node is opened twice while its first descriptor still works, nor
+// looked for again once it was found missing. A
 // transient answer (not ready, unit attention, busy, a transport failure)
 // may be asked again: the command layer retries those on purpose.
 //
@@ -282,6 +283,7 @@ public:
     int Open(const std::string& path, int flags) override
     {
         const int descriptor = Sim::CountingPlatform::Open(path, flags);
+        const int error = errno;
         std::lock_guard<std::mutex> lock(m_mutex);
         Node& node = m_nodes[path];
         if (descriptor >= 0) {
@@ -289,8 +291,16 @@ public:
                 m_reopened.push_back(path);
             }
             node.gone = false;
+            node.missing = false;
             m_open[descriptor] = path;
+        } else if (error == ENOENT) {
+            // A node that is not there is looked for once.
+            if (node.missing) {
+                m_reopened.push_back(path + " (missing)");
+            }
+            node.missing = true;
         }
+        errno = error;
         return descriptor;
     }
 
@@ -350,6 +360,7 @@ private:
     struct Node {
         unsigned opens = 0;
         bool gone = false;
+        bool missing = false;  // the last open found no node
         std::set<std::string> kept;  // read questions answered for keeps since the last write
     };
     std::mutex m_mutex;

@@ -12,6 +12,7 @@
 #include "sysmod/LogMasks.h"
 #include "sysmod/Platform.h"
 #include "sysmod/aac/SISAdapterAccess.h"
+#include "sysmod/transport/DeviceNodeRun.h"
 
 namespace Core {
 namespace SysMod {
@@ -108,6 +109,7 @@ bool GetAACNodeName(FMDirectory& directory, std::string& nodeName)
             Platform::Current().Unlink(nodeName);
         }
         Platform::Current().MakeNode(nodeName, S_IFCHR, ::makedev(major, minor));
+        DeviceNodeRun::NodeMade(nodeName);
         Common::DebugLogger::Log(LOG_DISCOVERY, "GetAACNodeName Created Node:%s, Major/Minor:%d/%d, Result: %s",
                          nodeName.c_str(), static_cast<int>(major), static_cast<int>(minor),
                          IsCharacterNode(nodeName, status) ? "succeeded" : "failed");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <set>
 
 #include "sysmod/Platform.h"
 
@@ -24,6 +25,7 @@ std::mutex g_mutex;
 int g_depth = 0;
 std::uint64_t g_generation = 0;
 std::list<KeptNode> g_nodes;  // most recently used first
+std::set<std::string> g_absent;  // paths with no node, for the rest of the run
 
 // Forgets the nodes of a platform that is no longer installed.
 void FollowPlatform()
@@ -31,6 +33,7 @@ void FollowPlatform()
     const std::uint64_t generation = Platform::Generation();
     if (generation != g_generation) {
         g_nodes.clear();
+        g_absent.clear();
         g_generation = generation;
     }
 }
@@ -70,6 +73,7 @@ void DeviceNodeRun::End()
     if (g_depth == 0 || --g_depth != 0) {
         return;
     }
+    g_absent.clear();
     for (auto node = g_nodes.begin(); node != g_nodes.end();) {
         if (node->users == 0) {
             Platform::Current().Close(node->descriptor);
@@ -96,7 +100,15 @@ int DeviceNodeRun::Acquire(const std::string& path, int flags, bool& kept)
             }
         }
     }
+    if (g_depth > 0 && g_absent.count(path) != 0) {
+        errno = ENOENT;
+        return -1;
+    }
     const int descriptor = Platform::Current().Open(path, flags);
+    if (descriptor < 0 && g_depth > 0 && errno == ENOENT) {
+        g_absent.insert(path);
+        errno = ENOENT;
+    }
     if (descriptor < 0 || g_depth == 0 || (g_nodes.size() >= MAX_KEPT && !MakeRoom())) {
         return descriptor;
     }
@@ -136,6 +148,12 @@ void DeviceNodeRun::Failed(int descriptor, int error)
             return;
         }
     }
+}
+
+void DeviceNodeRun::NodeMade(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_absent.erase(path);
 }
 
 std::size_t DeviceNodeRun::KeptCount()

@@ -8,7 +8,9 @@
 // that no command holds is closed. A descriptor on which the device is
 // reported gone (ENODEV, ENXIO, EBADF) is no longer handed out, so the next
 // command opens the node again and sees what the system says now. A failed
-// open is never kept.
+// open is never kept; but a node that does not exist (ENOENT) stays absent
+// for the rest of the run, as the run's walk of the system's files sees it:
+// it is not looked for again until the run ends.
 //
 // Runs nest; the outermost one's end closes every kept node. The kept
 // descriptors belong to the platform that opened them: when another is
@@ -34,6 +36,8 @@ public:
     static void Release(int descriptor);
     // An ioctl on `descriptor` failed with `error`.
     static void Failed(int descriptor, int error);
+    // The program made the node at `path`: it is no longer absent.
+    static void NodeMade(const std::string& path);
 
     // How many nodes the run keeps open now.
     static std::size_t KeptCount();

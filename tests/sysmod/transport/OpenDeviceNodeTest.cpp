@@ -188,6 +188,52 @@ TEST_F(OpenDeviceNodeTest, ARunReopensAGoneDeviceAndKeepsItsLimit)
     EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
 }
 
+// Inside a run a node that does not exist is looked for once: the commands
+// after it get the same answer without an open. A node that exists but
+// refuses the open is asked each time, and after the run, or once the
+// program made the node, the missing one is looked for again.
+TEST_F(OpenDeviceNodeTest, ARunLooksForAMissingNodeOnce)
+{
+    using Core::SysMod::DeviceNodeRun;
+    auto busy = std::make_shared<Sim::Device>();
+    busy->FailOpen(EBUSY);
+    sim.AddDeviceNode("/dev/sg1", busy);
+    const auto opensOf = [this](const std::string& path) {
+        std::size_t count = 0;
+        for (const Sim::OpenRecord& open : sim.Opens()) {
+            count += open.path == path ? 1 : 0;
+        }
+        return count;
+    };
+    DeviceNodeRun::Begin();
+    for (int command = 0; command < 3; ++command) {
+        OpenDeviceNode missing("/dev/nvme0n1", true);
+        EXPECT_FALSE(missing.isOpen());
+        EXPECT_EQ(static_cast<std::uint32_t>(ENOENT), missing.errorCode()) << command;
+        OpenDeviceNode refused("/dev/sg1", false);
+        EXPECT_EQ(static_cast<std::uint32_t>(EBUSY), refused.errorCode()) << command;
+    }
+    EXPECT_EQ(1u, opensOf("/dev/nvme0n1"));
+    EXPECT_EQ(3u, opensOf("/dev/sg1"));
+    sim.AddDeviceNode("/dev/nvme0n1", std::make_shared<Sim::Device>());
+    DeviceNodeRun::NodeMade("/dev/nvme0n1");
+    {
+        OpenDeviceNode made("/dev/nvme0n1", true);
+        EXPECT_TRUE(made.isOpen());
+    }
+    {
+        OpenDeviceNode other("/dev/nvme1n1", true);
+        OpenDeviceNode again("/dev/nvme1n1", true);
+    }
+    EXPECT_EQ(1u, opensOf("/dev/nvme1n1"));
+    DeviceNodeRun::End();
+    {
+        OpenDeviceNode after("/dev/nvme1n1", true);
+        EXPECT_FALSE(after.isOpen());
+    }
+    EXPECT_EQ(2u, opensOf("/dev/nvme1n1"));
+}
+
 }  // namespace
 
 }  // namespace OpenDeviceNodeTest
