@@ -94,8 +94,8 @@ void controllerSettingsStatus(DevicePtr const& controller, StatusMessages& messa
 void logicalDriveStatus(DevicePtr const& drive, StatusMessages& messages);
 // Drives behind an array controller and drives seen without one.
 void physicalDriveStatus(DevicePtr const& drive, StatusMessages& messages);
-// Any device: a controller or drive that did not become ready within its
-// retry window.
+// Any device: a controller or drive still not ready when the report
+// operation's retry window was spent.
 void deviceReadinessStatus(DevicePtr const& device, StatusMessages& messages);
 
 } // namespace TVKSDL_PRIVATE::StatusRules
