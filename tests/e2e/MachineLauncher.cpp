@@ -23,6 +23,14 @@
 // the order of first arrival: "controller N key OPCODE PARAMETER INDEX"
 // (hexadecimal), the key a fault of the machine file names.
 //
+// With DRAVIX_MACHINE_COMMANDS set, every distinct device command the run
+// sent, whatever road carried it (e2e/FaultingPlatform.h), is listed on
+// standard error after the run, once, in the order of first arrival:
+// "command KEY<tab>ADDRESSEE<tab>KINDS", KINDS the ways it can be failed.
+// With DRAVIX_MACHINE_FAULT="KIND KEY" set, that command fails so every
+// time it is sent, and the run ends with "fault sent N times" on standard
+// error.
+//
 // With DRAVIX_MACHINE_HEAP set, the largest number of heap bytes the run
 // held at once is written on standard error after the run: "heap peak N
 // bytes" (counted by the sanitizer's allocator; "heap peak unknown" in a
@@ -38,6 +46,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,6 +56,7 @@
 #include "cli/FrontEnd.h"
 #include "common/streams/DebugLogger.h"
 #include "common/streams/OutputStream.h"
+#include "e2e/FaultingPlatform.h"
 #include "sim/drivers/CsmiDevice.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CommandRecorder.h"
@@ -197,7 +208,23 @@ int main(int argc, char** argv)
         });
     }
     // The controllers keep their commands only when a run asks for them.
-    Sim::SetCommandRecording(std::getenv("DRAVIX_MACHINE_OPCODE") != nullptr);
+    Sim::SetCommandRecording(std::getenv("DRAVIX_MACHINE_OPCODE") != nullptr ||
+                             std::getenv("DRAVIX_MACHINE_KEYS") != nullptr);
+    char const* const fault = std::getenv("DRAVIX_MACHINE_FAULT");
+    std::unique_ptr<E2e::FaultingPlatform> faulting;
+    if (fault != nullptr || std::getenv("DRAVIX_MACHINE_COMMANDS") != nullptr) {
+        faulting = std::make_unique<E2e::FaultingPlatform>(machine->Platform());
+    }
+    if (fault != nullptr) {
+        std::string const text = fault;
+        std::size_t const space = text.find(' ');
+        std::optional<E2e::FaultKind> const kind = E2e::FaultKindNamed(text.substr(0, space));
+        if (space == std::string::npos || !kind) {
+            std::fprintf(stderr, "DRAVIX_MACHINE_FAULT: KIND KEY expected, not \"%s\"\n", fault);
+            return 125;
+        }
+        faulting->Fail(text.substr(space + 1), *kind);
+    }
     int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(arguments.size() - 1), arguments.data());
     std::fflush(stdout);
     if (targetOpcodes != nullptr) {
@@ -235,6 +262,14 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "\n");
             }
         }
+    }
+    if (std::getenv("DRAVIX_MACHINE_COMMANDS") != nullptr) {
+        for (std::string const& command : faulting->Commands()) {
+            std::fprintf(stderr, "command %s\n", command.c_str());
+        }
+    }
+    if (fault != nullptr) {
+        std::fprintf(stderr, "fault sent %u times\n", faulting->Failed());
     }
     if (std::getenv("DRAVIX_MACHINE_KEYS") != nullptr) {
         for (std::size_t index = 0; index < machine->Controllers().size(); ++index) {

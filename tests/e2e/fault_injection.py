@@ -1,40 +1,49 @@
 #!/usr/bin/env python3
 """A whole report under injected faults, one command at a time.
 
-A clean run of an e2e machine lists every distinct controller command its
-controllers receive (the launcher's DRAVIX_MACHINE_KEYS). Then, for each of
-those commands and each way a command can fail, one run of `dravix -kvr`
-on the machine with that command failing so every time it is sent:
+A clean run of an e2e machine lists every distinct device command the
+report sends, whatever road carries it (the launcher's
+DRAVIX_MACHINE_COMMANDS: the RAID driver's pass-through to a controller and
+the devices behind it, SCSI generic requests, CSMI requests and the SCSI and
+ATA commands they carry, NVMe admin commands), with what each addresses and
+the ways its road can fail it (tests/e2e/FaultingPlatform.h: a transport
+error, a host or connection error, a command status, BUSY, CHECK CONDITION
+with NOT READY, UNIT ATTENTION, MEDIUM ERROR or HARDWARE ERROR sense, a
+short answer, garbage, an NVMe status, the node vanishing). The clean run
+must list at least the commands the machine is known to receive
+(MINIMUM_COMMANDS). Then, for each command and each of its ways, one run of
+`dravix -kvr` on the machine with that command failing so every time it is
+sent (DRAVIX_MACHINE_FAULT).
 
-  busy           SCSI status BUSY
-  notReady       CHECK CONDITION, NOT READY, becoming ready (02h/04h/01h)
-  unitAttention  CHECK CONDITION, UNIT ATTENTION (06h/29h/00h)
-  short          a 12-byte answer
-  garbage        an answer of pseudo-random bytes
-  nodeGone       the controller's node vanishes when the command reaches it
+Every run must send the failing command, end by itself, without a crash or
+a sanitizer report, with exit code 0 and nothing but the version header on
+the console (a report that could be made: README), and an archive that
+`dravix -val`, zipfile and an XML parser accept; it may pause for retries no
+longer than the clean run plus one retry window (61 pauses of 2 s); and,
+for every way but garbage (an answer that merely looks wrong), the device
+the command addresses must carry a failure record of its own in
+KVRReport.xml that the clean run's report does not hold: below that
+device's element (not inside a device below it), a structure with a
+failed-status property, or a message of the device's own. Where the
+failure keeps the device out of the report (the command that finds it) or
+takes its node away, the owner of the node (the controller, the adapter)
+must carry that record instead.
 
-Every run must end by itself, without a crash or a sanitizer report, with
-exit code 0 and nothing but the version header on the console (a report
-that could be made: README), and an archive that `dravix -val`, unzip and
-xmllint accept; it may pause for retries no longer than the clean run plus
-one retry window (61 pauses of 2 s: one device affected); and a command
-that failed (every kind but the answers the controller merely shaped:
-short, garbage) must leave its trace in the archive: a member that differs
-from the clean run's (the capture time masked), such as a failure record, a
-message, a value missing or a member naming a log that could not be read.
+Failures the report does not record yet are listed in KNOWN_GAPS; the runs
+they cover must hold in every other way, and an entry that no longer covers
+a failing run makes the test fail, so that the list only shrinks.
 
-  fault_injection.py LAUNCHER MACHINES [--machine NAME] [--sample N] [--jobs J]
+  fault_injection.py LAUNCHER MACHINES [--machine NAME ...] [--sample N] [--jobs J]
 
---sample N takes N commands spread evenly over the list (the first one
-always), each with every kind; without it, every command. ctest runs a
-sample (e2e.FaultInjection); scripts/fault-injection.sh runs them all. The
-exit code is 0 when every run holds; each run that does not is printed
-with its reasons.
+--machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
+the machines. --sample N takes N commands of each spread evenly over its
+list (the first one always), each with every way; without it, every
+command. The exit code is 0 when every run holds; each run that does not is
+printed with its reasons, naming the command and the device.
 """
 
 import argparse
 import concurrent.futures
-import copy
 import json
 import os
 import re
@@ -42,19 +51,76 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
-import golden
-
-KINDS = ["busy", "notReady", "unitAttention", "short", "garbage", "nodeGone"]
-# The kinds after which the report must show that something failed.
-RECORDED = {"busy", "notReady", "unitAttention", "nodeGone"}
+# The distinct commands a clean report is known to send on each machine: a
+# floor (the machines may come to answer more, and the report to ask more).
+MINIMUM_COMMANDS = {
+    "array8": 116,
+    "hba": 44,
+}
+# Failures the report does not record yet, by machine: a pattern over
+# "WAY KEY" of the runs it covers, and what is missing. A run they cover
+# still has to hold in every other way. Each entry must still cover a run
+# that fails when every command is taken: once the product records those
+# failures, the entry goes (the list only shrinks).
+SHORT_GAP = (r"^short ", "a short answer (fewer bytes than asked, the residual count saying so) is taken as a whole "
+             "answer: nothing records that the rest never arrived")
+KNOWN_GAPS = {
+    "array8": [
+        SHORT_GAP,
+        (r"^\S+ ciss \S+ 0{16} 26.{10}(15|50|92)", "a unit whose identify fails (15h physical unit, 50h logical "
+         "drive, 92h tape) is left out of the report, and the controller records nothing of it"),
+        (r"^\S+ ciss \S+ 0{16} 26.{10}(5D|65|77|80|ED)", "the controller's reads 5Dh, 65h, 77h, 80h and EDh leave "
+         "no record when they fail"),
+        (r"^\S+ ciss \S+ 0{16} C[23]", "the controller's logical and physical unit reports (C2h, C3h) leave no "
+         "record when they fail"),
+        (r"^\S+ scsi /dev/sg\d+ 12", "the controller's own INQUIRY through its SCSI generic node leaves no record"),
+        (r"^\S+ ciss \S+ [0-9A-F]{14}01 (4D|3C|85)", "LOG SENSE, READ BUFFER and ATA PASS-THROUGH to a device "
+         "behind the controller leave no record when they fail"),
+        (r"^(hostError|commandStatus) ciss \S+ [0-9A-F]{16} 5A", "MODE SENSE to a drive behind the controller "
+         "answered with a failed command status and no SCSI status dumps an empty section, no failure"),
+    ],
+    "hba": [
+        SHORT_GAP,
+        (r"^\S+ csmi \S+ CC7700(01|02|03|14)$", "the CSMI adapter's own requests (driver information, "
+         "configuration, status, phy information) leave no record when they fail"),
+        (r"^\S+ csmi \S+ CC770018 \S+ (12|25)", "a drive behind a CSMI adapter whose INQUIRY or READ CAPACITY "
+         "fails is left out of the report or keeps no record, and the adapter records nothing"),
+        (r"^\S+ csmi \S+ CC770018 \S+ (4D|5A|85)", "LOG SENSE, MODE SENSE and ATA PASS-THROUGH to a drive behind "
+         "a CSMI adapter leave no record when they fail"),
+        (r"^\S+ nvme ", "an NVMe drive's identify and health log reads leave no record when they fail"),
+    ],
+}
+# The ways after which the failure needs no record: an answer that arrived
+# whole and merely looks wrong.
+UNRECORDED = {"garbage"}
 HEADER = b"\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
 WINDOW_PAUSES = 61
 RUN_LIMIT = 600
-KEY_LINE = re.compile(r"^controller (\d+) key ([0-9A-F]{2}) ([0-9A-F]{8}) ([0-9A-F]{4})$", re.M)
+COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
+SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
 PAUSE_LINE = re.compile(r"^slept (\d+) x 2000 ms$", re.M)
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:")
+
+# Controller commands (26h reads and 27h writes through the RAID driver's
+# pass-through to the controller itself) that address one unit: the
+# physical unit in CDB byte 2, the logical drive in the index (bytes 1 and 9).
+PHYSICAL_UNIT_OPCODES = {0x15, 0x92, 0xA0, 0xA6}
+LOGICAL_DRIVE_OPCODES = {0x10, 0x12, 0x50}
+
+
+NOT_RECORDED = "no failure recorded"
+
+
+def known_gap(machine, kind, key):
+    """The index of the known gap covering that run, or None."""
+    for index, (pattern, _) in enumerate(KNOWN_GAPS.get(machine, [])):
+        if re.search(pattern, kind + " " + key):
+            return index
+    return None
 
 
 def run(launcher, machine, arguments, work, env=None):
@@ -67,45 +133,141 @@ def pauses(stderr):
     return int(found.group(1)) if found else 0
 
 
-def archive_members(work):
-    """Every member of the run's archive, masked as the golden copies are."""
-    with zipfile.ZipFile(os.path.join(work, "report.zip")) as archive:
-        return {name: golden.mask(archive.read(name)) for name in archive.namelist()}
+def report_root(archive):
+    with zipfile.ZipFile(archive) as opened:
+        return ElementTree.fromstring(opened.read("KVRReport.xml"))
+
+
+def own_records(device):
+    """The failure records a Device element carries itself: its structures
+    with a failed-status property, and the messages that name it."""
+    records = set()
+    for child in device:
+        if child.tag == "MetaStructure":
+            failed = tuple((p.get("id"), p.get("value")) for p in child.iter("MetaProperty")
+                           if p.get("statusLevel") is not None)
+            if failed:
+                records.add(("structure", child.get("id"), failed))
+        elif child.tag == "Errors":
+            for message in child.iter("Message"):
+                if message.get("id") == device.get("id"):
+                    records.add(("message", message.get("message")))
+    return records
+
+
+def devices(root):
+    return {device.get("id"): device for device in root.iter("Device")}
+
+
+def unit_suffixes(addressee, key):
+    """The device id endings (",PD:3") a command to an array controller
+    addresses; empty for the controller itself."""
+    if addressee.startswith("lun "):
+        lun = bytes.fromhex(addressee[4:])
+        if lun[3] & 0x40:
+            return [",LD:%d" % (lun[0] | (lun[1] & 0x3F) << 8)]
+        number = lun[6] | lun[5] << 8
+        return [",%s:%d" % (kind, number) for kind in ("PD", "S", "E", "TD")]
+    if len(key.split()) < 3:
+        return []
+    cdb = bytes.fromhex(key.split()[-1])
+    if cdb[0] in (0x26, 0x27) and len(cdb) >= 10:
+        if cdb[6] in PHYSICAL_UNIT_OPCODES:
+            return [",%s:%d" % (kind, cdb[2]) for kind in ("PD", "S", "E", "TD")]
+        if cdb[6] in LOGICAL_DRIVE_OPCODES:
+            return [",LD:%d" % (cdb[1] | cdb[9] << 8)]
+    return []
+
+
+def addressed(root, description, key, addressee):
+    """The Device elements of the report that stand for what the command
+    addresses (a device may be shown twice: an NVMe drive and its adapter),
+    and a text naming it."""
+    found = devices(root)
+    parents = {child: parent for parent in root.iter() for child in parent}
+    if addressee.startswith("sas "):
+        wwid = addressee[4:]
+        return [d for d in found.values() if any(p.get("id") == "WWID" and p.get("value") == wwid
+                                                 for s in d.findall("MetaStructure") for p in s)], \
+            "the drive at SAS address " + wwid
+    node = addressee[5:] if addressee.startswith("node ") else key.split()[1]
+    if node.startswith("/dev/nvme"):
+        number = int(re.match(r"/dev/nvme(\d+)", node).group(1))
+        serial = next(n.get("serial") for n in description.get("nvme", []) if n.get("number", 0) == number)
+        drives = [d for d in found.values() if d.get("marketingName", "").endswith("(SN: %s)" % serial)]
+        return drives + [parents[d] for d in drives if parents.get(d) is not None and parents[d].tag == "Device"], \
+            "NVMe drive %s (%s)" % (serial, node)
+    if key.startswith("csmi ") and addressee.startswith("node "):
+        names = {a.get("description") for a in description.get("hostAdapters", []) if a.get("csmi")}
+        return [d for d in found.values() if d.get("deviceType") == "HBA" and d.get("marketingName") in names], \
+            "the CSMI adapter (%s)" % node
+    # An array controller (a single one on the machines this test runs) or a
+    # unit behind it.
+    controllers = [d for d in found.values() if d.get("deviceType") in ("ArrayController", "FailedArrayController")
+                   or d.get("id", "").startswith(("AC:", "FAC:")) and "," not in d.get("id", "")]
+    suffixes = unit_suffixes(addressee, key)
+    if not suffixes:
+        return controllers, "the array controller (%s)" % node
+    return [d for d in found.values() if any(d.get("id", "").endswith(s) for s in suffixes)], \
+        "unit %s" % "/".join(s[1:] for s in suffixes)
+
+
+def owner(root, description, key):
+    """The Device elements of what owns the node the command went through
+    (the controller, the adapter, the NVMe drive), and a text naming it."""
+    node = key.split()[1]
+    return addressed(root, description, " ".join(key.split()[:2]), "node " + node)
+
+
+def unrecorded(root, clean_root, description, key, addressee, kind):
+    """Why the failure is not recorded as it should be; None when it is.
+    The device the command addresses must carry a new record of its own;
+    where the failure keeps it out of the report (the command that finds
+    it) or takes its node away, the owner of the node must instead."""
+    clean = devices(clean_root)
+
+    def recorded(elements):
+        return any(own_records(e) - own_records(clean.get(e.get("id"), ElementTree.Element("Device")))
+                   for e in elements)
+
+    elements, named = addressed(root, description, key, addressee)
+    owners, owner_named = owner(root, description, key)
+    if elements and recorded(elements) or (kind == "nodeGone" or not elements) and recorded(owners):
+        return None
+    if not elements:
+        return "no failure recorded: %s is missing from the report and %s carries no record of it" % (
+            named, owner_named)
+    return "no failure recorded under %s (%s)" % (named, ", ".join(e.get("id") for e in elements))
 
 
 def clean_run(launcher, machine):
-    """The distinct commands of a clean run, its retry pauses and its archive."""
+    """The distinct commands of a clean run (key, addressee, ways), its
+    retry pauses and its report."""
     with tempfile.TemporaryDirectory(prefix="dravix-faults-") as work:
         done = run(launcher, machine, ["-kvr", "-f", "report"], work,
-                   {"DRAVIX_MACHINE_KEYS": "1", "DRAVIX_MACHINE_SLEEPS": "1"})
+                   {"DRAVIX_MACHINE_COMMANDS": "1", "DRAVIX_MACHINE_SLEEPS": "1"})
         stderr = done.stderr.decode("latin-1")
         if done.returncode != 0:
             raise RuntimeError("the clean run failed (exit %d)\n%s" % (done.returncode, stderr))
-        keys = [(int(c), int(o, 16), int(p, 16), int(i, 16)) for c, o, p, i in KEY_LINE.findall(stderr)]
-        return keys, pauses(stderr), archive_members(work)
+        commands = [(key, addressee, kinds.split(",")) for key, addressee, kinds in COMMAND_LINE.findall(stderr)]
+        return commands, pauses(stderr), report_root(os.path.join(work, "report.zip"))
 
 
-def with_fault(description, key, kind):
-    controller, opcode, parameter, index = key
-    changed = copy.deepcopy(description)
-    faults = changed["controllers"][controller].setdefault("faults", [])
-    faults.append({"opcode": opcode, "parameter": parameter, "index": index, "kind": kind})
-    return changed
-
-
-def check(launcher, machines, description, key, kind, clean_pauses, clean_archive):
+def check(launcher, machines, description, command, kind, clean_pauses, clean_root):
     """The reasons a run does not hold (empty: it holds)."""
+    key, addressee, _ = command
     problems = []
     work = tempfile.mkdtemp(prefix="dravix-faults-")
     try:
-        machine = os.path.join(work, "machine.json")
-        with open(machine, "w", encoding="utf-8") as out:
-            json.dump(with_fault(description, key, kind), out)
         try:
-            done = run(launcher, machine, ["-kvr", "-f", "report"], work, {"DRAVIX_MACHINE_SLEEPS": "1"})
+            done = run(launcher, os.path.join(machines, description["name"] + ".json"), ["-kvr", "-f", "report"], work,
+                       {"DRAVIX_MACHINE_SLEEPS": "1", "DRAVIX_MACHINE_FAULT": kind + " " + key})
         except subprocess.TimeoutExpired:
             return ["did not end within %d s" % RUN_LIMIT]
         stderr = done.stderr.decode("latin-1")
+        sent = SENT_LINE.search(stderr)
+        if not sent or int(sent.group(1)) == 0:
+            problems.append("the failing command was never sent")
         if done.returncode != 0:
             problems.append("exit %d" % done.returncode)
         if SANITIZER.search(stderr):
@@ -120,58 +282,84 @@ def check(launcher, machines, description, key, kind, clean_pauses, clean_archiv
         validation = run(launcher, os.path.join(machines, "empty.json"), ["-val", "-f", archive], work)
         if validation.returncode != 0:
             problems.append("dravix -val: %d" % validation.returncode)
-        tested = subprocess.run(["unzip", "-t", archive], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if tested.returncode != 0:
-            problems.append("unzip -t: %d" % tested.returncode)
-        with zipfile.ZipFile(archive) as opened:
-            opened.extract("KVRReport.xml", work)
-        linted = subprocess.run(["xmllint", "--noout", os.path.join(work, "KVRReport.xml")], stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT)
-        if linted.returncode != 0:
-            problems.append("xmllint: " + linted.stdout.decode("latin-1")[:300])
-        if kind in RECORDED and archive_members(work) == clean_archive:
-            problems.append("the failure left no trace in the archive")
+        try:
+            with zipfile.ZipFile(archive) as opened:
+                damaged = opened.testzip()
+            if damaged is not None:
+                problems.append("damaged member " + damaged)
+            root = report_root(archive)
+        except (zipfile.BadZipFile, ElementTree.ParseError, KeyError) as error:
+            return problems + ["report unreadable: %s" % error]
+        if kind not in UNRECORDED:
+            reason = unrecorded(root, clean_root, description, key, addressee, kind)
+            if reason:
+                problems.append(reason)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return problems
 
 
-def sample(keys, count):
-    if count is None or count >= len(keys):
-        return keys
-    step = len(keys) / count
-    return [keys[int(i * step)] for i in range(count)]
+def sample(commands, count):
+    if count is None or count >= len(commands):
+        return commands
+    step = len(commands) / count
+    return [commands[int(i * step)] for i in range(count)]
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("launcher")
     parser.add_argument("machines")
-    parser.add_argument("--machine", default="array8")
+    parser.add_argument("--machine", action="append", choices=sorted(MINIMUM_COMMANDS))
     parser.add_argument("--sample", type=int)
     parser.add_argument("--jobs", type=int, default=max(1, min(6, len(os.sched_getaffinity(0)))))
     options = parser.parse_args(argv)
     launcher = os.path.abspath(options.launcher)
     machines = os.path.abspath(options.machines)
-    machine = os.path.join(machines, options.machine + ".json")
-    with open(machine, encoding="utf-8") as source:
-        description = json.load(source)
-
-    keys, clean_pauses, clean_archive = clean_run(launcher, machine)
-    chosen = sample(keys, options.sample)
-    cases = [(key, kind) for key in chosen for kind in KINDS]
-    print("%s: %d distinct controller commands, %d taken, %d runs (clean run: %d retry pauses)" %
-          (options.machine, len(keys), len(chosen), len(cases), clean_pauses), flush=True)
+    started = time.monotonic()
+    cases = []
+    short_lists = 0
+    for name in options.machine or sorted(MINIMUM_COMMANDS):
+        machine = os.path.join(machines, name + ".json")
+        with open(machine, encoding="utf-8") as source:
+            description = json.load(source)
+        description["name"] = name
+        commands, clean_pauses, clean_root = clean_run(launcher, machine)
+        if len(commands) < MINIMUM_COMMANDS[name]:
+            print("%s: the clean run lists %d distinct commands, fewer than the %d the machine is known to receive" %
+                  (name, len(commands), MINIMUM_COMMANDS[name]), flush=True)
+            short_lists += 1
+        chosen = sample(commands, options.sample)
+        taken = [(description, command, kind, clean_pauses, clean_root) for command in chosen for kind in command[2]]
+        print("%s: %d distinct commands, %d taken, %d runs (clean run: %d retry pauses)" %
+              (name, len(commands), len(chosen), len(taken), clean_pauses), flush=True)
+        cases += taken
+    failed = 0
+    covered = {(name, index): 0 for name in KNOWN_GAPS for index in range(len(KNOWN_GAPS[name]))}
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        results = pool.map(lambda case: check(launcher, machines, description, case[0], case[1], clean_pauses,
-                                              clean_archive), cases)
-        failed = 0
-        for (key, kind), problems in zip(cases, results):
-            if problems:
+        results = pool.map(lambda case: check(launcher, machines, *case), cases)
+        for (description, command, kind, _, _), problems in zip(cases, results):
+            name = description["name"]
+            gap = known_gap(name, kind, command[0]) if all(p.startswith(NOT_RECORDED) for p in problems) else None
+            if problems and gap is not None:
+                covered[(name, gap)] += 1
+            elif problems:
                 failed += 1
-                print("controller %d key %02X %08X %04X %s: %s" % (*key, kind, "; ".join(problems)), flush=True)
-    print("%d of %d runs hold" % (len(cases) - failed, len(cases)))
-    return 1 if failed else 0
+                print("%s: %s %s: %s" % (name, kind, command[0], "; ".join(problems)), flush=True)
+    stale = 0
+    for (name, index), count in sorted(covered.items()):
+        if name not in {case[0]["name"] for case in cases}:
+            continue
+        reason = KNOWN_GAPS[name][index][1]
+        if count:
+            print("%s: known gap, %d runs: %s" % (name, count, reason))
+        elif options.sample is None:
+            stale += 1
+            print("%s: the known gap \"%s\" covers no failing run: the report records it now; take it out" %
+                  (name, reason))
+    print("%d of %d runs hold, %d of them only by a known gap (%.0f s)" %
+          (len(cases) - failed, len(cases), sum(covered.values()), time.monotonic() - started))
+    return 1 if failed or short_lists or stale or not cases else 0
 
 
 if __name__ == "__main__":
