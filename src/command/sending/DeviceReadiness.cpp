@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace DeviceReadiness {
 
@@ -18,6 +19,8 @@ struct Ledger {
     std::mutex mutex;
     unsigned pausesTaken = 0;
     std::map<Unit, SenseFields> notReady;
+    // Every unit notReady has held in this report operation.
+    std::set<Unit> foundNotReady;
     // notReady is not empty; read without the lock.
     std::atomic<bool> anyNotReady{false};
 };
@@ -62,6 +65,7 @@ void EndOfRetries(Unit const& unit, bool comingUp, SenseFields const& sense)
     std::lock_guard<std::mutex> const lock(state.mutex);
     if (state.pausesTaken >= WINDOW_PAUSES) {
         state.notReady.emplace(unit, sense);
+        state.foundNotReady.insert(unit);
         state.anyNotReady = true;
     }
 }
@@ -93,12 +97,23 @@ std::optional<SenseFields> NotReady(Unit const& unit)
     return found == state.notReady.end() ? std::nullopt : std::optional<SenseFields>(found->second);
 }
 
+bool FoundNotReady(Unit const& unit)
+{
+    if (unit.controller.empty()) {
+        return false;
+    }
+    Ledger& state = ledger();
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    return state.foundNotReady.count(unit) != 0;
+}
+
 void ResetDeviceReadiness()
 {
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
     state.pausesTaken = 0;
     state.notReady.clear();
+    state.foundNotReady.clear();
     state.anyNotReady = false;
 }
 

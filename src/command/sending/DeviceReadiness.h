@@ -69,8 +69,12 @@ void Ready(Unit const& unit);
 // The answer that made the unit not ready, when it is; none otherwise.
 std::optional<SenseFields> NotReady(Unit const& unit);
 
-// Gives a new window and forgets every device found not ready: a report
-// operation begins.
+// Whether the unit was found not ready in this report operation, whether
+// or not it has brought good data since.
+bool FoundNotReady(Unit const& unit);
+
+// Gives a new window and forgets every device found not ready (also
+// FoundNotReady): a report operation begins.
 void ResetDeviceReadiness();
 
 }  // namespace DeviceReadiness

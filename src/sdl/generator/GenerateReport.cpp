@@ -11,6 +11,7 @@
 #include "sdl/job/ReportOperation.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/selection/SupportedControllers.h"
+#include "storage/devices/ReadAgainDrivesThatCameUp.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -72,6 +73,9 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
                 TVKCOMMON::ClearCommandCache(rootDevice);
             }
             rootDevice->Reenumerate(predicate);
+            // A drive found coming up that has answered since is shown as
+            // it is now, not as it was read while coming up.
+            ReadAgainDrivesThatCameUp(rootDevice);
             goOn = reportProgress(m_nOverallIndex);
         } else {
             for (DevicePtr const& child : rootDevice->childSnapshot()) {
@@ -80,6 +84,7 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
                         TVKCOMMON::ClearCommandCache(child);
                     }
                     child->Reenumerate(predicate);
+                    ReadAgainDrivesThatCameUp(child);
                 }
             }
         }
