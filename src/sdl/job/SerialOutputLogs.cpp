@@ -67,8 +67,15 @@ bool SDReportHelper::GetSOBLogLocation(std::string const& uniqueId, std::string&
     if (!device || !device->hasAttribute(AC::ATTR_NAME_SLOT)) {
         return false;
     }
+    // The health agent names each log by a slot number: a device whose slot
+    // is unknown has none of its own, and every such device would otherwise
+    // take the same file.
+    std::string const slot = device->getValueFor(AC::ATTR_NAME_SLOT);
+    if (slot == AC::ATTR_VALUE_SLOT_UNKNOWN) {
+        return false;
+    }
     directory = SerialLogDirectory;
-    fileName = "slot." + device->getValueFor(AC::ATTR_NAME_SLOT);
+    fileName = "slot." + slot;
     oldFileName = fileName + ".old";
     return true;
 }

@@ -196,7 +196,8 @@ std::string const EVENTS = eventRecord(0x12AB, 2021, 3, 4, 3723, 5, 0x17, 2, "Dr
 TEST_F(ReportArchive, ControllerWithEveryLog)
 {
     sim.Tree().AddFile(std::string(SPOOL) + "slot.3", "current serial output\n");
-    sim.Tree().AddFile(std::string(SPOOL) + "slot.3.old", "older serial output\n");
+    // An empty serial log is an empty member that validates.
+    sim.Tree().AddFile(std::string(SPOOL) + "slot.3.old", "");
     useLogs({{"ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP",
               {{"ATTR_NAME_DEBUG_LOG_SIZE", "5"}, {"ATTR_NAME_DEBUG_LOG_TEXT", std::string("CR\0SHtrailing", 13)}}},
              {"ATTR_VALUE_LOG_TYPE_DEBUG_TOKEN", {{"ATTR_NAME_DEBUG_LOG_SIZE", "2"}, {"ATTR_NAME_DEBUG_TOKEN", "0AFF"}}},
@@ -214,6 +215,7 @@ TEST_F(ReportArchive, ControllerWithEveryLog)
     EXPECT_EQ(member(path, "KVRReport.txt"), "3-output");
     EXPECT_EQ(member(path, "KVRReport.xml"), "2-output");
     EXPECT_EQ(member(path, "slot.3"), "current serial output\n");
+    EXPECT_EQ(member(path, "slot.3.old"), "");
     EXPECT_EQ(member(path, "LockupDetails_slot_3.bin"), std::string("CR\0SH", 5));
     EXPECT_EQ(member(path, "DebugToken_slot_3.txt"), "0AFF");
     EXPECT_EQ(member(path, "PersistentEventLog_slot_3.txt"),
@@ -261,8 +263,9 @@ TEST_F(ReportArchive, ControllerWithEveryLog)
 // Tags: the slot, else "sn_" and the serial number, else nothing; a name
 // already stored gets "_2" before its extension. Only listed controllers
 // (whole entries of the list) give logs; a failing log type loses only its
-// own member and is named in the controller's LogReadFailures member, and an
-// empty serial log is an empty member that validates.
+// own member and is named in the controller's LogReadFailures member. A
+// controller whose slot is unknown has no serial log of its own: a file named
+// after the unknown slot is not taken.
 TEST_F(ReportArchive, ControllerTagsAndCollidingNames)
 {
     sim.Tree().AddFile(std::string(SPOOL) + "slot.ATTR_VALUE_SLOT_UNKNOWN.old", "");
@@ -278,13 +281,12 @@ TEST_F(ReportArchive, ControllerTagsAndCollidingNames)
     std::string const path = runJob("C1,C2,C3,C33");
 
     EXPECT_EQ(memberNames(path),
-              (Texts{"KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "slot.ATTR_VALUE_SLOT_UNKNOWN.old",
-                     "LockupDetails_sn_SER1.bin", "LockupDetails_.bin", "PersistentEventLog_.txt",
-                     "LogReadFailures_.txt", "LockupDetails__2.bin", "mirtapiDump.txt", "report.checksum"}));
+              (Texts{"KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "LockupDetails_sn_SER1.bin",
+                     "LockupDetails_.bin", "PersistentEventLog_.txt", "LogReadFailures_.txt", "LockupDetails__2.bin", "mirtapiDump.txt", "report.checksum"}));
     EXPECT_EQ(member(path, "PersistentEventLog_.txt"), "");
     std::string const checksums = member(path, "report.checksum");
     EXPECT_NE(checksums.find("LockupDetails__2.bin:00000003:"), std::string::npos) << checksums;
-    EXPECT_NE(checksums.find("slot.ATTR_VALUE_SLOT_UNKNOWN.old:00000000:00000001;\r\n"), std::string::npos);
+    EXPECT_EQ(checksums.find("slot."), std::string::npos) << checksums;
     EXPECT_EQ(validationCode(path), 0);
 }
 

@@ -47,8 +47,11 @@ TEST(SerialOutputLogs, LocationBySlot)
     StorageTest::DevicePtr const embedded = StorageTest::typed("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "E0");
     StorageTest::put(embedded, "ATTR_NAME_SLOT", "0");
     StorageTest::DevicePtr const noSlot = StorageTest::typed("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "N");
+    StorageTest::DevicePtr const unknownSlot = StorageTest::typed("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "U");
+    StorageTest::put(unknownSlot, "ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN");
     root->receive(embedded);
     root->receive(noSlot);
+    root->receive(unknownSlot);
     globals.rootDevice = root;
 
     std::string directory = "x", current = "unchanged", older = "unchanged";
@@ -56,7 +59,7 @@ TEST(SerialOutputLogs, LocationBySlot)
     EXPECT_EQ(directory, SPOOL);
     EXPECT_EQ(current, "slot.0");
     EXPECT_EQ(older, "slot.0.old");
-    for (char const* id : {"N", "E", "", "nobody"}) {
+    for (char const* id : {"N", "U", "E", "", "nobody"}) {
         directory = "x";
         current = older = "unchanged";
         EXPECT_FALSE(SDReportHelper::GetSOBLogLocation(id, directory, current, older)) << id;
