@@ -304,8 +304,6 @@ TEST_F(BmicCommandRun, RequestCarriesTimeoutAndSenseOnlyDuringTheRun)
     EXPECT_EQ(nullptr, command.Request().sense);  // the buffer died with the run
 }
 
-}  // namespace
-
 // ---- The devices' retry windows ---------------------------------------------
 
 class RetryWindow : public BmicCommandRun {
@@ -434,5 +432,7 @@ TEST_F(RetryWindow, EachDriveHasAWindowOfItsOwnAndAControllerNotReadyLeavesThemN
     EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(controllerUnit)));
 }
+
+}  // namespace
 
 }  // namespace BmicCommandTest
