@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with the address and
 # undefined-behaviour sanitizers (with clang also the fuzz harnesses, in the
-# same tree, and the ThreadSanitizer test program, in its own), checks that
-# g++'s release build gives no warning, and runs every test. Extra arguments
-# go to ctest (for example: -L common). Ends with each phase's wall and CPU
-# time and the tests' time by label.
+# same tree, and the ThreadSanitizer test program, in its own), builds the
+# whole tree once more with g++ optimised and held to no warning, runs every
+# test, and runs the tests again on the g++ build. Extra arguments go to
+# ctest (for example: -L common). Ends with each phase's wall and CPU time,
+# every skipped test with its reason, the tests' time by label, and a check
+# that the run left the source tree as it found it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -97,21 +99,27 @@ test_build() {
 }
 phase "test build" test_build
 
-# The release build as scripts/run-dravix.sh makes it (g++, optimised), held
-# to no warning: g++ reports at -O3, after inlining, what the clang test
-# build cannot see (bounds and overflow analysis across calls). Only the
-# programs, in a tree of its own below the test build. In unity units, as
-# the quick start builds them: what g++ sees depends on what it inlines,
-# which depends on the units.
+# The release build as scripts/run-dravix.sh makes it (g++, optimised),
+# with the tests, the simulator and the benchmark, held to no warning: g++
+# reports at -O3, after inlining, what the clang test build cannot see
+# (bounds and overflow analysis across calls), and it orders the evaluation
+# of a call's operands otherwise than clang does. In a tree of its own below
+# the test build, in unity units, as the quick start builds them: what g++
+# sees depends on what it inlines, which depends on the units. Its tests run
+# after the main run (the real-kernel bed, the browser, fuzz and tsan tests,
+# which test the same programs or are built by clang only, are left out).
+gcc_build="$build/gcc-release"
 gcc_release() {
-  cmake -S "$root" -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
+  cmake -S "$root" -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-        -DDRAVIX_BUILD_TESTS=OFF -DDRAVIX_WERROR=ON >/dev/null &&
-    cmake --build "$build/gcc-release"
+        -DDRAVIX_WERROR=ON >/dev/null &&
+    cmake --build "$gcc_build"
 }
+gcc_tree=0
 if [[ "${DRAVIX_GCC_RELEASE_CHECK:-1}" != 0 ]] && command -v g++ >/dev/null; then
-  phase "g++ release build" gcc_release
+  gcc_tree=1
+  phase "g++ release build" gcc_release || gcc_tree=2
 fi
 
 # The ThreadSanitizer test program (label tsan), in its own tree below the
@@ -128,10 +136,27 @@ status=0
 # run, so with one test a core the cores idle part of the time (on two
 # cores the tests took about a sixth longer).
 phase "tests" ctest --output-on-failure -j "$(($(nproc) + 1))" --output-junit "$build/Testing/results.xml" "$@" || status=$?
-# ctest shows a skipped test without its reason: the real-kernel bed's, the
-# browser tests' and the fuzz and tsan tests' (without clang).
-grep -h -o "^realkernel: SKIPPED.*\|browser: SKIPPED.*\|^fuzz: SKIPPED.*\|^tsan: SKIPPED.*" \
-  Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+case $gcc_tree in
+  0) ;;
+  1) phase "g++ tests" ctest --test-dir "$gcc_build" --output-on-failure -j "$(($(nproc) + 1))" \
+       --output-junit "$gcc_build/Testing/results.xml" -LE '^(realkernel|browser|fuzz|tsan)$' "$@" || status=$? ;;
+  *) echo "run-tests: the g++ release build failed: its tests are not run" >&2
+     status=1 ;;
+esac
 report_phases
+# ctest shows a skipped test without its reason.
+python3 "$root/scripts/skipped-tests.py" "$build/Testing/results.xml" || status=1
+if [[ $gcc_tree == 1 ]]; then
+  echo "run-tests: in the g++ release build:"
+  python3 "$root/scripts/skipped-tests.py" "$gcc_build/Testing/results.xml" || status=1
+fi
 python3 "$root/scripts/test-times.py" "$build" "$build/Testing/results.xml" || true
+# No test or script may write into the source tree (the build folders are
+# ignored by .gitignore).
+left=$(git -C "$root" status --porcelain --untracked-files=all 2>&1) || left="git status failed: $left"
+if [[ -n "$left" ]]; then
+  echo "run-tests: the source tree is not as it was (git status --porcelain):" >&2
+  printf '%s\n' "$left" >&2
+  status=1
+fi
 exit $status

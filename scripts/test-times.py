@@ -9,14 +9,27 @@ the five longest tests."""
 
 import collections
 import json
+import os
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
 
 def labels(build):
-    listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True,
-                             check=True).stdout
+    # `ctest --show-only` rewrites the run's LastTest.log (the tests' whole
+    # output, the skipped tests' reasons among it): kept and put back.
+    log = os.path.join(build, "Testing", "Temporary", "LastTest.log")
+    kept = None
+    if os.path.exists(log):
+        with open(log, "rb") as file:
+            kept = file.read()
+    try:
+        listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True,
+                                 check=True).stdout
+    finally:
+        if kept is not None:
+            with open(log, "wb") as file:
+                file.write(kept)
     found = {}
     for test in json.loads(listing).get("tests", []):
         names = [p["value"] for p in test.get("properties", []) if p.get("name") == "LABELS"]

@@ -1,5 +1,6 @@
 #include "esx/RemoteReport.h"
 
+#include "common/text/Concat.h"
 #include "esx/Base64Converter.h"
 #include "esx/EsxcliCommand.h"
 #include "esx/ReportRequest.h"
@@ -55,8 +56,8 @@ int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& 
         break;
     case EsxcliResult::OutputFileRefused:
         writeLines(out, {"", "", "A problem occurred when attempting to generate a report.", "",
-                         std::string("The temporary file ") + temporaryFileName +
-                             " could not be created in this directory: ",
+                         Common::Concat({"The temporary file ", temporaryFileName,
+                                         " could not be created in this directory: "}),
                          "it must not be a link, a special file or a file of another user.", ""});
         return exitFailed;
     case EsxcliResult::NotStarted:
@@ -73,16 +74,19 @@ int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& 
         std::remove(temporaryFileName);
         return exitSaved;
     case Base64Converter::DecodeResult::NothingDecoded:
-        writeLines(out, {"", "", "No report was received from the host; " + request.fileName + " was not saved.",
-                         std::string("The answer of esxcli is kept in ") + temporaryFileName + ".", ""});
+        writeLines(out, {"", "",
+                         Common::Concat({"No report was received from the host; ", request.fileName, " was not saved."}),
+                         Common::Concat({"The answer of esxcli is kept in ", temporaryFileName, "."}), ""});
         return exitFailed;
     case Base64Converter::DecodeResult::UnexpectedContent:
-        writeLines(out, {"", "", "The answer of esxcli is not a report archive; " + request.fileName + " was not saved.",
-                         std::string("The answer of esxcli is kept in ") + temporaryFileName + ".", ""});
+        writeLines(out, {"", "",
+                         Common::Concat({"The answer of esxcli is not a report archive; ", request.fileName,
+                                         " was not saved."}),
+                         Common::Concat({"The answer of esxcli is kept in ", temporaryFileName, "."}), ""});
         return exitFailed;
     case Base64Converter::DecodeResult::TargetNotWritten:
-        writeLines(out, {"", "", request.fileName + " could not be written; the report was not saved.",
-                         std::string("The encoded report is kept in ") + temporaryFileName + ".", ""});
+        writeLines(out, {"", "", Common::Concat({request.fileName, " could not be written; the report was not saved."}),
+                         Common::Concat({"The encoded report is kept in ", temporaryFileName, "."}), ""});
         return exitFailed;
     }
     return exitFailed;

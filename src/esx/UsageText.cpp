@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/text/Concat.h"
+
 namespace Esx
 {
 namespace
@@ -55,10 +57,10 @@ std::vector<std::string> usageText()
         "",
         "             dravesx --file=<zipfile>",
         "",
-        std::string("Examples: dravesx --server=") + exampleServer1 + " --user=root --password=" + examplePassword +
-            " --file=myreport.zip ",
-        std::string("          dravesx --ssd --server=") + exampleServer2 + " --user=root --password=" +
-            examplePassword + " --file=myssds.zip ",
+        Common::Concat({"Examples: dravesx --server=", exampleServer1, " --user=root --password=", examplePassword,
+                        " --file=myreport.zip "}),
+        Common::Concat({"          dravesx --ssd --server=", exampleServer2, " --user=root --password=",
+                        examplePassword, " --file=myssds.zip "}),
         "          dravesx --log --file=myKVRreport.zip",
         "          dravesx --file=mySSDreport.zip --ssd",
     };

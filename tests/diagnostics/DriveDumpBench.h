@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DumpTestSupport.h"
+#include "common/text/Concat.h"
 #include "core/attributes/AttributePublisher.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/controllers/BmicController.h"
@@ -196,7 +197,7 @@ inline std::vector<std::string> sections(NodePtr const& root)
         std::string line = text(child, Tree::ATTR_NAME_NAME);
         std::string const variation = text(child, Tree::ATTR_NAME_VARIATION);
         if (!variation.empty()) {
-            line += "/" + variation.substr(std::string("ATTR_VALUE_VARIATION_").size());
+            Common::Append(line, {"/", variation.substr(std::string("ATTR_VALUE_VARIATION_").size())});
         }
         std::vector<NodePtr> const below = children(child);
         if (!below.empty() && below.front()->first == std::string(Tree::ATTR_NAME_ERROR)) {

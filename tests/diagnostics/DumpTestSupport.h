@@ -127,7 +127,7 @@ inline NodePtr section(char const* name)
     return DumpTree::newNode(Tree::ATTR_NAME_STRUCTURE, attributes);
 }
 
-struct MemberSpec {
+struct StructureMember {
     unsigned long offset;
     unsigned long size;
     char const* type;
@@ -136,14 +136,14 @@ struct MemberSpec {
 
 // Registers an invented structure once per process (the registry is
 // process-wide and only grows).
-inline void registerStructure(char const* name, unsigned long size, std::initializer_list<MemberSpec> members)
+inline void registerStructure(char const* name, unsigned long size, std::initializer_list<StructureMember> members)
 {
     std::uint64_t index = 0;
     if (findStructure(name, index)) {
         return;
     }
     AddStructure(name);
-    for (MemberSpec const& member : members) {
+    for (StructureMember const& member : members) {
         AddStructureMember(name, member.name, member.offset, member.size, member.type);
     }
     SetStructureSize(name, size);

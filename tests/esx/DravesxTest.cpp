@@ -2,6 +2,7 @@
 // records its argument vector and environment and answers as told by
 // STUB_MODE: the Base64 text of a real zip archive, an error text, or failure.
 #include "esx/Base64Converter.h"
+#include "common/text/Concat.h"
 #include "esx/UsageText.h"
 
 #include "TempDir.h"
@@ -83,10 +84,10 @@ protected:
                               quoted((withStub ? stubDir + ":" : std::string()) + "/usr/bin:/bin") +
                               " STUB_DIR=" + quoted(stubDir);
         for (auto const& e : env)
-            command += " " + quoted(e);
-        command += " " + quoted(programRelativePath(DRAVESX_PATH));
+            Common::Append(command, {" ", quoted(e)});
+        Common::Append(command, {" ", quoted(programRelativePath(DRAVESX_PATH))});
         for (auto const& a : args)
-            command += " " + quoted(a);
+            Common::Append(command, {" ", quoted(a)});
         command += " > " + quoted(dir / "stdout") + " 2> " + quoted(dir / "stderr");
         int const status = std::system(command.c_str());
         out = readFile(dir / "stdout");

@@ -245,11 +245,11 @@ build_initramfs() {
   mkdir -p "$root/bed/programs"
   install -m 0755 "$here/guest/init" "$root/init"
   install -m 0644 "$config" "$root/bed/config.sh"
-  local spec name path args
+  local entry name path args
   : >"$root/bed/programs.list"
-  for spec in "$@"; do
-    name=${spec%%=*}
-    path=${spec#*=}
+  for entry in "$@"; do
+    name=${entry%%=*}
+    path=${entry#*=}
     args=
     if [[ "$path" == *:* ]]; then
       args=${path#*:}

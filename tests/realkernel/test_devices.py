@@ -227,8 +227,8 @@ def check_guest(check, inv, programs):
     for name in ("lsscsi", "lsscsi-transport", "nvme-list"):
         check.equal(f"guest: {name} exit status", found.get(name, ("", None))[1], 0)
     warnings = kernel_warnings(inv)
-    for spec in programs:
-        name = spec.split("=", 1)[0]
+    for entry in programs:
+        name = entry.split("=", 1)[0]
         out, rc = found.get(f"program {name}", ("", None))
         if check(rc == 0, f"program {name}: ran in the guest and exited 0", f"exit status {rc}\n{out}"):
             check(warnings.get(name) == [], f"program {name}: the kernel logged no warning or error while it ran",
@@ -240,7 +240,7 @@ def check_guest(check, inv, programs):
 def check_all(check, found, programs):
     """Runs every check on the guest's sections."""
     inv = Inventory(found)
-    inv.programs = {spec.split("=", 1)[0]: spec.split("=", 1)[1].split(":", 1)[0] for spec in programs}
+    inv.programs = {entry.split("=", 1)[0]: entry.split("=", 1)[1].split(":", 1)[0] for entry in programs}
     check_guest(check, inv, programs)
     check_sata(check, inv)
     check_scsi_adapters(check, inv)

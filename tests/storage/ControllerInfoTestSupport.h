@@ -17,6 +17,7 @@
 
 #include "FakeFeaturePublishers.h"
 #include "common/containers/CopyPtr.h"
+#include "common/text/Concat.h"
 #include "core/tree/ModRoot.h"
 #include "sim/controllers/BmicController.h"
 #include "sim/controllers/SimulatedControllerInformation.h"
@@ -154,7 +155,7 @@ inline std::string valueText(Core::AttributeValue const& value)
     }
     std::string text;
     for (Core::AttributeValue const& element : value.getAs<Common::list<Core::AttributeValue>>()) {
-        text += (text.empty() ? "" : " ") + element.value.toString();
+        Common::Append(text, {(text.empty() ? "" : " "), element.value.toString()});
     }
     return text;
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "common/threads/Wakeup.h"
+#include "sim/drivers/Bytes.h"
 #include "sim/drivers/ScsiDevice.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "sim/platform/SystemTree.h"
@@ -287,7 +288,7 @@ TEST(SimulatedPlatform, DisksSharingABlockKeepTheirOwnWrites)
     }
     const std::uint8_t read10[] = {0x28, 0, 0, 0, 0, 99, 0, 0, 3, 0};  // blocks 99-101
     std::vector<std::uint8_t> expected(512, 0);
-    expected.insert(expected.end(), image.begin(), image.end());
+    Sim::AppendBytes(expected, image);
     EXPECT_EQ(first.Execute(Sim::MakeCommand(read10, sizeof read10, Sim::DataDirection::FromDevice, 1536, nullptr)).data,
               expected);
 

@@ -110,8 +110,13 @@ std::string Zelmar::dump(std::uint8_t const* bytes, std::uint64_t length)
             if (kind == nullptr) {
                 continue;
             }
-            instructions += std::string(kind) + " Instruction (" + number(i + 1) + "/" + number(instructionCount) + "):\n" +
-                            dumpBuffer(bytes + start, INSTRUCTION_SIZE);
+            instructions += kind;
+            instructions += " Instruction (";
+            instructions += number(i + 1);
+            instructions += '/';
+            instructions += number(instructionCount);
+            instructions += "):\n";
+            instructions += dumpBuffer(bytes + start, INSTRUCTION_SIZE);
             remaining -= INSTRUCTION_SIZE;
         }
     }

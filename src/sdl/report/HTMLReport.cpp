@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/Concat.h"
 #include "sdl/report/DeviceSpool.h"
 #include "sdl/report/ReportEscaping.h"
 #include "sdl/report/ReportWriting.h"
@@ -99,14 +100,15 @@ void writeErrors(Common::OutputStream& target, PropertyPtr const& errors)
         if (first) {
             std::string path;
             htmlDevicePath(errors, path, separator);
-            Write(out, "<tr class=\"captionRow\"><th colspan=\"3\">" + path +
-                           "Device Error Report</th></tr><tr><th>Device</th><th align=\"left\">Status</th></tr>");
+            Write(out, Common::Concat({"<tr class=\"captionRow\"><th colspan=\"3\">", path,
+                                       "Device Error Report</th></tr>",
+                                       "<tr><th>Device</th><th align=\"left\">Status</th></tr>"}));
             first = false;
         }
-        Write(out, std::string("<tr><td nowrap>") + linkStart + deviceTitle + deviceOnClick(message.getAttribute("id")) +
-                       attribute(message, "marketingName") + "</a></td><td>" +
-                       HTMLSeverityLabel(message.getAttribute("severity")) + attribute(message, "message") +
-                       "</td></tr>");
+        Write(out, Common::Concat({"<tr><td nowrap>", linkStart, deviceTitle, deviceOnClick(message.getAttribute("id")),
+                                   attribute(message, "marketingName"), "</a></td><td>",
+                                   HTMLSeverityLabel(message.getAttribute("severity")), attribute(message, "message"),
+                                   "</td></tr>"}));
     }
 }
 

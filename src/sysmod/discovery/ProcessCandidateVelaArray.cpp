@@ -96,8 +96,10 @@ bool ProbeCandidate(DeviceInfoArray& fields, EnStorageAdapterType mode)
                                      fields[DEVICE_INFO_BASE_ID].c_str(), fields[DEVICE_INFO_NODE].c_str());
             // Listed all the same, so the report shows the controller and why
             // it cannot be used.
-            fields[DEVICE_INFO_CONTROLLER_STATUS] =
-                std::string(NODE_OPEN_FAILED_STATUS) + ":" + std::to_string(node.errorCode());
+            std::string status = NODE_OPEN_FAILED_STATUS;
+            status += ':';
+            status += std::to_string(node.errorCode());
+            fields[DEVICE_INFO_CONTROLLER_STATUS] = status;
             std::string address = FMItem::baseName(fields[DEVICE_INFO_BASE_ID]);
             std::erase(address, ':');
             fields[DEVICE_INFO_PCI_ADDRESS] = address;
@@ -120,7 +122,11 @@ bool ProcessCandidateVelaArray(DeviceInfoArray& fields, Common::list<std::string
 {
     // A controller's node is probed once per walk, whichever discovery asks.
     const FileSystemWalk walk;
-    const std::string key = "candidate" + std::string(1, '\0') + std::to_string(mode) + '\0' + toDeviceInfo(fields);
+    std::string key = "candidate";
+    key += '\0';
+    key += std::to_string(mode);
+    key += '\0';
+    key += toDeviceInfo(fields);
     const std::vector<std::string> probed = UnpackTexts(FileSystemSnapshot::Current()->Remembered(key, [&] {
         DeviceInfoArray answer = fields;
         const bool found = ProbeCandidate(answer, mode);

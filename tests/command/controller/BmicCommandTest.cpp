@@ -321,8 +321,6 @@ TEST_F(BmicCommandRun, RequestCarriesTimeoutAndSenseOnlyDuringTheRun)
     EXPECT_EQ(nullptr, command.Request().sense);  // the buffer died with the run
 }
 
-}  // namespace
-
 // ---- The devices' retry windows ---------------------------------------------
 
 class RetryWindow : public BmicCommandRun {
@@ -515,5 +513,7 @@ TEST_F(RetryWindow, GoodDataAfterTheWindowMakesADeviceReady)
     EXPECT_FALSE(DeviceReadiness::NotReady(drive1));
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(drive2)));
 }
+
+}  // namespace
 
 }  // namespace BmicCommandTest

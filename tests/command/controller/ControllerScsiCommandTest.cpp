@@ -517,7 +517,9 @@ TEST(AccessControlCommands, CountsAreBoundedByTheAnswer)
         SCOPED_TRACE(length);
         SgResponder array([length](const Sent& command) {
             std::vector<std::uint8_t> answer(BigEndian(command.cdb, 10, 4), 0);
-            Sim::PutBE(answer.data(), 0, length, 4);
+            if (answer.size() >= 4) {  // a request shorter than the count gets zeros
+                Sim::PutBE(answer.data(), 0, length, 4);
+            }
             for (std::size_t i = 8; i < answer.size(); i += 20) {
                 answer[i] = static_cast<std::uint8_t>(i / 20);
             }

@@ -92,7 +92,7 @@ std::vector<std::uint8_t> ConfigurationPage(const char revision[4], std::vector<
     page[10] = static_cast<std::uint8_t>(headers.size() / 4);
     page[11] = 36;  // enclosure descriptor length
     std::memcpy(page.data() + 44, revision, 4);
-    page.insert(page.end(), headers.begin(), headers.end());
+    Sim::AppendBytes(page, headers);
     return page;
 }
 

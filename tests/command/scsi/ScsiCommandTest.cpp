@@ -20,6 +20,7 @@
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/TestUnitReady.h"
 #include "command/scsi/VPDPage83.h"
+#include "sim/drivers/Bytes.h"
 #include "sim/targets/SasDrive.h"
 
 namespace ScsiCommandTest {
@@ -386,7 +387,7 @@ std::vector<std::uint8_t> ModeData(std::vector<std::uint8_t> pages, std::uint16_
     for (std::uint16_t i = 0; i < blockDescriptorLength; ++i) {
         data[8 + i] = 0xBD;
     }
-    data.insert(data.end(), pages.begin(), pages.end());
+    Sim::AppendBytes(data, pages);
     const std::size_t modeDataLength = data.size() - 2;
     data[0] = static_cast<std::uint8_t>(modeDataLength >> 8);
     data[1] = static_cast<std::uint8_t>(modeDataLength);
@@ -421,7 +422,7 @@ TEST(ModeSense10Parsing, PageOfMaximumLengthAndTruncatedPages)
     pages[0] = 0x19;
     pages[1] = 0xFF;
     // A page that claims more than the mode data holds ends the walk.
-    pages.insert(pages.end(), {0x1A, 0x0A, 0x00});
+    Sim::AppendBytes(pages, {0x1A, 0x0A, 0x00});
     SgTarget<Sim::SasDrive> drive;
     drive.target->SetModeData(ModeData(pages));
     ModeSense10 sense;

@@ -4,6 +4,8 @@
 
 #include "command/scsi/SenseData.h"
 
+namespace SenseDataTest {
+
 namespace {
 
 struct Case {
@@ -73,3 +75,5 @@ TEST(SenseData, DecodedByResponseCodeFromReturnedBytesOnly)
 }
 
 }  // namespace
+
+}  // namespace SenseDataTest

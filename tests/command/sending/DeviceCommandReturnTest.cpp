@@ -2,6 +2,7 @@
 #include <climits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,18 @@ protected:
 TEST_F(DeviceCommandReturnTest, ControllerCommandOutcomes)
 {
     using Outcome = ScriptedController::Outcome;
+    // Built by a call rather than braces: g++ 12 at -O3 takes the sense
+    // vectors of a braced table for maybe uninitialized when it is destroyed.
+    auto const outcome = [](bool delivered, std::uint32_t lowLevelStatus, std::uint16_t commandStatus,
+                            std::uint8_t scsiStatus, std::vector<std::uint8_t> sense) {
+        Outcome made;
+        made.delivered = delivered;
+        made.lowLevelStatus = lowLevelStatus;
+        made.commandStatus = commandStatus;
+        made.scsiStatus = scsiStatus;
+        made.sense = std::move(sense);
+        return made;
+    };
     struct Case {
         const char* what;
         Outcome outcome;
@@ -148,17 +161,19 @@ TEST_F(DeviceCommandReturnTest, ControllerCommandOutcomes)
          "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", false},
         {"command status 4", {true, 0, 4, 0, {}}, ScsiDetails("4", "0", "0", "0", "0"), ATTR_VALUE_STATUS_FAILURE,
          false},
-        {"medium error", {true, 0, 0, 2, Sense(3, 0x11, 0)}, ScsiDetails("0", "2", "3", "17", "0"),
+        {"medium error", outcome(true, 0, 0, 2, Sense(3, 0x11, 0)), ScsiDetails("0", "2", "3", "17", "0"),
          ATTR_VALUE_STATUS_FAILURE, false},
-        {"invalid field in CDB", {true, 0, 0x00FF, 2, Sense(5, 0x24, 0)}, ScsiDetails("255", "2", "5", "36", "0"),
+        {"invalid field in CDB", outcome(true, 0, 0x00FF, 2, Sense(5, 0x24, 0)),
+         ScsiDetails("255", "2", "5", "36", "0"),
          "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB", false},
-        {"same sense, command status 1", {true, 0, 1, 2, Sense(5, 0x24, 0)}, ScsiDetails("1", "2", "5", "36", "0"),
+        {"same sense, command status 1", outcome(true, 0, 1, 2, Sense(5, 0x24, 0)),
+         ScsiDetails("1", "2", "5", "36", "0"),
          ATTR_VALUE_STATUS_FAILURE, false},
-        {"flash error", {true, 0, 0x00FF, 2, Sense(5, 0x2C, 7)}, ScsiDetails("255", "2", "5", "44", "7"),
+        {"flash error", outcome(true, 0, 0x00FF, 2, Sense(5, 0x2C, 7)), ScsiDetails("255", "2", "5", "44", "7"),
          "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR", false},
-        {"invalid field in parameter list", {true, 0, 0x00FF, 2, Sense(5, 0x26, 0)},
+        {"invalid field in parameter list", outcome(true, 0, 0x00FF, 2, Sense(5, 0x26, 0)),
          ScsiDetails("255", "2", "5", "38", "0"), "ATTR_VALUE_STATUS_INVALID_FIELD_IN_PARAMETER_LIST", false},
-        {"widest command status", {true, 0, 0xFFFF, 2, Sense(0x0F, 0xFF, 0xFF)},
+        {"widest command status", outcome(true, 0, 0xFFFF, 2, Sense(0x0F, 0xFF, 0xFF)),
          ScsiDetails("65535", "2", "15", "255", "255"), ATTR_VALUE_STATUS_FAILURE, false},
     };
     for (const Case& c : cases) {

@@ -95,7 +95,8 @@ TEST(ZipInMemoryFile, ManySmallWritesGrowTheImageGeometrically)
     EXPECT_LE(growths, 20u) << "2,000,000 bytes from 4096 by halves take 16 steps";
     ASSERT_EQ(file.seek(static_cast<long>(expected.size()) + 70000, ZLIB_FILEFUNC_SEEK_SET), 0);
     EXPECT_EQ(file.write("z"), 1u);
-    expected += std::string(70000, '\0') + "z";
+    expected.append(70000, '\0');
+    expected += 'z';
     std::string bytes;
     image.assign(bytes);
     EXPECT_EQ(bytes, expected);

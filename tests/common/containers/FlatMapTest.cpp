@@ -84,7 +84,8 @@ TEST(FlatMap, ChangesAnswerAndOrderAsTheTreeMapDoes)
         tree.emplace("b", "1");
         std::string const flatAnswer = change.apply(flat);
         EXPECT_EQ(flatAnswer + " " + contents(flat), change.expected) << change.what;
-        EXPECT_EQ(change.applyTree(tree) + " " + contents(tree), change.expected) << change.what;
+        std::string const treeAnswer = change.applyTree(tree);
+        EXPECT_EQ(treeAnswer + " " + contents(tree), change.expected) << change.what;
     }
 }
 

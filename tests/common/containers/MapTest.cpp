@@ -11,6 +11,7 @@
 #include "common/containers/Map.h"
 #include "common/containers/Set.h"
 #include "common/containers/Vector.h"
+#include "common/text/Concat.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(Map, InsertOrAssignByLiteralMakesAKeyOnlyForANewEntry)
     char const* const given[] = {"ATTR_NAME_OFFSET", "ATTR_NAME_OFFSE", "ATTR_NAME_OFFSET_X", "", "ATTR_NAME_OFFSET", ""};
     std::vector<std::string const*> firstKeys;
     for (std::size_t i = 0; i < std::size(given); ++i) {
-        std::string const value = "v" + std::to_string(i);
+        std::string const value = Common::Concat({"v", std::to_string(i)});
         auto const text = byText.insert_or_assign(std::string(given[i]), value);
         auto const literal = byLiteral.insert_or_assign(given[i], value);
         EXPECT_EQ(text.second, literal.second) << given[i];

@@ -85,8 +85,6 @@ protected:
     void TearDown() override { SetUp(); }
 };
 
-} // namespace
-
 TEST_F(DebugLoggerTest, NothingIsLoggableWithoutAStreamOrWhilePaused)
 {
     EXPECT_FALSE(DebugLogger::QueryIsLoggable());
@@ -262,5 +260,7 @@ TEST_F(DebugLoggerTest, LinesFromManyThreadsStayWhole)
     }
     EXPECT_TRUE(pieces.empty());
 }
+
+}  // namespace
 
 }  // namespace DebugLoggerTest

@@ -1,3 +1,4 @@
+#include "common/text/Concat.h"
 #include "common/threads/Mutex.h"
 #include "common/threads/OSMutex.h"
 
@@ -53,7 +54,7 @@ int inChild(std::function<int()> const& body)
 bool exists(char const* name)
 {
     // Probes without creating: an exclusive create would leave the name.
-    sem_t* handle = sem_open(("/" + std::string(name)).c_str(), 0);
+    sem_t* handle = sem_open(Common::Concat({"/", name}).c_str(), 0);
     if (handle == SEM_FAILED) {
         return false;
     }

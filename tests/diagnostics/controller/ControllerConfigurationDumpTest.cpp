@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SimulatedControllerBench.h"
+#include "common/text/Concat.h"
 #include "diagnostics/DumpTestSupport.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sim/platform/LogCapture.h"
@@ -634,7 +635,7 @@ TEST_F(ConfigurationDump, CacheStatusFlagsChildrenForKnownSetBits)
     auto const numbers = [](NodePtr const& section) {
         std::string found;
         for (NodePtr const& child : children(Operations::ReadDeviceDiagnosticInfo::findComposite(section, "dwStatus"))) {
-            found += (found.empty() ? "" : " ") + text(child, Tree::ATTR_NAME_VALUE);
+            Common::Append(found, {(found.empty() ? "" : " "), text(child, Tree::ATTR_NAME_VALUE)});
         }
         return found;
     };

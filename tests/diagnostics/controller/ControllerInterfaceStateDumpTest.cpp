@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SimulatedControllerBench.h"
+#include "common/text/Concat.h"
 #include "diagnostics/DumpTestSupport.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 
@@ -193,12 +194,12 @@ TEST_F(InterfaceStateDumps, OutOfBandInterfacesAreNamedAndConfigurationsReadUnde
         }
     }
     // The exact form of a field and of a bit.
-    Lines const tree = canonicalTree(Reader::findComposite(outOfBand().front(), "bActiveI2CConfig"));
-    ASSERT_EQ(tree.size(), 3u);
-    EXPECT_EQ(tree[1], "  BIT_POSITION {BIT_VALUE=i32:3, META_VALUE=(ATTR_NAME_I2C_CONFIG, "
-                       "t:ATTR_VALUE_I2C_CONFIG_CLOCK_SPEED_400KHZ), VALUE=t:0-2}");
-    EXPECT_EQ(tree[2], "  BIT_POSITION {BIT_VALUE=i32:1, META_VALUE=(ATTR_NAME_I2C_CONFIG, "
-                       "t:ATTR_VALUE_I2C_CONFIG_CLOCK_STRETCHING_ENABLED), VALUE=u8:3}");
+    Lines const field = canonicalTree(Reader::findComposite(outOfBand().front(), "bActiveI2CConfig"));
+    ASSERT_EQ(field.size(), 3u);
+    EXPECT_EQ(field[1], "  BIT_POSITION {BIT_VALUE=i32:3, META_VALUE=(ATTR_NAME_I2C_CONFIG, "
+                        "t:ATTR_VALUE_I2C_CONFIG_CLOCK_SPEED_400KHZ), VALUE=t:0-2}");
+    EXPECT_EQ(field[2], "  BIT_POSITION {BIT_VALUE=i32:1, META_VALUE=(ATTR_NAME_I2C_CONFIG, "
+                        "t:ATTR_VALUE_I2C_CONFIG_CLOCK_STRETCHING_ENABLED), VALUE=u8:3}");
     EXPECT_EQ(ciss->Count(Sim::SENSE_OOB_MESSAGE_INTERFACE_KEY), std::size(cases) + 1);  // one read a dump
 
     failing = {Sim::SENSE_OOB_MESSAGE_INTERFACE_KEY};
@@ -216,7 +217,7 @@ Lines portsOf(NodePtr const& section)
     for (NodePtr const& port : children(list)) {
         std::string line;
         for (NodePtr const& member : children(port)) {
-            line += (line.empty() ? "" : "|") + text(member, Tree::ATTR_NAME_VALUE);
+            Common::Append(line, {(line.empty() ? "" : "|"), text(member, Tree::ATTR_NAME_VALUE)});
         }
         ports.push_back(line);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SimulatedControllerBench.h"
+#include "common/text/Concat.h"
 #include "diagnostics/DumpTestSupport.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/frame/DumpAnnotation.h"
@@ -162,11 +163,12 @@ protected:
                 valueOf(attributes, Tree::ATTR_NAME_ASSOCIATION).getAs<DumpTree::Selector>();
             std::string named;
             if (association.find("ATTR_NAME_DRIVE_NUMBER") != association.end()) {
-                named = "L" + valueOf(association, "ATTR_NAME_DRIVE_NUMBER").value.toString();
+                named = Common::Concat({"L", valueOf(association, "ATTR_NAME_DRIVE_NUMBER").value.toString()});
             } else {
                 named = valueOf(association, "ATTR_NAME_DEVICE_NUMBER").value.toString();
             }
-            line += (line.empty() ? "" : " ") + (named == index || named == "L" + index ? named : index + ">" + named);
+            bool const same = named == index || named == Common::Concat({"L", index});
+            Common::Append(line, {line.empty() ? "" : " ", same ? named : Common::Concat({index, ">", named})});
         }
         return line;
     }

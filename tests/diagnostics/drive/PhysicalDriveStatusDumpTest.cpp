@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diagnostics/DriveDumpBench.h"
+#include "common/text/Concat.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 
 namespace PhysicalDriveStatusDumpTest {
@@ -50,7 +51,8 @@ Lines annotations(NodePtr const& member)
         AttributeMap const attributes = DumpTree::attributesOf(*child);
         std::string line = text(child, Tree::ATTR_NAME_VALUE);
         if (auto const found = attributes.find(Tree::ATTR_NAME_META_VALUE); found != attributes.end()) {
-            line += " " + cut(found->second.getAs<Core::Attribute>().second.value.toString(), "ATTR_VALUE_");
+            Common::Append(line,
+                           {" ", cut(found->second.getAs<Core::Attribute>().second.value.toString(), "ATTR_VALUE_")});
         }
         if (std::string const status = text(child, Tree::ATTR_NAME_STATUS); !status.empty()) {
             line += " " + cut(status, "ATTR_VALUE_STATUS_");

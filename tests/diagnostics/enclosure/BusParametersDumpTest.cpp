@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagnostics/DriveDumpBench.h"
+#include "common/text/Concat.h"
 #include "storage/devices/enclosures/DriveCage.h"
 
 namespace BusParametersDumpTest {
@@ -67,7 +68,8 @@ Lines annotations(NodePtr const& member)
             line += " #" + association->second.getAs<DumpTree::Selector>().begin()->second.value.toString();
         }
         if (auto status = map.find(Tree::ATTR_NAME_STATUS); status != map.end()) {
-            line += "/" + status->second.value.toString().substr(std::string("ATTR_VALUE_STATUS_").size());
+            Common::Append(line,
+                           {"/", status->second.value.toString().substr(std::string("ATTR_VALUE_STATUS_").size())});
         }
         found.push_back(line);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diagnostics/DriveDumpBench.h"
+#include "common/text/Concat.h"
 #include "diagnostics/SimulatedControllerSetup.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
@@ -120,8 +121,9 @@ std::vector<std::string> outline(NodePtr const& root)
         if (line == "CREATED_BY_DATA") {
             for (NodePtr const& member : children(structure)) {
                 std::string const name = text(member, Tree::ATTR_NAME_NAME);
-                line += " " + name.substr(std::string("DeviceNumber ").size(), name.find(" controller") - 13) + "=" +
-                        text(member, Tree::ATTR_NAME_VALUE);
+                Common::Append(line,
+                               {" ", name.substr(std::string("DeviceNumber ").size(), name.find(" controller") - 13),
+                                "=", text(member, Tree::ATTR_NAME_VALUE)});
             }
             lines.push_back(line);
             continue;
@@ -129,7 +131,7 @@ std::vector<std::string> outline(NodePtr const& root)
         std::vector<NodePtr> const members = children(structure);
         line += " [";
         for (NodePtr const& index : children(members.front())) {
-            line += (line.back() == '[' ? "" : ",") + text(index, Tree::ATTR_NAME_VALUE);
+            Common::Append(line, {(line.back() == '[' ? "" : ","), text(index, Tree::ATTR_NAME_VALUE)});
         }
         line += "]";
         for (NodePtr const& member : members) {

@@ -99,7 +99,7 @@ Bytes solidStateStatistics(std::uint8_t used)
 Bytes supportedPages(std::initializer_list<std::uint8_t> codes)
 {
     Bytes page{0, 0, 0, static_cast<std::uint8_t>(codes.size())};
-    page.insert(page.end(), codes.begin(), codes.end());
+    Sim::AppendBytes(page, codes);
     return page;
 }
 

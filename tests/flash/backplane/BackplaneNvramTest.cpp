@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/MIRTModVocabulary.h"
+#include "common/text/Concat.h"
 #include "flash/FlashTestSupport.h"
 #include "flash/backplane/ReadNVRAM.h"
 #include "flash/backplane/WriteFlashNVRAM.h"
@@ -53,7 +54,7 @@ std::string offered(Common::shared_ptr<Core::Capability> const& root)
     }
     std::string text;
     for (auto child = ids->beginChild(); child != ids->endChild(); ++child) {
-        text += (text.empty() ? "" : " ") + (*child)->getValueFor(Names::ATTR_NAME_BMIC_I2C_ID);
+        Common::Append(text, {(text.empty() ? "" : " "), (*child)->getValueFor(Names::ATTR_NAME_BMIC_I2C_ID)});
     }
     return text;
 }

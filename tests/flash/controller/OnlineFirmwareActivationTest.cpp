@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/operations/Capability.h"
+#include "common/text/Concat.h"
 #include "flash/FlashTestSupport.h"
 #include "flash/controller/WriteFlashArrayControllerFirmware.h"
 
@@ -33,7 +34,7 @@ std::string reasons(Core::OperationReturn const& result, char const* name)
     std::string text;
     for (Core::AttributeValue const& element :
          result.getPublicValueFor(name).getAs<Common::list<Core::AttributeValue>>()) {
-        text += (text.empty() ? "" : " ") + element.value.toString();
+        Common::Append(text, {(text.empty() ? "" : " "), element.value.toString()});
     }
     return text;
 }

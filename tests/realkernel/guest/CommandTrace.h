@@ -10,6 +10,7 @@
 #include "common/containers/SharedPtr.h"
 #include "common/streams/DebugLogger.h"
 #include "common/streams/OutputStreamToBuffer.h"
+#include "common/text/Concat.h"
 
 namespace Guest {
 
@@ -35,7 +36,7 @@ public:
                 continue;
             }
             const std::size_t close = line.find(')', open);
-            cdbs += (cdbs.empty() ? "" : " ") + line.substr(open + 5, close - open - 5);
+            Common::Append(cdbs, {(cdbs.empty() ? "" : " "), line.substr(open + 5, close - open - 5)});
         }
         return cdbs;
     }

@@ -12,6 +12,7 @@
 
 #include "command/iterators/StorageAdapterIterator.h"
 #include "common/containers/List.h"
+#include "common/text/Concat.h"
 #include "sysmod/Platform.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/StorageAdapterDiscovery.h"
@@ -161,7 +162,7 @@ public:
         Key(key);
         m_line += '[';
         for (std::size_t i = 0; i < values.size(); ++i) {
-            m_line += (i == 0 ? "" : ",") + std::to_string(values[i]);
+            Common::Append(m_line, {(i == 0 ? "" : ","), std::to_string(values[i])});
         }
         m_line += ']';
         return *this;

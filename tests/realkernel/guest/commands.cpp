@@ -37,6 +37,7 @@
 #include "command/scsi/ReadCapacity.h"
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/VPDPage83.h"
+#include "common/text/Concat.h"
 #include "sysmod/discovery/StorageVolumeDiscovery.h"
 
 using Core::SysMod::DeviceInfoArray;
@@ -131,9 +132,9 @@ void VpdPages(const Target& target, Sender& sender)
     if (ok) {
         std::string designators;
         for (const DEVICE_IDENTIFICATION& d : identification) {
-            designators += (designators.empty() ? "" : " ") + std::to_string(d.identifierType) + ":" +
-                           std::to_string(d.codeSet) + ":" +
-                           Guest::Hex(reinterpret_cast<const std::uint8_t*>(d.identifier.data()), d.identifier.size());
+            const auto* const identifier = reinterpret_cast<const std::uint8_t*>(d.identifier.data());
+            Common::Append(designators, {designators.empty() ? "" : " ", std::to_string(d.identifierType), ":",
+                                         std::to_string(d.codeSet), ":", Guest::Hex(identifier, d.identifier.size())});
         }
         line.Text("designators", designators);
     }
@@ -229,7 +230,7 @@ std::vector<Target> NodesOf(const DeviceInfoArray& volume)
     auto handle = [&](const std::string& node) {
         DeviceInfoArray fields = volume;
         fields[Core::SysMod::DEVICE_INFO_NODE] = node;
-        fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = "5";
+        fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = std::string("5");
         return Core::SysMod::toDeviceInfo(fields);
     };
     for (const std::string& sg : Guest::ListDirectory(device + "/scsi_generic")) {

@@ -236,7 +236,7 @@ int main()
             }
             for (const std::string& sg : Guest::ListDirectory(base.substr(0, block) + "/scsi_generic")) {
                 fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/" + sg;
-                fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = "5";
+                fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = std::string("5");
                 const std::string handle = Core::SysMod::toDeviceInfo(fields);
                 const std::string device = base.substr(0, block);
                 Readers("/dev/" + sg, handle, Guest::ReadAttribute(device + "/vendor") == "ATA");

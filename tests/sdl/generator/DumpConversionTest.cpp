@@ -8,6 +8,7 @@
 
 #include "GeneratorFixtures.h"
 #include "command/CommandMod.h"
+#include "common/text/Concat.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "sdl/presenter/KVRPresenter.h"
 
@@ -375,7 +376,7 @@ TEST_F(DumpConversion, DriveErrorLogShowsValidEntriesOldestFirst)
     auto const range = [](int from, int to) {
         std::string text;
         for (int slot = from; slot < to; ++slot) {
-            text += " " + std::to_string(slot);
+            Common::Append(text, {" ", std::to_string(slot)});
         }
         return text;
     };

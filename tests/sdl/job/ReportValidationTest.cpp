@@ -170,7 +170,9 @@ TEST(ReportValidation, AskingTwiceGivesTheSameAnswer)
 TEST(ReportValidation, DamagedMemberBytesAreInvalid)
 {
     TempDir dir;
-    Members members = {{"KVRReport.txt", std::string(4000, 'a') + "end"}};
+    std::string damaged(4000, 'a');
+    damaged += "end";
+    Members members = {{"KVRReport.txt", damaged}};
     members.emplace_back("report.checksum", checksumText(members));
     std::string const path = dir.file("damaged.zip");
     ASSERT_TRUE(ArchiveFixtures::writeZip(path, members));

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "common/text/Concat.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/job/SDReportHelper.h"
 #include "sim/platform/SimulatedPlatform.h"
@@ -72,14 +73,14 @@ TEST(SerialOutputLogs, LocationBySlot)
 TEST(SerialOutputLogs, SmallFilesWhole)
 {
     Sim::SimulatedPlatform sim;
-    sim.Tree().AddFile(std::string(SPOOL) + "slot.1", std::string("log\0line\n", 9));
-    sim.Tree().AddFile(std::string(SPOOL) + "slot.2", "");
+    sim.Tree().AddFile(Common::Concat({SPOOL, "slot.1"}), std::string("log\0line\n", 9));
+    sim.Tree().AddFile(Common::Concat({SPOOL, "slot.2"}), "");
     EXPECT_EQ(readLog("slot.1").bytes, std::string("log\0line\n", 9));
     Read const empty = readLog("slot.2");
     EXPECT_TRUE(empty.ok);
     EXPECT_EQ(empty.bytes, "");
     EXPECT_FALSE(readLog("slot.3").ok);
-    sim.FailPath(std::string(SPOOL) + "/slot.1", EACCES);
+    sim.FailPath(Common::Concat({SPOOL, "/slot.1"}), EACCES);
     EXPECT_FALSE(readLog("slot.1").ok);
 }
 
@@ -90,9 +91,9 @@ TEST(SerialOutputLogs, LimitAndTail)
     Sim::SimulatedPlatform sim;
     unsigned long long const limit = SDReportHelper::SerialLogLimit;
     ASSERT_EQ(limit, 536870912ull);
-    sim.Tree().WriteAt(std::string(SPOOL) + "slot.4", limit - 4, "last", 4);
-    sim.Tree().WriteAt(std::string(SPOOL) + "slot.5", limit + 1 - 5, "last!", 5);
-    sim.Tree().WriteAt(std::string(SPOOL) + "slot.5", limit + 1 - 131072, "F", 1);
+    sim.Tree().WriteAt(Common::Concat({SPOOL, "slot.4"}), limit - 4, "last", 4);
+    sim.Tree().WriteAt(Common::Concat({SPOOL, "slot.5"}), limit + 1 - 5, "last!", 5);
+    sim.Tree().WriteAt(Common::Concat({SPOOL, "slot.5"}), limit + 1 - 131072, "F", 1);
 
     Read const whole = readLog("slot.4");
     ASSERT_TRUE(whole.ok);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/streams/OutputStreamToBuffer.h"
+#include "common/text/Concat.h"
 #include "sdl/job/StorageAdapterDump.h"
 #include "sim/machines/DiscoveryTargets.h"
 #include "sim/platform/SimulatedPlatform.h"
@@ -126,7 +127,8 @@ TEST_F(StorageAdapterDump, EveryListInItsOrder)
     addAdapter("0000:20:00.0", 0x1f0e, 0x00a7, "simx");
 
     std::string const text = dump();
-    std::string const stars = std::string(59, '*') + "\n";
+    std::string stars(59, '*');
+    stars += '\n';
     // The tables, split at the separator lines.
     std::vector<std::string> tables;
     for (std::size_t at = text.find(stars); at != std::string::npos;) {
@@ -216,7 +218,7 @@ TEST(DumpPropTable, KindsAndIndent)
 {
     Core::SysMod::DeviceInfoArray fields;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        fields[i] = "v" + std::to_string(i);
+        fields[i] = Common::Concat({"v", std::to_string(i)});
     fields[4] = "/dev/sg3";
     auto table = [&](int kind, std::uint64_t indent) {
         Common::shared_ptr<Common::OutputStreamToBuffer> const out(new Common::OutputStreamToBuffer());

@@ -252,8 +252,9 @@ TEST(ReportParser, RoundTripOfARenderedReport)
         ASSERT_TRUE(out.parsed) << out.errorText;
         EXPECT_EQ(info("Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.info);
         EXPECT_EQ(eventLog("", "Kestrel 810i in Slot 3", "Drive 1I:1:1,Drive 1I:1:2"), out.json);
-        if (haveJq())
+        if (haveJq()) {
             EXPECT_EQ("Event 3", jq(out.json, ".RISData.ControllerList[0].EventLogs[0].Events[2].ID"));
+        }
     }
     // The TALLYMGR line keeps the time generated.
     for (Outputs const& out : {parse(report(tally)), parseTree(reportTree(tally))}) {
@@ -279,9 +280,10 @@ TEST(ReportParser, HostileNamesAreShownCleaned)
         EXPECT_EQ(eventLog("", "Kestrel \\\"Q\\\" \\\\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
                            "Drive \\\"A\\\",\\\\B" + R),
                   out.json);
-        if (haveJq())
+        if (haveJq()) {
             EXPECT_EQ("Kestrel \"Q\" \\ " + R + R + R + "x " + R + R + R + " " + R + "[2J end",
                       jq(out.json, ".RISData.ControllerList[0].Name"));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text/Concat.h"
 #include "sdl/ReaderTexts.h"
 
 namespace TextReportScannerTest {
@@ -86,7 +87,7 @@ std::string const tableRule = blanks(40) + "-------- ------------ ------ \r\n";
 
 std::string row(std::string const& device)
 {
-    std::string line = blanks(40) + "1        " + device;
+    std::string line = Common::Concat({blanks(40), "1        ", device});
     line.resize(62, ' ');
     return line + "OK     \r\n";
 }

@@ -65,8 +65,9 @@ Outputs outputsOf(std::vector<Shape> const& devices, bool spooled)
     DeviceSpool* const spool = spooled ? &TVKSDL_PRIVATE::PropertyFactory::StartSpool() : nullptr;
     for (Shape const& shape : devices)
         build(top, shape, spool);
-    if (spool != nullptr)
+    if (spool != nullptr) {
         EXPECT_FALSE(spool->failed());
+    }
     return {output(top, TVKSDL::SDLOutputHTML), output(top, TVKSDL::SDLOutputText),
             output(top, TVKSDL::SDLOutputXML)};
 }

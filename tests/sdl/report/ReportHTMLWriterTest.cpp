@@ -232,7 +232,7 @@ TEST(ReportHTMLWriter, TextsAreCleanedThenEscaped)
     }
     // Texts longer than a word, with a character to replace at every
     // position.
-    std::string const filler = "Smart Array Controller in Slot 3";
+    std::string const filler = "Vela Array Osprel 12 in Slot 3";
     struct Odd {
         std::string in, html, xml;
     };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sdl/ReportTrees.h"
+#include "common/text/Concat.h"
 #include "sdl/report/TextReport.h"
 #include "sim/platform/LogCapture.h"
 
@@ -85,7 +86,7 @@ TEST(ReportTextWriter, LongValuesWrapAtBlanksOrAreCutAtTheWidth)
     // A hex dump is written 40 bytes (119 characters) a line.
     std::string dump;
     for (int i = 0; i < 100; ++i)
-        dump += (i ? " " : "") + std::string("a") + std::to_string(i % 10);
+        Common::Append(dump, {i ? " " : "", "a", std::to_string(i % 10)});
     std::vector<std::string> const dumped = lines(text(value(nullptr, "RIS Hex Dump", dump), 0));
     ASSERT_EQ(3u, dumped.size());
     EXPECT_EQ("RIS Hex Dump" + blanks(28) + dump.substr(0, 119), dumped[0]);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/text/Concat.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/platform/SystemTree.h"
 #include "sysmod/discovery/DiscoveryConfiguration.h"
@@ -117,7 +118,7 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
 
 std::string SimulatedArrayControllers::BaseId(const std::string& pciAddress)
 {
-    return std::string(PCI_PARENT) + "/" + pciAddress;
+    return Common::Concat({PCI_PARENT, "/", pciAddress});
 }
 
 std::size_t SimulatedArrayControllers::Rescans(const std::string& pciAddress) const

@@ -479,8 +479,7 @@ std::shared_ptr<TapeDrive> TapeTarget(const TapeDescription& tape)
     Designator vendorIdentification{2, 1, 0, std::vector<std::uint8_t>(24, ' ')};
     PutText(vendorIdentification.bytes, 0, tape.vendor, 8);
     PutText(vendorIdentification.bytes, 8, tape.product, 16);
-    vendorIdentification.bytes.insert(vendorIdentification.bytes.end(), tape.serialNumber.begin(),
-                                      tape.serialNumber.end());
+    AppendBytes(vendorIdentification.bytes, tape.serialNumber);
     std::vector<Designator> designators = {vendorIdentification};
     if (tape.unit.wwid != std::array<std::uint8_t, 8>{}) {
         designators.push_back({1, 3, 0, std::vector<std::uint8_t>(tape.unit.wwid.begin(), tape.unit.wwid.end())});

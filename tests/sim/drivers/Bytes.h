@@ -4,8 +4,11 @@
 // simulated drivers decode requests by the documented layout rather than
 // by the program's own structure definitions.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,28 @@ inline void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, const 
     for (std::size_t index = 0; index < width; ++index) {
         bytes[offset + index] = static_cast<std::uint8_t>(index < text.size() ? text[index] : ' ');
     }
+}
+
+// Appends the bytes of [first, last) to `bytes`. Sized first and copied in:
+// g++ 12 at -O3 takes vector::insert at the end of a vector whose size it
+// knows for a write past that size, and warns.
+template <typename Iterator>
+inline void AppendBytes(std::vector<std::uint8_t>& bytes, Iterator first, Iterator last)
+{
+    const std::size_t at = bytes.size();
+    bytes.resize(at + static_cast<std::size_t>(std::distance(first, last)));
+    std::copy(first, last, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+template <typename Range>
+inline void AppendBytes(std::vector<std::uint8_t>& bytes, const Range& range)
+{
+    AppendBytes(bytes, std::begin(range), std::end(range));
+}
+
+inline void AppendBytes(std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> more)
+{
+    AppendBytes(bytes, more.begin(), more.end());
 }
 
 inline std::uint8_t* UserPointer(std::uint64_t address)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/text/Concat.h"
 #include "sim/platform/SystemTree.h"
 
 namespace Sim {
@@ -34,7 +35,7 @@ SimulatedHostBusAdapters::SimulatedHostBusAdapters(SimulatedPlatform& platform) 
 
 std::string SimulatedHostBusAdapters::BaseId(const std::string& pciAddress)
 {
-    return std::string(PCI_PARENT) + "/" + pciAddress;
+    return Common::Concat({PCI_PARENT, "/", pciAddress});
 }
 
 std::string SimulatedHostBusAdapters::AddFunction(const HostAdapterDescription& description)
@@ -62,9 +63,9 @@ std::string SimulatedHostBusAdapters::AddFunction(const HostAdapterDescription& 
         // One block per vendor: a lookup reads only the first block of its vendor.
         std::string database = m_earlierDatabase;
         for (auto const& [vendor, devices] : m_descriptions) {
-            database += PciIdHex(vendor) + "  Simulated vendor\n";
+            Common::Append(database, {PciIdHex(vendor), "  Simulated vendor\n"});
             for (auto const& [device, text] : devices) {
-                database += "\t" + PciIdHex(device) + "  " + text + "\n";
+                Common::Append(database, {"\t", PciIdHex(device), "  ", text, "\n"});
             }
         }
         tree.AddFile(PCI_IDS, database);

@@ -416,18 +416,18 @@ std::vector<std::uint8_t> errorLogImage(unsigned drive, std::uint32_t logged)
 // every drive alike. "errorLogs" gives the drives error logs: every
 // "fullEvery"-th drive (from the first) a full one that has wrapped
 // ("fullLogged" errors logged), each other drive (its index mod 4) entries.
-void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
+void generate(DriveConfiguration& drives, const Json& generatedPart, unsigned controller)
 {
-    checkKeys(spec, {"drives", "boxes", "logicalDrives", "metadata", "workload", "errorLogs"}, "generate");
-    const unsigned driveCount = static_cast<unsigned>(numberOr(spec, "drives", 0));
-    const unsigned boxCount = static_cast<unsigned>(numberOr(spec, "boxes", 1));
-    const unsigned logicalCount = static_cast<unsigned>(numberOr(spec, "logicalDrives", 0));
+    checkKeys(generatedPart, {"drives", "boxes", "logicalDrives", "metadata", "workload", "errorLogs"}, "generate");
+    const unsigned driveCount = static_cast<unsigned>(numberOr(generatedPart, "drives", 0));
+    const unsigned boxCount = static_cast<unsigned>(numberOr(generatedPart, "boxes", 1));
+    const unsigned logicalCount = static_cast<unsigned>(numberOr(generatedPart, "logicalDrives", 0));
     if (boxCount == 0 || logicalCount * 2 > driveCount) {
         throw Unknown{"generate: needs at least one box and two drives per logical drive"};
     }
     const unsigned perBox = (driveCount + boxCount - 1) / boxCount;
     const std::vector<std::uint8_t> image =
-        spec.contains("metadata") ? metadataImage(spec.at("metadata")) : std::vector<std::uint8_t>();
+        generatedPart.contains("metadata") ? metadataImage(generatedPart.at("metadata")) : std::vector<std::uint8_t>();
     // Only the blocks holding something are stored (the rest read as
     // zeros), once for every drive, so the simulated disks stay small.
     std::vector<std::pair<std::size_t, ScsiDisk::SharedBlock>> imageBlocks;
@@ -459,24 +459,24 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
         answers.physicalBox = static_cast<std::uint8_t>(index / perBox + 1);
         answers.physicalBay = static_cast<std::uint8_t>(index % perBox + 1);
         answers.physicalPort = "1E";
-        if (spec.contains("errorLogs")) {
-            const Json& logs = spec.at("errorLogs");
+        if (generatedPart.contains("errorLogs")) {
+            const Json& logs = generatedPart.at("errorLogs");
             checkKeys(logs, {"fullEvery", "fullLogged"}, "generated error logs");
             const auto every = static_cast<unsigned>(std::max<std::uint64_t>(numberOr(logs, "fullEvery", 1), 1));
             const auto full = static_cast<std::uint32_t>(numberOr(logs, "fullLogged", 150));
             answers.errorLog = errorLogImage(index, index % every == 0 ? full : index % 4);
         }
-        if (spec.contains("metadata") || spec.contains("workload")) {
+        if (generatedPart.contains("metadata") || generatedPart.contains("workload")) {
             auto target = std::make_shared<SasDrive>("DRAVSIM", answers.model, answers.totalBlocks);
-            if (spec.contains("metadata")) {
-                answers.risStart = static_cast<std::uint64_t>(numberOr(spec.at("metadata"), "start", 2048));
+            if (generatedPart.contains("metadata")) {
+                answers.risStart = static_cast<std::uint64_t>(numberOr(generatedPart.at("metadata"), "start", 2048));
                 answers.risBlocks = static_cast<std::uint32_t>(image.size() / 512);
                 for (const auto& [block, bytes] : imageBlocks) {
                     target->PutShared(answers.risStart + block, bytes);
                 }
             }
-            if (spec.contains("workload")) {
-                answerWorkload(*target, spec.at("workload"));
+            if (generatedPart.contains("workload")) {
+                answerWorkload(*target, generatedPart.at("workload"));
             }
             answers.target = target;
         }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text/Concat.h"
+
 namespace fs = std::filesystem;
 
 namespace Sim {
@@ -100,9 +102,9 @@ void FileTree::RemoveFolder()
 std::string FileTree::HostPath(const std::string& path) const
 {
     if (path.empty() || path[0] != '/') {
-        return m_root + "/" + path;
+        return Common::Concat({m_root, "/", path});
     }
-    return m_root + path;
+    return Common::Concat({m_root, path});
 }
 
 bool FileTree::FakePath(const std::string& hostPath, std::string& path) const

@@ -11,9 +11,9 @@ std::vector<std::uint8_t> SmbiosBytes(const SmbiosStructure& structure)
     std::vector<std::uint8_t> bytes = {structure.type, static_cast<std::uint8_t>(4 + structure.fields.size()),
                                        static_cast<std::uint8_t>(structure.handle),
                                        static_cast<std::uint8_t>(structure.handle >> 8)};
-    bytes.insert(bytes.end(), structure.fields.begin(), structure.fields.end());
+    AppendBytes(bytes, structure.fields);
     for (const std::string& text : structure.strings) {
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        AppendBytes(bytes, text);
         bytes.push_back(0);
     }
     bytes.push_back(0);

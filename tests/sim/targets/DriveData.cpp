@@ -47,7 +47,7 @@ std::vector<std::uint8_t> AtaIdentifyData(const AtaIdentity& identity)
 std::vector<std::uint8_t> UnitSerialNumberPage(const std::string& serial)
 {
     std::vector<std::uint8_t> page = {0x00, 0x80, 0x00, static_cast<std::uint8_t>(serial.size())};
-    page.insert(page.end(), serial.begin(), serial.end());
+    AppendBytes(page, serial);
     return page;
 }
 

@@ -64,7 +64,7 @@ Changes counts(Changes const& given = {})
 {
     Changes changes;
     for (std::string const& name : countNames) {
-        changes[name] = "0";
+        changes[name] = std::string("0");
     }
     changes[AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT] = ABSENT;
     changes[AC::ATTR_NAME_CACHE_ARRAY_COUNT_ERROR] = ABSENT;

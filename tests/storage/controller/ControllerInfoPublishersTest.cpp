@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/ControllerInfoTestSupport.h"
+#include "common/text/Concat.h"
 #include "storage/models/ControllerMarketingNames.h"
 #include "storage/devices/controllers/Port.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
@@ -39,7 +40,7 @@ std::string listText(ControllerOnSimulator const& bench, std::string const& name
     std::string text;
     for (Core::AttributeValue const& element :
          bench.device->getPublicValueFor(name).getAs<Common::list<Core::AttributeValue>>()) {
-        text += (text.empty() ? "" : " ") + element.value.toString();
+        Common::Append(text, {(text.empty() ? "" : " "), element.value.toString()});
     }
     return text;
 }

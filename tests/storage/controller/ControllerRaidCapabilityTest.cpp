@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/ControllerInfoTestSupport.h"
+#include "common/text/Concat.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
@@ -240,7 +241,7 @@ TEST(ControllerRaidCapability, LevelsOffered)
         ASSERT_EQ(capability->size(), 1u);
         CapabilityPtr const raid = *capability->beginChild();
         for (auto level = raid->beginChild(); level != raid->endChild(); ++level) {
-            levels += (levels.empty() ? "" : " ") + (*level)->getValueFor(LD::ATTR_NAME_RAID).substr(11);
+            Common::Append(levels, {(levels.empty() ? "" : " "), (*level)->getValueFor(LD::ATTR_NAME_RAID).substr(11)});
         }
         EXPECT_EQ(levels, c.levels);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
+#include "common/text/Concat.h"
 #include "storage/StorageModuleLists.h"
 #include "command/cache/CommandCache.h"
 #include "core/MIRTModVocabulary.h"
@@ -229,7 +230,7 @@ TEST(ControllerTree, TheRealisticControllerLinks)
         for (auto a = device->beginAssociation(); a != device->endAssociation(); ++a) {
             std::string line = device->toString() + " " + (*a)->name() + ":";
             for (auto d = (*a)->beginDevice(); d != (*a)->endDevice(); ++d) {
-                line += " " + (*d)->toString();
+                Common::Append(line, {" ", (*d)->toString()});
             }
             lines.push_back(line);
         }

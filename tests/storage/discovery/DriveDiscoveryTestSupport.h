@@ -9,6 +9,7 @@
 
 #include "command/structures/DriveMap.h"
 #include "common/containers/SharedPtr.h"
+#include "common/text/Concat.h"
 #include "core/tree/Device.h"
 #include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/devices/logical/Array.h"
@@ -23,7 +24,7 @@ inline std::string numbersOf(DriveMap const& map)
     std::string text;
     for (std::uint64_t n = 0; n < map.size(); ++n) {
         if (map.isSet(n)) {
-            text += (text.empty() ? "" : ",") + std::to_string(n);
+            Common::Append(text, {(text.empty() ? "" : ","), std::to_string(n)});
         }
     }
     return text;

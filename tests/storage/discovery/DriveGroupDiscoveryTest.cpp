@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DriveDiscoveryBench.h"
+#include "common/text/Concat.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/operations/FilterReturn.h"
 #include "core/tree/ModRoot.h"
@@ -40,7 +41,7 @@ Lines groupsOf(DevicePtr const& drive)
         auto list = [](Common::list<unsigned short> const& drives) {
             std::string text;
             for (unsigned short n : drives) {
-                text += (text.empty() ? "" : ",") + std::to_string(n);
+                Common::Append(text, {(text.empty() ? "" : ","), std::to_string(n)});
             }
             return "{" + text + "}";
         };

@@ -15,6 +15,7 @@
 #include "command/scsi/ConcreteSCSIDevice.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/operations/DeviceOperationRegistry.h"
+#include "sim/drivers/Bytes.h"
 #include "sim/targets/SasDrive.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/controllers/ExternalArrayController.h"
@@ -44,7 +45,7 @@ std::string const ABSENT = "<absent>";
 Bytes designator(std::uint8_t type, Bytes const& identifier)
 {
     Bytes bytes = {0x01, type, 0x00, static_cast<std::uint8_t>(identifier.size())};
-    bytes.insert(bytes.end(), identifier.begin(), identifier.end());
+    Sim::AppendBytes(bytes, identifier);
     return bytes;
 }
 

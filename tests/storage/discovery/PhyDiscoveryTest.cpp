@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DriveDiscoveryBench.h"
+#include "common/text/Concat.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/operations/DeviceOperationCreator.h"
 #include "core/operations/DeviceOperationRegistration.h"
@@ -86,7 +87,7 @@ Strings physOf(DevicePtr const& drive)
                                  PY::ATTR_NAME_NEGOTIATED_PHYSICAL_LINK_RATE, PY::ATTR_NAME_MAXIMUM_LINK_RATE,
                                  PY::ATTR_NAME_ATTACHED_DEVICE_TYPE, PY::ATTR_NAME_ATTACHED_BMIC_INDEX}) {
             if (phy->hasAttribute(name)) {
-                line += " " + phy->getValueFor(name);
+                Common::Append(line, {" ", phy->getValueFor(name)});
             }
         }
         found.push_back(line);

@@ -211,7 +211,7 @@ inline Identify sataSsd()
 inline Bytes supportedPages(std::initializer_list<std::uint8_t> codes)
 {
     Bytes page = {0x00, 0x00, 0x00, static_cast<std::uint8_t>(codes.size())};
-    page.insert(page.end(), codes.begin(), codes.end());
+    Sim::AppendBytes(page, codes);
     return page;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DriveInfoBench.h"
+#include "common/text/Concat.h"
 #include "storage/devices/controllers/Port.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
@@ -326,7 +327,8 @@ std::vector<std::string> pathsOf(Core::Device const& device)
             for (char const* name : {PD::ATTR_NAME_PORT, PD::ATTR_NAME_BOX, PD::ATTR_NAME_BAY,
                                      PD::ATTR_NAME_MULTI_DOMAIN_STATUS, PD::ATTR_NAME_IS_PATH_ACTIVE}) {
                 auto const field = fields.find(name);
-                text += separator + (field == fields.end() ? std::string("?") : field->second.value.toString());
+                Common::Append(text,
+                               {separator, (field == fields.end() ? std::string("?") : field->second.value.toString())});
                 separator = " ";
             }
             paths.push_back(text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DriveInfoBench.h"
+#include "sim/drivers/Bytes.h"
 #include "sim/targets/SanitizeDrive.h"
 #include "sim/targets/SasDrive.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
@@ -30,7 +31,7 @@ namespace AC = Interface::StorageMod::ArrayController;
 Bytes unitSerialPage(std::uint8_t length, std::string const& serial)
 {
     Bytes page = {0x00, 0x80, 0x00, length};
-    page.insert(page.end(), serial.begin(), serial.end());
+    Sim::AppendBytes(page, serial);
     return page;
 }
 

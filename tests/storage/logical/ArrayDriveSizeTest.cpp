@@ -241,8 +241,8 @@ TEST_F(ArrayDriveSize, OneSearchSplitsTheArraysDataDrivesFromItsSpares)
     physicalDrive(2, Type::DRIVE_TYPE_DATA, {});                          // another array's
     DevicePtr const spare = physicalDrive(3, Type::DRIVE_TYPE_SPARE, {});
     physicalDrive(4, Type::DRIVE_TYPE_DATA, {});                          // named as a spare, typed as data
-    DevicePtr const array = addArray(0, {1}, {}, {3, 4});
-    auto const drives = read().drivesOf(asArray(array));
+    DevicePtr const mixed = addArray(0, {1}, {}, {3, 4});
+    auto const drives = read().drivesOf(asArray(mixed));
     auto const listed = [](Common::list<DevicePtr> const& list) {
         return std::vector<DevicePtr>(list.begin(), list.end());
     };

@@ -201,7 +201,7 @@ TEST(SanitizeCapability, PathByControllerFlagFamilyAndSwitches)
 Bytes supportedPages(std::vector<std::uint8_t> const& codes)
 {
     Bytes page = {0x00, 0x00, 0x00, static_cast<std::uint8_t>(codes.size())};
-    page.insert(page.end(), codes.begin(), codes.end());
+    Sim::AppendBytes(page, codes);
     return page;
 }
 

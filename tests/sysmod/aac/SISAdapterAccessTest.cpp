@@ -252,9 +252,9 @@ TEST_F(SISAdapterInfoTest, VirtualEnclosureProcessor)
     Sim::FileTree& tree = sim.Tree();
     const std::string host = Sim::AddScsiHost(tree, FUNCTION, 2, "aacraid");
     Sim::AddScsiDevice(tree, host, {0, 0, 0, 0, "AACDISK", "DISK"});
-    Sim::AddScsiDevice(tree, host, {3, 5, 0, 13, "ADAPTEC", "Reder Edoziri   "});
+    Sim::AddScsiDevice(tree, host, {3, 5, 0, 13, "SIMVEND", "Reder Edoziri   "});
     const std::string other = Sim::AddScsiHost(tree, "/sys/devices/pci0000:00/0000:07:00.0", 4, "aacraid");
-    Sim::AddScsiDevice(tree, other, {1, 0, 0, 13, "ADAPTEC", "Reder Edoziri   "});
+    Sim::AddScsiDevice(tree, other, {1, 0, 0, 13, "SIMVEND", "Reder Edoziri   "});
     ASSERT_TRUE(GetSISAdapterInfo(fields));
     EXPECT_EQ("SCSI:2:5:0", fields[DEVICE_INFO_PROTOCOL_ADDRESS]);
     EXPECT_EQ("SCSI:2:5:0", fields[DEVICE_INFO_PARENT_PROTOCOL_ADDRESS]);

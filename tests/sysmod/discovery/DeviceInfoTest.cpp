@@ -91,7 +91,7 @@ TEST(DeviceInfoString, JoiningTurnsControlCharactersIntoBlanks)
         for (std::size_t index : {std::size_t{0}, std::size_t{DEVICE_INFO_SERIAL_NUMBER}, std::size_t{27}}) {
             DeviceInfoArray fields;
             fields[index] = c.supplied;
-            fields[DEVICE_INFO_PROTOCOL_TYPE] = "5";
+            fields[DEVICE_INFO_PROTOCOL_TYPE] = std::string("5");
             const std::string joined = toDeviceInfo(fields);
             std::size_t separators = 0;
             for (std::size_t at = joined.find("\r\n"); at != std::string::npos; at = joined.find("\r\n", at + 2)) {

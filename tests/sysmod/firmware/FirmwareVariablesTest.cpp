@@ -1,5 +1,6 @@
 // UEFI detection, the efivarfs store and the legacy names served from it.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -191,8 +192,9 @@ TEST_F(FirmwareVariablesTest, WriteLegacyEVWritesFortyBytesZeroFilled)
     std::vector<std::uint8_t> value = Sequence(10);
     std::int32_t size = 10;
     ASSERT_TRUE(System::WriteLegacyEV("WJTRRAC", value.data(), size));
-    std::vector<std::uint8_t> expected = Sequence(10);
-    expected.resize(40, 0);
+    std::vector<std::uint8_t> expected(40, 0);
+    std::vector<std::uint8_t> const written = Sequence(10);
+    std::copy(written.begin(), written.end(), expected.begin());
     EXPECT_EQ(Read(RAID_CONFIG_FILE), VariableFile(7, expected));
     EXPECT_EQ(size, 10);
 }

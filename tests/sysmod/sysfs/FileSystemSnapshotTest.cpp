@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text/Concat.h"
 #include "sim/platform/CountingPlatform.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "sysmod/sysfs/FMItem.h"
@@ -111,7 +112,8 @@ TEST_F(FileSystemSnapshotTest, PathsResolveAsRealpathResolvesThem)
     sim.Tree().AddSymlink("/r/loop2", "loop1");
     // A chain of 40 links, as many as one resolution may follow.
     for (int link = 1; link < 40; ++link) {
-        sim.Tree().AddSymlink("/r/l" + std::to_string(link), "l" + std::to_string(link + 1));
+        sim.Tree().AddSymlink(Common::Concat({"/r/l", std::to_string(link)}),
+                              Common::Concat({"l", std::to_string(link + 1)}));
     }
     sim.Tree().AddSymlink("/r/l40", "a");
     const struct {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/MIRTModVocabulary.h"
+#include "common/text/Concat.h"
 #include "core/operations/DeviceOperationRegistry.h"
 #include "core/tree/ModRoot.h"
 #include "core/tree/ReenumeratePredicate.h"
@@ -258,7 +259,7 @@ TEST(ServerDiscovery, SlotsAndASecondPass)
         for (char const* name : {SL::ATTR_NAME_SLOT_DESIGNATION, SL::ATTR_NAME_SLOT_IN_USE, SL::ATTR_NAME_SLOT_TYPE,
                                  SL::ATTR_NAME_SLOT_ID, SL::ATTR_NAME_SLOT_BUS, SL::ATTR_NAME_SLOT_DEVICE_FUNCTION,
                                  SL::ATTR_NAME_SLOT_SEGMENT_NUMBER}) {
-            text += " " + valueOf(slot, name);
+            Common::Append(text, {" ", valueOf(slot, name)});
         }
         return text;
     };
