@@ -1,9 +1,11 @@
 #include "sim/machines/SimulatedHostBusAdapters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "sim/drivers/Bytes.h"
 #include "sim/platform/SystemTree.h"
 
 namespace Sim {
@@ -14,17 +16,25 @@ constexpr char PCI_IDS[] = "/usr/share/hwdata/pci.ids";
 constexpr std::uint32_t CSMI_CONTROLLER_CONFIG = 0xCC770002u;
 
 // The controller configuration that pairs a CSMI device number with the
-// function at bus, device and function (bytes 20-22); slot unknown.
-std::vector<std::uint8_t> CsmiConfiguration(const std::string& pciAddress)
+// function at bus, device and function (bytes 20-22); slot unknown; the
+// serial number (52, 81 bytes), the firmware (134) and option ROM (142)
+// revisions as four little-endian words each.
+std::vector<std::uint8_t> CsmiConfiguration(const HostAdapterDescription& description)
 {
     unsigned domain = 0, bus = 0, device = 0, function = 0;
-    std::sscanf(pciAddress.c_str(), "%x:%x:%x.%x", &domain, &bus, &device, &function);
+    std::sscanf(description.pciAddress.c_str(), "%x:%x:%x.%x", &domain, &bus, &device, &function);
     std::vector<std::uint8_t> config(180, 0);
     config[16] = 0xFF;
     config[17] = 0xFF;
     config[20] = static_cast<std::uint8_t>(bus);
     config[21] = static_cast<std::uint8_t>(device);
     config[22] = static_cast<std::uint8_t>(function);
+    std::copy_n(description.serialNumber.begin(), std::min<std::size_t>(description.serialNumber.size(), 80),
+                config.begin() + 52);
+    for (std::size_t part = 0; part < 4; ++part) {
+        PutLE(config.data(), 134 + 2 * part, description.firmware[part], 2);
+        PutLE(config.data(), 142 + 2 * part, description.optionRom[part], 2);
+    }
     return config;
 }
 
@@ -140,7 +150,7 @@ std::shared_ptr<SasAdapterNode> SimulatedHostBusAdapters::AddCsmiAdapter(HostAda
         m_csmi = std::make_shared<SasAdapterNode>();
         m_platform.AddDeviceNode("/dev/mpt2ctl", m_csmi);
     }
-    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_CONFIG, CsmiConfiguration(description.pciAddress));
+    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_CONFIG, CsmiConfiguration(description));
     return m_csmi;
 }
 

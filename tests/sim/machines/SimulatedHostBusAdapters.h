@@ -17,6 +17,7 @@
 // add array controllers (SimulatedArrayControllers, which writes
 // the database whole) before host bus adapters.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,11 @@ struct HostAdapterDescription {
     std::uint32_t classCode = 0x010601;
     std::string driver = "ahci";  // not listed apart as a SCSI host
     std::string osDescription;    // empty: no line in the PCI ID database
+    // A CSMI adapter's controller configuration: serial number, firmware
+    // and option ROM revisions (major, minor, build, release).
+    std::string serialNumber;
+    std::array<std::uint16_t, 4> firmware{};
+    std::array<std::uint16_t, 4> optionRom{};
 };
 
 struct HostPartition {

@@ -1,6 +1,7 @@
 #include "sim/machines/SimulatedMachine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -111,6 +112,60 @@ void checkKeys(const Json& object, std::initializer_list<const char*> known, con
             throw Unknown{std::string("unknown field \"") + item.key() + "\" in " + where};
         }
     }
+}
+
+// A host adapter's revision: [major, minor, build, release].
+std::array<std::uint16_t, 4> revision(const Json& object, const char* key)
+{
+    std::array<std::uint16_t, 4> parts{};
+    const DriveNumbers given = numbers(object, key);
+    if (given.size() > parts.size()) {
+        throw Unknown{std::string("a revision of more than four parts: ") + key};
+    }
+    std::copy(given.begin(), given.end(), parts.begin());
+    return parts;
+}
+
+// A disk behind a host adapter: its block device and what it is. Hours,
+// temperature and wear default to those of a healthy drive; "lacks" names
+// the commands it does not know, by operation code ("0x5A": MODE SENSE (10)).
+DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned seed)
+{
+    checkKeys(item,
+              {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear",
+               "temperature", "lacks"},
+              "a disk");
+    disk.block = text(item, "block");
+    disk.target = static_cast<unsigned>(numberOr(item, "target", 0));
+    disk.sectors = numberOr(item, "blocks", disk.sectors);
+    DriveFacts facts;
+    facts.sata = item.value("sata", false);
+    facts.ssd = item.value("ssd", false);
+    disk.vendor = text(item, "vendor", facts.sata ? "ATA" : "DRAVSIM");
+    disk.model = text(item, "model");
+    facts.vendor = disk.vendor;
+    facts.model = disk.model;
+    facts.serial = text(item, "serial");
+    facts.firmware = text(item, "firmware", "0001");
+    facts.blocks = disk.sectors;
+    facts.rotationRate = facts.ssd ? 1 : (facts.sata ? 7200 : 10000);
+    facts.powerOnHours = 21900;
+    if (item.contains("wear")) {
+        // A SATA disk's device statistics: power-on hours and percentage used.
+        const Json& wear = item.at("wear");
+        checkKeys(wear, {"percentUsed", "powerOnHours"}, "a disk's wear");
+        if (!facts.sata) {
+            throw Unknown{"wear logs of a SAS disk"};
+        }
+        facts.powerOnHours = static_cast<std::uint32_t>(numberOr(wear, "powerOnHours", facts.powerOnHours));
+        facts.percentUsed = static_cast<std::uint8_t>(numberOr(wear, "percentUsed", 0));
+    }
+    facts.temperature = static_cast<std::uint8_t>(numberOr(item, "temperature", 0));
+    for (const std::uint16_t code : numbers(item, "lacks")) {
+        facts.lacks.push_back(static_cast<std::uint8_t>(code));
+    }
+    Realistic(facts, seed);
+    return facts;
 }
 
 // Fault tolerance mode and the drives it spends on it.
@@ -733,13 +788,20 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             ++index;
         }
         unsigned csmiAdapters = 0;
+        unsigned hostDisks = 0;
         for (const Json& item : root.value("hostAdapters", Json::array())) {
-            checkKeys(item, {"comment", "pci", "device", "driver", "description", "csmi", "disks"}, "a host adapter");
+            checkKeys(item,
+                      {"comment", "pci", "device", "driver", "description", "csmi", "disks", "serial", "firmware",
+                       "optionRom"},
+                      "a host adapter");
             HostAdapterDescription adapter;
             adapter.pciAddress = text(item, "pci", adapter.pciAddress);
             adapter.device = static_cast<std::uint16_t>(numberOr(item, "device", adapter.device));
             adapter.driver = text(item, "driver", adapter.driver);
             adapter.osDescription = text(item, "description");
+            adapter.serialNumber = text(item, "serial");
+            adapter.firmware = revision(item, "firmware");
+            adapter.optionRom = revision(item, "optionRom");
             const bool csmi = item.value("csmi", false);
             std::shared_ptr<SasAdapterNode> csmiNode;
             std::vector<AdapterPhy> phys;
@@ -750,48 +812,11 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
             const std::string host = m_hostAdapters.LastHost();
             for (const Json& diskItem : item.value("disks", Json::array())) {
-                checkKeys(diskItem,
-                          {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear"},
-                          "a disk");
                 HostDiskDescription disk;
-                disk.block = text(diskItem, "block");
-                disk.target = static_cast<unsigned>(numberOr(diskItem, "target", 0));
-                disk.sectors = numberOr(diskItem, "blocks", disk.sectors);
                 const bool sata = diskItem.value("sata", false);
-                disk.vendor = text(diskItem, "vendor", sata ? "ATA" : "DRAVSIM");
-                disk.model = text(diskItem, "model");
+                DriveFacts facts = hostDiskFacts(diskItem, disk, hostDisks++);
                 auto drive = std::make_shared<SasDrive>(disk.vendor, disk.model, disk.sectors);
-                const std::string serial = text(diskItem, "serial");
-                if (!serial.empty()) {
-                    drive->SetVpdPage(0x80, UnitSerialNumberPage(serial));
-                }
-                if (diskItem.value("ssd", false)) {
-                    drive->SetVpdPage(0xB1, BlockDeviceCharacteristicsPage(1));
-                }
-                if (sata) {
-                    AtaIdentity identity;
-                    identity.model = disk.model;
-                    identity.serial = serial;
-                    identity.firmware = text(diskItem, "firmware");
-                    identity.sectors = disk.sectors;
-                    if (diskItem.value("ssd", false)) {
-                        identity.rotationRate = 1;
-                    }
-                    drive->SetIdentifyData(AtaIdentifyData(identity));
-                    drive->SetVpdPage(0x89, AtaInformationPage());
-                    if (diskItem.contains("wear")) {
-                        // Its device statistics: power-on hours and percentage used.
-                        const Json& wear = diskItem.at("wear");
-                        checkKeys(wear, {"percentUsed", "powerOnHours"}, "a disk's wear");
-                        drive->SetAtaLog(0x00, 0, AtaLogDirectory({0x04}));
-                        drive->SetAtaLog(0x04, 1,
-                                         GeneralStatisticsPage(static_cast<std::uint32_t>(numberOr(wear, "powerOnHours", 0))));
-                        drive->SetAtaLog(0x04, 7,
-                                         SolidStateStatisticsPage(static_cast<std::uint8_t>(numberOr(wear, "percentUsed", 0))));
-                    }
-                } else if (diskItem.contains("wear")) {
-                    throw Unknown{"wear logs of a SAS disk"};
-                } else {
+                if (!sata) {
                     // A SAS drive knows no ATA pass-through.
                     drive->Refuse(0x85);
                     drive->Refuse(0xA1);
@@ -801,11 +826,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                     const SasAddress address{0x50, 0x0C, 0x0F, 0, 0, static_cast<std::uint8_t>(csmiAdapters),
                                              static_cast<std::uint8_t>(phys.size() >> 8),
                                              static_cast<std::uint8_t>(phys.size() + 1)};
-                    drive->SetVpdPage(0x83, DeviceIdentificationPage({{1, 3, 0, {address.begin(), address.end()}}}));
+                    facts.worldWideName = GetBE(std::vector<std::uint8_t>(address.begin(), address.end()), 0, 8);
                     phys.push_back({static_cast<std::uint8_t>(phys.size()), CSMI_END_DEVICE,
                                     static_cast<std::uint8_t>(sata ? CSMI_SATA : CSMI_SSP), address});
+                    drive->Describe(std::move(facts));
                     csmiNode->Targets().Add(address, drive);
                 } else {
+                    drive->Describe(std::move(facts));
                     m_devices.push_back(m_hostAdapters.AddDisk(host, disk, drive));
                 }
             }
@@ -830,10 +857,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 checkKeys(health, {"criticalWarning", "temperature", "percentUsed", "powerOnHours"}, "a health log");
                 auto withLog = std::make_shared<NvmeController>(text(item, "serial", "SIMNVME0001"),
                                                                 text(item, "model", "SIM NVME CONTROLLER"));
-                withLog->SetHealthLog(NvmeHealthLog(static_cast<std::uint8_t>(numberOr(health, "criticalWarning", 0)),
-                                                    static_cast<std::uint16_t>(numberOr(health, "temperature", 0)),
-                                                    static_cast<std::uint8_t>(numberOr(health, "percentUsed", 0)),
-                                                    numberOr(health, "powerOnHours", 0)));
+                NvmeHealth log;
+                log.critical = static_cast<std::uint8_t>(numberOr(health, "criticalWarning", 0));
+                log.kelvin = static_cast<std::uint16_t>(numberOr(health, "temperature", 0));
+                log.used = static_cast<std::uint8_t>(numberOr(health, "percentUsed", 0));
+                log.hours = numberOr(health, "powerOnHours", 0);
+                Realistic(log);
+                withLog->SetHealthLog(NvmeHealthLog(log));
                 controller = withLog;
             } else {
                 controller = std::make_shared<NvmeDevice>(text(item, "serial", "SIMNVME0001"),
