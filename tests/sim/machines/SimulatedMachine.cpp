@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/controllers/ControllerConsole.h"
+#include "sim/controllers/DescribedServer.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/targets/DriveData.h"
 #include "sim/targets/Enclosure.h"
@@ -22,6 +23,10 @@ namespace Sim {
 namespace {
 
 using Json = nlohmann::json;
+
+// The power-on hours of a drive whose description gives none: two and a
+// half years in service.
+constexpr std::uint16_t DEFAULT_HOURS = 21900;
 
 // A description that names something the loader does not know.
 struct Unknown {
@@ -232,7 +237,7 @@ void answerWorkload(SasDrive& drive, const Json& workload)
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear"},
+                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear", "refuses"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -535,6 +540,13 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
             }
             answers.target = target;
         }
+        DriveUse use{DEFAULT_HOURS, 0, 0};
+        if (spec.contains("workload")) {
+            const Json& workload = spec.at("workload");
+            use = {static_cast<std::uint16_t>(numberOr(workload, "hours", DEFAULT_HOURS)), numberOr(workload, "read", 0),
+                   numberOr(workload, "written", 0)};
+        }
+        CompleteDrive(answers, controller, use);
         addDrive(drives, answers, false);
         drives.boxes[index / perBox].installed.push_back(answers.number);
     }
@@ -546,6 +558,57 @@ void generate(DriveConfiguration& drives, const Json& spec, unsigned controller)
         putRaid(drive, "1");
         drives.logicalDrives.push_back(drive);
     }
+}
+
+// The controller's serial number: its own, else the one its drives'
+// configuration metadata carry, else one made from its slot.
+std::string controllerSerial(const Json& item)
+{
+    if (item.contains("serial")) {
+        return text(item, "serial");
+    }
+    for (const Json& drive : item.value("drives", Json::array())) {
+        if (drive.contains("metadata") && drive.at("metadata").contains("serial")) {
+            return text(drive.at("metadata"), "serial");
+        }
+    }
+    const Json generated = item.value("generate", Json::object());
+    if (generated.contains("metadata") && generated.at("metadata").contains("serial")) {
+        return text(generated.at("metadata"), "serial");
+    }
+    std::ostringstream serial;
+    serial << "PSKVA0" << numberOr(item, "slot", 0) << "C" << text(item, "pci", "0000:03:00.0").substr(5, 2);
+    return serial.str();
+}
+
+// What the description leaves unsaid: the controller's identity and
+// inquiry pages, and its backplane discovery protocol sets (two connectors,
+// auto-detected, the current set having found SGPIO over SMP on the first,
+// nothing on the second) unless the description gives sets.
+void completeController(ArrayControllerDescription& description, const Json& item)
+{
+    CompleteControllerIdentity(description, controllerSerial(item));
+    auto& sets = description.diagnostics.backplaneSets;
+    if (sets.empty()) {
+        sets[0] = {{0, {2, 6, 0, 2, 4, 1, 0, 0, 0, 8, 4, 1}}};
+        sets[1] = {{0, {2, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}};
+        sets[3] = {{0, {2, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}};
+    }
+}
+
+// The console lines a controller prints when it starts, then its drives found.
+Json startupConsole(const ArrayControllerDescription& description)
+{
+    const ControllerInformation& info = description.information;
+    Json lines = Json::array();
+    lines.push_back("Firmware " + info.runningFirmware + " build " + std::to_string(info.firmwareBuildNumber) + " (" +
+                    info.compileTimeStamp + ")\n");
+    lines.push_back("Controller serial number " + info.serialNumber + "\n");
+    lines.push_back("PCIe link up: Gen" + std::to_string(info.pcieGeneration) + " x" + std::to_string(info.pcieWidth) +
+                    "\n");
+    lines.push_back("Discovery complete: " + std::to_string(description.drives.driveAnswers.size()) + " drives, " +
+                    std::to_string(description.drives.logicalDrives.size()) + " logical drives\n");
+    return lines;
 }
 
 ScsiReply faultReply(const std::string& kind, std::size_t size)
@@ -623,7 +686,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "tapes", "generate", "failed", "nodeGone", "faults", "stopsAnswering", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
                        "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
-                       "firmwareActivation", "identify"},
+                       "firmwareActivation", "identify", "serial"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -671,7 +734,21 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             DriveConfiguration& drives = description.drives;
             drives = DriveConfiguration();
             for (const Json& drive : item.value("drives", Json::array())) {
-                addDrive(drives, driveAnswers(drive), drive.value("nonDisk", false));
+                DriveAnswers answers = driveAnswers(drive);
+                // Its workload log and the controller's structures tell the same hours and blocks.
+                const Json workload = drive.value("workload", Json::object());
+                CompleteDrive(answers, index,
+                              {static_cast<std::uint16_t>(numberOr(workload, "hours", DEFAULT_HOURS)),
+                               numberOr(workload, "read", 0), numberOr(workload, "written", 0)});
+                // A drive whose controller keeps no monitoring statistics of it.
+                for (const Json& refused : drive.value("refuses", Json::array())) {
+                    if (refused.get<std::string>() != "statistics") {
+                        throw Unknown{"a drive refuses what is not known: " + refused.dump()};
+                    }
+                    answers.sinceFactory.reset();
+                    answers.sinceReset.reset();
+                }
+                addDrive(drives, answers, drive.value("nonDisk", false));
             }
             for (const Json& logical : item.value("logicalDrives", Json::array())) {
                 checkKeys(logical, {"number", "raid", "data", "spares", "blocksPerDrive", "status", "blocksLeft", "dataOffset",
@@ -743,12 +820,14 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             if (item.contains("generate")) {
                 generate(drives, item.at("generate"), index);
             }
+            completeController(description, item);
 
             std::shared_ptr<CissController> controller = m_arrayControllers.Add(description);
             m_controllers.push_back(controller);
-            // Its console shows the lines given, then has nothing more to report.
+            // Its console shows the lines given (by default its start-up
+            // lines), then has nothing more to report.
             std::vector<ConsoleEvent> console;
-            for (const Json& line : item.value("console", Json::array())) {
+            for (const Json& line : item.value("console", startupConsole(description))) {
                 console.push_back(ConsoleText(line.get<std::string>()));
             }
             console.push_back(ConsoleIdle());

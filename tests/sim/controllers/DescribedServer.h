@@ -1,0 +1,54 @@
+#pragma once
+
+// What a RAID controller of a machine description (SimulatedMachine)
+// answers where the description says nothing, as such controllers and the
+// drives behind them report on a server in service: identify data with its
+// revisions, limits and clock, the controller's inquiry pages, and for
+// every drive its temperatures, power-on hours, monitoring statistics, an
+// error log and a SCSI side answering its unit serial number, device
+// identification and mode pages. Each fact is taken from the drive's own
+// answers (DriveAnswers), so every road that reads it agrees. The
+// controller tests that describe a controller field by field do not use
+// it: only the machine loader does.
+
+#include <cstdint>
+#include <string>
+
+#include "sim/controllers/SimulatedArrayController.h"
+
+namespace Sim {
+
+// The controller's identity where the description left it empty: hardware
+// revision B, boot block and part number, the marketing revision, the
+// transfer limit, a 1200 MHz clock, the build number and compile time, a
+// PCIe 3.0 x8 link, both 32-bit drive maps, its serial number (given) and a
+// NAA designator made from it. Drives per bus stays 0: a number there
+// makes discovery place tapes by bus and target numbers, which the
+// described drive numbers do not follow.
+void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber);
+
+// A drive's facts where its description left them empty (controller: the
+// controller's index in the machine, which keeps WWIDs apart):
+// - power-on hours: the use's when the drive has none of its own (its
+//   wear gauge gives them);
+// - a rotation rate for a disk that spins (10,000 up to 2 TB, else 7,200);
+// - temperatures: 30 to 37 degrees, threshold 60, highest 45;
+// - its WWID, a NAA 5 name of the simulated vendor;
+// - monitoring statistics since the factory and since the last reset,
+//   scaled by its hours, its blocks read and written the use's when given;
+// - an error log with nothing logged (when it has none);
+// - a SCSI side (made when it has none) answering its serial number (80h),
+//   its WWID (83h) and its mode pages (error recovery, geometry with the
+//   rotation rate, caching, control).
+struct DriveUse {
+    std::uint16_t hours = 0;       // power-on hours
+    std::uint64_t blocksRead = 0;  // 0: as many as its hours give
+    std::uint64_t blocksWritten = 0;
+};
+void CompleteDrive(DriveAnswers& drive, unsigned controller, const DriveUse& use);
+
+// The serial-attached error log (A6h, 1536 bytes) of a drive with nothing
+// logged: entry size 20, 64 entries, the reference time.
+std::vector<std::uint8_t> EmptyErrorLogImage();
+
+}  // namespace Sim
