@@ -82,6 +82,18 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
             info.naa[4 + at % 12] = static_cast<std::uint8_t>(info.naa[4 + at % 12] * 31 + info.serialNumber[at]);
         }
     }
+    // Each volume: the controller's serial and its number, and the
+    // controller's designator with the number in its last two bytes.
+    for (LogicalDriveDescription& volume : drives.logicalDrives) {
+        if (volume.serialNumber.empty()) {
+            volume.serialNumber = info.serialNumber + "V" + std::to_string(volume.number);
+        }
+        if (volume.naa.empty()) {
+            volume.naa = info.naa;
+            volume.naa[14] = static_cast<std::uint8_t>(volume.number >> 8);
+            volume.naa[15] = static_cast<std::uint8_t>(volume.number + 1);
+        }
+    }
 }
 
 std::vector<std::uint8_t> EmptyErrorLogImage()

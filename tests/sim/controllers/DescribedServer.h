@@ -24,7 +24,9 @@ namespace Sim {
 // PCIe 3.0 x8 link, both 32-bit drive maps, its serial number (given) and a
 // NAA designator made from it. Drives per bus stays 0: a number there
 // makes discovery place tapes by bus and target numbers, which the
-// described drive numbers do not follow.
+// described drive numbers do not follow. Each logical drive gets inquiry
+// pages of its own: a serial number of the controller's serial and its
+// number, and the controller's designator with its number at the end.
 void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber);
 
 // A drive's facts where its description left them empty (controller: the

@@ -179,6 +179,7 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
         AttachExternalControllerTargets(*targets, description.drives.externalControllers);
         AttachDriveTargets(*targets, description.drives.driveAnswers);
         AttachTapeTargets(*targets, description.drives.tapes);
+        AttachLogicalDriveTargets(*targets, description.drives.logicalDrives);
     }
     return controller;
 }

@@ -566,6 +566,29 @@ void AttachExternalControllerTargets(TargetMap& targets, const std::vector<Exter
     }
 }
 
+Lun LogicalDriveAddress(std::uint16_t number)
+{
+    Lun address{};
+    address[0] = static_cast<std::uint8_t>(number & 0xFFu);
+    address[1] = static_cast<std::uint8_t>(number >> 8);
+    address[3] = 0x40;  // volume addressing
+    return address;
+}
+
+void AttachLogicalDriveTargets(TargetMap& targets, const std::vector<LogicalDriveDescription>& drives)
+{
+    for (const LogicalDriveDescription& drive : drives) {
+        if (!drive.serialNumber.empty()) {
+            VpdData inquiry;
+            inquiry.vendor = "DRAVSIM";
+            inquiry.product = "LOGICAL VOLUME";
+            inquiry.serial = drive.serialNumber;
+            inquiry.naa = drive.naa;
+            targets.Add(LogicalDriveAddress(drive.number), std::make_shared<VpdTarget>(inquiry));
+        }
+    }
+}
+
 void AttachDriveTargets(TargetMap& targets, const std::vector<DriveAnswers>& drives)
 {
     for (const DriveAnswers& drive : drives) {

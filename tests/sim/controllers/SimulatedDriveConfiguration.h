@@ -79,6 +79,11 @@ struct LogicalDriveDescription {
     // extended array behind the fixed part
     std::map<std::uint16_t, std::uint16_t> pairedWords;
     std::uint16_t maximumPairedDrives = 0;      // offset 514 (above 512: the extended array is read)
+    // The volume's own inquiry pages at its address (LogicalDriveAddress):
+    // unit serial number (80h) and one NAA designator (83h, 16 bytes);
+    // empty serial: the address answers nothing.
+    std::string serialNumber;
+    std::vector<std::uint8_t> naa;
 };
 
 // One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box
@@ -282,6 +287,10 @@ std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& d
 LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
 // The 8-byte address of an external controller's report entry.
 Lun ExternalControllerAddress(const ExternalControllerDescription& external);
+// The 8-byte address the driver reaches logical drive `number` at.
+Lun LogicalDriveAddress(std::uint16_t number);
+// The logical drives with a serial number answer INQUIRY at their addresses.
+void AttachLogicalDriveTargets(TargetMap& targets, const std::vector<LogicalDriveDescription>& drives);
 // Registers the external controllers' SCSI sides at their addresses.
 void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals);
 // The SCSI sides of the drives that have one, at their unit addresses.
