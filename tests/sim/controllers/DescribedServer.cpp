@@ -54,6 +54,38 @@ DriveStatistics Statistics(const DriveAnswers& drive, std::uint16_t hours, std::
     return counts;
 }
 
+std::vector<std::uint8_t> LocalNvramImage(const ArrayControllerDescription& description)
+{
+    std::vector<std::uint8_t> image(1024, 0);
+    image[1] = 0x01;  // GPIO flag
+    PutLE(image.data(), 2, description.diagnostics.boardId, 4);
+    constexpr std::uint32_t SIGNATURE = 0x5A3C1F00;
+    PutLE(image.data(), 6, SIGNATURE, 4);
+    for (const LogicalDriveDescription& volume : description.drives.logicalDrives) {
+        if (volume.number < 32) {
+            PutLE(image.data(), 10 + 4u * volume.number, SIGNATURE + 1u + volume.number, 4);
+        }
+    }
+    image[330] = 0x01;  // memory state: good
+    image[331] = 0x02;  // bridge revision
+    image[332] = 0x04;  // NVRAM flags
+    PutLE(image.data(), 349, 3, 2);  // incarnation number
+    image[416] = description.pciSlot;
+    for (std::size_t phy = 0; phy < 8; ++phy) {
+        PutLE(image.data(), 417 + 4 * phy, 0x00000C0Cu, 4);  // 12 Gb/s maximum and minimum
+    }
+    image[449] = 0xFF;  // phy settings valid
+    image[450] = 0xFF;  // phys enabled
+    const std::vector<std::uint8_t>& naa = description.information.naa;
+    std::copy_n(naa.begin(), std::min<std::size_t>(naa.size(), 8), image.begin() + 452);
+    std::uint16_t sum = 0;
+    for (std::size_t at = 0; at < 1022; ++at) {
+        sum = static_cast<std::uint16_t>(sum + image[at]);
+    }
+    PutLE(image.data(), 1022, static_cast<std::uint16_t>(0x10000u - sum), 2);
+    return image;
+}
+
 }  // namespace
 
 void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber)
@@ -81,6 +113,9 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
         for (std::size_t at = 0; at < info.serialNumber.size(); ++at) {
             info.naa[4 + at % 12] = static_cast<std::uint8_t>(info.naa[4 + at % 12] * 31 + info.serialNumber[at]);
         }
+    }
+    if (description.diagnostics.localNvram.empty()) {
+        description.diagnostics.localNvram = LocalNvramImage(description);
     }
     // Each volume: the controller's serial and its number, and the
     // controller's designator with the number in its last two bytes.

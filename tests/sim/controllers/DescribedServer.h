@@ -22,7 +22,12 @@ namespace Sim {
 // revision B, boot block and part number, the marketing revision, the
 // transfer limit, a 1200 MHz clock, the build number and compile time, a
 // PCIe 3.0 x8 link, both 32-bit drive maps, its serial number (given) and a
-// NAA designator made from it. Drives per bus stays 0: a number there
+// NAA designator made from it, and a local NVRAM (43h) when it has none:
+// the board id, configuration signatures (one per logical drive), memory
+// state, bridge revision, NVRAM flags, the incarnation number, the PCI
+// slot, eight enabled phys at 12 Gb/s, the controller's WWID and the
+// checksum, in the layout the controller families share in their first
+// 1024 bytes. Drives per bus stays 0: a number there
 // makes discovery place tapes by bus and target numbers, which the
 // described drive numbers do not follow. Each logical drive gets inquiry
 // pages of its own: a serial number of the controller's serial and its
