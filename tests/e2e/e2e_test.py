@@ -23,6 +23,7 @@ import zipfile
 import zlib
 
 import golden
+import report_checks
 
 LAUNCHER = SCANNER = MACHINES = ""
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -1419,6 +1420,12 @@ class LargeMachine(Case):
         under the one image, and each drive's last section is its workload."""
         run = self.dravix("large1", "-kvr", "-f", "large", limit=LARGE_RUN_LIMIT)
         self.assertEqual((run.out, run.code), (HEADER, 0))
+        # No refusal or zero section the description does not explain, and
+        # each drive's facts the same on every road of the archive.
+        with zipfile.ZipFile(self.path("large.zip")) as archive:
+            failing = report_checks.archive_failures(MACHINES, "large1",
+                                                     {member: archive.read(member) for member in archive.namelist()})
+        self.assertEqual(failing, [], "\n" + "\n".join(failing))
         self.assertEqual(golden.archive_problems(os.path.join(HERE, "golden"), "large1", "kvr", self.path("large.zip"),
                                                  "report.zip"), [])
         contents = self.checkReportArchive("large.zip")
