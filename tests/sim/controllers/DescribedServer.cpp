@@ -13,44 +13,26 @@ namespace {
 
 constexpr std::uint16_t RESET_HOURS = 720;  // the controller was last reset a month ago
 
-// Mode parameter data of a drive behind the controller, no block
-// descriptor: read-write error recovery (automatic reallocation on read
-// and write), rigid disk geometry with the rotation rate, caching (the
-// controller keeps the drive's write cache off) and control.
-std::vector<std::uint8_t> DriveModeData(std::uint16_t rotationRate)
+// The monitoring statistics of a drive of these facts over `hours` of
+// them (its whole life, or the time since the controller's last reset).
+DriveStatistics Statistics(const DriveFacts& facts, std::uint32_t hours)
 {
-    std::vector<std::uint8_t> data(8, 0);
-    data[3] = 0x10;  // DPOFUA
-    const std::vector<std::uint8_t> recovery = {0x01, 0x0A, 0xC0, 0x18, 0, 0, 0, 0, 0x18, 0, 0xFF, 0xFF};
-    std::vector<std::uint8_t> geometry(24, 0);
-    geometry[0] = 0x04;
-    geometry[1] = 0x16;
-    PutBE(geometry.data(), 20, rotationRate, 2);
-    const std::vector<std::uint8_t> caching = {0x08, 0x12, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF,
-                                               0xFF, 0xFF, 0x80, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    const std::vector<std::uint8_t> control = {0x0A, 0x0A, 0x02, 0x10, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x1E};
-    for (const std::vector<std::uint8_t>* page : {&recovery, static_cast<const std::vector<std::uint8_t>*>(&geometry), &caching, &control}) {
-        data.insert(data.end(), page->begin(), page->end());
-    }
-    PutBE(data.data(), 0, data.size() - 2, 2);
-    return data;
-}
-
-DriveStatistics Statistics(const DriveAnswers& drive, std::uint16_t hours, std::uint64_t read, std::uint64_t written)
-{
-    const bool spins = drive.rpm > 1;
+    const std::uint64_t life = std::max<std::uint64_t>(facts.powerOnHours, 1);
+    auto share = [&](std::uint64_t count) { return count * hours / life; };
+    const bool spins = !facts.ssd;
     DriveStatistics counts;
-    counts.referenceTime = static_cast<std::uint32_t>(hours) * 3600u;
-    counts.sectorsRead = read;
-    counts.sectorsWritten = written;
-    counts.readErrorsRecovered = hours / 2000u;
-    counts.eccCorrected = read / 250000u;
-    counts.writeErrorsRecovered = hours / 4000u;
-    counts.seekCount = spins ? static_cast<std::uint64_t>(hours) * 90000u : 0;
-    counts.spinCycles = spins ? 4u + hours / 1000u : 0;
+    counts.referenceTime = hours * 3600u;
+    counts.sectorsRead = share(facts.blocksRead);
+    counts.sectorsWritten = share(facts.blocksWritten);
+    counts.readErrorsHard = static_cast<std::uint32_t>(share(facts.readUncorrected));
+    counts.eccCorrected = share(facts.readCorrected);
+    counts.writeErrorsHard = static_cast<std::uint32_t>(share(facts.writeUncorrected));
+    counts.writeErrorsRecovered = static_cast<std::uint32_t>(share(facts.writeCorrected));
+    counts.seekCount = spins ? std::uint64_t{hours} * 90000u : 0;
+    counts.spinCycles = spins ? static_cast<std::uint32_t>(share(facts.startStopCycles)) : 0;
     counts.spinUpTime = spins ? 82 : 0;
-    counts.otherTimeOuts = static_cast<std::uint16_t>(hours / 8000u);
-    counts.hotPlugCount = 1;
+    counts.reallocatedSectors = static_cast<std::uint32_t>(share(facts.grownDefects));
+    counts.hotPlugCount = hours == facts.powerOnHours ? 1 : 0;
     return counts;
 }
 
@@ -140,35 +122,53 @@ std::vector<std::uint8_t> EmptyErrorLogImage()
     return image;
 }
 
+DriveFacts DriveBehindControllerFacts(const DriveAnswers& drive, unsigned controller, const DriveUse& use)
+{
+    DriveFacts facts;
+    facts.sata = drive.deviceType == 1;
+    facts.vendor = facts.sata ? "ATA" : "DRAVSIM";
+    facts.model = drive.model;
+    facts.serial = drive.serialNumber;
+    facts.firmware = drive.firmware;
+    facts.blocks = std::max<std::uint64_t>(drive.totalBlocks, 0x100000);
+    facts.ssd = drive.rpm == 1;
+    facts.rotationRate = facts.ssd ? 1 : drive.rpm != 0 ? static_cast<std::uint16_t>(drive.rpm)
+                                        : drive.totalBlocks > 4000000000u ? 7200 : 10000;
+    facts.powerOnHours = drive.powerOnHours != 0 ? drive.powerOnHours : use.hours;
+    facts.percentUsed = static_cast<std::uint8_t>(drive.percentEnduranceUsed / 100);
+    facts.temperature = drive.currentTemperature;
+    facts.temperatureTrip = drive.temperatureThreshold;
+    facts.maximumTemperature = drive.maximumTemperature;
+    facts.blocksRead = use.blocksRead;
+    facts.blocksWritten = use.blocksWritten;
+    for (std::uint8_t byte : drive.wwid) {
+        facts.worldWideName = facts.worldWideName << 8 | byte;
+    }
+    Realistic(facts, controller * 4096u + drive.number);
+    if (facts.sata) {
+        // The controller presents its SATA drives as SCSI ones and passes
+        // no ATA command through to them.
+        facts.lacks = {0x85, 0xA1};
+    }
+    return facts;
+}
+
 void CompleteDrive(DriveAnswers& drive, unsigned controller, const DriveUse& use)
 {
-    if (drive.powerOnHours == 0) {
-        drive.powerOnHours = use.hours;
+    const DriveFacts facts = DriveBehindControllerFacts(drive, controller, use);
+    drive.powerOnHours = static_cast<std::uint16_t>(std::min<std::uint32_t>(facts.powerOnHours, 0xFFFF));
+    drive.rpm = facts.rotationRate;
+    drive.currentTemperature = facts.temperature;
+    drive.temperatureThreshold = facts.temperatureTrip;
+    drive.maximumTemperature = facts.maximumTemperature;
+    for (std::size_t at = 0; at < drive.wwid.size(); ++at) {
+        drive.wwid[at] = static_cast<std::uint8_t>(facts.worldWideName >> (56 - 8 * at));
     }
-    const bool solidState = drive.rpm == 1;
-    if (drive.rpm == 0) {
-        drive.rpm = drive.totalBlocks > 4000000000u ? 7200 : 10000;
-    }
-    if (drive.currentTemperature == 0) {
-        drive.currentTemperature = static_cast<std::uint8_t>(30 + drive.number % 8);
-        drive.temperatureThreshold = 60;
-        drive.maximumTemperature = 45;
-    }
-    if (drive.wwid == std::array<std::uint8_t, 8>{}) {
-        drive.wwid = {0x50, 0x0C, 0x0A, 0x00, static_cast<std::uint8_t>(0xD0 | (controller & 0x0F)),
-                      static_cast<std::uint8_t>(drive.number >> 8), static_cast<std::uint8_t>(drive.number), 0x00};
-    }
-    const std::uint16_t hours = drive.powerOnHours;
-    const std::uint64_t read = use.blocksRead != 0 ? use.blocksRead : static_cast<std::uint64_t>(hours) * 1000000u;
-    const std::uint64_t written = use.blocksWritten != 0 ? use.blocksWritten : static_cast<std::uint64_t>(hours) * 600000u;
     if (!drive.sinceFactory) {
-        drive.sinceFactory = Statistics(drive, hours, read, written);
+        drive.sinceFactory = Statistics(facts, facts.powerOnHours);
     }
     if (!drive.sinceReset) {
-        const std::uint16_t since = std::min(hours, RESET_HOURS);
-        const std::uint64_t share = std::max<std::uint64_t>(hours, 1);
-        drive.sinceReset = Statistics(drive, since, read * since / share, written * since / share);
-        drive.sinceReset->hotPlugCount = 0;
+        drive.sinceReset = Statistics(facts, std::min<std::uint32_t>(facts.powerOnHours, RESET_HOURS));
     }
     if (drive.errorLog.empty()) {
         drive.errorLog = EmptyErrorLogImage();
@@ -178,15 +178,10 @@ void CompleteDrive(DriveAnswers& drive, unsigned controller, const DriveUse& use
         if (drive.target) {
             return;  // a target of the test's own kind
         }
-        side = std::make_shared<SasDrive>("DRAVSIM", drive.model, std::max<std::uint64_t>(drive.totalBlocks, 0x100000));
+        side = std::make_shared<SasDrive>(facts.vendor, facts.model, facts.blocks);
         drive.target = side;
     }
-    side->SetVpdPage(0x80, UnitSerialNumberPage(drive.serialNumber));
-    std::array<std::uint8_t, 8> port = drive.wwid;
-    port[7] = static_cast<std::uint8_t>(port[7] + 1);
-    side->SetVpdPage(0x83, DeviceIdentificationPage({{1, 3, 0, {drive.wwid.begin(), drive.wwid.end()}},
-                                                     {1, 3, 1, {port.begin(), port.end()}}}));
-    side->SetModeData(DriveModeData(solidState ? 1 : static_cast<std::uint16_t>(drive.rpm)));
+    side->Describe(facts);
 }
 
 }  // namespace Sim

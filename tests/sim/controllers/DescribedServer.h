@@ -5,9 +5,8 @@
 // drives behind them report on a server in service: identify data with its
 // revisions, limits and clock, the controller's inquiry pages, and for
 // every drive its temperatures, power-on hours, monitoring statistics, an
-// error log and a SCSI side answering its unit serial number, device
-// identification and mode pages. Each fact is taken from the drive's own
-// answers (DriveAnswers), so every road that reads it agrees. The
+// error log and a SCSI side. Each drive's facts come from one description
+// (DriveFacts), so every road that reads them agrees. The
 // controller tests that describe a controller field by field do not use
 // it: only the machine loader does.
 
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "sim/controllers/SimulatedArrayController.h"
+#include "sim/targets/DriveData.h"
 
 namespace Sim {
 
@@ -34,24 +34,25 @@ namespace Sim {
 // number, and the controller's designator with its number at the end.
 void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber);
 
-// A drive's facts where its description left them empty (controller: the
-// controller's index in the machine, which keeps WWIDs apart):
-// - power-on hours: the use's when the drive has none of its own (its
-//   wear gauge gives them);
-// - a rotation rate for a disk that spins (10,000 up to 2 TB, else 7,200);
-// - temperatures: 30 to 37 degrees, threshold 60, highest 45;
-// - its WWID, a NAA 5 name of the simulated vendor;
-// - monitoring statistics since the factory and since the last reset,
-//   scaled by its hours, its blocks read and written the use's when given;
-// - an error log with nothing logged (when it has none);
-// - a SCSI side (made when it has none) answering its serial number (80h),
-//   its WWID (83h) and its mode pages (error recovery, geometry with the
-//   rotation rate, caching, control).
+// A drive behind the controller as one description (DriveFacts) that
+// both its SCSI side and the controller's structures answer from: its
+// identity, capacity and medium from its answers, power-on hours its own
+// (its wear gauge's) or the use's, blocks read and written the use's when
+// given, the rest as a healthy drive of that age has them (Realistic; the
+// controller's index and the drive's number keep WWIDs apart).
 struct DriveUse {
     std::uint16_t hours = 0;       // power-on hours
     std::uint64_t blocksRead = 0;  // 0: as many as its hours give
     std::uint64_t blocksWritten = 0;
 };
+DriveFacts DriveBehindControllerFacts(const DriveAnswers& drive, unsigned controller, const DriveUse& use);
+
+// Completes the drive from those facts: its Identify Physical Drive hours,
+// rotation rate, temperatures (now, threshold, highest) and WWID; its
+// monitoring statistics since the factory and since the controller's last
+// reset (720 hours ago); an error log with nothing logged when it has
+// none; and a SCSI side (made when it has none, else the SasDrive it has)
+// described by the same facts. A target of another kind is left as it is.
 void CompleteDrive(DriveAnswers& drive, unsigned controller, const DriveUse& use);
 
 // The serial-attached error log (A6h, 1536 bytes) of a drive with nothing

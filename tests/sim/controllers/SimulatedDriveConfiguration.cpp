@@ -235,9 +235,11 @@ std::vector<std::uint8_t> DriveStatisticsImage(const DriveAnswers& drive, const 
     PutText(image, 28, drive.model.substr(0, 40), 40);
     PutLE(image.data(), 68, statistics.referenceTime, 4);
     PutLE(image.data(), 72, statistics.sectorsRead, 8);
+    PutLE(image.data(), 80, statistics.readErrorsHard, 4);
     PutLE(image.data(), 84, statistics.readErrorsRecovered, 4);
     PutLE(image.data(), 88, statistics.eccCorrected, 8);
     PutLE(image.data(), 96, statistics.sectorsWritten, 8);
+    PutLE(image.data(), 104, statistics.writeErrorsHard, 4);
     PutLE(image.data(), 108, statistics.writeErrorsRecovered, 4);
     PutLE(image.data(), 112, statistics.seekCount, 8);
     PutLE(image.data(), 128, statistics.spinCycles, 4);

@@ -119,9 +119,11 @@ struct PhyAnswer {
 struct DriveStatistics {
     std::uint32_t referenceTime = 0;      // 68: the controller's time of the read, in seconds
     std::uint64_t sectorsRead = 0;        // 72
+    std::uint32_t readErrorsHard = 0;     // 80
     std::uint32_t readErrorsRecovered = 0;  // 84: recovered by retries
     std::uint64_t eccCorrected = 0;       // 88
     std::uint64_t sectorsWritten = 0;     // 96
+    std::uint32_t writeErrorsHard = 0;    // 104
     std::uint32_t writeErrorsRecovered = 0;  // 108
     std::uint64_t seekCount = 0;          // 112
     std::uint32_t spinCycles = 0;         // 128
