@@ -348,9 +348,9 @@ class Reports(Case):
                          ["QV SAS HBA", "NVMe", "NVMe"])
         drives = [device for device in listed if device.get("deviceType") == "NonVelaArrayPhysicalDrive"]
         self.assertEqual([sections(device) for device in drives],
-                         [["Physical Drive Info"]] * 2 +
-                         # The SATA disks' device statistics give their workload too.
-                         [["Physical Drive Info", "Workload Information"]] +
+                         # The SAS disks' workload logs and the SATA disks' device
+                         # statistics give their workload too.
+                         [["Physical Drive Info", "Workload Information"]] * 3 +
                          [["Physical Drive Info", "SSD Wear Gauge", "Workload Information"]] +
                          [["Physical Drive Info", "SSD Wear Gauge"]] * 2)
         self.assertEqual([(info["Interface"], info["Serial Number"], info["Logical Block Size"])

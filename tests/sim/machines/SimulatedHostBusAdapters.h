@@ -46,6 +46,10 @@ struct HostAdapterDescription {
     std::string serialNumber;
     std::array<std::uint16_t, 4> firmware{};
     std::array<std::uint16_t, 4> optionRom{};
+    // What its driver reports of itself (name: `driver`) and of the
+    // adapter's status (1: OK).
+    std::array<std::uint16_t, 4> driverVersion{35, 100, 0, 0};
+    std::uint32_t status = 1;
 };
 
 struct HostPartition {

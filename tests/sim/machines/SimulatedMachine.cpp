@@ -132,13 +132,15 @@ std::array<std::uint16_t, 4> revision(const Json& object, const char* key)
 }
 
 // A disk behind a host adapter: its block device and what it is. Hours,
-// temperature and wear default to those of a healthy drive; "lacks" names
-// the commands it does not know, by operation code ("0x5A": MODE SENSE (10)).
+// temperature and wear default to those of a healthy drive; "workload"
+// ({}, or {"rating": TB a year}) gives it the maker's workload log;
+// "lacks" names the commands it does not know, by operation code ("0x5A":
+// MODE SENSE (10)).
 DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned seed)
 {
     checkKeys(item,
               {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear",
-               "temperature", "lacks"},
+               "temperature", "lacks", "workload"},
               "a disk");
     disk.block = text(item, "block");
     disk.target = static_cast<unsigned>(numberOr(item, "target", 0));
@@ -166,6 +168,12 @@ DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned s
         facts.percentUsed = static_cast<std::uint8_t>(numberOr(wear, "percentUsed", 0));
     }
     facts.temperature = static_cast<std::uint8_t>(numberOr(item, "temperature", 0));
+    if (item.contains("workload")) {
+        const Json& workload = item.at("workload");
+        checkKeys(workload, {"rating"}, "a disk's workload log");
+        facts.workloadLog = true;
+        facts.workloadRating = static_cast<std::uint16_t>(numberOr(workload, "rating", 0));
+    }
     for (const std::uint16_t code : numbers(item, "lacks")) {
         facts.lacks.push_back(static_cast<std::uint8_t>(code));
     }
@@ -922,7 +930,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
         }
         for (const Json& item : root.value("nvme", Json::array())) {
             checkKeys(item,
-                      {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces", "health"},
+                      {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces", "health",
+                       "firmwareUpdates"},
                       "an NVMe adapter");
             HostAdapterDescription adapter;
             adapter.pciAddress = text(item, "pci", "0000:06:00.0");
@@ -951,14 +960,25 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             if (item.contains("firmware")) {
                 controller->SetFirmware(text(item, "firmware"));
             }
+            // Identify Controller as a controller in service fills it;
+            // "firmwareUpdates" gives its firmware update byte (slots).
+            NvmeControllerFacts controllerFacts;
+            controllerFacts.firmwareUpdates =
+                static_cast<std::uint8_t>(numberOr(item, "firmwareUpdates", controllerFacts.firmwareUpdates));
+            controller->Describe(controllerFacts);
             const unsigned controllerNumber = static_cast<unsigned>(numberOr(item, "number", 0));
+            const std::string serial = text(item, "serial", "SIMNVME0001");
             std::vector<std::pair<std::uint32_t, std::uint64_t>> namespaces;
             for (const Json& space : item.value("namespaces", Json::array())) {
                 checkKeys(space, {"id", "blocks"}, "a namespace");
                 const auto id = static_cast<std::uint32_t>(number(space.at("id")));
-                const std::uint64_t blocks = numberOr(space, "blocks", 0x100000);
-                controller->AddNamespace(id, blocks);
-                namespaces.emplace_back(id, blocks);
+                NvmeNamespaceData data;
+                data.blocks = numberOr(space, "blocks", 0x100000);
+                // Its unique identifiers, made from the controller's serial number.
+                data.eui = NvmeNamespaceEui(serial, id);
+                data.nguid = NvmeNamespaceGuid(serial, id);
+                controller->AddNamespace(id, data);
+                namespaces.emplace_back(id, data.blocks);
             }
             const std::string folder = m_hostAdapters.AddNvmeAdapter(adapter, controllerNumber, controller);
             for (const auto& [id, blocks] : namespaces) {

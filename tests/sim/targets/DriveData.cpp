@@ -101,7 +101,81 @@ std::vector<std::uint8_t> NvmeIdentifyNamespaceData(const NvmeNamespaceData& dat
     page[25] = data.formatIndex;  // formats beyond the first, as many as the index needs
     page[26] = data.formatIndex & 0x0F;
     page[128 + 4 * (data.formatIndex & 0x0F) + 2] = data.lbaDataSize;
+    std::copy(data.nguid.begin(), data.nguid.end(), page.begin() + 104);
     std::copy(data.eui.begin(), data.eui.end(), page.begin() + 120);
+    return page;
+}
+
+namespace {
+
+// A 32-bit FNV-1a digest of a text: the same serial always gives the same identifier.
+std::uint32_t Digest(const std::string& text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 8> NvmeNamespaceEui(const std::string& controllerSerial, std::uint32_t namespaceId)
+{
+    std::array<std::uint8_t, 8> eui{};
+    std::vector<std::uint8_t> bytes(8, 0);
+    PutBE(bytes.data(), 0, SIM_VENDOR_OUI, 3);
+    PutBE(bytes.data(), 3, Digest(controllerSerial) & 0xFFFFFFu, 3);
+    PutBE(bytes.data(), 6, namespaceId & 0xFFFFu, 2);
+    std::copy(bytes.begin(), bytes.end(), eui.begin());
+    return eui;
+}
+
+std::array<std::uint8_t, 16> NvmeNamespaceGuid(const std::string& controllerSerial, std::uint32_t namespaceId)
+{
+    std::array<std::uint8_t, 16> guid{};
+    const std::array<std::uint8_t, 8> eui = NvmeNamespaceEui(controllerSerial, namespaceId);
+    std::copy(eui.begin(), eui.end(), guid.begin());
+    std::vector<std::uint8_t> extension(8, 0);
+    PutBE(extension.data(), 0, Digest(controllerSerial + "/" + std::to_string(namespaceId)), 4);
+    PutBE(extension.data(), 4, 0x4E534944u, 4);  // "NSID"
+    std::copy(extension.begin(), extension.end(), guid.begin() + 8);
+    return guid;
+}
+
+std::vector<std::uint8_t> NvmeIdentifyControllerData(const NvmeControllerFacts& facts, const std::string& serial,
+                                                     const std::string& model, const std::string& firmware,
+                                                     std::uint32_t namespaces)
+{
+    std::vector<std::uint8_t> page(4096, 0);
+    PutLE(page.data(), 0, facts.vendor, 2);
+    PutLE(page.data(), 2, facts.vendor, 2);
+    PutText(page, 4, serial, 20);
+    PutText(page, 24, model, 40);
+    PutText(page, 64, firmware, 8);
+    page[72] = facts.recommendedBurst;
+    PutLE(page.data(), 73, facts.oui, 3);
+    PutLE(page.data(), 78, facts.controllerId, 2);
+    PutLE(page.data(), 80, facts.version, 4);
+    PutLE(page.data(), 256, facts.adminCommands, 2);
+    page[258] = facts.abortLimit;
+    page[259] = facts.eventLimit;
+    page[260] = facts.firmwareUpdates;
+    page[261] = facts.logPageAttributes;
+    page[262] = facts.errorEntries;
+    page[263] = facts.powerStates;
+    PutLE(page.data(), 266, facts.warningKelvin, 2);
+    PutLE(page.data(), 268, facts.criticalKelvin, 2);
+    page[512] = 0x66;  // submission queue entries: 64 bytes
+    page[513] = 0x44;  // completion queue entries: 16 bytes
+    PutLE(page.data(), 516, namespaces, 4);
+    PutLE(page.data(), 520, facts.nvmCommands, 2);
+    const std::string qualifiedName = "nqn.2026-01.sim.dravsim:nvme:" + serial;  // NUL-padded
+    std::copy_n(qualifiedName.begin(), std::min<std::size_t>(qualifiedName.size(), 255), page.begin() + 768);
+    // Power state 0: 25.00 W (centiwatts), entry and exit latencies in microseconds.
+    PutLE(page.data(), 2048, 2500, 2);
+    PutLE(page.data(), 2048 + 4, 5, 4);
+    PutLE(page.data(), 2048 + 8, 5, 4);
     return page;
 }
 
@@ -193,7 +267,8 @@ void Realistic(NvmeHealth& health)
 
 namespace {
 
-// One log parameter: code, control byte, then the value big-endian.
+// One log parameter: code, control byte, then the value big-endian (in
+// the last eight bytes of a wider parameter, whose other bytes stay zero).
 void PutLogParameter(std::vector<std::uint8_t>& page, std::uint16_t code, std::uint64_t value, std::size_t width,
                      std::uint8_t control = 0x02)
 {
@@ -202,7 +277,8 @@ void PutLogParameter(std::vector<std::uint8_t>& page, std::uint16_t code, std::u
     PutBE(page.data(), at, code, 2);
     page[at + 2] = control;
     page[at + 3] = static_cast<std::uint8_t>(width);
-    PutBE(page.data(), at + 4, value, width);
+    const std::size_t valueWidth = std::min<std::size_t>(width, 8);
+    PutBE(page.data(), at + 4 + width - valueWidth, value, valueWidth);
 }
 
 std::vector<std::uint8_t> LogPageHeader(std::uint8_t code)
@@ -225,7 +301,29 @@ std::vector<std::uint8_t> LogPageCodes(const DriveFacts& facts)
     }
     codes.push_back(0x15);
     codes.push_back(0x2F);
+    if (facts.workloadLog) {
+        codes.push_back(0x36);
+    }
     return codes;
+}
+
+// The maker's workload log, the same on both transports (big-endian
+// fields): power-on hours at 18, the rating at 21, endurance used in
+// hundredths of a percent at 26, the log-full mark at 28 (FFFFh: full),
+// blocks read at 36 and written at 44.
+std::vector<std::uint8_t> WorkloadLog(const DriveFacts& facts, std::uint8_t code, std::size_t size)
+{
+    std::vector<std::uint8_t> log(size, 0);
+    log[0] = code;
+    if (code == 0x36) {
+        PutBE(log.data(), 2, size - 4, 2);
+    }
+    PutBE(log.data(), 18, std::min<std::uint32_t>(facts.powerOnHours, 0xFFFF), 2);
+    PutBE(log.data(), 21, facts.workloadRating, 2);
+    PutBE(log.data(), 26, std::uint32_t{facts.percentUsed} * 100, 2);
+    PutBE(log.data(), 36, facts.blocksRead, 8);
+    PutBE(log.data(), 44, facts.blocksWritten, 8);
+    return log;
 }
 
 // The error counter page of reads (03h), writes (02h) or verifies (05h).
@@ -327,6 +425,9 @@ void Realistic(DriveFacts& facts, unsigned seed)
     }
     if (facts.worldWideName == 0) {
         facts.worldWideName = 0x5000C0F000000000ull | (std::uint64_t{seed} << 4);
+    }
+    if (facts.workloadLog && facts.workloadRating == 0) {
+        facts.workloadRating = facts.ssd ? 3650 : 550;
     }
 }
 
@@ -502,6 +603,8 @@ std::vector<std::uint8_t> DescribedLogPage(const DriveFacts& facts, std::uint8_t
         log[log.size() - 1] = facts.maximumTemperature;
         break;
     }
+    case 0x36:
+        return WorkloadLog(facts, 0x36, 260);
     default:
         return {};
     }
@@ -550,9 +653,13 @@ std::vector<std::uint8_t> DescribedIdentifyData(const DriveFacts& facts)
 std::vector<std::uint8_t> DescribedAtaLog(const DriveFacts& facts, std::uint8_t address, std::uint16_t page)
 {
     if (address == 0x00 && page == 0) {
-        std::vector<std::uint8_t> directory = AtaLogDirectory({0x04});
+        std::vector<std::uint8_t> directory = AtaLogDirectory(facts.workloadLog ? std::vector<std::uint8_t>{0x04, 0xB6}
+                                                                                 : std::vector<std::uint8_t>{0x04});
         directory[2 * 0x04] = 8;  // device statistics: pages 0 to 7
         return directory;
+    }
+    if (address == 0xB6 && page == 0 && facts.workloadLog) {
+        return WorkloadLog(facts, 0xB6, 512);
     }
     if (address != 0x04) {
         return {};

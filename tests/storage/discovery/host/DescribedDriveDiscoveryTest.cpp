@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "sim/targets/DriveData.h"
 #include "sim/targets/SasDrive.h"
 #include "storage/HostDiscoveryTestSupport.h"
+#include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -21,6 +23,7 @@ namespace {
 using namespace StorageTest;
 using DevicePtr = ControllerDiscoveryBench::DevicePtr;
 namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace NonVAPD = Interface::StorageMod::NonVelaArrayPhysicalDrive;
 
 Sim::DriveFacts sataFacts(std::string serial, std::string firmware, bool ssd)
 {
@@ -94,6 +97,58 @@ TEST(DescribedDrive, IdentifyAndInquiryRoadsTellTheSameIdentity)
         EXPECT_EQ(byIdentify[i]->getValueFor(PD::ATTR_NAME_DRIVE_MODEL), "ATA     " + facts.model) << facts.serial;
         EXPECT_EQ(byInquiry[i]->getValueFor(PD::ATTR_NAME_DRIVE_MODEL), "ATA     " + facts.model) << facts.serial;
     }
+}
+
+// Described NVMe controllers give each namespace a unique identifier of the
+// simulated vendor (never zeros, none shared between controllers or
+// namespaces) that discovery reads as the drive's WWID, and the firmware
+// slots a controller in service reports.
+TEST(DescribedDrive, NvmeNamespacesCarryTheirOwnUniqueIdentifiers)
+{
+    struct NvmeCase {
+        std::string serial;
+        std::uint32_t namespaceId;
+    };
+    std::vector<NvmeCase> const cases = {{"NVM0000C1", 1}, {"NVM0000C2", 1}, {"NVM0000C1", 2}};
+    ASSERT_FALSE(cases.empty());
+    ControllerDiscoveryBench bench;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto nvme = std::make_shared<Sim::NvmeDevice>(cases[i].serial, "DRAVSIM NVME 1600");
+        nvme->Describe(Sim::NvmeControllerFacts());
+        Sim::NvmeNamespaceData space;
+        space.blocks = 500118192;
+        space.eui = Sim::NvmeNamespaceEui(cases[i].serial, cases[i].namespaceId);
+        space.nguid = Sim::NvmeNamespaceGuid(cases[i].serial, cases[i].namespaceId);
+        nvme->AddNamespace(cases[i].namespaceId, space);
+        Sim::HostAdapterDescription description;
+        description.pciAddress = "0000:5" + std::to_string(i) + ":00.0";
+        std::string const folder = bench.hostAdapters.AddNvmeAdapter(description, static_cast<unsigned>(i), nvme);
+        bench.hostAdapters.AddNamespaceDisk(
+            folder, "nvme" + std::to_string(i) + "n" + std::to_string(cases[i].namespaceId), space.blocks);
+    }
+    bench.reenumerate();
+    std::vector<DevicePtr> const adapters = bench.controllers();
+    ASSERT_EQ(adapters.size(), cases.size());
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::vector<DevicePtr> const drives = drivesOf(adapters[i]);
+        ASSERT_EQ(drives.size(), 1u) << cases[i].serial;
+        std::string const wwid = drives[0]->getValueFor(PD::ATTR_NAME_WWID);
+        EXPECT_EQ(wwid.size(), 16u) << cases[i].serial;
+        EXPECT_EQ(wwid.compare(0, 6, "000C0F"), 0) << wwid << ": the vendor's company identifier first";
+        EXPECT_NE(wwid, "0000000000000000") << cases[i].serial;
+        EXPECT_TRUE(seen.insert(wwid).second) << wwid << " given twice";
+        expectAttributes(drives[0],
+                         {{PD::ATTR_NAME_SERIAL_NUMBER, cases[i].serial},
+                          {NonVAPD::ATTR_NAME_NVME_FW_SLOT_COUNT, "3"},
+                          {NonVAPD::ATTR_NAME_NVME_FW_SLOT_1_READ_ONLY,
+                           NonVAPD::ATTR_VALUE_NVME_FW_SLOT_1_READ_ONLY_FALSE},
+                          {NonVAPD::ATTR_NAME_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT,
+                           NonVAPD::ATTR_VALUE_NVME_FW_ACTIVATION_WITHOUT_RESET_SUPPORT_TRUE}},
+                         cases[i].serial);
+    }
+    // The same controller and namespace always get the same identifiers.
+    EXPECT_EQ(Sim::NvmeNamespaceEui("NVM0000C1", 1), Sim::NvmeNamespaceEui("NVM0000C1", 1));
 }
 
 }  // namespace
