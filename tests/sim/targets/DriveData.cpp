@@ -601,6 +601,7 @@ std::vector<std::uint8_t> DescribedLogPage(const DriveFacts& facts, std::uint8_t
         PutLogParameter(log, 0x0000, 0, 4, 0x03);
         log[log.size() - 2] = facts.temperature;      // ASC 0, ASCQ 0: no exception; the most recent temperature
         log[log.size() - 1] = facts.maximumTemperature;
+        PutLogParameter(log, 0x0004, facts.startStopCycles, 4, 0x03);  // the maker's: power cycles
         break;
     }
     case 0x36:

@@ -24,6 +24,28 @@ void AddListed(std::vector<std::uint8_t>& codes, const std::vector<std::uint8_t>
     }
 }
 
+// A log page from the parameter pointer on, as LOG SENSE answers it: the
+// parameters whose code is at least the pointer (the supported pages list
+// and the vendor workload page, which are no parameter lists, whole).
+std::vector<std::uint8_t> FromParameter(std::vector<std::uint8_t> page, std::uint16_t pointer)
+{
+    const std::uint8_t code = page[0] & 0x3F;
+    if (pointer == 0 || code == 0x00 || code == 0x36) {
+        return page;
+    }
+    std::vector<std::uint8_t> kept(page.begin(), page.begin() + 4);
+    for (std::size_t at = 4; at + 4 <= page.size();) {
+        const std::size_t next = at + 4 + page[at + 3];
+        if (GetBE(page, at, 2) >= pointer) {
+            kept.insert(kept.end(), page.begin() + static_cast<std::ptrdiff_t>(at),
+                        page.begin() + static_cast<std::ptrdiff_t>(std::min(next, page.size())));
+        }
+        at = next;
+    }
+    PutBE(kept.data(), 2, kept.size() - 4, 2);
+    return kept;
+}
+
 std::vector<std::uint8_t> SortedList(std::vector<std::uint8_t> codes)
 {
     std::sort(codes.begin(), codes.end());
@@ -132,7 +154,8 @@ ScsiReply SasDrive::AnswerLogSense(const ScsiCommand& command)
     if (m_facts) {
         std::vector<std::uint8_t> described = DescribedLogPage(*m_facts, page);
         if (!described.empty()) {
-            return DataReply(std::move(described), allocation);
+            return DataReply(FromParameter(std::move(described), static_cast<std::uint16_t>(GetBE(cdb, 5, 2))),
+                             allocation);
         }
     }
     return InvalidField();

@@ -9,8 +9,9 @@
 // ATA registers come back in descriptor-format sense (ATA status return
 // descriptor) with CHECK CONDITION. Pages and answers are set by the test;
 // a drive given its description (Describe) answers what is not set from
-// it, as a real drive of that description does; what is asked for and
-// neither set nor described ends in CHECK CONDITION, ILLEGAL REQUEST.
+// it, as a real drive of that description does (a described log page from
+// the parameter pointer on); what is asked for and neither set nor
+// described ends in CHECK CONDITION, ILLEGAL REQUEST.
 
 #include <array>
 #include <cstdint>
