@@ -11,11 +11,13 @@ Two checks over the reports of every healthy machine (HEALTHY below):
   empty on that device). Each problem names the machine, the device, the
   section and the command behind it.
 - Facts: each drive's identity, firmware, serial number, power-on hours,
-  temperature, wear and written blocks as every road of the report shows
-  them (the text report, the XML, the operation dump, the text report on the
+  temperature, wear and blocks read and written as every road of the
+  report shows them (the text report, the XML, the operation dump, the text report on the
   console, the SSD report and its script, and the machine's description)
-  agree; a drive shows a temperature and its power-on hours on at least one
-  road. Each problem names the drive, the fact and the roads.
+  agree, and a temperature, power-on hours or blocks written that a drive
+  shows is not zero on every road, and no monitoring counter since the last
+  reset passes the same counter since the factory. Each problem names the
+  drive, the fact and the roads.
 
   report_checks.py LAUNCHER MACHINES [--list] [MACHINE...]
 
@@ -363,6 +365,7 @@ def remaining(value):
 
 FACT_MEMBERS = {
     "Drive Model": ("model", model),
+    "Product Revision": ("model", model),  # the monitoring statistics' name for it
     "Drive Serial Number": ("serial", plain),
     "Serial Number": ("serial", plain),
     "Drive Firmware Revision": ("firmware", plain),
@@ -380,14 +383,12 @@ FACT_MEMBERS = {
     "Total LBA Written": ("total LBA written", count),
     "Total LBA Read": ("total LBA read", count),
 }
-# Facts every drive shows, non-zero, on at least one road.
-MUST_SHOW = ["temperature", "power-on hours"]
 # Facts a drive without them shows as 0 or "Not Applicable" (a hard disk's
 # wear): those agree unless a road gives a figure.
 BLANK_WITHOUT_FIGURE = ["wear used (%)"]
-# Facts that, where shown, are not zero on every road (a drive that has run
-# for hours has written).
-NOT_ALL_ZERO = ["total LBA written"]
+# Facts that, where a drive shows them, are not zero on every road: a
+# running drive has a temperature, has run for hours, and has written.
+NOT_ALL_ZERO = ["temperature", "power-on hours", "total LBA written"]
 
 
 def drive_key(path):
@@ -400,11 +401,26 @@ def drive_key(path):
     return None
 
 
+# The monitoring statistics since the factory count what the drive's own
+# lifetime figures count.
+LIFETIME_COUNTERS = {"Sectors Written": "Total LBA Written", "Sectors Read": "Total LBA Read"}
+
+
 class Facts:
     def __init__(self):
-        self.seen = {}  # drive -> fact -> road -> set of values
+        self.seen = {}      # drive -> fact -> road -> set of values
+        self.counters = {}  # drive -> statistics member -> "Factory"/"Reset" -> set of values
 
     def add(self, drive, road, member, value):
+        statistics = re.search(r"\(Monitor and Performance Statistics \(Since (Factory|Reset)\)\)$", road)
+        if statistics:
+            found = number(value)
+            if found is not None and re.match(r"^(0x[0-9a-fA-F]+|\d+ \(0x[0-9a-fA-F]+\))$", value.strip()):
+                found = number(value.split(" ")[0])
+                self.counters.setdefault(drive, {}).setdefault(member, {}).setdefault(statistics.group(1),
+                                                                                     set()).add(found)
+            if statistics.group(1) == "Factory" and member in LIFETIME_COUNTERS:
+                member = LIFETIME_COUNTERS[member]
         if member not in FACT_MEMBERS:
             return
         fact, read = FACT_MEMBERS[member]
@@ -534,11 +550,16 @@ class Facts:
                     found.append(Problem("%s: %s differs: %s" % (drive, fact, "; ".join(
                         "%s on %s" % (show(value), ", ".join(sorted(set(where))))
                         for value, where in sorted(values.items(), key=lambda item: str(item[0])))), fact))
-            for fact in MUST_SHOW + [fact for fact in NOT_ALL_ZERO if fact in facts]:
-                if not any(value for values in facts.get(fact, {}).values() for value in values):
-                    where = sorted(facts.get(fact, {}))
-                    found.append(Problem("%s: %s %s" % (drive, fact, "is 0 on " + ", ".join(where) if where else
-                                                        "is shown on no road"), fact))
+            for fact in [fact for fact in NOT_ALL_ZERO if fact in facts]:
+                if not any(value for values in facts[fact].values() for value in values):
+                    found.append(Problem("%s: %s is 0 on %s" % (drive, fact, ", ".join(sorted(facts[fact]))), fact))
+        # A counter since the last reset never passes the same counter since
+        # the factory.
+        for drive in sorted(self.counters):
+            for member, kept in sorted(self.counters[drive].items()):
+                if "Factory" in kept and "Reset" in kept and max(kept["Reset"]) > min(kept["Factory"]):
+                    found.append(Problem("%s: %s since reset (%s) passes the count since the factory (%s)" % (
+                        drive, member, show(max(kept["Reset"])), show(min(kept["Factory"]))), "statistics counters"))
         return found
 
 
@@ -548,9 +569,9 @@ def show(value):
     return repr(value) if isinstance(value, str) else str(value)
 
 
-def disagreements(machine, outputs):
-    """Each drive fact that differs between roads, one line each. A road
-    missing from outputs is not read."""
+def read_roads(machine, outputs):
+    """Every drive fact of every road in outputs (a road missing from them is
+    not read) and of the description."""
     facts = Facts()
     for road in ("text report", "console report", "SSD report"):
         if road in outputs:
@@ -561,7 +582,12 @@ def disagreements(machine, outputs):
     if "SSD script" in outputs:
         facts.script("SSD script", outputs["SSD script"])
     facts.description(machine)
-    return facts.problems()
+    return facts
+
+
+def disagreements(machine, outputs):
+    """Each drive fact that differs between roads, one line each."""
+    return read_roads(machine, outputs).problems()
 
 
 # --- The tests ------------------------------------------------------------------
@@ -588,28 +614,10 @@ def captured(names):
 # drive facts (OPEN_FACTS) whose problems are known and not mended yet. A
 # problem outside these tables fails the checks; an entry that no longer
 # matches any problem is named in the output, to be taken out.
-OPEN_SECTIONS = {
-    "array8": {"Backplane Discovery Protocol Data", "Controller NVRAM", "Mode Sense 10",
-               "Monitor and Performance Statistics (Since Factory)", "Monitor and Performance Statistics (Since Reset)",
-               "Serial SCSI Physical Drive Error Log", "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information"},
-    "hbamode": {"Controller NVRAM", "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information"},
-    "interfaces": {"Controller NVRAM", "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information"},
-    "metadata": {"Controller NVRAM", "Mode Sense 10", "Monitor and Performance Statistics (Since Factory)",
-                 "Monitor and Performance Statistics (Since Reset)", "Serial SCSI Physical Drive Error Log",
-                 "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information"},
-    "smallspare": {"Controller NVRAM", "Mode Sense 10", "Monitor and Performance Statistics (Since Factory)",
-                   "Monitor and Performance Statistics (Since Reset)", "Serial SCSI Physical Drive Error Log",
-                   "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information"},
-    "large1": {"Controller NVRAM", "Mode Sense 10", "Monitor and Performance Statistics (Since Factory)",
-               "Monitor and Performance Statistics (Since Reset)", "VPD Page 80 - Serial Number",
-               "VPD Page 83 - Array Information"},
-}
+OPEN_SECTIONS = {}
 OPEN_FACTS = {
-    "array8": {"power-on hours", "temperature"},
-    "hba": {"firmware", "power-on hours", "temperature", "total LBA written", "wear used (%)"},
-    "metadata": {"power-on hours", "temperature"},
-    "smallspare": {"power-on hours", "temperature"},
-    "large1": {"power-on hours", "temperature"},
+    # The SATA SSD's workload shows no usage remaining beside its wear gauge.
+    "hba": {"wear used (%)"},
 }
 
 
@@ -655,14 +663,16 @@ class ReportChecks(unittest.TestCase):
 
     def test_each_drive_fact_agrees_on_every_road(self):
         outputs = captured(HEALTHY)
-        drives = 0
         found = {}
+        roads = set()
         for name in HEALTHY:
-            facts = Facts()
-            facts.text("text report", outputs[name]["text report"])
-            drives += len(facts.seen)
-            found[name] = disagreements(load(name), outputs[name])
-        self.assertGreater(drives, 0)
+            facts = read_roads(load(name), outputs[name])
+            found[name] = facts.problems()
+            roads.update(road.split(" (")[0] for drive in facts.seen.values() for fact in drive.values()
+                         for road in fact)
+        # Every road was read: a reader that finds nothing compares nothing.
+        self.assertEqual(roads, {"text report", "console report", "SSD report", "XML", "operation dump",
+                                 "SSD script", "description"})
         failing = held(found, OPEN_FACTS)
         self.assertEqual(failing, [], "\n" + "\n".join(failing))
 
@@ -744,6 +754,21 @@ class Readers(unittest.TestCase):
         self.assertIn("VPD Page 80 - Serial Number: refused (command status 0x0001, sense key 0x05, ASC 0x24); "
                       "command: INQUIRY, vital product data page 80h", unexplained({}, self.REPORT)[0])
         self.assertEqual(expand(["statistics"]), set(FEATURES["statistics"]))
+
+    def test_statistics_since_reset_stay_within_those_since_the_factory(self):
+        drive = "Vela Array K8i in slot 3 : Internal Drive Cage at Port 1I : Box 1 : Physical Drive (1.2 TB SAS HDD) 1I:1:1"
+        report = "\n".join(["", drive + " : Monitor and Performance Statistics (Since Factory)", "",
+                             "   Sectors Written                      0x00000100",
+                             "   Read Errors Hard                     0x00000002", "",
+                             drive + " : Monitor and Performance Statistics (Since Reset)", "",
+                             "   Sectors Written                      0x00000010",
+                             "   Read Errors Hard                     0x00000003", "",
+                             drive + " : Workload Information", "",
+                             "   Total LBA Written                    256", ""])
+        facts = Facts()
+        facts.text("text report", report)
+        self.assertEqual([problem.what for problem in facts.problems()], ["statistics counters"])
+        self.assertIn("Read Errors Hard since reset (3) passes the count since the factory (2)", facts.problems()[0])
 
     def test_open_cases_hold_only_their_own_problems(self):
         problems = {"m": [Problem("m one", "A"), Problem("m two", "B")], "n": [Problem("n one", "A")]}
