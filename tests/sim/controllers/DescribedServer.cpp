@@ -1,11 +1,13 @@
 #include "sim/controllers/DescribedServer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "sim/drivers/Bytes.h"
 #include "sim/targets/DriveData.h"
 #include "sim/targets/SasDrive.h"
+#include "sysmod/discovery/DiscoveryConfiguration.h"
 
 namespace Sim {
 
@@ -68,6 +70,11 @@ std::vector<std::uint8_t> LocalNvramImage(const ArrayControllerDescription& desc
     return image;
 }
 
+std::uint16_t MakerVendorId()
+{
+    return static_cast<std::uint16_t>(std::strtoul(Interface::SysMod::Discovery::MAKER_PCI_VENDOR_ID, nullptr, 16));
+}
+
 }  // namespace
 
 void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber)
@@ -85,6 +92,37 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     info.partNumber = info.partNumber.empty() ? "DRV-8I-0A02" : info.partNumber;
     DriveConfiguration& drives = description.drives;
     drives.smallMaps = true;
+    // Limits and identities every controller of these families reports,
+    // written before the description's own identify bytes (which win).
+    description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 300);
+    BytePatches identity;
+    auto word = [&identity](std::size_t offset, std::uint32_t value, std::size_t width) {
+        std::vector<std::uint8_t> bytes(width, 0);
+        PutLE(bytes.data(), 0, value, width);
+        identity.emplace_back(offset, bytes);
+    };
+    word(1, 0x5A3C1F00, 4);  // configuration signature (the NVRAM's global one)
+    word(36, 0x02, 1);       // CPU revision
+    identity.emplace_back(129, std::vector<std::uint8_t>(info.runningFirmware.begin(), info.runningFirmware.end()));
+    word(158, std::min<std::uint32_t>(description.maxPhysicalUnits, 128), 2);  // drives per logical unit
+    word(192, 8, 4);         // largest safe full stripe, MiB
+    for (const std::size_t offset : {std::size_t{228}, std::size_t{230}, std::size_t{232}}) {
+        word(offset, 2048, 2);  // largest RAID 0/1, 4/5 and 6 stripes, blocks
+    }
+    word(236, 2, 1);         // paths to a device
+    word(357, 4, 4);         // drives spun up at once
+    word(361, 2, 4);         // seconds between spin-ups
+    word(365, description.device, 2);
+    word(367, description.vendor != 0 ? description.vendor : MakerVendorId(), 2);
+    word(369, description.subsystemDevice, 2);
+    word(371, description.subsystemVendor != 0 ? description.subsystemVendor : MakerVendorId(), 2);
+    word(373, 3, 4);         // PCIe link: 8 GT/s
+    word(377, 8, 4);         // x8
+    word(381, 1024, 4);      // host requests outstanding
+    word(385, 16, 2);        // smallest RAID 0/1 and parity strips, KiB
+    word(387, 16, 2);
+    word(556, 1, 1);         // marketing revision minor
+    info.identifyBytes.insert(info.identifyBytes.begin(), identity.begin(), identity.end());
     if (info.serialNumber.empty()) {
         info.serialNumber = serialNumber;
     }

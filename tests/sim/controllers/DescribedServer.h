@@ -21,7 +21,10 @@ namespace Sim {
 // The controller's identity where the description left it empty: hardware
 // revision B, boot block and part number, the marketing revision, the
 // transfer limit, a 1200 MHz clock, the build number and compile time, a
-// PCIe 3.0 x8 link, both 32-bit drive maps, its serial number (given) and a
+// PCIe 3.0 x8 link, both 32-bit drive maps, the configuration signature,
+// CPU revision, inactive ROM revision (the running one), stripe and strip
+// limits, paths, spin-up, its PCI ids (the adapter's), its serial number
+// (given) and a
 // NAA designator made from it, and a local NVRAM (43h) when it has none:
 // the board id, configuration signatures (one per logical drive), memory
 // state, bridge revision, NVRAM flags, the incarnation number, the PCI
