@@ -307,16 +307,43 @@ def explained_titles(machine, device):
     return titles
 
 
+def described_titles(machine):
+    """Every section title some device of the description explains."""
+    titles = set()
+
+    def walk(value):
+        if isinstance(value, dict):
+            titles.update(expand(value.get("refuses")))
+            titles.update(expand(value.get("zeros")))
+            for inner in value.values():
+                walk(inner)
+        elif isinstance(value, list):
+            for inner in value:
+                walk(inner)
+
+    walk(machine)
+    return titles
+
+
 def unexplained(machine, text):
     """The report's refused and all-zero sections the description does not
-    explain, one line each."""
+    explain, one line each; and each explanation of the description that
+    explains no section of the report (a device said to lack a feature that
+    answers it)."""
     problems = []
+    used = set()
     for section in sections(text):
         kind = verdict(section)
-        if kind is None or section.title in explained_titles(machine, section.device):
+        if kind is None:
+            continue
+        if section.title in explained_titles(machine, section.device):
+            used.add(section.title)
             continue
         problems.append(Problem("%s : %s: %s; command: %s" % (section.device, section.title, describe(section),
                                                              command_of(section.title)), section.title))
+    for title in sorted(described_titles(machine) - used):
+        problems.append(Problem("the description explains %r, which no section of the report refuses or leaves "
+                                "zero" % title, title))
     return problems
 
 
@@ -740,13 +767,14 @@ class Readers(unittest.TestCase):
         cases = [
             ({}, 2),
             ({"controllers": [{"slot": 3, "refuses": ["VPD Page 80 - Serial Number"]}]}, 1),
+            # Another controller's words explain nothing here, and are stale.
             ({"controllers": [{"slot": 4, "refuses": ["VPD Page 80 - Serial Number"], "zeros": ["Controller NVRAM"]}]},
-             2),
+             4),
             ({"controllers": [{"slot": 3, "refuses": ["VPD Page 80 - Serial Number"], "zeros": ["Controller NVRAM"]}]},
              0),
             # A drive's word does not explain its controller's section.
             ({"controllers": [{"slot": 3, "drives": [{"port": "1I", "box": 1, "bay": 1,
-                                                       "zeros": ["Controller NVRAM"]}]}]}, 2),
+                                                       "zeros": ["Controller NVRAM"]}]}]}, 3),
         ]
         for machine, left in cases:
             problems = unexplained(machine, self.REPORT)
@@ -754,6 +782,10 @@ class Readers(unittest.TestCase):
         self.assertIn("VPD Page 80 - Serial Number: refused (command status 0x0001, sense key 0x05, ASC 0x24); "
                       "command: INQUIRY, vital product data page 80h", unexplained({}, self.REPORT)[0])
         self.assertEqual(expand(["statistics"]), set(FEATURES["statistics"]))
+        # An explanation nothing needs is a problem of its own.
+        stale = unexplained({"controllers": [{"slot": 3, "refuses": ["VPD Page 80 - Serial Number", "backplane"],
+                                              "zeros": ["Controller NVRAM"]}]}, self.REPORT)
+        self.assertEqual([problem.what for problem in stale], ["Backplane Discovery Protocol Data"])
 
     def test_statistics_since_reset_stay_within_those_since_the_factory(self):
         drive = "Vela Array K8i in slot 3 : Internal Drive Cage at Port 1I : Box 1 : Physical Drive (1.2 TB SAS HDD) 1I:1:1"
