@@ -11,20 +11,21 @@ Two checks over the reports of every healthy machine (HEALTHY below):
   empty on that device). Each problem names the machine, the device, the
   section and the command behind it.
 - Facts: each drive's identity, firmware, serial number, power-on hours,
-  temperature, wear and blocks read and written as every road of the
-  report shows them (the text report, the XML, the operation dump, the text report on the
-  console, the SSD report and its script, and the machine's description)
-  agree, and a temperature, power-on hours or blocks written that a drive
-  shows is not zero on every road, and no monitoring counter since the last
-  reset passes the same counter since the factory. Each problem names the
-  drive, the fact and the roads.
+  temperature, wear and blocks read and written, and each array
+  controller's serial number and firmware, as every road shows them (the
+  text report, the XML, the operation dump, the report on the console, the
+  SSD report and its script, -ctrlinfo, the machine's description) agree;
+  a temperature, power-on hours or blocks written that a drive shows is not
+  zero on every road; no monitoring counter since the last reset passes the
+  same counter since the factory. Each problem names the device, the fact
+  and the roads.
 
   report_checks.py LAUNCHER MACHINES [--list] [MACHINE...]
 
 ctest runs it as e2e.ReportChecks (unittest). --list prints every problem of
 the named machines (default: the healthy ones) and exits 1 if there is one.
 The functions are shared with e2e_test.py, whose large-machine case checks
-the sections of its own run.
+its own run's archive.
 """
 
 import concurrent.futures
@@ -120,6 +121,7 @@ def capture(launcher, machine):
     report = run(launcher, machine, "-kvr", "-f", "report")
     console = run(launcher, machine, "-kvr", "-txt")
     ssd = run(launcher, machine, "-ssd", "-f", "ssd")
+    information = run(launcher, machine, "-ctrlinfo")
     text = lambda data: data.decode("latin-1").replace("\r\n", "\n")
     return {
         "text report": text(report["report.zip/KVRReport.txt"]),
@@ -128,6 +130,7 @@ def capture(launcher, machine):
         "console report": text(console["console"]),
         "SSD report": text(ssd["ssd.zip/VelaSSDWearGaugeReport.txt"]),
         "SSD script": text(ssd["ssd.zip/VelaSSDWearGaugeReport.js"]),
+        "controller information": text(information["console"]),
     }
 
 
@@ -433,6 +436,19 @@ def drive_key(path):
 LIFETIME_COUNTERS = {"Sectors Written": "Total LBA Written", "Sectors Read": "Total LBA Read"}
 
 
+# A controller's facts: (section or None for any, member) -> fact.
+CONTROLLER_MEMBERS = {
+    ("VPD Page 80 - Serial Number", "Product Serial Number"): "serial",
+    (None, "Controller Serial Number"): "serial",  # subsystem parameters, -ctrlinfo
+    ("Identify Controller", "RAM Firmware Revision"): "firmware",
+}
+
+
+def is_controller(name):
+    """An array controller's report name (one per slot)."""
+    return re.search(r" in (slot \d+|Embedded Slot)$", name) is not None
+
+
 class Facts:
     def __init__(self):
         self.seen = {}      # drive -> fact -> road -> set of values
@@ -456,12 +472,34 @@ class Facts:
             return
         self.seen.setdefault(drive, {}).setdefault(fact, {}).setdefault(road, set()).add(found)
 
+    def controller(self, name, road, title, member, value):
+        """A controller's own facts: its serial number and firmware."""
+        fact = CONTROLLER_MEMBERS.get((title, member)) or CONTROLLER_MEMBERS.get((None, member))
+        if fact is None or not is_controller(name):
+            return
+        found = canonical_text(value)
+        if found:
+            self.seen.setdefault(name, {}).setdefault(fact, {}).setdefault(road, set()).add(found)
+
     def text(self, road, report):
         for section in sections(report):
             drive = drive_key(section.device)
             if drive is not None:
                 for member, value in section.values:
                     self.add(drive, "%s (%s)" % (road, section.title), member, value)
+            elif " : " not in section.device:
+                for member, value in section.values:
+                    self.controller(section.device, "%s (%s)" % (road, section.title), section.title, member, value)
+
+    def information(self, road, console):
+        """-ctrlinfo: each controller's name, then its "Name: value" lines."""
+        name = None
+        for line in console.replace("\r\n", "\n").split("\n"):
+            if line and not line[0].isspace() and ":" not in line:
+                name = line.strip()
+            elif name is not None and ":" in line:
+                member, value = line.split(":", 1)
+                self.controller(name, road, None, member.strip(), value)
 
     def xml(self, road, report):
         root = ElementTree.fromstring(report.encode("latin-1"))
@@ -477,6 +515,11 @@ class Facts:
                         for member in structure.findall("MetaProperty"):
                             self.add(drive, "%s (%s)" % (road, structure.get("id")), member.get("id"),
                                      member.get("value", ""))
+                elif len(here) == 1:
+                    for structure in device.findall("MetaStructure"):
+                        for member in structure.findall("MetaProperty"):
+                            self.controller(here[0], "%s (%s)" % (road, structure.get("id")), structure.get("id"),
+                                            member.get("id"), member.get("value", ""))
                 walk(device, here)
 
         for top in root.iter():
@@ -517,6 +560,13 @@ class Facts:
         names."""
         drives = list(self.seen)
         for controller in machine.get("controllers", []):
+            for name in drives:
+                if name.endswith(" in slot %s" % controller.get("slot")):
+                    if "serial" in controller:
+                        self.controller(name, "description", None, "Controller Serial Number", controller["serial"])
+                    if "firmware" in controller:
+                        self.controller(name, "description", "Identify Controller", "RAM Firmware Revision",
+                                        controller["firmware"])
             for entry in controller.get("drives", []):
                 place = "%s:%s:%s" % (entry.get("port"), entry.get("box"), entry.get("bay"))
                 for drive in drives:
@@ -608,6 +658,8 @@ def read_roads(machine, outputs):
         facts.dump("operation dump", outputs["operation dump"], ids)
     if "SSD script" in outputs:
         facts.script("SSD script", outputs["SSD script"])
+    if "controller information" in outputs:
+        facts.information("controller information", outputs["controller information"])
     facts.description(machine)
     return facts
 
@@ -645,6 +697,14 @@ OPEN_SECTIONS = {}
 OPEN_FACTS = {
     # The SATA SSD's workload shows no usage remaining beside its wear gauge.
     "hba": {"wear used (%)"},
+    # The subsystem parameters give no controller serial number beside the
+    # controller's unit serial number page.
+    "array8": {"serial"},
+    "hbamode": {"serial"},
+    "interfaces": {"serial"},
+    "metadata": {"serial"},
+    "smallspare": {"serial"},
+    "large1": {"serial"},
 }
 
 
@@ -699,7 +759,7 @@ class ReportChecks(unittest.TestCase):
                          for road in fact)
         # Every road was read: a reader that finds nothing compares nothing.
         self.assertEqual(roads, {"text report", "console report", "SSD report", "XML", "operation dump",
-                                 "SSD script", "description"})
+                                 "SSD script", "controller information", "description"})
         failing = held(found, OPEN_FACTS)
         self.assertEqual(failing, [], "\n" + "\n".join(failing))
 
@@ -801,6 +861,19 @@ class Readers(unittest.TestCase):
         facts.text("text report", report)
         self.assertEqual([problem.what for problem in facts.problems()], ["statistics counters"])
         self.assertIn("Read Errors Hard since reset (3) passes the count since the factory (2)", facts.problems()[0])
+
+    def test_a_controllers_serial_number_on_every_road(self):
+        report = "\n".join(["", "Vela Array K8i in slot 3 : VPD Page 80 - Serial Number", "",
+                             "   Product Serial Number                PSKVA03C03", "",
+                             "Vela Array K8i in slot 3 : SubSystem Parameters", "",
+                             "   Controller Serial Number             empty", ""])
+        information = "\nController List:\n\nVela Array K8i in slot 3\nController Serial Number: PSKVA03C03\n"
+        facts = Facts()
+        facts.text("text report", report)
+        facts.information("controller information", information)
+        self.assertEqual(facts.problems(), [
+            "Vela Array K8i in slot 3: serial differs: 'PSKVA03C03' on controller information, text report (VPD Page "
+            "80 - Serial Number); 'empty' on text report (SubSystem Parameters)"])
 
     def test_open_cases_hold_only_their_own_problems(self):
         problems = {"m": [Problem("m one", "A"), Problem("m two", "B")], "n": [Problem("n one", "A")]}
