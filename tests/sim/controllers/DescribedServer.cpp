@@ -123,6 +123,24 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     word(387, 16, 2);
     word(556, 1, 1);         // marketing revision minor
     info.identifyBytes.insert(info.identifyBytes.begin(), identity.begin(), identity.end());
+    // Subsystem information: its slot, serial number and product id, and
+    // the controller's and cache module's temperatures as its ASIC and
+    // cache sensors read them; before the description's own bytes.
+    BytePatches subsystem;
+    subsystem.emplace_back(0, std::vector<std::uint8_t>{description.pciSlot});
+    const auto characters = [](const std::string& text, std::size_t width) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), width)));
+        return bytes;
+    };
+    subsystem.emplace_back(44, characters(serialNumber, 32));
+    subsystem.emplace_back(688, characters(info.productId, 16));
+    for (const SensorRecord& sensor : description.sensors) {
+        if (sensor.location == 1 || sensor.location == 6) {  // ASIC, cache module
+            subsystem.emplace_back(sensor.location == 1 ? 1220 : 1221,
+                                   std::vector<std::uint8_t>{static_cast<std::uint8_t>(sensor.current)});
+        }
+    }
+    info.subsystemBytes.insert(info.subsystemBytes.begin(), subsystem.begin(), subsystem.end());
     if (info.serialNumber.empty()) {
         info.serialNumber = serialNumber;
     }
@@ -179,6 +197,10 @@ DriveFacts DriveBehindControllerFacts(const DriveAnswers& drive, unsigned contro
     facts.maximumTemperature = drive.maximumTemperature;
     facts.blocksRead = use.blocksRead;
     facts.blocksWritten = use.blocksWritten;
+    if (drive.errorLog.size() >= 8) {
+        // The errors its log counts are the unrecovered reads it reports.
+        facts.readUncorrected = static_cast<std::uint32_t>(GetLE(drive.errorLog.data(), 4, 4));
+    }
     for (std::uint8_t byte : drive.wwid) {
         facts.worldWideName = facts.worldWideName << 8 | byte;
     }

@@ -24,7 +24,8 @@ namespace Sim {
 // PCIe 3.0 x8 link, both 32-bit drive maps, the configuration signature,
 // CPU revision, inactive ROM revision (the running one), stripe and strip
 // limits, paths, spin-up, its PCI ids (the adapter's), its serial number
-// (given) and a
+// (given, also in its subsystem information beside its slot, product id
+// and the temperatures its ASIC and cache sensors read) and a
 // NAA designator made from it, and a local NVRAM (43h) when it has none:
 // the board id, configuration signatures (one per logical drive), memory
 // state, bridge revision, NVRAM flags, the incarnation number, the PCI
@@ -41,7 +42,8 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
 // both its SCSI side and the controller's structures answer from: its
 // identity, capacity and medium from its answers, power-on hours its own
 // (its wear gauge's) or the use's, blocks read and written the use's when
-// given, the rest as a healthy drive of that age has them (Realistic; the
+// given, its unrecovered reads the errors its error log counts, the rest
+// as a healthy drive of that age has them (Realistic; the
 // controller's index and the drive's number keep WWIDs apart).
 struct DriveUse {
     std::uint16_t hours = 0;       // power-on hours

@@ -242,10 +242,12 @@ void answerWorkload(SasDrive& drive, const Json& workload)
     drive.SetLogPage(0x36, page);
 }
 
+std::vector<std::uint8_t> errorLogImage(unsigned drive, std::uint32_t logged);
+
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear", "refuses"},
+                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear", "refuses", "errorsLogged"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -259,6 +261,9 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
     answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
     answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
+    if (drive.contains("errorsLogged")) {
+        answers.errorLog = errorLogImage(answers.number, static_cast<std::uint32_t>(number(drive.at("errorsLogged"))));
+    }
     const std::string interface = text(drive, "interface", "sas");
     if (interface != "sas" && interface != "sata") {
         throw Unknown{"a drive's interface: " + interface};

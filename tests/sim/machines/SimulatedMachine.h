@@ -22,6 +22,7 @@
 //                   "interface": "sas" | "sata", "ssd": false,   // no rotation
 //                   "wear": { "percentUsed": 96.5, "powerOnHours": 20000, "tripped": false },
 //                             // the controller's wear gauge of the drive (identify physical drive)
+//                   "errorsLogged": 3,  // medium errors in its error log (A6h); default none
 //                   "refuses": ["statistics"] } ],  // the controller keeps no monitoring statistics of it
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
 //                          "blocksPerDrive": 1000000, "status": 0 } ],
