@@ -2,7 +2,8 @@
 // service: its inquiry pages carry the serial number its drives' metadata
 // hold, and each drive tells the same serial number, hours, temperature
 // and WWID in the controller's Identify Physical Drive, in its monitoring
-// statistics and on its own SCSI side; only what the description says the
+// statistics and on its own SCSI side, and its error log counts the hard
+// read errors its statistics give; only what the description says the
 // controller lacks is refused.
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr char MACHINE[] = R"({"controllers": [{"pci": "0000:03:00.0", "slot": 2, "drives": [
   {"number": 0, "model": "DRAVSIM HD4000", "serial": "TD0", "firmware": "D100", "blocks": 7814037168,
-   "box": 1, "bay": 1, "metadata": {"start": 2048, "serial": "TCTL0001", "events": []},
+   "box": 1, "bay": 1, "errorsLogged": 2, "metadata": {"start": 2048, "serial": "TCTL0001", "events": []},
    "workload": {"hours": 12000, "rating": 550, "used": 0, "read": 5000000000, "written": 7000000000}},
   {"number": 1, "model": "DRAVSIM SD1200", "serial": "TD1", "firmware": "D100", "blocks": 2344225968,
    "box": 1, "bay": 2, "interface": "sata", "ssd": true, "wear": {"percentUsed": 20, "powerOnHours": 9000}},
@@ -94,6 +95,11 @@ TEST_F(DescribedController, ItsSerialNumberIsTheOneItsDrivesMetadataCarry)
     ASSERT_GE(designator.data.size(), 24u);
     EXPECT_EQ(designator.data[8] >> 4, 6);  // a NAA 6 name
 
+    const Sim::ScsiReply subsystem = execute(*controller, {0x26, 0, 0, 0, 0, 0, 0x66, 0x08, 0x00, 0}, 2048);
+    ASSERT_EQ(subsystem.status, 0);
+    EXPECT_EQ(subsystem.data[0], 2);  // its slot
+    EXPECT_EQ(text(subsystem.data, 44, 32), "TCTL0001");
+
     const Sim::ScsiReply identify = execute(*controller, {0x26, 0, 0, 0, 0, 0, 0x11, 0x04, 0x00, 0}, 1024);
     ASSERT_EQ(identify.status, 0);
     EXPECT_EQ(Sim::GetLE(identify.data.data(), 18, 4), 0x7u);  // drives 0-2 in the 32-bit present map
@@ -111,8 +117,10 @@ TEST_F(DescribedController, EachDriveTellsTheSameFactsOnEveryRoad)
         std::string serial;
         std::uint16_t hours;
         std::uint64_t blocksRead;  // 0: not described
+        std::uint32_t errorsLogged;
     };
-    const std::vector<Case> cases = {{0, "TD0", 12000, 5000000000u}, {1, "TD1", 9000, 0}, {2, "TD2", 21900, 0}};
+    const std::vector<Case> cases = {
+        {0, "TD0", 12000, 5000000000u, 2}, {1, "TD1", 9000, 0, 0}, {2, "TD2", 21900, 0, 0}};
     ASSERT_FALSE(cases.empty());
     for (const Case& drive : cases) {
         SCOPED_TRACE("drive " + std::to_string(drive.number));
@@ -146,6 +154,7 @@ TEST_F(DescribedController, EachDriveTellsTheSameFactsOnEveryRoad)
         const Sim::ScsiReply errors = driveRead(*controller, 0xA6, drive.number, 0, 1536);
         ASSERT_EQ(errors.status, 0);
         EXPECT_EQ(errors.data[0], 20);  // entry size
+        EXPECT_EQ(Sim::GetLE(errors.data.data(), 4, 4), drive.errorsLogged);
 
         const Sim::ScsiReply factory = driveRead(*controller, 0xA0, drive.number, 0x000200, 512);
         const Sim::ScsiReply reset = driveRead(*controller, 0xA0, drive.number, 0x010200, 512);
@@ -159,6 +168,7 @@ TEST_F(DescribedController, EachDriveTellsTheSameFactsOnEveryRoad)
         ASSERT_EQ(reset.status, 0);
         EXPECT_EQ(text(factory.data, 0, 20), drive.serial);
         EXPECT_EQ(Sim::GetLE(factory.data.data(), 68, 4), std::uint64_t{drive.hours} * 3600);
+        EXPECT_EQ(Sim::GetLE(factory.data.data(), 80, 4), drive.errorsLogged);  // hard read errors
         if (drive.blocksRead != 0) {
             EXPECT_EQ(Sim::GetLE(factory.data.data(), 72, 8), drive.blocksRead);
         }
