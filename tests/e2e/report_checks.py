@@ -14,7 +14,8 @@ Two checks over the reports of every healthy machine (HEALTHY below):
   temperature, wear and blocks read and written, and each array
   controller's serial number and firmware, as every road shows them (the
   text report, the XML, the operation dump, the report on the console, the
-  SSD report and its script, -ctrlinfo, the machine's description) agree;
+  SSD report and its script, -ctrlinfo, the machine's description) agree,
+  and so does a described host bus adapter's serial number;
   a temperature, power-on hours or blocks written that a drive shows is not
   zero on every road; no monitoring counter since the last reset passes the
   same counter since the factory. Each problem names the device, the fact
@@ -441,6 +442,7 @@ CONTROLLER_MEMBERS = {
     ("VPD Page 80 - Serial Number", "Product Serial Number"): "serial",
     (None, "Controller Serial Number"): "serial",  # subsystem parameters, -ctrlinfo
     ("Identify Controller", "RAM Firmware Revision"): "firmware",
+    ("Host Bus Adapter Info", "Serial Number"): "serial",
 }
 
 
@@ -453,6 +455,7 @@ class Facts:
     def __init__(self):
         self.seen = {}      # drive -> fact -> road -> set of values
         self.counters = {}  # drive -> statistics member -> "Factory"/"Reset" -> set of values
+        self.adapters = set()  # the described host bus adapters' names
 
     def add(self, drive, road, member, value):
         statistics = re.search(r"\(Monitor and Performance Statistics \(Since (Factory|Reset)\)\)$", road)
@@ -475,7 +478,7 @@ class Facts:
     def controller(self, name, road, title, member, value):
         """A controller's own facts: its serial number and firmware."""
         fact = CONTROLLER_MEMBERS.get((title, member)) or CONTROLLER_MEMBERS.get((None, member))
-        if fact is None or not is_controller(name):
+        if fact is None or not (is_controller(name) or name in self.adapters):
             return
         found = canonical_text(value)
         if found:
@@ -575,6 +578,9 @@ class Facts:
                             and drive.endswith(" " + place):
                         self.given(drive, entry)
         for adapter in machine.get("hostAdapters", []):
+            if "serial" in adapter and adapter.get("description") in drives:
+                self.controller(adapter["description"], "description", "Host Bus Adapter Info", "Serial Number",
+                                adapter["serial"])
             for disk in adapter.get("disks", []):
                 for drive in drives:
                     if drive.startswith(adapter.get("description", "") + " : ") and \
@@ -650,6 +656,7 @@ def read_roads(machine, outputs):
     """Every drive fact of every road in outputs (a road missing from them is
     not read) and of the description."""
     facts = Facts()
+    facts.adapters = {adapter.get("description") for adapter in machine.get("hostAdapters", [])}
     for road in ("text report", "console report", "SSD report"):
         if road in outputs:
             facts.text(road, outputs[road])
