@@ -73,7 +73,8 @@ COMMANDS = {
     "Sense Erase Progress": "controller command E5h (erase progress)",
     "Controller NVRAM": "controller command 43h (local NVRAM)",
     "Extended Drive Data": "controller command 84h (extended drive data)",
-    "Monitor and Performance Statistics (Since Factory)": "controller command A0h (monitoring statistics, since factory)",
+    "Monitor and Performance Statistics (Since Factory)":
+        "controller command A0h (monitoring statistics, since factory)",
     "Monitor and Performance Statistics (Since Reset)": "controller command A0h (monitoring statistics, since reset)",
     "Serial SCSI Physical Drive Error Log": "controller command A6h (SAS drive error log)",
     "Backplane Discovery Protocol Data": "controller backplane discovery protocol read",
@@ -855,7 +856,8 @@ class Readers(unittest.TestCase):
         self.assertEqual([problem.what for problem in stale], ["Backplane Discovery Protocol Data"])
 
     def test_statistics_since_reset_stay_within_those_since_the_factory(self):
-        drive = "Vela Array K8i in slot 3 : Internal Drive Cage at Port 1I : Box 1 : Physical Drive (1.2 TB SAS HDD) 1I:1:1"
+        drive = ("Vela Array K8i in slot 3 : Internal Drive Cage at Port 1I : Box 1 : "
+                 "Physical Drive (1.2 TB SAS HDD) 1I:1:1")
         report = "\n".join(["", drive + " : Monitor and Performance Statistics (Since Factory)", "",
                              "   Sectors Written                      0x00000100",
                              "   Read Errors Hard                     0x00000002", "",
