@@ -705,14 +705,6 @@ OPEN_SECTIONS = {}
 OPEN_FACTS = {
     # The SATA SSD's workload shows no usage remaining beside its wear gauge.
     "hba": {"wear used (%)"},
-    # The subsystem parameters give no controller serial number beside the
-    # controller's unit serial number page.
-    "array8": {"serial"},
-    "hbamode": {"serial"},
-    "interfaces": {"serial"},
-    "metadata": {"serial"},
-    "smallspare": {"serial"},
-    "large1": {"serial"},
 }
 
 
