@@ -218,23 +218,25 @@ TEST(DriveUsageLogs, Sata)
     std::vector<UsageCase> const cases = {
         {"workload log and statistics: the model's rating, 150 % capped", "", "SIM ST3000DM001 X", everything,
          with(WORKLOAD_VALUES, industry), {"RL 00/0", "RL B6/0", "RL 04/1", "RL 04/7"}},
-        {"statistics without the workload log: four from General Statistics (48 bits)", "", "",
+        {"statistics without the workload log: four from General Statistics (48 bits), read once for the "
+         "standard hours too",
+         "", "",
          [](Sim::SasDrive& d) {
              d.SetAtaLog(0x00, 0, directory({0x04}));
              d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234));
              d.SetAtaLog(0x04, 7, solidStateStatistics(150));
          },
-         with(statistics, industry), {"RL 00/0", "RL 04/1", "RL 04/1", "RL 04/7"}},
+         with(statistics, industry), {"RL 00/0", "RL 04/1", "RL 04/7"}},
         {"maker's firmware, directory failing: General Statistics alone", "QV01", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234)); },
          statistics, {"RL 00/0", "RL 04/1"}},
         {"other firmware, directory failing: nothing", "Q", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0, 0)); }, {}, {"RL 00/0"}},
-        {"statistics listed, pages failing: industry values 0", "", "",
+        {"statistics listed, pages failing: industry values 0, the failed page not asked again", "", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x04})); },
          {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "0"},
           {DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "0"}},
-         {"RL 00/0", "RL 04/1", "RL 04/1", "RL 04/7"}},
+         {"RL 00/0", "RL 04/1", "RL 04/7"}},
         {"workload log failing, no statistics: nothing", "", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0xB6})); }, {}, {"RL 00/0", "RL B6/0"}},
         {"neither log listed: nothing", "", "", [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x30})); },
