@@ -105,6 +105,19 @@ public:
         return added;
     }
 
+    // Short answers to the reads the dumps of a controller's devices send
+    // it: identify (15h), the statistics (A0h), the error log (A6h), the
+    // extended data (84h), the special inquiry (92h) and an enclosure's bus
+    // parameters (65h); each names its opcode in byte 0, zeros after. A test
+    // sets its own answer for what it checks.
+    static void answerDeviceReads(SimulatedNode& at)
+    {
+        for (std::uint8_t opcode : {IDENTIFY_PHYSICAL_DRIVE, std::uint8_t{0xA0}, std::uint8_t{0xA6},
+                                    std::uint8_t{0x84}, std::uint8_t{0x92}, std::uint8_t{0x65}}) {
+            at.bmic->SetReadData(opcode, {opcode});
+        }
+    }
+
     static void publish(DevicePtr const& device, char const* name, std::string const& value)
     {
         Core::AttributePublisher::Publish(*device, Core::Attribute(name, Core::AttributeValue(value)));

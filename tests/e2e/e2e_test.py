@@ -23,6 +23,7 @@ import zipfile
 import zlib
 
 import golden
+import report_checks
 
 LAUNCHER = SCANNER = MACHINES = ""
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -347,8 +348,9 @@ class Reports(Case):
                          ["QV SAS HBA", "NVMe", "NVMe"])
         drives = [device for device in listed if device.get("deviceType") == "NonVelaArrayPhysicalDrive"]
         self.assertEqual([sections(device) for device in drives],
-                         [["Physical Drive Info"]] * 3 +
-                         # The SATA SSD's device statistics give its workload too.
+                         # The SAS disks' workload logs and the SATA disks' device
+                         # statistics give their workload too.
+                         [["Physical Drive Info", "Workload Information"]] * 3 +
                          [["Physical Drive Info", "SSD Wear Gauge", "Workload Information"]] +
                          [["Physical Drive Info", "SSD Wear Gauge"]] * 2)
         self.assertEqual([(info["Interface"], info["Serial Number"], info["Logical Block Size"])
@@ -1431,6 +1433,12 @@ class LargeMachine(Case):
         under the one image, and each drive's last section is its workload."""
         run = self.dravix("large1", "-kvr", "-f", "large", limit=LARGE_RUN_LIMIT)
         self.assertEqual((run.out, run.code), (HEADER, 0))
+        # No refusal or zero section the description does not explain, and
+        # each drive's facts the same on every road of the archive.
+        with zipfile.ZipFile(self.path("large.zip")) as archive:
+            failing = report_checks.archive_failures(MACHINES, "large1",
+                                                     {member: archive.read(member) for member in archive.namelist()})
+        self.assertEqual(failing, [], "\n" + "\n".join(failing))
         self.assertEqual(golden.archive_problems(os.path.join(HERE, "golden"), "large1", "kvr", self.path("large.zip"),
                                                  "report.zip"), [])
         contents = self.checkReportArchive("large.zip")

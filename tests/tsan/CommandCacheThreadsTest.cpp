@@ -57,8 +57,7 @@ TEST_F(CacheThreads, AReadStoredOnOneThreadIsAnsweredOnTheNext)
 
 TEST_F(CacheThreads, ListsAndStatesChangeHandsBetweenThreads)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    controller->SetReadData(0x11, {0x11, 0x22, 0x33});
     EnableCacheFor(controllerHandle);
     OnItsOwnThread([&] {
         CommandTest::BmicRead read(0x11, 64);

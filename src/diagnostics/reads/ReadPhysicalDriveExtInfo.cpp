@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command/ata/ATAReadLogExt.h"
@@ -174,6 +175,10 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     AtaPage directory;
     bool const listed = readAtaLog(ata, LOG_DIRECTORY, 0, directory);
     bool const statistics = pagesOf(directory, DEVICE_STATISTICS) != 0;
+    // General Statistics once read stand for the standard power-on hours
+    // too: READ LOG EXT passes the command cache, so a second read would
+    // reach the drive again.
+    std::optional<unsigned> generalHours;
     if (listed || makers) {
         AtaPage page;
         if (pagesOf(directory, WORKLOAD_LOG) != 0) {
@@ -181,10 +186,12 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
                 publishWorkload(drive, workloadOf(page));
             }
         } else if (statistics || makers) {
-            if (readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page)) {
+            bool const read = readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page);
+            generalHours = read ? static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4)) : 0u;
+            if (read) {
                 unsigned short rated = 0;
                 GetMaxWorkloadForDevice(drive, rated);
-                publishOnDrive(drive, DP::ATTR_NAME_WLL_POWER_ON_HOURS, decimal(ReadLittleEndianBytes(page + 16, 4)));
+                publishOnDrive(drive, DP::ATTR_NAME_WLL_POWER_ON_HOURS, decimal(*generalHours));
                 publishOnDrive(drive, DP::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, decimal(ReadLittleEndianBytes(page + 24, 6)));
                 publishOnDrive(drive, DP::ATTR_NAME_WLL_TOTAL_LBA_READ, decimal(ReadLittleEndianBytes(page + 40, 6)));
                 publishOnDrive(drive, DP::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, decimal(rated));
@@ -196,7 +203,7 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     if (!statistics) {
         return;
     }
-    unsigned const hours = ReadStandardPagePowerOnHours(ata);
+    unsigned const hours = generalHours ? *generalHours : ReadStandardPagePowerOnHours(ata);
     unsigned const used = ReadStandardPageUsage(ata);
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(hours));
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(used));

@@ -19,6 +19,7 @@ namespace Operations {
 // drives are read with READ LOG EXT, SAS drives with LOG SENSE. A write
 // (type 1, modifier 7), so re-enumeration never performs it. A failed read
 // only leaves out what it would have fed; values of an earlier perform stay.
+// Each log page reaches the drive at most once a perform.
 class ReadPhysicalDriveExtInfo : public Schema::VisitorPhysicalDrive,
                                  public Schema::VisitorNonVelaArrayPhysicalDrive,
                                  public Core::DeviceOperation {

@@ -141,8 +141,9 @@ TEST_F(CommandCacheTest, StoredControllerReadAnswersShorterReadsAsOverrun)
 
 TEST_F(CommandCacheTest, ControllerKeyAndFlagsDecideWhatIsSentAndStored)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    for (std::uint8_t opcode : {0x11, 0x12, 0x13}) {
+        controller->SetReadData(opcode, {opcode, 0x5A});
+    }
     struct Step {
         const char* what;
         std::uint8_t opcode;
@@ -213,8 +214,7 @@ TEST_F(CommandCacheTest, WritesEmptyEveryCacheOfTheDevice)
 // command retries, or a not-ready drive, must reach the device again.
 TEST_F(CommandCacheTest, TransientConditionsAreNeverStored)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    controller->SetReadData(0x11, {0x11, 0x5A});
     controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
     BmicRead first(0x11, 64);
     EXPECT_TRUE(ProcessBMICCommand(controllerHandle, first.request, false, false));

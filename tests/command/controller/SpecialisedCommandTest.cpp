@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,16 @@ std::string hex(Bytes const& bytes)
     return text;
 }
 
+// The controller answers each read of these opcodes with a few bytes.
+void answerReads(ControllerDevice& device, std::initializer_list<std::uint8_t> opcodes)
+{
+    for (std::uint8_t opcode : opcodes) {
+        device.controller().SetReadData(opcode, {opcode, 0x01});
+    }
+}
+
 TEST(SpecialisedCommands, SubCommandsAndAddressesReachTheCDB)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     struct Case {
         char const* name;
         std::function<bool(BMICDevice&)> run;
@@ -99,6 +106,7 @@ TEST(SpecialisedCommands, SubCommandsAndAddressesReachTheCDB)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         ControllerDevice device;
+        answerReads(device, {0xA0, 0x84, 0xC1, 0x82, 0x78, 0xE8, 0x83, 0xD4, 0x77});
         EXPECT_TRUE(c.run(device));
         auto const calls = device.Calls();
         ASSERT_EQ(1u, calls.size());
@@ -110,9 +118,8 @@ TEST(SpecialisedCommands, SubCommandsAndAddressesReachTheCDB)
 
 TEST(SpecialisedCommands, WritesAndCallerBuffersLeaveTheSizeRecordAlone)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     ControllerDevice device;
+    answerReads(device, {0x77});
     EXPECT_TRUE(SetOFAInitiate(Common::copy_ptr<_OFA_INITIATE_DATA>())(device));
     std::vector<unsigned char> length(4);
     EXPECT_TRUE(SenseDebugLogInfo(3, 0, 0, length.data(), 4)(device));
@@ -127,9 +134,8 @@ TEST(SpecialisedCommands, WritesAndCallerBuffersLeaveTheSizeRecordAlone)
 
 TEST(SpecialisedCommands, ReadsOfOneOpcodeShareTheRecordAndKeepTheirSubCommand)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     ControllerDevice device;
+    answerReads(device, {0x80});
     SenseI2CInfo i2c;
     SenseMCTPInfo mctp;
     SenseOOBMessageInterface oob;

@@ -199,6 +199,10 @@ protected:
     SystemIterationTest()
     {
         ResetCache();
+        // The controller's identify and subsystem information: short
+        // answers, their contents unread here.
+        controller->SetReadData(0x11, {0x01});
+        controller->SetReadData(0x66, {0x00, 0x01});
         allowed.table.enabled = {"Sim Array 9000"};
         Sim::FileTree& tree = sim.Tree();
         tree.AddDirectory("/sys/bus/pci/devices");
@@ -336,8 +340,6 @@ protected:
 
 TEST_F(SystemIterationTest, IteratorsListTheSystemAndCommandsReachWhatTheyList)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     const Enumeration seen = Enumerate();
     ASSERT_EQ(1u, seen.raid.size());
     ASSERT_EQ(1u, seen.csmi.size());
@@ -408,8 +410,6 @@ TEST_F(SystemIterationTest, IteratorsListTheSystemAndCommandsReachWhatTheyList)
 // again.
 TEST_F(SystemIterationTest, LookupsAskDiscoveryOnlyForWhatTheListingLacks)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     const Enumeration seen = Enumerate();
     ConcreteSCSIDevice controllerPath(seen.raid[0]);
     PhysicalDeviceIterator physical(controllerPath);
@@ -439,8 +439,6 @@ TEST_F(SystemIterationTest, LookupsAskDiscoveryOnlyForWhatTheListingLacks)
 // saves, and that a unit attention is still retried at the controller.
 TEST_F(SystemIterationTest, CacheAnswersRepeatedReadsButNotTransientConditions)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     Enumerate();
     Enumerate();
     const std::size_t uncached = controller->Commands().size();
@@ -482,8 +480,6 @@ TEST_F(SystemIterationTest, CacheAnswersRepeatedReadsButNotTransientConditions)
 // is made again, so from the second enumeration on nothing is cached.
 TEST_F(SystemIterationTest, SecondEnumerationAfterTheToggleCachesNothing)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     SwitchCacheOn();
     const Enumeration first = Enumerate();
     const std::size_t inquiriesAfterFirst = ControllerRequests(0x12);

@@ -157,8 +157,7 @@ TEST_F(ControllerSenderTest, DeliveredCommandWithCheckConditionIsAFailedSend)
 
 TEST_F(ControllerSenderTest, TimingLineOnlyWithProfiling)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    controller->SetReadData(0x2A, {0x01});
     for (bool on : {false, true}) {
         Profiling profiling(on);
         Sim::LogCapture log(0x10);

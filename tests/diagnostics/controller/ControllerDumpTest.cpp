@@ -160,11 +160,15 @@ protected:
 
 TEST_F(ControllerDump, CallsEveryDumpInOrderAndKeepsTheirNodesInCallOrder)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     description.information.yetMoreFlags = 1u << 20;
     description.fixedStructureLength = 1024;
     description.information.evenMoreFlags = 1u << 31;
+    // The reads the description leaves unanswered (erase progress, online
+    // firmware activation, out-of-band interface, backplane protocols,
+    // manufacturing data): a short answer each.
+    for (std::uint8_t opcode : {0xE5, 0xD4, 0x80, 0x83, 0x82}) {
+        ciss->SetReadData(opcode, {opcode, 0x01});
+    }
     NodePtr const all = dump(128, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GRUNVEL, ALL_CONDITIONS, {0, 2});
     EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS),
               MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);

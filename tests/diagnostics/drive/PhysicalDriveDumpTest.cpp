@@ -69,14 +69,14 @@ std::shared_ptr<Sim::TapeDrive> answeringTape()
 
 class PhysicalDriveVisit : public ::testing::Test {
 protected:
+    void SetUp() override { DriveDumpBench::answerDeviceReads(node); }
+
     DriveDumpBench bench;
     SimulatedNode& node = bench.addController();
 };
 
 TEST_F(PhysicalDriveVisit, SectionsInOrderForDisksAndSolidStateDrives)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     DriveDumpBench::publish(node.controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED,
                             AC::ATTR_VALUE_EXTENDED_DRIVE_DATA_SUPPORTED_TRUE);
     node.bmic->SetReadData(IDENTIFY_PHYSICAL_DRIVE, image(IDENTIFY_BYTES, {{2608, {0x01}}}));
@@ -115,8 +115,6 @@ TEST_F(PhysicalDriveVisit, SectionsInOrderForDisksAndSolidStateDrives)
 
 TEST_F(PhysicalDriveVisit, MediumNotPresentAnswersAreDumpedAsCached)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     std::vector<std::uint8_t> const kept(512, 'Z');
     struct Case {
         char const* name;
@@ -165,8 +163,6 @@ TEST_F(PhysicalDriveVisit, MediumNotPresentAnswersAreDumpedAsCached)
 
 TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     // The extended data's own identify read is answered from the cache.
     SetCommandCacheState(true);
     SetDefaultCacheFlag(true);
@@ -251,8 +247,6 @@ TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAs
 
 TEST_F(PhysicalDriveVisit, OneFirmwareFamilyHasNoScsiPages)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     DriveDumpBench::publish(node.controller, AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
                             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO);
     DriveDumpBench::publish(node.controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED,
@@ -287,10 +281,9 @@ TEST_F(PhysicalDriveVisit, EveryReadFailingLeavesFailureRecordsOnly)
 
 TEST(TapeAndExternalControllerVisits, SectionsCommandsAndIdentity)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     DriveDumpBench bench;
     SimulatedNode& node = bench.addController();
+    DriveDumpBench::answerDeviceReads(node);
     NodePtr const tape = bench.dump<Schema::TapeDrive>(bench.tape(node, 300, answeringTape()));
     EXPECT_EQ(sections(tape), (Lines{"PHYSICAL_DRIVE_STATUS", "PASS_THROUGH_SPECIAL_INQUIRY", "VPD_PAGE_80",
                                      "VPD_PAGE_83"}));

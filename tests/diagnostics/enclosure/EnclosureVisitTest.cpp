@@ -167,8 +167,7 @@ protected:
 
 TEST_F(EnclosureVisit, BusParametersPerLocationThenVersionsByFamily)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    DriveDumpBench::answerDeviceReads(node);
     auto manufacturingSep = std::make_shared<Sim::Enclosure>();
     manufacturingSep->SetReadBuffer(0x01, 0xD0,
                                     manufacturing({{0x10, 0, 6, 0, '1', '.', '0', '0'},
@@ -307,8 +306,7 @@ TEST_F(EnclosureVisit, TheFirstProcessorDepthFirstIsRead)
 
 TEST_F(EnclosureVisit, ProcessorsExpandersCagesAndArrays)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    DriveDumpBench::answerDeviceReads(node);
     // A processor and an expander: their identify data by index.
     DevicePtr const sep = processor(node.controller, 300, "SOMETHING ELSE  ", nullptr);
     NodePtr const sepRoot = bench.dump<Schema::SEP>(sep);
@@ -342,8 +340,7 @@ TEST_F(EnclosureVisit, ProcessorsExpandersCagesAndArrays)
 
 TEST_F(EnclosureVisit, ProcessorHardwareRevision)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    DriveDumpBench::answerDeviceReads(node);
     // The diagnostic read and the hardware-revision read attached to
     // processors. The report performs the diagnostic read on the processor,
     // under its lock; the visit performs the revision read on the same

@@ -80,8 +80,6 @@ protected:
 
 TEST_F(SSDCacheStats, ThePrimaryVolumeAsksForItsCacheVolume)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     struct Case {
         char const* association;
         char const* cacheLun;
@@ -91,6 +89,7 @@ TEST_F(SSDCacheStats, ThePrimaryVolumeAsksForItsCacheVolume)
         {LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN, nullptr, 0x10005},
         {LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN, "3", 0x10003},
     };
+    ciss->SetReadData(CACHE_PAGE, statistics(98, {{8, 1}}));
     for (Case const& c : cases) {
         LogicalTree::put(volume, LD::ATTR_NAME_CACHING_ASSOCIATION, Core::AttributeValue(c.association));
         if (c.cacheLun != nullptr) {

@@ -218,23 +218,25 @@ TEST(DriveUsageLogs, Sata)
     std::vector<UsageCase> const cases = {
         {"workload log and statistics: the model's rating, 150 % capped", "", "SIM ST3000DM001 X", everything,
          with(WORKLOAD_VALUES, industry), {"RL 00/0", "RL B6/0", "RL 04/1", "RL 04/7"}},
-        {"statistics without the workload log: four from General Statistics (48 bits)", "", "",
+        {"statistics without the workload log: four from General Statistics (48 bits), read once for the "
+         "standard hours too",
+         "", "",
          [](Sim::SasDrive& d) {
              d.SetAtaLog(0x00, 0, directory({0x04}));
              d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234));
              d.SetAtaLog(0x04, 7, solidStateStatistics(150));
          },
-         with(statistics, industry), {"RL 00/0", "RL 04/1", "RL 04/1", "RL 04/7"}},
+         with(statistics, industry), {"RL 00/0", "RL 04/1", "RL 04/7"}},
         {"maker's firmware, directory failing: General Statistics alone", "QV01", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234)); },
          statistics, {"RL 00/0", "RL 04/1"}},
         {"other firmware, directory failing: nothing", "Q", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0, 0)); }, {}, {"RL 00/0"}},
-        {"statistics listed, pages failing: industry values 0", "", "",
+        {"statistics listed, pages failing: industry values 0, the failed page not asked again", "", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x04})); },
          {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "0"},
           {DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "0"}},
-         {"RL 00/0", "RL 04/1", "RL 04/1", "RL 04/7"}},
+         {"RL 00/0", "RL 04/1", "RL 04/7"}},
         {"workload log failing, no statistics: nothing", "", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0xB6})); }, {}, {"RL 00/0", "RL B6/0"}},
         {"neither log listed: nothing", "", "", [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x30})); },
@@ -361,6 +363,61 @@ TEST(DriveUsageLogs, FilterAllowsEveryDrive)
     EXPECT_TRUE(answer.isAllowed());
     EXPECT_EQ(operation.name(), "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO");
     EXPECT_EQ(operation.eType(), 1);
+}
+
+// A drive described as keeping the maker's workload log answers it with the
+// hours, endurance and blocks of its description, and a SATA drive's
+// device statistics give the same hours: every road reads one fact.
+TEST(DriveUsageLogs, DescribedWorkloadLogAgreesWithTheDescription)
+{
+    struct DescribedCase {
+        char const* what;
+        char const* protocol;
+        bool sata;
+        bool ssd;
+        std::uint8_t used;
+    };
+    std::vector<DescribedCase> const cases = {
+        {"SAS HDD", PD::ATTR_VALUE_PROTOCOL_SAS, false, false, 0},
+        {"SAS SSD", PD::ATTR_VALUE_PROTOCOL_SAS, false, true, 17},
+        {"SATA SSD", PD::ATTR_VALUE_PROTOCOL_SATA, true, true, 8},
+    };
+    ASSERT_FALSE(cases.empty());
+    for (DescribedCase const& c : cases) {
+        Sim::DriveFacts facts;
+        facts.model = "DRAVSIM DESCRIBED";
+        facts.serial = "DESC0001";
+        facts.firmware = "D100";
+        facts.sata = c.sata;
+        facts.ssd = c.ssd;
+        facts.powerOnHours = 43210;
+        facts.percentUsed = c.used;
+        facts.workloadLog = true;
+        Sim::Realistic(facts, 5);
+        UsageBench bench;
+        bench.target->Describe(facts);
+        DevicePtr const drive = bench.addDrive(c.protocol);
+        ReadPhysicalDriveExtInfo().visit(dynamic_cast<Schema::PhysicalDrive&>(*drive));
+        Values const published = publishedOn(*drive);
+        auto valueOf = [&published](char const* name) {
+            auto const found = published.find(name);
+            return found == published.end() ? std::string("<absent>") : found->second;
+        };
+        EXPECT_EQ(valueOf(DM::ATTR_NAME_WLL_POWER_ON_HOURS), "43210") << c.what;
+        EXPECT_EQ(valueOf(DM::ATTR_NAME_WLL_SSD_UTILIZATION), std::to_string(c.used) + ".000000") << c.what;
+        EXPECT_EQ(valueOf(DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR), c.ssd ? "3650" : "550") << c.what;
+        EXPECT_EQ(valueOf(DM::ATTR_NAME_WLL_TOTAL_LBA_READ), std::to_string(facts.blocksRead)) << c.what;
+        EXPECT_EQ(valueOf(DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN), std::to_string(facts.blocksWritten)) << c.what;
+        EXPECT_NE(facts.blocksRead, 0u) << c.what;
+        if (c.sata) {
+            EXPECT_EQ(valueOf(DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS), "43210") << c.what;
+            EXPECT_EQ(valueOf(DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION), std::to_string(c.used)) << c.what;
+        } else if (c.ssd) {
+            // The solid state media and background scan pages: the same use and hours.
+            EXPECT_EQ(valueOf(DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION), std::to_string(c.used)) << c.what;
+            EXPECT_EQ(valueOf(DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS), "43210.000000") << c.what;
+        }
+    }
 }
 
 } // namespace

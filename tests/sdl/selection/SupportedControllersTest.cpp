@@ -344,10 +344,11 @@ TEST_F(SimulatedControllers, OnlyListedModelsBecomeRaidControllers)
 
 TEST_F(SimulatedControllers, ClearingTheCacheMakesEveryEnumerationAskOnceMore)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     auto const first = addController(0, 0x0A02, 0x1101);
     auto const second = addController(1, 0x0A02, 0x1103);
+    for (auto const& controller : {first, second}) {
+        controller->SetReadData(0x11, {0x01});  // an identify of a few bytes
+    }
     DevicePtr const root = rootOffering({OperationPtr(new Operations::WriteCacheSettings())});
     TVKCOMMON::EnableCommandCache(root);
     Strings const raid = enumerate();

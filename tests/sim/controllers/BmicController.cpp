@@ -2,7 +2,6 @@
 #include "sim/platform/CommandRecorder.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "sim/drivers/Bytes.h"
 
@@ -48,27 +47,6 @@ DataDirection FromFlags(std::uint32_t flags)
 }
 
 }  // namespace
-
-namespace {
-
-std::atomic<int> g_echoing{0};
-
-}  // namespace
-
-EchoingUnknownReads::EchoingUnknownReads()
-{
-    ++g_echoing;
-}
-
-EchoingUnknownReads::~EchoingUnknownReads()
-{
-    --g_echoing;
-}
-
-bool EchoingUnknownReads::Active()
-{
-    return g_echoing.load() > 0;
-}
 
 namespace {
 
@@ -170,15 +148,11 @@ ScsiReply BmicController::Answer(const ScsiCommand& command)
         const auto keyed = m_answers.find(key);
         const auto found = m_readData.find(bmic.opcode);
         if (keyed == m_answers.end() && found == m_readData.end()) {
-            if (!EchoingUnknownReads::Active()) {
-                // A read the controller does not know, as a real
-                // controller refuses an unsupported command.
-                return ScsiTarget::Answer(command);
-            }
-            reply.data = cdb;
-        } else {
-            reply.data = keyed != m_answers.end() ? keyed->second : found->second;
+            // A read the controller does not know, as a real controller
+            // refuses an unsupported command.
+            return ScsiTarget::Answer(command);
         }
+        reply.data = keyed != m_answers.end() ? keyed->second : found->second;
         reply.data.resize(command.transferLength, 0);
     }
     return reply;

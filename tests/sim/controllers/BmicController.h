@@ -55,19 +55,6 @@ struct TunnelledCommand {
     ScsiCommand command;                // SSP: the command given to the target
 };
 
-// While one lives, every simulated controller answers a read with nothing
-// set with its own CDB (then zeros) instead of refusing it: for tests that
-// read back what reached the CDB, or that need some answer to a command
-// whose content they do not check.
-class EchoingUnknownReads {
-public:
-    EchoingUnknownReads();
-    ~EchoingUnknownReads();
-    EchoingUnknownReads(const EchoingUnknownReads&) = delete;
-    EchoingUnknownReads& operator=(const EchoingUnknownReads&) = delete;
-    static bool Active();
-};
-
 class BmicController : public ScsiTarget {
 public:
     TargetMap& Targets() { return m_targets; }

@@ -157,7 +157,10 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     unit.genericName = generic;
     AddScsiDevice(tree, AddScsiHost(tree, folder, number, description.driver), unit);
 
-    auto controller = std::make_shared<CissController>();
+    VpdData inquiry;
+    inquiry.serial = description.information.serialNumber;
+    inquiry.naa = description.information.naa;
+    auto controller = std::make_shared<CissController>(inquiry);
     auto node = std::make_shared<RaidAdapterNode>(controller);
     unsigned domain = 0;
     unsigned bus = 0;
@@ -177,6 +180,7 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
         AttachExternalControllerTargets(*targets, description.drives.externalControllers);
         AttachDriveTargets(*targets, description.drives.driveAnswers);
         AttachTapeTargets(*targets, description.drives.tapes);
+        AttachLogicalDriveTargets(*targets, description.drives.logicalDrives);
     }
     return controller;
 }

@@ -57,6 +57,16 @@ void PutControllerInformation(std::vector<std::uint8_t>& identify, const ArrayCo
     const ControllerInformation& info = description.information;
     PutCharacters(identify, 5, info.runningFirmware, 4);
     PutCharacters(identify, 9, info.flashFirmware, 4);
+    identify[13] = info.hardwareRevision;
+    PutCharacters(identify, 14, info.bootBlockRevision, 4);
+    identify[40] = static_cast<std::uint8_t>(info.marketingRevision);
+    PutLE(identify.data(), 45, info.maximumBlocks, 4);
+    PutLE(identify.data(), 49, info.controllerClock, 4);
+    PutLE(identify.data(), 190, info.firmwareBuildNumber, 2);
+    PutCharacters(identify, 244, info.compileTimeStamp, 24);
+    identify[290] = info.pcieGeneration;
+    identify[291] = info.pcieWidth;
+    PutCharacters(identify, 293, info.partNumber, 32);
     PutLE(identify.data(), 102, info.taskFlags, 2);
     OrLE(identify, 184, info.yetMoreFlags);
     if (info.totalStructureLength != 0) {  // else as a longer reply set it, or 0

@@ -54,6 +54,20 @@ struct ControllerInformation {
     // --- Identify controller (11h), besides the discovery fields ------------
     std::string runningFirmware;       // offset 5, up to 4 characters
     std::string flashFirmware;         // offset 9, up to 4 characters
+    std::uint8_t hardwareRevision = 0;  // offset 13
+    std::string bootBlockRevision;     // offset 14, up to 4 characters
+    char marketingRevision = 0;        // offset 40
+    std::uint32_t maximumBlocks = 0;   // offset 45: the most blocks one request moves
+    std::uint32_t controllerClock = 0;  // offset 49, MHz
+    std::uint16_t firmwareBuildNumber = 0;  // offset 190
+    std::string compileTimeStamp;      // offset 244, up to 24 characters
+    std::uint8_t pcieGeneration = 0;   // offset 290
+    std::uint8_t pcieWidth = 0;        // offset 291
+    std::string partNumber;            // offset 293, up to 32 characters
+    // The controller's own inquiry pages: the unit serial number (80h) and
+    // one NAA designator (83h, 16 bytes); empty: the page is not there.
+    std::string serialNumber;
+    std::vector<std::uint8_t> naa;
     std::uint16_t taskFlags = 0;       // offset 102
     std::uint32_t yetMoreFlags = 0;    // ORed into the u32 at 184
     std::uint32_t totalStructureLength = 0;  // offset 196

@@ -220,6 +220,36 @@ BmicKey BoxKey(std::uint32_t parameter)
     return BmicKey{0x65, parameter, 0};
 }
 
+BmicKey DriveStatisticsKey(std::uint16_t number, std::uint8_t selector)
+{
+    BmicKey key = PhysicalDriveKey(0xA0, number);
+    key.parameter |= static_cast<std::uint32_t>(selector) << 16 | 0x200u;
+    return key;
+}
+
+std::vector<std::uint8_t> DriveStatisticsImage(const DriveAnswers& drive, const DriveStatistics& statistics)
+{
+    std::vector<std::uint8_t> image(512, 0);
+    PutText(image, 0, drive.serialNumber.substr(0, 20), 20);
+    PutText(image, 20, drive.firmware.substr(0, 8), 8);
+    PutText(image, 28, drive.model.substr(0, 40), 40);
+    PutLE(image.data(), 68, statistics.referenceTime, 4);
+    PutLE(image.data(), 72, statistics.sectorsRead, 8);
+    PutLE(image.data(), 80, statistics.readErrorsHard, 4);
+    PutLE(image.data(), 84, statistics.readErrorsRecovered, 4);
+    PutLE(image.data(), 88, statistics.eccCorrected, 8);
+    PutLE(image.data(), 96, statistics.sectorsWritten, 8);
+    PutLE(image.data(), 104, statistics.writeErrorsHard, 4);
+    PutLE(image.data(), 108, statistics.writeErrorsRecovered, 4);
+    PutLE(image.data(), 112, statistics.seekCount, 8);
+    PutLE(image.data(), 128, statistics.spinCycles, 4);
+    PutLE(image.data(), 132, statistics.spinUpTime, 2);
+    PutLE(image.data(), 146, statistics.reallocatedSectors, 4);
+    PutLE(image.data(), 152, statistics.otherTimeOuts, 2);
+    PutLE(image.data(), 182, statistics.hotPlugCount, 4);
+    return image;
+}
+
 void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description)
 {
     const DriveConfiguration& drives = description.drives;
@@ -229,6 +259,15 @@ void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayContr
     identify[160] = drives.enclosureCount.value_or(static_cast<std::uint8_t>(drives.boxes.size()));
     const std::size_t next = PutMap(identify, description, PRESENT, EXTENDED_PRESENT_MAP, drives.present);
     PutMap(identify, description, NON_DISK, next, drives.nonDisk);
+    if (drives.smallMaps) {
+        for (const auto& [offset, numbers] : {std::pair{18, &drives.present}, std::pair{31, &drives.nonDisk}}) {
+            std::uint32_t map = 0;
+            for (std::uint16_t number : *numbers) {
+                map |= number < 32 ? 1u << number : 0u;
+            }
+            PutLE(identify.data(), static_cast<std::size_t>(offset), map, 4);
+        }
+    }
 }
 
 std::vector<std::uint8_t> IdentifyLogicalDriveImage(const LogicalDriveDescription& drive)
@@ -347,6 +386,10 @@ std::vector<std::uint8_t> PhysicalDriveIdentifyImage(const DriveAnswers& drive)
     PutLE(identify.data(), 130, drive.risStart, 8);
     PutLE(identify.data(), 138, drive.risBlocks, 4);
     PutLE(identify.data(), 1222, drive.extraDeviceFlags, 2);
+    identify[1792] = drive.currentTemperature;
+    identify[1793] = drive.temperatureThreshold;
+    identify[1794] = drive.maximumTemperature;
+    std::copy(drive.wwid.begin(), drive.wwid.end(), identify.begin() + 142);
     PutLE(identify.data(), 1858, drive.powerOnHours, 2);
     PutLE(identify.data(), 1860, drive.percentEnduranceUsed, 2);
     identify[1795] = drive.blockExponent;
@@ -419,6 +462,12 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), PhysicalDriveIdentifyImage(drive));
         if (!drive.errorLog.empty()) {
             controller.SetAnswer(PhysicalDriveKey(0xA6, drive.number), drive.errorLog);
+        }
+        for (const auto& [selector, statistics] : {std::pair{0, &drive.sinceFactory}, std::pair{1, &drive.sinceReset}}) {
+            if (*statistics) {
+                controller.SetAnswer(DriveStatisticsKey(drive.number, static_cast<std::uint8_t>(selector)),
+                                     DriveStatisticsImage(drive, **statistics));
+            }
         }
     }
     std::vector<LunEntry> entries;
@@ -514,6 +563,29 @@ void AttachExternalControllerTargets(TargetMap& targets, const std::vector<Exter
     for (const ExternalControllerDescription& external : externals) {
         if (external.target) {
             targets.Add(ExternalControllerAddress(external), external.target);
+        }
+    }
+}
+
+Lun LogicalDriveAddress(std::uint16_t number)
+{
+    Lun address{};
+    address[0] = static_cast<std::uint8_t>(number & 0xFFu);
+    address[1] = static_cast<std::uint8_t>(number >> 8);
+    address[3] = 0x40;  // volume addressing
+    return address;
+}
+
+void AttachLogicalDriveTargets(TargetMap& targets, const std::vector<LogicalDriveDescription>& drives)
+{
+    for (const LogicalDriveDescription& drive : drives) {
+        if (!drive.serialNumber.empty()) {
+            VpdData inquiry;
+            inquiry.vendor = "DRAVSIM";
+            inquiry.product = "LOGICAL VOLUME";
+            inquiry.serial = drive.serialNumber;
+            inquiry.naa = drive.naa;
+            targets.Add(LogicalDriveAddress(drive.number), std::make_shared<VpdTarget>(inquiry));
         }
     }
 }

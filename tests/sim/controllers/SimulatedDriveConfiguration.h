@@ -79,6 +79,11 @@ struct LogicalDriveDescription {
     // extended array behind the fixed part
     std::map<std::uint16_t, std::uint16_t> pairedWords;
     std::uint16_t maximumPairedDrives = 0;      // offset 514 (above 512: the extended array is read)
+    // The volume's own inquiry pages at its address (LogicalDriveAddress):
+    // unit serial number (80h) and one NAA designator (83h, 16 bytes);
+    // empty serial: the address answers nothing.
+    std::string serialNumber;
+    std::vector<std::uint8_t> naa;
 };
 
 // One box (Sense Bus Parameters, 65h). Parameter: high byte * 256 + box
@@ -106,6 +111,26 @@ struct PhyAnswer {
     std::uint8_t negotiated = 0;        // byte 1224 + n
     std::uint8_t maximum = 0;           // byte 2031 + n
     std::uint8_t physical = 0;          // byte 2287 + n
+};
+
+// The counters of a drive's monitoring statistics (A0h, 512 bytes, little
+// endian): its serial number, firmware and model texts at 0, 20 and 28,
+// then these at their offsets.
+struct DriveStatistics {
+    std::uint32_t referenceTime = 0;      // 68: the controller's time of the read, in seconds
+    std::uint64_t sectorsRead = 0;        // 72
+    std::uint32_t readErrorsHard = 0;     // 80
+    std::uint32_t readErrorsRecovered = 0;  // 84: recovered by retries
+    std::uint64_t eccCorrected = 0;       // 88
+    std::uint64_t sectorsWritten = 0;     // 96
+    std::uint32_t writeErrorsHard = 0;    // 104
+    std::uint32_t writeErrorsRecovered = 0;  // 108
+    std::uint64_t seekCount = 0;          // 112
+    std::uint32_t spinCycles = 0;         // 128
+    std::uint16_t spinUpTime = 0;         // 132: tenths of a second
+    std::uint32_t reallocatedSectors = 0;  // 146
+    std::uint16_t otherTimeOuts = 0;      // 152
+    std::uint32_t hotPlugCount = 0;       // 182
 };
 
 // A drive's answers to Pass-Through Special Inquiry (92h) and Identify
@@ -140,9 +165,17 @@ struct DriveAnswers {
     std::uint16_t percentEnduranceUsed = 0;  // 15h offset 1860: hundredths of a percent (bit 15 the log full)
     std::uint8_t blockExponent = 0;       // 15h offset 1795: physical block = 2^value logical blocks
     std::uint32_t featureFlags = 0;       // 15h offset 2554: bit 0 self-encrypting, bit 13 Opal, bit 14 Enterprise
+    std::uint8_t currentTemperature = 0;  // 15h offset 1792, degrees Celsius
+    std::uint8_t temperatureThreshold = 0;  // 15h offset 1793
+    std::uint8_t maximumTemperature = 0;  // 15h offset 1794: the highest it has reached
+    std::array<std::uint8_t, 8> wwid{};   // 15h offset 142 (the drive's SAS address); zeros: none
     // The answer to Sense Physical Drive Error Log (A6h); empty: the
     // controller refuses the command.
     std::vector<std::uint8_t> errorLog;
+    // The monitoring statistics (A0h), since the factory (selector 0) and
+    // since the last reset (selector 1); none: the controller refuses them.
+    std::optional<DriveStatistics> sinceFactory;
+    std::optional<DriveStatistics> sinceReset;
     // The drive's SCSI side at its unit address (PhysicalUnitAddress),
     // through the driver and the tunnel; none: the address answers nothing.
     std::shared_ptr<ScsiTarget> target;
@@ -191,6 +224,9 @@ struct DriveConfiguration {
     std::uint16_t extendedCount = 0;               // offset 154
     std::optional<std::uint8_t> enclosureCount;    // offset 160; default: the number of boxes
     std::uint8_t drivesPerBus = 0;                 // offset 53
+    // The drives below 32 also in the 32-bit present (18) and non-disk (31)
+    // maps, as controllers keep them beside the big maps.
+    bool smallMaps = false;
 
     std::vector<LogicalDriveDescription> logicalDrives;
     std::vector<BoxDescription> boxes;
@@ -231,6 +267,10 @@ inline constexpr std::uint16_t EXTENDED_INSTALLED_MAP = 1024;   // 65h
 BmicKey LogicalDriveKey(std::uint8_t opcode, std::uint16_t number);
 BmicKey PhysicalDriveKey(std::uint8_t opcode, std::uint16_t number);
 BmicKey BoxKey(std::uint32_t parameter);
+// The monitoring statistics of drive `number`: selector 0 since the
+// factory, 1 since the last reset (CDB bytes 3 and 4: selector, 2).
+BmicKey DriveStatisticsKey(std::uint16_t number, std::uint8_t selector);
+std::vector<std::uint8_t> DriveStatisticsImage(const DriveAnswers& drive, const DriveStatistics& statistics);
 
 // Sets the configuration's answers on the controller (replacing earlier
 // ones of the same keys) and writes its fields into the identify image.
@@ -249,6 +289,10 @@ std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& d
 LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
 // The 8-byte address of an external controller's report entry.
 Lun ExternalControllerAddress(const ExternalControllerDescription& external);
+// The 8-byte address the driver reaches logical drive `number` at.
+Lun LogicalDriveAddress(std::uint16_t number);
+// The logical drives with a serial number answer INQUIRY at their addresses.
+void AttachLogicalDriveTargets(TargetMap& targets, const std::vector<LogicalDriveDescription>& drives);
 // Registers the external controllers' SCSI sides at their addresses.
 void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals);
 // The SCSI sides of the drives that have one, at their unit addresses.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/drivers/Bytes.h"
+#include "sim/platform/CommandRecorder.h"
 
 namespace Sim {
 
@@ -48,7 +49,9 @@ int AacDevice::Answer(std::uint32_t request, void* argument)
     switch (request) {
     case SENDFIB: {
         const auto command = static_cast<std::uint16_t>(GetLE(buffer, 4, 2));
-        m_fibCommands.push_back(command);
+        if (CommandRecording()) {
+            m_fibCommands.push_back(command);
+        }
         if (command == 703) {
             PutLE(buffer, 112, m_options, 4);
         } else if (command == 706) {
@@ -69,7 +72,9 @@ int AacDevice::Answer(std::uint32_t request, void* argument)
         std::memcpy(buffer, m_revision, sizeof m_revision);
         return 0;
     case RESET_IOP:
-        m_resets.push_back(buffer[0]);
+        if (CommandRecording()) {
+            m_resets.push_back(buffer[0]);
+        }
         return 0;
     default:
         return -ENOTTY;
@@ -104,7 +109,9 @@ int AacDevice::AnswerSrb(std::uint8_t* buffer)
                                     : record.flags == 0xC0 ? DataDirection::Both
                                                            : DataDirection::None;
     record.command = MakeCommand(buffer + 36, cdbSize, direction, length, data);
-    m_srbs.push_back(record);
+    if (CommandRecording()) {
+        m_srbs.push_back(record);
+    }
 
     std::uint8_t* reply = buffer + count;
     std::memset(reply, 0, 52);

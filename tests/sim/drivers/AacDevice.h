@@ -5,7 +5,8 @@
 // information with the virtual device's bus, target and LUN), raw SRBs by
 // handing the CDB to the target at the SRB's bus, target and LUN (none
 // there: SRB status 20h, selection timeout), the driver revision check,
-// and records adapter resets.
+// and adapter resets. The FIBs, SRBs and resets received are kept while
+// recording is on (SetCommandRecording).
 
 #include <cstdint>
 #include <map>

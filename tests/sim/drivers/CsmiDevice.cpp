@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "sim/drivers/Bytes.h"
+#include "sim/platform/CommandRecorder.h"
 
 namespace Sim {
 
@@ -64,7 +65,9 @@ int CsmiDevice::Answer(std::uint32_t request, void* argument)
         m_returnCodes.pop_front();
     }
     PutLE(buffer, 8, returnCode, 4);
-    m_calls.push_back(std::move(call));
+    if (CommandRecording()) {
+        m_calls.push_back(std::move(call));
+    }
     return 0;
 }
 

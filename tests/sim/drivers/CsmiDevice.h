@@ -6,9 +6,10 @@
 // target at the destination SAS address (an unknown address answers CSMI
 // return code 3, invalid parameter), SMP pass-through by echoing the
 // request frame, and the requests that pause or resume a device's
-// background activity. Every buffer is kept as it arrived. A test may
-// handle the requests of one code itself before they are answered (for
-// instance to hold several threads' requests until all have arrived).
+// background activity. While recording is on (SetCommandRecording) every
+// buffer is kept as it arrived. A test may handle the requests of one code
+// itself before they are answered (for instance to hold several threads'
+// requests until all have arrived).
 
 #include <cstdint>
 #include <deque>

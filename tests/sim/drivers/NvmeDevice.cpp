@@ -58,6 +58,12 @@ int NvmeDevice::Answer(std::uint32_t request, void* argument)
     std::vector<std::uint8_t> page(IDENTIFY_SIZE, 0);
     switch (cns) {
     case 1:  // controller
+        if (m_described) {
+            page = NvmeIdentifyControllerData(m_facts, m_serial, m_model, m_firmware,
+                                              static_cast<std::uint32_t>(m_namespaces.size()));
+            page[260] = m_firmwareUpdates;
+            break;
+        }
         PutLE(page.data(), 0, 0x1D0F, 2);
         PutText(page, 4, m_serial, 20);
         PutText(page, 24, m_model, 40);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/drivers/Bytes.h"
+#include "sim/platform/CommandRecorder.h"
 
 namespace Sim {
 
@@ -242,7 +243,9 @@ int SasAdapterNode::Answer(std::uint32_t request, void* argument)
     call.requestLength = static_cast<std::uint32_t>(GetLE(buffer, 32, 4));
     call.function = buffer[CSMI_SMP_REQUEST + 1];
     call.phy = buffer[CSMI_SMP_REQUEST + 9];
-    m_smp.push_back(call);
+    if (CommandRecording()) {
+        m_smp.push_back(call);
+    }
 
     std::fill_n(buffer + CSMI_SMP_RESPONSE_BYTES, 4 + 1020, std::uint8_t{0});
     PutLE(buffer, 8, 0, 4);  // CSMI return code

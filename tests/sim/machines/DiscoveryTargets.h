@@ -170,6 +170,7 @@ public:
     // The payload answered for `code` to the adapter `controllerNumber`
     // (the CSMI device number of the node path); before SetPayload's.
     void SetControllerPayload(std::uint32_t controllerNumber, std::uint32_t code, std::vector<std::uint8_t> payload);
+    // The SMP requests received while recording is on (SetCommandRecording).
     std::vector<SmpCall> SmpCalls() const { return m_smp; }
 
 protected:

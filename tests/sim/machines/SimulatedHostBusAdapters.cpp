@@ -1,10 +1,12 @@
 #include "sim/machines/SimulatedHostBusAdapters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "common/text/Concat.h"
+#include "sim/drivers/Bytes.h"
 #include "sim/platform/SystemTree.h"
 
 namespace Sim {
@@ -12,21 +14,56 @@ namespace Sim {
 namespace {
 
 constexpr char PCI_IDS[] = "/usr/share/hwdata/pci.ids";
+constexpr std::uint32_t CSMI_DRIVER_INFO = 0xCC770001u;
 constexpr std::uint32_t CSMI_CONTROLLER_CONFIG = 0xCC770002u;
+constexpr std::uint32_t CSMI_CONTROLLER_STATUS = 0xCC770003u;
 
 // The controller configuration that pairs a CSMI device number with the
-// function at bus, device and function (bytes 20-22); slot unknown.
-std::vector<std::uint8_t> CsmiConfiguration(const std::string& pciAddress)
+// function at bus, device and function (bytes 20-22); slot unknown; the
+// serial number (52, 81 bytes), the firmware (134) and option ROM (142)
+// revisions as four little-endian words each.
+std::vector<std::uint8_t> CsmiConfiguration(const HostAdapterDescription& description)
 {
     unsigned domain = 0, bus = 0, device = 0, function = 0;
-    std::sscanf(pciAddress.c_str(), "%x:%x:%x.%x", &domain, &bus, &device, &function);
+    std::sscanf(description.pciAddress.c_str(), "%x:%x:%x.%x", &domain, &bus, &device, &function);
     std::vector<std::uint8_t> config(180, 0);
     config[16] = 0xFF;
     config[17] = 0xFF;
     config[20] = static_cast<std::uint8_t>(bus);
     config[21] = static_cast<std::uint8_t>(device);
     config[22] = static_cast<std::uint8_t>(function);
+    std::copy_n(description.serialNumber.begin(), std::min<std::size_t>(description.serialNumber.size(), 80),
+                config.begin() + 52);
+    for (std::size_t part = 0; part < 4; ++part) {
+        PutLE(config.data(), 134 + 2 * part, description.firmware[part], 2);
+        PutLE(config.data(), 142 + 2 * part, description.optionRom[part], 2);
+    }
     return config;
+}
+
+// The driver information: its name (81 bytes) and description (81), then
+// its revision and the CSMI revision it implements (0.82), little-endian
+// words.
+std::vector<std::uint8_t> CsmiDriverInfo(const HostAdapterDescription& description)
+{
+    std::vector<std::uint8_t> info(174, 0);
+    std::copy_n(description.driver.begin(), std::min<std::size_t>(description.driver.size(), 80), info.begin());
+    const std::string text = "SAS host adapter driver";
+    std::copy(text.begin(), text.end(), info.begin() + 81);
+    for (std::size_t part = 0; part < 4; ++part) {
+        PutLE(info.data(), 162 + 2 * part, description.driverVersion[part], 2);
+    }
+    PutLE(info.data(), 170, 0, 2);
+    PutLE(info.data(), 172, 82, 2);
+    return info;
+}
+
+// The controller status: the status word, then the offline reason (none).
+std::vector<std::uint8_t> CsmiControllerStatus(const HostAdapterDescription& description)
+{
+    std::vector<std::uint8_t> status(8, 0);
+    PutLE(status.data(), 0, description.status, 4);
+    return status;
 }
 
 }  // namespace
@@ -141,7 +178,9 @@ std::shared_ptr<SasAdapterNode> SimulatedHostBusAdapters::AddCsmiAdapter(HostAda
         m_csmi = std::make_shared<SasAdapterNode>();
         m_platform.AddDeviceNode("/dev/mpt2ctl", m_csmi);
     }
-    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_CONFIG, CsmiConfiguration(description.pciAddress));
+    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_CONFIG, CsmiConfiguration(description));
+    m_csmi->SetControllerPayload(number, CSMI_DRIVER_INFO, CsmiDriverInfo(description));
+    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_STATUS, CsmiControllerStatus(description));
     return m_csmi;
 }
 

@@ -17,6 +17,7 @@
 // add array controllers (SimulatedArrayControllers, which writes
 // the database whole) before host bus adapters.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,15 @@ struct HostAdapterDescription {
     std::uint32_t classCode = 0x010601;
     std::string driver = "ahci";  // not listed apart as a SCSI host
     std::string osDescription;    // empty: no line in the PCI ID database
+    // A CSMI adapter's controller configuration: serial number, firmware
+    // and option ROM revisions (major, minor, build, release).
+    std::string serialNumber;
+    std::array<std::uint16_t, 4> firmware{};
+    std::array<std::uint16_t, 4> optionRom{};
+    // What its driver reports of itself (name: `driver`) and of the
+    // adapter's status (1: OK).
+    std::array<std::uint16_t, 4> driverVersion{35, 100, 0, 0};
+    std::uint32_t status = 1;
 };
 
 struct HostPartition {

@@ -1,6 +1,7 @@
 #include "sim/machines/SimulatedMachine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/controllers/ControllerConsole.h"
+#include "sim/controllers/DescribedServer.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/targets/DriveData.h"
 #include "sim/targets/Enclosure.h"
@@ -21,6 +23,10 @@ namespace Sim {
 namespace {
 
 using Json = nlohmann::json;
+
+// The power-on hours of a drive whose description gives none: two and a
+// half years in service.
+constexpr std::uint16_t DEFAULT_HOURS = 21900;
 
 // A description that names something the loader does not know.
 struct Unknown {
@@ -113,6 +119,68 @@ void checkKeys(const Json& object, std::initializer_list<const char*> known, con
     }
 }
 
+// A host adapter's revision: [major, minor, build, release].
+std::array<std::uint16_t, 4> revision(const Json& object, const char* key)
+{
+    std::array<std::uint16_t, 4> parts{};
+    const DriveNumbers given = numbers(object, key);
+    if (given.size() > parts.size()) {
+        throw Unknown{std::string("a revision of more than four parts: ") + key};
+    }
+    std::copy(given.begin(), given.end(), parts.begin());
+    return parts;
+}
+
+// A disk behind a host adapter: its block device and what it is. Hours,
+// temperature and wear default to those of a healthy drive; "workload"
+// ({}, or {"rating": TB a year}) gives it the maker's workload log;
+// "lacks" names the commands it does not know, by operation code ("0x5A":
+// MODE SENSE (10)).
+DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned seed)
+{
+    checkKeys(item,
+              {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear",
+               "temperature", "lacks", "workload"},
+              "a disk");
+    disk.block = text(item, "block");
+    disk.target = static_cast<unsigned>(numberOr(item, "target", 0));
+    disk.sectors = numberOr(item, "blocks", disk.sectors);
+    DriveFacts facts;
+    facts.sata = item.value("sata", false);
+    facts.ssd = item.value("ssd", false);
+    disk.vendor = text(item, "vendor", facts.sata ? "ATA" : "DRAVSIM");
+    disk.model = text(item, "model");
+    facts.vendor = disk.vendor;
+    facts.model = disk.model;
+    facts.serial = text(item, "serial");
+    facts.firmware = text(item, "firmware", "0001");
+    facts.blocks = disk.sectors;
+    facts.rotationRate = facts.ssd ? 1 : (facts.sata ? 7200 : 10000);
+    facts.powerOnHours = 21900;
+    if (item.contains("wear")) {
+        // A SATA disk's device statistics: power-on hours and percentage used.
+        const Json& wear = item.at("wear");
+        checkKeys(wear, {"percentUsed", "powerOnHours"}, "a disk's wear");
+        if (!facts.sata) {
+            throw Unknown{"wear logs of a SAS disk"};
+        }
+        facts.powerOnHours = static_cast<std::uint32_t>(numberOr(wear, "powerOnHours", facts.powerOnHours));
+        facts.percentUsed = static_cast<std::uint8_t>(numberOr(wear, "percentUsed", 0));
+    }
+    facts.temperature = static_cast<std::uint8_t>(numberOr(item, "temperature", 0));
+    if (item.contains("workload")) {
+        const Json& workload = item.at("workload");
+        checkKeys(workload, {"rating"}, "a disk's workload log");
+        facts.workloadLog = true;
+        facts.workloadRating = static_cast<std::uint16_t>(numberOr(workload, "rating", 0));
+    }
+    for (const std::uint16_t code : numbers(item, "lacks")) {
+        facts.lacks.push_back(static_cast<std::uint8_t>(code));
+    }
+    Realistic(facts, seed);
+    return facts;
+}
+
 // Fault tolerance mode and the drives it spends on it.
 void putRaid(LogicalDriveDescription& drive, const std::string& raid)
 {
@@ -174,10 +242,12 @@ void answerWorkload(SasDrive& drive, const Json& workload)
     drive.SetLogPage(0x36, page);
 }
 
+std::vector<std::uint8_t> errorLogImage(unsigned drive, std::uint32_t logged);
+
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear"},
+                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear", "refuses", "errorsLogged"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -191,6 +261,9 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.deviceFlags = drive.value("nonDisk", false) ? 0x02 : 0x01;
     answers.pathPresentMap = static_cast<std::uint8_t>(numberOr(drive, "pathPresent", 0));
     answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
+    if (drive.contains("errorsLogged")) {
+        answers.errorLog = errorLogImage(answers.number, static_cast<std::uint32_t>(number(drive.at("errorsLogged"))));
+    }
     const std::string interface = text(drive, "interface", "sas");
     if (interface != "sas" && interface != "sata") {
         throw Unknown{"a drive's interface: " + interface};
@@ -480,6 +553,13 @@ void generate(DriveConfiguration& drives, const Json& generatedPart, unsigned co
             }
             answers.target = target;
         }
+        DriveUse use{DEFAULT_HOURS, 0, 0};
+        if (spec.contains("workload")) {
+            const Json& workload = spec.at("workload");
+            use = {static_cast<std::uint16_t>(numberOr(workload, "hours", DEFAULT_HOURS)), numberOr(workload, "read", 0),
+                   numberOr(workload, "written", 0)};
+        }
+        CompleteDrive(answers, controller, use);
         addDrive(drives, answers, false);
         drives.boxes[index / perBox].installed.push_back(answers.number);
     }
@@ -491,6 +571,57 @@ void generate(DriveConfiguration& drives, const Json& generatedPart, unsigned co
         putRaid(drive, "1");
         drives.logicalDrives.push_back(drive);
     }
+}
+
+// The controller's serial number: its own, else the one its drives'
+// configuration metadata carry, else one made from its slot.
+std::string controllerSerial(const Json& item)
+{
+    if (item.contains("serial")) {
+        return text(item, "serial");
+    }
+    for (const Json& drive : item.value("drives", Json::array())) {
+        if (drive.contains("metadata") && drive.at("metadata").contains("serial")) {
+            return text(drive.at("metadata"), "serial");
+        }
+    }
+    const Json generated = item.value("generate", Json::object());
+    if (generated.contains("metadata") && generated.at("metadata").contains("serial")) {
+        return text(generated.at("metadata"), "serial");
+    }
+    std::ostringstream serial;
+    serial << "PSKVA0" << numberOr(item, "slot", 0) << "C" << text(item, "pci", "0000:03:00.0").substr(5, 2);
+    return serial.str();
+}
+
+// What the description leaves unsaid: the controller's identity and
+// inquiry pages, and its backplane discovery protocol sets (two connectors,
+// auto-detected, the current set having found SGPIO over SMP on the first,
+// nothing on the second) unless the description gives sets.
+void completeController(ArrayControllerDescription& description, const Json& item)
+{
+    CompleteControllerIdentity(description, controllerSerial(item));
+    auto& sets = description.diagnostics.backplaneSets;
+    if (sets.empty()) {
+        sets[0] = {{0, {2, 6, 0, 2, 4, 1, 0, 0, 0, 8, 4, 1}}};
+        sets[1] = {{0, {2, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}};
+        sets[3] = {{0, {2, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}};
+    }
+}
+
+// The console lines a controller prints when it starts, then its drives found.
+Json startupConsole(const ArrayControllerDescription& description)
+{
+    const ControllerInformation& info = description.information;
+    Json lines = Json::array();
+    lines.push_back("Firmware " + info.runningFirmware + " build " + std::to_string(info.firmwareBuildNumber) + " (" +
+                    info.compileTimeStamp + ")\n");
+    lines.push_back("Controller serial number " + info.serialNumber + "\n");
+    lines.push_back("PCIe link up: Gen" + std::to_string(info.pcieGeneration) + " x" + std::to_string(info.pcieWidth) +
+                    "\n");
+    lines.push_back("Discovery complete: " + std::to_string(description.drives.driveAnswers.size()) + " drives, " +
+                    std::to_string(description.drives.logicalDrives.size()) + " logical drives\n");
+    return lines;
 }
 
 ScsiReply faultReply(const std::string& kind, std::size_t size)
@@ -568,7 +699,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "tapes", "generate", "failed", "nodeGone", "faults", "stopsAnswering", "console", "hbaFirmwareRevision",
                        "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
                        "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
-                       "firmwareActivation", "identify"},
+                       "firmwareActivation", "identify", "serial"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -616,7 +747,21 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             DriveConfiguration& drives = description.drives;
             drives = DriveConfiguration();
             for (const Json& drive : item.value("drives", Json::array())) {
-                addDrive(drives, driveAnswers(drive), drive.value("nonDisk", false));
+                DriveAnswers answers = driveAnswers(drive);
+                // Its workload log and the controller's structures tell the same hours and blocks.
+                const Json workload = drive.value("workload", Json::object());
+                CompleteDrive(answers, index,
+                              {static_cast<std::uint16_t>(numberOr(workload, "hours", DEFAULT_HOURS)),
+                               numberOr(workload, "read", 0), numberOr(workload, "written", 0)});
+                // A drive whose controller keeps no monitoring statistics of it.
+                for (const Json& refused : drive.value("refuses", Json::array())) {
+                    if (refused.get<std::string>() != "statistics") {
+                        throw Unknown{"a drive refuses what is not known: " + refused.dump()};
+                    }
+                    answers.sinceFactory.reset();
+                    answers.sinceReset.reset();
+                }
+                addDrive(drives, answers, drive.value("nonDisk", false));
             }
             for (const Json& logical : item.value("logicalDrives", Json::array())) {
                 checkKeys(logical, {"number", "raid", "data", "spares", "blocksPerDrive", "status", "blocksLeft", "dataOffset",
@@ -688,12 +833,14 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             if (item.contains("generate")) {
                 generate(drives, item.at("generate"), index);
             }
+            completeController(description, item);
 
             std::shared_ptr<CissController> controller = m_arrayControllers.Add(description);
             m_controllers.push_back(controller);
-            // Its console shows the lines given, then has nothing more to report.
+            // Its console shows the lines given (by default its start-up
+            // lines), then has nothing more to report.
             std::vector<ConsoleEvent> console;
-            for (const Json& line : item.value("console", Json::array())) {
+            for (const Json& line : item.value("console", startupConsole(description))) {
                 console.push_back(ConsoleText(line.get<std::string>()));
             }
             console.push_back(ConsoleIdle());
@@ -733,13 +880,20 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             ++index;
         }
         unsigned csmiAdapters = 0;
+        unsigned hostDisks = 0;
         for (const Json& item : root.value("hostAdapters", Json::array())) {
-            checkKeys(item, {"comment", "pci", "device", "driver", "description", "csmi", "disks"}, "a host adapter");
+            checkKeys(item,
+                      {"comment", "pci", "device", "driver", "description", "csmi", "disks", "serial", "firmware",
+                       "optionRom"},
+                      "a host adapter");
             HostAdapterDescription adapter;
             adapter.pciAddress = text(item, "pci", adapter.pciAddress);
             adapter.device = static_cast<std::uint16_t>(numberOr(item, "device", adapter.device));
             adapter.driver = text(item, "driver", adapter.driver);
             adapter.osDescription = text(item, "description");
+            adapter.serialNumber = text(item, "serial");
+            adapter.firmware = revision(item, "firmware");
+            adapter.optionRom = revision(item, "optionRom");
             const bool csmi = item.value("csmi", false);
             std::shared_ptr<SasAdapterNode> csmiNode;
             std::vector<AdapterPhy> phys;
@@ -750,48 +904,11 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
             const std::string host = m_hostAdapters.LastHost();
             for (const Json& diskItem : item.value("disks", Json::array())) {
-                checkKeys(diskItem,
-                          {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear"},
-                          "a disk");
                 HostDiskDescription disk;
-                disk.block = text(diskItem, "block");
-                disk.target = static_cast<unsigned>(numberOr(diskItem, "target", 0));
-                disk.sectors = numberOr(diskItem, "blocks", disk.sectors);
                 const bool sata = diskItem.value("sata", false);
-                disk.vendor = text(diskItem, "vendor", sata ? "ATA" : "DRAVSIM");
-                disk.model = text(diskItem, "model");
+                DriveFacts facts = hostDiskFacts(diskItem, disk, hostDisks++);
                 auto drive = std::make_shared<SasDrive>(disk.vendor, disk.model, disk.sectors);
-                const std::string serial = text(diskItem, "serial");
-                if (!serial.empty()) {
-                    drive->SetVpdPage(0x80, UnitSerialNumberPage(serial));
-                }
-                if (diskItem.value("ssd", false)) {
-                    drive->SetVpdPage(0xB1, BlockDeviceCharacteristicsPage(1));
-                }
-                if (sata) {
-                    AtaIdentity identity;
-                    identity.model = disk.model;
-                    identity.serial = serial;
-                    identity.firmware = text(diskItem, "firmware");
-                    identity.sectors = disk.sectors;
-                    if (diskItem.value("ssd", false)) {
-                        identity.rotationRate = 1;
-                    }
-                    drive->SetIdentifyData(AtaIdentifyData(identity));
-                    drive->SetVpdPage(0x89, AtaInformationPage());
-                    if (diskItem.contains("wear")) {
-                        // Its device statistics: power-on hours and percentage used.
-                        const Json& wear = diskItem.at("wear");
-                        checkKeys(wear, {"percentUsed", "powerOnHours"}, "a disk's wear");
-                        drive->SetAtaLog(0x00, 0, AtaLogDirectory({0x04}));
-                        drive->SetAtaLog(0x04, 1,
-                                         GeneralStatisticsPage(static_cast<std::uint32_t>(numberOr(wear, "powerOnHours", 0))));
-                        drive->SetAtaLog(0x04, 7,
-                                         SolidStateStatisticsPage(static_cast<std::uint8_t>(numberOr(wear, "percentUsed", 0))));
-                    }
-                } else if (diskItem.contains("wear")) {
-                    throw Unknown{"wear logs of a SAS disk"};
-                } else {
+                if (!sata) {
                     // A SAS drive knows no ATA pass-through.
                     drive->Refuse(0x85);
                     drive->Refuse(0xA1);
@@ -801,11 +918,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                     const SasAddress address{0x50, 0x0C, 0x0F, 0, 0, static_cast<std::uint8_t>(csmiAdapters),
                                              static_cast<std::uint8_t>(phys.size() >> 8),
                                              static_cast<std::uint8_t>(phys.size() + 1)};
-                    drive->SetVpdPage(0x83, DeviceIdentificationPage({{1, 3, 0, {address.begin(), address.end()}}}));
+                    facts.worldWideName = GetBE(std::vector<std::uint8_t>(address.begin(), address.end()), 0, 8);
                     phys.push_back({static_cast<std::uint8_t>(phys.size()), CSMI_END_DEVICE,
                                     static_cast<std::uint8_t>(sata ? CSMI_SATA : CSMI_SSP), address});
+                    drive->Describe(std::move(facts));
                     csmiNode->Targets().Add(address, drive);
                 } else {
+                    drive->Describe(std::move(facts));
                     m_devices.push_back(m_hostAdapters.AddDisk(host, disk, drive));
                 }
             }
@@ -816,7 +935,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
         }
         for (const Json& item : root.value("nvme", Json::array())) {
             checkKeys(item,
-                      {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces", "health"},
+                      {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces", "health",
+                       "firmwareUpdates"},
                       "an NVMe adapter");
             HostAdapterDescription adapter;
             adapter.pciAddress = text(item, "pci", "0000:06:00.0");
@@ -830,10 +950,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 checkKeys(health, {"criticalWarning", "temperature", "percentUsed", "powerOnHours"}, "a health log");
                 auto withLog = std::make_shared<NvmeController>(text(item, "serial", "SIMNVME0001"),
                                                                 text(item, "model", "SIM NVME CONTROLLER"));
-                withLog->SetHealthLog(NvmeHealthLog(static_cast<std::uint8_t>(numberOr(health, "criticalWarning", 0)),
-                                                    static_cast<std::uint16_t>(numberOr(health, "temperature", 0)),
-                                                    static_cast<std::uint8_t>(numberOr(health, "percentUsed", 0)),
-                                                    numberOr(health, "powerOnHours", 0)));
+                NvmeHealth log;
+                log.critical = static_cast<std::uint8_t>(numberOr(health, "criticalWarning", 0));
+                log.kelvin = static_cast<std::uint16_t>(numberOr(health, "temperature", 0));
+                log.used = static_cast<std::uint8_t>(numberOr(health, "percentUsed", 0));
+                log.hours = numberOr(health, "powerOnHours", 0);
+                Realistic(log);
+                withLog->SetHealthLog(NvmeHealthLog(log));
                 controller = withLog;
             } else {
                 controller = std::make_shared<NvmeDevice>(text(item, "serial", "SIMNVME0001"),
@@ -842,14 +965,25 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             if (item.contains("firmware")) {
                 controller->SetFirmware(text(item, "firmware"));
             }
+            // Identify Controller as a controller in service fills it;
+            // "firmwareUpdates" gives its firmware update byte (slots).
+            NvmeControllerFacts controllerFacts;
+            controllerFacts.firmwareUpdates =
+                static_cast<std::uint8_t>(numberOr(item, "firmwareUpdates", controllerFacts.firmwareUpdates));
+            controller->Describe(controllerFacts);
             const unsigned controllerNumber = static_cast<unsigned>(numberOr(item, "number", 0));
+            const std::string serial = text(item, "serial", "SIMNVME0001");
             std::vector<std::pair<std::uint32_t, std::uint64_t>> namespaces;
             for (const Json& space : item.value("namespaces", Json::array())) {
                 checkKeys(space, {"id", "blocks"}, "a namespace");
                 const auto id = static_cast<std::uint32_t>(number(space.at("id")));
-                const std::uint64_t blocks = numberOr(space, "blocks", 0x100000);
-                controller->AddNamespace(id, blocks);
-                namespaces.emplace_back(id, blocks);
+                NvmeNamespaceData data;
+                data.blocks = numberOr(space, "blocks", 0x100000);
+                // Its unique identifiers, made from the controller's serial number.
+                data.eui = NvmeNamespaceEui(serial, id);
+                data.nguid = NvmeNamespaceGuid(serial, id);
+                controller->AddNamespace(id, data);
+                namespaces.emplace_back(id, data.blocks);
             }
             const std::string folder = m_hostAdapters.AddNvmeAdapter(adapter, controllerNumber, controller);
             for (const auto& [id, blocks] : namespaces) {

@@ -14,13 +14,16 @@
 // { "controllers": [ {
 //     "pci": "0000:03:00.0", "device": "0x0A02", "subsystemDevice": "0x1101",
 //     "slot": 3, "firmware": "1.50", "vendorId": "...", "productId": "...",
+//     "serial": "...",  // its unit serial number page; default: its drives' metadata's, else made from its slot
 //     "maxPhysicalUnits": 128, "maxLogicalUnits": 64,
 //     "drives": [ { "number": 0, "model": "...", "serial": "...", "firmware": "...",
 //                   "blocks": 1000000, "port": "1I", "box": 1, "bay": 1,
 //                   "nonDisk": false, "pathPresent": 0, "pathFailed": 0,
 //                   "interface": "sas" | "sata", "ssd": false,   // no rotation
-//                   "wear": { "percentUsed": 96.5, "powerOnHours": 20000, "tripped": false } } ],
+//                   "wear": { "percentUsed": 96.5, "powerOnHours": 20000, "tripped": false },
 //                             // the controller's wear gauge of the drive (identify physical drive)
+//                   "errorsLogged": 3,  // medium errors in its error log (A6h); default none
+//                   "refuses": ["statistics"] } ],  // the controller keeps no monitoring statistics of it
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
 //                          "blocksPerDrive": 1000000, "status": 0 } ],
 //     "boxes": [ { "parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "...",
@@ -73,6 +76,12 @@
 //               "health": { "criticalWarning": 0, "temperature": 310, "percentUsed": 3, "powerOnHours": 5000 } } ]
 //                             // its SMART / health log (temperature in kelvin); without it none answers
 // }
+//
+// What a description leaves unsaid a controller answers as one in service
+// does (sim/controllers/DescribedServer.h): its identity, inquiry pages,
+// backplane discovery protocol sets and start-up console lines, and each
+// drive's temperatures, power-on hours (its workload log's, else 21,900),
+// monitoring statistics, an empty error log and a SCSI side.
 //
 // "generate" adds drives 0..N-1 spread evenly over the boxes (each box one
 // installed-map entry per drive it holds) and RAID 1 logical drives, each

@@ -8,14 +8,19 @@
 // PASS-THROUGH (16) as a SATA drive behind a translating layer does: the
 // ATA registers come back in descriptor-format sense (ATA status return
 // descriptor) with CHECK CONDITION. Pages and answers are set by the test;
-// what is asked for and not set ends in CHECK CONDITION, ILLEGAL REQUEST.
+// a drive given its description (Describe) answers what is not set from
+// it, as a real drive of that description does (a described log page from
+// the parameter pointer on); what is asked for and neither set nor
+// described ends in CHECK CONDITION, ILLEGAL REQUEST.
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/targets/DriveData.h"
 #include "sim/targets/ScsiTarget.h"
 
 namespace Sim {
@@ -33,6 +38,13 @@ class SasDrive : public ScsiDisk {
 public:
     explicit SasDrive(std::string vendor = "SIMVEND", std::string product = "SIM SAS DRIVE",
                       std::uint64_t blocks = 0x100000);
+
+    // What the drive is: INQUIRY, its VPD pages, MODE SENSE (10), LOG
+    // SENSE, READ CAPACITY, IDENTIFY DEVICE, READ LOG EXT and SMART READ
+    // DATA of a SATA drive answer from it where nothing is set; the
+    // operation codes it lacks are refused (INVALID COMMAND OPERATION CODE).
+    void Describe(DriveFacts facts);
+    const DriveFacts* Facts() const { return m_facts.get(); }
 
     // A VPD page whole (header included). An empty page is listed in page
     // 00h but refused (CHECK CONDITION, ILLEGAL REQUEST).
@@ -91,7 +103,9 @@ protected:
 private:
     ScsiReply AnswerInquiry(const ScsiCommand& command);
     ScsiReply AnswerAta(const ScsiCommand& command);
+    ScsiReply AnswerLogSense(const ScsiCommand& command);
 
+    std::shared_ptr<const DriveFacts> m_facts;
     VpdPages m_vpd;
     std::vector<std::uint8_t> m_standardInquiry;
     std::uint32_t m_blockLength = 512;

@@ -63,6 +63,10 @@ struct PortReadBench : ControllerOnSimulator {
         std::vector<std::uint8_t> subsystem(2048, 0);
         Sim::PutPorts(subsystem, described);
         sim->SetReadData(SUBSYSTEM, subsystem);
+        // The identify and parameter reads a port read sends first: their
+        // contents do not matter here.
+        sim->SetReadData(IDENTIFY, {0x01});
+        sim->SetReadData(PARAMETERS, {0x00, 0x01});
         portDevice = Common::shared_ptr<Core::Device>(new Schema::Port("", 0));
         device->receive(portDevice);
     }
@@ -119,8 +123,6 @@ struct PortReadBench : ControllerOnSimulator {
 
 TEST(PortInformationRead, TheConnectorsEntryOrNone)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     Sim::PortsDescription ports;
     ports.internal = {connector(0, 8), connector(1, 9), connector(2, 10), connector(3, 11)};
     ports.external = {connector(4, 8), connector(5, 12)};
@@ -164,8 +166,6 @@ TEST(PortInformationRead, TheConnectorsEntryOrNone)
 
 TEST(PortInformationRead, FailingReads)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     Sim::PortsDescription ports;
     ports.internal = {connector(3)};
     {
@@ -185,7 +185,7 @@ TEST(PortInformationRead, FailingReads)
         if (numbered) {
             bench.set(PT::ATTR_NAME_PORT_CONNECTION_NUMBER, "3");
         }
-        bench.protocols(3, {{0, {7, 11, 4}}});
+        bench.protocols(3, {{0, {7, 11, 4}}, {1, {7, 11, 4}}, {3, {7, 11, 4}}});
         bench.sim->FailAnswer(Sim::BmicKey{SUBSYSTEM, 0, 0});
         Core::OperationReturn const result = bench.perform();
         EXPECT_TRUE(static_cast<bool>(result));
@@ -318,8 +318,6 @@ Sim::PortsDescription mixedModeConnector(std::uint8_t connectionNumber)
 
 TEST(BackplaneDiscoveryProtocols, WhatSendsNothingAndWhatIsCleared)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     {
         SCOPED_TRACE("no get-current support: nothing sent, nothing changes");
         PortReadBench bench;

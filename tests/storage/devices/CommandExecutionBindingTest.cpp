@@ -153,8 +153,6 @@ protected:
 // size serves every device below it, which reach it by forwarding.
 TEST_F(CommandExecutionBinding, ControllerCommandsFromEveryDeviceReachTheOneController)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     Core::OperationReturn result;
     SenseControllerCommand<IdentifyControllerTrait> direct;
     std::vector<Sim::BmicCommand> sent = Execute(direct, *controller, result);
@@ -184,7 +182,10 @@ TEST_F(CommandExecutionBinding, ControllerCommandsFromEveryDeviceReachTheOneCont
         EXPECT_EQ(IDENTIFY_SIZE, sent[0].transferLength) << b.what;
     }
 
-    // The commands of each pairing, with their device numbers.
+    // The commands of each pairing, with their device numbers (a status
+    // and an identify of a few bytes).
+    bmic->SetReadData(SenseLogicalDriveStatusTrait::Opcode, {0x00, 0x01});
+    bmic->SetReadData(IdentifyPhysicalDriveTrait::Opcode, {0x00, 0x02});
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> arrayStatus(2);
     sent = Execute(arrayStatus, *dynamic_cast<Schema::Array*>(array.get()), result);
     ASSERT_EQ(1u, sent.size());

@@ -323,6 +323,30 @@ TEST(ExtendedInfoReaders, Sas)
                            PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE},
                           {PD::ATTR_NAME_EXINFO_POWER_CYCLES, "3000000000"}}),
          {"LS 00", "LS 36", "LS 2F", "LS 2F@4"}},
+        {"a drive answering from its description: the hours, use and power cycles it was given",
+         [](Sim::SasDrive& d) {
+             Sim::DriveFacts facts;
+             facts.model = "DRAVSIM SAS SSD";
+             facts.serial = "SSD00001";
+             facts.firmware = "D100";
+             facts.ssd = true;
+             facts.powerOnHours = 8760;
+             facts.percentUsed = 12;
+             facts.startStopCycles = 29;
+             Sim::Realistic(facts, 1);
+             d.Describe(facts);
+         },
+         supported(true, with(untripped, {{PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST,
+                                           "00 02 03 05 06 0d 0e 10 11 15 2f "},
+                                          {PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, "12.000000"},
+                                          {PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, "8760"},
+                                          {PD::ATTR_NAME_EXINFO_POWER_CYCLES, "29"},
+                                          {PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT, "2676"},
+                                          {PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING,
+                                           PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE},
+                                          {PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
+                                           PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE}})),
+         {"LS 00", "LS 11", "LS 15", "LS 2F", "LS 2F@4"}},
     };
     runReaderCases(cases, PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_PROTOCOL_SAS);
 }

@@ -100,8 +100,7 @@ TEST_F(IdentifyPhysicalDrive, AddressesTheDriveIndexInBytesTwoAndNine)
 
 TEST_F(IdentifyPhysicalDrive, ALargerRememberedReadSizeEnlargesTheBuffer)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    controller->SetReadData(0x15, {0x00, 0x02});  // an identify of a few bytes
     sender.WriteSizeToCacheFor(0x15, 4096);
     PhysicalDrive::IdentifyData data;
     EXPECT_TRUE(static_cast<bool>(PhysicalDrive::identifyPhysicalDrive({}, sender, 1, data)));
@@ -154,8 +153,7 @@ TEST_F(IdentifyPhysicalDrive, AFailureIsReportedWithItsDetailsAndStillLeavesACom
 
 TEST_F(IdentifyPhysicalDrive, ADriveSendsThroughItsCageToTheController)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    controller->SetReadData(0x15, {0x00, 0x02});  // an identify of a few bytes
     DevicePtr root = (new Schema::ModRoot())->getDevicePtr();
     DevicePtr controllerDevice(new SimulatedController(handle));
     root->receive(controllerDevice);
@@ -194,8 +192,7 @@ TEST_F(IdentifyPhysicalDrive, ADriveSendsThroughItsCageToTheController)
 
 TEST_F(IdentifyPhysicalDrive, EveryDeviceBelowTheControllerReadsThroughIt)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
+    controller->SetReadData(0x15, {0x00, 0x02});  // an identify of a few bytes
     DevicePtr root = (new Schema::ModRoot())->getDevicePtr();
     DevicePtr controllerDevice(new Schema::ArrayController(handle, false, 64, 1024, "sim"));
     root->receive(controllerDevice);

@@ -311,10 +311,12 @@ TEST_F(LogicalDriveDeletion, NotConfiguredPrimaryKeepsItsCachingButIsDeleted)
 
 TEST_F(LogicalDriveDeletion, LastCacheDriveResetsTheCacheSplit)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     DevicePtr const cache = array(1, true);
     cacheDrive(cache, 10, 0, 1);
+    // The cache settings and the drive's configuration the deletion reads
+    // before it writes them back.
+    bmic->SetReadData(0xC1, {0x01, 0x00, 0x0A});
+    bmic->SetReadData(0x50, {0x10, 0x00, 0x01});
     EXPECT_TRUE(deleteAt(cache));
     EXPECT_EQ((Trace{"WC0:1/3000A", "RC1:0", "WC0:0", "R50:10", "W51:10"}), trace());
 }

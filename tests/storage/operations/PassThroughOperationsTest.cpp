@@ -245,8 +245,6 @@ TEST(PassThroughOperations, ArgumentChecks)
 
 TEST(PassThroughOperations, WhichArgumentIsSentWhenBothAreSet)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     {
         SCOPED_TRACE("SCSI: the raw record, not the command");
         PassThroughBench bench;
@@ -280,6 +278,8 @@ TEST(PassThroughOperations, WhichArgumentIsSentWhenBothAreSet)
         record.sense = sense;
         record.senseLength = sizeof sense;
         SenseControllerCommand<SenseDeferredUpdateStatusTrait> command;
+        bench.controller->SetReadData(COMMAND, {0x01});
+        bench.controller->SetReadData(RAW, {0x00, 0x00, 'R', 'A', 'W'});
         unsigned const raws = bench.bmicCount(RAW);
         unsigned const commands = bench.bmicCount(COMMAND);
         OperationPtr const both(new Operations::WriteBMICCommand());
@@ -292,8 +292,8 @@ TEST(PassThroughOperations, WhichArgumentIsSentWhenBothAreSet)
         setPointer(*alone, DV::ATTR_NAME_BMIC_REQUEST, &record);
         EXPECT_TRUE(static_cast<bool>(bench.arrayController()->perform(alone)));
         EXPECT_EQ(bench.bmicCount(RAW), raws + 1);
-        // The controller echoes the CDB into the caller's own buffer.
-        EXPECT_EQ(data[6], RAW);
+        // The controller's answer lands in the caller's own buffer.
+        EXPECT_EQ(std::string(reinterpret_cast<char const*>(data) + 2, 3), "RAW");
     }
 }
 

@@ -91,8 +91,6 @@ TEST_F(LogicalIOCommandTest, CheckConditionIsAFailure)
 
 TEST_F(LogicalIOCommandTest, ControllerFormGoesToTheController)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     struct Case {
         Target target;
         std::uint64_t lba;
@@ -105,6 +103,7 @@ TEST_F(LogicalIOCommandTest, ControllerFormGoesToTheController)
         {{"/dev/aac0", 2, "SCSI:0:1:0", "SCSI:0:0:0", "LOCAL_LOGICAL_DRIVE"}, 0,
          "26 00 00 00 00 00 20 00 08 00 00 00 00 00 00 00"},
     };
+    controller->SetReadData(0x20, {'L', 'D'});  // the logical drive's blocks
     for (const Case& c : cases) {
         LogicalIORequest read = Read(c.lba, 4096);
         EXPECT_TRUE(SendLogicalIOCommand(CommandTest::DeviceInfo(c.target), read)) << c.target.address;

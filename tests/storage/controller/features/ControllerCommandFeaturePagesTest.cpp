@@ -209,8 +209,6 @@ Changes outOfBand(std::set<std::string> const& set)
 // report I2C get, and its success sets I2C get, set and enabled.
 TEST(ControllerCommandFeaturePages, OutOfBandSupport)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     struct OobCase {
         char const* what;
         Common::copy_ptr<_SENSE_FEATURE> features;
@@ -243,6 +241,8 @@ TEST(ControllerCommandFeaturePages, OutOfBandSupport)
         bench.put(AC::ATTR_NAME_CONTROLLER_NAME, c.kesh ? AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I : "other");
         if (c.readFails) {
             bench.sim->FailAnswer(Sim::SENSE_I2C_INFO_KEY);
+        } else {
+            bench.sim->SetAnswer(Sim::SENSE_I2C_INFO_KEY, {0x01, 0x50});  // an I2C address: the read succeeds
         }
         EXPECT_EQ(bench.run(&Op::publishOOBSupport, outOfBandNames, Identify(), c.features, c.senseFeatureSupported),
                   c.expected);

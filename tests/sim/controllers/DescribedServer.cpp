@@ -1,0 +1,247 @@
+#include "sim/controllers/DescribedServer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "sim/drivers/Bytes.h"
+#include "sim/targets/DriveData.h"
+#include "sim/targets/SasDrive.h"
+#include "sysmod/discovery/DiscoveryConfiguration.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint16_t RESET_HOURS = 720;  // the controller was last reset a month ago
+
+// The monitoring statistics of a drive of these facts over `hours` of
+// them (its whole life, or the time since the controller's last reset).
+DriveStatistics Statistics(const DriveFacts& facts, std::uint32_t hours)
+{
+    const std::uint64_t life = std::max<std::uint64_t>(facts.powerOnHours, 1);
+    auto share = [&](std::uint64_t count) { return count * hours / life; };
+    const bool spins = !facts.ssd;
+    DriveStatistics counts;
+    counts.referenceTime = hours * 3600u;
+    counts.sectorsRead = share(facts.blocksRead);
+    counts.sectorsWritten = share(facts.blocksWritten);
+    counts.readErrorsHard = static_cast<std::uint32_t>(share(facts.readUncorrected));
+    counts.eccCorrected = share(facts.readCorrected);
+    counts.writeErrorsHard = static_cast<std::uint32_t>(share(facts.writeUncorrected));
+    counts.writeErrorsRecovered = static_cast<std::uint32_t>(share(facts.writeCorrected));
+    counts.seekCount = spins ? std::uint64_t{hours} * 90000u : 0;
+    counts.spinCycles = spins ? static_cast<std::uint32_t>(share(facts.startStopCycles)) : 0;
+    counts.spinUpTime = spins ? 82 : 0;
+    counts.reallocatedSectors = static_cast<std::uint32_t>(share(facts.grownDefects));
+    counts.hotPlugCount = hours == facts.powerOnHours ? 1 : 0;
+    return counts;
+}
+
+std::vector<std::uint8_t> LocalNvramImage(const ArrayControllerDescription& description)
+{
+    std::vector<std::uint8_t> image(1024, 0);
+    image[1] = 0x01;  // GPIO flag
+    PutLE(image.data(), 2, description.diagnostics.boardId, 4);
+    constexpr std::uint32_t SIGNATURE = 0x5A3C1F00;
+    PutLE(image.data(), 6, SIGNATURE, 4);
+    for (const LogicalDriveDescription& volume : description.drives.logicalDrives) {
+        if (volume.number < 32) {
+            PutLE(image.data(), 10 + 4u * volume.number, SIGNATURE + 1u + volume.number, 4);
+        }
+    }
+    image[330] = 0x01;  // memory state: good
+    image[331] = 0x02;  // bridge revision
+    image[332] = 0x04;  // NVRAM flags
+    PutLE(image.data(), 349, 3, 2);  // incarnation number
+    image[416] = description.pciSlot;
+    for (std::size_t phy = 0; phy < 8; ++phy) {
+        PutLE(image.data(), 417 + 4 * phy, 0x00000C0Cu, 4);  // 12 Gb/s maximum and minimum
+    }
+    image[449] = 0xFF;  // phy settings valid
+    image[450] = 0xFF;  // phys enabled
+    const std::vector<std::uint8_t>& naa = description.information.naa;
+    std::copy_n(naa.begin(), std::min<std::size_t>(naa.size(), 8), image.begin() + 452);
+    std::uint16_t sum = 0;
+    for (std::size_t at = 0; at < 1022; ++at) {
+        sum = static_cast<std::uint16_t>(sum + image[at]);
+    }
+    PutLE(image.data(), 1022, static_cast<std::uint16_t>(0x10000u - sum), 2);
+    return image;
+}
+
+std::uint16_t MakerVendorId()
+{
+    return static_cast<std::uint16_t>(std::strtoul(Interface::SysMod::Discovery::MAKER_PCI_VENDOR_ID, nullptr, 16));
+}
+
+}  // namespace
+
+void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber)
+{
+    ControllerInformation& info = description.information;
+    info.hardwareRevision = info.hardwareRevision != 0 ? info.hardwareRevision : 'B';
+    info.bootBlockRevision = info.bootBlockRevision.empty() ? "1.08" : info.bootBlockRevision;
+    info.marketingRevision = info.marketingRevision != 0 ? info.marketingRevision : 'A';
+    info.maximumBlocks = info.maximumBlocks != 0 ? info.maximumBlocks : 0x2000;  // 4 MiB a request
+    info.controllerClock = info.controllerClock != 0 ? info.controllerClock : 1200;
+    info.firmwareBuildNumber = info.firmwareBuildNumber != 0 ? info.firmwareBuildNumber : 4181;
+    info.compileTimeStamp = info.compileTimeStamp.empty() ? "Oct 14 2026 09:31:55" : info.compileTimeStamp;
+    info.pcieGeneration = info.pcieGeneration != 0 ? info.pcieGeneration : 3;
+    info.pcieWidth = info.pcieWidth != 0 ? info.pcieWidth : 8;
+    info.partNumber = info.partNumber.empty() ? "DRV-8I-0A02" : info.partNumber;
+    DriveConfiguration& drives = description.drives;
+    drives.smallMaps = true;
+    // Limits and identities every controller of these families reports,
+    // written before the description's own identify bytes (which win).
+    description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 300);
+    BytePatches identity;
+    auto word = [&identity](std::size_t offset, std::uint32_t value, std::size_t width) {
+        std::vector<std::uint8_t> bytes(width, 0);
+        PutLE(bytes.data(), 0, value, width);
+        identity.emplace_back(offset, bytes);
+    };
+    word(1, 0x5A3C1F00, 4);  // configuration signature (the NVRAM's global one)
+    word(36, 0x02, 1);       // CPU revision
+    identity.emplace_back(129, std::vector<std::uint8_t>(info.runningFirmware.begin(), info.runningFirmware.end()));
+    word(158, std::min<std::uint32_t>(description.maxPhysicalUnits, 128), 2);  // drives per logical unit
+    word(192, 8, 4);         // largest safe full stripe, MiB
+    for (const std::size_t offset : {std::size_t{228}, std::size_t{230}, std::size_t{232}}) {
+        word(offset, 2048, 2);  // largest RAID 0/1, 4/5 and 6 stripes, blocks
+    }
+    word(236, 2, 1);         // paths to a device
+    word(357, 4, 4);         // drives spun up at once
+    word(361, 2, 4);         // seconds between spin-ups
+    word(365, description.device, 2);
+    word(367, description.vendor != 0 ? description.vendor : MakerVendorId(), 2);
+    word(369, description.subsystemDevice, 2);
+    word(371, description.subsystemVendor != 0 ? description.subsystemVendor : MakerVendorId(), 2);
+    word(373, 3, 4);         // PCIe link: 8 GT/s
+    word(377, 8, 4);         // x8
+    word(381, 1024, 4);      // host requests outstanding
+    word(385, 16, 2);        // smallest RAID 0/1 and parity strips, KiB
+    word(387, 16, 2);
+    word(556, 1, 1);         // marketing revision minor
+    info.identifyBytes.insert(info.identifyBytes.begin(), identity.begin(), identity.end());
+    // Subsystem information: its slot, serial number and product id, and
+    // the controller's and cache module's temperatures as its ASIC and
+    // cache sensors read them; before the description's own bytes.
+    BytePatches subsystem;
+    subsystem.emplace_back(0, std::vector<std::uint8_t>{description.pciSlot});
+    const auto characters = [](const std::string& text, std::size_t width) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), width)));
+        return bytes;
+    };
+    subsystem.emplace_back(44, characters(serialNumber, 32));
+    subsystem.emplace_back(688, characters(info.productId, 16));
+    for (const SensorRecord& sensor : description.sensors) {
+        if (sensor.location == 1 || sensor.location == 6) {  // ASIC, cache module
+            subsystem.emplace_back(sensor.location == 1 ? 1220 : 1221,
+                                   std::vector<std::uint8_t>{static_cast<std::uint8_t>(sensor.current)});
+        }
+    }
+    info.subsystemBytes.insert(info.subsystemBytes.begin(), subsystem.begin(), subsystem.end());
+    if (info.serialNumber.empty()) {
+        info.serialNumber = serialNumber;
+    }
+    if (info.naa.empty()) {
+        // NAA 6 of the simulated vendor (OUI 00C0A0), the serial's bytes
+        // folded into the vendor-specific part.
+        info.naa = {0x60, 0x0C, 0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (std::size_t at = 0; at < info.serialNumber.size(); ++at) {
+            info.naa[4 + at % 12] = static_cast<std::uint8_t>(info.naa[4 + at % 12] * 31 + info.serialNumber[at]);
+        }
+    }
+    if (description.diagnostics.localNvram.empty()) {
+        description.diagnostics.localNvram = LocalNvramImage(description);
+    }
+    // Each volume: the controller's serial and its number, and the
+    // controller's designator with the number in its last two bytes.
+    for (LogicalDriveDescription& volume : drives.logicalDrives) {
+        if (volume.serialNumber.empty()) {
+            volume.serialNumber = info.serialNumber + "V" + std::to_string(volume.number);
+        }
+        if (volume.naa.empty()) {
+            volume.naa = info.naa;
+            volume.naa[14] = static_cast<std::uint8_t>(volume.number >> 8);
+            volume.naa[15] = static_cast<std::uint8_t>(volume.number + 1);
+        }
+    }
+}
+
+std::vector<std::uint8_t> EmptyErrorLogImage()
+{
+    std::vector<std::uint8_t> image(1536, 0);
+    image[0] = 20;
+    PutLE(image.data(), 1, 64, 2);
+    PutLE(image.data(), 1288, 74400, 4);
+    return image;
+}
+
+DriveFacts DriveBehindControllerFacts(const DriveAnswers& drive, unsigned controller, const DriveUse& use)
+{
+    DriveFacts facts;
+    facts.sata = drive.deviceType == 1;
+    facts.vendor = facts.sata ? "ATA" : "DRAVSIM";
+    facts.model = drive.model;
+    facts.serial = drive.serialNumber;
+    facts.firmware = drive.firmware;
+    facts.blocks = std::max<std::uint64_t>(drive.totalBlocks, 0x100000);
+    facts.ssd = drive.rpm == 1;
+    facts.rotationRate = facts.ssd ? 1 : drive.rpm != 0 ? static_cast<std::uint16_t>(drive.rpm)
+                                        : drive.totalBlocks > 4000000000u ? 7200 : 10000;
+    facts.powerOnHours = drive.powerOnHours != 0 ? drive.powerOnHours : use.hours;
+    facts.percentUsed = static_cast<std::uint8_t>(drive.percentEnduranceUsed / 100);
+    facts.temperature = drive.currentTemperature;
+    facts.temperatureTrip = drive.temperatureThreshold;
+    facts.maximumTemperature = drive.maximumTemperature;
+    facts.blocksRead = use.blocksRead;
+    facts.blocksWritten = use.blocksWritten;
+    if (drive.errorLog.size() >= 8) {
+        // The errors its log counts are the unrecovered reads it reports.
+        facts.readUncorrected = static_cast<std::uint32_t>(GetLE(drive.errorLog.data(), 4, 4));
+    }
+    for (std::uint8_t byte : drive.wwid) {
+        facts.worldWideName = facts.worldWideName << 8 | byte;
+    }
+    Realistic(facts, controller * 4096u + drive.number);
+    if (facts.sata) {
+        // The controller presents its SATA drives as SCSI ones and passes
+        // no ATA command through to them.
+        facts.lacks = {0x85, 0xA1};
+    }
+    return facts;
+}
+
+void CompleteDrive(DriveAnswers& drive, unsigned controller, const DriveUse& use)
+{
+    const DriveFacts facts = DriveBehindControllerFacts(drive, controller, use);
+    drive.powerOnHours = static_cast<std::uint16_t>(std::min<std::uint32_t>(facts.powerOnHours, 0xFFFF));
+    drive.rpm = facts.rotationRate;
+    drive.currentTemperature = facts.temperature;
+    drive.temperatureThreshold = facts.temperatureTrip;
+    drive.maximumTemperature = facts.maximumTemperature;
+    for (std::size_t at = 0; at < drive.wwid.size(); ++at) {
+        drive.wwid[at] = static_cast<std::uint8_t>(facts.worldWideName >> (56 - 8 * at));
+    }
+    if (!drive.sinceFactory) {
+        drive.sinceFactory = Statistics(facts, facts.powerOnHours);
+    }
+    if (!drive.sinceReset) {
+        drive.sinceReset = Statistics(facts, std::min<std::uint32_t>(facts.powerOnHours, RESET_HOURS));
+    }
+    if (drive.errorLog.empty()) {
+        drive.errorLog = EmptyErrorLogImage();
+    }
+    std::shared_ptr<SasDrive> side = std::dynamic_pointer_cast<SasDrive>(drive.target);
+    if (!side) {
+        if (drive.target) {
+            return;  // a target of the test's own kind
+        }
+        side = std::make_shared<SasDrive>(facts.vendor, facts.model, facts.blocks);
+        drive.target = side;
+    }
+    side->Describe(facts);
+}
+
+}  // namespace Sim

@@ -1,0 +1,192 @@
+// A RAID controller loaded from a machine description answers as one in
+// service: its inquiry pages carry the serial number its drives' metadata
+// hold, and each drive tells the same serial number, hours, temperature
+// and WWID in the controller's Identify Physical Drive, in its monitoring
+// statistics and on its own SCSI side, and its error log counts the hard
+// read errors its statistics give; only what the description says the
+// controller lacks is refused.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/controllers/SimulatedArrayController.h"
+#include "sim/drivers/Bytes.h"
+#include "sim/machines/SimulatedMachine.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr char MACHINE[] = R"({"controllers": [{"pci": "0000:03:00.0", "slot": 2, "drives": [
+  {"number": 0, "model": "DRAVSIM HD4000", "serial": "TD0", "firmware": "D100", "blocks": 7814037168,
+   "box": 1, "bay": 1, "errorsLogged": 2, "metadata": {"start": 2048, "serial": "TCTL0001", "events": []},
+   "workload": {"hours": 12000, "rating": 550, "used": 0, "read": 5000000000, "written": 7000000000}},
+  {"number": 1, "model": "DRAVSIM SD1200", "serial": "TD1", "firmware": "D100", "blocks": 2344225968,
+   "box": 1, "bay": 2, "interface": "sata", "ssd": true, "wear": {"percentUsed": 20, "powerOnHours": 9000}},
+  {"number": 2, "model": "DRAVSIM SD0600", "serial": "TD2", "firmware": "D100", "blocks": 1171874000,
+   "box": 1, "bay": 3, "refuses": ["statistics"]}]}]})";
+
+Sim::ScsiReply execute(Sim::ScsiTarget& target, Bytes cdb, std::uint32_t length)
+{
+    Sim::ScsiCommand command;
+    command.cdb = std::move(cdb);
+    command.direction = Sim::DataDirection::FromDevice;
+    command.transferLength = length;
+    return target.Execute(command);
+}
+
+// A controller read of one physical drive: index low byte in CDB byte 2,
+// then the parameter's other bytes, high byte in CDB byte 9.
+Sim::ScsiReply driveRead(Sim::ScsiTarget& controller, std::uint8_t opcode, std::uint16_t drive,
+                         std::uint32_t parameter, std::uint16_t length)
+{
+    const std::uint32_t full = (std::uint32_t{drive} & 0xFFu) << 24 | parameter;
+    return execute(controller,
+                   {0x26, 0, static_cast<std::uint8_t>(full >> 24), static_cast<std::uint8_t>(full >> 16),
+                    static_cast<std::uint8_t>(full >> 8), static_cast<std::uint8_t>(full), opcode,
+                    static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                    static_cast<std::uint8_t>(drive >> 8)},
+                   length);
+}
+
+Sim::ScsiReply inquiryPage(Sim::ScsiTarget& target, std::uint8_t page)
+{
+    return execute(target, {0x12, 0x01, page, 0x00, 0xFF, 0x00}, 255);
+}
+
+std::string text(const Bytes& bytes, std::size_t offset, std::size_t width)
+{
+    std::string value(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(offset + width));
+    return value.substr(0, value.find_last_not_of(std::string(" \0", 2)) + 1);
+}
+
+class DescribedController : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        machine = Sim::SimulatedMachine::FromText(MACHINE, error);
+        ASSERT_TRUE(machine) << error;
+        ASSERT_EQ(machine->Controllers().size(), 1u);
+        controller = machine->Controllers().front();
+    }
+
+    std::shared_ptr<Sim::ScsiTarget> driveSide(std::uint16_t number) const
+    {
+        return controller->Targets().Find(Sim::PhysicalUnitAddress(number));
+    }
+
+    std::unique_ptr<Sim::SimulatedMachine> machine;
+    std::shared_ptr<Sim::CissController> controller;
+};
+
+TEST_F(DescribedController, ItsSerialNumberIsTheOneItsDrivesMetadataCarry)
+{
+    const Sim::ScsiReply serial = inquiryPage(*controller, 0x80);
+    ASSERT_EQ(serial.status, 0);
+    EXPECT_EQ(text(serial.data, 4, serial.data[3]), "TCTL0001");
+    const Sim::ScsiReply designator = inquiryPage(*controller, 0x83);
+    ASSERT_EQ(designator.status, 0);
+    ASSERT_GE(designator.data.size(), 24u);
+    EXPECT_EQ(designator.data[8] >> 4, 6);  // a NAA 6 name
+
+    const Sim::ScsiReply subsystem = execute(*controller, {0x26, 0, 0, 0, 0, 0, 0x66, 0x08, 0x00, 0}, 2048);
+    ASSERT_EQ(subsystem.status, 0);
+    EXPECT_EQ(subsystem.data[0], 2);  // its slot
+    EXPECT_EQ(text(subsystem.data, 44, 32), "TCTL0001");
+
+    const Sim::ScsiReply identify = execute(*controller, {0x26, 0, 0, 0, 0, 0, 0x11, 0x04, 0x00, 0}, 1024);
+    ASSERT_EQ(identify.status, 0);
+    EXPECT_EQ(Sim::GetLE(identify.data.data(), 18, 4), 0x7u);  // drives 0-2 in the 32-bit present map
+    // Hardware and marketing revision, transfer limit, clock: none left zero.
+    for (const auto& [offset, width] : {std::pair{13, 1}, std::pair{40, 1}, std::pair{45, 4}, std::pair{49, 4}}) {
+        EXPECT_NE(Sim::GetLE(identify.data.data(), static_cast<std::size_t>(offset), static_cast<std::size_t>(width)), 0u)
+            << "identify offset " << offset;
+    }
+}
+
+TEST_F(DescribedController, EachDriveTellsTheSameFactsOnEveryRoad)
+{
+    struct Case {
+        std::uint16_t number;
+        std::string serial;
+        std::uint16_t hours;
+        std::uint64_t blocksRead;  // 0: not described
+        std::uint32_t errorsLogged;
+    };
+    const std::vector<Case> cases = {
+        {0, "TD0", 12000, 5000000000u, 2}, {1, "TD1", 9000, 0, 0}, {2, "TD2", 21900, 0, 0}};
+    ASSERT_FALSE(cases.empty());
+    for (const Case& drive : cases) {
+        SCOPED_TRACE("drive " + std::to_string(drive.number));
+        const Sim::ScsiReply identify = driveRead(*controller, 0x15, drive.number, 0, 3072);
+        ASSERT_EQ(identify.status, 0);
+        const Bytes& status = identify.data;
+        EXPECT_EQ(text(status, 52, 40), drive.serial);
+        EXPECT_EQ(Sim::GetLE(status.data(), 1858, 2), drive.hours);
+        const std::uint8_t temperature = status[1792];
+        EXPECT_GE(temperature, 25);
+        EXPECT_LT(temperature, status[1793]);  // below its threshold
+        EXPECT_LE(temperature, status[1794]);  // not above the highest it reached
+        const Bytes wwid(status.begin() + 142, status.begin() + 150);
+        EXPECT_NE(wwid, Bytes(8, 0));
+
+        const std::shared_ptr<Sim::ScsiTarget> side = driveSide(drive.number);
+        ASSERT_TRUE(side);
+        const Sim::ScsiReply serial = inquiryPage(*side, 0x80);
+        ASSERT_EQ(serial.status, 0);
+        EXPECT_EQ(text(serial.data, 4, serial.data[3]), drive.serial);
+        const Sim::ScsiReply names = inquiryPage(*side, 0x83);
+        ASSERT_EQ(names.status, 0);
+        ASSERT_GE(names.data.size(), 16u);
+        EXPECT_EQ(Bytes(names.data.begin() + 8, names.data.begin() + 16), wwid);
+        // The temperature log page: parameter 0000h, the degrees in its last byte.
+        const Sim::ScsiReply log = execute(*side, {0x4D, 0x00, 0x4D, 0, 0, 0, 0, 0x01, 0x00, 0}, 256);
+        ASSERT_EQ(log.status, 0);
+        ASSERT_GE(log.data.size(), 10u);
+        EXPECT_EQ(log.data[9], temperature);
+
+        const Sim::ScsiReply errors = driveRead(*controller, 0xA6, drive.number, 0, 1536);
+        ASSERT_EQ(errors.status, 0);
+        EXPECT_EQ(errors.data[0], 20);  // entry size
+        EXPECT_EQ(Sim::GetLE(errors.data.data(), 4, 4), drive.errorsLogged);
+
+        const Sim::ScsiReply factory = driveRead(*controller, 0xA0, drive.number, 0x000200, 512);
+        const Sim::ScsiReply reset = driveRead(*controller, 0xA0, drive.number, 0x010200, 512);
+        if (drive.number == 2) {
+            // Described as a drive of which the controller keeps no statistics.
+            EXPECT_EQ(factory.status, 2);
+            EXPECT_EQ(reset.status, 2);
+            continue;
+        }
+        ASSERT_EQ(factory.status, 0);
+        ASSERT_EQ(reset.status, 0);
+        EXPECT_EQ(text(factory.data, 0, 20), drive.serial);
+        EXPECT_EQ(Sim::GetLE(factory.data.data(), 68, 4), std::uint64_t{drive.hours} * 3600);
+        EXPECT_EQ(Sim::GetLE(factory.data.data(), 80, 4), drive.errorsLogged);  // hard read errors
+        if (drive.blocksRead != 0) {
+            EXPECT_EQ(Sim::GetLE(factory.data.data(), 72, 8), drive.blocksRead);
+        }
+        // Since the last reset: less than since the factory, but something.
+        EXPECT_LT(Sim::GetLE(reset.data.data(), 72, 8), Sim::GetLE(factory.data.data(), 72, 8));
+        EXPECT_NE(Sim::GetLE(reset.data.data(), 72, 8), 0u);
+    }
+}
+
+TEST_F(DescribedController, TheWorkloadLogTellsTheControllersHours)
+{
+    const std::shared_ptr<Sim::ScsiTarget> side = driveSide(0);
+    ASSERT_TRUE(side);
+    const Sim::ScsiReply workload = execute(*side, {0x4D, 0x00, 0x76, 0, 0, 0, 0, 0x01, 0x04, 0}, 260);
+    ASSERT_EQ(workload.status, 0);
+    ASSERT_GE(workload.data.size(), 20u);
+    const Sim::ScsiReply identify = driveRead(*controller, 0x15, 0, 0, 3072);
+    EXPECT_EQ(Sim::GetBE(workload.data, 18, 2), Sim::GetLE(identify.data.data(), 1858, 2));
+}
+
+}  // namespace
