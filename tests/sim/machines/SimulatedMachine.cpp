@@ -554,8 +554,8 @@ void generate(DriveConfiguration& drives, const Json& generatedPart, unsigned co
             answers.target = target;
         }
         DriveUse use{DEFAULT_HOURS, 0, 0};
-        if (spec.contains("workload")) {
-            const Json& workload = spec.at("workload");
+        if (generatedPart.contains("workload")) {
+            const Json& workload = generatedPart.at("workload");
             use = {static_cast<std::uint16_t>(numberOr(workload, "hours", DEFAULT_HOURS)), numberOr(workload, "read", 0),
                    numberOr(workload, "written", 0)};
         }
