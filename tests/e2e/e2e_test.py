@@ -1294,6 +1294,41 @@ class Faults(Case):
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729"])
         self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
 
+    def test_drive_that_answers_after_the_window_is_reported_as_it_is_now(self):
+        # Drive 1's identify answers NOT READY through the whole retry window
+        # (61 answers, 60 pauses) and then good data: the report shows the
+        # drive as it is, every output equal to that of the machine whose
+        # drive 1 was ready all along (its name, size and status; no
+        # not-ready or failed record). A drive that never answers otherwise
+        # is still reported not ready, with its failed identify.
+        def notReady(times):
+            def change(description):
+                faults = description["controllers"][0]["faults"]
+                faults[:] = [fault for fault in faults if fault["kind"] != "notReady"]
+                if times != 0:
+                    fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
+                    faults.append(fault if times is None else {**fault, "times": times})
+            return change
+
+        sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
+        self.assertEqual(self.dravix(self.machine("faults", notReady(0)), "-kvr", "-f", "ready").code, 0)
+        ready = self.checkReportArchive("ready.zip")
+        self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"), self.devices(ready["KVRReport.xml"]))
+        run = self.dravix(self.machine("faults", notReady(61)), "-kvr", "-f", "late", env=sleeps)
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertEqual(self.retryPauses(run), 60)
+        late = self.checkReportArchive("late.zip")
+        self.assertEqual(self.notReadyMessages(late["KVRReport.xml"]), [])
+        for member in REPORT_MEMBERS:
+            with self.subTest(member=member):
+                self.assertEqual(late[member], ready[member])
+
+        run = self.dravix(self.machine("faults", notReady(None)), "-kvr", "-f", "still", env=sleeps)
+        self.assertEqual(self.retryPauses(run), 60)
+        still = self.checkReportArchive("still.zip")
+        self.assertEqual(self.notReadyMessages(still["KVRReport.xml"]), ["AC:1961633729,PD:1"])
+        self.assertIn(("PhysicalDrive", "Physical Drive (0 GB Drive) 0"), self.devices(still["KVRReport.xml"]))
+
     def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
         def alone(description):
             description["controllers"] = description["controllers"][1:]

@@ -130,6 +130,12 @@ TEST_F(ComingUpThroughTheCache, OnlyTheDevicesOwnGoodAnswerMakesItReadyAgain)
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses());
     EXPECT_EQ(0x22, reinterpret_cast<const std::uint8_t*>(late.buffer().get())[0]);
     EXPECT_FALSE(DeviceReadiness::NotReady(driveUnit(1)));
+    // What was read of it during the spell is known to need reading again,
+    // for this drive only, until the next report operation.
+    EXPECT_TRUE(DeviceReadiness::FoundNotReady(driveUnit(1)));
+    EXPECT_FALSE(DeviceReadiness::FoundNotReady(driveUnit(0)));
+    DeviceReadiness::ResetDeviceReadiness();
+    EXPECT_FALSE(DeviceReadiness::FoundNotReady(driveUnit(1)));
 }
 
 // A drive behind the controller answers an ATA read NOT READY, then good
