@@ -204,12 +204,11 @@ DriveFacts DriveBehindControllerFacts(const DriveAnswers& drive, unsigned contro
     for (std::uint8_t byte : drive.wwid) {
         facts.worldWideName = facts.worldWideName << 8 | byte;
     }
-    Realistic(facts, controller * 4096u + drive.number);
-    if (facts.sata) {
-        // The controller presents its SATA drives as SCSI ones and passes
-        // no ATA command through to them.
-        facts.lacks = {0x85, 0xA1};
+    if (facts.sata && drive.workloadRating) {
+        facts.workloadLog = true;
+        facts.workloadRating = *drive.workloadRating;
     }
+    Realistic(facts, controller * 4096u + drive.number);
     return facts;
 }
 
