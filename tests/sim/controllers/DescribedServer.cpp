@@ -92,6 +92,20 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     info.partNumber = info.partNumber.empty() ? "DRV-8I-0A02" : info.partNumber;
     DriveConfiguration& drives = description.drives;
     drives.smallMaps = true;
+    // Drive numbers by bus: 32 a bus, two targets of 16. Each box's bus map
+    // lists what its bus holds: its drives and the tapes numbered on it.
+    drives.drivesPerBus = drives.drivesPerBus != 0 ? drives.drivesPerBus : 0x20;
+    for (BoxDescription& box : drives.boxes) {
+        if (!box.busMap.empty()) {
+            continue;
+        }
+        box.busMap = box.installed;
+        for (const TapeDescription& tape : drives.tapes) {
+            if (tape.unit.index / drives.drivesPerBus == (box.parameter & 0xFFu)) {
+                box.busMap.push_back(tape.unit.index);
+            }
+        }
+    }
     // Limits and identities every controller of these families reports,
     // written before the description's own identify bytes (which win).
     description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 300);

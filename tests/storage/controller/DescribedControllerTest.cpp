@@ -243,4 +243,44 @@ TEST_F(DescribedController, ItsSataDriveAnswersAtaCommandsWithTheSameFacts)
     EXPECT_EQ(Sim::GetBE(workload.data, 44, 8), Sim::GetLE(general.data.data(), 24, 6));  // blocks written
 }
 
+// Drives are numbered by bus, 32 a bus: a box's bus map holds its drives
+// and the tapes numbered on its bus, so discovery places each tape once
+// (in the box's cage or on the controller).
+TEST(DescribedControllerBuses, EachBoxsBusMapHoldsWhatItsBusNumbers)
+{
+    constexpr char TAPES[] = R"({"controllers": [{"pci": "0000:03:00.0", "slot": 2,
+      "drives": [{"number": 0, "model": "DRAVSIM HD4000", "serial": "TD0", "firmware": "D100", "box": 1, "bay": 1},
+                 {"number": 33, "model": "DRAVSIM HD4000", "serial": "TD33", "firmware": "D100", "box": 2, "bay": 1}],
+      "boxes": [{"parameter": 0, "bays": 8, "installed": [0], "box": 1, "port": "1I"},
+                {"parameter": 1, "bays": 8, "installed": [33], "box": 2, "port": "2I"}],
+      "tapes": [{"number": 9, "vendor": "DRAVSIM", "product": "SIM TAPE", "serial": "TP9", "revision": "T100"},
+                {"number": 64, "vendor": "DRAVSIM", "product": "SIM TAPE", "serial": "TP64", "revision": "T100"}]}]})";
+    std::string error;
+    const std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(TAPES, error);
+    ASSERT_TRUE(machine) << error;
+    Sim::ScsiTarget& controller = *machine->Controllers().front();
+    const Sim::ScsiReply identify = execute(controller, {0x26, 0, 0, 0, 0, 0, 0x11, 0x04, 0x00, 0}, 1024);
+    ASSERT_EQ(identify.status, 0);
+    ASSERT_EQ(identify.data[53], 0x20);  // drives per bus
+    struct Case {
+        std::uint32_t parameter;  // the box's bus
+        std::vector<unsigned> numbers;
+    };
+    const std::vector<Case> cases = {{0, {0, 9}}, {1, {33}}};
+    ASSERT_FALSE(cases.empty());
+    for (const Case& box : cases) {
+        SCOPED_TRACE("bus " + std::to_string(box.parameter));
+        const Sim::ScsiReply bus = driveRead(controller, 0x65, 0, box.parameter, 1536);
+        ASSERT_EQ(bus.status, 0);
+        ASSERT_GE(bus.data.size(), 248u);
+        std::vector<unsigned> listed;
+        for (unsigned number = 0; number < 128; ++number) {
+            if ((bus.data[232 + number / 8] >> (number % 8) & 1) != 0) {
+                listed.push_back(number);
+            }
+        }
+        EXPECT_EQ(listed, box.numbers);
+    }
+}
+
 }  // namespace
