@@ -71,8 +71,22 @@ std::string commandKey(Sim::Device const& device, std::uint32_t request, void co
     return key;
 }
 
+// A READ LOG EXT in an ATA PASS-THROUGH (16) to a drive behind a
+// controller.
+bool readsAtaLog(std::uint32_t request, void const* argument)
+{
+    std::uint8_t const* cdb = nullptr;
+    if (request == CCISS_PASSTHRU) {
+        cdb = static_cast<IOCTL_Command_struct const*>(argument)->Request.CDB;
+    } else if (request == CCISS_BIG_PASSTHRU) {
+        cdb = static_cast<BIG_IOCTL_Command_struct const*>(argument)->Request.CDB;
+    }
+    return cdb != nullptr && cdb[0] == 0x85 && cdb[14] == 0x2F;
+}
+
 // In a child process: runs `dravix -kvr -f` on the machine and gives the
-// exit code, each command sent more than once, and what is left afterwards.
+// exit code, whether a drive's ATA logs were read, each command sent more
+// than once, and what is left afterwards.
 std::string runReport(std::string const& machineName, std::string const& archive)
 {
     return FrontEndTest::inChild([&] {
@@ -88,10 +102,12 @@ std::string runReport(std::string const& machineName, std::string const& archive
         });
         std::mutex mutex;
         std::map<std::string, unsigned> sent;
+        bool ataLogs = false;
         machine->Platform().SetIoctlObserver(
             [&](Sim::Device const& device, std::uint32_t request, void const* argument, std::uint64_t) {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++sent[commandKey(device, request, argument)];
+                ataLogs = ataLogs || readsAtaLog(request, argument);
             });
         std::fflush(stdout);
         int const console = ::dup(1);
@@ -104,6 +120,7 @@ std::string runReport(std::string const& machineName, std::string const& archive
         std::string text = "code " + std::to_string(code) + "\n";
         std::lock_guard<std::mutex> lock(mutex);
         text += "commands " + std::string(sent.empty() ? "none" : "some") + "\n";
+        text += ataLogs ? "ata logs read\n" : "";
         for (auto const& [key, count] : sent) {
             if (count > 1) {
                 text += "repeated x" + std::to_string(count) + ":";
@@ -128,11 +145,12 @@ std::string runReport(std::string const& machineName, std::string const& archive
 
 // A RAID controller with drives, logical drives and an enclosure processor:
 // device selection, the report, its operation dump and the controller logs
-// send each distinct command once.
+// send each distinct command once, the ATA logs of its SATA drive too (read
+// past the command cache).
 TEST(ReportOperation, EveryCommandReachesItsDeviceOnceAndNothingOutlivesTheReport)
 {
     FrontEndTest::Scratch scratch;
-    EXPECT_EQ("code 0\ncommands some\n", runReport("array8.json", scratch / "report"));
+    EXPECT_EQ("code 0\ncommands some\nata logs read\n", runReport("array8.json", scratch / "report"));
 }
 
 // Host bus adapters with SAS and SATA disks and NVMe namespaces: each NVMe

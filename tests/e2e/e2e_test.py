@@ -247,9 +247,10 @@ class Reports(Case):
 
     def test_drive_and_tape_dump_sections(self):
         """Each physical drive's dump holds its sections in order (the two
-        solid-state drives their wear gauge after their status; the controller
-        keeps no extended drive data); the tape its four, its pages read from
-        the tape itself: its serial number and its device identification."""
+        solid-state drives their wear gauge after their status, the SATA one
+        its workload last; the controller keeps no extended drive data); the
+        tape its four, its pages read from the tape itself: its serial number
+        and its device identification."""
         contents = self.report("array8")
         root = ElementTree.fromstring(contents["KVRReport.xml"])
         drive = ["Physical Drive Status", "Monitor and Performance Statistics (Since Factory)",
@@ -266,7 +267,9 @@ class Reports(Case):
             if device.get("deviceType") == "TapeDrive":
                 tapes.append({child.get("id"): child for child in device if child.tag == "MetaStructure"})
         ssd = drive[:1] + ["SSD Wear Gauge"] + drive[1:]
-        self.assertEqual(found["PhysicalDrive"], [drive] * 4 + [ssd] * 2 + [drive] * 2)
+        # The SATA SSD's ATA logs give its workload too.
+        sata_ssd = ssd + ["Workload Information"]
+        self.assertEqual(found["PhysicalDrive"], [drive] * 4 + [sata_ssd, ssd] + [drive] * 2)
         self.assertEqual(found["TapeDrive"], [tape])
         # Sections, not failure records: the serial, and the vendor
         # identification of vendor, product and serial.

@@ -1,6 +1,7 @@
 // The drive usage log read: SATA and SAS drives behind a simulated
 // controller answering READ LOG EXT and LOG SENSE by page, what each road
-// publishes on the drive, and the commands it sends.
+// publishes on the drive, and the commands it sends, with the command cache
+// off and on.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command/cache/CommandCache.h"
 #include "common/ProgramPath.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DriveDumpBench.h"
@@ -171,19 +174,47 @@ struct UsageCase {
     std::vector<std::string> reads;
 };
 
+// The command cache on as in a report, every device with a state of its
+// own, for as long as it lives.
+struct CommandCacheOn {
+    CommandCacheOn()
+    {
+        SetCommandCacheState(true);
+        SetDefaultCacheFlag(true);
+        SetStateForEveryDevice(true);
+    }
+    ~CommandCacheOn()
+    {
+        SetStateForEveryDevice(false);
+        SetCommandCacheState(false);
+    }
+    CommandCacheOn(CommandCacheOn const&) = delete;
+    CommandCacheOn& operator=(CommandCacheOn const&) = delete;
+};
+
+// Each case with the command cache off and on: the same values and the same
+// reads, each page once.
 void runCases(char const* protocol, std::vector<UsageCase> const& cases)
 {
-    for (UsageCase const& c : cases) {
-        UsageBench bench;
-        if (c.answers) {
-            c.answers(*bench.target);
+    ASSERT_FALSE(cases.empty());
+    for (bool const cached : {false, true}) {
+        for (UsageCase const& c : cases) {
+            std::string const what = std::string(c.what) + (cached ? " (cache on)" : "");
+            std::optional<CommandCacheOn> cache;
+            if (cached) {
+                cache.emplace();
+            }
+            UsageBench bench;
+            if (c.answers) {
+                c.answers(*bench.target);
+            }
+            DevicePtr const drive = bench.addDrive(protocol, c.firmware, c.model);
+            Core::OperationReturn const result = dynamic_cast<Schema::PhysicalDrive&>(*drive).perform(
+                Common::shared_ptr<Core::DeviceOperation>(new ReadPhysicalDriveExtInfo()));
+            EXPECT_TRUE(static_cast<bool>(result)) << what;
+            EXPECT_EQ(publishedOn(*drive), c.expected) << what;
+            EXPECT_EQ(bench.reads(), c.reads) << what;
         }
-        DevicePtr const drive = bench.addDrive(protocol, c.firmware, c.model);
-        Core::OperationReturn const result = dynamic_cast<Schema::PhysicalDrive&>(*drive).perform(
-            Common::shared_ptr<Core::DeviceOperation>(new ReadPhysicalDriveExtInfo()));
-        EXPECT_TRUE(static_cast<bool>(result)) << c.what;
-        EXPECT_EQ(publishedOn(*drive), c.expected) << c.what;
-        EXPECT_EQ(bench.reads(), c.reads) << c.what;
     }
 }
 

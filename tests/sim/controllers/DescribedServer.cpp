@@ -92,6 +92,20 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     info.partNumber = info.partNumber.empty() ? "DRV-8I-0A02" : info.partNumber;
     DriveConfiguration& drives = description.drives;
     drives.smallMaps = true;
+    // Drive numbers by bus: 32 a bus, two targets of 16. Each box's bus map
+    // lists what its bus holds: its drives and the tapes numbered on it.
+    drives.drivesPerBus = drives.drivesPerBus != 0 ? drives.drivesPerBus : 0x20;
+    for (BoxDescription& box : drives.boxes) {
+        if (!box.busMap.empty()) {
+            continue;
+        }
+        box.busMap = box.installed;
+        for (const TapeDescription& tape : drives.tapes) {
+            if (tape.unit.index / drives.drivesPerBus == (box.parameter & 0xFFu)) {
+                box.busMap.push_back(tape.unit.index);
+            }
+        }
+    }
     // Limits and identities every controller of these families reports,
     // written before the description's own identify bytes (which win).
     description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 300);
@@ -204,12 +218,11 @@ DriveFacts DriveBehindControllerFacts(const DriveAnswers& drive, unsigned contro
     for (std::uint8_t byte : drive.wwid) {
         facts.worldWideName = facts.worldWideName << 8 | byte;
     }
-    Realistic(facts, controller * 4096u + drive.number);
-    if (facts.sata) {
-        // The controller presents its SATA drives as SCSI ones and passes
-        // no ATA command through to them.
-        facts.lacks = {0x85, 0xA1};
+    if (facts.sata && drive.workloadRating) {
+        facts.workloadLog = true;
+        facts.workloadRating = *drive.workloadRating;
     }
+    Realistic(facts, controller * 4096u + drive.number);
     return facts;
 }
 

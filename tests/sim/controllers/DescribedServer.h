@@ -31,9 +31,10 @@ namespace Sim {
 // state, bridge revision, NVRAM flags, the incarnation number, the PCI
 // slot, eight enabled phys at 12 Gb/s, the controller's WWID and the
 // checksum, in the layout the controller families share in their first
-// 1024 bytes. Drives per bus stays 0: a number there
-// makes discovery place tapes by bus and target numbers, which the
-// described drive numbers do not follow. Each logical drive gets inquiry
+// 1024 bytes. Drives are numbered by bus, 32 a bus (drives per bus 20h,
+// two targets of 16), and each box's bus map lists its drives and the tapes
+// numbered on its bus (a box at bus b holds numbers 32b to 32b + 31, and
+// its target t the 16 from 32b + 16t). Each logical drive gets inquiry
 // pages of its own: a serial number of the controller's serial and its
 // number, and the controller's designator with its number at the end.
 void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber);

@@ -176,6 +176,9 @@ struct DriveAnswers {
     // since the last reset (selector 1); none: the controller refuses them.
     std::optional<DriveStatistics> sinceFactory;
     std::optional<DriveStatistics> sinceReset;
+    // A SATA drive that keeps the maker's workload log (ATA log B6h), rated
+    // at this many TB a year (0: as such a drive is rated); none: no such log.
+    std::optional<std::uint16_t> workloadRating;
     // The drive's SCSI side at its unit address (PhysicalUnitAddress),
     // through the driver and the tunnel; none: the address answers nothing.
     std::shared_ptr<ScsiTarget> target;

@@ -284,11 +284,19 @@ DriveAnswers driveAnswers(const Json& drive)
             static_cast<std::uint16_t>(std::lround(wear.value("percentUsed", 0.0) * 100));
         answers.powerOnHours = static_cast<std::uint16_t>(numberOr(wear, "powerOnHours", 0));
     }
-    // A drive with a metadata region, a workload log or its own pages
+    // A SATA drive's workload log is the maker's ATA log, answered from the
+    // drive's description ({}, or {"rating": TB a year}).
+    const bool sataWorkload = answers.deviceType == 1 && drive.contains("workload");
+    if (sataWorkload) {
+        checkKeys(drive.at("workload"), {"rating"}, "a SATA drive's workload log");
+        answers.workloadRating = static_cast<std::uint16_t>(numberOr(drive.at("workload"), "rating", 0));
+    }
+    const bool scsiWorkload = drive.contains("workload") && !sataWorkload;
+    // A drive with a metadata region, a workload log page or its own pages
     // answers at its address; with pages, its unit serial number page holds
     // its serial as it stands.
-    if (drive.contains("metadata") || drive.contains("workload") || drive.value("pages", false)) {
-        const bool logs = drive.contains("metadata") || drive.contains("workload");
+    if (drive.contains("metadata") || scsiWorkload || drive.value("pages", false)) {
+        const bool logs = drive.contains("metadata") || scsiWorkload;
         auto target = logs ? std::make_shared<SasDrive>("DRAVSIM", answers.model,
                                                         std::max<std::uint64_t>(answers.totalBlocks, 0x100000))
                            : std::make_shared<SasDrive>("DRAVSIM", answers.model);
@@ -298,7 +306,7 @@ DriveAnswers driveAnswers(const Json& drive)
             answers.risBlocks = 320;
             target->Put(answers.risStart, metadataImage(ris));
         }
-        if (drive.contains("workload")) {
+        if (scsiWorkload) {
             answerWorkload(*target, drive.at("workload"));
         }
         if (drive.value("pages", false)) {

@@ -23,6 +23,8 @@
 //                   "wear": { "percentUsed": 96.5, "powerOnHours": 20000, "tripped": false },
 //                             // the controller's wear gauge of the drive (identify physical drive)
 //                   "errorsLogged": 3,  // medium errors in its error log (A6h); default none
+//                   "workload": {},  // a SATA drive's workload log (ATA log B6h, {"rating": TB a year});
+//                                    // a SAS drive's page 36h: {"hours", "rating", "used", "read", "written"}
 //                   "refuses": ["statistics"] } ],  // the controller keeps no monitoring statistics of it
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
 //                          "blocksPerDrive": 1000000, "status": 0 } ],

@@ -2,9 +2,9 @@
 // service: its inquiry pages carry the serial number its drives' metadata
 // hold, and each drive tells the same serial number, hours, temperature
 // and WWID in the controller's Identify Physical Drive, in its monitoring
-// statistics and on its own SCSI side, and its error log counts the hard
-// read errors its statistics give; only what the description says the
-// controller lacks is refused.
+// statistics and on its own SCSI side (a SATA drive's ATA logs too), and
+// its error log counts the hard read errors its statistics give; only what
+// the description says the controller lacks is refused.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ constexpr char MACHINE[] = R"({"controllers": [{"pci": "0000:03:00.0", "slot": 2
    "box": 1, "bay": 1, "errorsLogged": 2, "metadata": {"start": 2048, "serial": "TCTL0001", "events": []},
    "workload": {"hours": 12000, "rating": 550, "used": 0, "read": 5000000000, "written": 7000000000}},
   {"number": 1, "model": "DRAVSIM SD1200", "serial": "TD1", "firmware": "D100", "blocks": 2344225968,
-   "box": 1, "bay": 2, "interface": "sata", "ssd": true, "wear": {"percentUsed": 20, "powerOnHours": 9000}},
+   "box": 1, "bay": 2, "interface": "sata", "ssd": true, "wear": {"percentUsed": 20, "powerOnHours": 9000},
+   "workload": {}},
   {"number": 2, "model": "DRAVSIM SD0600", "serial": "TD2", "firmware": "D100", "blocks": 1171874000,
    "box": 1, "bay": 3, "refuses": ["statistics"]}]}]})";
 
@@ -187,6 +188,99 @@ TEST_F(DescribedController, TheWorkloadLogTellsTheControllersHours)
     ASSERT_GE(workload.data.size(), 20u);
     const Sim::ScsiReply identify = driveRead(*controller, 0x15, 0, 0, 3072);
     EXPECT_EQ(Sim::GetBE(workload.data, 18, 2), Sim::GetLE(identify.data.data(), 1858, 2));
+}
+
+// An ATA PASS-THROUGH (16) read of 512 bytes: READ LOG EXT of one page, or
+// IDENTIFY DEVICE.
+Sim::ScsiReply ataRead(Sim::ScsiTarget& drive, std::uint8_t command, std::uint8_t log, std::uint8_t page)
+{
+    return execute(drive, {0x85, 0x09, 0x0E, 0, 0, 0, 1, 0, log, 0, page, 0, 0, 0, command, 0}, 512);
+}
+
+// The controller passes ATA commands to its SATA drive, which answers them
+// from the description the controller's own structures come from.
+TEST_F(DescribedController, ItsSataDriveAnswersAtaCommandsWithTheSameFacts)
+{
+    const std::shared_ptr<Sim::ScsiTarget> side = driveSide(1);
+    ASSERT_TRUE(side);
+    const Sim::ScsiReply status = driveRead(*controller, 0x15, 1, 0, 3072);
+    ASSERT_EQ(status.status, 0);
+    const std::uint64_t hours = Sim::GetLE(status.data.data(), 1858, 2);
+    const std::uint64_t used = Sim::GetLE(status.data.data(), 1860, 2);  // hundredths of a percent
+    ASSERT_EQ(hours, 9000u);
+    ASSERT_EQ(used, 2000u);
+    const Sim::ScsiReply factory = driveRead(*controller, 0xA0, 1, 0x000200, 512);
+    ASSERT_EQ(factory.status, 0);
+
+    const Sim::ScsiReply identify = ataRead(*side, 0xEC, 0, 0);
+    ASSERT_EQ(identify.data.size(), 512u);
+    std::string serial;
+    for (std::size_t at = 20; at < 40; at += 2) {  // words 10-19, each word's high byte first
+        serial += static_cast<char>(identify.data[at + 1]);
+        serial += static_cast<char>(identify.data[at]);
+    }
+    EXPECT_EQ(serial.substr(0, serial.find_last_not_of(' ') + 1), "TD1");
+
+    const Sim::ScsiReply directory = ataRead(*side, 0x2F, 0x00, 0);
+    ASSERT_EQ(directory.data.size(), 512u);
+    EXPECT_NE(Sim::GetLE(directory.data.data(), 2 * 0x04, 2), 0u);  // device statistics
+    EXPECT_NE(Sim::GetLE(directory.data.data(), 2 * 0xB6, 2), 0u);  // the maker's workload log
+
+    const Sim::ScsiReply general = ataRead(*side, 0x2F, 0x04, 0x01);
+    ASSERT_EQ(general.data.size(), 512u);
+    EXPECT_EQ(Sim::GetLE(general.data.data(), 16, 4), hours);
+    EXPECT_EQ(Sim::GetLE(general.data.data(), 40, 6), Sim::GetLE(factory.data.data(), 72, 8));  // blocks read
+    EXPECT_NE(Sim::GetLE(general.data.data(), 24, 6), 0u);  // blocks written
+    const Sim::ScsiReply solidState = ataRead(*side, 0x2F, 0x04, 0x07);
+    ASSERT_EQ(solidState.data.size(), 512u);
+    EXPECT_EQ(solidState.data[8], used / 100);
+
+    const Sim::ScsiReply workload = ataRead(*side, 0x2F, 0xB6, 0);
+    ASSERT_EQ(workload.data.size(), 512u);
+    EXPECT_EQ(Sim::GetBE(workload.data, 18, 2), hours);
+    EXPECT_EQ(Sim::GetBE(workload.data, 26, 2), used);
+    EXPECT_NE(Sim::GetBE(workload.data, 21, 2), 0u);  // its rating
+    EXPECT_EQ(Sim::GetBE(workload.data, 44, 8), Sim::GetLE(general.data.data(), 24, 6));  // blocks written
+}
+
+// Drives are numbered by bus, 32 a bus: a box's bus map holds its drives
+// and the tapes numbered on its bus, so discovery places each tape once
+// (in the box's cage or on the controller).
+TEST(DescribedControllerBuses, EachBoxsBusMapHoldsWhatItsBusNumbers)
+{
+    constexpr char TAPES[] = R"({"controllers": [{"pci": "0000:03:00.0", "slot": 2,
+      "drives": [{"number": 0, "model": "DRAVSIM HD4000", "serial": "TD0", "firmware": "D100", "box": 1, "bay": 1},
+                 {"number": 33, "model": "DRAVSIM HD4000", "serial": "TD33", "firmware": "D100", "box": 2, "bay": 1}],
+      "boxes": [{"parameter": 0, "bays": 8, "installed": [0], "box": 1, "port": "1I"},
+                {"parameter": 1, "bays": 8, "installed": [33], "box": 2, "port": "2I"}],
+      "tapes": [{"number": 9, "vendor": "DRAVSIM", "product": "SIM TAPE", "serial": "TP9", "revision": "T100"},
+                {"number": 64, "vendor": "DRAVSIM", "product": "SIM TAPE", "serial": "TP64", "revision": "T100"}]}]})";
+    std::string error;
+    const std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(TAPES, error);
+    ASSERT_TRUE(machine) << error;
+    Sim::ScsiTarget& controller = *machine->Controllers().front();
+    const Sim::ScsiReply identify = execute(controller, {0x26, 0, 0, 0, 0, 0, 0x11, 0x04, 0x00, 0}, 1024);
+    ASSERT_EQ(identify.status, 0);
+    ASSERT_EQ(identify.data[53], 0x20);  // drives per bus
+    struct Case {
+        std::uint32_t parameter;  // the box's bus
+        std::vector<unsigned> numbers;
+    };
+    const std::vector<Case> cases = {{0, {0, 9}}, {1, {33}}};
+    ASSERT_FALSE(cases.empty());
+    for (const Case& box : cases) {
+        SCOPED_TRACE("bus " + std::to_string(box.parameter));
+        const Sim::ScsiReply bus = driveRead(controller, 0x65, 0, box.parameter, 1536);
+        ASSERT_EQ(bus.status, 0);
+        ASSERT_GE(bus.data.size(), 248u);
+        std::vector<unsigned> listed;
+        for (unsigned number = 0; number < 128; ++number) {
+            if ((bus.data[232 + number / 8] >> (number % 8) & 1) != 0) {
+                listed.push_back(number);
+            }
+        }
+        EXPECT_EQ(listed, box.numbers);
+    }
 }
 
 }  // namespace
