@@ -181,8 +181,6 @@ TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
 
 TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAsTheFailureItIs)
 {
-    // Reads nothing answers are set for come back as their CDB.
-    const Sim::EchoingUnknownReads echo;
     // The cache is on, as in a report, and off again however the test ends.
     struct CacheOn {
         CacheOn()
