@@ -1,19 +1,20 @@
 #include "cli/OutputFile.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
+
+#include "sysmod/Platform.h"
 
 namespace TVDIAGCLI_PRIVATE {
 
 namespace {
+
+using Core::SysMod::Platform;
 
 // The new file being written, for the handler of the signals that end the
 // program: an interrupted run leaves no part file beside its target. One
@@ -21,6 +22,8 @@ namespace {
 char pendingPath[4096];
 volatile std::sig_atomic_t pending = 0;
 
+// Calls only what a signal handler may call, straight to the system: the
+// platform in use may take locks.
 extern "C" void removePendingFile(int signal)
 {
     if (pending != 0) {
@@ -83,7 +86,7 @@ std::string temporaryTemplate(std::string const& target)
     std::size_t const slash = target.rfind('/');
     std::size_t const start = slash == std::string::npos ? 0 : slash + 1;
     std::string const folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    long limit = Platform::Current().UserFileNameLimit(folder);
     if (limit <= 0) {
         limit = 255;
     }
@@ -105,20 +108,17 @@ std::string temporaryTemplate(std::string const& target)
 
 OutputFile::OutputFile(std::string target) : m_target(std::move(target))
 {
-    std::string const pattern = temporaryTemplate(m_target);
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int const descriptor = ::mkstemp(name.data());
+    Platform& platform = Platform::Current();
+    std::string name = temporaryTemplate(m_target);
+    int const descriptor = platform.CreateUserTemporaryFile(name);
     if (descriptor < 0) {
         m_done = true;
         return;
     }
     // The mode a newly created file gets (mkstemp makes it private).
-    mode_t const mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
-    ::close(descriptor);
-    m_temporary = name.data();
+    platform.ChangeUserFileMode(descriptor, 0666 & ~platform.UserFileCreationMask());
+    platform.CloseUserFile(descriptor);
+    m_temporary = name;
     watchTerminatingSignals();
     setPending(m_temporary);
     m_stream = std::make_unique<Common::OutputStreamToFile>(m_temporary.c_str(), false);
@@ -144,12 +144,13 @@ bool OutputFile::commit()
     if (m_done || !isOpen()) {
         return false;
     }
+    Platform& platform = Platform::Current();
     std::FILE* const file = m_stream->handle();
-    bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(::fileno(file)) == 0;
+    bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && platform.SyncUserFile(::fileno(file)) == 0;
     m_stream->Close();
-    written = written && std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+    written = written && platform.RenameUserFile(m_temporary, m_target) == 0;
     if (!written) {
-        std::remove(m_temporary.c_str());
+        platform.RemoveUserFile(m_temporary);
     }
     clearPending();
     m_done = true;
@@ -162,7 +163,7 @@ void OutputFile::drop()
         m_stream->Close();
     }
     if (!m_temporary.empty()) {
-        std::remove(m_temporary.c_str());
+        Platform::Current().RemoveUserFile(m_temporary);
         clearPending();
     }
     m_done = true;

@@ -5,14 +5,17 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "common/threads/Wakeup.h"
 
@@ -169,6 +172,79 @@ void* LinuxPlatform::FindSymbol(void* library, const std::string& name)
 int LinuxPlatform::UnloadLibrary(void* library)
 {
     return ::dlclose(library);
+}
+
+int LinuxPlatform::StatUserFile(const std::string& path, struct stat& status)
+{
+    return ::stat(path.c_str(), &status);
+}
+
+int LinuxPlatform::FstatUserFile(int descriptor, struct stat& status)
+{
+    return ::fstat(descriptor, &status);
+}
+
+int LinuxPlatform::OpenUserFile(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+long LinuxPlatform::ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset)
+{
+    return ::pread(descriptor, buffer, size, offset);
+}
+
+int LinuxPlatform::DuplicateUserFile(int descriptor)
+{
+    return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
+int LinuxPlatform::CloseUserFile(int descriptor)
+{
+    return ::close(descriptor);
+}
+
+long LinuxPlatform::UserFileNameLimit(const std::string& folder)
+{
+    return ::pathconf(folder.c_str(), _PC_NAME_MAX);
+}
+
+int LinuxPlatform::CreateUserTemporaryFile(std::string& name)
+{
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int descriptor = ::mkstemp(buffer.data());
+    if (descriptor >= 0) {
+        name = buffer.data();
+    }
+    return descriptor;
+}
+
+mode_t LinuxPlatform::UserFileCreationMask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+int LinuxPlatform::ChangeUserFileMode(int descriptor, mode_t mode)
+{
+    return ::fchmod(descriptor, mode);
+}
+
+int LinuxPlatform::SyncUserFile(int descriptor)
+{
+    return ::fsync(descriptor);
+}
+
+int LinuxPlatform::RenameUserFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str());
+}
+
+int LinuxPlatform::RemoveUserFile(const std::string& path)
+{
+    return std::remove(path.c_str());
 }
 
 void LinuxPlatform::Sleep(std::uint32_t milliseconds)

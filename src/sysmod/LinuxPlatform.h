@@ -35,6 +35,20 @@ public:
     void* FindSymbol(void* library, const std::string& name) override;
     int UnloadLibrary(void* library) override;
 
+    int StatUserFile(const std::string& path, struct stat& status) override;
+    int FstatUserFile(int descriptor, struct stat& status) override;
+    int OpenUserFile(const std::string& path) override;
+    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override;
+    int DuplicateUserFile(int descriptor) override;
+    int CloseUserFile(int descriptor) override;
+    long UserFileNameLimit(const std::string& folder) override;
+    int CreateUserTemporaryFile(std::string& name) override;
+    mode_t UserFileCreationMask() override;
+    int ChangeUserFileMode(int descriptor, mode_t mode) override;
+    int SyncUserFile(int descriptor) override;
+    int RenameUserFile(const std::string& from, const std::string& to) override;
+    int RemoveUserFile(const std::string& path) override;
+
     void Sleep(std::uint32_t milliseconds) override;
     bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;

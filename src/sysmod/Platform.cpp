@@ -2,10 +2,12 @@
 
 #include <atomic>
 
+#include "common/archive/ArchiveFiles.h"
 #include "common/time/WallClock.h"
 #include "common/threads/Wakeup.h"
 
 #include "sysmod/LinuxPlatform.h"
+#include "sysmod/UserArchiveFiles.h"
 
 namespace Core {
 namespace SysMod {
@@ -26,9 +28,11 @@ std::time_t platformWallClock()
     return Platform::Current().WallClock();
 }
 
-// The foundation's time snapshots read the wall clock through the seam as
-// well, from before main on.
+// The foundation's time snapshots read the wall clock, and its archive
+// reader the user's archive files, through the seam as well, from before
+// main on.
 bool const s_wallClockThroughPlatform = (Common::SetWallClockSource(&platformWallClock), true);
+bool const s_archiveFilesThroughPlatform = (Common::Compression::SetArchiveFiles(&UserArchiveFiles()), true);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // The one seam between the program and the operating system. Every read of
 // sysfs, procfs or another system file, every device node opened, every
 // ioctl, every shared library loaded, every read of physical memory, every
-// sleep and every clock reading goes through Platform::Current(). The
+// sleep, every clock reading and every touch of the user's own files goes
+// through Platform::Current(). The
 // default is the real Linux implementation; tests install a simulated one
 // for their scope with ScopedPlatform.
 //
@@ -93,6 +94,35 @@ public:
     // dlsym: the symbol's address, or null.
     virtual void* FindSymbol(void* library, const std::string& name) = 0;
     virtual int UnloadLibrary(void* library) = 0;
+
+    // --- The user's own files ------------------------------------------------
+    // The files a user names (a report archive to check, a report being
+    // written) live on the user's file system, not on the machine examined:
+    // a simulated platform still reaches them on the real disk. Each call is
+    // the POSIX call it names.
+    // stat / fstat: 0 and the status filled, or -1 and errno.
+    virtual int StatUserFile(const std::string& path, struct stat& status) = 0;
+    virtual int FstatUserFile(int descriptor, struct stat& status) = 0;
+    // open for reading only, without blocking, without a controlling
+    // terminal, closed on exec: a descriptor, or -1 and errno.
+    virtual int OpenUserFile(const std::string& path) = 0;
+    // pread: the bytes read (0 at the end), or -1 and errno.
+    virtual long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) = 0;
+    // fcntl F_DUPFD_CLOEXEC: a second descriptor on the same open file.
+    virtual int DuplicateUserFile(int descriptor) = 0;
+    virtual int CloseUserFile(int descriptor) = 0;
+    // pathconf _PC_NAME_MAX of a folder: the longest name it takes, or -1.
+    virtual long UserFileNameLimit(const std::string& folder) = 0;
+    // mkstemp: `name` ends in XXXXXX, which become the new file's name; a
+    // descriptor of the new file (mode 0600), or -1 and errno.
+    virtual int CreateUserTemporaryFile(std::string& name) = 0;
+    // The process's file mode creation mask (umask), left as it is.
+    virtual mode_t UserFileCreationMask() = 0;
+    // fchmod / fsync / rename / remove: 0, or -1 and errno.
+    virtual int ChangeUserFileMode(int descriptor, mode_t mode) = 0;
+    virtual int SyncUserFile(int descriptor) = 0;
+    virtual int RenameUserFile(const std::string& from, const std::string& to) = 0;
+    virtual int RemoveUserFile(const std::string& path) = 0;
 
     // --- Time ---------------------------------------------------------------
     // Suspends the calling thread for that many milliseconds.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -450,6 +451,51 @@ TEST(FrontEnd, ValidationRefusesWhatIsNoRegularFile)
         EXPECT_EQ(run.out, HEADER + "Report File cannot be validated: The report file is not a ZIP archive.\n")
             << path;
     }
+}
+
+// The output file and the archive checked are the user's own files, reached
+// through the platform's calls for them: when the platform refuses one, the
+// write or the check fails cleanly, an existing target stays as it was and
+// no part file is left.
+TEST(FrontEnd, UserFilesGoThroughThePlatform)
+{
+    struct Case {
+        char const* name;
+        unsigned refused;
+        std::string out;
+    };
+    std::vector<Case> const writes = {
+        {"create", Sim::USER_FILE_CREATE, "Error: Unable to create output file at the location provided.\n"},
+        {"sync", Sim::USER_FILE_SYNC, "Error: Unable to create logs report.\n"},
+        {"rename", Sim::USER_FILE_RENAME, "Error: Unable to create logs report.\n"},
+    };
+    for (Case const& write : writes) {
+        SCOPED_TRACE(write.name);
+        Scratch scratch;
+        std::string const archive = scratch / "kept.zip";
+        std::ofstream(archive) << "earlier";
+        Scenario refusing;
+        refusing.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
+        refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(write.refused, EIO); };
+        Outcome const run = runFrontEnd({"-logs", "-f", archive}, refusing);
+        EXPECT_EQ(run.out, HEADER + write.out);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(fileText(archive), "earlier");
+        EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
+    }
+
+    Scratch scratch;
+    std::string const report = scratch / "report.zip";
+    ASSERT_EQ(runFrontEnd({"-f", report}).code, 0);
+    for (unsigned const refused : {unsigned{Sim::USER_FILE_OPEN}, unsigned{Sim::USER_FILE_READ}}) {
+        SCOPED_TRACE(refused);
+        Scenario refusing;
+        refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(refused, EIO); };
+        Outcome const run = runFrontEnd({"-val", "-v", "-f", report}, refusing);
+        EXPECT_EQ(run.out, HEADER + "Report File cannot be validated: The report file is not a ZIP archive.\n");
+        EXPECT_EQ(run.code, 2);
+    }
+    EXPECT_EQ(runFrontEnd({"-val", "-v", "-f", report}).out, HEADER + "Report File is valid.\n");
 }
 
 // An archive whose member inflates to far more than the archive holds is

@@ -590,6 +590,71 @@ int MemoryPlatform::UnloadLibrary(void*)
     return 0;
 }
 
+int MemoryPlatform::StatUserFile(const std::string& path, struct stat& status)
+{
+    return m_disk.StatUserFile(path, status);
+}
+
+int MemoryPlatform::FstatUserFile(int descriptor, struct stat& status)
+{
+    return m_disk.FstatUserFile(descriptor, status);
+}
+
+int MemoryPlatform::OpenUserFile(const std::string& path)
+{
+    return m_disk.OpenUserFile(path);
+}
+
+long MemoryPlatform::ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset)
+{
+    return m_disk.ReadUserFileAt(descriptor, buffer, size, offset);
+}
+
+int MemoryPlatform::DuplicateUserFile(int descriptor)
+{
+    return m_disk.DuplicateUserFile(descriptor);
+}
+
+int MemoryPlatform::CloseUserFile(int descriptor)
+{
+    return m_disk.CloseUserFile(descriptor);
+}
+
+long MemoryPlatform::UserFileNameLimit(const std::string& folder)
+{
+    return m_disk.UserFileNameLimit(folder);
+}
+
+int MemoryPlatform::CreateUserTemporaryFile(std::string& name)
+{
+    return m_disk.CreateUserTemporaryFile(name);
+}
+
+mode_t MemoryPlatform::UserFileCreationMask()
+{
+    return m_disk.UserFileCreationMask();
+}
+
+int MemoryPlatform::ChangeUserFileMode(int descriptor, mode_t mode)
+{
+    return m_disk.ChangeUserFileMode(descriptor, mode);
+}
+
+int MemoryPlatform::SyncUserFile(int descriptor)
+{
+    return m_disk.SyncUserFile(descriptor);
+}
+
+int MemoryPlatform::RenameUserFile(const std::string& from, const std::string& to)
+{
+    return m_disk.RenameUserFile(from, to);
+}
+
+int MemoryPlatform::RemoveUserFile(const std::string& path)
+{
+    return m_disk.RemoveUserFile(path);
+}
+
 void MemoryPlatform::Sleep(std::uint32_t milliseconds)
 {
     m_clock += milliseconds;

@@ -23,6 +23,7 @@
 
 #include "sim/platform/Device.h"
 #include "sim/platform/SimulatedPlatform.h"
+#include "sysmod/LinuxPlatform.h"
 #include "sysmod/Platform.h"
 
 namespace Fuzz {
@@ -67,6 +68,20 @@ public:
     void* LoadLibrary(const std::string& path) override;
     void* FindSymbol(void* library, const std::string& name) override;
     int UnloadLibrary(void* library) override;
+    // The user's own files: the real disk's, as for the simulated platform.
+    int StatUserFile(const std::string& path, struct stat& status) override;
+    int FstatUserFile(int descriptor, struct stat& status) override;
+    int OpenUserFile(const std::string& path) override;
+    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override;
+    int DuplicateUserFile(int descriptor) override;
+    int CloseUserFile(int descriptor) override;
+    long UserFileNameLimit(const std::string& folder) override;
+    int CreateUserTemporaryFile(std::string& name) override;
+    mode_t UserFileCreationMask() override;
+    int ChangeUserFileMode(int descriptor, mode_t mode) override;
+    int SyncUserFile(int descriptor) override;
+    int RenameUserFile(const std::string& from, const std::string& to) override;
+    int RemoveUserFile(const std::string& path) override;
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
     // A fixed date, so that a run does not depend on when it runs.
@@ -104,6 +119,7 @@ private:
     std::map<dev_t, std::shared_ptr<Sim::Device>> m_devices;
     std::map<int, Handle> m_handles;
     std::set<const void*> m_mappings;  // addresses MapMemory handed out
+    Core::SysMod::LinuxPlatform m_disk;  // the user's own files
     int m_nextDescriptor = 1000;
     std::uint64_t m_clock = 0;
 };

@@ -1,8 +1,6 @@
 #include "common/archive/Compression.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "common/archive/ArchiveFiles.h"
 #include "common/time/WallClock.h"
 
 namespace Common::Compression
@@ -33,9 +32,11 @@ namespace Common::Compression
 
         // An archive file on disk, read through a descriptor of its own at
         // a position of its own (pread), so that two handles on one file
-        // never disturb each other.
+        // never disturb each other; always through the functions it was
+        // opened with.
         struct ArchiveFile
         {
+            ArchiveFileFunctions const* functions = nullptr;
             int descriptor = -1;
             unsigned long long size = 0;
             unsigned long long position = 0;
@@ -59,17 +60,17 @@ namespace Common::Compression
         // else (a pipe, a device node, a folder, a socket) is refused before
         // it is opened, and once more on the descriptor (it may have been
         // swapped in between): opening it could block or reach a device.
-        int openRegularFile(char const* path, unsigned long long& size)
+        int openRegularFile(ArchiveFileFunctions const& functions, char const* path, unsigned long long& size)
         {
             struct stat status {};
-            if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+            if (functions.stat(path, status) != 0 || !S_ISREG(status.st_mode))
                 return -1;
-            int const descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            int const descriptor = functions.open(path);
             if (descriptor < 0)
                 return -1;
-            if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
+            if (functions.fstat(descriptor, status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
             {
-                ::close(descriptor);
+                functions.close(descriptor);
                 return -1;
             }
             size = static_cast<unsigned long long>(status.st_size);
@@ -93,8 +94,8 @@ namespace Common::Compression
             uLong done = 0;
             while (done < size)
             {
-                ssize_t const got = ::pread(file->descriptor, static_cast<char*>(buffer) + done, size - done,
-                                            static_cast<off_t>(file->position));
+                long const got = file->functions->readAt(file->descriptor, static_cast<char*>(buffer) + done,
+                                                         size - done, static_cast<off_t>(file->position));
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got < 0)
@@ -139,7 +140,7 @@ namespace Common::Compression
             auto* file = static_cast<ArchiveFile*>(stream);
             if (file == nullptr || file->descriptor < 0)
                 return -1;
-            ::close(file->descriptor);
+            file->functions->close(file->descriptor);
             file->descriptor = -1;
             return 0;
         }
@@ -153,9 +154,10 @@ namespace Common::Compression
         // An unzip handle over the open descriptor (taken over: closed on
         // failure and when the handle is closed); null when the file is no
         // archive.
-        UnZipHandle* openArchiveFile(int descriptor, unsigned long long size)
+        UnZipHandle* openArchiveFile(ArchiveFileFunctions const& files, int descriptor, unsigned long long size)
         {
             auto file = std::make_unique<ArchiveFile>();
+            file->functions = &files;
             file->descriptor = descriptor;
             file->size = size;
             zlib_filefunc64_def functions{};
@@ -171,7 +173,7 @@ namespace Common::Compression
             if (unzip == nullptr)
             {
                 if (file->descriptor >= 0)
-                    ::close(file->descriptor);
+                    files.close(file->descriptor);
                 return nullptr;
             }
             auto* handle = new UnZipHandle;
@@ -390,11 +392,17 @@ namespace Common::Compression
     {
         if (path == nullptr)
             return nullptr;
+        ArchiveFileFunctions const* const functions = ArchiveFiles();
+        if (functions == nullptr)
+        {
+            errno = ENOSYS;
+            return nullptr;
+        }
         unsigned long long size = 0;
-        int const descriptor = openRegularFile(path, size);
+        int const descriptor = openRegularFile(*functions, path, size);
         if (descriptor < 0)
             return nullptr;
-        return openArchiveFile(descriptor, size);
+        return openArchiveFile(*functions, descriptor, size);
     }
 
     void* UnZipOpenAgain(void* opaque)
@@ -402,10 +410,11 @@ namespace Common::Compression
         auto* handle = static_cast<UnZipHandle*>(opaque);
         if (handle == nullptr || !handle->file || handle->file->descriptor < 0)
             return nullptr;
-        int const descriptor = ::fcntl(handle->file->descriptor, F_DUPFD_CLOEXEC, 0);
+        ArchiveFileFunctions const& functions = *handle->file->functions;
+        int const descriptor = functions.duplicate(handle->file->descriptor);
         if (descriptor < 0)
             return nullptr;
-        return openArchiveFile(descriptor, handle->file->size);
+        return openArchiveFile(functions, descriptor, handle->file->size);
     }
 
     void* UnZipOpen(_ZipInMemoryFile& image)

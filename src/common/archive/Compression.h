@@ -52,7 +52,9 @@ namespace Common::Compression
 
     // Opens an archive for reading; null when it cannot be opened or is not
     // an archive. Only a regular file is opened: a pipe, a device node, a
-    // folder or a socket is refused at once, without being opened.
+    // folder or a socket is refused at once, without being opened. The file
+    // is reached through the archive file functions installed
+    // (common/archive/ArchiveFiles.h); with none, nothing opens.
     void* UnZipOpen(char const* path);
     void* UnZipOpen(_ZipInMemoryFile& image);
     // A second, independent handle on the same archive file as `handle`

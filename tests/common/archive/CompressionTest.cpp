@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -12,7 +13,9 @@
 
 #include "common/TempDir.h"
 #include "common/ZipTestSupport.h"
+#include "common/archive/ArchiveFiles.h"
 #include "common/archive/Compression.h"
+#include "common/archive/DiskArchiveFiles.h"
 #include "common/streams/InputStreamFromBuffer.h"
 #include "common/streams/OutputStreamToBuffer.h"
 #include "common/text/Conversion.h"
@@ -319,6 +322,114 @@ TEST(ZipArchive, FilesOnDisk)
     EXPECT_EQ(Zip::UnZipOpen(dir.file("absent.zip").c_str()), nullptr);
     dir.write("plain.txt", "not an archive");
     EXPECT_EQ(Zip::UnZipOpen(dir.file("plain.txt").c_str()), nullptr);
+}
+
+namespace
+{
+    // The disk's archive file functions, counted, with reads that can be
+    // made to fail.
+    struct Counted
+    {
+        static inline int opens = 0;
+        static inline int duplicates = 0;
+        static inline int reads = 0;
+        static inline int closes = 0;
+        static inline bool readsFail = false;
+
+        static Zip::ArchiveFileFunctions const& functions()
+        {
+            static constexpr Zip::ArchiveFileFunctions counted{
+                [](char const* path, struct stat& status) { return DiskArchiveFiles().stat(path, status); },
+                [](int descriptor, struct stat& status) { return DiskArchiveFiles().fstat(descriptor, status); },
+                [](char const* path) {
+                    int const descriptor = DiskArchiveFiles().open(path);
+                    opens += descriptor >= 0 ? 1 : 0;
+                    return descriptor;
+                },
+                [](int descriptor, void* buffer, std::size_t size, off_t offset) -> long {
+                    ++reads;
+                    if (readsFail)
+                    {
+                        errno = EIO;
+                        return -1;
+                    }
+                    return DiskArchiveFiles().readAt(descriptor, buffer, size, offset);
+                },
+                [](int descriptor) {
+                    int const copy = DiskArchiveFiles().duplicate(descriptor);
+                    duplicates += copy >= 0 ? 1 : 0;
+                    return copy;
+                },
+                [](int descriptor) {
+                    ++closes;
+                    return DiskArchiveFiles().close(descriptor);
+                },
+            };
+            return counted;
+        }
+    };
+
+    // Installs `functions` for a scope; the disk's again afterwards.
+    struct ScopedArchiveFiles
+    {
+        explicit ScopedArchiveFiles(Zip::ArchiveFileFunctions const* functions)
+        {
+            Counted::opens = Counted::duplicates = Counted::reads = Counted::closes = 0;
+            Counted::readsFail = false;
+            Zip::SetArchiveFiles(functions);
+        }
+        ~ScopedArchiveFiles() { Zip::SetArchiveFiles(&DiskArchiveFiles()); }
+    };
+}
+
+// An archive on disk is reached only through the functions installed: every
+// descriptor they open is closed through them, also when the archive cannot
+// be read, and an archive keeps the functions it was opened with.
+TEST(ZipArchive, FilesOnDiskGoThroughTheInstalledFunctions)
+{
+    TempDir dir;
+    std::string const path = dir.file("logs.zip");
+    std::string text = randomText(5000, 8);
+    void* zip = Zip::ZipOpen(path.c_str());
+    ASSERT_TRUE(Zip::ZipWrite(zip, "serial.txt", &fixedTime, streamOf(text)));
+    ASSERT_TRUE(Zip::ZipClose(zip));
+
+    {
+        ScopedArchiveFiles scope(&Counted::functions());
+        void* first = Zip::UnZipOpen(path.c_str());
+        ASSERT_NE(first, nullptr);
+        void* second = Zip::UnZipOpenAgain(first);
+        ASSERT_NE(second, nullptr);
+        // Replacing the functions leaves the open archives on theirs.
+        Zip::SetArchiveFiles(nullptr);
+        for (void* unzip : {first, second})
+        {
+            std::string read(text.size(), '\0');
+            EXPECT_TRUE(Zip::UnZipRead(unzip, "serial.txt", streamOf(read)));
+            EXPECT_EQ(read, text);
+        }
+        Zip::UnZipClose(second);
+        Zip::UnZipClose(first);
+        EXPECT_EQ(Counted::opens, 1);
+        EXPECT_EQ(Counted::duplicates, 1);
+        EXPECT_GT(Counted::reads, 0);
+        EXPECT_EQ(Counted::closes, 2);
+    }
+    {
+        ScopedArchiveFiles scope(&Counted::functions());
+        Counted::readsFail = true;
+        EXPECT_EQ(Zip::UnZipOpen(path.c_str()), nullptr);
+        EXPECT_EQ(Counted::opens, 1);
+        EXPECT_GT(Counted::reads, 0);
+        EXPECT_EQ(Counted::closes, 1);
+    }
+    {
+        // Without functions nothing is opened.
+        ScopedArchiveFiles scope(nullptr);
+        errno = 0;
+        EXPECT_EQ(Zip::UnZipOpen(path.c_str()), nullptr);
+        EXPECT_EQ(errno, ENOSYS);
+    }
 }
 
 TEST(Checksum, Adler32OfBuffersAndFiles)

@@ -3,7 +3,9 @@
 // A platform that passes every call on to another (installed over it with
 // Core::SysMod::ScopedPlatform) and counts the calls into the system seam by
 // kind, with the distinct paths (or nodes) each kind touched: how often the
-// program walks the system's files and opens device nodes.
+// program walks the system's files and opens device nodes. Calls on the
+// user's own files (the report written, an archive checked) are passed on
+// uncounted: they are no part of the machine examined.
 
 #include <cerrno>
 #include <cstdint>
@@ -136,6 +138,34 @@ public:
     void* LoadLibrary(const std::string& path) override { return m_inner.LoadLibrary(path); }
     void* FindSymbol(void* library, const std::string& name) override { return m_inner.FindSymbol(library, name); }
     int UnloadLibrary(void* library) override { return m_inner.UnloadLibrary(library); }
+    int StatUserFile(const std::string& path, struct stat& status) override
+    {
+        return m_inner.StatUserFile(path, status);
+    }
+    int FstatUserFile(int descriptor, struct stat& status) override
+    {
+        return m_inner.FstatUserFile(descriptor, status);
+    }
+    int OpenUserFile(const std::string& path) override { return m_inner.OpenUserFile(path); }
+    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override
+    {
+        return m_inner.ReadUserFileAt(descriptor, buffer, size, offset);
+    }
+    int DuplicateUserFile(int descriptor) override { return m_inner.DuplicateUserFile(descriptor); }
+    int CloseUserFile(int descriptor) override { return m_inner.CloseUserFile(descriptor); }
+    long UserFileNameLimit(const std::string& folder) override { return m_inner.UserFileNameLimit(folder); }
+    int CreateUserTemporaryFile(std::string& name) override { return m_inner.CreateUserTemporaryFile(name); }
+    mode_t UserFileCreationMask() override { return m_inner.UserFileCreationMask(); }
+    int ChangeUserFileMode(int descriptor, mode_t mode) override
+    {
+        return m_inner.ChangeUserFileMode(descriptor, mode);
+    }
+    int SyncUserFile(int descriptor) override { return m_inner.SyncUserFile(descriptor); }
+    int RenameUserFile(const std::string& from, const std::string& to) override
+    {
+        return m_inner.RenameUserFile(from, to);
+    }
+    int RemoveUserFile(const std::string& path) override { return m_inner.RemoveUserFile(path); }
     void Sleep(std::uint32_t milliseconds) override { m_inner.Sleep(milliseconds); }
     bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override
     {

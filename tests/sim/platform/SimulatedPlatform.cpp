@@ -150,6 +150,13 @@ void SimulatedPlatform::FailPath(const std::string& path, int error, unsigned op
     m_pathFaults[path] = {error, operations};
 }
 
+void SimulatedPlatform::RefuseUserFiles(unsigned operations, int error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedUserFiles = operations;
+    m_userFileError = error;
+}
+
 std::vector<std::uint32_t> SimulatedPlatform::Sleeps() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -172,6 +179,16 @@ bool SimulatedPlatform::Injected(const std::string& path, unsigned operation) co
         return false;
     }
     errno = fault->second.first;
+    return true;
+}
+
+bool SimulatedPlatform::Refused(unsigned operation) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if ((m_refusedUserFiles & operation) == 0) {
+        return false;
+    }
+    errno = m_userFileError;
     return true;
 }
 
@@ -596,6 +613,73 @@ void SimulatedPlatform::Sleep(std::uint32_t milliseconds)
     if (hook) {
         hook(milliseconds);
     }
+}
+
+// --- The user's own files: the real disk's -----------------------------------
+
+int SimulatedPlatform::StatUserFile(const std::string& path, struct stat& status)
+{
+    return Refused(USER_FILE_OPEN) ? -1 : m_disk.StatUserFile(path, status);
+}
+
+int SimulatedPlatform::FstatUserFile(int descriptor, struct stat& status)
+{
+    return Refused(USER_FILE_OPEN) ? -1 : m_disk.FstatUserFile(descriptor, status);
+}
+
+int SimulatedPlatform::OpenUserFile(const std::string& path)
+{
+    return Refused(USER_FILE_OPEN) ? -1 : m_disk.OpenUserFile(path);
+}
+
+long SimulatedPlatform::ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset)
+{
+    return Refused(USER_FILE_READ) ? -1 : m_disk.ReadUserFileAt(descriptor, buffer, size, offset);
+}
+
+int SimulatedPlatform::DuplicateUserFile(int descriptor)
+{
+    return Refused(USER_FILE_OPEN) ? -1 : m_disk.DuplicateUserFile(descriptor);
+}
+
+int SimulatedPlatform::CloseUserFile(int descriptor)
+{
+    return m_disk.CloseUserFile(descriptor);
+}
+
+long SimulatedPlatform::UserFileNameLimit(const std::string& folder)
+{
+    return m_disk.UserFileNameLimit(folder);
+}
+
+int SimulatedPlatform::CreateUserTemporaryFile(std::string& name)
+{
+    return Refused(USER_FILE_CREATE) ? -1 : m_disk.CreateUserTemporaryFile(name);
+}
+
+mode_t SimulatedPlatform::UserFileCreationMask()
+{
+    return m_disk.UserFileCreationMask();
+}
+
+int SimulatedPlatform::ChangeUserFileMode(int descriptor, mode_t mode)
+{
+    return Refused(USER_FILE_CREATE) ? -1 : m_disk.ChangeUserFileMode(descriptor, mode);
+}
+
+int SimulatedPlatform::SyncUserFile(int descriptor)
+{
+    return Refused(USER_FILE_SYNC) ? -1 : m_disk.SyncUserFile(descriptor);
+}
+
+int SimulatedPlatform::RenameUserFile(const std::string& from, const std::string& to)
+{
+    return Refused(USER_FILE_RENAME) ? -1 : m_disk.RenameUserFile(from, to);
+}
+
+int SimulatedPlatform::RemoveUserFile(const std::string& path)
+{
+    return Refused(USER_FILE_REMOVE) ? -1 : m_disk.RemoveUserFile(path);
 }
 
 void SimulatedPlatform::SetIoctlObserver(IoctlObserver observer)

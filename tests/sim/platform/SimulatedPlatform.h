@@ -20,6 +20,9 @@
 //   and moves on with the sleeps (whole seconds of them).
 // - Faults: FailPath makes chosen operations on one path fail with an errno
 //   (the tests run as root, so permissions cannot make a file unreadable).
+// - The user's own files (a report archive read, a report written) are no
+//   part of the machine: they are the real disk's, as the program's own
+//   platform reaches them. RefuseUserFiles makes chosen calls on them fail.
 
 #include <sys/types.h>
 
@@ -34,6 +37,7 @@
 
 #include "sim/platform/Device.h"
 #include "sim/platform/FileTree.h"
+#include "sysmod/LinuxPlatform.h"
 #include "sysmod/Platform.h"
 
 namespace Sim {
@@ -45,6 +49,16 @@ enum PathOperation : unsigned {
     PATH_LIST = 4u,      // directory listing
     PATH_READLINK = 8u,  // readlink
     PATH_ALL = 15u,
+};
+
+// Calls on the user's own files that RefuseUserFiles can make fail.
+enum UserFileOperation : unsigned {
+    USER_FILE_OPEN = 1u,     // stat, open, fstat, duplicate: reading a file
+    USER_FILE_READ = 2u,     // pread
+    USER_FILE_CREATE = 4u,   // a new temporary file, its mode
+    USER_FILE_SYNC = 8u,     // fsync
+    USER_FILE_RENAME = 16u,
+    USER_FILE_REMOVE = 32u,
 };
 
 // One open through the seam, as the platform saw it.
@@ -89,6 +103,9 @@ public:
     void AddLibrary(const std::string& path, const std::map<std::string, void*>& symbols);
     unsigned LibraryLoads(const std::string& path) const;
     void FailPath(const std::string& path, int error, unsigned operations = PATH_ALL);
+    // Makes these calls on the user's own files fail with `error` from now
+    // on (0 operations: none fail).
+    void RefuseUserFiles(unsigned operations, int error);
     // Every sleep requested so far, in milliseconds, in order.
     std::vector<std::uint32_t> Sleeps() const;
     void ClearSleeps();
@@ -134,6 +151,20 @@ public:
     void* FindSymbol(void* library, const std::string& name) override;
     int UnloadLibrary(void* library) override;
 
+    int StatUserFile(const std::string& path, struct stat& status) override;
+    int FstatUserFile(int descriptor, struct stat& status) override;
+    int OpenUserFile(const std::string& path) override;
+    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override;
+    int DuplicateUserFile(int descriptor) override;
+    int CloseUserFile(int descriptor) override;
+    long UserFileNameLimit(const std::string& folder) override;
+    int CreateUserTemporaryFile(std::string& name) override;
+    mode_t UserFileCreationMask() override;
+    int ChangeUserFileMode(int descriptor, mode_t mode) override;
+    int SyncUserFile(int descriptor) override;
+    int RenameUserFile(const std::string& from, const std::string& to) override;
+    int RemoveUserFile(const std::string& path) override;
+
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
     std::time_t WallClock() override;
@@ -161,6 +192,8 @@ private:
     // its last component kept (so lstat still sees a link as a link).
     bool Locate(const std::string& path, std::string& host) const;
     void PatchNode(const std::string& fakePath, struct stat& status) const;
+    // Fails with the chosen errno when RefuseUserFiles refuses `operation`.
+    bool Refused(unsigned operation) const;
 
     FileTree m_tree;
     mutable std::mutex m_mutex;
@@ -170,6 +203,9 @@ private:
     std::vector<OpenRecord> m_opens;
     std::vector<int> m_closes;
     std::map<std::string, std::pair<int, unsigned>> m_pathFaults;
+    Core::SysMod::LinuxPlatform m_disk;  // the user's own files
+    unsigned m_refusedUserFiles = 0;
+    int m_userFileError = 0;
     std::vector<std::unique_ptr<Library>> m_libraries;
     std::vector<std::uint32_t> m_sleeps;
     std::function<void(std::uint32_t)> m_sleepHook;

@@ -71,6 +71,25 @@ public:
     void* LoadLibrary(const std::string&) override { return Refuse<void*>(nullptr); }
     void* FindSymbol(void*, const std::string&) override { return nullptr; }
     int UnloadLibrary(void*) override { return -1; }
+    int StatUserFile(const std::string& path, struct stat& status) override
+    {
+        return m_real.StatUserFile(path, status);
+    }
+    int FstatUserFile(int descriptor, struct stat& status) override { return m_real.FstatUserFile(descriptor, status); }
+    int OpenUserFile(const std::string& path) override { return m_real.OpenUserFile(path); }
+    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override
+    {
+        return m_real.ReadUserFileAt(descriptor, buffer, size, offset);
+    }
+    int DuplicateUserFile(int descriptor) override { return m_real.DuplicateUserFile(descriptor); }
+    int CloseUserFile(int descriptor) override { return m_real.CloseUserFile(descriptor); }
+    long UserFileNameLimit(const std::string& folder) override { return m_real.UserFileNameLimit(folder); }
+    int CreateUserTemporaryFile(std::string&) override { return Refuse(-1); }
+    mode_t UserFileCreationMask() override { return m_real.UserFileCreationMask(); }
+    int ChangeUserFileMode(int, mode_t) override { return Refuse(-1); }
+    int SyncUserFile(int) override { return Refuse(-1); }
+    int RenameUserFile(const std::string&, const std::string&) override { return Refuse(-1); }
+    int RemoveUserFile(const std::string&) override { return Refuse(-1); }
     void Sleep(std::uint32_t milliseconds) override { m_real.Sleep(milliseconds); }
     std::uint64_t MonotonicMilliseconds() override { return m_real.MonotonicMilliseconds(); }
     std::time_t WallClock() override { return m_real.WallClock(); }
