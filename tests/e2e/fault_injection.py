@@ -19,7 +19,7 @@ Every run must send the failing command, end by itself, without a crash or
 a sanitizer report, with exit code 0 and nothing but the version header on
 the console (a report that could be made: README), and an archive that
 `dravix -val`, zipfile and an XML parser accept; it may pause for retries no
-longer than the clean run plus one retry window (61 pauses of 2 s); and,
+longer than the clean run plus one retry window (60 pauses of 2 s); and,
 for every way but garbage (an answer that merely looks wrong), the device
 the command addresses must carry a failure record of its own in
 KVRReport.xml that the clean run's report does not hold: below that
@@ -58,8 +58,8 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 116,
-    "hba": 44,
+    "array8": 443,
+    "hba": 48,
 }
 # Failures the report does not record yet, by machine: a pattern over
 # "WAY KEY" of the runs it covers, and what is missing. A run they cover
@@ -100,7 +100,7 @@ KNOWN_GAPS = {
 # whole and merely looks wrong.
 UNRECORDED = {"garbage"}
 HEADER = b"\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
-WINDOW_PAUSES = 61
+WINDOW_PAUSES = 60
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
