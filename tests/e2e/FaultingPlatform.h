@@ -99,6 +99,34 @@ public:
         return m_inner.ListDirectoryEntries(path, entries);
     }
     std::FILE* OpenStream(const std::string& path, const char* mode) override { return m_inner.OpenStream(path, mode); }
+    int StatUserFile(const std::string& path, struct stat& status) override
+    {
+        return m_inner.StatUserFile(path, status);
+    }
+    int FstatUserFile(int descriptor, struct stat& status) override
+    {
+        return m_inner.FstatUserFile(descriptor, status);
+    }
+    int OpenUserFile(const std::string& path) override { return m_inner.OpenUserFile(path); }
+    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override
+    {
+        return m_inner.ReadUserFileAt(descriptor, buffer, size, offset);
+    }
+    int DuplicateUserFile(int descriptor) override { return m_inner.DuplicateUserFile(descriptor); }
+    int CloseUserFile(int descriptor) override { return m_inner.CloseUserFile(descriptor); }
+    long UserFileNameLimit(const std::string& folder) override { return m_inner.UserFileNameLimit(folder); }
+    int CreateUserTemporaryFile(std::string& name) override { return m_inner.CreateUserTemporaryFile(name); }
+    mode_t UserFileCreationMask() override { return m_inner.UserFileCreationMask(); }
+    int ChangeUserFileMode(int descriptor, mode_t mode) override
+    {
+        return m_inner.ChangeUserFileMode(descriptor, mode);
+    }
+    int SyncUserFile(int descriptor) override { return m_inner.SyncUserFile(descriptor); }
+    int RenameUserFile(const std::string& from, const std::string& to) override
+    {
+        return m_inner.RenameUserFile(from, to);
+    }
+    int RemoveUserFile(const std::string& path) override { return m_inner.RemoveUserFile(path); }
     int MakeNode(const std::string& path, mode_t mode, dev_t device) override
     {
         return m_inner.MakeNode(path, mode, device);
