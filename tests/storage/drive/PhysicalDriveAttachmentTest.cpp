@@ -355,7 +355,7 @@ TEST(PhysicalDriveAttachment, RedundantPaths)
             i.presentMap = present;
             i.failureMap = failed;
             i.activePath = active;
-            i.pathPorts = std::string("2E\0\0", 4) + "1I2I3I4I5I6I";
+            i.pathPorts.assign("2E\0\0" "1I2I3I4I5I6I", 16);
             i.pathBoxes = {3, 4, 5, 6, 7, 8, 9, 10};
             i.bay = 12;
         };
