@@ -317,7 +317,7 @@ std::optional<FaultKind> FaultKindNamed(const std::string& name)
 }
 
 FaultingPlatform::FaultingPlatform(Platform& inner)
-    : m_inner(inner), m_scope(std::make_unique<ScopedPlatform>(*this))
+    : ForwardingPlatform(inner), m_scope(std::make_unique<ScopedPlatform>(*this))
 {
 }
 
@@ -351,7 +351,7 @@ int FaultingPlatform::Open(const std::string& path, int flags)
             return -1;
         }
     }
-    const int descriptor = m_inner.Open(path, flags);
+    const int descriptor = Inner().Open(path, flags);
     if (descriptor >= 0 && path.rfind("/dev/", 0) == 0) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_paths[descriptor] = path;
@@ -365,7 +365,7 @@ int FaultingPlatform::Close(int descriptor)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_paths.erase(descriptor);
     }
-    return m_inner.Close(descriptor);
+    return Inner().Close(descriptor);
 }
 
 std::string FaultingPlatform::PathOf(int descriptor) const
@@ -391,7 +391,7 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
     std::string addressee = "node " + path;
     const char* kinds = nullptr;
     if (path.empty() || argument == nullptr) {
-        return m_inner.Ioctl(descriptor, request, argument);
+        return Inner().Ioctl(descriptor, request, argument);
     }
     if (code == REQUEST_SG_IO) {
         const int guard = *static_cast<const int*>(argument);
@@ -439,7 +439,7 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
         kinds = NVME_KINDS;
     }
     if (key.empty()) {
-        return m_inner.Ioctl(descriptor, request, argument);
+        return Inner().Ioctl(descriptor, request, argument);
     }
     Note(key + "\t" + addressee + "\t" + kinds);
     FaultKind kind;
@@ -461,7 +461,7 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
         }
     }
     if (key.empty()) {
-        return m_inner.Ioctl(descriptor, request, argument);
+        return Inner().Ioctl(descriptor, request, argument);
     }
     if (kind == FaultKind::TRANSPORT || kind == FaultKind::NODE_GONE) {
         errno = kind == FaultKind::TRANSPORT ? EIO : ENODEV;
@@ -469,17 +469,17 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
     }
     if (code == REQUEST_SG_IO) {
         if (*static_cast<const int*>(argument) == 'S') {
-            return FailVersion3(m_inner, descriptor, request, *static_cast<sg_io_hdr_t*>(argument), kind);
+            return FailVersion3(Inner(), descriptor, request, *static_cast<sg_io_hdr_t*>(argument), kind);
         }
-        return FailVersion4(m_inner, descriptor, request, *static_cast<sg_io_v4*>(argument), kind);
+        return FailVersion4(Inner(), descriptor, request, *static_cast<sg_io_v4*>(argument), kind);
     }
     if (code == REQUEST_TLRIX_PASSTHRU || code == REQUEST_TLRIX_BIG_PASSTHRU) {
-        return FailCiss(m_inner, descriptor, request, argument, kind);
+        return FailCiss(Inner(), descriptor, request, argument, kind);
     }
     if (code == REQUEST_NVME_ADMIN_CMD) {
-        return FailNvme(m_inner, descriptor, request, *static_cast<nvme_admin_cmd*>(argument), kind);
+        return FailNvme(Inner(), descriptor, request, *static_cast<nvme_admin_cmd*>(argument), kind);
     }
-    return FailCsmi(m_inner, descriptor, request, argument, kind);
+    return FailCsmi(Inner(), descriptor, request, argument, kind);
 }
 
 }  // namespace E2e

@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/platform/ForwardingPlatform.h"
 #include "sysmod/Platform.h"
 
 namespace E2e {
@@ -69,7 +70,7 @@ enum class FaultKind {
 // The kind named as above; nothing for an unknown name.
 std::optional<FaultKind> FaultKindNamed(const std::string& name);
 
-class FaultingPlatform final : public Core::SysMod::Platform {
+class FaultingPlatform final : public Sim::ForwardingPlatform {
 public:
     // Installs itself in front of `inner` (the platform current now) for
     // its lifetime.
@@ -83,86 +84,14 @@ public:
     // How many times the failing command was sent.
     unsigned Failed() const;
 
-    int Lstat(const std::string& path, struct stat& status) override { return m_inner.Lstat(path, status); }
-    int Stat(const std::string& path, struct stat& status) override { return m_inner.Stat(path, status); }
-    bool RealPath(const std::string& path, std::string& resolved) override { return m_inner.RealPath(path, resolved); }
-    long ReadLink(const std::string& path, char* buffer, std::size_t size) override
-    {
-        return m_inner.ReadLink(path, buffer, size);
-    }
-    bool ListDirectory(const std::string& path, std::vector<std::string>& names) override
-    {
-        return m_inner.ListDirectory(path, names);
-    }
-    bool ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries) override
-    {
-        return m_inner.ListDirectoryEntries(path, entries);
-    }
-    std::FILE* OpenStream(const std::string& path, const char* mode) override { return m_inner.OpenStream(path, mode); }
-    int StatUserFile(const std::string& path, struct stat& status) override
-    {
-        return m_inner.StatUserFile(path, status);
-    }
-    int FstatUserFile(int descriptor, struct stat& status) override
-    {
-        return m_inner.FstatUserFile(descriptor, status);
-    }
-    int OpenUserFile(const std::string& path) override { return m_inner.OpenUserFile(path); }
-    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override
-    {
-        return m_inner.ReadUserFileAt(descriptor, buffer, size, offset);
-    }
-    int DuplicateUserFile(int descriptor) override { return m_inner.DuplicateUserFile(descriptor); }
-    int CloseUserFile(int descriptor) override { return m_inner.CloseUserFile(descriptor); }
-    long UserFileNameLimit(const std::string& folder) override { return m_inner.UserFileNameLimit(folder); }
-    int CreateUserTemporaryFile(std::string& name) override { return m_inner.CreateUserTemporaryFile(name); }
-    mode_t UserFileCreationMask() override { return m_inner.UserFileCreationMask(); }
-    int ChangeUserFileMode(int descriptor, mode_t mode) override
-    {
-        return m_inner.ChangeUserFileMode(descriptor, mode);
-    }
-    int SyncUserFile(int descriptor) override { return m_inner.SyncUserFile(descriptor); }
-    int RenameUserFile(const std::string& from, const std::string& to) override
-    {
-        return m_inner.RenameUserFile(from, to);
-    }
-    int RemoveUserFile(const std::string& path) override { return m_inner.RemoveUserFile(path); }
-    int MakeNode(const std::string& path, mode_t mode, dev_t device) override
-    {
-        return m_inner.MakeNode(path, mode, device);
-    }
-    int Unlink(const std::string& path) override { return m_inner.Unlink(path); }
     int Open(const std::string& path, int flags) override;
     int Close(int descriptor) override;
     int Ioctl(int descriptor, unsigned long request, void* argument) override;
-    long Read(int descriptor, void* buffer, std::size_t size) override { return m_inner.Read(descriptor, buffer, size); }
-    long Write(int descriptor, const void* buffer, std::size_t size) override
-    {
-        return m_inner.Write(descriptor, buffer, size);
-    }
-    off_t Seek(int descriptor, off_t offset, int whence) override { return m_inner.Seek(descriptor, offset, whence); }
-    int Fstat(int descriptor, struct stat& status) override { return m_inner.Fstat(descriptor, status); }
-    const void* MapMemory(int descriptor, std::size_t length, off_t offset) override
-    {
-        return m_inner.MapMemory(descriptor, length, offset);
-    }
-    int UnmapMemory(const void* address, std::size_t length) override { return m_inner.UnmapMemory(address, length); }
-    void* LoadLibrary(const std::string& path) override { return m_inner.LoadLibrary(path); }
-    void* FindSymbol(void* library, const std::string& name) override { return m_inner.FindSymbol(library, name); }
-    int UnloadLibrary(void* library) override { return m_inner.UnloadLibrary(library); }
-    void Sleep(std::uint32_t milliseconds) override { m_inner.Sleep(milliseconds); }
-    bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override
-    {
-        return m_inner.SleepUntilWoken(wakeup, milliseconds);
-    }
-    std::uint64_t MonotonicMilliseconds() override { return m_inner.MonotonicMilliseconds(); }
-    std::time_t WallClock() override { return m_inner.WallClock(); }
 
 private:
     std::string PathOf(int descriptor) const;
     void Note(const std::string& key);
 
-    Core::SysMod::Platform& m_inner;
     mutable std::mutex m_mutex;
     std::map<int, std::string> m_paths;  // open device descriptors
     std::vector<std::string> m_commands;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/controllers/FakeAllowedControllers.h"
+#include "sim/platform/ForwardingPlatform.h"
 #include "sysmod/LinuxPlatform.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/StorageAdapterDiscovery.h"
@@ -26,25 +27,26 @@ using namespace Interface::SysMod::Discovery;
 namespace {
 
 // The real platform, with every change to the system refused.
-class ReadOnlyPlatform final : public Platform {
+class ReadOnlyPlatform final : public Sim::ForwardingPlatform {
 public:
-    int Lstat(const std::string& path, struct stat& status) override { return m_real.Lstat(path, status); }
-    int Stat(const std::string& path, struct stat& status) override { return m_real.Stat(path, status); }
-    bool RealPath(const std::string& path, std::string& resolved) override { return m_real.RealPath(path, resolved); }
-    long ReadLink(const std::string& path, char* buffer, std::size_t size) override
+    explicit ReadOnlyPlatform(LinuxPlatform& real) : ForwardingPlatform(real) {}
+
+    // Listings without the entries' types, and sleeps that no wakeup
+    // shortens, as a platform answers them by default.
+    bool ListDirectoryEntries(const std::string& path, std::vector<DirectoryEntry>& entries) override
     {
-        return m_real.ReadLink(path, buffer, size);
+        return Platform::ListDirectoryEntries(path, entries);
     }
-    bool ListDirectory(const std::string& path, std::vector<std::string>& names) override
+    bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override
     {
-        return m_real.ListDirectory(path, names);
+        return Platform::SleepUntilWoken(wakeup, milliseconds);
     }
     std::FILE* OpenStream(const std::string& path, const char* mode) override
     {
         if (std::string(mode).find_first_of("wa+") != std::string::npos) {
             return Refuse<std::FILE*>(nullptr);
         }
-        return m_real.OpenStream(path, mode);
+        return Inner().OpenStream(path, mode);
     }
     int MakeNode(const std::string&, mode_t, dev_t) override { return Refuse(-1); }
     int Unlink(const std::string&) override { return Refuse(-1); }
@@ -55,44 +57,19 @@ public:
         if ((flags & (O_CREAT | O_TRUNC | O_APPEND)) != 0) {
             return Refuse(-1);
         }
-        return m_real.Open(path, flags);
+        return Inner().Open(path, flags);
     }
-    int Close(int descriptor) override { return m_real.Close(descriptor); }
-    int Ioctl(int descriptor, unsigned long request, void* argument) override
-    {
-        return m_real.Ioctl(descriptor, request, argument);
-    }
-    long Read(int descriptor, void* buffer, std::size_t size) override { return m_real.Read(descriptor, buffer, size); }
     long Write(int, const void*, std::size_t) override { return Refuse(-1L); }
-    off_t Seek(int descriptor, off_t offset, int whence) override { return m_real.Seek(descriptor, offset, whence); }
-    int Fstat(int descriptor, struct stat& status) override { return m_real.Fstat(descriptor, status); }
     const void* MapMemory(int, std::size_t, off_t) override { return Refuse<const void*>(nullptr); }
     int UnmapMemory(const void*, std::size_t) override { return Refuse(-1); }
     void* LoadLibrary(const std::string&) override { return Refuse<void*>(nullptr); }
     void* FindSymbol(void*, const std::string&) override { return nullptr; }
     int UnloadLibrary(void*) override { return -1; }
-    int StatUserFile(const std::string& path, struct stat& status) override
-    {
-        return m_real.StatUserFile(path, status);
-    }
-    int FstatUserFile(int descriptor, struct stat& status) override { return m_real.FstatUserFile(descriptor, status); }
-    int OpenUserFile(const std::string& path) override { return m_real.OpenUserFile(path); }
-    long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override
-    {
-        return m_real.ReadUserFileAt(descriptor, buffer, size, offset);
-    }
-    int DuplicateUserFile(int descriptor) override { return m_real.DuplicateUserFile(descriptor); }
-    int CloseUserFile(int descriptor) override { return m_real.CloseUserFile(descriptor); }
-    long UserFileNameLimit(const std::string& folder) override { return m_real.UserFileNameLimit(folder); }
     int CreateUserTemporaryFile(std::string&) override { return Refuse(-1); }
-    mode_t UserFileCreationMask() override { return m_real.UserFileCreationMask(); }
     int ChangeUserFileMode(int, mode_t) override { return Refuse(-1); }
     int SyncUserFile(int) override { return Refuse(-1); }
     int RenameUserFile(const std::string&, const std::string&) override { return Refuse(-1); }
     int RemoveUserFile(const std::string&) override { return Refuse(-1); }
-    void Sleep(std::uint32_t milliseconds) override { m_real.Sleep(milliseconds); }
-    std::uint64_t MonotonicMilliseconds() override { return m_real.MonotonicMilliseconds(); }
-    std::time_t WallClock() override { return m_real.WallClock(); }
 
     unsigned refused = 0;
 
@@ -104,8 +81,6 @@ private:
         errno = EROFS;
         return value;
     }
-
-    LinuxPlatform m_real;
 };
 
 void Print(const char* kind, const std::string& deviceInfo)
@@ -119,7 +94,8 @@ void Print(const char* kind, const std::string& deviceInfo)
 
 TEST(RealDiscoverySmoke, AdaptersVolumesAndExtentsOfThisMachine)
 {
-    ReadOnlyPlatform platform;
+    LinuxPlatform real;
+    ReadOnlyPlatform platform(real);
     ScopedPlatform scope(platform);
 
     Sim::FakeAllowedControllers predicate;  // no model known: RAID drivers are treated as generic
