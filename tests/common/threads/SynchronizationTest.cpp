@@ -128,16 +128,20 @@ private:
 // test waiting.
 TEST(Timer, MeasuresElapsedTimeIncludingWaits)
 {
+    // Each reading is taken before the clock it is held against: the
+    // operands of one comparison may be evaluated in either order.
     auto const started = std::chrono::steady_clock::now();
     Timer timer;
-    EXPECT_LE(timer.elapsedSeconds(), secondsSince(started));
+    float const first = timer.elapsedSeconds();
+    EXPECT_LE(first, secondsSince(started));
     std::this_thread::sleep_for(200ms); // a wait uses no processor time but must count
     float const waited = timer.elapsedSeconds();
     EXPECT_GE(waited, 0.19f);
     EXPECT_LE(waited, secondsSince(started));
     auto const reset = std::chrono::steady_clock::now();
     timer.Reset();
-    EXPECT_LE(timer.elapsedSeconds(), secondsSince(reset));
+    float const afterReset = timer.elapsedSeconds();
+    EXPECT_LE(afterReset, secondsSince(reset));
 }
 
 TEST(Sleep, WaitsTheGivenMilliseconds)
