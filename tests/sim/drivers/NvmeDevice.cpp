@@ -64,7 +64,7 @@ int NvmeDevice::Answer(std::uint32_t request, void* argument)
             page[260] = m_firmwareUpdates;
             break;
         }
-        PutLE(page.data(), 0, 0x1D0F, 2);
+        PutLE(page.data(), 0, 0x1F0E, 2);  // the simulated vendor's PCI id
         PutText(page, 4, m_serial, 20);
         PutText(page, 24, m_model, 40);
         PutText(page, 64, m_firmware, 8);
