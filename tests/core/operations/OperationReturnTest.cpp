@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/containers/List.h"
+#include "common/text/Concat.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/attributes/AttributeValue.h"
 #include "core/operations/OperationReturn.h"
@@ -28,7 +29,8 @@ TEST(OperationReturn, TruthFollowsTheWholeStatusText)
     OperationReturn result(ATTR_VALUE_STATUS_FAILURE);
     result.Receive(Attribute(ATTR_NAME_STATUS, AttributeValue(ATTR_VALUE_STATUS_SUCCESS)));
     EXPECT_TRUE(static_cast<bool>(result));
-    result.Receive(Attribute(ATTR_NAME_STATUS, AttributeValue(std::string(ATTR_VALUE_STATUS_SUCCESS) + "_X")));
+    std::string const longer = Common::Concat({ATTR_VALUE_STATUS_SUCCESS, "_X"});
+    result.Receive(Attribute(ATTR_NAME_STATUS, AttributeValue(longer)));
     EXPECT_FALSE(static_cast<bool>(result));
 
     OperationReturn cleared;
