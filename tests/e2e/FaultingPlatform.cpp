@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/targets/ScsiTarget.h"
 #include "sysmod/csmi/CSMIRecords.h"
 #include "sysmod/transport/CISSPassthruRecords.h"
 #include "sysmod/transport/IoctlRequests.h"
@@ -74,32 +75,18 @@ std::string Hex32(std::uint32_t value)
 // The fixed-format sense data of a CHECK CONDITION kind; empty for another.
 std::vector<std::uint8_t> SenseOf(FaultKind kind)
 {
-    std::uint8_t key = 0;
-    std::uint8_t asc = 0;
-    std::uint8_t ascq = 0;
     switch (kind) {
     case FaultKind::NOT_READY:
-        key = 0x02, asc = 0x04, ascq = 0x01;
-        break;
+        return Sim::FixedSense(0x02, 0x04, 0x01);
     case FaultKind::UNIT_ATTENTION:
-        key = 0x06, asc = 0x29, ascq = 0x00;
-        break;
+        return Sim::FixedSense(0x06, 0x29, 0x00);
     case FaultKind::MEDIUM_ERROR:
-        key = 0x03, asc = 0x11, ascq = 0x00;
-        break;
+        return Sim::FixedSense(0x03, 0x11, 0x00);
     case FaultKind::HARDWARE_ERROR:
-        key = 0x04, asc = 0x44, ascq = 0x00;
-        break;
+        return Sim::FixedSense(0x04, 0x44, 0x00);
     default:
         return {};
     }
-    std::vector<std::uint8_t> sense(18, 0);
-    sense[0] = 0x70;
-    sense[2] = key;
-    sense[7] = 10;
-    sense[12] = asc;
-    sense[13] = ascq;
-    return sense;
 }
 
 // Pseudo-random bytes over `count` bytes at `data`.
