@@ -176,8 +176,8 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     bool const listed = readAtaLog(ata, LOG_DIRECTORY, 0, directory);
     bool const statistics = pagesOf(directory, DEVICE_STATISTICS) != 0;
     // General Statistics once read stand for the standard power-on hours
-    // too: READ LOG EXT passes the command cache, so a second read would
-    // reach the drive again.
+    // too: with the command cache off (outside a report operation) a second
+    // read would reach the drive again.
     std::optional<unsigned> generalHours;
     if (listed || makers) {
         AtaPage page;
