@@ -33,12 +33,13 @@ Failures the report does not record yet are listed in KNOWN_GAPS; the runs
 they cover must hold in every other way, and an entry that no longer covers
 a failing run makes the test fail, so that the list only shrinks.
 
-  fault_injection.py LAUNCHER MACHINES [--machine NAME ...] [--sample N] [--jobs J]
+  fault_injection.py LAUNCHER MACHINES [--machine NAME ...] [--sample N] [--only REGEX] [--jobs J]
 
 --machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
 the machines. --sample N takes N commands of each spread evenly over its
 list (the first one always), each with every way; without it, every
-command. The exit code is 0 when every run holds; each run that does not is
+command. --only REGEX keeps the runs whose "WAY KEY" it matches (searched,
+as the KNOWN_GAPS patterns are). The exit code is 0 when every run holds; each run that does not is
 printed with its reasons, naming the command and the device.
 """
 
@@ -314,6 +315,8 @@ def main(argv):
     parser.add_argument("machines")
     parser.add_argument("--machine", action="append", choices=sorted(MINIMUM_COMMANDS))
     parser.add_argument("--sample", type=int)
+    parser.add_argument("--only", type=re.compile)
+    parser.add_argument("--show-gaps", action="store_true", help="print each run a known gap covers")
     parser.add_argument("--jobs", type=int, default=max(1, min(6, len(os.sched_getaffinity(0)))))
     options = parser.parse_args(argv)
     launcher = os.path.abspath(options.launcher)
@@ -332,7 +335,8 @@ def main(argv):
                   (name, len(commands), MINIMUM_COMMANDS[name]), flush=True)
             short_lists += 1
         chosen = sample(commands, options.sample)
-        taken = [(description, command, kind, clean_pauses, clean_root) for command in chosen for kind in command[2]]
+        taken = [(description, command, kind, clean_pauses, clean_root) for command in chosen for kind in command[2]
+                 if options.only is None or options.only.search(kind + " " + command[0])]
         print("%s: %d distinct commands, %d taken, %d runs (clean run: %d retry pauses)" %
               (name, len(commands), len(chosen), len(taken), clean_pauses), flush=True)
         cases += taken
@@ -345,6 +349,8 @@ def main(argv):
             gap = known_gap(name, kind, command[0]) if all(p.startswith(NOT_RECORDED) for p in problems) else None
             if problems and gap is not None:
                 covered[(name, gap)] += 1
+                if options.show_gaps:
+                    print("%s: %s %s: (known gap) %s" % (name, kind, command[0], "; ".join(problems)), flush=True)
             elif problems:
                 failed += 1
                 print("%s: %s %s: %s" % (name, kind, command[0], "; ".join(problems)), flush=True)
@@ -355,7 +361,7 @@ def main(argv):
         reason = KNOWN_GAPS[name][index][1]
         if count:
             print("%s: known gap, %d runs: %s" % (name, count, reason))
-        elif options.sample is None:
+        elif options.sample is None and options.only is None:
             stale += 1
             print("%s: the known gap \"%s\" covers no failing run: the report records it now; take it out" %
                   (name, reason))
