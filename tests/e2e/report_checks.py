@@ -384,6 +384,25 @@ def count(value):
     return number(value)
 
 
+def figure(value):
+    """A number, alone or before its hexadecimal form ("4096 (0x1000)")."""
+    text = value.strip()
+    both = re.match(r"^(\S+) \(0x[0-9a-fA-F]+\)$", text)
+    return number(both.group(1) if both else text)
+
+
+UNITS_IN_MIB = {"KiB": 1 / 1024, "MiB": 1, "GiB": 1024, "TiB": 1024 * 1024}
+
+
+def mebibytes(value):
+    """A size in MiB: a figure (taken as MiB) or one with its unit
+    ("4 GiB (0x1000)")."""
+    sized = re.match(r"^([0-9.]+) (KiB|MiB|GiB|TiB)\b", value.strip())
+    if sized:
+        return float(sized.group(1)) * UNITS_IN_MIB[sized.group(2)]
+    return figure(value)
+
+
 def hundredths(value):
     found = number(value)
     return None if found is None else found / 100
@@ -438,12 +457,21 @@ def drive_key(path):
 LIFETIME_COUNTERS = {"Sectors Written": "Total LBA Written", "Sectors Read": "Total LBA Read"}
 
 
-# A controller's facts: (section or None for any, member) -> fact.
+# A controller's facts: (section or None for any, member) -> (fact, how its
+# value reads).
 CONTROLLER_MEMBERS = {
-    ("VPD Page 80 - Serial Number", "Product Serial Number"): "serial",
-    (None, "Controller Serial Number"): "serial",  # subsystem parameters, -ctrlinfo
-    ("Identify Controller", "RAM Firmware Revision"): "firmware",
-    ("Host Bus Adapter Info", "Serial Number"): "serial",
+    ("VPD Page 80 - Serial Number", "Product Serial Number"): ("serial", plain),
+    (None, "Controller Serial Number"): ("serial", plain),  # subsystem parameters, -ctrlinfo
+    ("Identify Controller", "RAM Firmware Revision"): ("firmware", plain),
+    ("Identify Controller", "ROM Firmware Revision"): ("firmware", plain),
+    ("Host Bus Adapter Info", "Serial Number"): ("serial", plain),
+    ("Identify Controller", "Board ID"): ("board id", figure),
+    ("Controller NVRAM", "Board ID"): ("board id", figure),
+    ("Identify Controller", "Configuration Signature"): ("configuration signature", figure),
+    ("Controller NVRAM", "Global Configuration Signature"): ("configuration signature", figure),
+    ("Identify Controller", "Cache Size In MiB"): ("cache size (MiB)", mebibytes),
+    ("Identify Controller", "Total Controller Memory Size"): ("cache size (MiB)", mebibytes),
+    ("Cache Config Status", "Total Cache Memory Size"): ("cache size (MiB)", mebibytes),
 }
 
 
@@ -478,11 +506,12 @@ class Facts:
 
     def controller(self, name, road, title, member, value):
         """A controller's own facts: its serial number and firmware."""
-        fact = CONTROLLER_MEMBERS.get((title, member)) or CONTROLLER_MEMBERS.get((None, member))
-        if fact is None or not (is_controller(name) or name in self.adapters):
+        known = CONTROLLER_MEMBERS.get((title, member)) or CONTROLLER_MEMBERS.get((None, member))
+        if known is None or not (is_controller(name) or name in self.adapters):
             return
-        found = canonical_text(value)
-        if found:
+        fact, read = known
+        found = read(value)
+        if found is not None:
             self.seen.setdefault(name, {}).setdefault(fact, {}).setdefault(road, set()).add(found)
 
     def text(self, road, report):
@@ -571,6 +600,12 @@ class Facts:
                     if "firmware" in controller:
                         self.controller(name, "description", "Identify Controller", "RAM Firmware Revision",
                                         controller["firmware"])
+                    cache = controller.get("cacheStatus", {})
+                    if "38" in cache:
+                        # The cache status's total memory (KiB, shifted left by byte 217).
+                        kib = int.from_bytes(bytes(cache["38"][:2]), "little") << (cache.get("217", [0])[0] & 0x1F)
+                        self.controller(name, "description", "Identify Controller", "Cache Size In MiB",
+                                        str(kib // 1024))
             for entry in controller.get("drives", []):
                 place = "%s:%s:%s" % (entry.get("port"), entry.get("box"), entry.get("bay"))
                 for drive in drives:
@@ -875,6 +910,28 @@ class Readers(unittest.TestCase):
         self.assertEqual(facts.problems(), [
             "Vela Array K8i in slot 3: serial differs: 'PSKVA03C03' on controller information, text report (VPD Page "
             "80 - Serial Number); 'empty' on text report (SubSystem Parameters)"])
+
+    def test_a_controllers_identity_and_cache_on_every_road(self):
+        report = "\n".join(["", "Vela Array K8i in slot 3 : Identify Controller", "",
+                             "   Configuration Signature              0x8d2e61c4",
+                             "   Board ID                             0x0e113c1b",
+                             "   Cache Size In MiB                    4 GiB (0x1000)",
+                             "   Total Controller Memory Size         0x1000", "",
+                             "Vela Array K8i in slot 3 : Cache Config Status", "",
+                             "   Total Cache Memory Size              4 GiB (0x1000)", "",
+                             "Vela Array K8i in slot 3 : Controller NVRAM", "",
+                             "   Board ID                             0x0e113c1a",
+                             "   Global Configuration Signature       0x8d2e61c4", ""])
+        facts = Facts()
+        facts.text("text report", report)
+        facts.description({"controllers": [{"slot": 3, "cacheStatus": {"38": [0, 4], "217": [2]}}]})
+        self.assertEqual(sorted(facts.seen["Vela Array K8i in slot 3"]),
+                         ["board id", "cache size (MiB)", "configuration signature"])
+        self.assertEqual(facts.problems(), [
+            "Vela Array K8i in slot 3: board id differs: 236010522 on text report (Controller NVRAM); 236010523 on "
+            "text report (Identify Controller)",
+            "Vela Array K8i in slot 3: cache size (MiB) differs: 4 on description; 4096 on text report (Cache Config "
+            "Status), text report (Identify Controller)"])
 
     def test_open_cases_hold_only_their_own_problems(self):
         problems = {"m": [Problem("m one", "A"), Problem("m two", "B")], "n": [Problem("n one", "A")]}

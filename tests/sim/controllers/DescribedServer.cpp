@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "sim/drivers/Bytes.h"
 #include "sim/targets/DriveData.h"
@@ -38,16 +39,45 @@ DriveStatistics Statistics(const DriveFacts& facts, std::uint32_t hours)
     return counts;
 }
 
-std::vector<std::uint8_t> LocalNvramImage(const ArrayControllerDescription& description)
+// The boards whose NVRAM keeps the 1024-byte layout these images use, as
+// the identify data carry their ids (the two 16-bit halves swapped).
+constexpr std::uint32_t BOARD_IDS[] = {
+    0x0E113C1A, 0x0E113C1B, 0x0E113C1C, 0x0E113C2A, 0x0E113C2B,
+    0x0E113C3A, 0x0E113C3B, 0x0E113C4A, 0x0E113C4B, 0x0E113C5A,
+};
+
+// A configuration signature made from a text (FNV-1a), never 0.
+std::uint32_t SignatureOf(const std::string& text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+    return hash != 0 ? hash : 1;
+}
+
+// A little-endian value the patches write at `offset`, the last one
+// winning; none when no patch covers all its bytes.
+std::optional<std::uint32_t> PatchedValue(const BytePatches& patches, std::size_t offset, std::size_t width)
+{
+    std::optional<std::uint32_t> found;
+    for (const auto& [at, bytes] : patches) {
+        if (at <= offset && offset + width <= at + bytes.size()) {
+            found = static_cast<std::uint32_t>(GetLE(bytes.data(), offset - at, width));
+        }
+    }
+    return found;
+}
+
+std::vector<std::uint8_t> LocalNvramImage(const ArrayControllerDescription& description, std::uint32_t signature)
 {
     std::vector<std::uint8_t> image(1024, 0);
     image[1] = 0x01;  // GPIO flag
     PutLE(image.data(), 2, description.diagnostics.boardId, 4);
-    constexpr std::uint32_t SIGNATURE = 0x5A3C1F00;
-    PutLE(image.data(), 6, SIGNATURE, 4);
+    PutLE(image.data(), 6, signature, 4);
     for (const LogicalDriveDescription& volume : description.drives.logicalDrives) {
         if (volume.number < 32) {
-            PutLE(image.data(), 10 + 4u * volume.number, SIGNATURE + 1u + volume.number, 4);
+            PutLE(image.data(), 10 + 4u * volume.number, volume.signature, 4);
         }
     }
     image[330] = 0x01;  // memory state: good
@@ -70,9 +100,100 @@ std::vector<std::uint8_t> LocalNvramImage(const ArrayControllerDescription& desc
     return image;
 }
 
+// The cache module: its size (MiB), batteries and write share, as the
+// cache status the description gives them, else a 4 GiB module without
+// batteries (so all of it reads, none of it writes back), written before
+// the description's own bytes.
+struct CacheModule {
+    std::uint32_t mebibytes = 0;
+    std::uint32_t batteries = 0;
+    std::uint32_t writePercent = 0;
+};
+
+CacheModule CompleteCacheStatus(ControllerInformation& info)
+{
+    const BytePatches& given = info.cacheStatusBytes;
+    const std::optional<std::uint32_t> total = PatchedValue(given, 38, 2);
+    if (!total) {
+        constexpr std::uint32_t MEBIBYTES = 4096;
+        BytePatches module;
+        const auto put = [&module](std::size_t offset, std::uint32_t value, std::size_t width) {
+            std::vector<std::uint8_t> bytes(width, 0);
+            PutLE(bytes.data(), 0, value, width);
+            module.emplace_back(offset, bytes);
+        };
+        put(4, MEBIBYTES, 2);    // read cache
+        put(38, MEBIBYTES, 2);   // total memory
+        put(210, 1, 1);          // board present
+        put(217, 10, 1);         // sizes in MiB (KiB shifted by 10)
+        put(218, MEBIBYTES, 2);  // none of it battery backed
+        put(224, 100, 1);        // read and write shares, now and by default
+        put(226, 100, 1);
+        info.cacheStatusBytes.insert(info.cacheStatusBytes.begin(), module.begin(), module.end());
+        return CacheModule{MEBIBYTES, 0, 0};
+    }
+    const std::uint32_t shift = PatchedValue(given, 217, 1).value_or(0) & 0x1Fu;
+    return CacheModule{static_cast<std::uint32_t>((std::uint64_t{*total} << shift) / 1024),
+                       PatchedValue(given, 40, 2).value_or(0), PatchedValue(given, 225, 1).value_or(0)};
+}
+
+// Each box lists the SEPs and expanders of its place (box and port) that
+// it does not list yet, SEPs as SGPIO over SMP (the backplane discovery's
+// finding), and its revision is its first SEP's firmware; its inquiry
+// bytes are an enclosure services device's.
+void CompleteBoxes(DriveConfiguration& drives)
+{
+    for (std::size_t at = 0; at < drives.boxes.size(); ++at) {
+        BoxDescription& box = drives.boxes[at];
+        const auto here = [&box](const PhysicalUnitDescription& unit) {
+            return unit.physicalBox == box.physicalBox && unit.physicalPort == box.physicalPort;
+        };
+        if (box.sepNumbers.empty()) {
+            for (PhysicalUnitDescription& sep : drives.seps) {
+                if (here(sep) && box.sepNumbers.size() < 16) {
+                    box.sepNumbers.push_back(sep.index);
+                    box.sepTypes.push_back(2);
+                    sep.boxIndex = sep.boxIndex != 0xFF ? sep.boxIndex : static_cast<std::uint8_t>(at);
+                }
+            }
+            box.sepCount = static_cast<std::uint8_t>(box.sepNumbers.size());
+        }
+        if (box.expanderNumbers.empty()) {
+            for (PhysicalUnitDescription& expander : drives.expanders) {
+                if (here(expander) && box.expanderNumbers.size() < 16) {
+                    box.expanderNumbers.push_back(expander.index);
+                    expander.boxIndex =
+                        expander.boxIndex != 0xFF ? expander.boxIndex : static_cast<std::uint8_t>(at);
+                }
+            }
+            box.expanders = static_cast<std::uint8_t>(box.expanderNumbers.size());
+        }
+        if (box.revision.empty() && !box.sepNumbers.empty()) {
+            for (const PhysicalUnitDescription& sep : drives.seps) {
+                if (sep.index == box.sepNumbers.front()) {
+                    box.revision = sep.firmware.substr(0, 4);
+                }
+            }
+        }
+        if (box.inquiry == std::array<std::uint8_t, 8>{}) {
+            box.inquiry = {0x0D, 0x00, 0x06, 0x02, 0x1F, 0x00, 0x00, 0x00};  // SPC-4, 36 bytes
+        }
+    }
+}
+
 std::uint16_t MakerVendorId()
 {
     return static_cast<std::uint16_t>(std::strtoul(Interface::SysMod::Discovery::MAKER_PCI_VENDOR_ID, nullptr, 16));
+}
+
+std::string HexWord(std::uint16_t value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text(4, '0');
+    for (std::size_t at = 0; at < 4; ++at) {
+        text[3 - at] = digits[(value >> (4 * at)) & 0xFu];
+    }
+    return text;
 }
 
 }  // namespace
@@ -108,16 +229,41 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     }
     // Limits and identities every controller of these families reports,
     // written before the description's own identify bytes (which win).
-    description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 300);
+    // The fixed part reaches the last field written; past 453 the slot is
+    // read from the extended slot word.
+    description.fixedStructureLength = std::max<std::uint32_t>(description.fixedStructureLength, 560);
+    description.extendedPciSlot = description.extendedPciSlot != 0 ? description.extendedPciSlot : description.pciSlot;
     BytePatches identity;
     auto word = [&identity](std::size_t offset, std::uint32_t value, std::size_t width) {
         std::vector<std::uint8_t> bytes(width, 0);
         PutLE(bytes.data(), 0, value, width);
         identity.emplace_back(offset, bytes);
     };
-    word(1, 0x5A3C1F00, 4);  // configuration signature (the NVRAM's global one)
+    const std::uint32_t signature = SignatureOf(serialNumber);
+    for (LogicalDriveDescription& volume : drives.logicalDrives) {
+        volume.signature = volume.signature != 0 ? volume.signature : SignatureOf(serialNumber + "V" + std::to_string(volume.number));
+    }
+    const CacheModule cache = CompleteCacheStatus(info);
+    CompleteBoxes(drives);
+    if (description.diagnostics.boardId == 0) {
+        description.diagnostics.boardId = BOARD_IDS[description.subsystemDevice % std::size(BOARD_IDS)];
+    }
+    const auto field = [&identity](std::size_t offset, const std::string& value, std::size_t width) {
+        identity.emplace_back(offset, std::vector<std::uint8_t>(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(
+                                                                                    std::min(value.size(), width))));
+    };
+    word(1, signature, 4);   // configuration signature (the NVRAM's global one)
     word(36, 0x02, 1);       // CPU revision
-    identity.emplace_back(129, std::vector<std::uint8_t>(info.runningFirmware.begin(), info.runningFirmware.end()));
+    word(41, 0x88, 1);       // controller flags: more than 7 drives a bus, big drive maps
+    word(119, 0x14, 1);      // features: RAID 50 and RAID 60
+    word(123, 0x03, 1);      // features: N-way mirroring
+    field(129, info.runningFirmware, 4);
+    word(139, cache.writePercent, 1);
+    word(140, cache.mebibytes, 2);  // cache module, MiB
+    word(142, cache.batteries, 1);
+    word(143, cache.mebibytes, 2);  // memory for the cache, MiB
+    word(145, 0xA0, 1);      // more controller flags: SAS, volumes over 2 TiB
+    word(161, static_cast<std::uint32_t>(drives.expanders.size()), 1);
     word(158, std::min<std::uint32_t>(description.maxPhysicalUnits, 128), 2);  // drives per logical unit
     word(192, 8, 4);         // largest safe full stripe, MiB
     for (const std::size_t offset : {std::size_t{228}, std::size_t{230}, std::size_t{232}}) {
@@ -135,6 +281,13 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     word(381, 1024, 4);      // host requests outstanding
     word(385, 16, 2);        // smallest RAID 0/1 and parity strips, KiB
     word(387, 16, 2);
+    // The option ROM comes with the firmware: its revision and build.
+    field(276, info.runningFirmware, 4);
+    word(280, info.firmwareBuildNumber, 2);
+    field(325, "REL-" + info.runningFirmware, 32);  // firmware tag
+    field(389, "DRV-" + HexWord(description.device), 32);  // family id
+    field(455, info.runningFirmware, 32);  // pending firmware: none but the running one
+    field(495, info.runningFirmware, 32);  // option ROM firmware revision
     word(556, 1, 1);         // marketing revision minor
     info.identifyBytes.insert(info.identifyBytes.begin(), identity.begin(), identity.end());
     // Subsystem information: its slot, serial number and product id, and
@@ -167,7 +320,7 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
         }
     }
     if (description.diagnostics.localNvram.empty()) {
-        description.diagnostics.localNvram = LocalNvramImage(description);
+        description.diagnostics.localNvram = LocalNvramImage(description, signature);
     }
     // Each volume: the controller's serial and its number, and the
     // controller's designator with the number in its last two bytes.

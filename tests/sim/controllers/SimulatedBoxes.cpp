@@ -40,6 +40,7 @@ void PutNumbers(std::vector<std::uint8_t>& bytes, std::size_t offset, const std:
 
 void PutBoxDetails(std::vector<std::uint8_t>& image, const BoxDetails& box)
 {
+    std::copy(box.inquiry.begin(), box.inquiry.end(), image.begin());
     PutField(image, 8, box.vendor, 8);
     PutField(image, 16, box.product, 16);
     PutField(image, 32, box.revision, 4);

@@ -27,6 +27,9 @@ using Lun = std::array<std::uint8_t, 8>;
 
 // A box's Sense Bus Parameters beyond its drives and bays.
 struct BoxDetails {
+    // The box's inquiry bytes before its texts (offsets 0-7): peripheral
+    // type, removable, versions, flags, additional length, support bits.
+    std::array<std::uint8_t, 8> inquiry{};
     std::string vendor;                 // 8 at offset 8
     std::string product;                // 16 at offset 16
     std::string revision;               // 4 at offset 32

@@ -38,6 +38,16 @@ constexpr MapPlace REPLACEMENT{811, 1006};
 constexpr MapPlace INSTALLED{216, 405};
 constexpr MapPlace BUS{232, 407};
 
+// The 32-bit form of a map: drives 0 to 31.
+std::uint32_t SmallMap(const DriveNumbers& drives)
+{
+    std::uint32_t map = 0;
+    for (std::uint16_t drive : drives) {
+        map |= drive < 32 ? 1u << drive : 0u;
+    }
+    return map;
+}
+
 std::uint32_t PhysicalUnits(const ArrayControllerDescription& description)
 {
     return description.maxPhysicalUnits != 0 ? description.maxPhysicalUnits : 128u;
@@ -260,13 +270,8 @@ void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayContr
     const std::size_t next = PutMap(identify, description, PRESENT, EXTENDED_PRESENT_MAP, drives.present);
     PutMap(identify, description, NON_DISK, next, drives.nonDisk);
     if (drives.smallMaps) {
-        for (const auto& [offset, numbers] : {std::pair{18, &drives.present}, std::pair{31, &drives.nonDisk}}) {
-            std::uint32_t map = 0;
-            for (std::uint16_t number : *numbers) {
-                map |= number < 32 ? 1u << number : 0u;
-            }
-            PutLE(identify.data(), static_cast<std::size_t>(offset), map, 4);
-        }
+        PutLE(identify.data(), 18, SmallMap(drives.present), 4);
+        PutLE(identify.data(), 31, SmallMap(drives.nonDisk), 4);
     }
 }
 
@@ -284,6 +289,7 @@ std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescripti
     const DriveNumbers& data = original ? drive.original : drive.data;
     const std::uint16_t assigned =
         original ? static_cast<std::uint16_t>(data.size()) : drive.assigned.value_or(static_cast<std::uint16_t>(data.size()));
+    PutLE(image.data(), 0, drive.signature, 4);
     PutLE(image.data(), 10, assigned, 2);
     image[26] = drive.moreUnitFlags;
     image[57] = drive.configurationFlags;
@@ -357,6 +363,10 @@ std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& d
     PutBoxDetails(image, box);
     const std::size_t next = PutMap(image, description, INSTALLED, EXTENDED_INSTALLED_MAP, box.installed);
     PutMap(image, description, BUS, next, box.busMap);
+    if (description.drives.smallMaps) {
+        PutLE(image.data(), 37, SmallMap(box.installed), 4);
+        PutLE(image.data(), 200, SmallMap(box.busMap), 4);
+    }
     return image;
 }
 

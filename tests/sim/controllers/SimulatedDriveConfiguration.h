@@ -44,7 +44,8 @@ struct LogicalDriveDescription {
     std::uint16_t number = 0;
     // 10h
     std::uint8_t biosDisableFlag = 0;           // offset 24: bit 0 boot support disabled
-    // 50h
+    // 50h (and 55h)
+    std::uint32_t signature = 0;                // offset 0: the volume's configuration signature
     DriveNumbers data;                          // drive assignment map
     DriveNumbers spares;                        // spare assignment map
     std::optional<std::uint16_t> assigned;      // offset 10; default: the number of data drives
@@ -228,7 +229,8 @@ struct DriveConfiguration {
     std::optional<std::uint8_t> enclosureCount;    // offset 160; default: the number of boxes
     std::uint8_t drivesPerBus = 0;                 // offset 53
     // The drives below 32 also in the 32-bit present (18) and non-disk (31)
-    // maps, as controllers keep them beside the big maps.
+    // maps, and each box's in its 32-bit installed (37) and bus (200) maps,
+    // as controllers keep them beside the big maps.
     bool smallMaps = false;
 
     std::vector<LogicalDriveDescription> logicalDrives;
