@@ -475,6 +475,12 @@ CONTROLLER_MEMBERS = {
 }
 
 
+# Controller facts that several of its structures carry: each is read in
+# at least two of them, so that a structure that stops decoding (an NVRAM
+# layout not chosen) does not leave the fact compared with itself.
+CROSS_STRUCTURE_FACTS = ["board id", "configuration signature", "cache size (MiB)"]
+
+
 def is_controller(name):
     """An array controller's report name (one per slot)."""
     return re.search(r" in (slot \d+|Embedded Slot)$", name) is not None
@@ -669,6 +675,10 @@ class Facts:
                     found.append(Problem("%s: %s differs: %s" % (drive, fact, "; ".join(
                         "%s on %s" % (show(value), ", ".join(sorted(set(where))))
                         for value, where in sorted(values.items(), key=lambda item: str(item[0])))), fact))
+            for fact in [fact for fact in CROSS_STRUCTURE_FACTS if fact in facts]:
+                titles = {re.sub(r"^.*\((.*)\)$", r"\1", road) for road in facts[fact] if road != "description"}
+                if len(titles) < 2:
+                    found.append(Problem("%s: %s read only in %s" % (drive, fact, ", ".join(sorted(titles))), fact))
             for fact in [fact for fact in NOT_ALL_ZERO if fact in facts]:
                 if not any(value for values in facts[fact].values() for value in values):
                     found.append(Problem("%s: %s is 0 on %s" % (drive, fact, ", ".join(sorted(facts[fact]))), fact))
@@ -927,6 +937,9 @@ class Readers(unittest.TestCase):
         facts.description({"controllers": [{"slot": 3, "cacheStatus": {"38": [0, 4], "217": [2]}}]})
         self.assertEqual(sorted(facts.seen["Vela Array K8i in slot 3"]),
                          ["board id", "cache size (MiB)", "configuration signature"])
+        alone = Facts()
+        alone.text("text report", report.split("Vela Array K8i in slot 3 : Controller NVRAM")[0])
+        self.assertIn("Vela Array K8i in slot 3: board id read only in Identify Controller", alone.problems())
         self.assertEqual(facts.problems(), [
             "Vela Array K8i in slot 3: board id differs: 236010522 on text report (Controller NVRAM); 236010523 on "
             "text report (Identify Controller)",

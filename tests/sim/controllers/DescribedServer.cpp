@@ -101,9 +101,9 @@ std::vector<std::uint8_t> LocalNvramImage(const ArrayControllerDescription& desc
 }
 
 // The cache module: its size (MiB), batteries and write share, as the
-// cache status the description gives them, else a 4 GiB module without
-// batteries (so all of it reads, none of it writes back), written before
-// the description's own bytes.
+// cache status the description gives them (the module then present),
+// else a 4 GiB module without batteries (so all of it reads, none of it
+// writes back), written before the description's own bytes.
 struct CacheModule {
     std::uint32_t mebibytes = 0;
     std::uint32_t batteries = 0;
@@ -123,6 +123,7 @@ CacheModule CompleteCacheStatus(ControllerInformation& info)
             module.emplace_back(offset, bytes);
         };
         put(4, MEBIBYTES, 2);    // read cache
+        put(32, 1, 4);           // status: configured
         put(38, MEBIBYTES, 2);   // total memory
         put(210, 1, 1);          // board present
         put(217, 10, 1);         // sizes in MiB (KiB shifted by 10)
@@ -131,6 +132,10 @@ CacheModule CompleteCacheStatus(ControllerInformation& info)
         put(226, 100, 1);
         info.cacheStatusBytes.insert(info.cacheStatusBytes.begin(), module.begin(), module.end());
         return CacheModule{MEBIBYTES, 0, 0};
+    }
+    if (*total != 0) {
+        // A module of that size is there.
+        info.cacheStatusBytes.insert(info.cacheStatusBytes.begin(), {210, std::vector<std::uint8_t>{1}});
     }
     const std::uint32_t shift = PatchedValue(given, 217, 1).value_or(0) & 0x1Fu;
     return CacheModule{static_cast<std::uint32_t>((std::uint64_t{*total} << shift) / 1024),
@@ -246,7 +251,7 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     const CacheModule cache = CompleteCacheStatus(info);
     CompleteBoxes(drives);
     if (description.diagnostics.boardId == 0) {
-        description.diagnostics.boardId = BOARD_IDS[description.subsystemDevice % std::size(BOARD_IDS)];
+        description.diagnostics.boardId = BOARD_IDS[description.subsystemDevice % 7u];
     }
     const auto field = [&identity](std::size_t offset, const std::string& value, std::size_t width) {
         identity.emplace_back(offset, std::vector<std::uint8_t>(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(

@@ -21,8 +21,18 @@ namespace Sim {
 // The controller's identity where the description left it empty: hardware
 // revision B, boot block and part number, the marketing revision, the
 // transfer limit, a 1200 MHz clock, the build number and compile time, a
-// PCIe 3.0 x8 link, both 32-bit drive maps, the configuration signature,
-// CPU revision, inactive ROM revision (the running one), stripe and strip
+// PCIe 3.0 x8 link, both 32-bit drive maps, its configuration signature
+// (made from its serial number, the same in its NVRAM; each logical
+// drive's from the serial and the drive's number, the same in its
+// configuration and the NVRAM), a board id of the 1024-byte NVRAM layout,
+// controller flags (more than 7 drives a bus, big maps, SAS, volumes over
+// 2 TiB), RAID 50, 60 and N-way mirroring among its features, its cache
+// module (the cache status's size, batteries and write share, else a
+// 4 GiB module without batteries, configured, all read cache, in the cache
+// status too), the expander count, the option ROM (the firmware's
+// revision and build), a firmware tag, a family id, no pending firmware
+// but the running one, a fixed part of 560 bytes with the extended slot
+// word, CPU revision, inactive ROM revision (the running one), stripe and strip
 // limits, paths, spin-up, its PCI ids (the adapter's), its serial number
 // (given, also in its subsystem information beside its slot, product id
 // and the temperatures its ASIC and cache sensors read) and a
@@ -37,6 +47,9 @@ namespace Sim {
 // its target t the 16 from 32b + 16t). Each logical drive gets inquiry
 // pages of its own: a serial number of the controller's serial and its
 // number, and the controller's designator with its number at the end.
+// Each box lists the SEPs and expanders at its place (box and port) when it
+// lists none, its SEPs as SGPIO over SMP, takes its first SEP's firmware as
+// its revision and answers an enclosure services device's inquiry bytes.
 void CompleteControllerIdentity(ArrayControllerDescription& description, const std::string& serialNumber);
 
 // A drive behind the controller as one description (DriveFacts) that

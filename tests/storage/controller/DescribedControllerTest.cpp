@@ -283,4 +283,123 @@ TEST(DescribedControllerBuses, EachBoxsBusMapHoldsWhatItsBusNumbers)
     }
 }
 
+// Each controller's configuration signature is its own and every structure
+// that carries it agrees: the identify data and the NVRAM's global word,
+// each logical drive's configuration and its NVRAM word; the board id and
+// the cache module's size read the same in each structure that holds them.
+// The cache is the described one where the cache status gives its size.
+TEST(DescribedControllerIdentity, SignaturesBoardAndCacheAgreeAcrossItsStructures)
+{
+    constexpr char TWO[] = R"({"controllers": [
+      {"pci": "0000:03:00.0", "slot": 2, "serial": "SIGCTL01",
+       "drives": [{"number": 0, "model": "DRAVSIM HD4000", "serial": "SG0", "firmware": "D100", "box": 1, "bay": 1},
+                  {"number": 1, "model": "DRAVSIM HD4000", "serial": "SG1", "firmware": "D100", "box": 1, "bay": 2}],
+       "logicalDrives": [{"number": 0, "raid": "1", "data": [0, 1], "blocksPerDrive": 1000000}]},
+      {"pci": "0000:04:00.0", "slot": 4, "serial": "SIGCTL02",
+       "cacheStatus": {"38": [0, 4], "40": [2, 0], "225": [75]}}]})";
+    std::string error;
+    const std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(TWO, error);
+    ASSERT_TRUE(machine) << error;
+    ASSERT_EQ(machine->Controllers().size(), 2u);
+    struct Case {
+        std::uint32_t cacheMebibytes;
+        std::uint32_t batteries;
+        std::uint32_t writePercent;
+    };
+    const std::vector<Case> cases = {{4096, 0, 0}, {1, 2, 75}};
+    std::vector<std::uint64_t> signatures;
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        SCOPED_TRACE("controller " + std::to_string(at));
+        Sim::ScsiTarget& controller = *machine->Controllers()[at];
+        const Sim::ScsiReply identify = execute(controller, {0x26, 0, 0, 0, 0, 0, 0x11, 0x04, 0x00, 0}, 1024);
+        const Sim::ScsiReply nvram = execute(controller, {0x26, 0, 0, 0, 0, 0, 0x43, 0x04, 0x00, 0}, 1024);
+        const Sim::ScsiReply cache = execute(controller, {0x26, 0, 0, 0, 0, 0, 0xC1, 0x02, 0x00, 0}, 512);
+        ASSERT_EQ(identify.status, 0);
+        ASSERT_EQ(nvram.status, 0);
+        ASSERT_EQ(cache.status, 0);
+        ASSERT_GE(nvram.data.size(), 1024u);
+        ASSERT_GE(cache.data.size(), 226u);
+        const std::uint64_t signature = Sim::GetLE(identify.data.data(), 1, 4);
+        const std::uint64_t global = Sim::GetLE(nvram.data.data(), 6, 4);
+        EXPECT_NE(signature, 0u);
+        EXPECT_EQ(global, signature);
+        signatures.push_back(signature);
+        const std::uint64_t board = Sim::GetLE(identify.data.data(), 26, 4);
+        const std::uint64_t nvramBoard = Sim::GetLE(nvram.data.data(), 2, 4);
+        EXPECT_NE(board, 0u);
+        EXPECT_EQ(nvramBoard, board);
+
+        const Case& expected = cases[at];
+        const std::uint64_t module = Sim::GetLE(identify.data.data(), 140, 2);
+        const std::uint64_t memory = Sim::GetLE(identify.data.data(), 143, 2);
+        const std::uint64_t total = Sim::GetLE(cache.data.data(), 38, 2) << (cache.data[217] & 0x1Fu);
+        EXPECT_EQ(module, expected.cacheMebibytes);
+        EXPECT_EQ(memory, expected.cacheMebibytes);
+        EXPECT_EQ(total, std::uint64_t{expected.cacheMebibytes} * 1024);  // KiB
+        EXPECT_EQ(identify.data[142], expected.batteries);
+        EXPECT_EQ(identify.data[139], expected.writePercent);
+        EXPECT_EQ(cache.data[210], 1);  // the module is there
+    }
+    EXPECT_NE(signatures[0], signatures[1]);
+
+    Sim::ScsiTarget& first = *machine->Controllers()[0];
+    const Sim::ScsiReply configuration = execute(first, {0x26, 0, 0, 0, 0, 0, 0x50, 0x04, 0x00, 0}, 1024);
+    const Sim::ScsiReply nvram = execute(first, {0x26, 0, 0, 0, 0, 0, 0x43, 0x04, 0x00, 0}, 1024);
+    ASSERT_EQ(configuration.status, 0);
+    ASSERT_EQ(nvram.status, 0);
+    const std::uint64_t volume = Sim::GetLE(configuration.data.data(), 0, 4);
+    const std::uint64_t kept = Sim::GetLE(nvram.data.data(), 10, 4);
+    EXPECT_NE(volume, 0u);
+    EXPECT_NE(volume, signatures[0]);
+    EXPECT_EQ(kept, volume);
+}
+
+// A box lists the SEPs and expanders at its place (box and port) and not
+// those of another box; its revision is its SEP's firmware, its inquiry an
+// enclosure services device's, its 32-bit maps its drives.
+TEST(DescribedControllerBoxes, EachBoxListsTheProcessorsAtItsPlace)
+{
+    constexpr char BOXES[] = R"({"controllers": [{"pci": "0000:03:00.0", "slot": 2,
+      "drives": [{"number": 0, "model": "DRAVSIM HD4000", "serial": "BX0", "firmware": "D100", "box": 1, "bay": 1, "port": "1I"},
+                 {"number": 1, "model": "DRAVSIM HD4000", "serial": "BX1", "firmware": "D100", "box": 1, "bay": 2, "port": "1I"}],
+      "boxes": [{"parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "DRAVSIM ", "product": "SIM CAGE 8      ",
+                 "box": 1, "port": "1I"},
+                {"parameter": 1, "bays": 4, "vendor": "DRAVSIM ", "product": "SIM JBOD 4      ", "box": 2, "port": "2E"}],
+      "seps": [{"index": 16, "vendor": "DRAVSIM", "product": "SIM SEP", "serial": "SEPB1", "firmware": "0102",
+                "box": 1, "port": "1I"},
+               {"index": 18, "vendor": "DRAVSIM", "product": "SIM SEP", "serial": "SEPB2", "firmware": "0120",
+                "box": 2, "port": "2E"}],
+      "expanders": [{"index": 17, "vendor": "DRAVSIM", "product": "SIM EXPANDER", "serial": "EXPB1", "firmware": "0300",
+                     "box": 1, "port": "1I"}]}]})";
+    std::string error;
+    const std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(BOXES, error);
+    ASSERT_TRUE(machine) << error;
+    Sim::ScsiTarget& controller = *machine->Controllers().front();
+    struct Case {
+        std::uint32_t parameter;
+        std::uint16_t sep;
+        std::vector<std::uint16_t> expanders;
+        std::string revision;
+        std::uint32_t installed;  // the 32-bit map
+    };
+    const std::vector<Case> cases = {{0, 16, {17}, "0102", 0x3}, {1, 18, {}, "0120", 0}};
+    ASSERT_FALSE(cases.empty());
+    for (const Case& box : cases) {
+        SCOPED_TRACE("box " + std::to_string(box.parameter));
+        const Sim::ScsiReply bus = driveRead(controller, 0x65, 0, box.parameter, 1536);
+        ASSERT_EQ(bus.status, 0);
+        ASSERT_GE(bus.data.size(), 405u);
+        EXPECT_EQ(bus.data[0], 0x0D);  // an enclosure services device
+        EXPECT_EQ(text(bus.data, 32, 4), box.revision);
+        EXPECT_EQ(Sim::GetLE(bus.data.data(), 37, 4), box.installed);
+        EXPECT_EQ(bus.data[324], 1);  // one SEP
+        EXPECT_EQ(Sim::GetLE(bus.data.data(), 341, 2), box.sep);
+        std::vector<std::uint16_t> expanders;
+        for (std::size_t at = 0; at < bus.data[267]; ++at) {
+            expanders.push_back(static_cast<std::uint16_t>(Sim::GetLE(bus.data.data(), 373 + 2 * at, 2)));
+        }
+        EXPECT_EQ(expanders, box.expanders);
+    }
+}
+
 }  // namespace
