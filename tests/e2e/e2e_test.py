@@ -192,9 +192,16 @@ class Reports(Case):
                          ["Logical Drive 1", "Logical Drive 3", "Logical Drive 2"])
         self.assertEqual(types.count("PhysicalDrive"), 8)
         self.assertEqual(types.count("StorageEnclosure"), 2)
-        self.assertIn(("SEP", "SEP (DRAVSIM SIM SEP)"), devices)
         self.assertIn(("SEP", "XRB60 Enclosure Processor"), devices)
         self.assertEqual(types.count("Expander"), 1)
+        # The internal cage's SEP and expander stand in its box, which lists them.
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        cage = [device for device in root.iter("Device")
+                if device.get("marketingName") == "Internal Drive Cage at Port 1I : Box 1"]
+        self.assertEqual(len(cage), 1)
+        self.assertEqual([(device.get("deviceType"), device.get("marketingName")) for device in cage[0]
+                          if device.tag == "Device" and device.get("deviceType") != "PhysicalDrive"],
+                         [("SEP", "Enclosure SEP (DRAVSIM SIM SEP)"), ("Expander", "Enclosure Expander")])
         self.assertEqual(types.count("TapeDrive"), 1)
         text = contents["KVRReport.txt"].decode("latin-1")
         self.assertIn("Device Summary:\r\n   Vela Array K8i in slot 3\r\n", text)
