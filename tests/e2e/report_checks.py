@@ -472,6 +472,7 @@ CONTROLLER_MEMBERS = {
     ("Identify Controller", "Cache Size In MiB"): ("cache size (MiB)", mebibytes),
     ("Identify Controller", "Total Controller Memory Size"): ("cache size (MiB)", mebibytes),
     ("Cache Config Status", "Total Cache Memory Size"): ("cache size (MiB)", mebibytes),
+    ("Cache Config Status", "Total Controller Memory Size"): ("cache size (MiB)", mebibytes),
 }
 
 

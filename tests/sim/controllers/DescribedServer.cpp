@@ -40,7 +40,9 @@ DriveStatistics Statistics(const DriveFacts& facts, std::uint32_t hours)
 }
 
 // The boards whose NVRAM keeps the 1024-byte layout these images use, as
-// the identify data carry their ids (the two 16-bit halves swapped).
+// the identify data carry their ids (the two 16-bit halves swapped); a
+// controller's is picked by its subsystem device id modulo 7, which keeps
+// the machines' models (1101h, 1102h, 110Bh) on different boards.
 constexpr std::uint32_t BOARD_IDS[] = {
     0x0E113C1A, 0x0E113C1B, 0x0E113C1C, 0x0E113C2A, 0x0E113C2B,
     0x0E113C3A, 0x0E113C3B, 0x0E113C4A, 0x0E113C4B, 0x0E113C5A,
@@ -128,14 +130,18 @@ CacheModule CompleteCacheStatus(ControllerInformation& info)
         put(210, 1, 1);          // board present
         put(217, 10, 1);         // sizes in MiB (KiB shifted by 10)
         put(218, MEBIBYTES, 2);  // none of it battery backed
+        put(222, MEBIBYTES, 2);  // all of it available
         put(224, 100, 1);        // read and write shares, now and by default
         put(226, 100, 1);
         info.cacheStatusBytes.insert(info.cacheStatusBytes.begin(), module.begin(), module.end());
         return CacheModule{MEBIBYTES, 0, 0};
     }
     if (*total != 0) {
-        // A module of that size is there.
-        info.cacheStatusBytes.insert(info.cacheStatusBytes.begin(), {210, std::vector<std::uint8_t>{1}});
+        // A module of that size is there, all of it available.
+        const std::vector<std::uint8_t> available{static_cast<std::uint8_t>(*total),
+                                                  static_cast<std::uint8_t>(*total >> 8)};
+        info.cacheStatusBytes.insert(info.cacheStatusBytes.begin(),
+                                     {{210, std::vector<std::uint8_t>{1}}, {222, available}});
     }
     const std::uint32_t shift = PatchedValue(given, 217, 1).value_or(0) & 0x1Fu;
     return CacheModule{static_cast<std::uint32_t>((std::uint64_t{*total} << shift) / 1024),
@@ -246,7 +252,9 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
     };
     const std::uint32_t signature = SignatureOf(serialNumber);
     for (LogicalDriveDescription& volume : drives.logicalDrives) {
-        volume.signature = volume.signature != 0 ? volume.signature : SignatureOf(serialNumber + "V" + std::to_string(volume.number));
+        if (volume.signature == 0) {
+            volume.signature = SignatureOf(serialNumber + "V" + std::to_string(volume.number));
+        }
     }
     const CacheModule cache = CompleteCacheStatus(info);
     CompleteBoxes(drives);
@@ -254,8 +262,8 @@ void CompleteControllerIdentity(ArrayControllerDescription& description, const s
         description.diagnostics.boardId = BOARD_IDS[description.subsystemDevice % 7u];
     }
     const auto field = [&identity](std::size_t offset, const std::string& value, std::size_t width) {
-        identity.emplace_back(offset, std::vector<std::uint8_t>(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(
-                                                                                    std::min(value.size(), width))));
+        const auto end = value.begin() + static_cast<std::ptrdiff_t>(std::min(value.size(), width));
+        identity.emplace_back(offset, std::vector<std::uint8_t>(value.begin(), end));
     };
     word(1, signature, 4);   // configuration signature (the NVRAM's global one)
     word(36, 0x02, 1);       // CPU revision
