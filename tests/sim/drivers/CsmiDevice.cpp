@@ -135,10 +135,9 @@ void CsmiDevice::AnswerSMP(std::uint8_t* buffer)
         return;
     }
     // The request frame: its header, then the bytes after it.
-    std::vector<std::uint8_t> request(buffer + CSMI_SMP_REQUEST, buffer + CSMI_SMP_REQUEST + 4);
-    request.insert(request.end(), buffer + CSMI_SMP_REQUEST + 4,
-                   buffer + CSMI_SMP_REQUEST + 4 + std::min<std::uint32_t>(requestLength, CSMI_SMP_FRAME_BYTES));
-    const std::vector<std::uint8_t> answer = AnswerSmp(destination, expander->second, request.data(), request.size());
+    const std::uint32_t requestBytes = 4 + std::min<std::uint32_t>(requestLength, CSMI_SMP_FRAME_BYTES);
+    const std::vector<std::uint8_t> answer =
+        AnswerSmp(destination, expander->second, buffer + CSMI_SMP_REQUEST, requestBytes);
     if (answer.size() < 4) {
         return;
     }
