@@ -409,7 +409,9 @@ def hundredths(value):
 
 
 def remaining(value):
-    # "Not Applicable" beside a wear gauge's figure is a road that lost it.
+    # "Not Applicable" beside a wear gauge's figure is a road that lost it,
+    # unless the drive keeps no maker's workload log, the row's only source
+    # (Facts.without_log).
     found = number(value)
     return canonical_text(value) or None if found is None else 100 - found
 
@@ -492,6 +494,9 @@ class Facts:
         self.seen = {}      # drive -> fact -> road -> set of values
         self.counters = {}  # drive -> statistics member -> "Factory"/"Reset" -> set of values
         self.adapters = set()  # the described host bus adapters' names
+        # The drives whose description keeps no maker's workload log: their
+        # usage remaining reads "Not Applicable" whatever their wear.
+        self.without_log = set()
 
     def add(self, drive, road, member, value):
         statistics = re.search(r"\(Monitor and Performance Statistics \(Since (Factory|Reset)\)\)$", road)
@@ -636,6 +641,8 @@ class Facts:
 
     def given(self, drive, entry):
         road = "description"
+        if "workload" not in entry:
+            self.without_log.add(drive)
         if "serial" in entry:
             self.add(drive, road, "Serial Number", entry["serial"])
         if "firmware" in entry:
@@ -668,6 +675,8 @@ class Facts:
                 values = {}
                 for road, kept in roads.items():
                     for value in kept:
+                        if fact == "wear used (%)" and value == "Not Applicable" and drive in self.without_log:
+                            continue
                         values.setdefault(value, []).append(road)
                 if fact in BLANK_WITHOUT_FIGURE and not any(
                         isinstance(value, (int, float)) and value for value in values):
@@ -748,10 +757,7 @@ def captured(names):
 # problem outside these tables fails the checks; an entry that no longer
 # matches any problem is named in the output, to be taken out.
 OPEN_SECTIONS = {}
-OPEN_FACTS = {
-    # The SATA SSD's workload shows no usage remaining beside its wear gauge.
-    "hba": {"wear used (%)"},
-}
+OPEN_FACTS = {}
 
 
 def held(problems_by_machine, table):
@@ -946,6 +952,24 @@ class Readers(unittest.TestCase):
             "text report (Identify Controller)",
             "Vela Array K8i in slot 3: cache size (MiB) differs: 4 on description; 4096 on text report (Cache Config "
             "Status), text report (Identify Controller)"])
+
+    def test_usage_remaining_needs_the_makers_workload_log(self):
+        drive = "Dravsim SAS3 HBA 9300 : 480 GB SATA SSD (SN: SATA0000B2)"
+        report = "\n".join(["", drive + " : SSD Wear Gauge", "", "   Utilization                          8", "",
+                             drive + " : Workload Information", "",
+                             "   SSD Usage Remaining (%)              Not Applicable", ""])
+        machine = lambda disk: {"hostAdapters": [{"description": "Dravsim SAS3 HBA 9300", "disks": [disk]}]}
+        cases = [
+            ("no log: the row has no source", {"serial": "SATA0000B2"}, []),
+            ("a log the row lost", {"serial": "SATA0000B2", "workload": {"rating": 550}}, ["wear used (%)"]),
+        ]
+        for name, disk, expected in cases:
+            with self.subTest(name):
+                facts = Facts()
+                facts.text("text report", report)
+                facts.description(machine(disk))
+                self.assertIn("wear used (%)", facts.seen[drive])
+                self.assertEqual([problem.what for problem in facts.problems()], expected)
 
     def test_open_cases_hold_only_their_own_problems(self):
         problems = {"m": [Problem("m one", "A"), Problem("m two", "B")], "n": [Problem("n one", "A")]}

@@ -20,11 +20,18 @@ constexpr std::size_t SSP_SENSE_LENGTH = 106;
 constexpr std::size_t SSP_SENSE = 108;
 constexpr std::size_t SSP_DATA_BYTES = 364;
 constexpr std::size_t SSP_DATA = 368;
-constexpr std::size_t SMP_REQUEST_LENGTH = 47;
-constexpr std::size_t SMP_REQUEST = 48;
+// The SMP payload: the destination SAS address at 32, the count of request
+// bytes after the frame's header at 40, the request frame from 44; the
+// connection status at 1064, the count of response bytes after the frame's
+// header at 1068, the response frame from 1072.
+constexpr std::size_t SMP_DESTINATION = 32;
+constexpr std::size_t SMP_REQUEST_BYTES = 40;
+constexpr std::size_t SMP_REQUEST_FRAME = 44;
+constexpr std::size_t SMP_CONNECTION_STATUS = 1064;
+constexpr std::size_t SMP_RESPONSE_BYTES = 1068;
 constexpr std::size_t SMP_RESPONSE_FRAME = 1072;
-constexpr std::size_t SMP_RESPONSE = 1076;
 constexpr std::size_t SMP_FRAME_BYTES = 1016;
+constexpr std::uint8_t CONNECTION_NO_DESTINATION = 0x02;
 constexpr std::size_t SMP_PAYLOAD_SIZE = 2092;
 constexpr std::uint64_t LINK_ERRORS_CONTROL_CODE = 22;
 constexpr std::size_t LINK_ERRORS_SIZE = 48;
@@ -165,6 +172,28 @@ void BmicController::Keep(const TunnelledCommand& record)
     }
 }
 
+void BmicController::AnswerTunnelledSmp(std::vector<std::uint8_t>& payload) const
+{
+    SasAddress destination{};
+    std::copy_n(payload.begin() + SMP_DESTINATION, destination.size(), destination.begin());
+    std::fill(payload.begin() + SMP_CONNECTION_STATUS, payload.end(), std::uint8_t{0});
+    const auto expander = m_expanders.find(destination);
+    if (expander == m_expanders.end()) {
+        payload[SMP_CONNECTION_STATUS] = CONNECTION_NO_DESTINATION;
+        return;
+    }
+    const std::size_t requestBytes =
+        std::min<std::size_t>(GetLE(payload.data(), SMP_REQUEST_BYTES, 4), SMP_FRAME_BYTES);
+    const std::vector<std::uint8_t> answer = AnswerSmp(destination, expander->second,
+                                                       payload.data() + SMP_REQUEST_FRAME, 4 + requestBytes);
+    if (answer.size() < 4) {
+        return;
+    }
+    const std::size_t count = std::min<std::size_t>(answer.size() - 4, SMP_FRAME_BYTES);
+    PutLE(payload.data(), SMP_RESPONSE_BYTES, count, 4);
+    std::copy_n(answer.begin(), 4 + count, payload.begin() + SMP_RESPONSE_FRAME);
+}
+
 ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
 {
     std::vector<std::uint8_t> payload = command.dataOut;
@@ -194,13 +223,7 @@ ScsiReply BmicController::AnswerTunnel(const ScsiCommand& command)
     ScsiReply reply;
 
     if (record.controlCode == 23 && payload.size() >= SMP_PAYLOAD_SIZE) {
-        // SMP: echo the request frame.
-        const std::uint8_t length = payload[SMP_REQUEST_LENGTH];
-        payload[SMP_RESPONSE_FRAME] = 0x41;
-        payload[SMP_RESPONSE_FRAME + 1] = payload[45];  // function
-        payload[SMP_RESPONSE_FRAME + 2] = 0;            // function result: accepted
-        payload[SMP_RESPONSE_FRAME + 3] = length;
-        std::copy_n(payload.begin() + SMP_REQUEST, SMP_FRAME_BYTES, payload.begin() + SMP_RESPONSE);
+        AnswerTunnelledSmp(payload);
         Keep(record);
         reply.data = std::move(payload);
         return reply;

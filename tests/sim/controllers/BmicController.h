@@ -9,7 +9,9 @@
 // refuses an unsupported command (CHECK CONDITION, ILLEGAL REQUEST, invalid
 // command operation code). Writes are accepted. Tunnelled SSP requests go
 // to the target registered for their LUN (an unknown LUN refuses the carrying command with CHECK
-// CONDITION); SMP requests are echoed (response bytes = request bytes).
+// CONDITION); SMP requests are answered by the expander at their
+// destination SAS address (AddExpander; none there: the connection status
+// says so and no response frame comes back).
 //
 // Any transport can carry it: SG_IO on a bsg node (Attach), the RAID
 // driver's pass-through at LUN 0, an aacraid raw SRB to the adapter.
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "sim/targets/ScsiTarget.h"
+#include "sim/targets/SmpExpander.h"
 
 namespace Sim {
 
@@ -90,6 +93,10 @@ public:
     };
     void SetLinkErrors(std::uint8_t phy, LinkErrors answer) { m_linkErrors[phy] = answer; }
 
+    // The expander behind the controller that answers tunnelled SMP
+    // requests to `address`.
+    void AddExpander(const SasAddress& address, Expander expander) { m_expanders[address] = std::move(expander); }
+
     // The controller commands and tunnelled requests received, while
     // recording is on (SetCommandRecording).
     std::vector<BmicCommand> BmicCommands() const;
@@ -100,6 +107,7 @@ protected:
 
 private:
     ScsiReply AnswerTunnel(const ScsiCommand& command);
+    void AnswerTunnelledSmp(std::vector<std::uint8_t>& payload) const;
     void Keep(const TunnelledCommand& record);
 
     TargetMap m_targets;
@@ -117,6 +125,7 @@ private:
     std::vector<BmicCommand> m_bmic;
     std::vector<TunnelledCommand> m_tunnelled;
     std::map<std::uint8_t, LinkErrors> m_linkErrors;
+    std::map<SasAddress, Expander> m_expanders;
 };
 
 }  // namespace Sim

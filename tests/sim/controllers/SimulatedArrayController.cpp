@@ -97,8 +97,47 @@ LunEntry LogicalUnitEntry(const LogicalUnit& unit)
     return entry;
 }
 
+// The SAS address of an expander or SEP unit: its WWID, else one made from its
+// box and index.
+SasAddress UnitAddress(const PhysicalUnitDescription& unit)
+{
+    if (std::any_of(unit.wwid.begin(), unit.wwid.end(), [](std::uint8_t byte) { return byte != 0; })) {
+        return unit.wwid;
+    }
+    return {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, unit.physicalBox, static_cast<std::uint8_t>(unit.index)};
+}
+
+// The expander of a box as its SMP target describes it: its ids, a phy
+// for each drive of its box (SAS drives at 12 Gbit/s, SATA drives at 6)
+// and a virtual phy for each enclosure processor of the box.
+Expander BoxExpander(const PhysicalUnitDescription& unit, const DriveConfiguration& drives)
+{
+    Expander expander;
+    expander.vendor = unit.vendor;
+    expander.product = unit.product;
+    expander.revision = unit.firmware;
+    for (const DriveAnswers& drive : drives.driveAnswers) {
+        if (drive.physicalBox != unit.physicalBox || drive.physicalPort != unit.physicalPort) {
+            continue;
+        }
+        const bool sata = drive.deviceType == 1;
+        ExpanderPhy phy{1, static_cast<std::uint8_t>(sata ? 0x01 : 0x08), drive.wwid, false};
+        phy.linkRate = sata ? SMP_RATE_6G : SMP_RATE_12G;
+        expander.phys.push_back(phy);
+    }
+    for (const PhysicalUnitDescription& sep : drives.seps) {
+        if (sep.physicalBox == unit.physicalBox && sep.physicalPort == unit.physicalPort) {
+            expander.phys.push_back({1, 0x08, UnitAddress(sep), true});
+        }
+    }
+    return expander;
+}
+
 void AnswerAsDescribed(CissController& controller, const ArrayControllerDescription& description)
 {
+    for (const PhysicalUnitDescription& unit : description.drives.expanders) {
+        controller.AddExpander(UnitAddress(unit), BoxExpander(unit, description.drives));
+    }
     controller.SetAnswer(IDENTIFY_CONTROLLER_KEY, IdentifyControllerImage(description));
     std::vector<std::uint8_t> pages = description.featurePages;
     pages.resize(512, 0);

@@ -239,6 +239,9 @@ struct DriveConfiguration {
     std::vector<DriveAnswers> driveAnswers;
     // Backplane processors and expanders, listed in the report after
     // `devices` (codes 6 and 5) and answering 15h (sim/controllers/SimulatedBoxes.h).
+    // Each expander answers SMP through the controller's tunnel at its WWID
+    // (none: an address made from its box and index) with a phy for each
+    // drive of its box and a virtual one for each SEP there.
     std::vector<PhysicalUnitDescription> seps;
     std::vector<PhysicalUnitDescription> expanders;
     // External array controllers, listed after the expanders.

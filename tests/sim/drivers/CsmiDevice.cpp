@@ -16,6 +16,15 @@ constexpr std::uint32_t HEADER_SIZE = 20;
 constexpr std::uint32_t SSP_FIXED_SIZE = 360;
 constexpr std::uint32_t SMP_BUFFER_SIZE = 2084;
 constexpr std::uint32_t RETURN_INVALID_PARAMETER = 3;
+// The SMP pass-through buffer: the request frame from 36, the connection
+// status at 1056, the count of response bytes after the frame's header at
+// 1060, the response frame from 1064.
+constexpr std::size_t CSMI_SMP_REQUEST = 36;
+constexpr std::size_t CSMI_SMP_CONNECTION_STATUS = 1056;
+constexpr std::size_t CSMI_SMP_RESPONSE_BYTES = 1060;
+constexpr std::size_t CSMI_SMP_RESPONSE = 1064;
+constexpr std::uint32_t CSMI_SMP_FRAME_BYTES = 1016;
+constexpr std::uint8_t CSMI_CONNECTION_NO_DESTINATION = 0x02;
 
 }  // namespace
 
@@ -52,7 +61,13 @@ int CsmiDevice::Answer(std::uint32_t request, void* argument)
         if (call.length < SMP_BUFFER_SIZE) {
             return -EINVAL;
         }
-        returnCode = AnswerSMP(buffer);
+        SasAddress destination{};
+        std::copy_n(buffer + 24, destination.size(), destination.begin());
+        const auto expander = m_expanders.find(destination);
+        if (expander != m_expanders.end() && expander->second.reportGeneralFails && buffer[CSMI_SMP_REQUEST + 1] == 0) {
+            return -EIO;
+        }
+        AnswerSMP(buffer);
     } else {
         const auto found = m_payloads.find(request);
         if (found != m_payloads.end()) {
@@ -108,18 +123,27 @@ std::uint32_t CsmiDevice::AnswerSSP(std::uint8_t* buffer, CsmiCall& call)
     return 0;
 }
 
-std::uint32_t CsmiDevice::AnswerSMP(std::uint8_t* buffer)
+void CsmiDevice::AnswerSMP(std::uint8_t* buffer)
 {
     const auto requestLength = static_cast<std::uint32_t>(GetLE(buffer, 32, 4));
-    const std::uint32_t count = std::min<std::uint32_t>(requestLength, 1016);
-    buffer[1056] = 0;          // connection status
-    PutLE(buffer, 1060, count, 4);
-    buffer[1064] = 0x41;       // response frame
-    buffer[1065] = buffer[37];  // function
-    buffer[1066] = 0;          // accepted
-    buffer[1067] = 0;
-    std::copy_n(buffer + 40, count, buffer + 1068);
-    return 0;
+    SasAddress destination{};
+    std::copy_n(buffer + 24, destination.size(), destination.begin());
+    std::fill_n(buffer + CSMI_SMP_CONNECTION_STATUS, SMP_BUFFER_SIZE - CSMI_SMP_CONNECTION_STATUS, std::uint8_t{0});
+    const auto expander = m_expanders.find(destination);
+    if (expander == m_expanders.end()) {
+        buffer[CSMI_SMP_CONNECTION_STATUS] = CSMI_CONNECTION_NO_DESTINATION;
+        return;
+    }
+    // The request frame: its header, then the bytes after it.
+    const std::uint32_t requestBytes = 4 + std::min<std::uint32_t>(requestLength, CSMI_SMP_FRAME_BYTES);
+    const std::vector<std::uint8_t> answer =
+        AnswerSmp(destination, expander->second, buffer + CSMI_SMP_REQUEST, requestBytes);
+    if (answer.size() < 4) {
+        return;
+    }
+    const std::size_t count = std::min<std::size_t>(answer.size() - 4, CSMI_SMP_FRAME_BYTES);
+    PutLE(buffer, CSMI_SMP_RESPONSE_BYTES, count, 4);
+    std::copy_n(answer.begin(), 4 + count, buffer + CSMI_SMP_RESPONSE);
 }
 
 }  // namespace Sim

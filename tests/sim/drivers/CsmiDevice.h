@@ -4,8 +4,9 @@
 // driver information, controller configuration and controller status with
 // the payloads set for them, SSP pass-through by handing the CDB to the
 // target at the destination SAS address (an unknown address answers CSMI
-// return code 3, invalid parameter), SMP pass-through by echoing the
-// request frame, and the requests that pause or resume a device's
+// return code 3, invalid parameter), SMP pass-through by the expander at
+// the destination address (sim/targets/SmpExpander.h; none there: the
+// connection status says so and nothing comes back), and the requests that pause or resume a device's
 // background activity. While recording is on (SetCommandRecording) every
 // buffer is kept as it arrived. A test may handle the requests of one code
 // itself before they are answered (for instance to hold several threads'
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "sim/platform/Device.h"
+#include "sim/targets/SmpExpander.h"
 #include "sim/targets/ScsiTarget.h"
 
 namespace Sim {
@@ -35,6 +37,8 @@ struct CsmiCall {
 class CsmiDevice : public Device {
 public:
     TargetMap& Targets() { return m_targets; }
+    // The expander that answers SMP requests to `address`.
+    void AddExpander(const SasAddress& address, Expander expander) { m_expanders[address] = std::move(expander); }
     // The payload (after the 20-byte header) answered for `code`.
     void SetPayload(std::uint32_t code, std::vector<std::uint8_t> payload) { m_payloads[code] = std::move(payload); }
     // The CSMI return code of the next requests, in order.
@@ -53,9 +57,10 @@ protected:
 
 private:
     std::uint32_t AnswerSSP(std::uint8_t* buffer, CsmiCall& call);
-    std::uint32_t AnswerSMP(std::uint8_t* buffer);
+    void AnswerSMP(std::uint8_t* buffer);
 
     TargetMap m_targets;
+    std::map<SasAddress, Expander> m_expanders;
     std::map<std::uint32_t, std::vector<std::uint8_t>> m_payloads;
     std::deque<std::uint32_t> m_returnCodes;
     std::map<std::uint32_t, RequestHandler> m_handlers;

@@ -21,10 +21,8 @@ constexpr std::uint32_t REQUEST_BLKSSZGET = 0x1268u;
 constexpr std::uint32_t REQUEST_PHY_INFO = 0xCC770014u;
 constexpr std::uint32_t REQUEST_SMP_PASSTHRU = 0xCC770017u;
 
-// The SMP pass-through buffer: request frame from 36, response frame from 1064.
+// The SMP pass-through buffer: the request frame from 36.
 constexpr std::size_t CSMI_SMP_REQUEST = 36;
-constexpr std::size_t CSMI_SMP_RESPONSE_BYTES = 1060;
-constexpr std::size_t CSMI_SMP_RESPONSE = 1064;
 
 }  // namespace
 
@@ -246,43 +244,7 @@ int SasAdapterNode::Answer(std::uint32_t request, void* argument)
     if (CommandRecording()) {
         m_smp.push_back(call);
     }
-
-    std::fill_n(buffer + CSMI_SMP_RESPONSE_BYTES, 4 + 1020, std::uint8_t{0});
-    PutLE(buffer, 8, 0, 4);  // CSMI return code
-    const auto expander = m_expanders.find(call.destination);
-    if (expander == m_expanders.end()) {
-        buffer[1056] = 0x02;  // no destination: nothing comes back
-        return 0;
-    }
-    std::uint8_t* response = buffer + CSMI_SMP_RESPONSE;
-    response[0] = 0x41;
-    response[1] = call.function;
-    if (call.function == 0x00) {
-        if (expander->second.reportGeneralFails) {
-            return -EIO;
-        }
-        response[9] = static_cast<std::uint8_t>(expander->second.phys.size());
-        PutLE(buffer, CSMI_SMP_RESPONSE_BYTES, 28, 4);
-        return 0;
-    }
-    if (call.function == 0x10) {
-        response[9] = call.phy;
-        std::copy(call.destination.begin(), call.destination.end(), response + 16);
-        if (call.phy < expander->second.phys.size()) {
-            const ExpanderPhy& phy = expander->second.phys[call.phy];
-            response[12] = static_cast<std::uint8_t>(phy.attachedDeviceType << 4);
-            response[15] = phy.attachedTargetBits;
-            std::copy(phy.attached.begin(), phy.attached.end(), response + 24);
-            response[43] = phy.virtualPhy ? 0x80 : 0x00;
-        } else {
-            response[2] = 0x10;  // phy does not exist
-        }
-        PutLE(buffer, CSMI_SMP_RESPONSE_BYTES, 60, 4);
-        return 0;
-    }
-    response[2] = 0x01;  // unknown function
-    PutLE(buffer, CSMI_SMP_RESPONSE_BYTES, 4, 4);
-    return 0;
+    return CsmiDevice::Answer(request, argument);
 }
 
 }  // namespace Sim

@@ -6,7 +6,7 @@
 // node (version, PCI information, pass-through and SG_IO on one node), a
 // block device node (SG_IO, ATA identify, geometry, block size, the RAID
 // driver's volume information) and a CSMI host bus adapter with a SAS
-// topology of expanders answering SMP REPORT GENERAL and DISCOVER.
+// topology of expanders (CsmiDevice::AddExpander).
 
 #include <array>
 #include <cstdint>
@@ -120,8 +120,6 @@ private:
 
 // --- SAS topology behind a CSMI host bus adapter -----------------------------
 
-using SasAddress = std::array<std::uint8_t, 8>;
-
 // CSMI attached device types and target protocol bits.
 constexpr std::uint8_t CSMI_END_DEVICE = 0x10;
 constexpr std::uint8_t CSMI_EDGE_EXPANDER = 0x20;
@@ -138,19 +136,6 @@ struct AdapterPhy {
     SasAddress attached{};
 };
 
-// One phy of an expander as DISCOVER reports it.
-struct ExpanderPhy {
-    std::uint8_t attachedDeviceType = 0;  // SAS value: 0 none, 1 end device, 2 edge, 3 fanout
-    std::uint8_t attachedTargetBits = 0;  // response byte 15: bit 0 SATA, 1 SMP, 2 STP, 3 SSP
-    SasAddress attached{};
-    bool virtualPhy = false;
-};
-
-struct Expander {
-    std::vector<ExpanderPhy> phys;
-    bool reportGeneralFails = false;
-};
-
 struct SmpCall {
     SasAddress destination{};
     std::uint8_t phyIdentifier = 0;
@@ -164,7 +149,6 @@ class SasAdapterNode : public CsmiDevice {
 public:
     // The phy information answer (at most 32 phys are reported).
     void SetPhys(const std::vector<AdapterPhy>& phys);
-    void AddExpander(const SasAddress& address, Expander expander) { m_expanders[address] = std::move(expander); }
     // An SSP end device (INQUIRY answered from `data`).
     void AddEndDevice(const SasAddress& address, const VpdData& data);
     // The payload answered for `code` to the adapter `controllerNumber`
@@ -177,7 +161,6 @@ protected:
     int Answer(std::uint32_t request, void* argument) override;
 
 private:
-    std::map<SasAddress, Expander> m_expanders;
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint8_t>> m_controllerPayloads;
     std::vector<SmpCall> m_smp;
 };

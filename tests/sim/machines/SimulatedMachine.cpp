@@ -943,14 +943,17 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
         }
         for (const Json& item : root.value("nvme", Json::array())) {
             checkKeys(item,
-                      {"comment", "pci", "device", "number", "serial", "model", "firmware", "namespaces", "health",
-                       "firmwareUpdates"},
+                      {"comment", "pci", "device", "description", "number", "serial", "model", "firmware",
+                       "namespaces", "health", "firmwareUpdates"},
                       "an NVMe adapter");
             HostAdapterDescription adapter;
             adapter.pciAddress = text(item, "pci", "0000:06:00.0");
             adapter.device = static_cast<std::uint16_t>(numberOr(item, "device", 0x00b1));
             adapter.classCode = 0x010802;
             adapter.driver = "nvme";
+            // Its line in the PCI ID database (none: the product names the
+            // vendor alone, as for an id the database lacks).
+            adapter.osDescription = text(item, "description");
             // With a health log the controller answers Get Log Page of it.
             std::shared_ptr<NvmeDevice> controller;
             if (item.contains("health")) {

@@ -74,6 +74,7 @@
 //                    "wear": { "percentUsed": 12, "powerOnHours": 8000 } } ] } ],
 //                             // a SATA disk's device statistics (log 04h)
 //   "nvme": [ { "pci": "0000:06:00.0", "device": "0x00b1", "number": 0, "serial": "...", "model": "...",
+//               "description": "...",  // its line in the PCI ID database; none: the vendor's name alone
 //               "firmware": "...", "namespaces": [ { "id": 1, "blocks": 1000000 } ],
 //               "health": { "criticalWarning": 0, "temperature": 310, "percentUsed": 3, "powerOnHours": 5000 } } ]
 //                             // its SMART / health log (temperature in kelvin); without it none answers

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -403,3 +404,94 @@ TEST(DescribedControllerBoxes, EachBoxListsTheProcessorsAtItsPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// A box's expander answers SMP through the controller's tunnel from the
+// description: its ids, a phy for each drive of its box at that drive's
+// WWID (a SATA drive at 6 Gbit/s) and a virtual phy for the box's SEP.
+constexpr char CAGE[] = R"({"controllers": [{"pci": "0000:03:00.0", "slot": 2, "drives": [
+  {"number": 0, "model": "DRAVSIM SD1200", "serial": "TC0", "blocks": 2344225968, "port": "1I", "box": 1, "bay": 1},
+  {"number": 1, "model": "DRAVSIM SATA 480", "serial": "TC1", "blocks": 937703088, "port": "1I", "box": 1,
+   "bay": 2, "interface": "sata"},
+  {"number": 2, "model": "DRAVSIM SD1200", "serial": "TC2", "blocks": 2344225968, "port": "2E", "box": 2,
+   "bay": 1}],
+ "seps": [{"index": 16, "vendor": "DRAVSIM", "product": "SIM SEP", "port": "1I", "box": 1}],
+ "expanders": [{"index": 17, "vendor": "DRAVSIM", "product": "SIM EXPANDER", "firmware": "0300", "port": "1I",
+                "box": 1}]}]})";
+
+// One SMP request tunnelled to `address`: the response frame that comes
+// back (empty when none does).
+Bytes tunnelledSmp(Sim::ScsiTarget& controller, const Sim::SasAddress& address, std::uint8_t function,
+                   std::uint8_t phy)
+{
+    Bytes payload(2092, 0);
+    Sim::PutLE(payload.data(), 16, 23, 4);  // control code: SMP
+    Sim::PutLE(payload.data(), 24, payload.size() - 28, 4);
+    std::copy(address.begin(), address.end(), payload.begin() + 32);
+    Sim::PutLE(payload.data(), 40, 8, 4);
+    payload[44] = 0x40;
+    payload[45] = function;
+    payload[53] = phy;  // frame byte 9
+    Sim::ScsiCommand command;
+    command.cdb = {0x27, 0, 0, 0, 0, 23, 0x68, 0x08, 0x2C, 0, 0, 0, 0, 0, 0, 0};
+    command.direction = Sim::DataDirection::Both;
+    command.transferLength = static_cast<std::uint32_t>(payload.size());
+    command.dataOut = payload;
+    const Sim::ScsiReply reply = controller.Execute(command);
+    if (reply.data.size() < 1076 || reply.data[1072] != 0x41) {
+        return {};
+    }
+    const std::size_t count = static_cast<std::size_t>(Sim::GetLE(reply.data.data(), 1068, 4));
+    return Bytes(reply.data.begin() + 1072, reply.data.begin() + 1076 + static_cast<std::ptrdiff_t>(count));
+}
+
+}  // namespace
+
+TEST(DescribedCage, ItsExpanderAnswersSmpFromTheDescription)
+{
+    std::string error;
+    const auto machine = Sim::SimulatedMachine::FromText(CAGE, error);
+    ASSERT_TRUE(machine) << error;
+    Sim::CissController& controller = *machine->Controllers().front();
+    const Sim::SasAddress cage = {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, 0x01, 0x11};
+    // The drives' WWIDs, as their Identify Physical Drive gives them.
+    auto wwid = [&](std::uint16_t drive) {
+        const Bytes identify = driveRead(controller, 0x15, drive, 0, 3072).data;
+        return Bytes(identify.begin() + 142, identify.begin() + 150);
+    };
+
+    const Bytes general = tunnelledSmp(controller, cage, 0x00, 0);
+    ASSERT_EQ(general.size(), 72u);
+    EXPECT_EQ(general[9], 3);  // two drives of box 1 and the SEP
+    const Bytes ids = tunnelledSmp(controller, cage, 0x01, 0);
+    ASSERT_EQ(ids.size(), 60u);
+    EXPECT_EQ(text(ids, 12, 8), "DRAVSIM");
+    EXPECT_EQ(text(ids, 20, 16), "SIM EXPANDER");
+    EXPECT_EQ(text(ids, 36, 4), "0300");
+
+    struct Phy {
+        std::uint8_t phy;
+        std::uint8_t rate, target, virtualBit;
+        Bytes attached;
+    } const phys[] = {
+        {0, 0x0B, 0x08, 0x00, wwid(0)},
+        {1, 0x0A, 0x01, 0x00, wwid(1)},
+        {2, 0x0B, 0x08, 0x80, {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, 0x01, 0x10}},
+    };
+    for (const Phy& expected : phys) {
+        SCOPED_TRACE(expected.phy);
+        ASSERT_NE(expected.attached, Bytes(8, 0));
+        const Bytes discover = tunnelledSmp(controller, cage, 0x10, expected.phy);
+        ASSERT_EQ(discover.size(), 108u);
+        EXPECT_EQ(discover[2], 0);
+        EXPECT_EQ(discover[13], expected.rate);
+        EXPECT_EQ(discover[15], expected.target);
+        EXPECT_EQ(discover[43] & 0x80, expected.virtualBit);
+        EXPECT_EQ(Bytes(discover.begin() + 24, discover.begin() + 32), expected.attached);
+    }
+    // No expander at another address: no frame comes back.
+    Sim::SasAddress elsewhere = cage;
+    elsewhere[7] = 0x12;
+    EXPECT_TRUE(tunnelledSmp(controller, elsewhere, 0x00, 0).empty());
+}

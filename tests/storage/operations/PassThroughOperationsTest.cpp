@@ -81,7 +81,7 @@ struct PassThroughBench : DriveReaderBench {
     }
     // The device-info string of an expander below the controller, reached
     // through the controller's node with that Protocol Type (1: the
-    // controller's tunnel, which echoes SMP requests; 0: no SMP road).
+    // controller's tunnel; 0: no SMP road).
     std::string expanderInfo(std::string const& address, std::string const& protocolType = "1") const
     {
         namespace SM = Core::SysMod;
@@ -109,13 +109,16 @@ struct PassThroughBench : DriveReaderBench {
     DrivePtr drive;
 };
 
-// An SMP request of function 10h (DISCOVER) with its own buffers.
+// An SMP request of function 10h (DISCOVER) of phy 4 with its own buffers,
+// to the expander at EXPANDER_ADDRESS.
+const Sim::SasAddress EXPANDER_ADDRESS = {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, 0x00, 0x3F};
 struct RawSmp {
-    std::uint8_t request[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0};
+    std::uint8_t request[12] = {0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0};
     std::uint8_t response[64] = {};
     Interface::SysMod::Command::SMPRequest record;
     RawSmp()
     {
+        std::copy(EXPANDER_ADDRESS.begin(), EXPANDER_ADDRESS.end(), record.destinationSasAddress);
         record.frameType = 0x40;
         record.function = 0x10;
         record.allocatedResponseLength = 0x11;
@@ -343,6 +346,9 @@ TEST(PassThroughOperations, RawAtaRequests)
 TEST(PassThroughOperations, SmpRequestsAndCommands)
 {
     PassThroughBench bench;
+    Sim::Expander described;
+    described.phys.resize(6);
+    bench.controller->AddExpander(EXPANDER_ADDRESS, described);
     DevicePtr const expander = bench.addExpander();
     {
         SCOPED_TRACE("a raw request: the answer's four fields copied back, not the low-level status");
@@ -355,9 +361,9 @@ TEST(PassThroughOperations, SmpRequestsAndCommands)
         EXPECT_EQ(raw.record.frameType, 0x41);
         EXPECT_EQ(raw.record.function, 0x10);
         EXPECT_EQ(raw.record.functionResult, 0);
-        EXPECT_EQ(raw.record.responseLength, 0x02);
+        EXPECT_EQ(raw.record.responseLength, 0x1A);
         EXPECT_EQ(raw.record.lowLevelStatus, 0x99u);
-        EXPECT_EQ(raw.response[9], 4);  // the echoed request, in the caller's buffer
+        EXPECT_EQ(raw.response[5], 4);  // the phy (frame byte 9), in the caller's buffer
     }
     {
         SCOPED_TRACE("a command object");

@@ -197,8 +197,14 @@ TEST_F(CSMICommandHandlerTest, SSPFailures)
 TEST_F(CSMICommandHandlerTest, SMPExchange)
 {
     OpenDeviceNode node("/dev/mpt3ctl", false);
+    // The expander at the address: six empty phys, then one to an SSP drive.
+    Sim::Expander expander;
+    expander.phys.resize(6);
+    expander.phys.push_back({1, 0x08, {0x50, 0x06, 0x05, 0xB0, 0, 0, 0, 0x07}, false});
+    hba->AddExpander(DRIVE_ADDRESS, expander);
+    // The bytes after the frame's header: byte 9 of the frame, the phy, is 6.
     std::uint8_t request[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    std::uint8_t response[4] = {};
+    std::uint8_t response[16] = {};
     std::uint8_t frameType = 0x40;
     std::uint8_t function = 0x10;  // DISCOVER
     std::uint8_t result = 0xFF;
@@ -206,12 +212,14 @@ TEST_F(CSMICommandHandlerTest, SMPExchange)
     std::uint8_t connection = 0xFF;
     ASSERT_TRUE(handler.SendCSMISMPPassthruCommand(node, TRANSFER_TYPE_IN_OUT, 3, 1, DRIVE_ADDRESS.data(), frameType,
                                                    function, request, sizeof request, result, reserved, response,
-                                                   sizeof response, connection));
+                                                   12, connection));
     EXPECT_EQ(0x41, frameType);
     EXPECT_EQ(0x10, function);
     EXPECT_EQ(0, result);
+    EXPECT_EQ(0x1A, reserved);  // the response length in dwords
     EXPECT_EQ(0, connection);
-    EXPECT_EQ("01 02 03 04", CommandTest::Hex(response, 4));  // 8 bytes came back; 4 fit
+    // 104 bytes came back; 12 fit: the change count, phy 6 and an SSP drive.
+    EXPECT_EQ("00 01 00 00 00 06 00 00 11 0B 00 08 00 00 00 00", CommandTest::Hex(response, 16));
     const Sim::CsmiCall call = hba->Calls().back();
     EXPECT_EQ(2084u, call.length);
     EXPECT_EQ(3, call.buffer[20]);

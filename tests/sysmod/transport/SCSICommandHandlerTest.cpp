@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -413,7 +415,17 @@ TEST_F(SCSICommandHandlerTest, DecodeBTLFromAddress)
 
 TEST_F(SCSICommandHandlerTest, SMPExchanges)
 {
-    std::uint8_t request[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0};
+    // The expander at the drive's address on every road: five empty phys,
+    // then one to an SSP drive.
+    const Sim::SasAddress drive = {0x50, 0x06, 0x05, 0xB0, 0, 0, 0, 0x09};
+    Sim::Expander expander;
+    expander.phys.resize(4);
+    expander.phys.push_back({1, 0x08, drive, false});
+    controller->AddExpander(SAS_DRIVE, expander);
+    aacController->AddExpander(SAS_DRIVE, expander);
+    csmi->AddExpander(SAS_DRIVE, expander);
+    // DISCOVER of phy 4: the bytes after the frame's header.
+    std::uint8_t request[12] = {0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0};
     std::uint8_t response[64] = {};
     auto smp = [&]() {
         SMPRequest exchange;
@@ -429,6 +441,10 @@ TEST_F(SCSICommandHandlerTest, SMPExchanges)
         std::copy(SAS_DRIVE.begin(), SAS_DRIVE.end(), exchange.destinationSasAddress);
         return exchange;
     };
+    // The answer's phy, attached device type and target bits, attached
+    // address (response bytes 9, 12 to 15 and 24 to 31 of the frame).
+    auto discovered = [&]() { return Hex(response + 5, 1) + "|" + Hex(response + 8, 4) + "|" + Hex(response + 20, 8); };
+    const std::string phy4 = "04|11 0B 00 08|50 06 05 B0 00 00 00 09";
 
     // Tunnelled through the controller of a bsg node.
     SMPRequest exchange = smp();
@@ -437,8 +453,8 @@ TEST_F(SCSICommandHandlerTest, SMPExchanges)
     EXPECT_EQ(0x41, exchange.frameType);
     EXPECT_EQ(0x10, exchange.function);
     EXPECT_EQ(0, exchange.functionResult);
-    EXPECT_EQ(0x02, exchange.responseLength);
-    EXPECT_EQ("00 04", Hex(response + 8, 2));
+    EXPECT_EQ(0x1A, exchange.responseLength);
+    EXPECT_EQ(phy4, discovered());
     EXPECT_EQ("27 00 00 00 00 17 68 08 2C 00 00 00 00 00 00 00", Hex(bsgController->Commands().back().cdb));
     const std::vector<std::uint8_t> payload = controller->Tunnelled().back().payload;
     EXPECT_EQ(23u, Sim::GetLE(payload.data(), 16, 4));
@@ -449,17 +465,33 @@ TEST_F(SCSICommandHandlerTest, SMPExchanges)
     EXPECT_EQ("40 10 11 02", Hex(payload, 44, 4));
 
     // Tunnelled through an aacraid adapter, to the parent of an expander.
+    std::fill(std::begin(response), std::end(response), std::uint8_t{0});
     exchange = smp();
     ASSERT_TRUE(SendSMPCommand(CommandTest::DeviceInfo({"/dev/aac0", 2, "SCSI:0:9:0", "SCSI:0:0:0", "EXPANDER"}),
                                exchange));
     EXPECT_EQ(0u, aac->Srbs().back().id);
     EXPECT_EQ(0x41, exchange.frameType);
+    EXPECT_EQ(phy4, discovered());
 
     // Through CSMI.
+    std::fill(std::begin(response), std::end(response), std::uint8_t{0});
     exchange = smp();
     ASSERT_TRUE(SendSMPCommand(CommandTest::DeviceInfo({"/dev/mpt3ctl", 4, "CISS:500605B000000001", "", "EXPANDER"}),
                                exchange));
     EXPECT_EQ(0xCC770017u, csmi->Calls().back().code);
+    EXPECT_EQ(0x41, exchange.frameType);
+    EXPECT_EQ(0x10, exchange.function);
+    EXPECT_EQ(0, exchange.functionResult);
+    EXPECT_EQ(phy4, discovered());
+
+    // No expander at the address: the exchange completes with no frame.
+    std::fill(std::begin(response), std::end(response), std::uint8_t{0});
+    exchange = smp();
+    exchange.destinationSasAddress[7] = 0x77;
+    ASSERT_TRUE(SendSMPCommand(
+        CommandTest::DeviceInfo({"/dev/bsg/0:0:0:0", 1, "CISS:0000000000004000", ZERO, "EXPANDER"}), exchange));
+    EXPECT_EQ(0, exchange.frameType);
+    EXPECT_EQ("00 00 00 00", Hex(response + 8, 4));
 
     // Protocol Types without an SMP road send nothing; 8 has no SCSI road.
     const std::vector<std::size_t> before = Counts();
