@@ -169,6 +169,9 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                 // A device that came up late, in the sections written so far
                 // or in this device's own reads, is read again before its
                 // reads and before the element names it and its subtree.
+                // Both reads come first for that: a controller's
+                // configuration read asks its drives again, and a drive may
+                // first answer there.
                 ReadAgainDevicesThatCameUpLate(device);
                 Core::OperationReturn const result = device->perform(device->getOperation(DIAGNOSTIC_READ));
                 NodePtr const tree = keepGoing ? firstTree(result) : NodePtr();
