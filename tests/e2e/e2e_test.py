@@ -1304,40 +1304,54 @@ class Faults(Case):
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729"])
         self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
 
-    def test_drive_that_answers_after_the_window_is_reported_as_it_is_now(self):
-        # Drive 1's identify answers NOT READY through the whole retry window
-        # (61 answers, 60 pauses) and then good data: the report shows the
-        # drive as it is, every output equal to that of the machine whose
-        # drive 1 was ready all along (its name, size and status; no
-        # not-ready or failed record). A drive that never answers otherwise
-        # is still reported not ready, with its failed identify.
-        def notReady(times):
+    def test_device_that_answers_after_the_window_is_reported_as_it_is_now(self):
+        # A device whose command answers NOT READY through the whole retry
+        # window and then good data is reported as it is: every output equal
+        # to that of the machine whose device was ready all along (names,
+        # sizes, states; no not-ready or failed record). Drive 1's identify
+        # answers at the question it is asked before the device sections
+        # (61 answers), or only in the controller's own sections, after that
+        # question (62); logical drive 2's identify at its question (60, the
+        # box's unit attention took one pause before it); the controller's
+        # identity read in its re-read (61). A device that never answers
+        # otherwise is still reported not ready, in one window.
+        def notReady(fault, times):
             def change(description):
                 faults = description["controllers"][0]["faults"]
-                faults[:] = [fault for fault in faults if fault["kind"] != "notReady"]
+                faults[:] = [kept for kept in faults if kept["kind"] != "notReady"]
                 if times != 0:
-                    fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
-                    faults.append(fault if times is None else {**fault, "times": times})
+                    added = {**fault, "kind": "notReady"}
+                    faults.append(added if times is None else {**added, "times": times})
             return change
 
+        drive = {"opcode": "0x15", "parameter": "0x01000000"}
+        logical = {"opcode": "0x10", "index": 1}
+        controller = {"opcode": "0x66", "parameter": 0}
         sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
-        self.assertEqual(self.dravix(self.machine("faults", notReady(0)), "-kvr", "-f", "ready").code, 0)
+        self.assertEqual(self.dravix(self.machine("faults", notReady(drive, 0)), "-kvr", "-f", "ready").code, 0)
         ready = self.checkReportArchive("ready.zip")
         self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"), self.devices(ready["KVRReport.xml"]))
-        run = self.dravix(self.machine("faults", notReady(61)), "-kvr", "-f", "late", env=sleeps)
-        self.assertEqual((run.out, run.code), (HEADER, 0))
-        self.assertEqual(self.retryPauses(run), 60)
-        late = self.checkReportArchive("late.zip")
-        self.assertEqual(self.notReadyMessages(late["KVRReport.xml"]), [])
-        for member in REPORT_MEMBERS:
-            with self.subTest(member=member):
-                self.assertEqual(late[member], ready[member])
+        self.assertEqual(self.notReadyMessages(ready["KVRReport.xml"]), [])
+        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("logical", logical, 60),
+                                   ("controller", controller, 61)):
+            with self.subTest(device=name, times=times):
+                archive = "%s%d" % (name, times)
+                run = self.dravix(self.machine("faults", notReady(fault, times)), "-kvr", "-f", archive, env=sleeps)
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                self.assertEqual(self.retryPauses(run), 60)
+                late = self.checkReportArchive(archive + ".zip")
+                for member in REPORT_MEMBERS:
+                    self.assertEqual(late[member], ready[member], member)
 
-        run = self.dravix(self.machine("faults", notReady(None)), "-kvr", "-f", "still", env=sleeps)
-        self.assertEqual(self.retryPauses(run), 60)
-        still = self.checkReportArchive("still.zip")
-        self.assertEqual(self.notReadyMessages(still["KVRReport.xml"]), ["AC:1961633729,PD:1"])
-        self.assertIn(("PhysicalDrive", "Physical Drive (0 GB Drive) 0"), self.devices(still["KVRReport.xml"]))
+        for fault, expected in ((drive, "AC:1961633729,PD:1"), (logical, "AC:1961633729,LD:1")):
+            with self.subTest(never=expected):
+                run = self.dravix(self.machine("faults", notReady(fault, None)), "-kvr", "-f", "still", env=sleeps)
+                self.assertEqual(self.retryPauses(run), 60)
+                still = self.checkReportArchive("still.zip")
+                self.assertEqual(self.notReadyMessages(still["KVRReport.xml"]), [expected])
+                if fault is drive:
+                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB Drive) 0"),
+                                  self.devices(still["KVRReport.xml"]))
 
     def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
         def alone(description):

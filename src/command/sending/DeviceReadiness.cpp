@@ -23,6 +23,11 @@ struct Ledger {
     std::set<Unit> foundNotReady;
     // notReady is not empty; read without the lock.
     std::atomic<bool> anyNotReady{false};
+    // Units whose reading in the tree was taken while they were not ready.
+    std::set<Unit> readWhileNotReady;
+    // Some unit of readWhileNotReady has left notReady; read without the
+    // lock.
+    std::atomic<bool> anyCameUp{false};
 };
 
 Ledger& ledger()
@@ -82,7 +87,9 @@ void Ready(Unit const& unit)
     }
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
-    state.notReady.erase(unit);
+    if (state.notReady.erase(unit) != 0 && state.readWhileNotReady.count(unit) != 0) {
+        state.anyCameUp = true;
+    }
     state.anyNotReady = !state.notReady.empty();
 }
 
@@ -107,6 +114,47 @@ bool FoundNotReady(Unit const& unit)
     return state.foundNotReady.count(unit) != 0;
 }
 
+void ReadWhileNotReady(Unit const& unit)
+{
+    if (unit.controller.empty()) {
+        return;
+    }
+    Ledger& state = ledger();
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    state.readWhileNotReady.insert(unit);
+    if (state.notReady.count(unit) == 0) {
+        state.anyCameUp = true;
+    }
+}
+
+bool AnyCameUpSinceRead()
+{
+    return ledger().anyCameUp.load();
+}
+
+bool CameUpSinceRead(Unit const& unit)
+{
+    Ledger& state = ledger();
+    if (unit.controller.empty() || !state.anyCameUp.load()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    auto const found = state.readWhileNotReady.find(unit);
+    if (found == state.readWhileNotReady.end() || state.notReady.count(unit) != 0) {
+        return false;
+    }
+    state.readWhileNotReady.erase(found);
+    bool stillAny = false;
+    for (Unit const& marked : state.readWhileNotReady) {
+        if (state.notReady.count(marked) == 0) {
+            stillAny = true;
+            break;
+        }
+    }
+    state.anyCameUp = stillAny;
+    return true;
+}
+
 void ResetDeviceReadiness()
 {
     Ledger& state = ledger();
@@ -115,6 +163,8 @@ void ResetDeviceReadiness()
     state.notReady.clear();
     state.foundNotReady.clear();
     state.anyNotReady = false;
+    state.readWhileNotReady.clear();
+    state.anyCameUp = false;
 }
 
 }  // namespace DeviceReadiness

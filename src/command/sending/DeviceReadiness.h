@@ -73,8 +73,21 @@ std::optional<SenseFields> NotReady(Unit const& unit);
 // or not it has brought good data since.
 bool FoundNotReady(Unit const& unit);
 
+// What the device tree shows of a unit was read while it was not ready:
+// the unit is marked until it has been read again (CameUpSinceRead).
+void ReadWhileNotReady(Unit const& unit);
+
+// Whether some marked unit has brought good data since it was marked: only
+// then need the tree be searched for one (CameUpSinceRead). Cheap.
+bool AnyCameUpSinceRead();
+
+// Whether the unit is marked and has brought good data since: true once,
+// its mark dropped, for the caller to read it again.
+bool CameUpSinceRead(Unit const& unit);
+
 // Gives a new window and forgets every device found not ready (also
-// FoundNotReady): a report operation begins.
+// FoundNotReady and the marks of ReadWhileNotReady): a report operation
+// begins.
 void ResetDeviceReadiness();
 
 }  // namespace DeviceReadiness

@@ -11,7 +11,7 @@
 #include "sdl/job/ReportOperation.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/selection/SupportedControllers.h"
-#include "storage/devices/ReadAgainDrivesThatCameUp.h"
+#include "storage/devices/ReadAgainDevicesThatCameUp.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -73,9 +73,9 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
                 TVKCOMMON::ClearCommandCache(rootDevice);
             }
             rootDevice->Reenumerate(predicate);
-            // A drive found coming up that has answered since is shown as
+            // A device found coming up that has answered since is shown as
             // it is now, not as it was read while coming up.
-            ReadAgainDrivesThatCameUp(rootDevice);
+            ReadAgainDevicesThatCameUp(rootDevice);
             goOn = reportProgress(m_nOverallIndex);
         } else {
             for (DevicePtr const& child : rootDevice->childSnapshot()) {
@@ -84,7 +84,7 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
                         TVKCOMMON::ClearCommandCache(child);
                     }
                     child->Reenumerate(predicate);
-                    ReadAgainDrivesThatCameUp(child);
+                    ReadAgainDevicesThatCameUp(child);
                 }
             }
         }

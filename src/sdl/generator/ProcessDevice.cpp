@@ -14,6 +14,7 @@
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/report/DeviceSpool.h"
+#include "storage/devices/ReadAgainDevicesThatCameUp.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -165,9 +166,24 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                 AddErrors(device, element);
                 attach = true;
             } else if (!isSSD || full) {
+                // A device that came up late, in the sections written so far
+                // or in this device's own reads, is read again before its
+                // reads and before the element names it and its subtree.
+                // Both reads come first for that: a controller's
+                // configuration read asks its drives again, and a drive may
+                // first answer there.
+                ReadAgainDevicesThatCameUpLate(device);
                 Core::OperationReturn const result = device->perform(device->getOperation(DIAGNOSTIC_READ));
                 NodePtr const tree = keepGoing ? firstTree(result) : NodePtr();
+                NodePtr metadataTree;
+                if (tree && device->hasOperation(CONFIGURATION_READ)) {
+                    m_deviceName = CKVRPresenter::marketingName(device) + " (Getting Configuration Metadata)";
+                    keepGoing = reportProgress(m_nOverallIndex);
+                    Core::OperationReturn const metadata = device->perform(device->getOperation(CONFIGURATION_READ));
+                    metadataTree = metadata.getPublicValueFor(DUMP_ROOT).getAs<NodePtr>();
+                }
                 if (tree) {
+                    ReadAgainDevicesThatCameUpLate(device);
                     element = createProperty(tree, true);
                     Property::AttributeMap& attributes = element->attributes();
                     if (device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
@@ -188,17 +204,10 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                     }
                     attach = true;
 
-                    if (device->hasOperation(CONFIGURATION_READ)) {
-                        m_deviceName = CKVRPresenter::marketingName(device) + " (Getting Configuration Metadata)";
-                        keepGoing = reportProgress(m_nOverallIndex);
-                        Core::OperationReturn const metadata =
-                            device->perform(device->getOperation(CONFIGURATION_READ));
-                        NodePtr const metadataTree = metadata.getPublicValueFor(DUMP_ROOT).getAs<NodePtr>();
-                        if (metadataTree) {
-                            for (auto section = metadataTree->beginChild(); section != metadataTree->endChild();
-                                 ++section) {
-                                ProcessAttribute(*section, element);
-                            }
+                    if (metadataTree) {
+                        for (auto section = metadataTree->beginChild(); section != metadataTree->endChild();
+                             ++section) {
+                            ProcessAttribute(*section, element);
                         }
                     }
                     // A drive without an element of its own gets no workload

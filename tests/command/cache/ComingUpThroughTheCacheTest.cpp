@@ -116,12 +116,17 @@ TEST_F(ComingUpThroughTheCache, OnlyTheDevicesOwnGoodAnswerMakesItReadyAgain)
     EXPECT_FALSE(extended(sender));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses());
     ASSERT_TRUE(DeviceReadiness::NotReady(driveUnit(1)));
+    // The report shows it as read while not ready, until it answers.
+    DeviceReadiness::ReadWhileNotReady(driveUnit(1));
+    EXPECT_FALSE(DeviceReadiness::AnyCameUpSinceRead());
 
     // The identify data stored before the spell: not ready still.
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> stored(1);
     EXPECT_TRUE(stored(sender));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{0, 0}), sendsAndPauses());
     EXPECT_TRUE(DeviceReadiness::NotReady(driveUnit(1)));
+    EXPECT_FALSE(DeviceReadiness::AnyCameUpSinceRead());
+    EXPECT_FALSE(DeviceReadiness::CameUpSinceRead(driveUnit(1)));
 
     // The drive's own late answer: sent once, used, and the drive is ready.
     controller->ClearFailure(extendedKey);
@@ -131,11 +136,18 @@ TEST_F(ComingUpThroughTheCache, OnlyTheDevicesOwnGoodAnswerMakesItReadyAgain)
     EXPECT_EQ(0x22, reinterpret_cast<const std::uint8_t*>(late.buffer().get())[0]);
     EXPECT_FALSE(DeviceReadiness::NotReady(driveUnit(1)));
     // What was read of it during the spell is known to need reading again,
-    // for this drive only, until the next report operation.
+    // for this drive only, once, until the next report operation.
     EXPECT_TRUE(DeviceReadiness::FoundNotReady(driveUnit(1)));
     EXPECT_FALSE(DeviceReadiness::FoundNotReady(driveUnit(0)));
+    EXPECT_TRUE(DeviceReadiness::AnyCameUpSinceRead());
+    EXPECT_FALSE(DeviceReadiness::CameUpSinceRead(driveUnit(0)));
+    EXPECT_TRUE(DeviceReadiness::CameUpSinceRead(driveUnit(1)));
+    EXPECT_FALSE(DeviceReadiness::CameUpSinceRead(driveUnit(1)));
+    EXPECT_FALSE(DeviceReadiness::AnyCameUpSinceRead());
+    DeviceReadiness::ReadWhileNotReady(driveUnit(1));
     DeviceReadiness::ResetDeviceReadiness();
     EXPECT_FALSE(DeviceReadiness::FoundNotReady(driveUnit(1)));
+    EXPECT_FALSE(DeviceReadiness::AnyCameUpSinceRead());
 }
 
 // A drive behind the controller answers an ATA read NOT READY, then good

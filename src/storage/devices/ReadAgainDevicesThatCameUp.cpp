@@ -1,0 +1,120 @@
+#include "storage/devices/ReadAgainDevicesThatCameUp.h"
+
+#include <optional>
+
+#include "command/controller/SenseControllerCommand.h"
+#include "command/controller/LogicalDriveCommand.h"
+#include "command/sending/DeviceReadiness.h"
+#include "storage/devices/DeviceNotReady.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/logical/LogicalDrive.h"
+#include "storage/vocabulary/LogicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+
+namespace {
+
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using Kind = DeviceReadiness::Unit::Kind;
+
+// The read that shows the device as it is.
+char const* readOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Controller: return Interface::StorageMod::ArrayController::OPERATION_READ_ARRAY_CONTROLLER_INFO;
+    case Kind::LogicalDrive: return Interface::StorageMod::LogicalDrive::OPERATION_READ_LOGICAL_DRIVE_INFO;
+    case Kind::PhysicalDrive: return Interface::StorageMod::PhysicalDrive::OPERATION_READ_PHYSICAL_DRIVE_INFO;
+    }
+    return nullptr;
+}
+
+// The one question a device still not ready is asked; its answer, when
+// good data, drops the device's not-ready record. A logical drive's or a
+// controller's is sent past the command cache: a good answer the cache
+// kept before would tell nothing.
+void ask(Core::Device& device, Kind kind)
+{
+    switch (kind) {
+    case Kind::Controller:
+        if (auto* controller = dynamic_cast<Schema::ArrayController*>(&device)) {
+            SenseControllerCommand<IdentifyControllerTrait> identify;
+            identify.PassThrough(true);
+            identify(*controller);
+        }
+        break;
+    case Kind::LogicalDrive:
+        if (auto* logical = dynamic_cast<Schema::LogicalDrive*>(&device)) {
+            SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(logical->logicalDriveNumber());
+            identify.PassThrough(true);
+            identify(*logical);
+        }
+        break;
+    case Kind::PhysicalDrive:
+        if (auto* drive = dynamic_cast<Schema::PhysicalDrive*>(&device)) {
+            Schema::PhysicalDrive::IdentifyData ignored;
+            Schema::PhysicalDrive::identifyPhysicalDrive(device.getDevicePtr(), *drive, drive->physicalDriveNumber(),
+                                                         ignored);
+        }
+        break;
+    }
+}
+
+void readAgain(Core::Device& device, DeviceReadiness::Unit const& unit)
+{
+    char const* const read = readOf(unit.kind);
+    if (read != nullptr && device.hasOperation(read)) {
+        device.perform(device.getOperation(read));
+    }
+}
+
+// Calls visit(device, unit) for every device of the subtree that has a
+// readiness of its own, the top first, each before the devices below it.
+template <class Visit>
+void forEachUnit(DevicePtr const& device, Visit const& visit)
+{
+    if (!device) {
+        return;
+    }
+    if (std::optional<DeviceReadiness::Unit> const unit = ReadinessUnit(*device)) {
+        visit(*device, *unit);
+    }
+    for (DevicePtr const& child : device->childSnapshot()) {
+        forEachUnit(child, visit);
+    }
+}
+
+} // namespace
+
+void ReadAgainDevicesThatCameUp(DevicePtr const& top)
+{
+    forEachUnit(top, [](Core::Device& device, DeviceReadiness::Unit const& unit) {
+        if (!DeviceReadiness::FoundNotReady(unit)) {
+            return;
+        }
+        if (DeviceReadiness::NotReady(unit)) {
+            ask(device, unit.kind);
+            if (DeviceReadiness::NotReady(unit)) {
+                DeviceReadiness::ReadWhileNotReady(unit);
+                return;
+            }
+        }
+        readAgain(device, unit);
+        // Not ready again in that read: left as so read, until it answers.
+        if (DeviceReadiness::NotReady(unit)) {
+            DeviceReadiness::ReadWhileNotReady(unit);
+        }
+    });
+}
+
+void ReadAgainDevicesThatCameUpLate(DevicePtr const& top)
+{
+    if (!DeviceReadiness::AnyCameUpSinceRead()) {
+        return;
+    }
+    forEachUnit(top, [](Core::Device& device, DeviceReadiness::Unit const& unit) {
+        if (DeviceReadiness::CameUpSinceRead(unit)) {
+            readAgain(device, unit);
+        }
+    });
+}
