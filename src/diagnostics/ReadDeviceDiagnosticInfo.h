@@ -372,6 +372,9 @@ private:
     };
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);
+    // One failure record per entry, in order: its structure name, its unit
+    // as the variation (none for an entry of the device itself).
+    static void RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr parent);
 
     // The root-only dump of the devices whose structures are not dumped yet.
     static Core::OperationReturn rootDump(Core::Device& device);

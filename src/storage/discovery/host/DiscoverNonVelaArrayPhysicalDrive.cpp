@@ -9,6 +9,7 @@
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
@@ -18,6 +19,7 @@ namespace Operations {
 namespace {
 
 namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Reason = Interface::StorageMod::UnavailableOperationReason;
 namespace Discovery = Interface::SysMod::Discovery;
 
@@ -41,6 +43,21 @@ std::set<std::string> drivesOfCurrentEnclosures(Schema::HostBusAdapter& adapter)
         }
     }
     return listed;
+}
+
+// A drive left out, or kept without the world wide name the report knows
+// it by: its failed identity reads go to the adapter, named by the drive's
+// SAS address.
+void noteUnfoundDrive(Schema::HostBusAdapter& adapter, Core::Device const& drive, std::string const& record, bool kept)
+{
+    auto const& failures = dynamic_cast<Schema::NonVelaArrayPhysicalDrive const&>(drive).identityFailures();
+    if (kept && drive.hasAttribute(PD::ATTR_NAME_WWID)) {
+        return;
+    }
+    std::string const unit = "SAS address " + PhysicalDeviceIterator::getSasAddress(record);
+    for (Storage::FindingFailures::Entry const& entry : failures.entries()) {
+        adapter.findingFailures().add(entry.structure, unit, entry.failure);
+    }
 }
 
 } // namespace
@@ -81,6 +98,7 @@ Common::shared_ptr<Core::Filter> DiscoverNonVelaArrayPhysicalDrive::pFilterImpl(
 
 Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAdapter& adapter)
 {
+    adapter.findingFailures() = Storage::FindingFailures();
     if (adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
         std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
         PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
@@ -90,7 +108,9 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAd
                 continue;
             }
             DrivePtr const drive = newDrive(*record, *record);
-            if (ReadSASDeviceInfo(drive, false, false)) {
+            bool const kept = ReadSASDeviceInfo(drive, false, false);
+            noteUnfoundDrive(adapter, *drive, *record, kept);
+            if (kept) {
                 adapter.receive(drive);
             }
         }

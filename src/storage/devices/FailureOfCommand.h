@@ -1,0 +1,13 @@
+#pragma once
+
+#include "command/sending/CommandStatus.h"
+#include "storage/devices/FindingFailures.h"
+
+namespace Storage {
+
+// The failure fields of a command's last send: its low-level and command
+// status (an NVMe command's completion status), and for a SCSI command
+// (also one an adapter carries) its SCSI status and sense.
+FindingFailures::Failure FailureOfCommand(CommandStatus const& command);
+
+} // namespace Storage
