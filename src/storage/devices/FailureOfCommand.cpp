@@ -1,5 +1,6 @@
 #include "storage/devices/FailureOfCommand.h"
 
+#include "command/ata/ATACommand.h"
 #include "command/scsi/SCSIStatus.h"
 
 namespace Storage {
@@ -12,6 +13,8 @@ FindingFailures::Failure FailureOfCommand(CommandStatus const& command)
         failure.senseKey = scsi->bSenseKey();
         failure.asc = scsi->bASC();
         failure.ascq = scsi->bASCQ();
+    } else if (auto const* ata = dynamic_cast<ATACommand const*>(&command)) {
+        failure.scsiStatus = ata->Request().scsiStatus;
     }
     return failure;
 }
