@@ -92,7 +92,6 @@ KNOWN_GAPS = {
          "configuration, status, phy information) leave no record when they fail"),
         (r"^\S+ csmi \S+ CC770018 \S+ (12|25)", "a drive behind a CSMI adapter whose INQUIRY or READ CAPACITY "
          "fails is left out of the report or keeps no record, and the adapter records nothing"),
-        (r"^\S+ nvme ", "an NVMe drive's identify and health log reads leave no record when they fail"),
     ],
 }
 # The ways after which the failure needs no record: an answer that arrived

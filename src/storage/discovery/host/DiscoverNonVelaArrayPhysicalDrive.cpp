@@ -178,6 +178,15 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
     }
     if (keep) {
         adapter.receive(drive);
+        return;
+    }
+    // A drive left out: its failed reads go to the adapter, named by its node.
+    if (auto* hostAdapter = dynamic_cast<Schema::HostBusAdapter*>(&adapter)) {
+        auto const& failures = dynamic_cast<Schema::NonVelaArrayPhysicalDrive const&>(*drive).identityFailures();
+        for (Storage::FindingFailures::Entry const& entry : failures.entries()) {
+            hostAdapter->findingFailures().add(entry.structure, "Node " + fields[Core::SysMod::DEVICE_INFO_NODE],
+                                               entry.failure);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/text/Conversion.h"
 #include "common/text/Strings.h"
 #include "common/text/lcngordr.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DriveReaderSupport.h"
@@ -17,6 +18,7 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/NvmeControllerText.h"
 
 namespace Operations {
 
@@ -71,10 +73,28 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Co
     Core::SysMod::toPropertyTable(volumeInfo, fields);
     std::string const& node = fields[Core::SysMod::DEVICE_INFO_NODE];
     DriveReader::publish(*drive, HBA::ATTR_NAME_DEVICE_NODE_NAME, node);
-    if (!identified) {
-        return false;
+    std::string serialNumber;
+    std::string model;
+    std::string firmware;
+    if (identified) {
+        std::uint8_t const* data = controller.result().get();
+        serialNumber = Common::Trim(DriveReader::fieldText(data, SERIAL_NUMBER, 20));
+        model = Common::Trim(DriveReader::fieldText(data, MODEL_NUMBER, 40));
+        firmware = Common::Trim(DriveReader::fieldText(data, FIRMWARE_REVISION, 8));
+    } else {
+        // The drive stands in the report with its failure, named as the
+        // kernel names it, when the kernel knows its serial number.
+        target->identityFailures().add("IDENTIFY_CONTROLLER", std::string(), Storage::FailureOfCommand(controller));
+        Core::SysMod::NvmeControllerText const text =
+            Core::SysMod::ReadNvmeControllerText(fields[Core::SysMod::DEVICE_INFO_BASE_ID]);
+        if (text.serialNumber.empty()) {
+            return false;
+        }
+        serialNumber = text.serialNumber;
+        model = text.model;
+        firmware = text.firmwareRevision;
     }
-    if (adapter) {
+    if (adapter && identified) {
         DriveReader::publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD,
                 HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NATIVE);
     }
@@ -83,14 +103,16 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Co
     DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
     DriveReader::publish(*drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
     DriveReader::publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_SSD);
-    std::uint8_t const* data = controller.result().get();
-    DriveReader::publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(DriveReader::fieldText(data, SERIAL_NUMBER, 20)));
-    DriveReader::publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(DriveReader::fieldText(data, MODEL_NUMBER, 40)));
-    DriveReader::publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::Trim(DriveReader::fieldText(data, FIRMWARE_REVISION, 8)));
-    publishFirmwareSlots(*drive, data[FIRMWARE_UPDATES]);
+    DriveReader::publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
+    DriveReader::publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+    DriveReader::publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+    if (identified) {
+        publishFirmwareSlots(*drive, controller.result().get()[FIRMWARE_UPDATES]);
+    }
 
     NVMEIdentifyNamespace identifyNamespace(namespaceOf(node));
     if (!identifyNamespace(device)) {
+        target->identityFailures().add("IDENTIFY_NAMESPACE", std::string(), Storage::FailureOfCommand(identifyNamespace));
         return true;
     }
     std::uint8_t const* space = identifyNamespace.result().get();
