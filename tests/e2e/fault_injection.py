@@ -88,10 +88,6 @@ KNOWN_GAPS = {
     ],
     "hba": [
         SHORT_GAP,
-        (r"^\S+ csmi \S+ CC7700(01|02|03|14)$", "the CSMI adapter's own requests (driver information, "
-         "configuration, status, phy information) leave no record when they fail"),
-        (r"^\S+ csmi \S+ CC770018 \S+ (12|25)", "a drive behind a CSMI adapter whose INQUIRY or READ CAPACITY "
-         "fails is left out of the report or keeps no record, and the adapter records nothing"),
     ],
 }
 # The ways after which the failure needs no record: an answer that arrived

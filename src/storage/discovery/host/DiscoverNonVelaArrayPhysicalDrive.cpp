@@ -11,6 +11,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
@@ -60,6 +61,18 @@ void noteUnfoundDrive(Schema::HostBusAdapter& adapter, Core::Device const& drive
     }
 }
 
+// The CSMI requests that failed when the adapter and its SAS topology were
+// last discovered.
+void noteAdapterRequests(Schema::HostBusAdapter& adapter)
+{
+    for (Core::SysMod::CSMIRequestFailure const& failed :
+         Core::SysMod::CSMIRequestFailuresOf(Core::SysMod::getDeviceUniqueKey(adapter.handle()))) {
+        adapter.findingFailures().add(failed.request, failed.unit,
+                                      Storage::FindingFailures::Failure{failed.lowLevelStatus, 0, failed.scsiStatus,
+                                                                        failed.senseKey, failed.asc, failed.ascq});
+    }
+}
+
 } // namespace
 
 Core::FilterReturn DiscoverNonVelaArrayPhysicalDriveFilter::applyImpl(Common::shared_ptr<Core::Device> device) const
@@ -102,6 +115,7 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAd
     if (adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
         std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
         PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
+        noteAdapterRequests(adapter);
         for (auto record = devices.begin(Discovery::PHYSICAL_DEVICE_DRIVE); record != devices.end(Discovery::PHYSICAL_DEVICE_DRIVE);
              ++record) {
             if (inEnclosures.count(*record) != 0) {
@@ -116,6 +130,8 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAd
         }
         return Core::OperationReturn();
     }
+    // An adapter that the CSMI control node did not pair keeps what failed.
+    noteAdapterRequests(adapter);
     bool const nvme = adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_NVME);
     return discover(adapter, adapter.handle(), nvme);
 }
