@@ -74,13 +74,17 @@ bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage
     return false;
 }
 
-// A log page read through `command`; a failure is noted under the page.
+// A log page read through `command`; a failure is noted under the page,
+// but not a page the drive refuses (ILLEGAL REQUEST).
 bool readLogPage(ScsiCommand& command, SCSIDevice& scsi, std::uint8_t page, ::Storage::FindingFailures* failures)
 {
+    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
     if (command(scsi)) {
         return true;
     }
-    noteFailure(failures, "LOG_SENSE_PAGE_" + hexByte(page), command);
+    if (::Storage::FailureOfCommand(command).senseKey != ILLEGAL_REQUEST) {
+        noteFailure(failures, "LOG_SENSE_PAGE_" + hexByte(page), command);
+    }
     return false;
 }
 

@@ -22,7 +22,8 @@ namespace Operations {
 // only leaves out what it would have fed; values of an earlier perform stay,
 // and the result holds its failure record: a dump root
 // (ATTR_NAME_DIAGNOSTIC_DATA) with one section per failed read, made only
-// when a read failed. Each log page reaches the drive at most once a perform.
+// when a read failed (a log the drive refuses, ILLEGAL REQUEST or ATA
+// ABRT, is no failure). Each log page reaches the drive at most once a perform.
 class ReadPhysicalDriveExtInfo : public Schema::VisitorPhysicalDrive,
                                  public Schema::VisitorNonVelaArrayPhysicalDrive,
                                  public Core::DeviceOperation {

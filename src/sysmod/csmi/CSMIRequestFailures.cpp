@@ -48,22 +48,5 @@ std::vector<CSMIRequestFailure> CSMIRequestFailuresOf(const std::string& adapter
     return found;
 }
 
-void TakeSense(const std::uint8_t* sense, std::uint32_t length, CSMIRequestFailure& failure)
-{
-    if (sense == nullptr || length == 0) {
-        return;
-    }
-    const std::uint8_t code = sense[0] & 0x7F;
-    if ((code == 0x70 || code == 0x71) && length > 13) {
-        failure.senseKey = sense[2] & 0x0F;
-        failure.asc = sense[12];
-        failure.ascq = sense[13];
-    } else if ((code == 0x72 || code == 0x73) && length > 3) {
-        failure.senseKey = sense[1] & 0x0F;
-        failure.asc = sense[2];
-        failure.ascq = sense[3];
-    }
-}
-
 }  // namespace SysMod
 }  // namespace Core

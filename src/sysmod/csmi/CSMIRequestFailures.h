@@ -18,9 +18,7 @@ struct CSMIRequestFailure {
     std::string unit;     // "SAS address 500C0F...", empty for the adapter itself
     std::int32_t lowLevelStatus = 0;  // the ioctl's errno, else the CSMI return code
     std::uint8_t scsiStatus = 0;
-    std::uint8_t senseKey = 0;
-    std::uint8_t asc = 0;
-    std::uint8_t ascq = 0;
+    std::vector<std::uint8_t> sense;  // as the device returned it, undecoded
 };
 
 enum class CSMIDiscoveryStage { PAIRING, TOPOLOGY };
@@ -31,10 +29,6 @@ void KeepCSMIRequestFailures(const std::string& adapterBaseId, CSMIDiscoveryStag
 
 // Both stages' failures for the adapter, pairing first.
 std::vector<CSMIRequestFailure> CSMIRequestFailuresOf(const std::string& adapterBaseId);
-
-// The sense key, ASC and ASCQ of fixed (70h/71h) or descriptor (72h/73h)
-// sense data into the failure; nothing for another format or too few bytes.
-void TakeSense(const std::uint8_t* sense, std::uint32_t length, CSMIRequestFailure& failure);
 
 }  // namespace SysMod
 }  // namespace Core

@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -121,7 +122,7 @@ void ProcessCSMIEndDevice(CSMICommandHandler& handler, const OpenDeviceNode& nod
         failure.lowLevelStatus = static_cast<std::int32_t>(handler.lastError());
         failure.scsiStatus = status;
         if (delivered) {
-            TakeSense(sense, sizeof sense, failure);
+            failure.sense.assign(std::begin(sense), std::end(sense));
         }
         TopologyFailures().push_back(failure);
         return;

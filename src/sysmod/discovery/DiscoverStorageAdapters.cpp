@@ -329,7 +329,8 @@ std::uint32_t InPlaceReturnCode(const CSMICommandHandler& handler)
 }
 
 // An in-place request: true when the ioctl succeeded with return code 0;
-// otherwise its failure is added to `failures`.
+// otherwise its failure is added to `failures`, unless the same request
+// already failed so (the pass asks every device number of the node).
 bool Answered(const CSMICommandHandler& handler, bool sent, const char* request,
               std::vector<CSMIRequestFailure>& failures)
 {
@@ -340,6 +341,11 @@ bool Answered(const CSMICommandHandler& handler, bool sent, const char* request,
     CSMIRequestFailure failure;
     failure.request = request;
     failure.lowLevelStatus = static_cast<std::int32_t>(sent ? returnCode : handler.lastError());
+    for (const CSMIRequestFailure& known : failures) {
+        if (known.request == failure.request && known.lowLevelStatus == failure.lowLevelStatus) {
+            return false;
+        }
+    }
     failures.push_back(failure);
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include "command/iterators/PhysicalDeviceIterator.h"
 #include "command/iterators/StorageVolumeIterator.h"
+#include "command/scsi/SenseData.h"
 #include "common/text/Strings.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
@@ -67,9 +68,11 @@ void noteAdapterRequests(Schema::HostBusAdapter& adapter)
 {
     for (Core::SysMod::CSMIRequestFailure const& failed :
          Core::SysMod::CSMIRequestFailuresOf(Core::SysMod::getDeviceUniqueKey(adapter.handle()))) {
+        SenseFields const sense =
+            DecodeSenseData(failed.sense.data(), static_cast<std::uint32_t>(failed.sense.size()));
         adapter.findingFailures().add(failed.request, failed.unit,
                                       Storage::FindingFailures::Failure{failed.lowLevelStatus, 0, failed.scsiStatus,
-                                                                        failed.senseKey, failed.asc, failed.ascq});
+                                                                        sense.senseKey, sense.asc, sense.ascq});
     }
 }
 
@@ -179,7 +182,8 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
     bool keep = false;
     switch (reader) {
     case Reader::NVME:
-        keep = ReadNVMEDeviceInfo(adapter.getDevicePtr(), drive, volumeInfo) || ReadSASDeviceInfo(drive, true, false);
+        keep = ReadNVMEDeviceInfo(adapter.getDevicePtr(), drive, volumeInfo) || ReadSASDeviceInfo(drive, true, false) ||
+               ReadNVMEKernelIdentity(drive, volumeInfo);
         break;
     case Reader::SAS:
         keep = ReadSASDeviceInfo(drive, false, false);

@@ -34,15 +34,21 @@ constexpr std::uint32_t DEFAULT_BLOCK_LENGTH = 512;
 // Every command of the reader may take 15 s. What it reads is the drive's
 // identity: inside a report operation the command cache answers it again
 // when the operation dump discovers the drive once more. A command that
-// fails is noted on the drive under the section its answer fills.
+// fails is noted on the drive under the section its answer fills; one the
+// drive refuses (ILLEGAL REQUEST: a page or command it does not have) is
+// no failure.
 template <class Command>
 bool send(Command& command, Schema::NonVelaArrayPhysicalDrive& device, char const* structure)
 {
+    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
     command.SetTimeout(TIMEOUT_SECONDS);
     if (command(static_cast<SCSIDevice&>(device))) {
         return true;
     }
-    device.identityFailures().add(structure, std::string(), Storage::FailureOfCommand(command));
+    Storage::FindingFailures::Failure const failure = Storage::FailureOfCommand(command);
+    if (failure.senseKey != ILLEGAL_REQUEST) {
+        device.identityFailures().add(structure, std::string(), failure);
+    }
     return false;
 }
 
