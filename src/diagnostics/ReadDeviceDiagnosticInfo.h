@@ -173,6 +173,10 @@ public:
                              structureName, parent, variation);
     }
 
+    // One failure record per entry, in order: its structure name, its unit
+    // as the variation (none for an entry of the device itself).
+    static void RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr parent);
+
     // ---- The controller dump (visit of an ArrayController) ----------------
     // Sends Identify Controller and dumps it as "IDENTIFY_CONTROLLER" with
     // its annotations (or its failure record), then calls, in this order and

@@ -88,13 +88,6 @@ KNOWN_GAPS = {
     ],
     "hba": [
         SHORT_GAP,
-        (r"^\S+ csmi \S+ CC7700(01|02|03|14)$", "the CSMI adapter's own requests (driver information, "
-         "configuration, status, phy information) leave no record when they fail"),
-        (r"^\S+ csmi \S+ CC770018 \S+ (12|25)", "a drive behind a CSMI adapter whose INQUIRY or READ CAPACITY "
-         "fails is left out of the report or keeps no record, and the adapter records nothing"),
-        (r"^\S+ csmi \S+ CC770018 \S+ (4D|5A|85)", "LOG SENSE, MODE SENSE and ATA PASS-THROUGH to a drive behind "
-         "a CSMI adapter leave no record when they fail"),
-        (r"^\S+ nvme ", "an NVMe drive's identify and health log reads leave no record when they fail"),
     ],
 }
 # The ways after which the failure needs no record: an answer that arrived

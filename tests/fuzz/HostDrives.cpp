@@ -6,15 +6,22 @@
 // Namespace of the namespace the volume's node names), through the stand-in
 // driver on the volume's and the adapter's nodes.
 //
+// The NVMe namespace's folder leads to a controller folder whose serial
+// number, model and firmware revision files (the kernel's copy, read when
+// Identify Controller fails) hold what the input gives.
+//
 // Promises checked: a SATA drive kept has a block size of 512 or 4096; a
 // SAS drive not kept has no WWID; an NVMe block size is a power of two with
-// a WWID of 16 digits; a drive with total blocks has marketing blocks.
+// a WWID of 16 digits; an NVMe drive kept after a failed Identify
+// Controller has a serial number without control characters or surrounding
+// blanks; a drive with total blocks has marketing blocks.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MemoryPlatform.h"
 #include "FreshCommandCache.h"
 #include "StandInDriver.h"
 #include "command/cache/CommandCache.h"
@@ -45,6 +52,7 @@ const char* const DRIVE_NODE = "/dev/sdr";
 const char* const ADAPTER_NODE = "/dev/nvme9";
 // Volumes of the NVMe reader: namespace 1 and namespace 2.
 const char* const NVME_VOLUMES[] = {"/dev/nvme9n1", "/dev/nvme9n2"};
+const std::string NVME_CONTROLLER = "/sys/devices/pci0000:00/0000:00:09.0/nvme/nvme9";
 
 enum Reader : std::uint16_t { SATA, SAS, SAS_NVME, NVME, READERS };
 
@@ -65,12 +73,46 @@ Nodes& Fixed()
     return *nodes;
 }
 
-std::string DeviceInfo(const std::string& node, const std::string& busType)
+std::string DeviceInfo(const std::string& node, const std::string& busType, const std::string& baseId = "")
 {
     Core::SysMod::DeviceInfoArray fields;
+    fields[Core::SysMod::DEVICE_INFO_BASE_ID] = baseId;
     fields[Core::SysMod::DEVICE_INFO_NODE] = node;
     fields[Core::SysMod::DEVICE_INFO_BUS_TYPE] = busType;
     return Core::SysMod::toDeviceInfo(fields);
+}
+
+// The namespace's folder and the controller's identity files, from the input.
+std::string NvmeFolders(Input& input, const std::string& volume)
+{
+    MemoryPlatform& memory = FixedTree();
+    const std::string space = NVME_CONTROLLER + volume.substr(volume.rfind('/'));
+    memory.AddDirectory(space);
+    memory.Link(space + "/device", NVME_CONTROLLER);
+    for (const char* name : {"serial", "model", "firmware_rev"}) {
+        memory.Write(NVME_CONTROLLER + "/" + name, input.Chunk());
+    }
+    return space;
+}
+
+bool HasControlOrEdgeBlank(const std::string& text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return true;
+        }
+    }
+    return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
+bool IdentifyControllerFailed(const DevicePtr& drive)
+{
+    for (const auto& entry : dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(*drive).identityFailures().entries()) {
+        if (entry.structure == "IDENTIFY_CONTROLLER") {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Run(Input& input, bool fuzzing)
@@ -79,8 +121,8 @@ void Run(Input& input, bool fuzzing)
     const auto reader = static_cast<Reader>(input.Pick(READERS));
     const std::string nvmeVolume = NVME_VOLUMES[input.Pick(2)];
     const std::string adapterInfo = DeviceInfo(ADAPTER_NODE, "NVME");
-    const std::string volumeInfo =
-        reader == NVME ? DeviceInfo(nvmeVolume, "NVME") : DeviceInfo(DRIVE_NODE, reader == SATA ? "SCSIPT" : "SCSI");
+    const std::string volumeInfo = reader == NVME ? DeviceInfo(nvmeVolume, "NVME", NvmeFolders(input, nvmeVolume))
+                                                  : DeviceInfo(DRIVE_NODE, reader == SATA ? "SCSIPT" : "SCSI");
     FreshCommandCache({adapterInfo, volumeInfo});
     if (fuzzing) {
         nodes.Driver().Script(&input);
@@ -102,7 +144,10 @@ void Run(Input& input, bool fuzzing)
         }
         break;
     default:
-        discovery.ReadNVMEDeviceInfo(adapter, drive, volumeInfo);
+        if (discovery.ReadNVMEDeviceInfo(adapter, drive, volumeInfo) && IdentifyControllerFailed(drive)) {
+            const std::string serial = drive->getValueFor(PD::ATTR_NAME_SERIAL_NUMBER);
+            FUZZ_CHECK(!serial.empty() && !HasControlOrEdgeBlank(serial), "the kernel's serial number as " + serial);
+        }
         if (drive->hasAttribute(PD::ATTR_NAME_BLOCK_SIZE)) {
             const std::string size = drive->getValueFor(PD::ATTR_NAME_BLOCK_SIZE);
             const unsigned long long bytes = std::stoull(size);

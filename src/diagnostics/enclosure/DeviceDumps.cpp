@@ -4,7 +4,8 @@
 // revision), expanders (identify data), drive cages (bus parameters), arrays
 // (the root alone), and the devices no controller command reaches: drives
 // behind host bus adapters and the adapters themselves, shown from the
-// attributes discovery gave them. Every visit succeeds.
+// attributes discovery gave them, with the failure records of the commands
+// that failed while they were read. Every visit succeeds.
 
 #include <string>
 
@@ -111,6 +112,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& de
     addAttributeMember(info, device, "PCIFunction", HBA::ATTR_NAME_PCI_FUNCTION);
     addAttributeMember(info, device, "PCISubsystemID", HBA::ATTR_NAME_SUBSYSTEM_ID);
     addAttributeMember(info, device, "IDEChannel", HBA::ATTR_NAME_DEVICE_IDE_CHANNEL);
+    RecordFindingFailures(device.findingFailures(), root);
     return result;
 }
 
@@ -140,6 +142,8 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonVelaArrayPhysic
     if (isSolidState(device)) {
         GetVelaSSDWearGauge(device, root);
     }
+    RecordFindingFailures(device.identityFailures(), root);
+    RecordFindingFailures(device.wearFailures(), root);
     return result;
 }
 

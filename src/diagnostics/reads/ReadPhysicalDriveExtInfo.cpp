@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "command/ata/ATAReadLogExt.h"
 #include "command/scsi/LogSense.h"
+#include "command/scsi/ScsiCommand.h"
 #include "command/scsi/ScsiPageStructures.h"
 #include "common/containers/Bitset.h"
 #include "common/text/lcngordr.h"
 #include "core/operations/Filter.h"
 #include "core/operations/FilterReturn.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -36,14 +41,51 @@ constexpr unsigned LOG_PAGE_TIMEOUT_SECONDS = 15;
 
 using AtaPage = std::uint8_t[512];
 
+// Notes a failed read under its section name, when failures are kept.
+void noteFailure(::Storage::FindingFailures* failures, std::string name, CommandStatus const& command)
+{
+    if (failures != nullptr) {
+        failures->add(std::move(name), std::string(), ::Storage::FailureOfCommand(command));
+    }
+}
+
+std::string hexByte(unsigned value)
+{
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
+    return text;
+}
+
 // One 512-byte page of an ATA log into a zeroed buffer.
-bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer)
+bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer,
+                ::Storage::FindingFailures* failures = nullptr)
 {
     std::fill(std::begin(buffer), std::end(buffer), std::uint8_t(0));
     // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
     read.PassThrough(false);
-    return read(ata);
+    if (read(ata)) {
+        return true;
+    }
+    // A log the drive does not keep it refuses (ABRT): no failure of the read.
+    if (!read.isCommandAborted()) {
+        noteFailure(failures, "READ_LOG_EXT_" + hexByte(address) + "_" + hexByte(page), read);
+    }
+    return false;
+}
+
+// A log page read through `command`; a failure is noted under the page,
+// but not a page the drive refuses (ILLEGAL REQUEST).
+bool readLogPage(ScsiCommand& command, SCSIDevice& scsi, std::uint8_t page, ::Storage::FindingFailures* failures)
+{
+    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
+    if (command(scsi)) {
+        return true;
+    }
+    if (::Storage::FailureOfCommand(command).senseKey != ILLEGAL_REQUEST) {
+        noteFailure(failures, "LOG_SENSE_PAGE_" + hexByte(page), command);
+    }
+    return false;
 }
 
 // The number of pages the log directory gives for a log.
@@ -115,12 +157,17 @@ public:
 template <class Drive>
 Core::OperationReturn readLogs(Drive& drive)
 {
+    ::Storage::FindingFailures failures;
     if (drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SAS)) {
-        ReadPhysicalDriveExtInfo::PublishLogInfoSAS(drive, static_cast<SCSIDevice&>(drive));
+        ReadPhysicalDriveExtInfo::PublishLogInfoSAS(drive, static_cast<SCSIDevice&>(drive), &failures);
     } else if (drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA)) {
-        ReadPhysicalDriveExtInfo::PublishLogInfoSATA(drive, static_cast<ATADevice&>(drive));
+        ReadPhysicalDriveExtInfo::PublishLogInfoSATA(drive, static_cast<ATADevice&>(drive), &failures);
     }
-    return Core::OperationReturn();
+    Core::OperationReturn result;
+    if (!failures.entries().empty()) {
+        ReadDeviceDiagnosticInfo::RecordFindingFailures(failures, ReadDeviceDiagnosticInfo::StartDump(drive, result));
+    }
+    return result;
 }
 
 } // namespace
@@ -169,11 +216,12 @@ unsigned char ReadPhysicalDriveExtInfo::ReadStandardPageUsage(ATADevice& ata)
     return std::min<unsigned char>(page[8], 100);
 }
 
-void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata)
+void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata,
+                                                  ::Storage::FindingFailures* failures)
 {
     bool const makers = isMakersFirmware(drive);
     AtaPage directory;
-    bool const listed = readAtaLog(ata, LOG_DIRECTORY, 0, directory);
+    bool const listed = readAtaLog(ata, LOG_DIRECTORY, 0, directory, failures);
     bool const statistics = pagesOf(directory, DEVICE_STATISTICS) != 0;
     // General Statistics once read stand for the standard power-on hours
     // too: with the command cache off (outside a report operation) a second
@@ -182,11 +230,11 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     if (listed || makers) {
         AtaPage page;
         if (pagesOf(directory, WORKLOAD_LOG) != 0) {
-            if (readAtaLog(ata, WORKLOAD_LOG, 0, page)) {
+            if (readAtaLog(ata, WORKLOAD_LOG, 0, page, failures)) {
                 publishWorkload(drive, workloadOf(page));
             }
         } else if (statistics || makers) {
-            bool const read = readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page);
+            bool const read = readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures);
             generalHours = read ? static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4)) : 0u;
             if (read) {
                 unsigned short rated = 0;
@@ -203,20 +251,29 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     if (!statistics) {
         return;
     }
-    unsigned const hours = generalHours ? *generalHours : ReadStandardPagePowerOnHours(ata);
-    unsigned const used = ReadStandardPageUsage(ata);
+    AtaPage page;
+    unsigned hours = 0;
+    if (generalHours) {
+        hours = *generalHours;
+    } else if (readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures)) {
+        hours = static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
+    }
+    unsigned const used = readAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page, failures)
+                              ? std::min<unsigned char>(page[8], 100)
+                              : 0u;
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(hours));
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(used));
 }
 
-void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi)
+void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi,
+                                                 ::Storage::FindingFailures* failures)
 {
     bool const makers = isMakersFirmware(drive);
     Common::bitset<256ul> pages;
     ReadSupportedLogPages supported(pages);
     supported.PassThrough(true);
     supported.SetTimeout(LOG_PAGE_TIMEOUT_SECONDS);
-    if (!supported(scsi)) {
+    if (!readLogPage(supported, scsi, 0x00, failures)) {
         return;
     }
     if (pages.test(WORKLOAD_PAGE) || makers) {
@@ -224,7 +281,7 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
         ReadWLLPage read(workload);
         read.PassThrough(true);
         read.SetTimeout(LOG_PAGE_TIMEOUT_SECONDS);
-        if (read(scsi)) {
+        if (readLogPage(read, scsi, WORKLOAD_PAGE, failures)) {
             // The reader turned the fields at 21, 36 and 44 to host order.
             auto const* bytes = reinterpret_cast<std::uint8_t const*>(&workload);
             Workload fields = workloadOf(bytes);
@@ -237,13 +294,13 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
     if (pages.test(SOLID_STATE_MEDIA_PAGE) && pages.test(BACKGROUND_SCAN_PAGE)) {
         _SSMLOG_PAGE_11 media{};
         ReadSSMLogPage readMedia(media);
-        if (readMedia(scsi)) {
+        if (readLogPage(readMedia, scsi, SOLID_STATE_MEDIA_PAGE, failures)) {
             publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION,
                     decimal(media.bPercentageUsedEnduranceIndicator));
         }
         _PDLOG_PAGE_15 scan{};
         ReadPDLogPage readScan(scan);
-        if (readScan(scsi)) {
+        if (readLogPage(readScan, scsi, BACKGROUND_SCAN_PAGE, failures)) {
             publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS,
                     fixed(std::uint32_t{scan.dwAccumulatedPowerOnMinutes} / 60.0));
         }

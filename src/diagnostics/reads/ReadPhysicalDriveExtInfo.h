@@ -6,6 +6,7 @@
 #include "command/scsi/SCSIDevice.h"
 #include "common/containers/SharedPtr.h"
 #include "core/operations/DeviceOperation.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/devices/drives/PhysicalDrive.h"
 
@@ -18,8 +19,11 @@ namespace Operations {
 // ATTR_NAME_INDUSTRY_STANDARD_ values from the standard statistics. SATA
 // drives are read with READ LOG EXT, SAS drives with LOG SENSE. A write
 // (type 1, modifier 7), so re-enumeration never performs it. A failed read
-// only leaves out what it would have fed; values of an earlier perform stay.
-// Each log page reaches the drive at most once a perform.
+// only leaves out what it would have fed; values of an earlier perform stay,
+// and the result holds its failure record: a dump root
+// (ATTR_NAME_DIAGNOSTIC_DATA) with one section per failed read, made only
+// when a read failed (a log the drive refuses, ILLEGAL REQUEST or ATA
+// ABRT, is no failure). Each log page reaches the drive at most once a perform.
 class ReadPhysicalDriveExtInfo : public Schema::VisitorPhysicalDrive,
                                  public Schema::VisitorNonVelaArrayPhysicalDrive,
                                  public Core::DeviceOperation {
@@ -33,8 +37,9 @@ public:
     Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
     Core::OperationReturn visit(Schema::NonVelaArrayPhysicalDrive& drive) override;
 
-    static void PublishLogInfoSATA(Core::Device& drive, ATADevice& ata);
-    static void PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi);
+    // Each failed read is added to `failures` when one is given.
+    static void PublishLogInfoSATA(Core::Device& drive, ATADevice& ata, ::Storage::FindingFailures* failures = nullptr);
+    static void PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi, ::Storage::FindingFailures* failures = nullptr);
     // General Statistics' power-on hours; 0 when the read fails.
     static unsigned ReadStandardPagePowerOnHours(ATADevice& ata);
     // Solid State Statistics' endurance indicator capped at 100; 0 when the

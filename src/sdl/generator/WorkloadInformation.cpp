@@ -52,7 +52,17 @@ void CReportGenerator::AddWorkloadInformation(DevicePtr drive, PropertyPtr eleme
     if (!drive || !element) {
         return;
     }
-    bool const ok = static_cast<bool>(drive->perform(drive->getOperation(WL::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)));
+    Core::OperationReturn const read = drive->perform(drive->getOperation(WL::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO));
+    bool const ok = static_cast<bool>(read);
+    // The failure records of the log reads that failed stand under the drive.
+    char const* const failuresRoot = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA;
+    if (read.hasAttribute(failuresRoot)) {
+        if (NodePtr const failures = read.getPublicValueFor(failuresRoot).getAs<NodePtr>()) {
+            for (auto section = failures->beginChild(); section != failures->endChild(); ++section) {
+                ProcessAttribute(*section, element);
+            }
+        }
+    }
     PropertyPtr const section = NewProperty(
         CKVRPresenter::displayName(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_STRUCTURE));
     section->attributes()["id"] = "Workload Information";

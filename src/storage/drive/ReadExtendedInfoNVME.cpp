@@ -1,11 +1,15 @@
 // The NVMe reader of the SSD wear read: the SMART / health log, or the SCSI
-// log pages when the drive does not answer it.
+// log pages when the drive does not answer it (a drive behind a host bus
+// adapter keeps the failed log read for its dump, unless the drive refused
+// it as a log it does not have).
 
 #include "command/scsi/LogSense.h"
 #include "command/nvme/NVMEGetLogPage.h"
 #include "command/nvme/NVMEStructures.h"
 #include "common/text/lcngordr.h"
 #include "storage/devices/DeviceFinders.h"
+#include "storage/devices/FailureOfCommand.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/drive/ReadExtendedInfo.h"
 #include "storage/drive/ReadExtendedInfoSupport.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
@@ -53,12 +57,31 @@ Warning const warnings[] = {
      NV::ATTR_VALUE_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED_FALSE},
 };
 
+// The drive's word that it has no such command or log: Invalid Command
+// Opcode or Invalid Field (generic errors, which the low-level status
+// carries) or Invalid Log Page.
+bool refusedAsUnknown(NVMECommand const& command)
+{
+    constexpr std::int32_t INVALID_OPCODE = 0x01;
+    constexpr std::int32_t INVALID_FIELD = 0x02;
+    constexpr std::uint16_t INVALID_LOG_PAGE = 0x0109;
+    std::int32_t const lowLevel = command.i32LowLevelStatus();
+    return lowLevel == INVALID_OPCODE || lowLevel == INVALID_FIELD ||
+           (lowLevel == 0 && command.wCommandStatus() == INVALID_LOG_PAGE);
+}
+
 } // namespace
 
 void ReadExtendedInfo::PublishLogInfoNVME(Core::Device& drive, NVMEDevice& nvme, SCSIDevice& scsi)
 {
     NVMEGetLogPage<HealthLog, 2u> read;
     bool const answered = read(nvme);
+    if (auto* target = dynamic_cast<Schema::NonVelaArrayPhysicalDrive*>(&drive)) {
+        target->wearFailures() = Storage::FindingFailures();
+        if (!answered && !refusedAsUnknown(read)) {
+            target->wearFailures().add("NVME_SMART_HEALTH_LOG", std::string(), Storage::FailureOfCommand(read));
+        }
+    }
     publishFlag(drive, PD::ATTR_NAME_EXINFO_SUPPORTED, answered, PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE,
                 PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
     if (answered) {

@@ -357,7 +357,9 @@ Core::OperationReturn WriteDeviceBlink::blinkDevices(DevicePtr, BMICDevice& send
     }
     Common::copy_ptr<_MAINTENANCE_OPERATION> const& sensed = sense.buffer();
     std::size_t const length = static_cast<std::size_t>(sensed.byteSize());
-    std::vector<std::uint8_t> state(length);
+    // Never smaller than the structure (a shorter answer is refused below):
+    // g++ -O3 then sees the fixed flag area inside the buffer.
+    std::vector<std::uint8_t> state(std::max(length, sizeof(_MAINTENANCE_OPERATION)));
     if (length != 0) {
         std::memcpy(state.data(), sensed.get(), length);
     }

@@ -1,12 +1,15 @@
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "common/streams/DebugLogger.h"
 #include "common/text/Conversion.h"
 #include "sysmod/LogMasks.h"
 #include "sysmod/Platform.h"
 #include "sysmod/csmi/CSMICommandHandler.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 #include "sysmod/transport/OpenDeviceNode.h"
@@ -73,6 +76,13 @@ bool SendSMP(CSMICommandHandler& handler, const OpenDeviceNode& node, std::uint8
     return handler.SendCSMICommand(node, REQUEST_CSMI_SMP_PASSTHRU, &buffer, sizeof buffer, returnCode);
 }
 
+// The failed requests of the topology walk running on this thread.
+std::vector<CSMIRequestFailure>& TopologyFailures()
+{
+    thread_local std::vector<CSMIRequestFailure> failures;
+    return failures;
+}
+
 std::string CSMIAddressText(std::uint8_t phy, const std::uint8_t* address)
 {
     return "CSMI:" + std::to_string(phy) + ":" + Conversion::arrayToString(address, 8, "");
@@ -103,12 +113,22 @@ void ProcessCSMIEndDevice(CSMICommandHandler& handler, const OpenDeviceNode& nod
     std::uint8_t sense[SENSE_LENGTH] = {};
     std::uint32_t dataLength = sizeof data;
     std::uint8_t status = 0;
-    if (!handler.SendCSMISSPPassthruCommand(node, Command::TRANSFER_TYPE_IN, route, cdb, sizeof cdb, data, dataLength,
-                                            sense, sizeof sense, status)) {
+    const bool delivered = handler.SendCSMISSPPassthruCommand(node, Command::TRANSFER_TYPE_IN, route, cdb, sizeof cdb,
+                                                              data, dataLength, sense, sizeof sense, status);
+    if (!delivered || status != 0) {
+        CSMIRequestFailure failure;
+        failure.request = "INQUIRY";
+        failure.unit = "SAS address " + Conversion::arrayToString(route.sasAddress, 8, "");
+        failure.lowLevelStatus = static_cast<std::int32_t>(handler.lastError());
+        failure.scsiStatus = status;
+        if (delivered) {
+            failure.sense.assign(std::begin(sense), std::end(sense));
+        }
+        TopologyFailures().push_back(failure);
         return;
     }
     // A device that answered no INQUIRY data is not taken for a drive.
-    if (status != 0 || dataLength == 0) {
+    if (dataLength == 0) {
         return;
     }
     const char* product = reinterpret_cast<const char*>(data + 16);
@@ -213,19 +233,30 @@ int DiscoverCSMIPhysicalDevices(const std::string& adapterInfo, PhysicalDeviceMa
     if (!node.isOpen()) {
         Common::DebugLogger::Log(LOG_DISCOVERY, "Node open failed in DiscoverCSMIPhysicalDevices. Code: 0x%08X",
                                  node.errorCode());
+        CSMIRequestFailure failure;
+        failure.request = "CSMI_PHY_INFO";
+        failure.lowLevelStatus = static_cast<std::int32_t>(node.errorCode());
+        KeepCSMIRequestFailures(adapter[DEVICE_INFO_BASE_ID], CSMIDiscoveryStage::TOPOLOGY, {failure});
         Common::DebugLogger::Log(LOG_DISCOVERY, "DiscoverCSMIPhysicalDevices discovered %d devices", count);
         return count;
     }
 
     CSMIWalkSet walk;
+    TopologyFailures().clear();
     auto phyInfo = std::make_unique<CSMIPhyInfoBuffer>();
     std::memset(phyInfo.get(), 0, sizeof *phyInfo);
     std::uint32_t returnCode = 0;
-    if (!handler.SendCSMICommand(node, REQUEST_CSMI_GET_PHY_INFO, phyInfo.get(), sizeof *phyInfo, returnCode)) {
+    const bool sent =
+        handler.SendCSMICommand(node, REQUEST_CSMI_GET_PHY_INFO, phyInfo.get(), sizeof *phyInfo, returnCode);
+    if (!sent || returnCode != 0) {
         Common::DebugLogger::Log(LOG_DISCOVERY,
                                  "CSMI GetPhyInfo failed in DiscoverCSMIPhysicalDevices. ReturnCode: 0x%08X, "
                                  "llError: 0x%08X",
                                  phyInfo->header.returnCode, handler.lastError());
+        CSMIRequestFailure failure;
+        failure.request = "CSMI_PHY_INFO";
+        failure.lowLevelStatus = static_cast<std::int32_t>(sent ? returnCode : handler.lastError());
+        TopologyFailures().push_back(failure);
     } else {
         Common::DebugLogger::Log(LOG_DISCOVERY, "CSMI GetPhysInfo returns %d phys", phyInfo->numberOfPhys);
         const std::size_t phys = std::min<std::size_t>(phyInfo->numberOfPhys, CSMI_MAX_PHYS);
@@ -275,6 +306,8 @@ int DiscoverCSMIPhysicalDevices(const std::string& adapterInfo, PhysicalDeviceMa
         devices[kind].push_back(toDeviceInfo(fields));
         ++count;
     }
+    KeepCSMIRequestFailures(adapter[DEVICE_INFO_BASE_ID], CSMIDiscoveryStage::TOPOLOGY, TopologyFailures());
+    TopologyFailures().clear();
     Common::DebugLogger::Log(LOG_DISCOVERY, "DiscoverCSMIPhysicalDevices discovered %d devices", count);
     return count;
 }

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/streams/DebugLogger.h"
 #include "common/text/Strings.h"
 #include "sysmod/csmi/CSMICommandHandler.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DiscoveryConfiguration.h"
 #include "sysmod/sysfs/FileSystemSnapshot.h"
 #include "sysmod/sysfs/FMItem.h"
@@ -318,13 +320,49 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
     return 1;
 }
 
+// The CSMI return code of the last in-place request of the handler.
+std::uint32_t InPlaceReturnCode(const CSMICommandHandler& handler)
+{
+    CSMIIoctlHeader header;
+    std::memcpy(&header, handler.requestArea(), sizeof header);
+    return header.returnCode;
+}
+
+// An in-place request: true when the ioctl succeeded with return code 0;
+// otherwise its failure is added to `failures`, unless the same request
+// already failed so (the pass asks every device number of the node).
+bool Answered(const CSMICommandHandler& handler, bool sent, const char* request,
+              std::vector<CSMIRequestFailure>& failures)
+{
+    const std::uint32_t returnCode = sent ? InPlaceReturnCode(handler) : 0;
+    if (sent && returnCode == 0) {
+        return true;
+    }
+    CSMIRequestFailure failure;
+    failure.request = request;
+    failure.lowLevelStatus = static_cast<std::int32_t>(sent ? returnCode : handler.lastError());
+    for (const CSMIRequestFailure& known : failures) {
+        if (known.request == failure.request && known.lowLevelStatus == failure.lowLevelStatus) {
+            return false;
+        }
+    }
+    failures.push_back(failure);
+    return false;
+}
+
 // The CSMI pass: pairs the staged mpt2sas functions with the adapter numbers
-// of the CSMI control node by their PCI address.
+// of the CSMI control node by their PCI address. The requests that failed
+// are kept for the adapters (KeepCSMIRequestFailures): a paired adapter's
+// own, and, for each adapter left unpaired, every configuration request
+// that failed (which adapter a node that does not answer belongs to cannot
+// be told).
 std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging, Common::list<std::string>& csmiAdapters,
                               Common::list<std::string>& otherAdapters)
 {
     const std::size_t staged = staging.size();
     std::size_t matched = 0;
+    std::vector<CSMIRequestFailure> unanswered;  // configuration requests
+    std::map<std::string, std::vector<CSMIRequestFailure>> ofPaired;
     for (int number = 0; number <= CSMI_LAST_DEVICE_NUMBER && matched < staged; ++number) {
         std::string const path =
             Common::Concat({CSMI_CONTROL_NODE, CSMI_DEVICE_ID_MARKER, std::to_string(number)});
@@ -333,7 +371,7 @@ std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging,
             continue;
         }
         CSMICommandHandler handler;
-        if (!handler.SendHBAControllerConfigCommand(node)) {
+        if (!Answered(handler, handler.SendHBAControllerConfigCommand(node), "CSMI_CNTLR_CONFIG", unanswered)) {
             continue;
         }
         std::uint8_t config[180];
@@ -347,6 +385,7 @@ std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging,
         DeviceInfoArray fields;
         toPropertyTable(found->second, fields);
         staging.erase(found);
+        std::vector<CSMIRequestFailure>& failures = ofPaired[fields[DEVICE_INFO_BASE_ID]];
         fields[DEVICE_INFO_NODE] = path;
         const std::uint16_t slot = LE16(config + 16);
         if (slot != 0xFFFF) {
@@ -357,12 +396,12 @@ std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging,
         fields[DEVICE_INFO_FIRMWARE_VERSION] = Revision(config + 134, "%u.%u-%u.%u");
         fields[DEVICE_INFO_OPTION_ROM_VERSION] = Revision(config + 142, "%u.%u-%u.%u");
 
-        if (handler.SendDriverInfoCommand(node)) {
+        if (Answered(handler, handler.SendDriverInfoCommand(node), "CSMI_DRIVER_INFO", failures)) {
             fields[DEVICE_INFO_DRIVER_VERSION] =
                 Revision(handler.requestArea() + CSMI_PAYLOAD_OFFSET + 162, "%u.%u.%u.%u");
         }
         fields[DEVICE_INFO_CONTROLLER_STATUS] = "UNKNOWN";
-        if (handler.SendControllerStatusCommand(node)) {
+        if (Answered(handler, handler.SendControllerStatusCommand(node), "CSMI_CNTLR_STATUS", failures)) {
             static const char* const statuses[] = {"UNKNOWN", "OK", "FAILED", "OFFLINE", "POWEROFF"};
             const std::uint32_t status = LE32(handler.requestArea() + CSMI_PAYLOAD_OFFSET);
             fields[DEVICE_INFO_CONTROLLER_STATUS] = status <= 4 ? statuses[status] : "UNKNOWN";
@@ -371,10 +410,14 @@ std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging,
         ++matched;
     }
 
+    for (auto& [baseId, failures] : ofPaired) {
+        KeepCSMIRequestFailures(baseId, CSMIDiscoveryStage::PAIRING, std::move(failures));
+    }
     std::int32_t count = 0;
     for (const auto& entry : staging) {
         DeviceInfoArray fields;
         toPropertyTable(entry.second, fields);
+        KeepCSMIRequestFailures(fields[DEVICE_INFO_BASE_ID], CSMIDiscoveryStage::PAIRING, unanswered);
         fields[DEVICE_INFO_DEVICE_TYPE] = "DUMB_HBA";
         otherAdapters.push_back(toDeviceInfo(fields));
         ++count;

@@ -96,7 +96,16 @@ bool ATACommandHandler::CheckSenseData(const std::uint8_t* sense, std::uint32_t 
     }
     if (IsFixed(sense, length)) {
         const std::uint32_t status = IsLateFixedLayout(sense, length) ? 9 : 4;
-        return length > status && (sense[status] & 0x01) == 0;
+        if (length <= status) {
+            return false;
+        }
+        // A real ATA status is never zero: fixed sense without one reports
+        // the SCSI side's own condition (not ready, a medium or hardware
+        // error), which only NO SENSE leaves good.
+        if (sense[status] == 0) {
+            return length > 2 && (sense[2] & 0x0F) == 0;
+        }
+        return (sense[status] & 0x01) == 0;
     }
     return sense[0] == 0;
 }

@@ -25,8 +25,10 @@ public:
     // True when the sense data report an ATA status without ERR: the ATA
     // status return descriptor of descriptor sense (72h/73h), the status
     // byte of fixed sense (70h/71h, either layout DecodeResultRegisters
-    // reads), or an all-clear response code of 0. False for a
-    // length of 0 and for sense too short to hold the status it announces.
+    // reads), or an all-clear response code of 0. Fixed sense whose status
+    // byte is zero holds no ATA status: true only with sense key NO SENSE.
+    // False for a length of 0 and for sense too short to hold the status it
+    // announces.
     static bool CheckSenseData(const std::uint8_t* sense, std::uint32_t length);
 
     // Clears the 11 result registers of `request` and fills them, with the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -476,6 +478,41 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
         expected.push_back("PCIBus=5");
         EXPECT_EQ(memberValues(children(root).at(0)), expected) << (c.type ? c.type : "none");
     }
+}
+
+// The failures an adapter or a drive keeps follow its section as failure
+// records, in order, the unit as the variation: a transport failure by its
+// low-level status alone, another by its five status fields.
+TEST(AdapterVisits, KeptFailuresAsFailureRecords)
+{
+    DriveDumpBench bench;
+    DevicePtr const adapter(new Schema::HostBusAdapter(SchemaTest::deviceInfo("hbaf", "0", "PCI:1")));
+    ASSERT_TRUE(bench.root->receive(adapter));
+    auto& hba = dynamic_cast<Schema::HostBusAdapter&>(*adapter);
+    hba.findingFailures().add("CSMI_PHY_INFO", "", {5, 0, 0, 0, 0, 0});
+    hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000001", {0, 0, 2, 3, 0x11, 0});
+    Lines const adapterTree = canonicalTree(bench.dump<Schema::HostBusAdapter>(adapter));
+    Lines const adapterRecords(std::find(adapterTree.begin(), adapterTree.end(), "  STRUCTURE {NAME=t:CSMI_PHY_INFO}"),
+                               adapterTree.end());
+    EXPECT_EQ(adapterRecords,
+              (Lines{"  STRUCTURE {NAME=t:CSMI_PHY_INFO}",
+                     "    ERROR {NAME=t:i32LowLevelStatus, TYPE=t:INT32, VALUE=t:0x00000005}",
+                     "  STRUCTURE {NAME=t:INQUIRY, VARIATION=t:SAS address 500C0F0000000001}",
+                     "    ERROR {NAME=t:wCommandStatus, TYPE=t:WORD, VALUE=t:0x0000}",
+                     "    ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x02}",
+                     "    ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x03}",
+                     "    ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x11}",
+                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}"}));
+
+    // A drive: its identity reads' failures, then its wear read's.
+    std::string const info = SchemaTest::deviceInfo("hbaf", "1", "SCSI:0:1:0");
+    DevicePtr const drive(new Schema::NonVelaArrayPhysicalDrive(info, info));
+    ASSERT_TRUE(adapter->receive(drive));
+    auto& nonVela = dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(*drive);
+    nonVela.wearFailures().add("NVME_SMART_HEALTH_LOG", "", {0, 6, 0, 0, 0, 0});
+    nonVela.identityFailures().add("VPD_PAGE_80", "", {5, 0, 0, 0, 0, 0});
+    EXPECT_EQ(childNames(bench.dump<Schema::NonVelaArrayPhysicalDrive>(drive)),
+              (Lines{"PHYSICAL_DRIVE_INFO", "VPD_PAGE_80", "NVME_SMART_HEALTH_LOG"}));
 }
 
 }  // namespace

@@ -358,6 +358,52 @@ TEST(DriveUsageLogs, ALaterReadReplacesValuesAndAFailedOneKeepsThem)
     EXPECT_EQ(publishedOn(*drive), second);
 }
 
+// A log read that fails comes back as a failure record in the result, in
+// a dump root under the drive; a log the drive refuses, or does not keep,
+// leaves none (and no root).
+TEST(DriveUsageLogs, FailedReadsComeBackAsFailureRecords)
+{
+    struct Case {
+        char const* what;
+        char const* protocol;
+        std::function<void(Sim::SasDrive&)> answers;
+        std::vector<std::string> records;
+    } const cases[] = {
+        {"LOG SENSE of the page list: medium error", PD::ATTR_VALUE_PROTOCOL_SAS,
+         [](Sim::SasDrive& drive) { drive.FailNth(0x4D, 1, Sim::CheckCondition(Sim::FixedSense(0x03, 0x11, 0))); },
+         {"LOG_SENSE_PAGE_00"}},
+        {"the workload page: not ready", PD::ATTR_VALUE_PROTOCOL_SAS,
+         [](Sim::SasDrive& drive) {
+             drive.SetLogPage(0x00, supportedPages({0x00, 0x36}));
+             drive.FailNth(0x4D, 2, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+         },
+         {"LOG_SENSE_PAGE_36"}},
+        {"LOG SENSE refused", PD::ATTR_VALUE_PROTOCOL_SAS, [](Sim::SasDrive& drive) { drive.Refuse(0x4D); }, {}},
+        {"the log directory: hardware error in fixed sense", PD::ATTR_VALUE_PROTOCOL_SATA,
+         [](Sim::SasDrive& drive) { drive.FailNth(0x85, 1, Sim::CheckCondition(Sim::FixedSense(0x04, 0x44, 0))); },
+         {"READ_LOG_EXT_00_00"}},
+        {"every log aborted", PD::ATTR_VALUE_PROTOCOL_SATA, nullptr, {}},
+    };
+    for (Case const& c : cases) {
+        CommandCacheOn const cache;
+        UsageBench bench;
+        if (c.answers) {
+            c.answers(*bench.target);
+        }
+        DevicePtr const drive = bench.addDrive(c.protocol);
+        Core::OperationReturn const result =
+            drive->perform(Common::shared_ptr<Core::DeviceOperation>(new ReadPhysicalDriveExtInfo()));
+        EXPECT_TRUE(static_cast<bool>(result)) << c.what;
+        char const* const root = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA;
+        EXPECT_EQ(result.hasAttribute(root), !c.records.empty()) << c.what;
+        std::vector<std::string> records;
+        if (result.hasAttribute(root)) {
+            records = childNames(result.getPublicValueFor(root).getAs<NodePtr>());
+        }
+        EXPECT_EQ(records, c.records) << c.what;
+    }
+}
+
 TEST(DriveUsageLogs, DecimalTextsDoNotFollowTheLocale)
 {
     char const* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");

@@ -43,6 +43,11 @@ public:
     // NVMe status from now on (0: answered again).
     void FailIdentify(std::uint8_t cns, int status) { m_identifyFailures[cns] = status; }
 
+    // What Identify Controller names it by.
+    const std::string& Serial() const { return m_serial; }
+    const std::string& Model() const { return m_model; }
+    const std::string& Firmware() const { return m_firmware; }
+
     // Every admin command as it arrived (72 bytes each).
     std::vector<std::vector<std::uint8_t>> Commands() const { return m_commands; }
 

@@ -150,6 +150,10 @@ std::string SimulatedHostBusAdapters::AddNvmeAdapter(HostAdapterDescription desc
     const std::string name = "nvme" + std::to_string(number);
     const std::string folder = AddFunction(description) + "/nvme/" + name;
     m_platform.Tree().AddDirectory(folder);
+    // The kernel's copies of the controller's identity, as of now.
+    m_platform.Tree().AddFile(folder + "/serial", controller->Serial() + "\n");
+    m_platform.Tree().AddFile(folder + "/model", controller->Model() + "\n");
+    m_platform.Tree().AddFile(folder + "/firmware_rev", controller->Firmware() + "\n");
     m_platform.AddDeviceNode("/dev/" + name, std::move(controller));
     return folder;
 }

@@ -83,7 +83,8 @@ public:
                                         std::shared_ptr<ScsiTarget> drive);
 
     // An NVMe adapter (class 010802) whose controller nvme<number> answers
-    // as `controller`; returns the controller's folder.
+    // as `controller`, its folder holding the controller's serial number,
+    // model and firmware revision as they are now; returns that folder.
     std::string AddNvmeAdapter(HostAdapterDescription description, unsigned number,
                                std::shared_ptr<NvmeDevice> controller);
     // A namespace's block device below the controller folder; its node

@@ -82,6 +82,15 @@ TEST(ATACommandHandler, CheckSenseData)
     std::vector<std::uint8_t> fixed(18, 0);
     fixed[0] = 0x70;
     fixed[4] = 0x51;
+    // Fixed sense of the SCSI side's own condition: no ATA status in it.
+    auto scsiCondition = [](std::uint8_t key, std::uint8_t asc) {
+        std::vector<std::uint8_t> sense(18, 0);
+        sense[0] = 0x70;
+        sense[2] = key;
+        sense[7] = 0x0A;
+        sense[12] = asc;
+        return sense;
+    };
     struct Case {
         std::vector<std::uint8_t> sense;
         std::uint32_t length;
@@ -94,6 +103,11 @@ TEST(ATACommandHandler, CheckSenseData)
         {std::vector<std::uint8_t>(64, 0), 64, true},
         {std::vector<std::uint8_t>(64, 0), 0, false},
         {{0x7F, 0, 0, 0}, 4, false},
+        {scsiCondition(0x02, 0x04), 18, false},  // not ready
+        {scsiCondition(0x03, 0x11), 18, false},  // medium error
+        {scsiCondition(0x04, 0x44), 18, false},  // hardware error
+        {scsiCondition(0x06, 0x29), 18, false},  // unit attention
+        {scsiCondition(0x00, 0x00), 18, true},   // nothing wrong
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.accepted, ATACommandHandler::CheckSenseData(c.sense.data(), c.length)) << Hex(c.sense);

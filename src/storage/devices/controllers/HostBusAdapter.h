@@ -7,6 +7,7 @@
 #include "common/containers/SharedPtr.h"
 #include "core/operations/DeviceOperationRegistry.h"
 #include "core/tree/DeviceComposite.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/Visitor.h"
 
 namespace Schema {
@@ -51,6 +52,15 @@ public:
 
     // VisitorHostBusAdapter::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
+
+    // The commands that failed while the drives behind the adapter were
+    // looked for, the adapter's own requests among them; replaced whole by
+    // each discovery of its drives. Its diagnostic dump shows them.
+    Storage::FindingFailures& findingFailures() { return m_findingFailures; }
+    Storage::FindingFailures const& findingFailures() const { return m_findingFailures; }
+
+private:
+    Storage::FindingFailures m_findingFailures;
 };
 
 } // namespace Schema

@@ -60,9 +60,12 @@ bool NonVelaArrayPhysicalDrive::operator==(Core::Device const& other) const
     return drive != nullptr && drive->m_uniqueId == m_uniqueId;
 }
 
-void NonVelaArrayPhysicalDrive::UpdateWith(DevicePtr)
+void NonVelaArrayPhysicalDrive::UpdateWith(DevicePtr device)
 {
     AttributeSource::Clear();
+    if (auto const* rediscovered = dynamic_cast<NonVelaArrayPhysicalDrive const*>(device.get())) {
+        m_identityFailures = rediscovered->m_identityFailures;
+    }
 }
 
 Core::OperationReturn NonVelaArrayPhysicalDrive::performImpl(Core::VisitorDevice& visitor)

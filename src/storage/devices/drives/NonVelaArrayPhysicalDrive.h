@@ -10,6 +10,7 @@
 #include "common/containers/SharedPtr.h"
 #include "core/tree/DeviceComposite.h"
 #include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/Visitor.h"
 
 namespace Schema {
@@ -49,8 +50,17 @@ public:
     bool operator==(Core::Device const& other) const override;
 
     // Drops every attribute of this drive, whatever `device` is; the core
-    // merges the rediscovered drive's attributes next.
+    // merges the rediscovered drive's attributes next. The failures of the
+    // rediscovered drive's identity reads replace this drive's.
     void UpdateWith(DevicePtr device) override;
+
+    // The drive's reads that failed: those of its identity, made when it is
+    // discovered, and those of its wear read (each read replaces its own
+    // list when it starts). Its diagnostic dump shows them.
+    Storage::FindingFailures& identityFailures() { return m_identityFailures; }
+    Storage::FindingFailures const& identityFailures() const { return m_identityFailures; }
+    Storage::FindingFailures& wearFailures() { return m_wearFailures; }
+    Storage::FindingFailures const& wearFailures() const { return m_wearFailures; }
 
     // VisitorNonVelaArrayPhysicalDrive::visit, or
     // ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
@@ -58,6 +68,8 @@ public:
 
 private:
     std::string m_uniqueId;
+    Storage::FindingFailures m_identityFailures;
+    Storage::FindingFailures m_wearFailures;
 };
 
 } // namespace Schema

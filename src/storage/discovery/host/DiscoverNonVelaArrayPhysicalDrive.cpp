@@ -4,12 +4,15 @@
 
 #include "command/iterators/PhysicalDeviceIterator.h"
 #include "command/iterators/StorageVolumeIterator.h"
+#include "command/scsi/SenseData.h"
 #include "common/text/Strings.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
@@ -18,6 +21,7 @@ namespace Operations {
 namespace {
 
 namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Reason = Interface::StorageMod::UnavailableOperationReason;
 namespace Discovery = Interface::SysMod::Discovery;
 
@@ -41,6 +45,35 @@ std::set<std::string> drivesOfCurrentEnclosures(Schema::HostBusAdapter& adapter)
         }
     }
     return listed;
+}
+
+// A drive left out, or kept without the world wide name the report knows
+// it by: its failed identity reads go to the adapter, named by the drive's
+// SAS address.
+void noteUnfoundDrive(Schema::HostBusAdapter& adapter, Core::Device const& drive, std::string const& record, bool kept)
+{
+    auto const& failures = dynamic_cast<Schema::NonVelaArrayPhysicalDrive const&>(drive).identityFailures();
+    if (kept && drive.hasAttribute(PD::ATTR_NAME_WWID)) {
+        return;
+    }
+    std::string const unit = "SAS address " + PhysicalDeviceIterator::getSasAddress(record);
+    for (Storage::FindingFailures::Entry const& entry : failures.entries()) {
+        adapter.findingFailures().add(entry.structure, unit, entry.failure);
+    }
+}
+
+// The CSMI requests that failed when the adapter and its SAS topology were
+// last discovered.
+void noteAdapterRequests(Schema::HostBusAdapter& adapter)
+{
+    for (Core::SysMod::CSMIRequestFailure const& failed :
+         Core::SysMod::CSMIRequestFailuresOf(Core::SysMod::getDeviceUniqueKey(adapter.handle()))) {
+        SenseFields const sense =
+            DecodeSenseData(failed.sense.data(), static_cast<std::uint32_t>(failed.sense.size()));
+        adapter.findingFailures().add(failed.request, failed.unit,
+                                      Storage::FindingFailures::Failure{failed.lowLevelStatus, 0, failed.scsiStatus,
+                                                                        sense.senseKey, sense.asc, sense.ascq});
+    }
 }
 
 } // namespace
@@ -81,21 +114,27 @@ Common::shared_ptr<Core::Filter> DiscoverNonVelaArrayPhysicalDrive::pFilterImpl(
 
 Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAdapter& adapter)
 {
+    adapter.findingFailures() = Storage::FindingFailures();
     if (adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
         std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
         PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
+        noteAdapterRequests(adapter);
         for (auto record = devices.begin(Discovery::PHYSICAL_DEVICE_DRIVE); record != devices.end(Discovery::PHYSICAL_DEVICE_DRIVE);
              ++record) {
             if (inEnclosures.count(*record) != 0) {
                 continue;
             }
             DrivePtr const drive = newDrive(*record, *record);
-            if (ReadSASDeviceInfo(drive, false, false)) {
+            bool const kept = ReadSASDeviceInfo(drive, false, false);
+            noteUnfoundDrive(adapter, *drive, *record, kept);
+            if (kept) {
                 adapter.receive(drive);
             }
         }
         return Core::OperationReturn();
     }
+    // An adapter that the CSMI control node did not pair keeps what failed.
+    noteAdapterRequests(adapter);
     bool const nvme = adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_NVME);
     return discover(adapter, adapter.handle(), nvme);
 }
@@ -143,7 +182,8 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
     bool keep = false;
     switch (reader) {
     case Reader::NVME:
-        keep = ReadNVMEDeviceInfo(adapter.getDevicePtr(), drive, volumeInfo) || ReadSASDeviceInfo(drive, true, false);
+        keep = ReadNVMEDeviceInfo(adapter.getDevicePtr(), drive, volumeInfo) || ReadSASDeviceInfo(drive, true, false) ||
+               ReadNVMEKernelIdentity(drive, volumeInfo);
         break;
     case Reader::SAS:
         keep = ReadSASDeviceInfo(drive, false, false);
@@ -158,6 +198,15 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
     }
     if (keep) {
         adapter.receive(drive);
+        return;
+    }
+    // A drive left out: its failed reads go to the adapter, named by its node.
+    if (auto* hostAdapter = dynamic_cast<Schema::HostBusAdapter*>(&adapter)) {
+        auto const& failures = dynamic_cast<Schema::NonVelaArrayPhysicalDrive const&>(*drive).identityFailures();
+        for (Storage::FindingFailures::Entry const& entry : failures.entries()) {
+            hostAdapter->findingFailures().add(entry.structure, "Node " + fields[Core::SysMod::DEVICE_INFO_NODE],
+                                               entry.failure);
+        }
     }
 }
 

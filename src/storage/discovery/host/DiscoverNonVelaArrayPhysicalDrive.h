@@ -103,9 +103,17 @@ public:
     // its total blocks, total KB, block size, interface ("_4K" for
     // 4096-byte blocks), marketing blocks and WWID (the EUI-64). True when
     // Identify Controller succeeded; false also for an empty drive pointer
-    // or a device that is no NonVelaArrayPhysicalDrive.
+    // or a device that is no NonVelaArrayPhysicalDrive. A failed Identify
+    // Controller or Identify Namespace is kept on the drive.
     bool ReadNVMEDeviceInfo(Common::shared_ptr<Core::Device> adapter, Common::shared_ptr<Core::Device> drive,
                             std::string const& volumeInfo);
+
+    // The last resort for an NVMe drive that answers neither Identify
+    // Controller nor SCSI: the kernel's copy of its identity (serial number,
+    // model, firmware revision from the controller's sysfs folder), published
+    // as Identify Controller's would be, then Identify Namespace as above.
+    // True when the kernel gives a serial number.
+    bool ReadNVMEKernelIdentity(Common::shared_ptr<Core::Device> drive, std::string const& volumeInfo);
 
     // The namespace identifier of a block device node ("/dev/nvme1n2" is
     // 2): the decimal digits after the last "n" of the node's name; 1 when

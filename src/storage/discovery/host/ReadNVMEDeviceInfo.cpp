@@ -7,6 +7,7 @@
 #include "common/text/Conversion.h"
 #include "common/text/Strings.h"
 #include "common/text/lcngordr.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DriveReaderSupport.h"
@@ -17,6 +18,7 @@
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/NvmeControllerText.h"
 
 namespace Operations {
 
@@ -50,6 +52,43 @@ void publishFirmwareSlots(Core::Device& drive, std::uint8_t updates)
                                   : NonVAPD::ATTR_VALUE_NVME_FW_SLOT_1_READ_ONLY_FALSE);
 }
 
+void publishIdentity(Core::Device& drive, std::string const& serialNumber, std::string const& model,
+                     std::string const& firmware)
+{
+    DriveReader::publish(drive, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME_SSD);
+    DriveReader::publish(drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
+    DriveReader::publish(drive, PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_SSD);
+    DriveReader::publish(drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
+    DriveReader::publish(drive, PD::ATTR_NAME_DRIVE_MODEL, model);
+    DriveReader::publish(drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
+}
+
+// Identify Namespace of the node's namespace: capacity, block size and the
+// EUI-64; a failure is kept on the drive.
+void readNamespace(Schema::NonVelaArrayPhysicalDrive& target, std::string const& node)
+{
+    Core::Device* const drive = &target;
+    NVMEDevice& device = target;
+    NVMEIdentifyNamespace identifyNamespace(DiscoverNonVelaArrayPhysicalDrive::namespaceOf(node));
+    if (!identifyNamespace(device)) {
+        target.identityFailures().add("IDENTIFY_NAMESPACE", std::string(), Storage::FailureOfCommand(identifyNamespace));
+        return;
+    }
+    std::uint8_t const* space = identifyNamespace.result().get();
+    std::uint64_t blocks = 0;
+    std::memcpy(&blocks, space + NAMESPACE_SIZE, sizeof blocks);
+    blocks = ConvertLittleEndianToValue(blocks);
+    std::size_t const format = space[FORMATTED_LBA_SIZE] & 0x0F;
+    unsigned const dataSize = space[LBA_FORMATS + 4 * format + LBA_DATA_SIZE] & 0x1F;
+    std::uint32_t const blockLength = std::uint32_t{1} << dataSize;
+    std::string const interface = DriveReader::withBlockLength(PD::ATTR_VALUE_INTERFACE_NVME_SSD, blockLength);
+    DriveReader::publishCapacity(*drive, blocks, blockLength);
+    DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
+    DriveReader::publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    DriveReader::publish(*drive, PD::ATTR_NAME_WWID, Conversion::arrayToString(space + EXTENDED_UNIQUE_IDENTIFIER, 8, ""));
+}
+
+
 } // namespace
 
 bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Core::Device> adapter,
@@ -72,39 +111,38 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEDeviceInfo(Common::shared_ptr<Co
     std::string const& node = fields[Core::SysMod::DEVICE_INFO_NODE];
     DriveReader::publish(*drive, HBA::ATTR_NAME_DEVICE_NODE_NAME, node);
     if (!identified) {
+        target->identityFailures().add("IDENTIFY_CONTROLLER", std::string(), Storage::FailureOfCommand(controller));
         return false;
     }
     if (adapter) {
         DriveReader::publish(*adapter, HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD,
                 HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NATIVE);
     }
-
-    std::string interface = PD::ATTR_VALUE_INTERFACE_NVME_SSD;
-    DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
-    DriveReader::publish(*drive, PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME);
-    DriveReader::publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_SSD);
     std::uint8_t const* data = controller.result().get();
-    DriveReader::publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, Common::Trim(DriveReader::fieldText(data, SERIAL_NUMBER, 20)));
-    DriveReader::publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, Common::Trim(DriveReader::fieldText(data, MODEL_NUMBER, 40)));
-    DriveReader::publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, Common::Trim(DriveReader::fieldText(data, FIRMWARE_REVISION, 8)));
+    publishIdentity(*drive, Common::Trim(DriveReader::fieldText(data, SERIAL_NUMBER, 20)),
+                    Common::Trim(DriveReader::fieldText(data, MODEL_NUMBER, 40)),
+                    Common::Trim(DriveReader::fieldText(data, FIRMWARE_REVISION, 8)));
     publishFirmwareSlots(*drive, data[FIRMWARE_UPDATES]);
+    readNamespace(*target, node);
+    return true;
+}
 
-    NVMEIdentifyNamespace identifyNamespace(namespaceOf(node));
-    if (!identifyNamespace(device)) {
-        return true;
+bool DiscoverNonVelaArrayPhysicalDrive::ReadNVMEKernelIdentity(Common::shared_ptr<Core::Device> drive,
+                                                               std::string const& volumeInfo)
+{
+    auto* target = dynamic_cast<Schema::NonVelaArrayPhysicalDrive*>(drive.get());
+    if (target == nullptr) {
+        return false;
     }
-    std::uint8_t const* space = identifyNamespace.result().get();
-    std::uint64_t blocks = 0;
-    std::memcpy(&blocks, space + NAMESPACE_SIZE, sizeof blocks);
-    blocks = ConvertLittleEndianToValue(blocks);
-    std::size_t const format = space[FORMATTED_LBA_SIZE] & 0x0F;
-    unsigned const dataSize = space[LBA_FORMATS + 4 * format + LBA_DATA_SIZE] & 0x1F;
-    std::uint32_t const blockLength = std::uint32_t{1} << dataSize;
-    interface = DriveReader::withBlockLength(interface, blockLength);
-    DriveReader::publishCapacity(*drive, blocks, blockLength);
-    DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, interface);
-    DriveReader::publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
-    DriveReader::publish(*drive, PD::ATTR_NAME_WWID, Conversion::arrayToString(space + EXTENDED_UNIQUE_IDENTIFIER, 8, ""));
+    Core::SysMod::DeviceInfoArray fields;
+    Core::SysMod::toPropertyTable(volumeInfo, fields);
+    Core::SysMod::NvmeControllerText const text =
+        Core::SysMod::ReadNvmeControllerText(fields[Core::SysMod::DEVICE_INFO_BASE_ID]);
+    if (text.serialNumber.empty()) {
+        return false;
+    }
+    publishIdentity(*drive, text.serialNumber, text.model, text.firmwareRevision);
+    readNamespace(*target, fields[Core::SysMod::DEVICE_INFO_NODE]);
     return true;
 }
 

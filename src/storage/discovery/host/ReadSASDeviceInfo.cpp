@@ -9,6 +9,7 @@
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/VPDPage83.h"
 #include "common/text/Strings.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 #include "storage/discovery/host/DriveReaderSupport.h"
@@ -32,12 +33,23 @@ constexpr std::uint32_t DEFAULT_BLOCK_LENGTH = 512;
 
 // Every command of the reader may take 15 s. What it reads is the drive's
 // identity: inside a report operation the command cache answers it again
-// when the operation dump discovers the drive once more.
+// when the operation dump discovers the drive once more. A command that
+// fails is noted on the drive under the section its answer fills; one the
+// drive refuses (ILLEGAL REQUEST: a page or command it does not have) is
+// no failure.
 template <class Command>
-bool send(Command& command, SCSIDevice& device)
+bool send(Command& command, Schema::NonVelaArrayPhysicalDrive& device, char const* structure)
 {
+    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
     command.SetTimeout(TIMEOUT_SECONDS);
-    return command(device);
+    if (command(static_cast<SCSIDevice&>(device))) {
+        return true;
+    }
+    Storage::FindingFailures::Failure const failure = Storage::FailureOfCommand(command);
+    if (failure.senseKey != ILLEGAL_REQUEST) {
+        device.identityFailures().add(structure, std::string(), failure);
+    }
+    return false;
 }
 
 std::uint16_t bigEndian16(std::uint8_t const* bytes)
@@ -52,11 +64,11 @@ struct ListedPages {
     bool characteristics = false;  // B1h
 };
 
-ListedPages listedPages(SCSIDevice& device, std::uint8_t* buffer)
+ListedPages listedPages(Schema::NonVelaArrayPhysicalDrive& device, std::uint8_t* buffer)
 {
     ListedPages listed;
     SCSIReadVPDPage pageList(buffer, INQUIRY_BYTES, 0x00);
-    if (!send(pageList, device)) {
+    if (!send(pageList, device, "VPD_PAGE_00")) {
         return listed;
     }
     std::uint32_t const count = std::min<std::uint32_t>(bigEndian16(buffer + 2), PAGE_LIST_CODES);
@@ -83,10 +95,10 @@ ListedPages listedPages(SCSIDevice& device, std::uint8_t* buffer)
 
 // The second code-set-1 NAA designator of the page, or its only one; with
 // none, the first SCSI name string (code set 2 or 3) or EUI-64 (code set 1).
-std::string worldWideId(SCSIDevice& device)
+std::string worldWideId(Schema::NonVelaArrayPhysicalDrive& device)
 {
     VPDPage83 page;
-    if (!send(page, device)) {
+    if (!send(page, device, "VPD_PAGE_83")) {
         return std::string();
     }
     std::string naa;
@@ -113,11 +125,11 @@ std::string worldWideId(SCSIDevice& device)
     return std::string();
 }
 
-std::string unitSerialNumber(SCSIDevice& device)
+std::string unitSerialNumber(Schema::NonVelaArrayPhysicalDrive& device)
 {
     _VPD_PAGE_80 page{};
     VPDPage80 read(page);
-    if (!send(read, device)) {
+    if (!send(read, device, "VPD_PAGE_80")) {
         return std::string();
     }
     std::size_t const length = std::min<std::size_t>(page.bPageLength, sizeof page.sSerialNumber);
@@ -126,16 +138,16 @@ std::string unitSerialNumber(SCSIDevice& device)
 
 // From page B1h when listed (0 when it fails), else from the rigid disk
 // geometry mode page.
-std::uint16_t rotationRate(SCSIDevice& device, bool characteristicsListed)
+std::uint16_t rotationRate(Schema::NonVelaArrayPhysicalDrive& device, bool characteristicsListed)
 {
     if (characteristicsListed) {
         std::uint8_t page[PAGE_B1_BYTES] = {};
         SCSIReadVPDPage read(page, sizeof page, 0xB1);
-        return send(read, device) ? bigEndian16(page + 4) : 0;
+        return send(read, device, "VPD_PAGE_B1") ? bigEndian16(page + 4) : 0;
     }
     std::uint8_t mode[MODE_SENSE_BYTES] = {};
     SCSIModeSense read(mode, sizeof mode, 0x04, 0);
-    if (!send(read, device) || (mode[8] & 0x3F) != 0x04) {
+    if (!send(read, device, "MODE_SENSE") || (mode[8] & 0x3F) != 0x04) {
         return 0;
     }
     return bigEndian16(mode + 28);
@@ -147,12 +159,12 @@ struct Capacity {
     bool read = false;
 };
 
-Capacity capacityOf(SCSIDevice& device)
+Capacity capacityOf(Schema::NonVelaArrayPhysicalDrive& device)
 {
     Capacity capacity;
     READ_CAPACITY_10 short_{};
     SCSIReadCapacity10 read10(0, short_);
-    if (!send(read10, device)) {
+    if (!send(read10, device, "READ_CAPACITY_10")) {
         return capacity;
     }
     capacity.read = true;
@@ -163,7 +175,7 @@ Capacity capacityOf(SCSIDevice& device)
     }
     READ_CAPACITY_16 long_{};
     SCSIReadCapacity16 read16(0, long_);
-    if (send(read16, device)) {
+    if (send(read16, device, "READ_CAPACITY_16")) {
         capacity.blocks = long_.qwReturnedLogicalBlockAddress + 1;
         capacity.blockLength = long_.dwBlockLength;
     }
@@ -201,10 +213,10 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
     if (skip || target == nullptr) {
         return false;
     }
-    SCSIDevice& device = *target;
+    Schema::NonVelaArrayPhysicalDrive& device = *target;
     std::uint8_t inquiry[INQUIRY_BYTES] = {};
     SCSIIdentify identify(inquiry, sizeof inquiry);
-    if (!send(identify, device)) {
+    if (!send(identify, device, "INQUIRY")) {
         return false;
     }
 

@@ -395,9 +395,18 @@ TEST(NvmeDriveReader, ControllersOfNvmeAdapters)
           {PD::ATTR_NAME_BLOCK_SIZE, "512"}},
          HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NONE,
          notADisk},
-        {"Identify Controller failing, no SCSI: no drive",
-         [](Sim::NvmeDevice& nvme) { nvme.FailIdentify(1, 0x02); },
-         {},
+        {"Identify Controller failing, no SCSI: named from the kernel's copy of its identity",
+         [](Sim::NvmeDevice& nvme) {
+             nvme.AddNamespace(1, space(10, 9));
+             nvme.FailIdentify(1, 0x02);
+         },
+         {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_NVME_SSD},
+          {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_NVME},
+          {PD::ATTR_NAME_SERIAL_NUMBER, "SIMNVME0001"},
+          {PD::ATTR_NAME_DRIVE_MODEL, "SIM NVME CONTROLLER"},
+          {PD::ATTR_NAME_FIRMWARE_REVISION, "1.0"},
+          {PD::ATTR_NAME_TOTAL_BLOCKS, "10"},
+          {NonVAPD::ATTR_NAME_NVME_FW_SLOT_COUNT, ABSENT}},
          HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_NONE},
     };
     ControllerDiscoveryBench bench;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "command/sending/CommandStatus.h"
+#include "storage/devices/FindingFailures.h"
+
+namespace Storage {
+
+// The failure fields of a command's last send: its low-level and command
+// status (an NVMe command's completion status), and for a SCSI command
+// (also one an adapter carries) its SCSI status and sense; for an ATA
+// command carried as SCSI, the SCSI status of the carrying command.
+FindingFailures::Failure FailureOfCommand(CommandStatus const& command);
+
+} // namespace Storage
