@@ -159,7 +159,9 @@ public:
     // when `variation` is not null, "ATTR_NAME_VARIATION" = variation; below
     // it one "ATTR_NAME_ERROR" {"INT32", "i32LowLevelStatus", value} when the
     // command's low-level status is not 0, else five, in this order:
-    // "WORD" wCommandStatus, then "BYTE" bScsiStatus, bSenseKey, bASC, bASCQ.
+    // "WORD" wCommandStatus, then "BYTE" bScsiStatus, bSenseKey, bASC, bASCQ,
+    // and after a short answer two more, "DWORD" dwBytesReceived (the bytes
+    // that came) and dwBytesNeeded (the bytes a whole answer holds).
     // Values are "0x" and the hexadecimal digits of the field's width. Reads
     // only the command's status; cannot fail. Any command whose status record
     // is SCSIStatus (controller and SCSI commands).
@@ -169,7 +171,8 @@ public:
     {
         SCSIStatus const& status = command;
         RecordCommandFailure(CommandFailure{status.i32LowLevelStatus(), status.wCommandStatus(), status.bScsiStatus(),
-                                            status.bSenseKey(), status.bASC(), status.bASCQ()},
+                                            status.bSenseKey(), status.bASC(), status.bASCQ(),
+                                            status.dwBytesReceived(), status.dwBytesNeeded()},
                              structureName, parent, variation);
     }
 
@@ -373,6 +376,10 @@ private:
         std::uint8_t senseKey;
         std::uint8_t asc;
         std::uint8_t ascq;
+        // A short answer: the bytes that came, fewer than the bytes a whole
+        // answer holds; both 0 for any other failure.
+        std::uint32_t bytesReceived = 0;
+        std::uint32_t bytesNeeded = 0;
     };
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);

@@ -5,6 +5,7 @@
 #include <scsi/sg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,12 +101,16 @@ void Scramble(std::uint8_t* data, std::size_t count)
 }
 
 // What a SCSI fault leaves of an answer that arrived whole: `transferred`
-// bytes at `data`; the bytes that arrive now.
-std::size_t Reshape(FaultKind kind, std::uint8_t* data, std::size_t transferred)
+// bytes at `data`; the bytes that arrive now. A short answer that lost
+// bytes (one of 8 bytes or fewer loses none) is counted in `shortened`.
+std::size_t Reshape(FaultKind kind, std::uint8_t* data, std::size_t transferred, std::atomic<unsigned>& shortened)
 {
     if (kind == FaultKind::SHORT) {
         const std::size_t kept = std::min(transferred, SHORT_ANSWER);
         std::memset(data + kept, 0, transferred - kept);
+        if (kept < transferred) {
+            ++shortened;
+        }
         return kept;
     }
     Scramble(data, transferred);
@@ -114,7 +119,8 @@ std::size_t Reshape(FaultKind kind, std::uint8_t* data, std::size_t transferred)
 
 // A SCSI fault on a version 3 sg request (the device not asked, but for
 // the kinds that shape its answer).
-int FailVersion3(Platform& inner, int descriptor, unsigned long request, sg_io_hdr_t& header, FaultKind kind)
+int FailVersion3(Platform& inner, int descriptor, unsigned long request, sg_io_hdr_t& header, FaultKind kind,
+                 std::atomic<unsigned>& shortened)
 {
     if (kind == FaultKind::SHORT || kind == FaultKind::GARBAGE) {
         const int result = inner.Ioctl(descriptor, request, &header);
@@ -122,7 +128,7 @@ int FailVersion3(Platform& inner, int descriptor, unsigned long request, sg_io_h
             header.dxferp != nullptr) {
             const std::size_t transferred =
                 header.dxfer_len - std::min<std::size_t>(header.dxfer_len, static_cast<unsigned>(std::max(header.resid, 0)));
-            const std::size_t kept = Reshape(kind, static_cast<std::uint8_t*>(header.dxferp), transferred);
+            const std::size_t kept = Reshape(kind, static_cast<std::uint8_t*>(header.dxferp), transferred, shortened);
             header.resid = static_cast<int>(header.dxfer_len - kept);
         }
         return result;
@@ -155,7 +161,8 @@ int FailVersion3(Platform& inner, int descriptor, unsigned long request, sg_io_h
 }
 
 // The same on a bsg record.
-int FailVersion4(Platform& inner, int descriptor, unsigned long request, sg_io_v4& record, FaultKind kind)
+int FailVersion4(Platform& inner, int descriptor, unsigned long request, sg_io_v4& record, FaultKind kind,
+                 std::atomic<unsigned>& shortened)
 {
     if (kind == FaultKind::SHORT || kind == FaultKind::GARBAGE) {
         const int result = inner.Ioctl(descriptor, request, &record);
@@ -164,7 +171,7 @@ int FailVersion4(Platform& inner, int descriptor, unsigned long request, sg_io_v
                                                                       record.din_xfer_len,
                                                                       static_cast<std::uint32_t>(std::max(record.din_resid, 0)));
             auto* data = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(record.din_xferp));
-            record.din_resid = static_cast<std::int32_t>(record.din_xfer_len - Reshape(kind, data, transferred));
+            record.din_resid = static_cast<std::int32_t>(record.din_xfer_len - Reshape(kind, data, transferred, shortened));
         }
         return result;
     }
@@ -193,7 +200,8 @@ int FailVersion4(Platform& inner, int descriptor, unsigned long request, sg_io_v
 }
 
 // A fault on a CSMI request.
-int FailCsmi(Platform& inner, int descriptor, unsigned long request, void* argument, FaultKind kind)
+int FailCsmi(Platform& inner, int descriptor, unsigned long request, void* argument, FaultKind kind,
+             std::atomic<unsigned>& shortened)
 {
     auto* header = static_cast<CSMIIoctlHeader*>(argument);
     const bool ssp = static_cast<std::uint32_t>(request) == REQUEST_CSMI_SSP_PASSTHRU;
@@ -215,7 +223,7 @@ int FailCsmi(Platform& inner, int descriptor, unsigned long request, void* argum
         const int result = inner.Ioctl(descriptor, request, argument);
         if (result >= 0 && header->returnCode == 0 && (fixed->flags & 1u) != 0) {
             fixed->dataBytes = static_cast<std::uint32_t>(
-                Reshape(kind, data, std::min(fixed->dataBytes, fixed->dataLength)));
+                Reshape(kind, data, std::min(fixed->dataBytes, fixed->dataLength), shortened));
         }
         return result;
     }
@@ -238,7 +246,8 @@ int FailCsmi(Platform& inner, int descriptor, unsigned long request, void* argum
 }
 
 // A fault on a RAID driver's pass-through record (normal or big).
-int FailCiss(Platform& inner, int descriptor, unsigned long request, void* argument, FaultKind kind)
+int FailCiss(Platform& inner, int descriptor, unsigned long request, void* argument, FaultKind kind,
+             std::atomic<unsigned>& shortened)
 {
     auto& record = *static_cast<CISSPassthruRecord*>(argument);
     const bool big = static_cast<std::uint32_t>(request) == REQUEST_TLRIX_BIG_PASSTHRU;
@@ -251,7 +260,7 @@ int FailCiss(Platform& inner, int descriptor, unsigned long request, void* argum
         if (result >= 0 && reads && data != nullptr &&
             (record.commandStatus == 0 || record.commandStatus == CISS_DATA_UNDERRUN)) {
             const std::uint32_t transferred = size - std::min(size, record.residualCount);
-            const std::size_t kept = Reshape(kind, data, transferred);
+            const std::size_t kept = Reshape(kind, data, transferred, shortened);
             record.residualCount = static_cast<std::uint32_t>(size - kept);
             record.commandStatus = kept < size ? CISS_DATA_UNDERRUN : 0;
         }
@@ -327,6 +336,11 @@ unsigned FaultingPlatform::Failed() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_failed;
+}
+
+unsigned FaultingPlatform::Shortened() const
+{
+    return m_shortened;
 }
 
 int FaultingPlatform::Open(const std::string& path, int flags)
@@ -456,17 +470,17 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
     }
     if (code == REQUEST_SG_IO) {
         if (*static_cast<const int*>(argument) == 'S') {
-            return FailVersion3(Inner(), descriptor, request, *static_cast<sg_io_hdr_t*>(argument), kind);
+            return FailVersion3(Inner(), descriptor, request, *static_cast<sg_io_hdr_t*>(argument), kind, m_shortened);
         }
-        return FailVersion4(Inner(), descriptor, request, *static_cast<sg_io_v4*>(argument), kind);
+        return FailVersion4(Inner(), descriptor, request, *static_cast<sg_io_v4*>(argument), kind, m_shortened);
     }
     if (code == REQUEST_TLRIX_PASSTHRU || code == REQUEST_TLRIX_BIG_PASSTHRU) {
-        return FailCiss(Inner(), descriptor, request, argument, kind);
+        return FailCiss(Inner(), descriptor, request, argument, kind, m_shortened);
     }
     if (code == REQUEST_NVME_ADMIN_CMD) {
         return FailNvme(Inner(), descriptor, request, *static_cast<nvme_admin_cmd*>(argument), kind);
     }
-    return FailCsmi(Inner(), descriptor, request, argument, kind);
+    return FailCsmi(Inner(), descriptor, request, argument, kind, m_shortened);
 }
 
 }  // namespace E2e

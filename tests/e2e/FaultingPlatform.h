@@ -28,7 +28,8 @@
 //   mediumError    CHECK CONDITION, MEDIUM ERROR, unrecovered read (03h/11h/00h)
 //   hardwareError  CHECK CONDITION, HARDWARE ERROR (04h/44h/00h)
 //   short          GOOD, but only the first 8 bytes of the device's answer
-//                  arrived (the residual count says so)
+//                  arrived (the residual count says so); an answer of 8
+//                  bytes or fewer arrives whole
 //   garbage        GOOD, the device's answer overwritten with pseudo-random
 //                  bytes
 //   nvmeStatus     an NVMe completion status: internal error (0006h)
@@ -39,6 +40,7 @@
 //                  ioctl and every later one on it fail with ENODEV, opens
 //                  of it with ENOENT
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +85,9 @@ public:
     std::vector<std::string> Commands() const;
     // How many times the failing command was sent.
     unsigned Failed() const;
+    // How many of its answers a short fault cut (an answer of 8 bytes or
+    // fewer arrives whole).
+    unsigned Shortened() const;
 
     int Open(const std::string& path, int flags) override;
     int Close(int descriptor) override;
@@ -99,6 +104,7 @@ private:
     std::string m_failing;
     FaultKind m_kind = FaultKind::TRANSPORT;
     unsigned m_failed = 0;
+    std::atomic<unsigned> m_shortened{0};
     std::set<std::string> m_gone;  // nodes that vanished
     std::unique_ptr<Core::SysMod::ScopedPlatform> m_scope;
 };

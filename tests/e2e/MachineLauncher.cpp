@@ -29,7 +29,8 @@
 // "command KEY<tab>ADDRESSEE<tab>KINDS", KINDS the ways it can be failed.
 // With DRAVIX_MACHINE_FAULT="KIND KEY" set, that command fails so every
 // time it is sent, and the run ends with "fault sent N times" on standard
-// error.
+// error; for a short answer, then "fault shortened N answers" (those that
+// lost bytes).
 //
 // With DRAVIX_MACHINE_HEAP set, the largest number of heap bytes the run
 // held at once is written on standard error after the run: "heap peak N
@@ -270,6 +271,9 @@ int main(int argc, char** argv)
     }
     if (fault != nullptr) {
         std::fprintf(stderr, "fault sent %u times\n", faulting->Failed());
+        if (std::string(fault).rfind("short ", 0) == 0) {
+            std::fprintf(stderr, "fault shortened %u answers\n", faulting->Shortened());
+        }
     }
     if (std::getenv("DRAVIX_MACHINE_KEYS") != nullptr) {
         for (std::size_t index = 0; index < machine->Controllers().size(); ++index) {

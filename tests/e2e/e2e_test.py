@@ -1214,12 +1214,14 @@ class Faults(Case):
     def test_injected_failures_are_recorded(self):
         # A command that fails is recorded in its device's section: the
         # section holds only the failed command's status fields, each
-        # critical. Failing every time: the status of logical drive 0 (busy)
-        # and the identify data of drive 1 (not ready, after its retries).
-        # One failed logical-drive status read hides nothing else of the
-        # controller. The unit attention of the box clears when retried, and
-        # a short or garbage answer is what the controller returned: none is
-        # a failed command.
+        # critical. Failing every time: the status of logical drive 0 (busy),
+        # the status of logical drive 1 (12 bytes of it came: a short answer,
+        # whose record adds the bytes received and the bytes a whole answer
+        # holds) and the identify data of drive 1 (not ready, after its
+        # retries). A failed logical-drive status read hides nothing else of
+        # the controller. The unit attention of the box clears when retried,
+        # and a garbage answer is what the controller returned: neither is a
+        # failed command.
         self.assertEqual(self.dravix("faults", "-kvr", "-f", "faults").code, 0)
         with zipfile.ZipFile(self.path("faults.zip")) as opened:
             root = ElementTree.fromstring(opened.read("KVRReport.xml"))
@@ -1246,8 +1248,10 @@ class Faults(Case):
                          failure("0x0001", "0x08", "0x00", "0x00", "0x00"))
         self.assertEqual(record("AC:1961633729,PD:1", "Physical Drive Status"),
                          failure("0x0001", "0x02", "0x02", "0x04", "0x01"))
+        self.assertEqual(record("AC:1961633729,LD:1", "Logical Drive Status"),
+                         failure("0x0002", "0x00", "0x00", "0x00", "0x00")
+                         + [("Bytes Received", "0x0000000c", "Critical"), ("Bytes Needed", "0x00000e00", "Critical")])
         # The same reads of the other devices succeeded: sections of members.
-        self.assertIsNotNone(section("AC:1961633729,LD:1", "Logical Drive Status").get("size"))
         for drive in (0, 2, 3):
             self.assertIsNotNone(section("AC:1961633729,PD:%d" % drive, "Physical Drive Status").get("size"))
 

@@ -20,7 +20,10 @@ a sanitizer report, with exit code 0 and nothing but the version header on
 the console (a report that could be made: README), and an archive that
 `dravix -val`, zipfile and an XML parser accept; it may pause for retries no
 longer than the clean run plus one retry window (60 pauses of 2 s); and,
-for every way but garbage (an answer that merely looks wrong), the device
+for every way but garbage (an answer that merely looks wrong) and a short
+answer that is whole all the same (it lost no byte: an answer of 8 bytes or
+fewer; or the 8 bytes kept are all the command's answer holds,
+WHOLE_WHEN_SHORT), the device
 the command addresses must carry a failure record of its own in
 KVRReport.xml that the clean run's report does not hold: below that
 device's element (not inside a device below it), a structure with a
@@ -67,11 +70,8 @@ MINIMUM_COMMANDS = {
 # still has to hold in every other way. Each entry must still cover a run
 # that fails when every command is taken: once the product records those
 # failures, the entry goes (the list only shrinks).
-SHORT_GAP = (r"^short ", "a short answer (fewer bytes than asked, the residual count saying so) is taken as a whole "
-             "answer: nothing records that the rest never arrived")
 KNOWN_GAPS = {
     "array8": [
-        SHORT_GAP,
         (r"^\S+ ciss \S+ 0{16} 26.{10}(15|50|92)", "a unit whose identify fails (15h physical unit, 50h logical "
          "drive, 92h tape) is left out of the report, and the controller records nothing of it"),
         (r"^\S+ ciss \S+ 0{16} 26.{10}(5D|65|77|80|ED)", "the controller's reads 5Dh, 65h, 77h, 80h and EDh leave "
@@ -86,18 +86,26 @@ KNOWN_GAPS = {
         (r"^(hostError|commandStatus) ciss \S+ [0-9A-F]{16} 5A", "MODE SENSE to a drive behind the controller "
          "answered with a failed command status and no SCSI status dumps an empty section, no failure"),
     ],
-    "hba": [
-        SHORT_GAP,
-    ],
+    "hba": [],
 }
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
 UNRECORDED = {"garbage"}
+# Short answers that are whole: the 8 bytes kept hold all a whole answer to
+# the command does (a short run that cut no byte, of an answer of 8 bytes or
+# fewer, needs no record either).
+WHOLE_WHEN_SHORT = {
+    "array8": [
+        (r"^short ciss \S+ 0{16} 260000000003EE", "the default power mode (EEh, parameter 3) is 1 byte, "
+         "read into the 17-byte buffer its operational form sets"),
+    ],
+}
 HEADER = b"\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
 WINDOW_PAUSES = 60
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
+SHORTENED_LINE = re.compile(r"^fault shortened (\d+) answers$", re.M)
 PAUSE_LINE = re.compile(r"^slept (\d+) x 2000 ms$", re.M)
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:")
 
@@ -286,7 +294,10 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean_ro
             root = report_root(archive)
         except (zipfile.BadZipFile, ElementTree.ParseError, KeyError) as error:
             return problems + ["report unreadable: %s" % error]
-        if kind not in UNRECORDED:
+        shortened = SHORTENED_LINE.search(stderr)
+        whole = kind == "short" and (shortened is not None and int(shortened.group(1)) == 0 or any(
+            re.search(pattern, kind + " " + key) for pattern, _ in WHOLE_WHEN_SHORT.get(description["name"], [])))
+        if kind not in UNRECORDED and not whole:
             reason = unrecorded(root, clean_root, description, key, addressee, kind)
             if reason:
                 problems.append(reason)

@@ -14,7 +14,17 @@ bool ATACommand::operator()(ATADevice& device)
     m_request.lowLevelStatus = 0;
     m_request.scsiStatus = 0;
     m_request.timeout = m_timeout;
-    bool const result = sendCommand(device);
+    m_request.transferred = m_request.dataLength;
+    m_bytesReceived = 0;
+    m_bytesNeeded = 0;
+    bool result = sendCommand(device);
+    if (result && m_request.transferType == SysCommand::TRANSFER_TYPE_IN && m_request.data != nullptr &&
+        m_request.transferred < m_request.dataLength) {
+        // The rest of the sectors never came.
+        m_bytesReceived = m_request.transferred;
+        m_bytesNeeded = m_request.dataLength;
+        result = false;
+    }
     if (result)
         PostProcessCommand();
     std::copy(std::begin(m_request.resultRegisters), std::end(m_request.resultRegisters), m_resultRegisters);

@@ -30,8 +30,17 @@ public:
 
     // Runs the command once: clears the outputs, sends, post-processes the
     // data only after a successful send, and copies the result registers.
-    // The sender's result.
+    // The sender's result, but false for a short answer: a read whose road
+    // reported fewer bytes than it asked for (ATA data comes in whole
+    // 512-byte sectors of the count asked for; a road that reports no count
+    // brings the whole buffer).
     bool operator()(ATADevice& device);
+
+    // A short answer to the last send: the bytes that came and the bytes a
+    // whole answer holds; both 0 otherwise.
+    bool isShortAnswer() const { return m_bytesReceived < m_bytesNeeded; }
+    std::uint32_t dwBytesReceived() const { return m_bytesReceived; }
+    std::uint32_t dwBytesNeeded() const { return m_bytesNeeded; }
 
     // Nothing here; IDENTIFY DEVICE puts its data into host order.
     virtual void PostProcessCommand() {}
@@ -91,6 +100,8 @@ private:
     bool m_noCache = false;
     bool m_passThrough = false;
     std::uint32_t m_timeout = 0;
+    std::uint32_t m_bytesReceived = 0;
+    std::uint32_t m_bytesNeeded = 0;
 };
 
 // Exchanges the two bytes of every complete 16-bit word in the first

@@ -16,7 +16,7 @@ bool SCSIATAPassThrough::sendCommand(SCSIDevice& device)
         m_request.sense = m_returnData;
         m_request.senseLength = m_returnLength;
     }
-    bool const result = device.sendSCSICommand(*this) && m_request.scsiStatus == 0;
+    bool const result = Deliver(device);
     m_request.cdb = nullptr;
     return result;
 }

@@ -449,6 +449,7 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
                 std::memcpy(request.resultRegisters, entry->resultRegisters.data(), sizeof request.resultRegisters);
                 request.senseResponseCode = entry->senseResponseCode;
                 request.scsiStatus = entry->scsiStatus;
+                request.transferred = entry->transferred;
                 request.lowLevelStatus = 0;
                 ++t_answersFromMemory;
                 return true;
@@ -483,6 +484,7 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
         std::memcpy(entry.resultRegisters.data(), request.resultRegisters, sizeof request.resultRegisters);
         entry.senseResponseCode = request.senseResponseCode;
         entry.scsiStatus = request.scsiStatus;
+        entry.transferred = request.transferred;
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
             state->ataReadCache[key] = std::move(entry);

@@ -137,6 +137,7 @@ struct _ATA_READ_CACHE {
     std::array<std::uint8_t, 11> resultRegisters{};
     std::uint8_t senseResponseCode = 0;
     std::uint8_t scsiStatus = 0;
+    std::uint32_t transferred = 0;  // the bytes the stored answer brought
 };
 
 // The key of an ATA read: the device's handle, its registers and the data

@@ -29,9 +29,24 @@ bool BmicCommand::SendRequest(BMICDevice& device)
     std::uint32_t const transferLength =
         m_request.transferLengthOverride != 0 ? m_request.transferLengthOverride : m_request.dataLength;
     m_request.transferred = 0;
+    SetAnswerLength(0, 0);
     if (transferLength > MAX_TRANSFER_LENGTH || (m_request.dataLength != 0 && m_request.data == nullptr))
         return RefuseRequest();
-    return device.sendBMICCommand(*this);
+    bool const result = device.sendBMICCommand(*this);
+    std::uint16_t const status = m_request.commandStatus;
+    // Judged when an answer came: the call succeeded, or reported an underrun
+    // or overrun (a failed call without any status reached no device).
+    if (m_request.lowLevelStatus == 0 && m_request.scsiStatus == 0 && ((result && status == 0) || status == 2 || status == 3) &&
+        m_request.transferType == Interface::SysMod::Command::TRANSFER_TYPE_IN && m_request.data != nullptr) {
+        std::uint32_t const received = std::min(m_request.transferred, m_request.dataLength);
+        SetAnswerLength(received, std::min(WholeAnswerBytes(received), m_request.dataLength));
+    }
+    return result && !isShortAnswer();
+}
+
+std::uint32_t BmicCommand::WholeAnswerBytes(std::uint32_t /*received*/) const
+{
+    return m_request.dataLength;
 }
 
 bool BmicCommand::RefuseRequest()
@@ -127,6 +142,9 @@ bool BmicCommand::operator()(BMICDevice& device)
         // status.
         result = m_request.scsiStatus == 0 && (m_request.commandStatus == 2 || m_request.commandStatus == 3);
     }
+    // The rest of a short answer never came, whatever the statuses say.
+    if (isShortAnswer())
+        result = false;
     // Good data from the device itself (not a stored answer): a device
     // found not ready earlier is ready now.
     if (result && !comingUp && fromDevice && DeviceReadiness::AnyNotReady())

@@ -51,8 +51,16 @@ public:
     // status is no longer valid); when the request reports command status
     // and SCSI status 0, the last send's result; otherwise true exactly for
     // command status 2 or 3 (underrun, overrun) with SCSI status 0, with the
-    // command status, SCSI status and decoded sense kept.
+    // command status, SCSI status and decoded sense kept. A short answer to
+    // the last send (isShortAnswer) is false whatever the statuses, its
+    // statuses and byte counts kept; it is not sent again.
     bool operator()(BMICDevice& device);
+
+    // The bytes a whole answer to the last read holds, `received` bytes of
+    // it having come into the request's buffer: here the whole buffer (a
+    // structure of the size asked for). The command forms give the size of
+    // their structure, or the length it reports of itself.
+    virtual std::uint32_t WholeAnswerBytes(std::uint32_t received) const;
 
     // NoCache: a result read from the controller is not stored in the
     // command cache. PassThrough: the command bypasses the cache.
@@ -82,7 +90,10 @@ protected:
     // Hands the request, as filled, to the device. A request the CDB cannot
     // carry (a transfer length above MAX_TRANSFER_LENGTH, or data announced
     // without a buffer) is refused: false with REQUEST_REFUSED as the
-    // request's low-level status, nothing sent.
+    // request's low-level status, nothing sent. A read that completed (low-
+    // level status 0, SCSI status 0, command status 0, 2 or 3) with fewer
+    // bytes than WholeAnswerBytes is a short answer: false, its counts kept
+    // by the status.
     bool SendRequest(BMICDevice& device);
     // Refuses the request unsent: false with REQUEST_REFUSED as the
     // request's low-level status.

@@ -4,6 +4,7 @@
 
 #include "command/controller/BmicCommand.h"
 #include "command/controller/BmicCommandCatalogue.h"
+#include "command/sending/WholeAnswer.h"
 #include "command/structures/TotalStructureLength.h"
 #include "common/containers/CopyPtr.h"
 
@@ -31,6 +32,15 @@ public:
     // command (ANSWER_REJECTED). Writes and no-transfer commands never
     // consult the record.
     bool sendCommand(BMICDevice& device) override;
+
+    // A whole answer holds the structure (the size the product parses), or
+    // the length a structure that reports its own gives, once that has come.
+    std::uint32_t WholeAnswerBytes(std::uint32_t received) const override
+    {
+        static_assert(NO_TOTAL_LENGTH == WholeAnswer::NO_LENGTH_MEMBER);
+        return WholeAnswer::StructureNeeds(m_request.data, received, m_request.dataLength, Trait::DefaultReadSize,
+                                           Trait::TotalLengthOffset);
+    }
 
     // The data buffer: after a read, the returned structure (a buffer that
     // grew keeps its larger size).

@@ -4,6 +4,7 @@
 
 #include "command/controller/BmicCommand.h"
 #include "command/controller/BmicCommandCatalogue.h"
+#include "command/sending/WholeAnswer.h"
 #include "command/structures/TotalStructureLength.h"
 #include "common/containers/CopyPtr.h"
 
@@ -30,6 +31,15 @@ public:
     // answer being the one reported. A reported length the CDB cannot carry
     // fails the command (ANSWER_REJECTED).
     bool sendCommand(BMICDevice& device) override;
+
+    // A whole answer holds the structure (the size the product parses), or
+    // the length a structure that reports its own gives, once that has come.
+    std::uint32_t WholeAnswerBytes(std::uint32_t received) const override
+    {
+        static_assert(NO_TOTAL_LENGTH == WholeAnswer::NO_LENGTH_MEMBER);
+        return WholeAnswer::StructureNeeds(m_request.data, received, m_request.dataLength, Trait::DefaultReadSize,
+                                           Trait::TotalLengthOffset);
+    }
 
     Buffer& buffer() { return m_buffer; }
     Buffer const& buffer() const { return m_buffer; }

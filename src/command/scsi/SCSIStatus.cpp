@@ -65,7 +65,16 @@ void SCSIStatus::ResetStatus()
     m_lowLevelStatus = 0;
     m_commandStatus = 0;
     m_scsiStatus = 0;
+    m_bytesReceived = 0;
+    m_bytesNeeded = 0;
     SetSense(SenseFields{});
+}
+
+void SCSIStatus::SetAnswerLength(std::uint32_t received, std::uint32_t needed)
+{
+    bool const isShort = received < needed;
+    m_bytesReceived = isShort ? received : 0;
+    m_bytesNeeded = isShort ? needed : 0;
 }
 
 void SCSIStatus::SetLowLevelFailure(std::int32_t lowLevelStatus)
@@ -108,7 +117,7 @@ StatusDescription const* firstMatch(std::uint16_t commandStatus, std::uint8_t sc
 
 bool SCSIStatus::hasStatusDescription() const
 {
-    if (!m_statusValid)
+    if (!m_statusValid || isShortAnswer())
         return true;
     return firstMatch(m_commandStatus, m_scsiStatus, m_senseKey, m_asc, m_ascq) != nullptr;
 }
@@ -122,6 +131,8 @@ char const* SCSIStatus::statusDescription() const
         }
         return DEFAULT_COMMUNICATION_ERROR;
     }
+    if (isShortAnswer())
+        return DEFAULT_FAILURE;
     StatusDescription const* entry = firstMatch(m_commandStatus, m_scsiStatus, m_senseKey, m_asc, m_ascq);
     return entry != nullptr ? entry->text : DEFAULT_FAILURE;
 }

@@ -30,13 +30,23 @@ public:
     std::uint16_t wCommandStatus() const override { return m_commandStatus; }
     // The SCSI status byte.
     std::uint16_t wProtocolStatus() const override { return m_scsiStatus; }
-    // True after a transport failure (the low-level list always has a text);
-    // otherwise true when a status list entry matches.
+    // True after a transport failure (the low-level list always has a text)
+    // or a short answer; otherwise true when a status list entry matches.
     bool hasStatusDescription() const override;
     // After a transport failure: the low-level list's text for the status,
-    // else DEFAULT_COMMUNICATION_ERROR. Otherwise the first matching status
-    // list entry's text, else DEFAULT_FAILURE.
+    // else DEFAULT_COMMUNICATION_ERROR. After a short answer
+    // DEFAULT_FAILURE, whatever the statuses (an underrun among them).
+    // Otherwise the first matching status list entry's text, else
+    // DEFAULT_FAILURE.
     char const* statusDescription() const override;
+
+    // A short answer: the last send's read brought fewer bytes than a whole
+    // answer holds (command/sending/WholeAnswer.h), and the command failed.
+    // The bytes that came and the bytes a whole answer needs; both 0 when
+    // the answer was whole (or nothing was judged).
+    bool isShortAnswer() const { return m_bytesReceived < m_bytesNeeded; }
+    std::uint32_t dwBytesReceived() const { return m_bytesReceived; }
+    std::uint32_t dwBytesNeeded() const { return m_bytesNeeded; }
 
     std::uint8_t bScsiStatus() const { return m_scsiStatus; }
     std::uint8_t bSenseKey() const { return m_senseKey; }
@@ -66,8 +76,12 @@ public:
     static void RemoveStatusDescription(std::int32_t const& lowLevelStatus);
 
 protected:
-    // Starts a send: the status becomes valid and every field 0.
+    // Starts a send: the status becomes valid and every field 0 (the byte
+    // counts of a short answer too).
     void ResetStatus();
+    // The counts of a read's answer: a short one when `received` is less
+    // than `needed`; otherwise both are kept as 0.
+    void SetAnswerLength(std::uint32_t received, std::uint32_t needed);
     // A transport failure: the status is no longer valid.
     void SetLowLevelFailure(std::int32_t lowLevelStatus);
     void SetCommandStatus(std::uint16_t commandStatus, std::uint8_t scsiStatus);
@@ -84,4 +98,6 @@ private:
     std::uint8_t m_ascq = 0;
     std::uint8_t m_senseKeySpecific = 0;
     std::uint8_t m_senseKeyInfo[2] = {};
+    std::uint32_t m_bytesReceived = 0;
+    std::uint32_t m_bytesNeeded = 0;
 };

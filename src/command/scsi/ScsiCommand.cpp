@@ -1,8 +1,10 @@
 #include "command/scsi/ScsiCommand.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "command/scsi/SenseData.h"
+#include "command/sending/WholeAnswer.h"
 
 bool ScsiCommand::operator()(SCSIDevice& device)
 {
@@ -35,6 +37,9 @@ bool ScsiCommand::operator()(SCSIDevice& device)
         // status; beside a failed one the data were never taken.
         result = m_request.scsiStatus == 0 && (m_request.commandStatus == 2 || m_request.commandStatus == 3);
     }
+    // The rest of a short answer never came, whatever the statuses say.
+    if (isShortAnswer())
+        result = false;
     // The sense buffer ends with this call.
     m_senseBuffer = nullptr;
     m_request.sense = nullptr;
@@ -50,7 +55,22 @@ bool ScsiCommand::sendCommand(SCSIDevice& device)
 bool ScsiCommand::SendRequest(SCSIDevice& device)
 {
     ClearForSend();
-    return device.sendSCSICommand(*this) && m_request.scsiStatus == 0;
+    return Deliver(device);
+}
+
+bool ScsiCommand::Deliver(SCSIDevice& device)
+{
+    bool const result = device.sendSCSICommand(*this) && m_request.scsiStatus == 0;
+    std::uint16_t const status = m_request.commandStatus;
+    // Judged when an answer came: the call succeeded, or reported an underrun
+    // or overrun (a failed call without any status reached no device).
+    if (m_request.lowLevelStatus == 0 && m_request.scsiStatus == 0 && ((result && status == 0) || status == 2 || status == 3) &&
+        m_request.transferType == Interface::SysMod::Command::TRANSFER_TYPE_IN && m_request.data != nullptr) {
+        std::uint32_t const received = std::min(m_request.transferred, m_request.dataLength);
+        SetAnswerLength(received, WholeAnswer::ScsiAnswerNeeds(m_request.cdb, m_request.cdbLength, m_request.data,
+                                                               received, m_request.dataLength));
+    }
+    return result && !isShortAnswer();
 }
 
 void ScsiCommand::ClearForSend()
@@ -63,6 +83,7 @@ void ScsiCommand::ClearForSend()
     m_request.lowLevelStatus = 0;
     m_request.commandStatus = 0;
     m_request.scsiStatus = 0;
+    SetAnswerLength(0, 0);
 }
 
 bool ScsiCommand::SendCdb(SCSIDevice& device, std::uint8_t* cdb, std::uint8_t cdbLength,

@@ -31,8 +31,10 @@ public:
     // ends with command status and SCSI status 0, the result of sendCommand.
     // Otherwise the command status, SCSI status and decoded sense (fixed or
     // descriptor format) are kept and the result is true only for command
-    // status 2 or 3 (underrun, overrun) with SCSI status 0. Destinations are
-    // converted or parsed only after a good read.
+    // status 2 or 3 (underrun, overrun) with SCSI status 0. A short answer
+    // to the last send (isShortAnswer) is false whatever the statuses, its
+    // statuses and byte counts kept. Destinations are converted or parsed
+    // only after a good read.
     bool operator()(SCSIDevice& device);
 
     // Fills the request and sends it; here the request goes unchanged. True
@@ -57,11 +59,19 @@ protected:
     // Sends the request as it stands: the sense buffer of the running
     // operator() is cleared and offered again in full and the outputs are
     // cleared, so nothing of an earlier send is taken for this one's. True
-    // when the device call succeeded and the SCSI status is 0.
+    // when the device call succeeded, the SCSI status is 0 and the answer
+    // is whole (Deliver).
     bool SendRequest(SCSIDevice& device);
-    // The first half of SendRequest: the sense buffer and the outputs
-    // cleared, nothing sent.
+    // The first half of SendRequest: the sense buffer, the outputs and the
+    // byte counts of a short answer cleared, nothing sent.
     void ClearForSend();
+    // The second half: hands the request to the device and judges a read
+    // that completed (low-level status 0, SCSI status 0, command status 0,
+    // 2 or 3) by the bytes it brought against those a whole answer to its
+    // CDB needs (WholeAnswer::ScsiAnswerNeeds); fewer make a short answer,
+    // whose counts the status keeps. True when the device call succeeded,
+    // the SCSI status is 0 and the answer is not short.
+    bool Deliver(SCSIDevice& device);
     // Points the request at `cdb` (which lives for the send), the direction
     // and the data, and sends it; the CDB pointer is cleared afterwards.
     bool SendCdb(SCSIDevice& device, std::uint8_t* cdb, std::uint8_t cdbLength,

@@ -58,7 +58,7 @@ bool DeviceCommandReturn::PublishFailure(SCSIStatus const& command, Core::Operat
         PublishUnsigned(result, ASC, command.bASC());
         PublishUnsigned(result, ASCQ, command.bASCQ());
         if (command.wCommandStatus() == 0 && command.bScsiStatus() == 0 && command.bSenseKey() == 0 &&
-            command.bASC() == 0 && command.bASCQ() == 0) {
+            command.bASC() == 0 && command.bASCQ() == 0 && !command.isShortAnswer()) {
             return PublishStatus(result, true, SCSIStatus::DEFAULT_COMMUNICATION_ERROR);
         }
     }

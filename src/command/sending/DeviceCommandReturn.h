@@ -32,8 +32,9 @@ public:
     // a failed send: the low-level status when it is not 0, else the command
     // status, SCSI status, sense key, ASC and ASCQ (zeros included); then
     // ATTR_NAME_STATUS = the command's status description (the failure text
-    // when it has none). A failed send that recorded no status at all (the
-    // sender reached no device) is a communication error. True only when the
+    // when it has none; for a short answer always the failure text). A failed
+    // send that recorded no status at all (the sender reached no device) and
+    // was no short answer is a communication error. True only when the
     // published status is ATTR_VALUE_STATUS_SUCCESS.
     template <class Command, class Device>
         requires std::derived_from<Command, SCSIStatus>

@@ -42,6 +42,11 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
     appendError(section, "BYTE", "bSenseKey", toNumberTypeProxy(failure.senseKey));
     appendError(section, "BYTE", "bASC", toNumberTypeProxy(failure.asc));
     appendError(section, "BYTE", "bASCQ", toNumberTypeProxy(failure.ascq));
+    if (failure.bytesReceived < failure.bytesNeeded) {
+        // A short answer: what came, and what a whole answer holds.
+        appendError(section, "DWORD", "dwBytesReceived", toNumberTypeProxy(failure.bytesReceived));
+        appendError(section, "DWORD", "dwBytesNeeded", toNumberTypeProxy(failure.bytesNeeded));
+    }
 }
 
 void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr parent)

@@ -105,6 +105,10 @@ struct ATARequest {
     std::uint8_t scsiStatus = 0;       // out
     std::uint8_t* sense = nullptr;     // receives a copy of the sense data; may be null
     std::uint32_t senseLength = 0;
+    // in and out: the bytes the answer brought into `data`. A road whose
+    // transport reports what moved (the SCSI roads of ATA PASS-THROUGH) sets
+    // it; another leaves the caller's value.
+    std::uint32_t transferred = 0;
 };
 
 struct NVMERequest {

@@ -68,6 +68,7 @@ bool SendATAThroughSCSI(const OpenDeviceNode& node, const DeviceInfoArray& field
     const bool delivered = SendSCSICommandEx(node, route, scsi);
     request.scsiStatus = scsi.scsiStatus;
     request.lowLevelStatus = scsi.lowLevelStatus;
+    request.transferred = scsi.transferred;
     BoundedCopy(request.sense, request.senseLength, sense, sizeof sense);
     ATACommandHandler::DecodeResultRegisters(sense, sizeof sense, request);
     if (osNode) {

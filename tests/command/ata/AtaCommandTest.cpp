@@ -133,6 +133,28 @@ TEST(ATAIdentifyTest, AFailedIdentifyIsNotConverted)
     EXPECT_EQ(identify.ResultRegisters().size(), 32u);
 }
 
+TEST(ATAIdentifyTest, AShortAnswerFails)
+{
+    // The drive completes the command but only 8 of its 512 bytes arrive;
+    // the residual the controller reports says so.
+    ControllerTarget<Sim::SasDrive> drive;
+    Sim::AtaRegisters good{};
+    good[10] = 0x50;
+    std::vector<std::uint8_t> data = IdentifyData();
+    data.resize(8);
+    drive.target->SetAtaAnswer(0xEC, good, data);
+    ATAIdentify identify;
+    EXPECT_FALSE(identify(drive.device));
+    EXPECT_TRUE(identify.isShortAnswer());
+    EXPECT_EQ(identify.dwBytesReceived(), 8u);
+    EXPECT_EQ(identify.dwBytesNeeded(), 512u);
+
+    // A road that reports no count brings the whole buffer.
+    FakeAtaDevice silent([](ATARequest&) { return true; });
+    EXPECT_TRUE(identify(silent));
+    EXPECT_FALSE(identify.isShortAnswer());
+}
+
 TEST(ATAIdentifyTest, ACopiedCommandReadsIntoItsOwnBuffer)
 {
     ControllerTarget<Sim::SasDrive> drive;

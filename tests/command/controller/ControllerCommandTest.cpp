@@ -134,7 +134,7 @@ TEST_F(ControllerCommandTest, AnImpossibleReportedLengthFailsTheCommand)
     EXPECT_EQ(1024u, command.buffer().byteSize());
 }
 
-TEST_F(ControllerCommandTest, AShortAnswerIsAnUnderrunThatTeachesNothing)
+TEST_F(ControllerCommandTest, AShortAnswerFailsAndTeachesNothing)
 {
     _IDENTIFY_CONTROLLER identify{};
     identify.dwTotalStructureLength = 2048;  // lies past the 100 bytes that come back
@@ -145,15 +145,16 @@ TEST_F(ControllerCommandTest, AShortAnswerIsAnUnderrunThatTeachesNothing)
     shortReply.data = image;
     device.controller().QueueReply(shortReply);
 
+    // Without its length member the structure is whole at its own size.
     SenseControllerCommand<IdentifyControllerTrait> command;
-    EXPECT_TRUE(command(device));
+    EXPECT_FALSE(command(device));
     EXPECT_EQ(2, command.wCommandStatus());
+    EXPECT_TRUE(command.isShortAnswer());
+    EXPECT_EQ(100u, command.dwBytesReceived());
+    EXPECT_EQ(1024u, command.dwBytesNeeded());
+    EXPECT_STREQ("ATTR_VALUE_STATUS_FAILURE", command.statusDescription());
     EXPECT_EQ(1u, device.Calls().size());
     EXPECT_EQ(1024u, device.sizes[0x11]);
-    auto const* bytes = reinterpret_cast<unsigned char const*>(command.buffer().get());
-    EXPECT_EQ(0x77, bytes[99]);
-    EXPECT_EQ(0, bytes[100]);
-    EXPECT_EQ(0u, command.buffer()->dwTotalStructureLength);
 }
 
 TEST_F(ControllerCommandTest, LengthsTheCDBCannotCarryAreRefusedUnsent)

@@ -138,7 +138,11 @@ std::vector<std::uint8_t> Entries(std::size_t count, std::size_t size)
 
 TEST(ReportLunLists, ReadTheEntriesInTwoPasses)
 {
-    SgResponder controller(LunList(0, Entries(2, 8), 20));
+    // A list length that is no multiple of the entry size: the whole
+    // entries are kept.
+    std::vector<std::uint8_t> entries = Entries(2, 8);
+    entries.resize(20, 0xEE);
+    SgResponder controller(LunList(0, entries));
     ReportLogicalLuns luns;
     ASSERT_TRUE(luns(controller.device));
     EXPECT_EQ(controller.Cdbs()[1], "C2 00 00 00 00 00 00 00 00 1C 00 00");
@@ -196,6 +200,17 @@ TEST(ReportLunLists, FailuresAndEmptyLists)
         ReportLogicalLuns luns;
         EXPECT_FALSE(luns(controller.device));
         EXPECT_EQ(luns.bSenseKey(), 0x04);
+        EXPECT_EQ(luns.begin(), luns.end());
+    }
+    {
+        // A list shorter than its header declares is a short answer: its
+        // entries are not taken.
+        SgResponder controller(LunList(0, Entries(2, 8), 20));
+        ReportLogicalLuns luns;
+        EXPECT_FALSE(luns(controller.device));
+        EXPECT_TRUE(luns.isShortAnswer());
+        EXPECT_EQ(luns.dwBytesReceived(), 24u);
+        EXPECT_EQ(luns.dwBytesNeeded(), 28u);
         EXPECT_EQ(luns.begin(), luns.end());
     }
     {

@@ -72,7 +72,14 @@ TEST(EnclosureCommands, SendTheirCdbs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SgResponder sep([](const Sent&) { return Sim::ScsiReply{}; });
+        // Zeros of the length asked: a whole answer to every read.
+        SgResponder sep([](const Sent& command) {
+            Sim::ScsiReply reply;
+            if (command.direction == DataDirection::FromDevice) {
+                reply.data.assign(command.transferLength, 0);
+            }
+            return reply;
+        });
         std::unique_ptr<ScsiCommand> command = c.make();
         EXPECT_TRUE((*command)(sep.device));
         const std::vector<Sent> sent = sep.node->Commands();
@@ -87,12 +94,12 @@ std::vector<std::uint8_t> ConfigurationPage(const char revision[4], std::vector<
 {
     std::vector<std::uint8_t> page(48, 0);
     page[0] = 0x01;
-    Sim::PutBE(page.data(), 2, 0x0124, 2);
     Sim::PutBE(page.data(), 4, 0x00000007, 4);
     page[10] = static_cast<std::uint8_t>(headers.size() / 4);
     page[11] = 36;  // enclosure descriptor length
     std::memcpy(page.data() + 44, revision, 4);
     Sim::AppendBytes(page, headers);
+    Sim::PutBE(page.data(), 2, page.size() - 4, 2);
     return page;
 }
 
@@ -109,7 +116,7 @@ TEST(EnclosurePages, ConfigurationPageAndItsRevision)
         ENCLOSURE_CONFIGURATION_DIAGNOSTIC_PAGE_DATA page{};
         ReadEnclosureConfigurationDiagnosticPage read(page);
         ASSERT_TRUE(read(sep.device));
-        EXPECT_EQ(std::uint16_t{page.wPageLength}, 0x0124);
+        EXPECT_EQ(std::uint16_t{page.wPageLength}, 44);
         EXPECT_EQ(std::uint32_t{page.dwGenerationCode}, 7u);
         EXPECT_EQ(read.getSEPRevisionLevel(), c.text);
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,69 @@ TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAs
             modeSenses += !command.cdb.empty() && command.cdb[0] == 0x5A ? 1 : 0;
         }
         EXPECT_EQ(modeSenses, c.modeSensesSent);
+    }
+}
+
+TEST_F(PhysicalDriveVisit, AShortAnswerIsRecordedWithTheBytesThatCame)
+{
+    // The cache is on, as in a report: the second dump is answered from it.
+    struct CacheOn {
+        CacheOn()
+        {
+            SetCommandCacheState(true);
+            SetDefaultCacheFlag(true);
+        }
+        ~CacheOn() { SetCommandCacheState(false); }
+    } const cacheOn;
+    Lines const underrun = {"wCommandStatus=0x0002", "bScsiStatus=0x00", "bSenseKey=0x00", "bASC=0x00", "bASCQ=0x00"};
+    auto const record = [&underrun](char const* received, char const* needed) {
+        Lines lines = underrun;
+        lines.push_back(std::string("dwBytesReceived=") + received);
+        lines.push_back(std::string("dwBytesNeeded=") + needed);
+        return lines;
+    };
+    struct Case {
+        char const* name;
+        std::function<void(Sim::BmicController&, Sim::SasDrive&, std::uint16_t)> cut;
+        char const* section;
+        Lines expected;
+    } const cases[] = {
+        // A controller read of a fixed structure: 8 of its 512 bytes.
+        {"controller statistics",
+         [](Sim::BmicController& controller, Sim::SasDrive&, std::uint16_t number) {
+             Sim::ScsiReply reply;
+             reply.data.assign(8, 0x11);
+             controller.FailAnswer(statisticsKey(number, 0), 0, reply);
+         },
+         "SENSE_MNP_STATISTICS/MNP_SINCE_FACTORY error", record("0x00000008", "0x00000200")},
+        // A drive's page that declares 32 bytes of designators and brings 12.
+        {"identification page",
+         [](Sim::BmicController&, Sim::SasDrive& drive, std::uint16_t) {
+             drive.SetVpdPage(0x83, {0x00, 0x83, 0x00, 0x20, 0x01, 0x03, 0x00, 0x08, 0x50, 0, 0, 0, 0, 0, 0, 1});
+         },
+         "VPD_PAGE_83 error", record("0x00000010", "0x00000024")},
+    };
+    std::uint16_t number = 40;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const target = answeringDrive();
+        c.cut(*node.bmic, *target, number);
+        DevicePtr const drive = bench.drive(node, number, target);
+        InsertCacheState(DriveDumpBench::deviceInfo(node, number++, "PHYSICAL_DRIVE", nullptr));
+        for (int dump = 0; dump < 2; ++dump) {
+            NodePtr const root = bench.dump<Schema::PhysicalDrive>(drive);
+            Lines const found = sections(root);
+            auto const at = std::find(found.begin(), found.end(), c.section);
+            ASSERT_NE(at, found.end()) << dump;
+            EXPECT_EQ(memberValues(children(root).at(static_cast<std::size_t>(at - found.begin()))), c.expected)
+                << dump;
+            // The drive's underruns that are whole stay good.
+            EXPECT_NE(std::find(found.begin(), found.end(), "VPD_PAGE_80"), found.end()) << dump;
+            EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                                    [](std::string const& name) { return name.ends_with(" error"); }),
+                      1)
+                << dump;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "diagnostics/DriveDumpBench.h"
+#include "common/text/Concat.h"
 #include "core/tree/ReenumeratePredicate.h"
 #include "diagnostics/DiagnosticMod.h"
 #include "sim/targets/Enclosure.h"
@@ -244,17 +245,25 @@ TEST_F(EnclosureVisit, EachDescriptorAtItsOwnLengthInsideThePage)
                           "  MEMBER {NAME=t:FanModule1, SIZE=u8:1, TYPE=t:BYTE, VALUE=t:(1) 1.0, (2) 2.00}"};
     Lines withLast = header;
     withLast.push_back("  MEMBER {NAME=t:FanModule2, SIZE=u8:1, TYPE=t:BYTE, VALUE=t:(1) 5.50}");
+    Lines const revisionOnly(header.begin(), header.begin() + 2);
+    auto const dword = [](std::size_t value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08zX", value);
+        return std::string(text);
+    };
     struct Case {
         char const* name;
         Bytes descriptors;
         Lines expected;
+        Lines sectionNames;
     };
     std::vector<Case> const cases = {
-        {"the whole page", whole, withLast},
+        {"the whole page", whole, withLast, {"SUBCOMPONENT_VERSIONS"}},
         // The target sends the revision, but past the page's own length.
-        {"the page length ends before the last descriptor", pageEndsBefore, header},
-        // The page length covers the revision, but it never came back.
-        {"the answer cut short", cutShort, header},
+        {"the page length ends before the last descriptor", pageEndsBefore, header, {"SUBCOMPONENT_VERSIONS"}},
+        // The page length covers the revision, but it never came back: a
+        // short answer, the descriptors' failure record after the section.
+        {"the answer cut short", cutShort, revisionOnly, {"SUBCOMPONENT_VERSIONS", "SUBCOMPONENT_VERSIONS error"}},
     };
     std::uint16_t index = 50;
     for (Case const& c : cases) {
@@ -263,7 +272,19 @@ TEST_F(EnclosureVisit, EachDescriptorAtItsOwnLengthInsideThePage)
         target->SetDiagnosticPage(0x07, c.descriptors);
         DevicePtr const box = enclosure({});
         processor(box, index++, PRODUCT_ID_PRONKEL, target);
-        EXPECT_EQ(canonicalTree(children(bench.dump<Schema::StorageEnclosure>(box)).at(0)), c.expected) << c.name;
+        NodePtr const root = bench.dump<Schema::StorageEnclosure>(box);
+        EXPECT_EQ(sections(root), c.sectionNames) << c.name;
+        EXPECT_EQ(canonicalTree(children(root).at(0)), c.expected) << c.name;
+        if (c.sectionNames.size() > 1) {
+            // Its record ends with the bytes that came and those the page declared.
+            Lines const failure = canonicalTree(children(root).at(1));
+            ASSERT_GE(failure.size(), 2u);
+            Lines const counts(failure.end() - 2, failure.end());
+            Lines const expected = {
+                Common::Concat({"  ERROR {NAME=t:dwBytesReceived, TYPE=t:DWORD, VALUE=t:", dword(cutShort.size()), "}"}),
+                Common::Concat({"  ERROR {NAME=t:dwBytesNeeded, TYPE=t:DWORD, VALUE=t:", dword(whole.size()), "}"})};
+            EXPECT_EQ(counts, expected) << c.name;
+        }
     }
 }
 
