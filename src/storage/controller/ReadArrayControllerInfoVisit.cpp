@@ -18,6 +18,7 @@
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -125,6 +126,10 @@ void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned
         auto const drive = static_cast<std::uint16_t>(number);
         SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> command(drive);
         if (!command(controller)) {
+            // Whether a logical drive is there is unknown: the controller
+            // keeps the failure.
+            Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG",
+                                          "Logical Drive " + std::to_string(number + 1), Storage::failureOf(command));
             continue;
         }
         _LOGICAL_DRIVE_CONFIG const config = structureOf(command.buffer());

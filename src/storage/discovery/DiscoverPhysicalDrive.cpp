@@ -22,6 +22,7 @@
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 
 namespace Operations {
@@ -295,6 +296,9 @@ Core::OperationReturn DiscoverPhysicalDrive::discoverDrivesInNonDriveMap(
         }
         SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
         if (!inquiry(bmic)) {
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY",
+                                          "Tape drive, device number " + std::to_string(number),
+                                          Storage::failureOf(inquiry));
             continue;
         }
         std::uint64_t deviceType = 0;

@@ -22,6 +22,7 @@
 #include "storage/models/ProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
@@ -212,6 +213,11 @@ Core::OperationReturn DiscoverSEP::publishSepInfo(Core::Device& parent, Common::
     Core::OperationReturn const result =
         Schema::PhysicalDrive::identifyPhysicalDrive(device, sender, sep->bmicIndex(), data);
     if (!result) {
+        // The enclosure processor stays out of the report: its controller
+        // keeps the failure.
+        Storage::recordFindingFailure(parent, "PHYSICAL_DRIVE_STATUS",
+                                      "SEP, device number " + std::to_string(sep->bmicIndex()),
+                                      Storage::failureOf(result));
         return result;
     }
     _PHYSICAL_DRIVE_STATUS const& identify = *data;

@@ -20,6 +20,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -159,6 +160,13 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
 {
     SenseControllerCommand<SenseBusParametersTrait> sense(static_cast<std::uint32_t>(highByte) * 256 + boxIndex);
     if (!sense(sender)) {
+        // Whatever enclosure is at that index stays out of the report: the
+        // controller keeps the failure.
+        std::string unit = "Box index " + std::to_string(boxIndex);
+        if (highByte != 0) {
+            unit += ", target " + std::to_string(highByte);
+        }
+        Storage::recordFindingFailure(controller, "SENSE_BUS_PARAMETERS", std::move(unit), Storage::failureOf(sense));
         return false;
     }
     BusParameters const& data = sense.buffer();

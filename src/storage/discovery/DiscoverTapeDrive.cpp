@@ -19,6 +19,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
@@ -181,7 +182,14 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
             continue;
         }
         SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
-        if (!inquiry(sender) || !isTapeType(inquiry.buffer()->deviceInformationResponse.bDeviceType)) {
+        if (!inquiry(sender)) {
+            // The device stays out of the report: its controller keeps the failure.
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY",
+                                          "Tape drive, device number " + std::to_string(number),
+                                          Storage::failureOf(inquiry));
+            continue;
+        }
+        if (!isTapeType(inquiry.buffer()->deviceInformationResponse.bDeviceType)) {
             continue;
         }
         Schema::PhysicalDrive::IdentifyData status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/controller/BMICDevice.h"
 #include "command/controller/BmicCommandCatalogue.h"
@@ -9,6 +10,8 @@
 #include "command/structures/ControllerStructures.h"
 #include "common/containers/CopyPtr.h"
 #include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 // The walk over a controller's configured logical drives that array and
 // physical drive discovery share.
@@ -51,6 +54,13 @@ bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER
         auto const drive = static_cast<std::uint16_t>(number);
         Configuration configuration(drive);
         if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
+            // The logical drives from here on stay out of the report: their
+            // controller keeps the failure.
+            if (auto* owner = dynamic_cast<Core::Device*>(&bmic)) {
+                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG",
+                                              "Logical Drive " + std::to_string(number + 1),
+                                              Storage::failureOf(configuration));
+            }
             return false;
         }
         Status status(drive);

@@ -1,0 +1,49 @@
+#pragma once
+
+// The failed commands a device met while finding the units behind it (or
+// reading what it reports of itself), kept for its diagnostic dump: a unit a
+// failure keeps out of the report leaves its record with its owner.
+//
+// Plain fields only: the layers above decide how a record is shown. One
+// record per structure and unit: a later failure of the same command
+// replaces the earlier one (discovery may pass over a unit more than once).
+// Safe to add from several threads; entries() is read once discovery is done.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Storage {
+
+class FindingFailures {
+public:
+    // The status fields of a failed command, as its send left them.
+    struct Failure {
+        std::int32_t lowLevelStatus;
+        std::uint16_t commandStatus;
+        std::uint8_t scsiStatus, senseKey, asc, ascq;
+    };
+    // `structure`: the section the command would have filled, named as the
+    // dump names it; `unit`: the unit it was about, named as the report
+    // names units ("Bay 5", "Logical Drive 2"), empty for the device itself.
+    struct Entry {
+        std::string structure;
+        std::string unit;
+        Failure failure;
+    };
+
+    FindingFailures() = default;
+    FindingFailures(FindingFailures const& other);
+    FindingFailures& operator=(FindingFailures const& other);
+
+    void add(std::string structure, std::string unit, Failure const& failure);
+    // In the order first added.
+    std::vector<Entry> const& entries() const;
+
+private:
+    mutable std::mutex m_mutex; // guards m_entries
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace Storage

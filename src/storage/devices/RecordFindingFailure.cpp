@@ -1,0 +1,57 @@
+#include "storage/devices/RecordFindingFailure.h"
+
+#include <utility>
+
+#include "common/text/Conversion.h"
+#include "core/MIRTModVocabulary.h"
+#include "storage/devices/DeviceFinders.h"
+#include "storage/devices/controllers/ArrayController.h"
+
+namespace Storage {
+
+namespace {
+
+namespace Result = Interface::MIRTMod::OperationReturn;
+
+template <class Number>
+Number fieldOf(Core::OperationReturn const& result, char const* name)
+{
+    if (!result.hasAttribute(name)) {
+        return Number{0};
+    }
+    return static_cast<Number>(Conversion::toNumber<long long>(result.getValueFor(name)));
+}
+
+}  // namespace
+
+FindingFailures::Failure failureOf(SCSIStatus const& command)
+{
+    return {command.i32LowLevelStatus(), command.wCommandStatus(), command.bScsiStatus(),
+            command.bSenseKey(), command.bASC(), command.bASCQ()};
+}
+
+FindingFailures::Failure failureOf(Core::OperationReturn const& result)
+{
+    return {fieldOf<std::int32_t>(result, Result::ATTR_NAME_LOW_LEVEL_STATUS),
+            fieldOf<std::uint16_t>(result, Result::ATTR_NAME_SCSI_COMMAND_STATUS),
+            fieldOf<std::uint8_t>(result, Result::ATTR_NAME_SCSI_STATUS),
+            fieldOf<std::uint8_t>(result, Result::ATTR_NAME_SCSI_SENSE_KEY),
+            fieldOf<std::uint8_t>(result, Result::ATTR_NAME_SCSI_ASC),
+            fieldOf<std::uint8_t>(result, Result::ATTR_NAME_SCSI_ASCQ)};
+}
+
+void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
+                          FindingFailures::Failure const& failure)
+{
+    auto* controller = dynamic_cast<Schema::ArrayController*>(&device);
+    Common::shared_ptr<Core::Device> above;
+    if (controller == nullptr) {
+        above = arrayControllerFinder(device.getDevicePtr());
+        controller = dynamic_cast<Schema::ArrayController*>(above.get());
+    }
+    if (controller != nullptr) {
+        controller->findingFailures().add(std::move(structure), std::move(unit), failure);
+    }
+}
+
+}  // namespace Storage

@@ -1,0 +1,27 @@
+#pragma once
+
+// Hands a failed command met while finding units (or while reading what a
+// controller reports of itself) to the array controller that owns them, for
+// its diagnostic dump (FindingFailures.h).
+
+#include <string>
+
+#include "command/scsi/SCSIStatus.h"
+#include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
+#include "storage/devices/FindingFailures.h"
+
+namespace Storage {
+
+// The status fields of a command whose send failed.
+FindingFailures::Failure failureOf(SCSIStatus const& command);
+// The status fields a failed send left in an operation's result
+// (DeviceCommandReturn); a field the result lacks reads 0.
+FindingFailures::Failure failureOf(Core::OperationReturn const& result);
+
+// Adds the failure to the finding failures of the array controller at or
+// above `device` (the device itself first); nothing when there is none.
+void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
+                          FindingFailures::Failure const& failure);
+
+}  // namespace Storage
