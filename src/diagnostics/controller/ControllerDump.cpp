@@ -16,6 +16,7 @@
 #include "diagnostics/frame/DumpDeviceLists.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
@@ -192,6 +193,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
     }
     // The commands that failed while the controller's units were found or
     // its own reports read: what they would have filled is missing.
+    Storage::takeNodeDiscoveryFailures(controller);
     for (Storage::FindingFailures::Entry const& entry : controller.findingFailures().entries()) {
         Storage::FindingFailures::Failure const& failure = entry.failure;
         RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,

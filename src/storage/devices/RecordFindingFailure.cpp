@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include "command/scsi/SenseData.h"
 #include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/controllers/ArrayController.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 
 namespace Storage {
 
@@ -51,6 +54,22 @@ void recordFindingFailure(Core::Device& device, std::string structure, std::stri
     }
     if (controller != nullptr) {
         controller->findingFailures().add(std::move(structure), std::move(unit), failure);
+    }
+}
+
+void takeNodeDiscoveryFailures(Schema::ArrayController& controller)
+{
+    std::string const node(
+        Core::SysMod::DeviceInfoFieldView(controller.ConcreteSCSIDevice::handle(), Core::SysMod::DEVICE_INFO_NODE));
+    if (node.empty()) {
+        return;
+    }
+    for (Interface::SysMod::Discovery::DiscoveryFailure const& noted :
+         Interface::SysMod::Discovery::DiscoveryFailuresOf(node)) {
+        SenseFields const sense = DecodeSenseData(noted.sense.data(), static_cast<std::uint32_t>(noted.sense.size()));
+        controller.findingFailures().add(noted.structure, "",
+                                         {noted.lowLevelStatus, noted.commandStatus, noted.scsiStatus, sense.senseKey,
+                                          sense.asc, sense.ascq});
     }
 }
 

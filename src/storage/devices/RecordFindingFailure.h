@@ -11,6 +11,10 @@
 #include "core/tree/Device.h"
 #include "storage/devices/FindingFailures.h"
 
+namespace Schema {
+class ArrayController;
+}
+
 namespace Storage {
 
 // The status fields of a command whose send failed.
@@ -23,5 +27,10 @@ FindingFailures::Failure failureOf(Core::OperationReturn const& result);
 // above `device` (the device itself first); nothing when there is none.
 void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
                           FindingFailures::Failure const& failure);
+
+// Adds what discovery's own commands to the controller's node left failed
+// (its serial number inquiry, its unit reports: sysmod's DiscoveryFailures)
+// to the controller's finding failures, as the controller's own.
+void takeNodeDiscoveryFailures(Schema::ArrayController& controller);
 
 }  // namespace Storage
