@@ -59,6 +59,12 @@ std::vector<DiscoveryFailure> DiscoveryFailuresOf(const std::string& node)
     return found == Failures().end() ? std::vector<DiscoveryFailure>() : found->second;
 }
 
+void ForgetDiscoveryFailures()
+{
+    std::lock_guard<std::mutex> lock(FailuresMutex());
+    Failures().clear();
+}
+
 }  // namespace Discovery
 }  // namespace SysMod
 }  // namespace Interface

@@ -30,6 +30,8 @@ void NoteDiscoveryFailure(const std::string& node, DiscoveryFailure failure);
 void NoteDiscoverySuccess(const std::string& node, const std::string& structure);
 // The node's failures in the order first noted.
 std::vector<DiscoveryFailure> DiscoveryFailuresOf(const std::string& node);
+// Forgets every node's failures (a report operation that ends leaves none).
+void ForgetDiscoveryFailures();
 
 }  // namespace Discovery
 }  // namespace SysMod
