@@ -357,7 +357,9 @@ Core::OperationReturn WriteDeviceBlink::blinkDevices(DevicePtr, BMICDevice& send
     }
     Common::copy_ptr<_MAINTENANCE_OPERATION> const& sensed = sense.buffer();
     std::size_t const length = static_cast<std::size_t>(sensed.byteSize());
-    std::vector<std::uint8_t> state(length);
+    // Never smaller than the fixed flag block (a shorter answer is refused
+    // below): the block is cleared whole for a controller of many units.
+    std::vector<std::uint8_t> state(std::max<std::size_t>(length, BLINK_FLAGS_AT + BLINK_FLAGS_WIDTH));
     if (length != 0) {
         std::memcpy(state.data(), sensed.get(), length);
     }
