@@ -137,6 +137,8 @@ void ReadArrayControllerInfo::publishOOBInfo(Schema::ArrayController& controller
         SenseI2CInfo command;
         if (result && !DeviceCommandReturn::executeCommand(command, controller, result)) {
             Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::failureOf(command));
+        } else if (result) {
+            Storage::forgetFindingFailure(controller, "I2C_INFO", "");
         }
         if (result) {
             _I2C_INFO const i2c = structureOf(command.buffer());
@@ -156,6 +158,8 @@ void ReadArrayControllerInfo::publishOOBInfo(Schema::ArrayController& controller
         SenseMCTPInfo command;
         if (result && !DeviceCommandReturn::executeCommand(command, controller, result)) {
             Storage::recordFindingFailure(controller, "MCTP_INFO", "", Storage::failureOf(command));
+        } else if (result) {
+            Storage::forgetFindingFailure(controller, "MCTP_INFO", "");
         }
         if (result) {
             _MCTP_INFO const mctp = structureOf(command.buffer());

@@ -1,6 +1,8 @@
 #include "storage/devices/RecordFindingFailure.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "command/scsi/SenseData.h"
 #include "common/text/Conversion.h"
@@ -43,18 +45,52 @@ FindingFailures::Failure failureOf(Core::OperationReturn const& result)
             fieldOf<std::uint8_t>(result, Result::ATTR_NAME_SCSI_ASCQ)};
 }
 
-void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
-                          FindingFailures::Failure const& failure)
+namespace {
+
+// The array controller at or above the device (kept alive by `above`).
+Schema::ArrayController* owningController(Core::Device& device, Common::shared_ptr<Core::Device>& above)
 {
     auto* controller = dynamic_cast<Schema::ArrayController*>(&device);
-    Common::shared_ptr<Core::Device> above;
     if (controller == nullptr) {
         above = arrayControllerFinder(device.getDevicePtr());
         controller = dynamic_cast<Schema::ArrayController*>(above.get());
     }
-    if (controller != nullptr) {
+    return controller;
+}
+
+}  // namespace
+
+void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
+                          FindingFailures::Failure const& failure)
+{
+    Common::shared_ptr<Core::Device> above;
+    if (Schema::ArrayController* const controller = owningController(device, above)) {
         controller->findingFailures().add(std::move(structure), std::move(unit), failure);
     }
+}
+
+void forgetFindingFailure(Core::Device& device, std::string const& structure, std::string const& unit)
+{
+    Common::shared_ptr<Core::Device> above;
+    Schema::ArrayController* const controller = owningController(device, above);
+    if (controller == nullptr) {
+        return;
+    }
+    FindingFailures& failures = controller->findingFailures();
+    std::vector<FindingFailures::Entry> const entries = failures.entries();
+    auto const matches = [&](FindingFailures::Entry const& entry) {
+        return entry.structure == structure && entry.unit == unit;
+    };
+    if (std::none_of(entries.begin(), entries.end(), matches)) {
+        return;
+    }
+    FindingFailures kept;
+    for (FindingFailures::Entry const& entry : entries) {
+        if (!matches(entry)) {
+            kept.add(entry.structure, entry.unit, entry.failure);
+        }
+    }
+    failures = kept;
 }
 
 void takeNodeDiscoveryFailures(Schema::ArrayController& controller)

@@ -28,6 +28,11 @@ FindingFailures::Failure failureOf(Core::OperationReturn const& result);
 void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
                           FindingFailures::Failure const& failure);
 
+// Removes the entry of that structure and unit from the finding failures of
+// the array controller at or above `device`: the command answered when it
+// was sent again. Nothing when there is none.
+void forgetFindingFailure(Core::Device& device, std::string const& structure, std::string const& unit);
+
 // Adds what discovery's own commands to the controller's node left failed
 // (its serial number inquiry, its unit reports: sysmod's DiscoveryFailures)
 // to the controller's finding failures, as the controller's own.

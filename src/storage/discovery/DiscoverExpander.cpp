@@ -104,13 +104,14 @@ Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteB
         }
         Schema::PhysicalDrive::IdentifyData data;
         result = Schema::PhysicalDrive::identifyPhysicalDrive(device, sender, index, data);
+        // An expander that does not answer stays out of the report: its
+        // controller keeps the failure until it answers.
+        std::string const unit = "Expander, device number " + std::to_string(index);
         if (!result) {
-            // The expander stays out of the report: its controller keeps the failure.
-            Storage::recordFindingFailure(parent, "PHYSICAL_DRIVE_STATUS",
-                                          "Expander, device number " + std::to_string(index),
-                                          Storage::failureOf(result));
+            Storage::recordFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit, Storage::failureOf(result));
             continue;
         }
+        Storage::forgetFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit);
         if (!isListed && data->bBoxIndex != boxIndex) {
             continue;
         }

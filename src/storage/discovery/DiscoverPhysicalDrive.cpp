@@ -295,12 +295,12 @@ Core::OperationReturn DiscoverPhysicalDrive::discoverDrivesInNonDriveMap(
             continue;
         }
         SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
+        std::string const unit = "Tape drive, device number " + std::to_string(number);
         if (!inquiry(bmic)) {
-            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY",
-                                          "Tape drive, device number " + std::to_string(number),
-                                          Storage::failureOf(inquiry));
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::failureOf(inquiry));
             continue;
         }
+        Storage::forgetFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit);
         std::uint64_t deviceType = 0;
         ReadStructureNumber(reinterpret_cast<unsigned char const*>(inquiry.buffer().get()),
                             inquiry.buffer().byteSize(),

@@ -212,14 +212,14 @@ Core::OperationReturn DiscoverSEP::publishSepInfo(Core::Device& parent, Common::
     Schema::PhysicalDrive::IdentifyData data;
     Core::OperationReturn const result =
         Schema::PhysicalDrive::identifyPhysicalDrive(device, sender, sep->bmicIndex(), data);
+    // An enclosure processor that does not answer stays out of the report:
+    // its controller keeps the failure until it answers.
+    std::string const unit = "SEP, device number " + std::to_string(sep->bmicIndex());
     if (!result) {
-        // The enclosure processor stays out of the report: its controller
-        // keeps the failure.
-        Storage::recordFindingFailure(parent, "PHYSICAL_DRIVE_STATUS",
-                                      "SEP, device number " + std::to_string(sep->bmicIndex()),
-                                      Storage::failureOf(result));
+        Storage::recordFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit, Storage::failureOf(result));
         return result;
     }
+    Storage::forgetFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit);
     _PHYSICAL_DRIVE_STATUS const& identify = *data;
     if (boxCheck && identify.bBoxIndex != boxIndex) {
         return result;

@@ -182,13 +182,14 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
             continue;
         }
         SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
+        // A device that does not answer stays out of the report: its
+        // controller keeps the failure until it answers.
+        std::string const unit = "Tape drive, device number " + std::to_string(number);
         if (!inquiry(sender)) {
-            // The device stays out of the report: its controller keeps the failure.
-            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY",
-                                          "Tape drive, device number " + std::to_string(number),
-                                          Storage::failureOf(inquiry));
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::failureOf(inquiry));
             continue;
         }
+        Storage::forgetFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit);
         if (!isTapeType(inquiry.buffer()->deviceInformationResponse.bDeviceType)) {
             continue;
         }

@@ -156,6 +156,17 @@ TEST(SEPDiscovery, IdentifyFailures)
         EXPECT_EQ(entries[0].failure.senseKey, 5);
         EXPECT_EQ(entries[0].failure.lowLevelStatus, 0);
     }
+    // Answered when asked again: the SEP is found and its record goes.
+    {
+        SepBench seps({}, {sepUnit(30, 0xFF)});
+        seps.controller->FailAnswer(Sim::PhysicalDriveKey(0x15, 30), 1);
+        seps.bench.bench.reenumerate();
+        seps.bench.bench.reenumerate();
+        DevicePtr const controller = seps.bench.controller();
+        EXPECT_GE(seps.controller->Count(Sim::PhysicalDriveKey(0x15, 30)), 2u);
+        EXPECT_EQ(sepsOf(controller), Numbers{30});
+        EXPECT_TRUE(dynamic_cast<Schema::ArrayController&>(*controller).findingFailures().entries().empty());
+    }
     // An exact list tries every listed SEP; the result stays success.
     {
         SepBench seps({enclosureBox(3, 3, {40, 41, 42})}, {sepUnit(40, 3), sepUnit(41, 3), sepUnit(42, 3)});

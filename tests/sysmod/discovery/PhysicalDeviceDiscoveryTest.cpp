@@ -171,6 +171,35 @@ TEST_F(RaidPhysicalDiscoveryTest, AFailedListIsNotedAgainstTheNodeUntilAGoodAnsw
     }
 }
 
+TEST_F(RaidPhysicalDiscoveryTest, AListCutShortKeepsTheEntriesThatCameAndIsNoted)
+{
+    const Sim::LunEntry first = Entry({0, 0, 0, 0, 0, 0, 3, 0x41}, 0x00);
+    controller->SetPhysicalLuns({first, Entry({0, 0, 0, 0, 0, 0, 4, 0x41}, 0x00)});
+    // The list's answer says two entries and brings one.
+    Sim::ScsiReply cut;
+    cut.data = {0, 0, 0, 48, 0, 0, 0, 0};
+    cut.data.insert(cut.data.end(), first.begin(), first.end());
+    controller->FailNth(0xC3, 2, cut);
+    PhysicalDeviceMap devices;
+    EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 1);
+    const std::vector<std::string> drives = Items(devices[0]);
+    ASSERT_EQ(drives.size(), 1u);
+    DeviceInfoArray fields;
+    toPropertyTable(drives[0], fields);
+    EXPECT_EQ(fields[DEVICE_INFO_DEVICE_INDEX], "3");
+    const auto noted = [] {
+        std::vector<DiscoveryFailure> failures = DiscoveryFailuresOf("/dev/sg0");
+        std::erase_if(failures,
+                      [](const DiscoveryFailure& failure) { return failure.structure != "REPORT_PHYSICAL_LUNS"; });
+        return failures.size();
+    };
+    EXPECT_EQ(noted(), 1u);
+
+    // Whole again: both entries, and the note gone.
+    EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 2);
+    EXPECT_EQ(noted(), 0u);
+}
+
 TEST(MaskedPhysicalDevice, ComposedThroughTheController)
 {
     Common::list<std::string> devices;

@@ -116,6 +116,8 @@ void ReadArrayControllerInfo::publishOOBSupport(Schema::ArrayController& control
         Core::OperationReturn result;
         if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
             Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::failureOf(command));
+        } else {
+            Storage::forgetFindingFailure(controller, "I2C_INFO", "");
         }
         if (result) {
             i2cGet = i2cSet = i2cEnabled = true;

@@ -221,6 +221,8 @@ void ReadArrayControllerInfo::publishPowerMode(Schema::ArrayController& controll
         Core::OperationReturn result;
         if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
             Storage::recordFindingFailure(controller, "TOTAL_BOARD_POWER", "", Storage::failureOf(command));
+        } else {
+            Storage::forgetFindingFailure(controller, "TOTAL_BOARD_POWER", "");
         }
         if (result) {
             std::uint32_t const power = structureOf(command.buffer()).dwTotalBoardPower;
