@@ -72,13 +72,9 @@ MINIMUM_COMMANDS = {
 # failures, the entry goes (the list only shrinks).
 KNOWN_GAPS = {
     "array8": [
-        (r"^\S+ ciss \S+ 0{16} 26.{10}(15|50|92)", "a unit whose identify fails (15h physical unit, 50h logical "
-         "drive, 92h tape) is left out of the report, and the controller records nothing of it"),
-        (r"^\S+ ciss \S+ 0{16} 26.{10}(5D|65|77|80|ED)", "the controller's reads 5Dh, 65h, 77h, 80h and EDh leave "
-         "no record when they fail"),
-        (r"^\S+ ciss \S+ 0{16} C[23]", "the controller's logical and physical unit reports (C2h, C3h) leave no "
-         "record when they fail"),
-        (r"^\S+ scsi /dev/sg\d+ 12", "the controller's own INQUIRY through its SCSI generic node leaves no record"),
+        (r"^\S+ ciss \S+ 0{16} 26.{10}77", "the controller's crash dump log read (77h) comes after the report's "
+         "device sections are built: its failure is listed in the archive's LogReadFailures member, not in "
+         "KVRReport.xml"),
         (r"^\S+ ciss \S+ [0-9A-F]{14}01 (4D|3C|85)", "LOG SENSE, READ BUFFER and ATA PASS-THROUGH to a device "
          "behind the controller leave no record when they fail"),
         (r"^\S+ ciss \S+ [0-9A-F]{14}01 28", "READ (10) of the configuration metadata of a drive behind the "
@@ -113,7 +109,7 @@ SANITIZER = re.compile(r"ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:
 # pass-through to the controller itself) that address one unit: the
 # physical unit in CDB byte 2, the logical drive in the index (bytes 1 and 9).
 PHYSICAL_UNIT_OPCODES = {0x15, 0x92, 0xA0, 0xA6}
-LOGICAL_DRIVE_OPCODES = {0x10, 0x12, 0x50}
+LOGICAL_DRIVE_OPCODES = {0x10, 0x12, 0x50, 0x5D}
 
 
 NOT_RECORDED = "no failure recorded"

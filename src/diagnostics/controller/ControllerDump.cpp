@@ -16,6 +16,7 @@
 #include "diagnostics/frame/DumpDeviceLists.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
@@ -189,6 +190,15 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
     if (device.hasAttributeAndIs(SM::ATTR_NAME_CONTROLLER_MANUFACTURING_DATA_FORMAT,
                                  SM::ATTR_VALUE_CONTROLLER_MANUFACTURING_DATA_FORMAT_OEM1)) {
         call({"GetManufacturingDataOEM", "Device", nullptr}, [&] { GetManufacturingDataOEM(device, root); });
+    }
+    // The commands that failed while the controller's units were found or
+    // its own reports read: what they would have filled is missing.
+    Storage::takeNodeDiscoveryFailures(controller);
+    for (Storage::FindingFailures::Entry const& entry : controller.findingFailures().entries()) {
+        Storage::FindingFailures::Failure const& failure = entry.failure;
+        RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,
+                                            failure.senseKey, failure.asc, failure.ascq},
+                             entry.structure.c_str(), root, entry.unit.empty() ? nullptr : entry.unit.c_str());
     }
     return result;
 }

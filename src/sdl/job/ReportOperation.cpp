@@ -7,6 +7,7 @@
 #include "command/sending/DeviceReadiness.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/selection/SupportedControllers.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/sysfs/FileSystemSnapshot.h"
 #include "sysmod/transport/DeviceNodeRun.h"
 
@@ -74,6 +75,7 @@ void EndReportOperation()
     if (g_open.exchange(false)) {
         SetStateForEveryDevice(false);
         emptyCommandCache();
+        Interface::SysMod::Discovery::ForgetDiscoveryFailures();
         Core::SysMod::FileSystemWalk::EndFileSystemWalk();
         Core::SysMod::DeviceNodeRun::End();
     }

@@ -11,6 +11,7 @@
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -134,7 +135,11 @@ void ReadArrayControllerInfo::publishOOBInfo(Schema::ArrayController& controller
     }
     if ((i2cGet && i2cEnabled) || Schema::ArrayController::isKeshController(controller.getDevicePtr())) {
         SenseI2CInfo command;
-        DeviceCommandReturn::executeCommand(command, controller, result);
+        if (result && !DeviceCommandReturn::executeCommand(command, controller, result)) {
+            Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::failureOf(command));
+        } else if (result) {
+            Storage::forgetFindingFailure(controller, "I2C_INFO", "");
+        }
         if (result) {
             _I2C_INFO const i2c = structureOf(command.buffer());
             char const* speed = clockSpeeds[i2c.bConfiguration & 7u];
@@ -151,7 +156,11 @@ void ReadArrayControllerInfo::publishOOBInfo(Schema::ArrayController& controller
     }
     if (mctpGet && mctpEnabled) {
         SenseMCTPInfo command;
-        DeviceCommandReturn::executeCommand(command, controller, result);
+        if (result && !DeviceCommandReturn::executeCommand(command, controller, result)) {
+            Storage::recordFindingFailure(controller, "MCTP_INFO", "", Storage::failureOf(command));
+        } else if (result) {
+            Storage::forgetFindingFailure(controller, "MCTP_INFO", "");
+        }
         if (result) {
             _MCTP_INFO const mctp = structureOf(command.buffer());
             publish(controller, AC::ATTR_NAME_CONTROLLER_MCTP_EID, number(mctp.bEID));

@@ -18,6 +18,7 @@
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -124,9 +125,14 @@ void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned
     for (unsigned number = 0; number < controller.maxLogicalUnits() && seen < count; ++number) {
         auto const drive = static_cast<std::uint16_t>(number);
         SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> command(drive);
+        // Whether a logical drive is there is unknown while its configuration
+        // does not answer: the controller keeps the failure.
+        std::string const unit = "Logical Drive " + std::to_string(number + 1);
         if (!command(controller)) {
+            Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit, Storage::failureOf(command));
             continue;
         }
+        Storage::forgetFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit);
         _LOGICAL_DRIVE_CONFIG const config = structureOf(command.buffer());
         if (config.wAssignedDrives == 0) {
             controller.forgetAnswer(command);

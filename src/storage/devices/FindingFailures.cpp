@@ -4,14 +4,42 @@
 
 namespace Storage {
 
+FindingFailures::FindingFailures(FindingFailures const& other)
+{
+    std::lock_guard<std::mutex> lock(other.m_mutex);
+    m_entries = other.m_entries;
+}
+
+FindingFailures& FindingFailures::operator=(FindingFailures const& other)
+{
+    if (this != &other) {
+        std::vector<Entry> copied;
+        {
+            std::lock_guard<std::mutex> lock(other.m_mutex);
+            copied = other.m_entries;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries = std::move(copied);
+    }
+    return *this;
+}
+
 void FindingFailures::add(std::string structure, std::string unit, Failure const& failure)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Entry& entry : m_entries) {
+        if (entry.structure == structure && entry.unit == unit) {
+            entry.failure = failure;
+            return;
+        }
+    }
     m_entries.push_back(Entry{std::move(structure), std::move(unit), failure});
 }
 
 std::vector<FindingFailures::Entry> const& FindingFailures::entries() const
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries;
 }
 
-} // namespace Storage
+}  // namespace Storage

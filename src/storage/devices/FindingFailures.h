@@ -1,39 +1,49 @@
 #pragma once
 
+// The failed commands a device met while finding the units behind it (or
+// reading what it reports of itself), kept for its diagnostic dump: a unit a
+// failure keeps out of the report leaves its record with its owner.
+//
+// Plain fields only: the layers above decide how a record is shown. One
+// record per structure and unit: a later failure of the same command
+// replaces the earlier one (discovery may pass over a unit more than once).
+// Safe to add from several threads; entries() is read once discovery is done.
+
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace Storage {
 
-// The commands that failed while a device was read or while the units
-// behind it were looked for: what the device's diagnostic dump shows as
-// failure records when the unit the command was for is not in the report
-// (or the device itself could not be read whole). Plain fields only: the
-// dump turns each entry into a failure section.
 class FindingFailures {
 public:
-    // A command's outcome as its status record gave it.
+    // The status fields of a failed command, as its send left them.
     struct Failure {
         std::int32_t lowLevelStatus;
         std::uint16_t commandStatus;
         std::uint8_t scsiStatus, senseKey, asc, ascq;
     };
-    // `structure`: the section the command fills in a dump; `unit`: the
-    // unit it was for, as the report names units ("SAS address 500C0F...");
-    // empty for the device itself.
+    // `structure`: the section the command would have filled, named as the
+    // dump names it; `unit`: the unit it was about, named as the report
+    // names units ("Bay 5", "Logical Drive 2"), empty for the device itself.
     struct Entry {
         std::string structure;
         std::string unit;
         Failure failure;
     };
 
-    // Appends an entry, in the order the failures were met.
+    FindingFailures() = default;
+    FindingFailures(FindingFailures const& other);
+    FindingFailures& operator=(FindingFailures const& other);
+
     void add(std::string structure, std::string unit, Failure const& failure);
+    // In the order first added.
     std::vector<Entry> const& entries() const;
 
 private:
+    mutable std::mutex m_mutex; // guards m_entries
     std::vector<Entry> m_entries;
 };
 
-} // namespace Storage
+}  // namespace Storage

@@ -14,6 +14,7 @@
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
 namespace Operations {
@@ -103,7 +104,15 @@ Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteB
         }
         Schema::PhysicalDrive::IdentifyData data;
         result = Schema::PhysicalDrive::identifyPhysicalDrive(device, sender, index, data);
-        if (!result || (!isListed && data->bBoxIndex != boxIndex)) {
+        // An expander that does not answer stays out of the report: its
+        // controller keeps the failure until it answers.
+        std::string const unit = "Expander, device number " + std::to_string(index);
+        if (!result) {
+            Storage::recordFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit, Storage::failureOf(result));
+            continue;
+        }
+        Storage::forgetFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit);
+        if (!isListed && data->bBoxIndex != boxIndex) {
             continue;
         }
         publishExpander(*device, *data, controller.get());

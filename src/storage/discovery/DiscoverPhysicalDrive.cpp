@@ -22,6 +22,7 @@
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 
 namespace Operations {
@@ -294,9 +295,12 @@ Core::OperationReturn DiscoverPhysicalDrive::discoverDrivesInNonDriveMap(
             continue;
         }
         SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
+        std::string const unit = "Tape drive, device number " + std::to_string(number);
         if (!inquiry(bmic)) {
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::failureOf(inquiry));
             continue;
         }
+        Storage::forgetFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit);
         std::uint64_t deviceType = 0;
         ReadStructureNumber(reinterpret_cast<unsigned char const*>(inquiry.buffer().get()),
                             inquiry.buffer().byteSize(),

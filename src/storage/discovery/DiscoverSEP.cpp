@@ -22,6 +22,7 @@
 #include "storage/models/ProductIds.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
@@ -211,9 +212,14 @@ Core::OperationReturn DiscoverSEP::publishSepInfo(Core::Device& parent, Common::
     Schema::PhysicalDrive::IdentifyData data;
     Core::OperationReturn const result =
         Schema::PhysicalDrive::identifyPhysicalDrive(device, sender, sep->bmicIndex(), data);
+    // An enclosure processor that does not answer stays out of the report:
+    // its controller keeps the failure until it answers.
+    std::string const unit = "SEP, device number " + std::to_string(sep->bmicIndex());
     if (!result) {
+        Storage::recordFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit, Storage::failureOf(result));
         return result;
     }
+    Storage::forgetFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit);
     _PHYSICAL_DRIVE_STATUS const& identify = *data;
     if (boxCheck && identify.bBoxIndex != boxIndex) {
         return result;

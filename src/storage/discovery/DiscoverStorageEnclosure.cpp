@@ -20,6 +20,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -158,9 +159,17 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
                                         unsigned char const& highByte, IdentifierList& seen, DeviceList& existing)
 {
     SenseControllerCommand<SenseBusParametersTrait> sense(static_cast<std::uint32_t>(highByte) * 256 + boxIndex);
+    // Whatever enclosure is at that index stays out of the report while it
+    // does not answer: the controller keeps the failure.
+    std::string unit = "Box index " + std::to_string(boxIndex);
+    if (highByte != 0) {
+        unit += ", target " + std::to_string(highByte);
+    }
     if (!sense(sender)) {
+        Storage::recordFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit, Storage::failureOf(sense));
         return false;
     }
+    Storage::forgetFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit);
     BusParameters const& data = sense.buffer();
     _SENSE_BUS_PARAMETERS const& bus = *data;
     if (bus.bInquiryValid == 0 && bus.bBayCount == 0 && bus.bExpanderCount == 0) {

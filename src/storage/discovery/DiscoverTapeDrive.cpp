@@ -19,6 +19,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/TapeDriveVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
@@ -181,7 +182,15 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
             continue;
         }
         SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
-        if (!inquiry(sender) || !isTapeType(inquiry.buffer()->deviceInformationResponse.bDeviceType)) {
+        // A device that does not answer stays out of the report: its
+        // controller keeps the failure until it answers.
+        std::string const unit = "Tape drive, device number " + std::to_string(number);
+        if (!inquiry(sender)) {
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::failureOf(inquiry));
+            continue;
+        }
+        Storage::forgetFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit);
+        if (!isTapeType(inquiry.buffer()->deviceInformationResponse.bDeviceType)) {
             continue;
         }
         Schema::PhysicalDrive::IdentifyData status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/controller/BMICDevice.h"
 #include "command/controller/BmicCommandCatalogue.h"
@@ -9,6 +10,8 @@
 #include "command/structures/ControllerStructures.h"
 #include "common/containers/CopyPtr.h"
 #include "core/operations/OperationReturn.h"
+#include "core/tree/Device.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 // The walk over a controller's configured logical drives that array and
 // physical drive discovery share.
@@ -50,8 +53,18 @@ bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER
     for (std::uint32_t number = 0; result && number < bmic.maxLogicalUnits() && found < configured; ++number) {
         auto const drive = static_cast<std::uint16_t>(number);
         Configuration configuration(drive);
+        // While a configuration does not answer, the logical drives from
+        // there on stay out of the report: their controller keeps the failure.
+        auto* const owner = dynamic_cast<Core::Device*>(&bmic);
+        std::string const unit = "Logical Drive " + std::to_string(number + 1);
         if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
+            if (owner != nullptr) {
+                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::failureOf(configuration));
+            }
             return false;
+        }
+        if (owner != nullptr) {
+            Storage::forgetFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit);
         }
         Status status(drive);
         Core::OperationReturn statusResult;

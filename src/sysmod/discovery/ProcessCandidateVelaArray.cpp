@@ -11,6 +11,7 @@
 #include "sysmod/aac/SISAdapterAccess.h"
 #include "sysmod/transport/SendIOCTL.h"
 #include "sysmod/discovery/StorageAdapterDiscovery.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/VitalProductData.h"
 
 namespace Interface {
@@ -67,7 +68,17 @@ void ReadSerialNumber(const OpenDeviceNode& node, DeviceInfoArray& fields)
 {
     VitalProductDataPage page;
     std::uint32_t lowLevelStatus = 0;
-    if (!InquiryVitalProductData(node, 0x80, page, &lowLevelStatus)) {
+    Interface::SysMod::Discovery::DiscoveryFailure failure;
+    failure.structure = "VPD_PAGE_80";
+    bool good = false;
+    const bool delivered = InquiryVitalProductData(node, 0x80, page, &lowLevelStatus, &failure, &good);
+    // The controller's device keeps what failed: the serial number is missing.
+    if (good) {
+        Interface::SysMod::Discovery::NoteDiscoverySuccess(fields[DEVICE_INFO_NODE], failure.structure);
+    } else {
+        Interface::SysMod::Discovery::NoteDiscoveryFailure(fields[DEVICE_INFO_NODE], std::move(failure));
+    }
+    if (!delivered) {
         Common::DebugLogger::Log(LOG_DISCOVERY, "SCSI Inquiry command failed. Code: %d. BaseID: %s. Node: %s",
                                  static_cast<int>(lowLevelStatus), fields[DEVICE_INFO_BASE_ID].c_str(),
                                  fields[DEVICE_INFO_NODE].c_str());

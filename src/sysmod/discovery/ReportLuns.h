@@ -22,8 +22,14 @@ constexpr std::uint32_t REPORT_LUNS_MAX_LIST = 0x100000;
 // Sends the 12-byte CDB (opcode, byte 1 = `format`, allocation length in
 // bytes 6 to 9) to the device twice. True and `entries` holding n entries
 // of 24 bytes, n being the entry count both answers report (at most the
-// bounded list), when both requests were delivered with status GOOD and n
-// is not 0. False and `entries` empty otherwise.
+// bounded list), when both requests were delivered with status GOOD (and,
+// on the controller's road, a command status of success, underrun or
+// overrun) and n is not 0, n being also no more than the whole entries that
+// arrived. False and `entries` empty otherwise. A request that failed is
+// noted against the device's node (DiscoveryFailures.h, structure
+// "REPORT_PHYSICAL_LUNS" for C3h, else "REPORT_LOGICAL_LUNS"), and so is a
+// list that brought fewer entries than it reports; a GOOD, whole answer
+// removes that note.
 bool ReadExtendedReportLuns(const std::string& deviceInfo, std::uint8_t opcode, std::uint8_t format,
                             std::vector<std::uint8_t>& entries);
 

@@ -13,23 +13,37 @@ namespace SysMod {
 namespace {
 
 constexpr std::uint32_t VPD_TIMEOUT_SECONDS = 1;
+constexpr std::uint32_t VPD_SENSE_SIZE = 32;
 
 }  // namespace
 
 bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, VitalProductDataPage& page,
-                             std::uint32_t* lowLevelStatus)
+                             std::uint32_t* lowLevelStatus, Interface::SysMod::Discovery::DiscoveryFailure* failure,
+                             bool* answeredGood)
 {
     std::memset(page, 0, sizeof page);
     std::uint8_t cdb[6] = {0x12, 0x01, code, 0x00, VPD_PAGE_SIZE, 0x00};
     std::uint32_t dataLength = sizeof page;
-    std::uint32_t senseLength = 0;
+    std::uint8_t sense[VPD_SENSE_SIZE] = {};
+    std::uint32_t senseLength = failure != nullptr ? VPD_SENSE_SIZE : 0;
     std::uint8_t status = 0;
     SCSICommandHandler handler;
     const bool delivered =
         handler.SendSCSICommand(node, PROTOCOL_TYPE_SCSI, "", "", "", Interface::SysMod::Command::TRANSFER_TYPE_IN,
-                                cdb, sizeof cdb, page, dataLength, VPD_TIMEOUT_SECONDS, nullptr, senseLength, status);
+                                cdb, sizeof cdb, page, dataLength, VPD_TIMEOUT_SECONDS,
+                                failure != nullptr ? sense : nullptr, senseLength, status);
     if (!delivered && lowLevelStatus != nullptr) {
         *lowLevelStatus = handler.lowLevelStatus();
+    }
+    const bool good = delivered && status == 0;
+    if (answeredGood != nullptr) {
+        *answeredGood = good;
+    }
+    if (!good && failure != nullptr) {
+        failure->lowLevelStatus = delivered ? 0 : static_cast<std::int32_t>(handler.lowLevelStatus());
+        failure->commandStatus = 0;
+        failure->scsiStatus = status;
+        failure->sense.assign(sense, sense + std::min<std::uint32_t>(senseLength, VPD_SENSE_SIZE));
     }
     return delivered;
 }

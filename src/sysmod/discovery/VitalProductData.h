@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/transport/OpenDeviceNode.h"
 
 namespace Core {
@@ -19,8 +20,14 @@ using VitalProductDataPage = std::uint8_t[VPD_PAGE_SIZE];
 // Zeroes `page`, then asks `node` for page `code` through the SCSI generic
 // road with a time-out of 1 second. True when the command was delivered;
 // on failure `lowLevelStatus`, when given, receives the handler's reason.
+// `failure`, when given, receives the low-level status, the SCSI status and
+// the sense bytes of a command that was not delivered or not answered GOOD
+// (its structure is left to the caller), and is left alone otherwise;
+// `answeredGood`, when given, says whether the answer was GOOD.
 bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, VitalProductDataPage& page,
-                             std::uint32_t* lowLevelStatus = nullptr);
+                             std::uint32_t* lowLevelStatus = nullptr,
+                             Interface::SysMod::Discovery::DiscoveryFailure* failure = nullptr,
+                             bool* answeredGood = nullptr);
 
 // The page length byte, bounded by what the buffer holds after the header.
 std::size_t VitalProductDataLength(const VitalProductDataPage& page);

@@ -15,6 +15,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/ModRoot.h"
 #include "sim/drivers/Bytes.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/enclosures/SEP.h"
 #include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/discovery/DiscoverSEP.h"
@@ -147,6 +148,24 @@ TEST(SEPDiscovery, IdentifyFailures)
         EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_STATUS), MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
         EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "5");
         EXPECT_EQ(seps.controller->Count(Sim::PhysicalDriveKey(0x15, 32)), 1u) << "not identified in the second pass";
+        // The SEP left out leaves its failure with the controller, once.
+        auto const& entries = dynamic_cast<Schema::ArrayController&>(*controller).findingFailures().entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].structure, "PHYSICAL_DRIVE_STATUS");
+        EXPECT_EQ(entries[0].unit, "SEP, device number 31");
+        EXPECT_EQ(entries[0].failure.senseKey, 5);
+        EXPECT_EQ(entries[0].failure.lowLevelStatus, 0);
+    }
+    // Answered when asked again: the SEP is found and its record goes.
+    {
+        SepBench seps({}, {sepUnit(30, 0xFF)});
+        seps.controller->FailAnswer(Sim::PhysicalDriveKey(0x15, 30), 1);
+        seps.bench.bench.reenumerate();
+        seps.bench.bench.reenumerate();
+        DevicePtr const controller = seps.bench.controller();
+        EXPECT_GE(seps.controller->Count(Sim::PhysicalDriveKey(0x15, 30)), 2u);
+        EXPECT_EQ(sepsOf(controller), Numbers{30});
+        EXPECT_TRUE(dynamic_cast<Schema::ArrayController&>(*controller).findingFailures().entries().empty());
     }
     // An exact list tries every listed SEP; the result stays success.
     {
@@ -155,6 +174,11 @@ TEST(SEPDiscovery, IdentifyFailures)
         Core::Device::ResultList const results = seps.bench.bench.reenumerate();
         EXPECT_EQ(sepsOf(seps.enclosure(0)), (Numbers{40, 42}));
         EXPECT_EQ(resultStatus(results, seps.enclosure(0), OPERATION), MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+        // Found from the enclosure: the controller above it keeps the failure.
+        auto const& entries =
+            dynamic_cast<Schema::ArrayController&>(*seps.bench.controller()).findingFailures().entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].unit, "SEP, device number 41");
     }
     // A box that does not answer: the walk with box check.
     {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "sim/platform/SystemTree.h"
 #include "sysmod/sysfs/FMItem.h"
 #include "sysmod/Platform.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/StorageAdapterDiscovery.h"
 #include "DiscoveryTestSupport.h"
 
@@ -191,6 +193,48 @@ TEST_F(AdapterProbesTest, CandidateSerialNumberIsBoundedAndOptional)
 
     EXPECT_FALSE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_CSMI));
     EXPECT_EQ(raid.size(), 3u);
+}
+
+TEST_F(AdapterProbesTest, AFailedSerialNumberInquiryIsNotedAgainstTheNode)
+{
+    auto controller = std::make_shared<Sim::CissController>();
+    auto node = std::make_shared<Sim::RaidAdapterNode>(controller);
+    platform.AddDeviceNode("/dev/sg0", node);
+    DeviceInfoArray fields;
+    fields[DEVICE_INFO_NODE] = "/dev/sg0";
+    fields[DEVICE_INFO_DRIVER_NAME] = "kvsd";
+    Common::list<std::string> raid;
+    const auto noted = [] {
+        std::vector<DiscoveryFailure> failures = DiscoveryFailuresOf("/dev/sg0");
+        std::erase_if(failures, [](const DiscoveryFailure& failure) { return failure.structure != "VPD_PAGE_80"; });
+        return failures;
+    };
+
+    // Answered, but BUSY: no serial number, and the failure kept.
+    Sim::ScsiReply busy;
+    busy.status = 0x08;
+    controller->QueueReply(busy);
+    ASSERT_TRUE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_RAID));
+    EXPECT_EQ(fields[DEVICE_INFO_SERIAL_NUMBER], "");
+    std::vector<DiscoveryFailure> failures = noted();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].lowLevelStatus, 0);
+    EXPECT_EQ(failures[0].scsiStatus, 0x08);
+
+    // A good page takes the note away.
+    Sim::ScsiReply page;
+    page.data = {0x0C, 0x80, 0x00, 0x08, 'S', 'I', 'M', 'C', 'T', 'L', '0', '1'};
+    controller->QueueReply(page);
+    ASSERT_TRUE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_RAID));
+    EXPECT_EQ(fields[DEVICE_INFO_SERIAL_NUMBER], "SIMCTL01");
+    EXPECT_TRUE(noted().empty());
+
+    // Never delivered: the reason the handler gives.
+    node->FailNext(100, EIO);
+    ASSERT_TRUE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_RAID));
+    failures = noted();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].lowLevelStatus, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/text/Conversion.h"
 #include "sim/machines/DiscoveryTargets.h"
 #include "sim/platform/SimulatedPlatform.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 #include "DiscoveryTestSupport.h"
 
@@ -118,6 +119,85 @@ TEST_F(RaidPhysicalDiscoveryTest, ShortAndOversizedLists)
     controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x05, 0x20, 0x00)));
     EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 0);
     EXPECT_TRUE(devices.empty());
+}
+
+TEST_F(RaidPhysicalDiscoveryTest, AFailedListIsNotedAgainstTheNodeUntilAGoodAnswer)
+{
+    const auto noted = [] {
+        std::vector<DiscoveryFailure> failures = DiscoveryFailuresOf("/dev/sg0");
+        std::erase_if(failures,
+                      [](const DiscoveryFailure& failure) { return failure.structure != "REPORT_PHYSICAL_LUNS"; });
+        return failures;
+    };
+    controller->SetPhysicalLuns({Entry({0, 0, 0, 0, 0, 0, 3, 0x41}, 0x00)});
+    Sim::ScsiReply hardwareStatus;  // the controller's own failure, no SCSI status
+    hardwareStatus.commandStatus = 0x0004;
+    Sim::ScsiReply lost;  // the connection to the unit lost
+    lost.commandStatus = 0x000C;
+    struct Case {
+        const char* what;
+        Sim::ScsiReply reply;
+        bool second;  // the failure answers the whole list, not the header
+        std::uint16_t commandStatus;
+        std::uint8_t scsiStatus;
+        std::uint8_t senseKey;  // as the sense bytes noted say
+    };
+    const std::vector<Case> cases = {
+        {"NOT READY", Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)), false, 0x0001, 0x02, 0x02},
+        {"hardware error command status", hardwareStatus, false, 0x0004, 0x00, 0x00},
+        {"connection lost on the list", lost, true, 0x000C, 0x00, 0x00},
+    };
+    ASSERT_FALSE(cases.empty());
+    for (const Case& failing : cases) {
+        PhysicalDeviceMap devices;
+        if (failing.second) {
+            controller->FailNth(0xC3, 2, failing.reply);
+        } else {
+            controller->QueueReply(failing.reply);
+        }
+        EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 0) << failing.what;
+        EXPECT_TRUE(devices.empty()) << failing.what;
+        const std::vector<DiscoveryFailure> failures = noted();
+        ASSERT_EQ(failures.size(), 1u) << failing.what;
+        EXPECT_EQ(failures[0].structure, "REPORT_PHYSICAL_LUNS") << failing.what;
+        EXPECT_EQ(failures[0].commandStatus, failing.commandStatus) << failing.what;
+        EXPECT_EQ(failures[0].scsiStatus, failing.scsiStatus) << failing.what;
+        const std::uint8_t senseKey = failures[0].sense.size() > 2 ? failures[0].sense[2] & 0x0F : 0;
+        EXPECT_EQ(senseKey, failing.senseKey) << failing.what;
+
+        // The next good answer takes the note away.
+        EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 1) << failing.what;
+        EXPECT_TRUE(noted().empty()) << failing.what;
+    }
+}
+
+TEST_F(RaidPhysicalDiscoveryTest, AListCutShortKeepsTheEntriesThatCameAndIsNoted)
+{
+    const Sim::LunEntry first = Entry({0, 0, 0, 0, 0, 0, 3, 0x41}, 0x00);
+    controller->SetPhysicalLuns({first, Entry({0, 0, 0, 0, 0, 0, 4, 0x41}, 0x00)});
+    // The list's answer says two entries and brings one.
+    Sim::ScsiReply cut;
+    cut.data = {0, 0, 0, 48, 0, 0, 0, 0};
+    cut.data.insert(cut.data.end(), first.begin(), first.end());
+    controller->FailNth(0xC3, 2, cut);
+    PhysicalDeviceMap devices;
+    EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 1);
+    const std::vector<std::string> drives = Items(devices[0]);
+    ASSERT_EQ(drives.size(), 1u);
+    DeviceInfoArray fields;
+    toPropertyTable(drives[0], fields);
+    EXPECT_EQ(fields[DEVICE_INFO_DEVICE_INDEX], "3");
+    const auto noted = [] {
+        std::vector<DiscoveryFailure> failures = DiscoveryFailuresOf("/dev/sg0");
+        std::erase_if(failures,
+                      [](const DiscoveryFailure& failure) { return failure.structure != "REPORT_PHYSICAL_LUNS"; });
+        return failures.size();
+    };
+    EXPECT_EQ(noted(), 1u);
+
+    // Whole again: both entries, and the note gone.
+    EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 2);
+    EXPECT_EQ(noted(), 0u);
 }
 
 TEST(MaskedPhysicalDevice, ComposedThroughTheController)

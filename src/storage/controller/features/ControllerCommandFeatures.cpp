@@ -18,6 +18,7 @@
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerCommandFeatureVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -113,7 +114,11 @@ void ReadArrayControllerInfo::publishOOBSupport(Schema::ArrayController& control
     if (!i2cGet && Schema::ArrayController::isKeshController(controller.getDevicePtr())) {
         SenseI2CInfo command;
         Core::OperationReturn result;
-        DeviceCommandReturn::executeCommand(command, controller, result);
+        if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
+            Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::failureOf(command));
+        } else {
+            Storage::forgetFindingFailure(controller, "I2C_INFO", "");
+        }
         if (result) {
             i2cGet = i2cSet = i2cEnabled = true;
         }

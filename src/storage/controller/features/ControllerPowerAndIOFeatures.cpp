@@ -15,6 +15,7 @@
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerFeatureVocabulary.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -218,7 +219,11 @@ void ReadArrayControllerInfo::publishPowerMode(Schema::ArrayController& controll
 
         GetTotalBoardPower command;
         Core::OperationReturn result;
-        DeviceCommandReturn::executeCommand(command, controller, result);
+        if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
+            Storage::recordFindingFailure(controller, "TOTAL_BOARD_POWER", "", Storage::failureOf(command));
+        } else {
+            Storage::forgetFindingFailure(controller, "TOTAL_BOARD_POWER", "");
+        }
         if (result) {
             std::uint32_t const power = structureOf(command.buffer()).dwTotalBoardPower;
             publishAlways(controller, AC::ATTR_NAME_POWER_CONSUMPTION,

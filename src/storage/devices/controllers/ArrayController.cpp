@@ -260,6 +260,11 @@ void ArrayController::UpdateWith(DevicePtr device)
     m_velaArrayMode = newer->m_velaArrayMode;
     m_transformationMemorySize = newer->m_transformationMemorySize;
     m_powerlessTransformSupport = newer->m_powerlessTransformSupport;
+    if (&newer->m_findingFailures != &m_findingFailures) {
+        for (Storage::FindingFailures::Entry const& entry : newer->m_findingFailures.entries()) {
+            m_findingFailures.add(entry.structure, entry.unit, entry.failure);
+        }
+    }
 }
 
 Core::OperationReturn ArrayController::performImpl(Core::VisitorDevice& visitor)

@@ -11,6 +11,7 @@
 #include "common/containers/SharedPtr.h"
 #include "core/operations/DeviceOperationRegistry.h"
 #include "core/tree/DeviceComposite.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/Visitor.h"
 
 namespace Schema {
@@ -144,10 +145,16 @@ public:
 
     // From a rediscovered ArrayController: drops every attribute (the core
     // merges the rediscovered ones next) and takes over its flags and
-    // transformation values. Another class changes nothing.
+    // transformation values, and adds its finding failures to this one's.
+    // Another class changes nothing.
     void UpdateWith(DevicePtr device) override;
 
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
+
+    // The commands that failed while the units behind this controller were
+    // found or its own reports read; its diagnostic dump records each.
+    Storage::FindingFailures& findingFailures() { return m_findingFailures; }
+    Storage::FindingFailures const& findingFailures() const { return m_findingFailures; }
 
 protected:
     // Keeps arrays after every other child, each kind in arrival order.
@@ -164,6 +171,7 @@ private:
     unsigned int m_transformationMemorySize = 0;
     bool m_powerlessTransformSupport = false;
     bool m_velaArrayMode = true;
+    Storage::FindingFailures m_findingFailures;
 };
 
 // The device's type is "ATTR_VALUE_TYPE_ARRAY" (an array, a logical child of

@@ -1,0 +1,182 @@
+// A command that fails while the report finds the units behind a controller,
+// or reads what the controller reports of itself, leaves its failure record
+// in the controller's element of the report, as the controller's dump
+// writes it (cache on, the whole front end on the eight-drive machine).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FrontEndRunner.h"
+#include "cli/FrontEnd.h"
+#include "common/ProgramPath.h"
+#include "common/archive/Compression.h"
+#include "sim/machines/SimulatedMachine.h"
+#include "sim/targets/ScsiTarget.h"
+
+namespace ControllerFailureRecordsTest {
+
+std::string readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string member(std::string const& archive, char const* name)
+{
+    void* const zip = Common::Compression::UnZipOpen(archive.c_str());
+    unsigned long size = 0;
+    std::string bytes;
+    if (zip != nullptr && Common::Compression::UnZipTell(zip, name, &size)) {
+        bytes.assign(size, '\0');
+        if (size != 0 &&
+            !Common::Compression::UnZipRead(zip, name, Common::Compression::_ZipDataStream{
+                                                           reinterpret_cast<unsigned char*>(bytes.data()), size})) {
+            bytes.clear();
+        }
+    }
+    Common::Compression::UnZipClose(zip);
+    return bytes;
+}
+
+// The element text of the array controller in the XML report: from its
+// Device tag to the first Device tag below it (its own structures come
+// before its children).
+std::string controllerElement(std::string const& xml)
+{
+    std::size_t const start = xml.find("<Device deviceType=\"ArrayController\"");
+    if (start == std::string::npos) {
+        return std::string();
+    }
+    std::size_t const child = xml.find("<Device ", start + 1);
+    return xml.substr(start, child == std::string::npos ? std::string::npos : child - start);
+}
+
+// The ids of the structures in `element` whose first property carries a
+// status: failure records.
+std::set<std::string> failureRecords(std::string const& element)
+{
+    std::set<std::string> ids;
+    std::string const open = "<MetaStructure id=\"";
+    for (std::size_t at = element.find(open); at != std::string::npos; at = element.find(open, at + 1)) {
+        std::size_t const idStart = at + open.size();
+        std::size_t const idEnd = element.find('"', idStart);
+        std::size_t const property = element.find("<MetaProperty ", idEnd);
+        std::size_t const propertyEnd = element.find('>', property);
+        if (idEnd == std::string::npos || property == std::string::npos || propertyEnd == std::string::npos) {
+            break;
+        }
+        if (element.substr(property, propertyEnd - property).find("statusLevel=") != std::string::npos) {
+            ids.insert(element.substr(idStart, idEnd - idStart));
+        }
+    }
+    return ids;
+}
+
+// How a case breaks the machine: a controller command fault added to its
+// description, or a change to the loaded controller.
+struct Fault {
+    nlohmann::json description;
+    std::function<void(Sim::CissController&)> loaded;
+};
+
+// Runs `dravix -kvr` on the eight-drive machine with the fault, in a child
+// process; the failure records of the controller's element, one a line.
+std::string controllerRecords(Fault const& fault, std::string const& archive)
+{
+    FrontEndTest::Outcome const run = FrontEndTest::inChild([&] {
+        nlohmann::json machine =
+            nlohmann::json::parse(readFile(programRelativePath(DRAVIX_E2E_MACHINES "/array8.json")));
+        if (!fault.description.is_null()) {
+            machine["controllers"][0]["faults"].push_back(fault.description);
+        }
+        std::string error;
+        std::unique_ptr<Sim::SimulatedMachine> loaded = Sim::SimulatedMachine::FromText(machine.dump(), error);
+        if (!loaded || loaded->Controllers().empty()) {
+            std::printf("machine: %s\n", error.c_str());
+            return 1;
+        }
+        if (fault.loaded) {
+            fault.loaded(*loaded->Controllers().front());
+        }
+        loaded->Platform().SetSleepHook([](std::uint32_t) {});
+        std::vector<char const*> argv = {"dravix", "-kvr", "-f", archive.c_str(), nullptr};
+        std::FILE* const quiet = std::freopen("/dev/null", "w", stdout);
+        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, argv.data());
+        std::fflush(stdout);
+        loaded->Platform().Tree().RemoveFolder();
+        return quiet == nullptr ? 2 : code;
+    });
+    EXPECT_EQ(run.code, 0) << run.out;
+    std::string lines;
+    for (std::string const& id : failureRecords(controllerElement(member(archive + ".zip", "KVRReport.xml")))) {
+        lines += id + "\n";
+    }
+    return lines;
+}
+
+nlohmann::json bmicFault(std::uint8_t opcode, std::uint32_t parameter, std::uint16_t index)
+{
+    return {{"opcode", opcode}, {"parameter", parameter}, {"index", index}, {"kind", "flashError"}};
+}
+
+Sim::ScsiReply hardwareError()
+{
+    return Sim::CheckCondition(Sim::FixedSense(0x04, 0x44, 0x00));
+}
+
+TEST(ControllerFailureRecords, EachFailureFindingUnitsOrReadingTheControllerIsRecordedOnTheController)
+{
+    FrontEndTest::Scratch scratch;
+    std::string const clean = controllerRecords(Fault{}, scratch / "clean");
+
+    struct Case {
+        char const* what;
+        Fault fault;
+        char const* record;  // the failure record's structure id
+    };
+    std::vector<Case> const cases = {
+        {"identify of SEP 16 (15h)", {bmicFault(0x15, 16u << 24, 0), {}},
+         "Physical Drive Status (SEP, device number 16)"},
+        {"identify of the expander, 17 (15h)", {bmicFault(0x15, 17u << 24, 0), {}},
+         "Physical Drive Status (Expander, device number 17)"},
+        {"special inquiry of tape 64 (92h)", {bmicFault(0x92, 64u << 24, 0), {}},
+         "Pass Through Special Inquiry (Tape drive, device number 64)"},
+        {"configuration of logical drive 1 (50h)", {bmicFault(0x50, 0, 0), {}},
+         "Logical Drive Configuration (Logical Drive 1)"},
+        {"bus parameters of box index 0 (65h)", {bmicFault(0x65, 0, 0), {}},
+         "Sense Bus Parameters (Box index 0)"},
+        {"board power (EDh)", {bmicFault(0xED, 0, 0), {}}, "Total Board Power"},
+        {"I2C information (80h)", {bmicFault(0x80, 0x10000, 0), {}}, "I2c Info"},
+        {"physical unit report (C3h)",
+         {nullptr, [](Sim::CissController& controller) { controller.FailNth(0xC3, 1, hardwareError()); }},
+         "Report Physical Luns"},
+        {"logical unit report (C2h)",
+         {nullptr, [](Sim::CissController& controller) { controller.FailNth(0xC2, 1, hardwareError()); }},
+         "Report Logical Luns"},
+        {"serial number inquiry at adapter discovery (12h)",
+         {nullptr, [](Sim::CissController& controller) { controller.FailNth(0x12, 1, hardwareError()); }},
+         "VPD Page 80 - Serial Number"},
+    };
+    ASSERT_FALSE(cases.empty());
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        Case const& run = cases[index];
+        std::string const record = std::string(run.record) + "\n";
+        EXPECT_EQ(clean.find(record), std::string::npos) << run.what << ": the clean report has it";
+        std::string const records = controllerRecords(run.fault, scratch / ("fault" + std::to_string(index)));
+        EXPECT_NE(records.find(record), std::string::npos) << run.what << ": the controller records\n" << records;
+    }
+}
+
+} // namespace ControllerFailureRecordsTest
