@@ -50,7 +50,10 @@ bool ScsiCommand::sendCommand(SCSIDevice& device)
 bool ScsiCommand::SendRequest(SCSIDevice& device)
 {
     ClearForSend();
-    return device.sendSCSICommand(*this) && m_request.scsiStatus == 0;
+    // A failed command status is no answer even beside SCSI status 0: its
+    // buffer holds nothing to parse.
+    return device.sendSCSICommand(*this) && m_request.scsiStatus == 0 &&
+           (m_request.commandStatus == 0 || m_request.commandStatus == 2 || m_request.commandStatus == 3);
 }
 
 void ScsiCommand::ClearForSend()

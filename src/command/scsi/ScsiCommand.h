@@ -57,7 +57,8 @@ protected:
     // Sends the request as it stands: the sense buffer of the running
     // operator() is cleared and offered again in full and the outputs are
     // cleared, so nothing of an earlier send is taken for this one's. True
-    // when the device call succeeded and the SCSI status is 0.
+    // when the device call succeeded, the SCSI status is 0 and the command
+    // status is 0 or an underrun or overrun (2, 3).
     bool SendRequest(SCSIDevice& device);
     // The first half of SendRequest: the sense buffer and the outputs
     // cleared, nothing sent.
