@@ -26,7 +26,9 @@ public:
     // status return descriptor of descriptor sense (72h/73h), the status
     // byte of fixed sense (70h/71h, either layout DecodeResultRegisters
     // reads), or an all-clear response code of 0. False for a
-    // length of 0 and for sense too short to hold the status it announces.
+    // length of 0, for sense too short to hold the status it announces and
+    // for a status of 0, which no ATA device reports (the sense of a SCSI
+    // failure that carries no registers).
     static bool CheckSenseData(const std::uint8_t* sense, std::uint32_t length);
 
     // Clears the 11 result registers of `request` and fills them, with the
