@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "command/ata/ATAReadLogExt.h"
 #include "command/scsi/LogSense.h"
+#include "command/scsi/SenseData.h"
 #include "command/scsi/ScsiPageStructures.h"
 #include "common/containers/Bitset.h"
 #include "common/text/lcngordr.h"
 #include "core/operations/Filter.h"
 #include "core/operations/FilterReturn.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -23,6 +27,14 @@ namespace {
 
 namespace DP = Interface::DiagnosticMod::PhysicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Tree = Interface::DiagnosticMod::AttributeComposite;
+using NodePtr = DumpTree::NodePtr;
+
+// The section the logs feed, under whose name a failed log read is shown.
+constexpr char WORKLOAD_INFORMATION[] = "WORKLOAD_INFORMATION";
+constexpr std::uint32_t SENSE_BYTES = 32;
+constexpr std::uint8_t SCSI_CHECK_CONDITION = 0x02;
+constexpr std::uint8_t SENSE_ILLEGAL_REQUEST = 0x05;
 
 constexpr std::uint8_t LOG_DIRECTORY = 0x00;
 constexpr std::uint8_t DEVICE_STATISTICS = 0x04;
@@ -36,14 +48,62 @@ constexpr unsigned LOG_PAGE_TIMEOUT_SECONDS = 15;
 
 using AtaPage = std::uint8_t[512];
 
-// One 512-byte page of an ATA log into a zeroed buffer.
-bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer)
+// "<what> <number>h" with the number in two hexadecimal digits.
+std::string numbered(char const* what, unsigned number)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %02Xh", what, number & 0xFFu);
+    return text;
+}
+
+// A failed log read as a failure record under `failures` (none: not kept).
+void recordFailure(NodePtr const& failures, ReadDeviceDiagnosticInfo::CommandFailure const& failure,
+                   std::string const& variation)
+{
+    if (failures) {
+        ReadDeviceDiagnosticInfo::RecordCommandFailure(failure, WORKLOAD_INFORMATION, failures, variation.c_str());
+    }
+}
+
+// A drive without the page refuses it (ILLEGAL REQUEST): that is its
+// answer, not a failure.
+void recordFailure(NodePtr const& failures, ScsiCommand const& command, std::uint8_t page)
+{
+    SCSIStatus const& status = command;
+    if (status.i32LowLevelStatus() == 0 && status.bScsiStatus() == SCSI_CHECK_CONDITION &&
+        status.bSenseKey() == SENSE_ILLEGAL_REQUEST) {
+        return;
+    }
+    recordFailure(failures,
+                  {status.i32LowLevelStatus(), status.wCommandStatus(), status.bScsiStatus(), status.bSenseKey(),
+                   status.bASC(), status.bASCQ()},
+                  numbered("Log Page", page));
+}
+
+// One 512-byte page of an ATA log into a zeroed buffer; a failure goes under
+// `failures`, except the drive's refusal (ABRT: a log or page it does not
+// have).
+bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer, NodePtr const& failures)
 {
     std::fill(std::begin(buffer), std::end(buffer), std::uint8_t(0));
     // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
     read.PassThrough(false);
-    return read(ata);
+    std::uint8_t sense[SENSE_BYTES] = {};
+    read.Request().sense = sense;
+    read.Request().senseLength = sizeof sense;
+    bool const good = read(ata);
+    auto const& request = read.Request();
+    SenseFields const fields = DecodeSenseData(sense, request.senseLength < SENSE_BYTES ? request.senseLength : SENSE_BYTES);
+    read.Request().sense = nullptr;
+    read.Request().senseLength = 0;
+    if (!good && !read.isCommandAborted()) {
+        recordFailure(failures,
+                      {static_cast<std::int32_t>(request.lowLevelStatus), 0, request.scsiStatus, fields.senseKey,
+                       fields.asc, fields.ascq},
+                      numbered("Log", address) + numbered(" Page", page));
+    }
+    return good;
 }
 
 // The number of pages the log directory gives for a log.
@@ -115,12 +175,17 @@ public:
 template <class Drive>
 Core::OperationReturn readLogs(Drive& drive)
 {
+    NodePtr const failures = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap());
     if (drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SAS)) {
-        ReadPhysicalDriveExtInfo::PublishLogInfoSAS(drive, static_cast<SCSIDevice&>(drive));
+        ReadPhysicalDriveExtInfo::PublishLogInfoSAS(drive, static_cast<SCSIDevice&>(drive), failures);
     } else if (drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA)) {
-        ReadPhysicalDriveExtInfo::PublishLogInfoSATA(drive, static_cast<ATADevice&>(drive));
+        ReadPhysicalDriveExtInfo::PublishLogInfoSATA(drive, static_cast<ATADevice&>(drive), failures);
     }
-    return Core::OperationReturn();
+    Core::OperationReturn result;
+    if (failures->beginChild() != failures->endChild()) {
+        result.Receive(Core::Attribute(Tree::ATTR_NAME_DIAGNOSTIC_DATA, Core::AttributeValue(failures)));
+    }
+    return result;
 }
 
 } // namespace
@@ -151,29 +216,29 @@ void ReadPhysicalDriveExtInfo::GetMaxWorkloadForDevice(Core::Device& drive, unsi
     }
 }
 
-unsigned ReadPhysicalDriveExtInfo::ReadStandardPagePowerOnHours(ATADevice& ata)
+unsigned ReadPhysicalDriveExtInfo::ReadStandardPagePowerOnHours(ATADevice& ata, NodePtr const& failures)
 {
     AtaPage page;
-    if (!readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page)) {
+    if (!readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures)) {
         return 0;
     }
     return static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
 }
 
-unsigned char ReadPhysicalDriveExtInfo::ReadStandardPageUsage(ATADevice& ata)
+unsigned char ReadPhysicalDriveExtInfo::ReadStandardPageUsage(ATADevice& ata, NodePtr const& failures)
 {
     AtaPage page;
-    if (!readAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page)) {
+    if (!readAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page, failures)) {
         return 0;
     }
     return std::min<unsigned char>(page[8], 100);
 }
 
-void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata)
+void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata, NodePtr const& failures)
 {
     bool const makers = isMakersFirmware(drive);
     AtaPage directory;
-    bool const listed = readAtaLog(ata, LOG_DIRECTORY, 0, directory);
+    bool const listed = readAtaLog(ata, LOG_DIRECTORY, 0, directory, failures);
     bool const statistics = pagesOf(directory, DEVICE_STATISTICS) != 0;
     // General Statistics once read stand for the standard power-on hours
     // too: with the command cache off (outside a report operation) a second
@@ -182,11 +247,11 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     if (listed || makers) {
         AtaPage page;
         if (pagesOf(directory, WORKLOAD_LOG) != 0) {
-            if (readAtaLog(ata, WORKLOAD_LOG, 0, page)) {
+            if (readAtaLog(ata, WORKLOAD_LOG, 0, page, failures)) {
                 publishWorkload(drive, workloadOf(page));
             }
         } else if (statistics || makers) {
-            bool const read = readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page);
+            bool const read = readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures);
             generalHours = read ? static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4)) : 0u;
             if (read) {
                 unsigned short rated = 0;
@@ -203,13 +268,13 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     if (!statistics) {
         return;
     }
-    unsigned const hours = generalHours ? *generalHours : ReadStandardPagePowerOnHours(ata);
-    unsigned const used = ReadStandardPageUsage(ata);
+    unsigned const hours = generalHours ? *generalHours : ReadStandardPagePowerOnHours(ata, failures);
+    unsigned const used = ReadStandardPageUsage(ata, failures);
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(hours));
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(used));
 }
 
-void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi)
+void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi, NodePtr const& failures)
 {
     bool const makers = isMakersFirmware(drive);
     Common::bitset<256ul> pages;
@@ -217,6 +282,7 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
     supported.PassThrough(true);
     supported.SetTimeout(LOG_PAGE_TIMEOUT_SECONDS);
     if (!supported(scsi)) {
+        recordFailure(failures, supported, 0x00);
         return;
     }
     if (pages.test(WORKLOAD_PAGE) || makers) {
@@ -224,7 +290,9 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
         ReadWLLPage read(workload);
         read.PassThrough(true);
         read.SetTimeout(LOG_PAGE_TIMEOUT_SECONDS);
-        if (read(scsi)) {
+        if (!read(scsi)) {
+            recordFailure(failures, read, WORKLOAD_PAGE);
+        } else {
             // The reader turned the fields at 21, 36 and 44 to host order.
             auto const* bytes = reinterpret_cast<std::uint8_t const*>(&workload);
             Workload fields = workloadOf(bytes);
@@ -240,12 +308,16 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
         if (readMedia(scsi)) {
             publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION,
                     decimal(media.bPercentageUsedEnduranceIndicator));
+        } else {
+            recordFailure(failures, readMedia, SOLID_STATE_MEDIA_PAGE);
         }
         _PDLOG_PAGE_15 scan{};
         ReadPDLogPage readScan(scan);
         if (readScan(scsi)) {
             publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS,
                     fixed(std::uint32_t{scan.dwAccumulatedPowerOnMinutes} / 60.0));
+        } else {
+            recordFailure(failures, readScan, BACKGROUND_SCAN_PAGE);
         }
     }
 }

@@ -52,7 +52,19 @@ void CReportGenerator::AddWorkloadInformation(DevicePtr drive, PropertyPtr eleme
     if (!drive || !element) {
         return;
     }
-    bool const ok = static_cast<bool>(drive->perform(drive->getOperation(WL::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)));
+    Core::OperationReturn const read = drive->perform(drive->getOperation(WL::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO));
+    bool const ok = static_cast<bool>(read);
+    // The failure records of the log reads that failed, before the section.
+    if (read.hasAttribute(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA)) {
+        NodePtr const failures =
+            read.getPublicValueFor(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA)
+                .getAs<NodePtr>();
+        if (failures) {
+            for (auto failure = failures->beginChild(); failure != failures->endChild(); ++failure) {
+                ProcessAttribute(*failure, element);
+            }
+        }
+    }
     PropertyPtr const section = NewProperty(
         CKVRPresenter::displayName(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_STRUCTURE));
     section->attributes()["id"] = "Workload Information";
