@@ -79,12 +79,6 @@ KNOWN_GAPS = {
         (r"^\S+ ciss \S+ 0{16} C[23]", "the controller's logical and physical unit reports (C2h, C3h) leave no "
          "record when they fail"),
         (r"^\S+ scsi /dev/sg\d+ 12", "the controller's own INQUIRY through its SCSI generic node leaves no record"),
-        (r"^\S+ ciss \S+ [0-9A-F]{14}01 (4D|3C|85)", "LOG SENSE, READ BUFFER and ATA PASS-THROUGH to a device "
-         "behind the controller leave no record when they fail"),
-        (r"^\S+ ciss \S+ [0-9A-F]{14}01 28", "READ (10) of the configuration metadata of a drive behind the "
-         "controller leaves no record when it fails"),
-        (r"^(hostError|commandStatus) ciss \S+ [0-9A-F]{16} 5A", "MODE SENSE to a drive behind the controller "
-         "answered with a failed command status and no SCSI status dumps an empty section, no failure"),
     ],
     "hba": [
         SHORT_GAP,
