@@ -9,7 +9,6 @@
 
 #include "command/ata/ATAReadLogExt.h"
 #include "command/scsi/LogSense.h"
-#include "command/scsi/SenseData.h"
 #include "command/scsi/ScsiPageStructures.h"
 #include "common/containers/Bitset.h"
 #include "common/text/lcngordr.h"
@@ -32,7 +31,6 @@ using NodePtr = DumpTree::NodePtr;
 
 // The section the logs feed, under whose name a failed log read is shown.
 constexpr char WORKLOAD_INFORMATION[] = "WORKLOAD_INFORMATION";
-constexpr std::uint32_t SENSE_BYTES = 32;
 constexpr std::uint8_t SCSI_CHECK_CONDITION = 0x02;
 constexpr std::uint8_t SENSE_ILLEGAL_REQUEST = 0x05;
 
@@ -89,18 +87,12 @@ bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage
     // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
     read.PassThrough(false);
-    std::uint8_t sense[SENSE_BYTES] = {};
-    read.Request().sense = sense;
-    read.Request().senseLength = sizeof sense;
+    // No sense buffer of its own: the cache answers only a request that
+    // asks for the sense the stored answer kept (the other reads ask none).
     bool const good = read(ata);
-    auto const& request = read.Request();
-    SenseFields const fields = DecodeSenseData(sense, request.senseLength < SENSE_BYTES ? request.senseLength : SENSE_BYTES);
-    read.Request().sense = nullptr;
-    read.Request().senseLength = 0;
     if (!good && !read.isCommandAborted()) {
-        recordFailure(failures,
-                      {static_cast<std::int32_t>(request.lowLevelStatus), 0, request.scsiStatus, fields.senseKey,
-                       fields.asc, fields.ascq},
+        auto const& request = read.Request();
+        recordFailure(failures, {static_cast<std::int32_t>(request.lowLevelStatus), 0, request.scsiStatus, 0, 0, 0},
                       numbered("Log", address) + numbered(" Page", page));
     }
     return good;
