@@ -19,6 +19,7 @@
 #include "diagnostics/frame/DumpTree.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/controllers/ExternalArrayController.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/devices/drives/PhysicalDrive.h"
@@ -367,8 +368,8 @@ public:
     // failure record after the section.
     void GetEnclosureSubcomponentVersions2(SCSIDevice& device, NodePtr diagnosticData);
 
-private:
-    // The status fields a failure record shows.
+    // The status fields a failure record shows (CommandError's record for a
+    // command whose status is not SCSIStatus).
     struct CommandFailure {
         std::int32_t lowLevelStatus;
         std::uint16_t commandStatus;
@@ -383,7 +384,11 @@ private:
     };
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);
+    // One RecordCommandFailure per entry, in order: the entry's structure,
+    // its unit as the variation (none when empty).
+    static void RecordCommandFailures(::Storage::FindingFailures const& failures, NodePtr const& parent);
 
+private:
     // The root-only dump of the devices whose structures are not dumped yet.
     static Core::OperationReturn rootDump(Core::Device& device);
     // Whether the drive's ATTR_NAME_INTERFACE names a solid-state drive.

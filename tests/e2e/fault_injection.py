@@ -75,12 +75,6 @@ KNOWN_GAPS = {
         (r"^\S+ ciss \S+ 0{16} 26.{10}77", "the controller's crash dump log read (77h) comes after the report's "
          "device sections are built: its failure is listed in the archive's LogReadFailures member, not in "
          "KVRReport.xml"),
-        (r"^\S+ ciss \S+ [0-9A-F]{14}01 (4D|3C|85)", "LOG SENSE, READ BUFFER and ATA PASS-THROUGH to a device "
-         "behind the controller leave no record when they fail"),
-        (r"^\S+ ciss \S+ [0-9A-F]{14}01 28", "READ (10) of the configuration metadata of a drive behind the "
-         "controller leaves no record when it fails"),
-        (r"^(hostError|commandStatus) ciss \S+ [0-9A-F]{16} 5A", "MODE SENSE to a drive behind the controller "
-         "answered with a failed command status and no SCSI status dumps an empty section, no failure"),
     ],
     "hba": [],
 }

@@ -50,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool good = Core::SysMod::ATACommandHandler::CheckSenseData(sense.data(), length);
     FUZZ_CHECK(length > 0 || !good, "no sense data judged good");
+    // Fixed sense whose status byte is 0 in either layout carries no ATA
+    // status: the sense of a SCSI condition, a good ATA answer only with
+    // sense key NO SENSE.
+    const std::uint8_t* const bytes = sense.bytes().data();
+    if ((code == 0x70 || code == 0x71) && length > 4 && bytes[4] == 0 && (length <= 9 || bytes[9] == 0) &&
+        length > 2 && (bytes[2] & 0x0F) != 0) {
+        FUZZ_CHECK(!good, "fixed sense of a SCSI condition judged a good ATA answer");
+    }
     Interface::SysMod::Command::ATARequest request{};
     std::fill(std::begin(request.resultRegisters), std::end(request.resultRegisters), std::uint8_t{0xA5});
     Core::SysMod::ATACommandHandler::DecodeResultRegisters(sense.data(), length, request);

@@ -60,8 +60,11 @@ bool ScsiCommand::SendRequest(SCSIDevice& device)
 
 bool ScsiCommand::Deliver(SCSIDevice& device)
 {
-    bool const result = device.sendSCSICommand(*this) && m_request.scsiStatus == 0;
+    // A failed command status is no answer even beside SCSI status 0: its
+    // buffer holds nothing to parse.
+    bool const sent = device.sendSCSICommand(*this) && m_request.scsiStatus == 0;
     std::uint16_t const status = m_request.commandStatus;
+    bool const result = sent && (status == 0 || status == 2 || status == 3);
     // Judged when an answer came: the call succeeded, or reported an underrun
     // or overrun (a failed call without any status reached no device).
     if (m_request.lowLevelStatus == 0 && m_request.scsiStatus == 0 && ((result && status == 0) || status == 2 || status == 3) &&

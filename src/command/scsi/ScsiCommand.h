@@ -59,8 +59,9 @@ protected:
     // Sends the request as it stands: the sense buffer of the running
     // operator() is cleared and offered again in full and the outputs are
     // cleared, so nothing of an earlier send is taken for this one's. True
-    // when the device call succeeded, the SCSI status is 0 and the answer
-    // is whole (Deliver).
+    // when the device call succeeded, the SCSI status is 0, the command
+    // status is 0 or an underrun or overrun (2, 3) and the answer is whole
+    // (Deliver).
     bool SendRequest(SCSIDevice& device);
     // The first half of SendRequest: the sense buffer, the outputs and the
     // byte counts of a short answer cleared, nothing sent.
@@ -70,7 +71,8 @@ protected:
     // 2 or 3) by the bytes it brought against those a whole answer to its
     // CDB needs (WholeAnswer::ScsiAnswerNeeds); fewer make a short answer,
     // whose counts the status keeps. True when the device call succeeded,
-    // the SCSI status is 0 and the answer is not short.
+    // the SCSI status is 0, the command status 0, 2 or 3, and the answer is
+    // not short.
     bool Deliver(SCSIDevice& device);
     // Points the request at `cdb` (which lives for the send), the direction
     // and the data, and sends it; the CDB pointer is cleared afterwards.

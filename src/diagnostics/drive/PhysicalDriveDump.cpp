@@ -139,6 +139,8 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& dev
         GetVPDPage83(device, root);
     }
     GetExtendedData(device, root, number);
+    // The drive's reads that fill another device's sections.
+    RecordCommandFailures(device.readFailures(), root);
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "command/enclosure/EnclosureVendorBuffers.h"
 #include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/DeviceFinder.h"
@@ -36,6 +37,16 @@ namespace DSEP = Interface::DiagnosticMod::SEP;
 // Enclosure families whose processor keeps subcomponent versions in its
 // manufacturing inquiry.
 char const* const MANUFACTURING_VERSION_FAMILIES[] = {"XRB70", "XRB60", "TKR450"};
+
+bool isManufacturingVersionFamily(std::string const& family)
+{
+    for (char const* id : MANUFACTURING_VERSION_FAMILIES) {
+        if (family == id) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Every interface value begins so.
 constexpr std::string::size_type INTERFACE_PREFIX = sizeof "ATTR_VALUE_INTERFACE_" - 1;
@@ -152,6 +163,17 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& device)
     Core::OperationReturn result;
     NodePtr const root = StartDump(device, result);
     GetIdentifyPhysicalDrive(device, root, device.bmicIndex());
+    // The subcomponent versions its enclosure's section shows: a processor
+    // whose read of them fails carries the failure itself (a good answer
+    // comes from the command cache and adds nothing here).
+    if (device.hasAttribute(Interface::StorageMod::SEP::ATTR_NAME_PRODUCT_ID) &&
+        isManufacturingVersionFamily(Common::Trim(SepUtils::getProductId(device.getDevicePtr())))) {
+        MANUFACTURING_DIAGNOSTIC_INQUIRY_ID_PARAMETER_DATA data{};
+        ReadEnclosureSubcomponentVersions read(data);
+        if (!read(static_cast<SCSIDevice&>(device))) {
+            CommandError(read, "SUBCOMPONENT_VERSIONS", root);
+        }
+    }
     // The hardware revision, where the processor's family lets it be read:
     // the read publishes it on the processor (the nested perform takes the
     // processor's recursive lock again on this thread).
@@ -162,6 +184,17 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& device)
     if (read && device.hasAttribute(DSEP::ATTR_NAME_ASIC_REVISION)) {
         addTextHandMember(addStructure(root, "HARDWARE_REVISIONS"), "cASICRevision",
                       device.getValueFor(DSEP::ATTR_NAME_ASIC_REVISION));
+    }
+    // A failed read's record, in place of the section.
+    if (!read && read.hasAttribute(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA)) {
+        NodePtr const failures =
+            read.getPublicValueFor(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA)
+                .getAs<NodePtr>();
+        if (failures) {
+            for (auto failure = failures->beginChild(); failure != failures->endChild(); ++failure) {
+                root->Receive(*failure);
+            }
+        }
     }
     return result;
 }
@@ -191,11 +224,9 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure& 
         return result;
     }
     std::string const family = Common::Trim(SepUtils::getProductId(processor));
-    for (char const* id : MANUFACTURING_VERSION_FAMILIES) {
-        if (family == id) {
-            GetEnclosureSubcomponentVersions(*scsi, root);
-            return result;
-        }
+    if (isManufacturingVersionFamily(family)) {
+        GetEnclosureSubcomponentVersions(*scsi, root);
+        return result;
     }
     if (family == Common::Trim(PRODUCT_ID_PRONKEL)) {
         GetEnclosureSubcomponentVersions2(*scsi, root);

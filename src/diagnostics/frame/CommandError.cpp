@@ -59,4 +59,14 @@ void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures 
     }
 }
 
+void ReadDeviceDiagnosticInfo::RecordCommandFailures(::Storage::FindingFailures const& failures, NodePtr const& parent)
+{
+    for (::Storage::FindingFailures::Entry const& entry : failures.entries()) {
+        ::Storage::FindingFailures::Failure const& failure = entry.failure;
+        RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,
+                                            failure.senseKey, failure.asc, failure.ascq},
+                             entry.structure.c_str(), parent, entry.unit.empty() ? nullptr : entry.unit.c_str());
+    }
+}
+
 } // namespace Operations

@@ -65,6 +65,9 @@ constexpr std::uint64_t RIS_STARTING_LBA = 130;
 constexpr std::uint64_t RIS_SIZE = 138;
 constexpr std::uint64_t XRB_SUPPORT = 1221;
 
+// The section of the images, under which a drive's failed read is shown.
+constexpr char CONFIGURATION_DATA[] = "CONFIGURATION_DATA";
+
 constexpr char RIS_SIGNATURE[] = "KVSD_RIS";
 constexpr char BRISLO_SIGNATURE[] = "BRISLO";
 constexpr char TAMBRIK_SIGNATURE[] = "TAMBRIK";
@@ -152,6 +155,7 @@ DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t numb
     if (drive == nullptr) {
         return DriveRead::EMPTY;
     }
+    drive->forgetReadFailures(CONFIGURATION_DATA);
     Schema::PhysicalDrive::IdentifyData identify;
     if (!Schema::PhysicalDrive::identifyPhysicalDrive(found, bmic, number, identify) ||
         DumpAnnotation::numberAt(identify, XRB_SUPPORT, 1) != 0) {
@@ -164,10 +168,13 @@ DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t numb
     if (bytes < ReadConfigurationData::MIN_IMAGE_BYTES || bytes > RIS::MAX_AREA_BYTES) {
         return DriveRead::EMPTY;
     }
-    // The first read alone, for the first-block test; then the rest.
+    // The first read alone, for the first-block test; then the rest. A
+    // failed read stays on the drive for its own dump.
     std::uint64_t const firstBlocks = blocks % 8 == 0 ? 8 : 1;
     SCSIDevice& scsi = *drive;
-    if (!RIS::ReadArea(scsi, start, firstBlocks, blockSize, image)) {
+    SCSIStatus failed;
+    if (!RIS::ReadArea(scsi, start, firstBlocks, blockSize, image, &failed)) {
+        drive->recordReadFailure(CONFIGURATION_DATA, std::string(), failed);
         return DriveRead::DROPPED;
     }
     auto const byteAt = [&image](std::size_t at) { return at < image.size() ? image[at] : std::uint8_t{0}; };
@@ -180,7 +187,8 @@ DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t numb
     for (std::uint64_t done = firstBlocks; done < blocks;) {
         std::uint64_t const count = firstBlocks == 1 ? 1 : blocks - done;
         Image rest;
-        if (!RIS::ReadArea(scsi, start + done, count, blockSize, rest)) {
+        if (!RIS::ReadArea(scsi, start + done, count, blockSize, rest, &failed)) {
+            drive->recordReadFailure(CONFIGURATION_DATA, std::string(), failed);
             return DriveRead::DROPPED;
         }
         image.insert(image.end(), rest.begin(), rest.end());
@@ -199,7 +207,7 @@ std::string hexWords(std::vector<std::uint16_t> const& numbers)
 
 void addConfiguration(NodePtr const& root, Image const& image, std::vector<std::uint16_t> const& drives)
 {
-    NodePtr const structure = DumpAnnotation::addStructure(root, "CONFIGURATION_DATA");
+    NodePtr const structure = DumpAnnotation::addStructure(root, CONFIGURATION_DATA);
     NodePtr const list = DumpAnnotation::addHandMember(
         structure, "WORD []", Core::AttributeValue(std::uint64_t{2 * drives.size()}), "wDeviceNumber",
         hexWords(drives));

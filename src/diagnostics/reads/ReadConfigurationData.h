@@ -43,7 +43,8 @@ public:
     // Physical Drive, not supported by the controller (bXRBSupport not 0) or
     // whose region is 0 bytes, under MIN_IMAGE_BYTES or over 16 MiB is listed
     // under the empty image; a failed read or a first block without a
-    // signature character drops the drive.
+    // signature character drops the drive. A failed read stays on the drive
+    // (PhysicalDrive::readFailures, as CONFIGURATION_DATA) for its dump.
     Core::OperationReturn visit(Core::Device& device, BMICDevice& bmic);
 
     // The signature an image carries: "KVSD_RIS" at bytes 8-15 or 16-23,

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "command/ata/ATAReadLogExt.h"
 #include "command/scsi/LogSense.h"
-#include "command/scsi/ScsiCommand.h"
 #include "command/scsi/ScsiPageStructures.h"
 #include "common/containers/Bitset.h"
 #include "common/text/lcngordr.h"
@@ -18,7 +16,7 @@
 #include "core/operations/FilterReturn.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
-#include "storage/devices/FailureOfCommand.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -28,6 +26,13 @@ namespace {
 
 namespace DP = Interface::DiagnosticMod::PhysicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Tree = Interface::DiagnosticMod::AttributeComposite;
+using NodePtr = DumpTree::NodePtr;
+
+// The section the logs feed, under whose name a failed log read is shown.
+constexpr char WORKLOAD_INFORMATION[] = "WORKLOAD_INFORMATION";
+constexpr std::uint8_t SCSI_CHECK_CONDITION = 0x02;
+constexpr std::uint8_t SENSE_ILLEGAL_REQUEST = 0x05;
 
 constexpr std::uint8_t LOG_DIRECTORY = 0x00;
 constexpr std::uint8_t DEVICE_STATISTICS = 0x04;
@@ -41,51 +46,56 @@ constexpr unsigned LOG_PAGE_TIMEOUT_SECONDS = 15;
 
 using AtaPage = std::uint8_t[512];
 
-// Notes a failed read under its section name, when failures are kept.
-void noteFailure(::Storage::FindingFailures* failures, std::string name, CommandStatus const& command)
+// "<what> <number>h" with the number in two hexadecimal digits.
+std::string numbered(char const* what, unsigned number)
 {
-    if (failures != nullptr) {
-        failures->add(std::move(name), std::string(), ::Storage::FailureOfCommand(command));
-    }
-}
-
-std::string hexByte(unsigned value)
-{
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %02Xh", what, number & 0xFFu);
     return text;
 }
 
-// One 512-byte page of an ATA log into a zeroed buffer.
-bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer,
-                ::Storage::FindingFailures* failures = nullptr)
+// A failed log read as a failure record under `failures` (none: not kept).
+void recordFailure(NodePtr const& failures, ReadDeviceDiagnosticInfo::CommandFailure const& failure,
+                   std::string const& variation)
+{
+    if (failures) {
+        ReadDeviceDiagnosticInfo::RecordCommandFailure(failure, WORKLOAD_INFORMATION, failures, variation.c_str());
+    }
+}
+
+// A drive without the page refuses it (ILLEGAL REQUEST): that is its
+// answer, not a failure.
+void recordFailure(NodePtr const& failures, ScsiCommand const& command, std::uint8_t page)
+{
+    SCSIStatus const& status = command;
+    if (status.i32LowLevelStatus() == 0 && status.bScsiStatus() == SCSI_CHECK_CONDITION &&
+        status.bSenseKey() == SENSE_ILLEGAL_REQUEST) {
+        return;
+    }
+    recordFailure(failures,
+                  {status.i32LowLevelStatus(), status.wCommandStatus(), status.bScsiStatus(), status.bSenseKey(),
+                   status.bASC(), status.bASCQ()},
+                  numbered("Log Page", page));
+}
+
+// One 512-byte page of an ATA log into a zeroed buffer; a failure goes under
+// `failures`, except the drive's refusal (ABRT: a log or page it does not
+// have).
+bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer, NodePtr const& failures)
 {
     std::fill(std::begin(buffer), std::end(buffer), std::uint8_t(0));
     // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
     read.PassThrough(false);
-    if (read(ata)) {
-        return true;
+    // No sense buffer of its own: the cache answers only a request that
+    // asks for the sense the stored answer kept (the other reads ask none).
+    bool const good = read(ata);
+    if (!good && !read.isCommandAborted()) {
+        auto const& request = read.Request();
+        recordFailure(failures, {static_cast<std::int32_t>(request.lowLevelStatus), 0, request.scsiStatus, 0, 0, 0},
+                      numbered("Log", address) + numbered(" Page", page));
     }
-    // A log the drive does not keep it refuses (ABRT): no failure of the read.
-    if (!read.isCommandAborted()) {
-        noteFailure(failures, "READ_LOG_EXT_" + hexByte(address) + "_" + hexByte(page), read);
-    }
-    return false;
-}
-
-// A log page read through `command`; a failure is noted under the page,
-// but not a page the drive refuses (ILLEGAL REQUEST).
-bool readLogPage(ScsiCommand& command, SCSIDevice& scsi, std::uint8_t page, ::Storage::FindingFailures* failures)
-{
-    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
-    if (command(scsi)) {
-        return true;
-    }
-    if (::Storage::FailureOfCommand(command).senseKey != ILLEGAL_REQUEST) {
-        noteFailure(failures, "LOG_SENSE_PAGE_" + hexByte(page), command);
-    }
-    return false;
+    return good;
 }
 
 // The number of pages the log directory gives for a log.
@@ -157,15 +167,15 @@ public:
 template <class Drive>
 Core::OperationReturn readLogs(Drive& drive)
 {
-    ::Storage::FindingFailures failures;
+    NodePtr const failures = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap());
     if (drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SAS)) {
-        ReadPhysicalDriveExtInfo::PublishLogInfoSAS(drive, static_cast<SCSIDevice&>(drive), &failures);
+        ReadPhysicalDriveExtInfo::PublishLogInfoSAS(drive, static_cast<SCSIDevice&>(drive), failures);
     } else if (drive.hasAttributeAndIs(PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA)) {
-        ReadPhysicalDriveExtInfo::PublishLogInfoSATA(drive, static_cast<ATADevice&>(drive), &failures);
+        ReadPhysicalDriveExtInfo::PublishLogInfoSATA(drive, static_cast<ATADevice&>(drive), failures);
     }
     Core::OperationReturn result;
-    if (!failures.entries().empty()) {
-        ReadDeviceDiagnosticInfo::RecordFindingFailures(failures, ReadDeviceDiagnosticInfo::StartDump(drive, result));
+    if (failures->beginChild() != failures->endChild()) {
+        result.Receive(Core::Attribute(Tree::ATTR_NAME_DIAGNOSTIC_DATA, Core::AttributeValue(failures)));
     }
     return result;
 }
@@ -198,26 +208,25 @@ void ReadPhysicalDriveExtInfo::GetMaxWorkloadForDevice(Core::Device& drive, unsi
     }
 }
 
-unsigned ReadPhysicalDriveExtInfo::ReadStandardPagePowerOnHours(ATADevice& ata)
+unsigned ReadPhysicalDriveExtInfo::ReadStandardPagePowerOnHours(ATADevice& ata, NodePtr const& failures)
 {
     AtaPage page;
-    if (!readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page)) {
+    if (!readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures)) {
         return 0;
     }
     return static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
 }
 
-unsigned char ReadPhysicalDriveExtInfo::ReadStandardPageUsage(ATADevice& ata)
+unsigned char ReadPhysicalDriveExtInfo::ReadStandardPageUsage(ATADevice& ata, NodePtr const& failures)
 {
     AtaPage page;
-    if (!readAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page)) {
+    if (!readAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page, failures)) {
         return 0;
     }
     return std::min<unsigned char>(page[8], 100);
 }
 
-void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata,
-                                                  ::Storage::FindingFailures* failures)
+void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata, NodePtr const& failures)
 {
     bool const makers = isMakersFirmware(drive);
     AtaPage directory;
@@ -251,29 +260,21 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     if (!statistics) {
         return;
     }
-    AtaPage page;
-    unsigned hours = 0;
-    if (generalHours) {
-        hours = *generalHours;
-    } else if (readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures)) {
-        hours = static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
-    }
-    unsigned const used = readAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page, failures)
-                              ? std::min<unsigned char>(page[8], 100)
-                              : 0u;
+    unsigned const hours = generalHours ? *generalHours : ReadStandardPagePowerOnHours(ata, failures);
+    unsigned const used = ReadStandardPageUsage(ata, failures);
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(hours));
     publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(used));
 }
 
-void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi,
-                                                 ::Storage::FindingFailures* failures)
+void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi, NodePtr const& failures)
 {
     bool const makers = isMakersFirmware(drive);
     Common::bitset<256ul> pages;
     ReadSupportedLogPages supported(pages);
     supported.PassThrough(true);
     supported.SetTimeout(LOG_PAGE_TIMEOUT_SECONDS);
-    if (!readLogPage(supported, scsi, 0x00, failures)) {
+    if (!supported(scsi)) {
+        recordFailure(failures, supported, 0x00);
         return;
     }
     if (pages.test(WORKLOAD_PAGE) || makers) {
@@ -281,7 +282,9 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
         ReadWLLPage read(workload);
         read.PassThrough(true);
         read.SetTimeout(LOG_PAGE_TIMEOUT_SECONDS);
-        if (readLogPage(read, scsi, WORKLOAD_PAGE, failures)) {
+        if (!read(scsi)) {
+            recordFailure(failures, read, WORKLOAD_PAGE);
+        } else {
             // The reader turned the fields at 21, 36 and 44 to host order.
             auto const* bytes = reinterpret_cast<std::uint8_t const*>(&workload);
             Workload fields = workloadOf(bytes);
@@ -294,15 +297,19 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice
     if (pages.test(SOLID_STATE_MEDIA_PAGE) && pages.test(BACKGROUND_SCAN_PAGE)) {
         _SSMLOG_PAGE_11 media{};
         ReadSSMLogPage readMedia(media);
-        if (readLogPage(readMedia, scsi, SOLID_STATE_MEDIA_PAGE, failures)) {
+        if (readMedia(scsi)) {
             publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION,
                     decimal(media.bPercentageUsedEnduranceIndicator));
+        } else {
+            recordFailure(failures, readMedia, SOLID_STATE_MEDIA_PAGE);
         }
         _PDLOG_PAGE_15 scan{};
         ReadPDLogPage readScan(scan);
-        if (readLogPage(readScan, scsi, BACKGROUND_SCAN_PAGE, failures)) {
+        if (readScan(scsi)) {
             publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS,
                     fixed(std::uint32_t{scan.dwAccumulatedPowerOnMinutes} / 60.0));
+        } else {
+            recordFailure(failures, readScan, BACKGROUND_SCAN_PAGE);
         }
     }
 }

@@ -6,7 +6,7 @@
 #include "command/scsi/SCSIDevice.h"
 #include "common/containers/SharedPtr.h"
 #include "core/operations/DeviceOperation.h"
-#include "storage/devices/FindingFailures.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/devices/drives/PhysicalDrive.h"
 
@@ -19,11 +19,12 @@ namespace Operations {
 // ATTR_NAME_INDUSTRY_STANDARD_ values from the standard statistics. SATA
 // drives are read with READ LOG EXT, SAS drives with LOG SENSE. A write
 // (type 1, modifier 7), so re-enumeration never performs it. A failed read
-// only leaves out what it would have fed; values of an earlier perform stay,
-// and the result holds its failure record: a dump root
-// (ATTR_NAME_DIAGNOSTIC_DATA) with one section per failed read, made only
-// when a read failed (a log the drive refuses, ILLEGAL REQUEST or ATA
-// ABRT, is no failure). Each log page reaches the drive at most once a perform.
+// only leaves out what it would have fed; values of an earlier perform stay.
+// Each failed read is a failure record "WORKLOAD_INFORMATION" (variation
+// naming the log and page) under "ATTR_NAME_DIAGNOSTIC_DATA" in the result,
+// which has no tree when none failed; a page the drive refuses (ILLEGAL
+// REQUEST, ATA ABRT) is its answer and no failure. Each log page reaches the
+// drive at most once a perform.
 class ReadPhysicalDriveExtInfo : public Schema::VisitorPhysicalDrive,
                                  public Schema::VisitorNonVelaArrayPhysicalDrive,
                                  public Core::DeviceOperation {
@@ -37,14 +38,15 @@ public:
     Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
     Core::OperationReturn visit(Schema::NonVelaArrayPhysicalDrive& drive) override;
 
-    // Each failed read is added to `failures` when one is given.
-    static void PublishLogInfoSATA(Core::Device& drive, ATADevice& ata, ::Storage::FindingFailures* failures = nullptr);
-    static void PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi, ::Storage::FindingFailures* failures = nullptr);
+    // Each failed read appends its failure record to `failures` (when not
+    // null).
+    static void PublishLogInfoSATA(Core::Device& drive, ATADevice& ata, DumpTree::NodePtr const& failures = nullptr);
+    static void PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi, DumpTree::NodePtr const& failures = nullptr);
     // General Statistics' power-on hours; 0 when the read fails.
-    static unsigned ReadStandardPagePowerOnHours(ATADevice& ata);
+    static unsigned ReadStandardPagePowerOnHours(ATADevice& ata, DumpTree::NodePtr const& failures = nullptr);
     // Solid State Statistics' endurance indicator capped at 100; 0 when the
     // read fails.
-    static unsigned char ReadStandardPageUsage(ATADevice& ata);
+    static unsigned char ReadStandardPageUsage(ATADevice& ata, DumpTree::NodePtr const& failures = nullptr);
     // The rated terabytes a year the drive model table gives (0 without a
     // model or for one not in it).
     static void GetMaxWorkloadForDevice(Core::Device& drive, unsigned short& rated);

@@ -12,6 +12,8 @@
 #include "core/operations/Filter.h"
 #include "core/operations/FilterReturn.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/frame/DumpTree.h"
 #include "storage/enclosure/SepUtils.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 
@@ -22,6 +24,11 @@ namespace {
 namespace DSEP = Interface::DiagnosticMod::SEP;
 namespace SEPNames = Interface::StorageMod::SEP;
 namespace MIRT = Interface::MIRTMod;
+namespace Tree = Interface::DiagnosticMod::AttributeComposite;
+using NodePtr = DumpTree::NodePtr;
+
+// The SEP dump's section of the chip revision.
+constexpr char HARDWARE_REVISIONS[] = "HARDWARE_REVISIONS";
 
 constexpr unsigned char IO_MODULE = 0x20;
 constexpr unsigned char BACKPLANE_1 = 0x01;
@@ -249,6 +256,10 @@ Core::OperationReturn ReadSEPInfo::visit(Schema::SEP& sep)
         ReadExpanderAsicRevision read(record);
         SCSIDevice& scsi = sep;
         if (!DeviceCommandReturn::executeCommand(read, scsi, result)) {
+            // The section the revision fills shows the failure instead.
+            NodePtr const failures = DumpTree::newNode(Tree::ATTR_NAME_DIAGNOSTIC_DATA, DumpTree::AttributeMap());
+            ReadDeviceDiagnosticInfo::CommandError(read, HARDWARE_REVISIONS, failures);
+            result.Receive(Core::Attribute(Tree::ATTR_NAME_DIAGNOSTIC_DATA, Core::AttributeValue(failures)));
             return result;
         }
         if (record.bDescriptorId != ASIC_REVISION_DESCRIPTOR) {

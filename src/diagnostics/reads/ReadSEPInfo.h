@@ -39,7 +39,8 @@ public:
     ~ReadSEPInfo() override = default;
 
     // Fentral: the chip revision (READ BUFFER D0h): a failed command leaves
-    // its failure in the result; a descriptor id other than 11h fails with
+    // its failure in the result, and its failure record "HARDWARE_REVISIONS"
+    // under "ATTR_NAME_DIAGNOSTIC_DATA" there; a descriptor id other than 11h fails with
     // ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DESCRIPTOR_ID; otherwise
     // ATTR_NAME_ASIC_REVISION "Rev " and a letter ('A' + the low byte).
     // Other families: the I/O module's NVRAM (component 20h) and then the

@@ -54,12 +54,14 @@ void CReportGenerator::AddWorkloadInformation(DevicePtr drive, PropertyPtr eleme
     }
     Core::OperationReturn const read = drive->perform(drive->getOperation(WL::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO));
     bool const ok = static_cast<bool>(read);
-    // The failure records of the log reads that failed stand under the drive.
-    char const* const failuresRoot = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA;
-    if (read.hasAttribute(failuresRoot)) {
-        if (NodePtr const failures = read.getPublicValueFor(failuresRoot).getAs<NodePtr>()) {
-            for (auto section = failures->beginChild(); section != failures->endChild(); ++section) {
-                ProcessAttribute(*section, element);
+    // The failure records of the log reads that failed, before the section.
+    if (read.hasAttribute(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA)) {
+        NodePtr const failures =
+            read.getPublicValueFor(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_DIAGNOSTIC_DATA)
+                .getAs<NodePtr>();
+        if (failures) {
+            for (auto failure = failures->beginChild(); failure != failures->endChild(); ++failure) {
+                ProcessAttribute(*failure, element);
             }
         }
     }

@@ -159,6 +159,7 @@ constexpr NameRow STRUCTURE_AND_MEMBER_NAMES[] = {
     {"MIRROR_DRIVE_PAIR_INFO", "Mirror/Parity Group Information"},
     {"VPD_PAGE_80", "VPD Page 80 - Serial Number"},
     {"VPD_PAGE_83", "VPD Page 83 - Array Information"},
+    {"WORKLOAD_INFORMATION", "Workload Information"},
     {"SENSOR_INFO", "Sensor Information"},
     {"OOB_MESSAGE_INTERFACE", "OOB Message Interface"},
     {"bBatteryPICRev", "Battery PIC Revision"},

@@ -72,7 +72,7 @@ bool RIS::ReadRIS()
 }
 
 bool RIS::ReadArea(SCSIDevice& drive, std::uint64_t location, std::uint64_t blocks, std::uint16_t blockSize,
-                   std::vector<std::uint8_t>& area)
+                   std::vector<std::uint8_t>& area, SCSIStatus* failed)
 {
     area.assign(blocks * blockSize, 0);
     std::uint64_t const chunk = blocks % BLOCKS_PER_READ == 0 ? BLOCKS_PER_READ : 1;
@@ -86,11 +86,17 @@ bool RIS::ReadArea(SCSIDevice& drive, std::uint64_t location, std::uint64_t bloc
             command.NoCache(true);
             command.PassThrough(true);
             read = command(drive);
+            if (!read && failed != nullptr) {
+                *failed = command;
+            }
         } else {
             SCSIRead16 command(address, into, bytes, blockSize);
             command.NoCache(true);
             command.PassThrough(true);
             read = command(drive);
+            if (!read && failed != nullptr) {
+                *failed = command;
+            }
         }
         if (!read) {
             return false;

@@ -11,6 +11,7 @@
 #include "core/tree/Device.h"
 
 class SCSIDevice;
+class SCSIStatus;
 
 namespace Schema {
 class PhysicalDrive;
@@ -65,10 +66,11 @@ public:
     // read): 8 blocks per command when the count is a multiple of 8, else
     // one; READ(10) for a command whose blocks all lie at or below
     // FFFFFFFFh, READ(16) otherwise; past the command cache. Stops at the
-    // first failed read. True when every read succeeded (also when there
-    // were none). The caller bounds the size.
+    // first failed read, whose status goes to `failed` when given. True when
+    // every read succeeded (also when there were none). The caller bounds
+    // the size.
     static bool ReadArea(SCSIDevice& drive, std::uint64_t location, std::uint64_t blocks, std::uint16_t blockSize,
-                         std::vector<std::uint8_t>& area);
+                         std::vector<std::uint8_t>& area, SCSIStatus* failed = nullptr);
 
     std::uint8_t mDriveIndex = 255;
     Common::shared_ptr<Core::Device> mDevice;

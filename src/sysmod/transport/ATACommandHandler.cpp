@@ -91,8 +91,10 @@ bool ATACommandHandler::CheckSenseData(const std::uint8_t* sense, std::uint32_t 
     if (sense == nullptr || length == 0) {
         return false;
     }
+    // A real ATA status is never zero: sense without one is a SCSI failure
+    // (a medium error, a unit attention...), not the registers of a command.
     if (IsDescriptorWithATAStatus(sense, length)) {
-        return length > 21 && (sense[21] & 0x01) == 0;
+        return length > 21 && sense[21] != 0 && (sense[21] & 0x01) == 0;
     }
     if (IsFixed(sense, length)) {
         const std::uint32_t status = IsLateFixedLayout(sense, length) ? 9 : 4;

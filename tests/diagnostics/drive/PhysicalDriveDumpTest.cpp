@@ -180,7 +180,7 @@ TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
     SetCommandCacheState(false);
 }
 
-TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAsTheFailureItIs)
+TEST_F(PhysicalDriveVisit, AModeSenseWithAFailedStatusIsRecordedAsTheFailureItIs)
 {
     // The cache is on, as in a report, and off again however the test ends.
     struct CacheOn {
@@ -194,14 +194,18 @@ TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAs
     struct Case {
         char const* name;
         std::uint16_t commandStatus;
-        std::uint8_t key, asc;
+        std::uint8_t scsiStatus, key, asc;
         // The cache keeps a refusal: the second dump is answered from it.
         unsigned modeSensesSent;
     } const cases[] = {
-        {"underrun, medium error", 2, 0x03, 0x11, 2},
-        {"overrun, medium error", 3, 0x03, 0x11, 2},
-        {"underrun, illegal request", 2, 0x05, 0x24, 1},
-        {"overrun, illegal request", 3, 0x05, 0x24, 1},
+        {"underrun, medium error", 2, 0x02, 0x03, 0x11, 2},
+        {"overrun, medium error", 3, 0x02, 0x03, 0x11, 2},
+        {"underrun, illegal request", 2, 0x02, 0x05, 0x24, 1},
+        {"overrun, illegal request", 3, 0x02, 0x05, 0x24, 1},
+        // A failed command status with no SCSI status: its zeroed buffer is
+        // no answer either.
+        {"hardware error, no SCSI status", 6, 0x00, 0x00, 0x00, 2},
+        {"invalid command, no SCSI status", 4, 0x00, 0x00, 0x00, 1},
     };
     std::uint16_t number = 20;
     for (Case const& c : cases) {
@@ -210,6 +214,10 @@ TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAs
         // Some mode data came with the condition; none of it may be shown.
         Sim::ScsiReply reply = checkCondition(c.key, c.asc, 0x00, {0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0x01, 0x02});
         reply.commandStatus = c.commandStatus;
+        if (c.scsiStatus == 0) {
+            reply = Sim::ScsiReply{};
+            reply.commandStatus = c.commandStatus;
+        }
         target->FailNth(0x5A, 1, reply);
         DevicePtr const drive = bench.drive(node, number, target);
         InsertCacheState(DriveDumpBench::deviceInfo(node, number++, "PHYSICAL_DRIVE", nullptr));
@@ -218,7 +226,9 @@ TEST_F(PhysicalDriveVisit, AModeSenseFailedBesideAnUnderrunOrOverrunIsRecordedAs
         char key[8], asc[8];
         std::snprintf(key, sizeof key, "0x%02X", c.key);
         std::snprintf(asc, sizeof asc, "0x%02X", c.asc);
-        Lines const record = {std::string("wCommandStatus=") + commandStatus, "bScsiStatus=0x02",
+        char scsiStatus[8];
+        std::snprintf(scsiStatus, sizeof scsiStatus, "0x%02X", c.scsiStatus);
+        Lines const record = {std::string("wCommandStatus=") + commandStatus, std::string("bScsiStatus=") + scsiStatus,
                               std::string("bSenseKey=") + key, std::string("bASC=") + asc, "bASCQ=0x00"};
         for (int dump = 0; dump < 2; ++dump) {
             NodePtr const root = bench.dump<Schema::PhysicalDrive>(drive);

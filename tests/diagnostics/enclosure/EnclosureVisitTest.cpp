@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "diagnostics/DriveDumpBench.h"
+#include "command/cache/CommandCache.h"
 #include "common/text/Concat.h"
 #include "core/tree/ReenumeratePredicate.h"
 #include "diagnostics/DiagnosticMod.h"
@@ -311,6 +312,56 @@ TEST_F(EnclosureVisit, VersionReadsFailing)
     EXPECT_EQ(sections(bench.dump<Schema::StorageEnclosure>(third)), Lines{"SUBCOMPONENT_VERSIONS error"});
 }
 
+TEST_F(EnclosureVisit, AProcessorWhoseVersionReadFailsCarriesTheFailure)
+{
+    DriveDumpBench::answerDeviceReads(node);
+    // The cache is on, as in a report, and off again however the test ends.
+    struct CacheOn {
+        CacheOn()
+        {
+            SetCommandCacheState(true);
+            SetDefaultCacheFlag(true);
+            SetStateForEveryDevice(true);
+        }
+        ~CacheOn()
+        {
+            SetStateForEveryDevice(false);
+            SetCommandCacheState(false);
+        }
+    } const cacheOn;
+    auto const readBuffers = [](Sim::ScsiTarget const& target) {
+        unsigned count = 0;
+        for (Sim::ScsiCommand const& command : target.Commands()) {
+            count += command.cdb[0] == 0x3C ? 1 : 0;
+        }
+        return count;
+    };
+    // Answered: the enclosure shows the versions; the processor's dump
+    // adds nothing and is answered from memory.
+    auto answering = std::make_shared<Sim::Enclosure>();
+    answering->SetReadBuffer(0x01, 0xD0, manufacturing({{0x10, 0, 0, 0, '1', '.', '0', '0'}}));
+    DevicePtr const box = enclosure({});
+    DevicePtr const good = processor(box, 60, "XRB60           ", answering);
+    EXPECT_EQ(sections(bench.dump<Schema::StorageEnclosure>(box)), Lines{"SUBCOMPONENT_VERSIONS"});
+    EXPECT_EQ(sections(bench.dump<Schema::SEP>(good)), Lines{"PHYSICAL_DRIVE_STATUS"});
+    EXPECT_EQ(readBuffers(*answering), 1u);
+
+    // Refused: the processor the read went to carries the failure too.
+    auto refusing = std::make_shared<Sim::Enclosure>();
+    DevicePtr const other = enclosure({});
+    DevicePtr const failing = processor(other, 61, "XRB60           ", refusing);
+    EXPECT_EQ(sections(bench.dump<Schema::StorageEnclosure>(other)), Lines{"SUBCOMPONENT_VERSIONS error"});
+    NodePtr const root = bench.dump<Schema::SEP>(failing);
+    EXPECT_EQ(sections(root), (Lines{"PHYSICAL_DRIVE_STATUS", "SUBCOMPONENT_VERSIONS error"}));
+    EXPECT_EQ(memberValues(children(root).at(1)).at(1), "bScsiStatus=0x02");
+
+    // A family whose versions come from the SES pages reads none here.
+    auto pages = std::make_shared<Sim::Enclosure>();
+    DevicePtr const pronkel = processor(enclosure({}), 62, PRODUCT_ID_PRONKEL, pages);
+    EXPECT_EQ(sections(bench.dump<Schema::SEP>(pronkel)), Lines{"PHYSICAL_DRIVE_STATUS"});
+    EXPECT_EQ(readBuffers(*pages), 0u);
+}
+
 TEST_F(EnclosureVisit, TheFirstProcessorDepthFirstIsRead)
 {
     auto firstSep = std::make_shared<Sim::Enclosure>();
@@ -387,7 +438,8 @@ TEST_F(EnclosureVisit, ProcessorHardwareRevision)
     };
     std::vector<Case> const cases = {
         {"revision read", PRODUCT_ID_FENTRAL, chip(0x11, 2), {"PHYSICAL_DRIVE_STATUS", "HARDWARE_REVISIONS"}},
-        {"read failing", PRODUCT_ID_FENTRAL, {}, {"PHYSICAL_DRIVE_STATUS"}},
+        {"read failing: its failure in place of the section", PRODUCT_ID_FENTRAL, {},
+         {"PHYSICAL_DRIVE_STATUS", "HARDWARE_REVISIONS error"}},
         {"another descriptor", PRODUCT_ID_FENTRAL, chip(0x12, 2), {"PHYSICAL_DRIVE_STATUS"}},
         {"a family read without revision", PRODUCT_ID_MORLIND_SFF_1, chip(0x11, 2), {"PHYSICAL_DRIVE_STATUS"}},
         {"a family the read does not list", PRODUCT_ID_GRISTAN, chip(0x11, 2), {"PHYSICAL_DRIVE_STATUS"}},
@@ -406,7 +458,7 @@ TEST_F(EnclosureVisit, ProcessorHardwareRevision)
         ASSERT_TRUE(static_cast<bool>(result)) << c.name;
         NodePtr const root = result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>();
         EXPECT_EQ(sections(root), c.expected) << c.name;
-        if (c.expected.size() == 2) {
+        if (c.expected.size() == 2 && c.expected[1] == "HARDWARE_REVISIONS") {
             EXPECT_EQ(canonicalTree(children(root).at(1)),
                       (Lines{"STRUCTURE {NAME=t:HARDWARE_REVISIONS}",
                              "  MEMBER {NAME=t:cASICRevision, SIZE=u64:5, TYPE=t:char [], VALUE=t:Rev C}"}));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diagnostics/DriveDumpBench.h"
+#include "command/cache/CommandCache.h"
 #include "common/text/Concat.h"
 #include "diagnostics/SimulatedControllerSetup.h"
 #include "core/MIRTModVocabulary.h"
@@ -210,6 +211,76 @@ TEST(ConfigurationData, DrivesAreGroupedByImageInByteOrderWithTheirCreationIds)
     EXPECT_EQ(canonicalTree(children(createdBy)[0])[0],
               "MEMBER {NAME=t:DeviceNumber 3 controller creation ID, SIZE=u64:16, TYPE=t:char [], "
               "VALUE=t:CREATORAAAAAAAA1}");
+}
+
+TEST(ConfigurationData, AFailedReadStaysOnTheDriveForItsDumpUntilAReadSucceeds)
+{
+    // The cache is on, as in a report, and off again however the test ends.
+    struct CacheOn {
+        CacheOn()
+        {
+            SetCommandCacheState(true);
+            SetDefaultCacheFlag(true);
+        }
+        ~CacheOn() { SetCommandCacheState(false); }
+    } const cacheOn;
+    ConfigurationBench c;
+    Bytes const image = regionImage("KVSD_RIS", 8, "CREATORAAAAAAAA1", 0xAA);
+    std::vector<std::shared_ptr<Sim::ImageDisk>> const disks = {
+        c.addDrive(2, image),
+        c.addDrive(3, image),
+        c.addDrive(4, image),
+        c.addDrive(5, regionImage("XXXXXXXX", 8, "CREATORDDDDDDDD4", 0x03)),
+    };
+    disks[1]->FailRead(REGION_START);      // the first read
+    disks[2]->FailRead(REGION_START + 8);  // a later one
+    for (std::uint16_t number = 2; number <= 5; ++number) {
+        InsertCacheState(DriveDumpBench::deviceInfo(c.node, number, "PHYSICAL_DRIVE", nullptr));
+    }
+    auto const driveDump = [&c](std::uint16_t number) {
+        for (DevicePtr const& child : c.node.controller->childSnapshot()) {
+            auto const* drive = dynamic_cast<Schema::PhysicalDrive const*>(child.get());
+            if (drive != nullptr && drive->physicalDriveNumber() == number) {
+                return c.bench.dump<Schema::PhysicalDrive>(child);
+            }
+        }
+        ADD_FAILURE() << "no drive " << number;
+        return NodePtr();
+    };
+    // The drive's failure records of the read.
+    auto const records = [&driveDump](std::uint16_t number) {
+        std::vector<NodePtr> found;
+        for (NodePtr const& section : children(driveDump(number))) {
+            if (text(section, Tree::ATTR_NAME_NAME) == "CONFIGURATION_DATA") {
+                found.push_back(section);
+            }
+        }
+        return found;
+    };
+    std::vector<std::string> const mediumError = {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x03",
+                                                  "bASC=0x11", "bASCQ=0x00"};
+    // Read twice: each drive whose read failed carries one record, the good
+    // drive and the one dropped for its first block none.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(ConfigurationBench::treeOf(c.read()));
+        for (std::uint16_t number : {2, 5}) {
+            EXPECT_TRUE(records(number).empty()) << number;
+        }
+        for (std::uint16_t number : {3, 4}) {
+            std::vector<NodePtr> const found = records(number);
+            ASSERT_EQ(found.size(), 1u) << number;
+            EXPECT_EQ(memberValues(found[0]), mediumError) << number;
+        }
+    }
+    // Read again with every block good: no record is left.
+    for (auto const& disk : disks) {
+        disk->HealReads();
+    }
+    ASSERT_TRUE(ConfigurationBench::treeOf(c.read()));
+    for (std::uint16_t number = 2; number <= 5; ++number) {
+        EXPECT_TRUE(records(number).empty()) << number;
+    }
 }
 
 TEST(ConfigurationData, ReadsAreEightBlocksOrOneAndReadSixteenPast32Bits)

@@ -16,11 +16,13 @@
 
 #include "command/cache/CommandCache.h"
 #include "common/ProgramPath.h"
+#include "common/text/Concat.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/DriveDumpBench.h"
 #include "diagnostics/reads/ReadPhysicalDriveExtInfo.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/targets/SasDrive.h"
+#include "sim/targets/ScsiTarget.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -99,6 +101,12 @@ Bytes solidStateStatistics(std::uint8_t used)
     return page;
 }
 
+// A medium error in place of the answer.
+Sim::ScsiReply mediumError()
+{
+    return Sim::CheckCondition(Sim::FixedSense(0x03, 0x11, 0x00));
+}
+
 Bytes supportedPages(std::initializer_list<std::uint8_t> codes)
 {
     Bytes page{0, 0, 0, static_cast<std::uint8_t>(codes.size())};
@@ -172,7 +180,25 @@ struct UsageCase {
     std::function<void(Sim::SasDrive&)> answers;
     Values expected;
     std::vector<std::string> reads;
+    // The failure records in the result, by variation.
+    std::vector<std::string> failures;
 };
+
+// The variation of each failure record of the result.
+std::vector<std::string> failureRecords(Core::OperationReturn const& result)
+{
+    std::vector<std::string> found;
+    if (!result.hasAttribute(Tree::ATTR_NAME_DIAGNOSTIC_DATA)) {
+        return found;
+    }
+    for (NodePtr const& section : children(result.getPublicValueFor(Tree::ATTR_NAME_DIAGNOSTIC_DATA).getAs<NodePtr>())) {
+        std::vector<NodePtr> const below = children(section);
+        bool const error = !below.empty() && below.front()->first == std::string(Tree::ATTR_NAME_ERROR);
+        found.push_back(Common::Concat({text(section, Tree::ATTR_NAME_NAME), "/", text(section, Tree::ATTR_NAME_VARIATION),
+                                        error ? "" : " (no error)"}));
+    }
+    return found;
+}
 
 // The command cache on as in a report, every device with a state of its
 // own, for as long as it lives.
@@ -214,6 +240,11 @@ void runCases(char const* protocol, std::vector<UsageCase> const& cases)
             EXPECT_TRUE(static_cast<bool>(result)) << what;
             EXPECT_EQ(publishedOn(*drive), c.expected) << what;
             EXPECT_EQ(bench.reads(), c.reads) << what;
+            std::vector<std::string> failures;
+            for (std::string const& variation : c.failures) {
+                failures.push_back("WORKLOAD_INFORMATION/" + variation);
+            }
+            EXPECT_EQ(failureRecords(result), failures) << what;
         }
     }
 }
@@ -248,7 +279,7 @@ TEST(DriveUsageLogs, Sata)
     };
     std::vector<UsageCase> const cases = {
         {"workload log and statistics: the model's rating, 150 % capped", "", "SIM ST3000DM001 X", everything,
-         with(WORKLOAD_VALUES, industry), {"RL 00/0", "RL B6/0", "RL 04/1", "RL 04/7"}},
+         with(WORKLOAD_VALUES, industry), {"RL 00/0", "RL B6/0", "RL 04/1", "RL 04/7"}, {}},
         {"statistics without the workload log: four from General Statistics (48 bits), read once for the "
          "standard hours too",
          "", "",
@@ -257,21 +288,37 @@ TEST(DriveUsageLogs, Sata)
              d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234));
              d.SetAtaLog(0x04, 7, solidStateStatistics(150));
          },
-         with(statistics, industry), {"RL 00/0", "RL 04/1", "RL 04/7"}},
+         with(statistics, industry), {"RL 00/0", "RL 04/1", "RL 04/7"}, {}},
         {"maker's firmware, directory failing: General Statistics alone", "QV01", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234)); },
-         statistics, {"RL 00/0", "RL 04/1"}},
+         statistics, {"RL 00/0", "RL 04/1"}, {}},
         {"other firmware, directory failing: nothing", "Q", "",
-         [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0, 0)); }, {}, {"RL 00/0"}},
+         [](Sim::SasDrive& d) { d.SetAtaLog(0x04, 1, generalStatistics(70000, 0, 0)); }, {}, {"RL 00/0"}, {}},
         {"statistics listed, pages failing: industry values 0, the failed page not asked again", "", "",
          [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x04})); },
          {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "0"},
           {DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "0"}},
-         {"RL 00/0", "RL 04/1", "RL 04/7"}},
+         {"RL 00/0", "RL 04/1", "RL 04/7"}, {}},
         {"workload log failing, no statistics: nothing", "", "",
-         [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0xB6})); }, {}, {"RL 00/0", "RL B6/0"}},
+         [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0xB6})); }, {}, {"RL 00/0", "RL B6/0"}, {}},
+        // A read that fails, not one the drive refuses: its failure record.
+        {"directory read failing with a medium error: its record, nothing read", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetAtaLog(0x00, 0, directory({0x04, 0xB6}));
+             d.FailNth(0x85, 1, mediumError());
+         },
+         {}, {"RL 00/0"}, {"Log 00h Page 00h"}},
+        {"General Statistics failing with a medium error: its record; the page the drive lacks refused: none",
+         "", "",
+         [](Sim::SasDrive& d) {
+             d.SetAtaLog(0x00, 0, directory({0x04}));
+             d.FailNth(0x85, 2, mediumError());
+         },
+         {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "0"},
+          {DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "0"}},
+         {"RL 00/0", "RL 04/1", "RL 04/7"}, {"Log 04h Page 01h"}},
         {"neither log listed: nothing", "", "", [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x30})); },
-         {}, {"RL 00/0"}},
+         {}, {"RL 00/0"}, {}},
     };
     runCases(PD::ATTR_VALUE_PROTOCOL_SATA, cases);
 }
@@ -280,13 +327,19 @@ TEST(DriveUsageLogs, Sas)
 {
     Values const sasWorkload = with(WORKLOAD_VALUES, {{DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "180"}});
     std::vector<UsageCase> const cases = {
-        {"supported pages failing: nothing", "", "", {}, {}, {"LS 00/0100"}},
+        {"supported pages refused: nothing", "", "", {}, {}, {"LS 00/0100"}, {}},
+        {"supported pages failing with a medium error: its record", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetLogPage(0x00, supportedPages({0x00, 0x36}));
+             d.FailNth(0x4D, 1, mediumError());
+         },
+         {}, {"LS 00/0100"}, {"Log Page 00h"}},
         {"page 36h listed: its values, the model's rating (first model wins)", "", "ST3000NC002 ST3000DM001",
          [](Sim::SasDrive& d) {
              d.SetLogPage(0x00, supportedPages({0x00, 0x36}));
              d.SetLogPage(0x36, workload(5000, 0, 0x04D2, ~0ull, 0, 260));
          },
-         sasWorkload, {"LS 00/0100", "LS 36/0104"}},
+         sasWorkload, {"LS 00/0100", "LS 36/0104"}, {}},
         {"maker's firmware: page 36h read though not listed; its own rating", "QVAB", "",
          [](Sim::SasDrive& d) {
              d.SetLogPage(0x00, supportedPages({0x00}));
@@ -297,7 +350,7 @@ TEST(DriveUsageLogs, Sas)
           {DM::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR, "900"},
           {DM::ATTR_NAME_WLL_TOTAL_LBA_READ, "1"},
           {DM::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, "2"}},
-         {"LS 00/0100", "LS 36/0104"}},
+         {"LS 00/0100", "LS 36/0104"}, {}},
         {"pages 11h and 15h: 150 % not capped, 90 minutes", "", "",
          [](Sim::SasDrive& d) {
              d.SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15}));
@@ -306,19 +359,27 @@ TEST(DriveUsageLogs, Sas)
          },
          {{DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "150"},
           {DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "1.500000"}},
-         {"LS 00/0100", "LS 11/000C", "LS 15/0014"}},
+         {"LS 00/0100", "LS 11/000C", "LS 15/0014"}, {}},
         {"page 11h failing: page 15h still read", "", "",
          [](Sim::SasDrive& d) {
              d.SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15}));
              d.SetLogPage(0x15, scanPage(60));
          },
-         {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "1.000000"}}, {"LS 00/0100", "LS 11/000C", "LS 15/0014"}},
+         {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "1.000000"}}, {"LS 00/0100", "LS 11/000C", "LS 15/0014"}, {}},
+        {"page 15h failing with a medium error: its record", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetLogPage(0x00, supportedPages({0x00, 0x11, 0x15}));
+             d.SetLogPage(0x11, mediaPage(10));
+             d.FailNth(0x4D, 3, mediumError());
+         },
+         {{DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "10"}}, {"LS 00/0100", "LS 11/000C", "LS 15/0014"},
+         {"Log Page 15h"}},
         {"page 11h without 15h: nothing", "", "",
          [](Sim::SasDrive& d) {
              d.SetLogPage(0x00, supportedPages({0x00, 0x11}));
              d.SetLogPage(0x11, mediaPage(10));
          },
-         {}, {"LS 00/0100"}},
+         {}, {"LS 00/0100"}, {}},
     };
     runCases(PD::ATTR_VALUE_PROTOCOL_SAS, cases);
 }
@@ -371,17 +432,17 @@ TEST(DriveUsageLogs, FailedReadsComeBackAsFailureRecords)
     } const cases[] = {
         {"LOG SENSE of the page list: medium error", PD::ATTR_VALUE_PROTOCOL_SAS,
          [](Sim::SasDrive& drive) { drive.FailNth(0x4D, 1, Sim::CheckCondition(Sim::FixedSense(0x03, 0x11, 0))); },
-         {"LOG_SENSE_PAGE_00"}},
+         {"WORKLOAD_INFORMATION"}},
         {"the workload page: not ready", PD::ATTR_VALUE_PROTOCOL_SAS,
          [](Sim::SasDrive& drive) {
              drive.SetLogPage(0x00, supportedPages({0x00, 0x36}));
              drive.FailNth(0x4D, 2, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
          },
-         {"LOG_SENSE_PAGE_36"}},
+         {"WORKLOAD_INFORMATION"}},
         {"LOG SENSE refused", PD::ATTR_VALUE_PROTOCOL_SAS, [](Sim::SasDrive& drive) { drive.Refuse(0x4D); }, {}},
         {"the log directory: hardware error in fixed sense", PD::ATTR_VALUE_PROTOCOL_SATA,
          [](Sim::SasDrive& drive) { drive.FailNth(0x85, 1, Sim::CheckCondition(Sim::FixedSense(0x04, 0x44, 0))); },
-         {"READ_LOG_EXT_00_00"}},
+         {"WORKLOAD_INFORMATION"}},
         {"every log aborted", PD::ATTR_VALUE_PROTOCOL_SATA, nullptr, {}},
     };
     for (Case const& c : cases) {

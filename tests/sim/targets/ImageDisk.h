@@ -27,6 +27,8 @@ public:
     // Places `bytes` from the start of block `lba` on.
     void Put(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
     void FailRead(std::uint64_t lba) { m_failing.insert(lba); }
+    // Every block reads well again.
+    void HealReads() { m_failing.clear(); }
 
 protected:
     ScsiReply Answer(const ScsiCommand& command) override;

@@ -100,6 +100,9 @@ TEST(ATACommandHandler, CheckSenseData)
         {ATAReturn(0x51), 22, false},
         {ATAReturn(0x50), 12, false},  // too short to hold the status it announces
         {fixed, 18, false},
+        // A medium error in fixed format: no ATA status, no registers.
+        {{0x70, 0, 0x03, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x11, 0x00, 0, 0, 0, 0}, 18, false},
+        {ATAReturn(0x00), 22, false},
         {std::vector<std::uint8_t>(64, 0), 64, true},
         {std::vector<std::uint8_t>(64, 0), 0, false},
         {{0x7F, 0, 0, 0}, 4, false},

@@ -47,11 +47,11 @@ protected:
     std::shared_ptr<Sim::NvmeDevice> controller = std::make_shared<Sim::NvmeDevice>();
     const std::string device = [] {
         Core::SysMod::DeviceInfoArray fields;
-        fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/nvme0";
-        fields[Core::SysMod::DEVICE_INFO_DRIVER_ID] = "nvme";
-        fields[Core::SysMod::DEVICE_INFO_DRIVER_VERSION] = "1.0";
-        fields[Core::SysMod::DEVICE_INFO_SLOT] = "S:3";
-        fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = "5";
+        fields[Core::SysMod::DEVICE_INFO_NODE] = std::string("/dev/nvme0");
+        fields[Core::SysMod::DEVICE_INFO_DRIVER_ID] = std::string("nvme");
+        fields[Core::SysMod::DEVICE_INFO_DRIVER_VERSION] = std::string("1.0");
+        fields[Core::SysMod::DEVICE_INFO_SLOT] = std::string("S:3");
+        fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = std::string("5");
         return Core::SysMod::toDeviceInfo(fields);
     }();
     std::vector<std::uint8_t> data = std::vector<std::uint8_t>(4096, 0);

@@ -1,5 +1,7 @@
 #include "storage/devices/drives/PhysicalDrive.h"
 
+#include <utility>
+
 #include "core/MIRTModVocabulary.h"
 #include "storage/devices/StorageSystemIdentity.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
@@ -63,6 +65,25 @@ void PhysicalDrive::UpdateWith(DevicePtr device)
 Core::OperationReturn PhysicalDrive::performImpl(Core::VisitorDevice& visitor)
 {
     return dispatchVisit(visitor, *this);
+}
+
+void PhysicalDrive::recordReadFailure(std::string structure, std::string variation, SCSIStatus const& status)
+{
+    m_readFailures.add(std::move(structure), std::move(variation),
+                       ::Storage::FindingFailures::Failure{status.i32LowLevelStatus(), status.wCommandStatus(),
+                                                         status.bScsiStatus(), status.bSenseKey(), status.bASC(),
+                                                         status.bASCQ()});
+}
+
+void PhysicalDrive::forgetReadFailures(std::string const& structure)
+{
+    ::Storage::FindingFailures kept;
+    for (::Storage::FindingFailures::Entry const& entry : m_readFailures.entries()) {
+        if (entry.structure != structure) {
+            kept.add(entry.structure, entry.unit, entry.failure);
+        }
+    }
+    m_readFailures = std::move(kept);
 }
 
 } // namespace Schema

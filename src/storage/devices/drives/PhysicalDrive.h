@@ -5,12 +5,14 @@
 #include "command/structures/ControllerStructures.h"
 #include "command/controller/BMICForwardDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
+#include "command/scsi/SCSIStatus.h"
 #include "command/ata/ConcreteATADevice.h"
 #include "common/containers/CloneableInherit.h"
 #include "common/containers/CopyPtr.h"
 #include "common/containers/SharedPtr.h"
 #include "core/tree/DeviceComposite.h"
 #include "core/operations/DeviceOperationRegistry.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/Visitor.h"
 
 namespace Schema {
@@ -85,6 +87,15 @@ public:
     static Core::OperationReturn identifyPhysicalDrive(DevicePtr device, BMICDevice& sender, unsigned short driveNumber,
                                                        IdentifyData& data);
 
+    // Failed reads of the drive whose answers fill no section of its own
+    // (the configuration metadata the controller's section shows): the
+    // drive's dump shows each as a failure record, the entry's unit as the
+    // record's variation (none when empty). A read forgets its earlier
+    // failures when it reads again, so one that later succeeds leaves none.
+    ::Storage::FindingFailures const& readFailures() const { return m_readFailures; }
+    void recordReadFailure(std::string structure, std::string variation, SCSIStatus const& status);
+    void forgetReadFailures(std::string const& structure);
+
     // Identify-data decoders: each maps a code or the identify data to an
     // attribute value text and never fails (a code outside its table gives
     // the table's UNKNOWN, OTHER or NONE text).
@@ -109,6 +120,7 @@ public:
 private:
     unsigned short m_driveNumber;
     EnDriveType m_driveType;
+    ::Storage::FindingFailures m_readFailures;
 };
 
 } // namespace Schema
