@@ -179,7 +179,7 @@ public:
 
     // One failure record per entry, in order: its structure name, its unit
     // as the variation (none for an entry of the device itself).
-    static void RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr parent);
+    static void RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr const& parent);
 
     // ---- The controller dump (visit of an ArrayController) ----------------
     // Sends Identify Controller and dumps it as "IDENTIFY_CONTROLLER" with
@@ -384,9 +384,6 @@ public:
     };
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);
-    // One RecordCommandFailure per entry, in order: the entry's structure,
-    // its unit as the variation (none when empty).
-    static void RecordCommandFailures(::Storage::FindingFailures const& failures, NodePtr const& parent);
 
 private:
     // The root-only dump of the devices whose structures are not dumped yet.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "command/sending/WholeAnswer.h"
+#include "sysmod/transport/WholeAnswer.h"
 
 namespace WholeAnswers {
 

@@ -4,7 +4,7 @@
 
 #include "command/controller/BmicCommand.h"
 #include "command/controller/BmicCommandCatalogue.h"
-#include "command/sending/WholeAnswer.h"
+#include "sysmod/transport/WholeAnswer.h"
 #include "command/structures/TotalStructureLength.h"
 #include "common/containers/CopyPtr.h"
 

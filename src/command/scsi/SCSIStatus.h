@@ -41,7 +41,7 @@ public:
     char const* statusDescription() const override;
 
     // A short answer: the last send's read brought fewer bytes than a whole
-    // answer holds (command/sending/WholeAnswer.h), and the command failed.
+    // answer holds (sysmod/transport/WholeAnswer.h), and the command failed.
     // The bytes that came and the bytes a whole answer needs; both 0 when
     // the answer was whole (or nothing was judged).
     bool isShortAnswer() const { return m_bytesReceived < m_bytesNeeded; }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "command/scsi/SenseData.h"
-#include "command/sending/WholeAnswer.h"
+#include "sysmod/transport/WholeAnswer.h"
 
 bool ScsiCommand::operator()(SCSIDevice& device)
 {

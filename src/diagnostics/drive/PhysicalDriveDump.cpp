@@ -140,7 +140,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& dev
     }
     GetExtendedData(device, root, number);
     // The drive's reads that fill another device's sections.
-    RecordCommandFailures(device.readFailures(), root);
+    RecordFindingFailures(device.readFailures(), root);
     return result;
 }
 

@@ -49,22 +49,14 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
     }
 }
 
-void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr parent)
+void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures const& failures,
+                                                     NodePtr const& parent)
 {
     for (::Storage::FindingFailures::Entry const& entry : failures.entries()) {
         ::Storage::FindingFailures::Failure const& failure = entry.failure;
         RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,
-                                            failure.senseKey, failure.asc, failure.ascq},
-                             entry.structure.c_str(), parent, entry.unit.empty() ? nullptr : entry.unit.c_str());
-    }
-}
-
-void ReadDeviceDiagnosticInfo::RecordCommandFailures(::Storage::FindingFailures const& failures, NodePtr const& parent)
-{
-    for (::Storage::FindingFailures::Entry const& entry : failures.entries()) {
-        ::Storage::FindingFailures::Failure const& failure = entry.failure;
-        RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,
-                                            failure.senseKey, failure.asc, failure.ascq},
+                                            failure.senseKey, failure.asc, failure.ascq, failure.bytesReceived,
+                                            failure.bytesNeeded},
                              entry.structure.c_str(), parent, entry.unit.empty() ? nullptr : entry.unit.c_str());
     }
 }

@@ -13,8 +13,12 @@ FindingFailures::Failure FailureOfCommand(CommandStatus const& command)
         failure.senseKey = scsi->bSenseKey();
         failure.asc = scsi->bASC();
         failure.ascq = scsi->bASCQ();
+        failure.bytesReceived = scsi->dwBytesReceived();
+        failure.bytesNeeded = scsi->dwBytesNeeded();
     } else if (auto const* ata = dynamic_cast<ATACommand const*>(&command)) {
         failure.scsiStatus = ata->Request().scsiStatus;
+        failure.bytesReceived = ata->dwBytesReceived();
+        failure.bytesNeeded = ata->dwBytesNeeded();
     }
     return failure;
 }

@@ -23,6 +23,10 @@ public:
         std::int32_t lowLevelStatus;
         std::uint16_t commandStatus;
         std::uint8_t scsiStatus, senseKey, asc, ascq;
+        // A short answer: the bytes that came, fewer than a whole answer
+        // holds; both 0 for any other failure.
+        std::uint32_t bytesReceived = 0;
+        std::uint32_t bytesNeeded = 0;
     };
     // `structure`: the section the command would have filled, named as the
     // dump names it; `unit`: the unit it was about, named as the report

@@ -8,6 +8,7 @@
 #include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/devices/DeviceFinders.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/DiscoveryFailures.h"
@@ -31,8 +32,7 @@ Number fieldOf(Core::OperationReturn const& result, char const* name)
 
 FindingFailures::Failure failureOf(SCSIStatus const& command)
 {
-    return {command.i32LowLevelStatus(), command.wCommandStatus(), command.bScsiStatus(),
-            command.bSenseKey(), command.bASC(), command.bASCQ()};
+    return FailureOfCommand(command);
 }
 
 FindingFailures::Failure failureOf(Core::OperationReturn const& result)
@@ -105,7 +105,7 @@ void takeNodeDiscoveryFailures(Schema::ArrayController& controller)
         SenseFields const sense = DecodeSenseData(noted.sense.data(), static_cast<std::uint32_t>(noted.sense.size()));
         controller.findingFailures().add(noted.structure, "",
                                          {noted.lowLevelStatus, noted.commandStatus, noted.scsiStatus, sense.senseKey,
-                                          sense.asc, sense.ascq});
+                                          sense.asc, sense.ascq, noted.bytesReceived, noted.bytesNeeded});
     }
 }
 

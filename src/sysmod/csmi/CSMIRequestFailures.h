@@ -19,6 +19,9 @@ struct CSMIRequestFailure {
     std::int32_t lowLevelStatus = 0;  // the ioctl's errno, else the CSMI return code
     std::uint8_t scsiStatus = 0;
     std::vector<std::uint8_t> sense;  // as the device returned it, undecoded
+    // A short answer: the bytes that came and those a whole answer holds.
+    std::uint32_t bytesReceived = 0;
+    std::uint32_t bytesNeeded = 0;
 };
 
 enum class CSMIDiscoveryStage { PAIRING, TOPOLOGY };

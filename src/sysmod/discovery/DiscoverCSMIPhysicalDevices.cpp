@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 #include "sysmod/transport/OpenDeviceNode.h"
+#include "sysmod/transport/WholeAnswer.h"
 
 namespace Interface {
 namespace SysMod {
@@ -115,7 +117,12 @@ void ProcessCSMIEndDevice(CSMICommandHandler& handler, const OpenDeviceNode& nod
     std::uint8_t status = 0;
     const bool delivered = handler.SendCSMISSPPassthruCommand(node, Command::TRANSFER_TYPE_IN, route, cdb, sizeof cdb,
                                                               data, dataLength, sense, sizeof sense, status);
-    if (!delivered || status != 0) {
+    // An answer shorter than its own header declares tells no drive: the
+    // rest never came.
+    const std::uint32_t received = delivered && status == 0 ? std::min<std::uint32_t>(dataLength, sizeof data) : 0;
+    const std::uint32_t needed =
+        delivered && status == 0 ? WholeAnswer::ScsiAnswerNeeds(cdb, sizeof cdb, data, received, sizeof data) : 0;
+    if (!delivered || status != 0 || received < needed) {
         CSMIRequestFailure failure;
         failure.request = "INQUIRY";
         failure.unit = "SAS address " + Conversion::arrayToString(route.sasAddress, 8, "");
@@ -124,6 +131,8 @@ void ProcessCSMIEndDevice(CSMICommandHandler& handler, const OpenDeviceNode& nod
         if (delivered) {
             failure.sense.assign(std::begin(sense), std::end(sense));
         }
+        failure.bytesReceived = received;
+        failure.bytesNeeded = needed;
         TopologyFailures().push_back(failure);
         return;
     }

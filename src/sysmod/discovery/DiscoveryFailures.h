@@ -24,6 +24,9 @@ struct DiscoveryFailure {
     std::uint16_t commandStatus = 0;  // the controller's status on the CISS road
     std::uint8_t scsiStatus = 0;
     std::vector<std::uint8_t> sense;  // the sense bytes that came back, undecoded
+    // A short answer: the bytes that came and those a whole answer holds.
+    std::uint32_t bytesReceived = 0;
+    std::uint32_t bytesNeeded = 0;
 };
 
 void NoteDiscoveryFailure(const std::string& node, DiscoveryFailure failure);

@@ -84,7 +84,10 @@ void ReadSerialNumber(const OpenDeviceNode& node, DeviceInfoArray& fields)
                                  fields[DEVICE_INFO_NODE].c_str());
         return;
     }
-    UnitSerialNumber(page, fields[DEVICE_INFO_SERIAL_NUMBER]);
+    // Half a page gives no serial number: its end never came.
+    if (good) {
+        UnitSerialNumber(page, fields[DEVICE_INFO_SERIAL_NUMBER]);
+    }
 }
 
 // The probes of the controller's node: the driver's version and PCI

@@ -6,6 +6,7 @@
 #include "common/text/Strings.h"
 #include "sysmod/transport/SCSICommandHandler.h"
 #include "sysmod/transport/SendCommandEx.h"
+#include "sysmod/transport/WholeAnswer.h"
 
 namespace Core {
 namespace SysMod {
@@ -35,7 +36,12 @@ bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, Vita
     if (!delivered && lowLevelStatus != nullptr) {
         *lowLevelStatus = handler.lowLevelStatus();
     }
-    const bool good = delivered && status == 0;
+    // An answer shorter than its own header declares is no page: the rest
+    // never came.
+    const std::uint32_t received = delivered && status == 0 ? std::min(handler.transferred(), dataLength) : 0;
+    const std::uint32_t needed =
+        delivered && status == 0 ? WholeAnswer::ScsiAnswerNeeds(cdb, sizeof cdb, page, received, dataLength) : 0;
+    const bool good = delivered && status == 0 && received >= needed;
     if (answeredGood != nullptr) {
         *answeredGood = good;
     }
@@ -44,6 +50,8 @@ bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, Vita
         failure->commandStatus = 0;
         failure->scsiStatus = status;
         failure->sense.assign(sense, sense + std::min<std::uint32_t>(senseLength, VPD_SENSE_SIZE));
+        failure->bytesReceived = received;
+        failure->bytesNeeded = needed;
     }
     return delivered;
 }

@@ -229,6 +229,19 @@ TEST_F(AdapterProbesTest, AFailedSerialNumberInquiryIsNotedAgainstTheNode)
     EXPECT_EQ(fields[DEVICE_INFO_SERIAL_NUMBER], "SIMCTL01");
     EXPECT_TRUE(noted().empty());
 
+    // Cut short: fewer bytes than the page declares, no serial from half a
+    // page, and the counts kept.
+    Sim::ScsiReply cut;
+    cut.data = {0x0C, 0x80, 0x00, 0x08, 'S', 'I'};
+    controller->QueueReply(cut);
+    fields[DEVICE_INFO_SERIAL_NUMBER].clear();
+    ASSERT_TRUE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_RAID));
+    EXPECT_EQ(fields[DEVICE_INFO_SERIAL_NUMBER], "");
+    failures = noted();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].bytesReceived, 6u);
+    EXPECT_EQ(failures[0].bytesNeeded, 12u);
+
     // Never delivered: the reason the handler gives.
     node->FailNext(100, EIO);
     ASSERT_TRUE(ProcessCandidateVelaArray(fields, raid, STORAGE_ADAPTER_RAID));

@@ -72,7 +72,8 @@ void noteAdapterRequests(Schema::HostBusAdapter& adapter)
             DecodeSenseData(failed.sense.data(), static_cast<std::uint32_t>(failed.sense.size()));
         adapter.findingFailures().add(failed.request, failed.unit,
                                       Storage::FindingFailures::Failure{failed.lowLevelStatus, 0, failed.scsiStatus,
-                                                                        sense.senseKey, sense.asc, sense.ascq});
+                                                                        sense.senseKey, sense.asc, sense.ascq,
+                                                                        failed.bytesReceived, failed.bytesNeeded});
     }
 }
 

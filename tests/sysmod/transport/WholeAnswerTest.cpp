@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command/sending/WholeAnswer.h"
+#include "sysmod/transport/WholeAnswer.h"
 
 namespace WholeAnswerTest {
 

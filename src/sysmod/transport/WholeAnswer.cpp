@@ -1,4 +1,4 @@
-#include "command/sending/WholeAnswer.h"
+#include "sysmod/transport/WholeAnswer.h"
 
 #include <algorithm>
 
