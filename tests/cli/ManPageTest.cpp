@@ -112,18 +112,16 @@ TEST(ManPage, SynopsisGivesEachCommandTheOptionsOfItsRow)
     EXPECT_EQ(shown.size(), Tables::ValidCommandCount);
 }
 
+// The front end's own codes, then the results of -val.
 TEST(ManPage, ListsTheExitCodes)
 {
-    std::set<int> const listed = ManPage::numberedItems(page(), "EXIT STATUS");
     using Opener = TVKSDL_PRIVATE::ReportOpener;
-    // The front end's own codes, and the results of -val.
-    for (int code : {Tables::EXIT_OK, Tables::EXIT_ERROR, Tables::EXIT_USAGE}) {
-        EXPECT_TRUE(listed.count(code)) << code;
-    }
-    for (int code : {Opener::REPORT_VALID, Opener::CHECKSUM_FILE_CORRUPT, Opener::NOT_A_ZIP_ARCHIVE,
-                     Opener::REPORT_INVALID, Opener::CHECKSUM_FILE_NOT_FOUND}) {
-        EXPECT_TRUE(listed.count(code)) << code;
-    }
+    std::vector<std::vector<int>> const expected = {
+        {Tables::EXIT_OK, Tables::EXIT_ERROR, Tables::EXIT_USAGE},
+        {Opener::REPORT_VALID, Opener::CHECKSUM_FILE_CORRUPT, Opener::NOT_A_ZIP_ARCHIVE, Opener::REPORT_INVALID,
+         Opener::CHECKSUM_FILE_NOT_FOUND},
+    };
+    EXPECT_EQ(ManPage::numberedItems(page(), "EXIT STATUS"), expected);
 }
 
 } // namespace ManPageTest

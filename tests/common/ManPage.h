@@ -7,11 +7,12 @@
 // renders as a hyphen, not as the minus a user types, so plainDashWords
 // lists those as faults.
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ManPage {
@@ -51,28 +52,56 @@ inline Page read(std::string const& path)
 // text (\c, \&, \%).
 inline std::string plain(std::string const& line)
 {
-    static std::regex const escapes(R"(\\f[BIRP]|\\c|\\&|\\%)");
-    return std::regex_replace(line, escapes, "");
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            char const next = line[i + 1];
+            if (next == 'c' || next == '&' || next == '%') {
+                ++i;
+                continue;
+            }
+            if (next == 'f' && i + 2 < line.size() && std::string_view("BIRP").find(line[i + 2]) != std::string::npos) {
+                i += 2;
+                continue;
+            }
+        }
+        text += line[i];
+    }
+    return text;
+}
+
+inline bool isLower(char c)
+{
+    return std::islower(static_cast<unsigned char>(c)) != 0;
+}
+
+inline bool isWordOrDash(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
 }
 
 // An option as the page writes it: "\-name" with `dashes` 1, "\-\-name"
 // with 2, not inside a word ("UTF-8" is no option) nor a longer run of
-// dashes.
-inline std::regex optionPattern(int dashes)
+// dashes. The options of the plain text, each with where its dashes begin.
+inline std::vector<std::pair<std::size_t, std::string>> optionsAt(std::string const& text, int dashes)
 {
     std::string prefix;
-    for (int i = 0; i < dashes; ++i) prefix += R"(\\-)";
-    return std::regex(R"((?:^|[^A-Za-z0-9\\-]))" + prefix + R"(([a-z][a-z0-9]*))");
+    for (int i = 0; i < dashes; ++i) prefix += "\\-";
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        std::size_t end = at + prefix.size();
+        if ((at > 0 && isWordOrDash(text[at - 1])) || end == text.size() || !isLower(text[end])) continue;
+        while (end < text.size() && (isLower(text[end]) || std::isdigit(static_cast<unsigned char>(text[end])))) ++end;
+        found.push_back({at, text.substr(at + prefix.size(), end - at - prefix.size())});
+    }
+    return found;
 }
 
 inline std::vector<std::string> options(std::string const& line, int dashes)
 {
-    std::vector<std::string> found;
-    std::string const text = plain(line);
-    std::regex const pattern = optionPattern(dashes);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1]);
-    return found;
+    std::vector<std::string> names;
+    for (auto const& [at, name] : optionsAt(plain(line), dashes)) names.push_back(name);
+    return names;
 }
 
 // Every option the page names, in any section.
@@ -102,29 +131,38 @@ inline std::set<std::string> itemHeads(Page const& page, std::string const& titl
 // bracket, or at the start of a line that is text).
 inline std::vector<std::string> plainDashWords(Page const& page)
 {
-    static std::regex const dash(R"((?:^|[ \t\[|(])(-{1,2}[A-Za-z][A-Za-z0-9]*))");
     std::vector<std::string> found;
     for (auto const& [title, lines] : page.sections)
         for (std::string const& line : lines) {
             std::string const text = plain(line);
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), dash); it != std::sregex_iterator(); ++it)
-                found.push_back(title + ": " + (*it)[1].str());
+            for (std::size_t at = 0; at < text.size(); ++at) {
+                if (text[at] != '-' || (at > 0 && std::string_view(" \t[|(").find(text[at - 1]) == std::string::npos))
+                    continue;
+                std::size_t end = at;
+                while (end < text.size() && end < at + 2 && text[end] == '-') ++end;
+                if (end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end]))) continue;
+                while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+                found.push_back(title + ": " + text.substr(at, end - at));
+            }
         }
     return found;
 }
 
-// The numbers that head the .TP items of a section ("EXIT STATUS").
-inline std::set<int> numberedItems(Page const& page, std::string const& title)
+// The numbers that head the .TP items of a section ("EXIT STATUS"), in
+// order, a list for each run of items a .PP ends.
+inline std::vector<std::vector<int>> numberedItems(Page const& page, std::string const& title)
 {
-    std::set<int> numbers;
+    std::vector<std::vector<int>> lists(1);
     std::vector<std::string> const* lines = page.section(title);
-    if (lines == nullptr) return numbers;
-    static std::regex const head(R"(^\.B (\d+)$)");
-    std::smatch match;
-    for (std::size_t i = 0; i + 1 < lines->size(); ++i)
-        if ((*lines)[i] == ".TP" && std::regex_match((*lines)[i + 1], match, head))
-            numbers.insert(std::stoi(match[1]));
-    return numbers;
+    if (lines == nullptr) return lists;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        if ((*lines)[i] == ".PP" && !lists.back().empty()) lists.emplace_back();
+        if (i + 1 == lines->size() || (*lines)[i] != ".TP") continue;
+        std::string const& head = (*lines)[i + 1];
+        if (head.starts_with(".B ") && head.size() > 3 && head.find_first_not_of("0123456789", 3) == std::string::npos)
+            lists.back().push_back(std::stoi(head.substr(3)));
+    }
+    return lists;
 }
 
 // One form of the synopsis (its lines up to a .br): the options in order,
@@ -144,7 +182,6 @@ inline std::vector<Form> synopsis(Page const& page, int dashes)
     if (lines == nullptr) return forms;
     forms.emplace_back();
     int depth = 0;
-    std::regex const pattern = optionPattern(dashes);
     for (std::string const& line : *lines) {
         if (line == ".br") {
             forms.emplace_back();
@@ -154,17 +191,11 @@ inline std::vector<Form> synopsis(Page const& page, int dashes)
         // Brackets and options in the order they stand.
         std::string const text = plain(line);
         std::size_t at = 0;
-        auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
-        for (;; ++it) {
-            std::size_t const end = it == std::sregex_iterator() ? text.size()
-                                                                 : static_cast<std::size_t>(it->position(1));
-            for (; at < end; ++at) {
-                if (text[at] == '[') ++depth;
-                if (text[at] == ']') --depth;
-            }
-            if (it == std::sregex_iterator()) break;
-            forms.back().options.push_back({(*it)[1], depth > 0});
+        for (auto const& [where, name] : optionsAt(text, dashes)) {
+            for (; at < where; ++at) depth += text[at] == '[' ? 1 : text[at] == ']' ? -1 : 0;
+            forms.back().options.push_back({name, depth > 0});
         }
+        for (; at < text.size(); ++at) depth += text[at] == '[' ? 1 : text[at] == ']' ? -1 : 0;
     }
     return forms;
 }

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -25,13 +25,19 @@ ManPage::Page const& page()
     return read;
 }
 
+// The "--name" words of the usage text.
 Names usageOptions()
 {
-    static std::regex const option(R"((?:^|[^A-Za-z0-9-])--([a-z][a-z0-9]*))");
     Names names;
     for (std::string const& line : Esx::usageText())
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), option); it != std::sregex_iterator(); ++it)
-            names.insert((*it)[1]);
+        for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2))
+        {
+            std::size_t end = at + 2;
+            while (end < line.size() && (ManPage::isLower(line[end]) || std::isdigit(static_cast<unsigned char>(line[end]))))
+                ++end;
+            if ((at == 0 || !ManPage::isWordOrDash(line[at - 1])) && end > at + 2)
+                names.insert(line.substr(at + 2, end - at - 2));
+        }
     return names;
 }
 } // namespace
@@ -50,8 +56,8 @@ TEST(ManPage, NamesExactlyTheOptionsOfTheUsageText)
 
 TEST(ManPage, ListsTheExitStatuses)
 {
-    EXPECT_EQ(ManPage::numberedItems(page(), "EXIT STATUS"),
-              (std::set<int>{Esx::exitSaved, Esx::exitUsage, Esx::exitFailed}));
+    std::vector<std::vector<int>> const expected = {{Esx::exitSaved, Esx::exitUsage, Esx::exitFailed}};
+    EXPECT_EQ(ManPage::numberedItems(page(), "EXIT STATUS"), expected);
 }
 
 } // namespace ManPageTest
