@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build and the tests need and
 # this machine lacks. Quiet and quick when everything is already present.
-# With --browser it installs only Chromium, which the browser tests start.
+# With --browser it installs only Chromium, which the browser tests start;
+# with --package only what the package test uses beyond the build (the
+# manual page reader, dpkg-shlibdeps).
 set -euo pipefail
 
 packages=(
@@ -15,9 +17,10 @@ packages=(
   locales
 )
 
-if [[ "${1:-}" == "--browser" ]]; then
-  packages=(chromium)
-fi
+case "${1:-}" in
+  --browser) packages=(chromium) ;;
+  --package) packages=(man-db dpkg-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -40,22 +40,33 @@ report_phases() {
 
 phase "install" "$root/scripts/install-deps.sh"
 
-# Chromium only when the browser tests are among those to run: not when
-# the ctest arguments select labels without it or exclude it, nor with
+# selected LABEL: false when the ctest arguments select labels without it
+# or exclude it.
+args=("$@")
+selected() {
+  local i
+  for ((i = 0; i < ${#args[@]}; i++)); do
+    case "${args[i]}" in
+      -L|--label-regex) [[ $1 =~ ${args[i+1]:-} ]] || return 1 ;;
+      --label-regex=*) [[ $1 =~ ${args[i]#*=} ]] || return 1 ;;
+      -LE|--label-exclude) [[ $1 =~ ${args[i+1]:-} ]] && return 1 ;;
+      --label-exclude=*) [[ $1 =~ ${args[i]#*=} ]] && return 1 ;;
+    esac
+  done
+  return 0
+}
+# Chromium only when the browser tests are among those to run, and not with
 # DRAVIX_BROWSER_TESTS=0. Without it those tests report themselves skipped.
 browser=${DRAVIX_BROWSER_TESTS:-1}
-args=("$@")
-for ((i = 0; i < ${#args[@]}; i++)); do
-  case "${args[i]}" in
-    -L|--label-regex) [[ browser =~ ${args[i+1]:-} ]] || browser=0 ;;
-    --label-regex=*) [[ browser =~ ${args[i]#*=} ]] || browser=0 ;;
-    -LE|--label-exclude) [[ browser =~ ${args[i+1]:-} ]] && browser=0 ;;
-    --label-exclude=*) [[ browser =~ ${args[i]#*=} ]] && browser=0 ;;
-  esac
-done
+selected browser || browser=0
 if [[ "$browser" != 0 ]]; then
   phase "install chromium" "$root/scripts/install-deps.sh" --browser ||
     echo "run-tests: chromium could not be installed; the browser tests will be skipped" >&2
+fi
+# The manual page reader and dpkg-shlibdeps likewise for the package test.
+if selected package; then
+  phase "install package tools" "$root/scripts/install-deps.sh" --package ||
+    echo "run-tests: man-db or dpkg-dev could not be installed; the package test will be skipped" >&2
 fi
 # QEMU, busybox and the reference tools for the real-kernel test bed; without
 # them (no root, say) its test reports itself skipped.

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""scripts/docs-figures.py on small pieces of the benchmark's and
+run-tests.sh's output and on pages with broken markers.
+
+    docs_figures_test.py SCRIPT
+"""
+
+import importlib.util
+import sys
+import unittest
+
+SCRIPT = sys.argv.pop(1) if len(sys.argv) > 1 else "scripts/docs-figures.py"
+spec = importlib.util.spec_from_file_location("docs_figures", SCRIPT)
+figures = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(figures)
+
+# One run of dravix-benchmark's output as it prints it (two rounds).
+RUN = """\
+eight-drive array controller (exit code 0)
+  commands 446, distinct 445, ratio 1.00 (goal 1.00: MISSED)
+  CPU outside the simulated devices 0.064 s (goal <= 1 s: met); inside them 0.001 s
+    the median of 2 rounds: 0.066 s 0.061 s
+  product peak heap 6.1 MB (goal <= 64 MB: met), peak RSS 16.3 MB (goal <= 96 MB: met)
+  wall time 0.085 s
+  reads past the controllers:  READ(10) 320 commands, 1310720 bytes;
+  diagnostic dump commands, 1 passes, 0 refused and sent again in their pass;  INQUIRY (SCSI 12) 26;
+  dump commands sent more than once in a pass: 0 (goal 0: met)
+  calls into the system seam, per device found (29 devices):
+    file reads             11,    0.4 a device, 11 distinct (goal: each once: met)
+    stats                  22,    0.7 a device, 21 distinct (goal: each once: MISSED); again: /sys/x
+    ioctls                446,   15.4 a device, on 1 nodes
+    readlink on entries that are no links: 0 (goal 0: met)
+"""
+GROWTH = """\
+time(2N)/time(N), N = 1: 2.01 (goal <= 2.05: met)
+  the median of 2 rounds: 1.98 2.04; of the median times 2.04
+time(2N)/time(N), N = 2: 2.07 (goal <= 2.05: MISSED)
+"""
+
+CI = """\
+[12/40] Building CXX object ...
+run-tests: install                      0 s wall       0 s CPU
+run-tests: test build                 441 s wall     783 s CPU
+run-tests: tests                       90 s wall     435 s CPU
+run-tests: skipped RealKernelCommand.X: no /dev/sg* node on this machine
+run-tests: label e2e             18 tests     234 s summed, longest    53 s
+run-tests: longest e2e.FaultInjection                          53 s
+"""
+# measure-ci.sh: the closing lines of its cold and its warm run.
+MEASURED = ("measure-ci: cold: load before: 3.10 2.90 2.00\n" + CI +
+            "measure-ci: cold: 1021.5 s wall, 1669.0 s user, 221.0 s system\n"
+            "measure-ci: warm: load before: 4.00 3.00 2.00\n" +
+            CI.replace("441 s wall", "44 s wall") +
+            "measure-ci: warm: 350.0 s wall, 460.0 s user, 164.0 s system\n")
+
+
+class Benchmark(unittest.TestCase):
+    def test_a_run_becomes_its_rows_with_every_verdict(self):
+        parsed = figures.parse_benchmark(RUN + GROWTH)
+        table = "\n".join(figures.benchmark_block(parsed))
+        self.assertIn("| eight-drive array controller | 0 | 446 / 445 = 1.00 MISSED | 0.064 s (1 s) met "
+                      "| 6.1 MB (64 MB) met | 16.3 MB (96 MB) met | 0.085 s |", table)
+        self.assertIn("median of 2 rounds", table)
+        self.assertIn("N = 2: 2.07 (at most 2.05): MISSED", table)
+        self.assertIn("ratios 1.98 to 2.04", table)
+        seam = "\n".join(figures.seam_block(parsed))
+        self.assertIn("| eight-drive array controller (29) | 11, 11 distinct | 22, 21 distinct | 446 on 1 nodes | 0 |",
+                      seam)
+        self.assertIn("MISSED", seam.splitlines()[-1])
+
+    def test_output_that_lost_its_figures_is_refused(self):
+        cases = {
+            "no run": GROWTH,
+            "no seam calls": RUN.split("  calls into")[0] + GROWTH,
+            "no memory line": RUN.replace("  product peak heap", "  peak heap") + GROWTH,
+            "no growth": RUN,
+            "empty": "",
+        }
+        for name, text in cases.items():
+            with self.subTest(name):
+                with self.assertRaises(figures.FiguresError):
+                    figures.parse_benchmark(text)
+
+
+class CiLog(unittest.TestCase):
+    def test_phases_and_labels_of_a_run(self):
+        runs = figures.parse_ci(CI)
+        phases = "\n".join(figures.ci_block(runs))
+        self.assertIn("| test build | 441 s | 783 s |", phases)
+        self.assertIn("| all phases | 531 s (8.8 min) | 1218 s |", phases)
+        self.assertNotIn("skipped", phases)
+        labels = "\n".join(figures.ci_labels_block(runs))
+        self.assertIn("| `e2e` | 18 | 234 s | 53 s |", labels)
+        self.assertIn("e2e.FaultInjection 53 s", labels)
+
+    def test_the_cold_and_the_warm_run_stay_apart(self):
+        runs = figures.parse_ci(MEASURED)
+        self.assertEqual([run["name"] for run in runs], ["cold", "warm"])
+        phases = "\n".join(figures.ci_block(runs))
+        cold, warm = phases.split("The warm run")
+        self.assertIn("| test build | 441 s |", cold)
+        self.assertIn("The whole run: 17.0 min wall", cold)
+        self.assertIn("| test build | 44 s |", warm)
+        self.assertIn("| all phases | 134 s (2.2 min) | 1218 s |", warm)
+        self.assertIn("The whole run: 5.8 min wall", warm)
+
+    def test_a_log_without_the_closing_table_is_refused(self):
+        warm_without_table = MEASURED[:MEASURED.index("measure-ci: warm")] + "measure-ci: warm: load before: 1\n"
+        for text in ("", "[12/40] Building CXX object ...\n", CI.replace("run-tests: label", "label"),
+                     warm_without_table):
+            with self.subTest(text=text[:30]):
+                with self.assertRaises(figures.FiguresError):
+                    figures.parse_ci(text)
+
+
+class Pages(unittest.TestCase):
+    def test_markers(self):
+        good = "a\n<!-- figures:ci -->\nx\n<!-- /figures:ci -->\n<!-- figures:seam -->\n<!-- /figures:seam -->\n"
+        self.assertEqual(figures.marker_problems(good), [])
+        broken = {
+            "never closed": "<!-- figures:ci -->\n",
+            "closed unopened": "<!-- /figures:ci -->\n",
+            "closed by another": "<!-- figures:ci -->\n<!-- /figures:seam -->\n",
+            "nested": "<!-- figures:ci -->\n<!-- figures:seam -->\n<!-- /figures:seam -->\n<!-- /figures:ci -->\n",
+            "twice": "<!-- figures:ci -->\n<!-- /figures:ci -->\n<!-- figures:ci -->\n<!-- /figures:ci -->\n",
+            "unknown": "<!-- figures:nonesuch -->\n<!-- /figures:nonesuch -->\n",
+            "misspelt": "<!-- figures: ci -->\n",
+        }
+        for name, text in broken.items():
+            with self.subTest(name):
+                self.assertNotEqual(figures.marker_problems(text), [])
+
+    def test_a_block_is_replaced_and_nothing_around_it(self):
+        page = "before\n<!-- figures:ci -->\nold\n<!-- /figures:ci -->\nafter\n"
+        self.assertEqual(figures.replace_block(page, "ci", ["new", "rows"]),
+                         "before\n<!-- figures:ci -->\nnew\nrows\n<!-- /figures:ci -->\nafter\n")
+
+    def test_named_paths(self):
+        text = ("See `src/sysmod/Platform.h`, `tests/e2e/machines/*.json` and\n"
+                "`python3 -B scripts/docs-figures.py --check`, `./scripts/run-tests.sh -L e2e`,\n"
+                "not `build-rel/tests/e2e/dravix-machine`;\n"
+                "[the tests](testing.md#labels), [elsewhere](https://example.org/x).\n")
+        self.assertEqual(figures.named_paths(text, "docs/layout.md"),
+                         ["src/sysmod/Platform.h", "tests/e2e/machines/*.json", "scripts/docs-figures.py",
+                          "scripts/run-tests.sh", "docs/testing.md"])
+        self.assertTrue(figures.path_exists("tests/e2e/machines/*.json"))
+        self.assertFalse(figures.path_exists("tests/e2e/machines/*.nonesuch"))
+        self.assertFalse(figures.path_exists("src/sysmod/Nonesuch.h"))
+
+
+if __name__ == "__main__":
+    unittest.main()
