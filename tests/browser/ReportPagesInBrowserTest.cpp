@@ -160,6 +160,7 @@ TEST(ReportViewerPage, LinksBringTheirTargetsToTheTop)
         "top link: at top",
         "elements from texts: 0",
         "hostile caption: Drive <i>2</i> & 'co'",
+        "font sizes: tr.captionRow th, table.dataTable caption, table.dataTable td 11.2px",
     };
     EXPECT_EQ(expected, lines);
 }

@@ -54,5 +54,15 @@ window.addEventListener("load", function () {
     lines.push("elements from texts: " + container.querySelectorAll("i, script:not([language])").length);
     var caption = document.getElementById("AC:1,PD:2'q\"").getElementsByTagName("caption")[0];
     lines.push("hostile caption: " + caption.textContent.split("\u2192").pop().replace(/\u00a0/g, ""));
+    // Caption rows, captions and data rows are set in one size.
+    var size = function (selector) {
+        return window.getComputedStyle(container.querySelector(selector)).fontSize;
+    };
+    var sizes = {};
+    ["tr.captionRow th", "table.dataTable caption", "table.dataTable td"].forEach(function (selector) {
+        sizes[size(selector)] = (sizes[size(selector)] || []).concat([selector]);
+    });
+    lines.push("font sizes: " + Object.keys(sizes).map(function (s) { return sizes[s].join(", ") + " " + s; })
+                                      .join("; "));
     probeReport(lines);
 });
