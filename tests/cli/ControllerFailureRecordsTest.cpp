@@ -18,6 +18,7 @@
 
 #include "FrontEndRunner.h"
 #include "cli/FrontEnd.h"
+#include "common/ArchiveMember.h"
 #include "common/ProgramPath.h"
 #include "common/archive/Compression.h"
 #include "sim/machines/SimulatedMachine.h"
@@ -25,30 +26,8 @@
 
 namespace ControllerFailureRecordsTest {
 
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string member(std::string const& archive, char const* name)
-{
-    void* const zip = Common::Compression::UnZipOpen(archive.c_str());
-    unsigned long size = 0;
-    std::string bytes;
-    if (zip != nullptr && Common::Compression::UnZipTell(zip, name, &size)) {
-        bytes.assign(size, '\0');
-        if (size != 0 &&
-            !Common::Compression::UnZipRead(zip, name, Common::Compression::_ZipDataStream{
-                                                           reinterpret_cast<unsigned char*>(bytes.data()), size})) {
-            bytes.clear();
-        }
-    }
-    Common::Compression::UnZipClose(zip);
-    return bytes;
-}
+using TestFiles::ArchiveMember;
+using TestFiles::ReadWholeFile;
 
 // The element text of the array controller in the XML report: from its
 // Device tag to the first Device tag below it (its own structures come
@@ -97,7 +76,7 @@ std::string controllerRecords(Fault const& fault, std::string const& archive)
 {
     FrontEndTest::Outcome const run = FrontEndTest::inChild([&] {
         nlohmann::json machine =
-            nlohmann::json::parse(readFile(programRelativePath(DRAVIX_E2E_MACHINES "/array8.json")));
+            nlohmann::json::parse(ReadWholeFile(programRelativePath(DRAVIX_E2E_MACHINES "/array8.json")));
         if (!fault.description.is_null()) {
             machine["controllers"][0]["faults"].push_back(fault.description);
         }
@@ -120,7 +99,7 @@ std::string controllerRecords(Fault const& fault, std::string const& archive)
     });
     EXPECT_EQ(run.code, 0) << run.out;
     std::string lines;
-    for (std::string const& id : failureRecords(controllerElement(member(archive + ".zip", "KVRReport.xml")))) {
+    for (std::string const& id : failureRecords(controllerElement(ArchiveMember(archive + ".zip", "KVRReport.xml")))) {
         lines += id + "\n";
     }
     return lines;

@@ -19,6 +19,7 @@
 
 #include "FrontEndRunner.h"
 #include "cli/FrontEnd.h"
+#include "common/ArchiveMember.h"
 #include "common/ProgramPath.h"
 #include "common/archive/Compression.h"
 #include "core/tree/Device.h"
@@ -35,30 +36,8 @@ namespace {
 
 namespace Logs = Interface::DiagnosticMod::ArrayController;
 
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string member(std::string const& archive, char const* name)
-{
-    void* const zip = Common::Compression::UnZipOpen(archive.c_str());
-    unsigned long size = 0;
-    std::string bytes;
-    if (zip != nullptr && Common::Compression::UnZipTell(zip, name, &size)) {
-        bytes.assign(size, '\0');
-        if (size != 0 &&
-            !Common::Compression::UnZipRead(zip, name, Common::Compression::_ZipDataStream{
-                                                           reinterpret_cast<unsigned char*>(bytes.data()), size})) {
-            bytes.clear();
-        }
-    }
-    Common::Compression::UnZipClose(zip);
-    return bytes;
-}
+using TestFiles::ArchiveMember;
+using TestFiles::ReadWholeFile;
 
 // The fault machine with one more fault: the crash-dump size read of the
 // slot-4 controller (77h, log type 1) answers the flash error every time.
@@ -66,9 +45,9 @@ std::string member(std::string const& archive, char const* name)
 // SAS and SATA disks, NVMe namespaces) and a tape drive.
 std::string faultMachineWithFlashError()
 {
-    nlohmann::json machine = nlohmann::json::parse(readFile(programRelativePath(DRAVIX_E2E_MACHINES "/faults.json")));
+    nlohmann::json machine = nlohmann::json::parse(ReadWholeFile(programRelativePath(DRAVIX_E2E_MACHINES "/faults.json")));
     machine["controllers"][0]["faults"].push_back({{"opcode", "0x77"}, {"index", 1}, {"kind", "flashError"}});
-    nlohmann::json const adapters = nlohmann::json::parse(readFile(programRelativePath(DRAVIX_E2E_MACHINES "/hba.json")));
+    nlohmann::json const adapters = nlohmann::json::parse(ReadWholeFile(programRelativePath(DRAVIX_E2E_MACHINES "/hba.json")));
     machine["hostAdapters"] = adapters["hostAdapters"];
     machine["nvme"] = adapters["nvme"];
     machine["controllers"][0]["tapes"] = nlohmann::json::parse(
@@ -221,7 +200,7 @@ TEST(FlashSafety, ReportRunSendsNoFirmwareCommandAndKnowsTheFlashError)
     std::string const tail = out.substr(out.find("\ncode ") == std::string::npos ? 0 : out.find("\ncode "));
     EXPECT_EQ(tail, "\ncode 0\nread ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR\n");
 
-    std::string const dump = member(archive + ".zip", "mirtapiDump.txt");
+    std::string const dump = ArchiveMember(archive + ".zip", "mirtapiDump.txt");
     ASSERT_FALSE(dump.empty());
     // Operations are listed by their readable names.
     auto readable = [](char const* name) {
@@ -234,7 +213,7 @@ TEST(FlashSafety, ReportRunSendsNoFirmwareCommandAndKnowsTheFlashError)
         EXPECT_EQ(dump.find(readable(row.name)), std::string::npos) << row.name;
         EXPECT_EQ(dump.find(row.name), std::string::npos) << row.name;
     }
-    EXPECT_FALSE(member(archive + ".zip", "KVRReport.xml").empty());
+    EXPECT_FALSE(ArchiveMember(archive + ".zip", "KVRReport.xml").empty());
 }
 
 } // namespace
