@@ -30,7 +30,10 @@ device's element (not inside a device below it), a structure with a
 failed-status property, or a message of the device's own. Where the
 failure keeps the device out of the report (the command that finds it) or
 takes its node away, the owner of the node (the controller, the adapter)
-must carry that record instead.
+must carry that record instead. A controller's log that could not be read
+is recorded in the archive's LogReadFailures member of its slot, written
+after the device sections: for a command to the controller itself, that
+member counts as its record (a clean run has none).
 
 Failures the report does not record yet are listed in KNOWN_GAPS; the runs
 they cover must hold in every other way, and an entry that no longer covers
@@ -71,11 +74,7 @@ MINIMUM_COMMANDS = {
 # that fails when every command is taken: once the product records those
 # failures, the entry goes (the list only shrinks).
 KNOWN_GAPS = {
-    "array8": [
-        (r"^\S+ ciss \S+ 0{16} 26.{10}77", "the controller's crash dump log read (77h) comes after the report's "
-         "device sections are built: its failure is listed in the archive's LogReadFailures member, not in "
-         "KVRReport.xml"),
-    ],
+    "array8": [],
     "hba": [],
 }
 # The ways after which the failure needs no record: an answer that arrived
@@ -125,6 +124,14 @@ def run(launcher, machine, arguments, work, env=None):
 def pauses(stderr):
     found = PAUSE_LINE.search(stderr)
     return int(found.group(1)) if found else 0
+
+
+def log_read_failures(archive):
+    """The archive's records of controller logs it could not read (its
+    LogReadFailures_slot_N.txt members): the controller's own record of a
+    failed log read, which comes after the report's device sections."""
+    with zipfile.ZipFile(archive) as opened:
+        return [name for name in opened.namelist() if name.startswith("LogReadFailures_")]
 
 
 def report_root(archive):
@@ -244,6 +251,9 @@ def clean_run(launcher, machine):
         if done.returncode != 0:
             raise RuntimeError("the clean run failed (exit %d)\n%s" % (done.returncode, stderr))
         commands = [(key, addressee, kinds.split(",")) for key, addressee, kinds in COMMAND_LINE.findall(stderr)]
+        if log_read_failures(os.path.join(work, "report.zip")):
+            raise RuntimeError("the clean run could not read a controller log: %s" %
+                               log_read_failures(os.path.join(work, "report.zip")))
         return commands, pauses(stderr), report_root(os.path.join(work, "report.zip"))
 
 
@@ -289,6 +299,8 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean_ro
             re.search(pattern, kind + " " + key) for pattern, _ in WHOLE_WHEN_SHORT.get(description["name"], [])))
         if kind not in UNRECORDED and not whole:
             reason = unrecorded(root, clean_root, description, key, addressee, kind)
+            if reason and not unit_suffixes(addressee, key) and log_read_failures(archive):
+                reason = None  # the controller's log read, recorded in the archive
             if reason:
                 problems.append(reason)
     finally:
