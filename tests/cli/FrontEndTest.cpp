@@ -271,18 +271,25 @@ TEST(FrontEnd, VerboseProgressLines)
 {
     Scratch scratch;
     std::string const name = scratch / "v.zip";
-    Outcome const run = runFrontEnd({"-kvr", "-f", name, "-v"});
-    EXPECT_EQ(run.code, 0);
-    ASSERT_EQ(run.out.rfind(HEADER + "\r", 0), 0u) << run.out;
     // Each poll rewrites the line: "Processing Device i of n" or "Formatting"
     // with 1 to 5 dots cycling, then "Done", "Writing", "Wrote", each padded
-    // to the longest line so far; then "Done" on a line of its own.
+    // to the longest line so far; then "Done" on a line of its own. The small
+    // machine's job can end before the front end's first poll (its waits
+    // return at once here, but the job thread may win the race): the run
+    // whose lines are checked is the first that shows progress.
     std::vector<std::string> lines;
-    std::string const body = run.out.substr(HEADER.size());
-    for (std::size_t at = 0; at < body.size();) {
-        std::size_t const next = body.find('\r', at + 1);
-        lines.push_back(body.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
-        at = next == std::string::npos ? body.size() : next;
+    for (int attempt = 0; attempt < 20 && lines.size() < 4; ++attempt) {
+        Outcome const run = runFrontEnd({"-kvr", "-f", name, "-v"});
+        EXPECT_EQ(run.code, 0);
+        ASSERT_EQ(run.out.rfind(HEADER + "\r", 0), 0u) << run.out;
+        lines.clear();
+        std::string const body = run.out.substr(HEADER.size());
+        for (std::size_t at = 0; at < body.size();) {
+            std::size_t const next = body.find('\r', at + 1);
+            lines.push_back(body.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+            at = next == std::string::npos ? body.size() : next;
+        }
+        ASSERT_GE(lines.size(), 3u);
     }
     ASSERT_GE(lines.size(), 4u);
     std::size_t longest = 0;
