@@ -48,6 +48,16 @@ public:
     std::uint32_t dwBytesReceived() const { return m_bytesReceived; }
     std::uint32_t dwBytesNeeded() const { return m_bytesNeeded; }
 
+    // The device's own refusal of the command: delivered, CHECK CONDITION
+    // with ILLEGAL REQUEST (a page, log or command it does not have). Its
+    // answer, not a failure of the read.
+    bool isRefusal() const
+    {
+        constexpr std::uint8_t CHECK_CONDITION = 0x02;
+        constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
+        return m_lowLevelStatus == 0 && m_scsiStatus == CHECK_CONDITION && m_senseKey == ILLEGAL_REQUEST;
+    }
+
     std::uint8_t bScsiStatus() const { return m_scsiStatus; }
     std::uint8_t bSenseKey() const { return m_senseKey; }
     std::uint8_t bASC() const { return m_asc; }

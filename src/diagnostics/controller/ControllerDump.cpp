@@ -194,12 +194,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
     // The commands that failed while the controller's units were found or
     // its own reports read: what they would have filled is missing.
     Storage::takeNodeDiscoveryFailures(controller);
-    for (Storage::FindingFailures::Entry const& entry : controller.findingFailures().entries()) {
-        Storage::FindingFailures::Failure const& failure = entry.failure;
-        RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,
-                                            failure.senseKey, failure.asc, failure.ascq},
-                             entry.structure.c_str(), root, entry.unit.empty() ? nullptr : entry.unit.c_str());
-    }
+    RecordFindingFailures(controller.findingFailures(), root);
     return result;
 }
 

@@ -31,8 +31,6 @@ using NodePtr = DumpTree::NodePtr;
 
 // The section the logs feed, under whose name a failed log read is shown.
 constexpr char WORKLOAD_INFORMATION[] = "WORKLOAD_INFORMATION";
-constexpr std::uint8_t SCSI_CHECK_CONDITION = 0x02;
-constexpr std::uint8_t SENSE_ILLEGAL_REQUEST = 0x05;
 
 constexpr std::uint8_t LOG_DIRECTORY = 0x00;
 constexpr std::uint8_t DEVICE_STATISTICS = 0x04;
@@ -54,28 +52,16 @@ std::string numbered(char const* what, unsigned number)
     return text;
 }
 
-// A failed log read as a failure record under `failures` (none: not kept).
-void recordFailure(NodePtr const& failures, ReadDeviceDiagnosticInfo::CommandFailure const& failure,
-                   std::string const& variation)
-{
-    if (failures) {
-        ReadDeviceDiagnosticInfo::RecordCommandFailure(failure, WORKLOAD_INFORMATION, failures, variation.c_str());
-    }
-}
-
-// A drive without the page refuses it (ILLEGAL REQUEST): that is its
+// A failed log read as a failure record under `failures` (none: not kept);
+// a drive without the page refuses it (ILLEGAL REQUEST): that is its
 // answer, not a failure.
-void recordFailure(NodePtr const& failures, ScsiCommand const& command, std::uint8_t page)
+void recordFailure(NodePtr const& failures, ScsiCommand& command, std::uint8_t page)
 {
     SCSIStatus const& status = command;
-    if (status.i32LowLevelStatus() == 0 && status.bScsiStatus() == SCSI_CHECK_CONDITION &&
-        status.bSenseKey() == SENSE_ILLEGAL_REQUEST) {
-        return;
+    if (!status.isRefusal()) {
+        ReadDeviceDiagnosticInfo::CommandError(command, WORKLOAD_INFORMATION, failures,
+                                               numbered("Log Page", page).c_str());
     }
-    recordFailure(failures,
-                  {status.i32LowLevelStatus(), status.wCommandStatus(), status.bScsiStatus(), status.bSenseKey(),
-                   status.bASC(), status.bASCQ()},
-                  numbered("Log Page", page));
 }
 
 // One 512-byte page of an ATA log into a zeroed buffer; a failure goes under
@@ -92,8 +78,10 @@ bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage
     bool const good = read(ata);
     if (!good && !read.isCommandAborted()) {
         auto const& request = read.Request();
-        recordFailure(failures, {static_cast<std::int32_t>(request.lowLevelStatus), 0, request.scsiStatus, 0, 0, 0},
-                      numbered("Log", address) + numbered(" Page", page));
+        ReadDeviceDiagnosticInfo::RecordCommandFailure(
+            {static_cast<std::int32_t>(request.lowLevelStatus), 0, request.scsiStatus, 0, 0, 0, read.dwBytesReceived(),
+             read.dwBytesNeeded()},
+            WORKLOAD_INFORMATION, failures, (numbered("Log", address) + numbered(" Page", page)).c_str());
     }
     return good;
 }

@@ -136,7 +136,7 @@ void ReadArrayControllerInfo::publishOOBInfo(Schema::ArrayController& controller
     if ((i2cGet && i2cEnabled) || Schema::ArrayController::isKeshController(controller.getDevicePtr())) {
         SenseI2CInfo command;
         if (result && !DeviceCommandReturn::executeCommand(command, controller, result)) {
-            Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::failureOf(command));
+            Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::FailureOfCommand(command));
         } else if (result) {
             Storage::forgetFindingFailure(controller, "I2C_INFO", "");
         }
@@ -157,7 +157,7 @@ void ReadArrayControllerInfo::publishOOBInfo(Schema::ArrayController& controller
     if (mctpGet && mctpEnabled) {
         SenseMCTPInfo command;
         if (result && !DeviceCommandReturn::executeCommand(command, controller, result)) {
-            Storage::recordFindingFailure(controller, "MCTP_INFO", "", Storage::failureOf(command));
+            Storage::recordFindingFailure(controller, "MCTP_INFO", "", Storage::FailureOfCommand(command));
         } else if (result) {
             Storage::forgetFindingFailure(controller, "MCTP_INFO", "");
         }

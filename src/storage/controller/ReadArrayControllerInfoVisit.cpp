@@ -129,7 +129,7 @@ void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned
         // does not answer: the controller keeps the failure.
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
         if (!command(controller)) {
-            Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit, Storage::failureOf(command));
+            Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(command));
             continue;
         }
         Storage::forgetFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit);

@@ -8,7 +8,6 @@
 #include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/devices/DeviceFinders.h"
-#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/DiscoveryFailures.h"
@@ -29,11 +28,6 @@ Number fieldOf(Core::OperationReturn const& result, char const* name)
 }
 
 }  // namespace
-
-FindingFailures::Failure failureOf(SCSIStatus const& command)
-{
-    return FailureOfCommand(command);
-}
 
 FindingFailures::Failure failureOf(Core::OperationReturn const& result)
 {

@@ -9,6 +9,7 @@
 #include "command/scsi/SCSIStatus.h"
 #include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/FindingFailures.h"
 
 namespace Schema {
@@ -17,8 +18,6 @@ class ArrayController;
 
 namespace Storage {
 
-// The status fields of a command whose send failed.
-FindingFailures::Failure failureOf(SCSIStatus const& command);
 // The status fields a failed send left in an operation's result
 // (DeviceCommandReturn); a field the result lacks reads 0.
 FindingFailures::Failure failureOf(Core::OperationReturn const& result);

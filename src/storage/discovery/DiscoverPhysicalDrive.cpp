@@ -297,7 +297,7 @@ Core::OperationReturn DiscoverPhysicalDrive::discoverDrivesInNonDriveMap(
         SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
         std::string const unit = "Tape drive, device number " + std::to_string(number);
         if (!inquiry(bmic)) {
-            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::failureOf(inquiry));
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::FailureOfCommand(inquiry));
             continue;
         }
         Storage::forgetFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit);

@@ -166,7 +166,7 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
         unit += ", target " + std::to_string(highByte);
     }
     if (!sense(sender)) {
-        Storage::recordFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit, Storage::failureOf(sense));
+        Storage::recordFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit, Storage::FailureOfCommand(sense));
         return false;
     }
     Storage::forgetFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit);

@@ -186,7 +186,7 @@ Core::OperationReturn DiscoverTapeDrive::discover(Core::Device& device, BMICDevi
         // controller keeps the failure until it answers.
         std::string const unit = "Tape drive, device number " + std::to_string(number);
         if (!inquiry(sender)) {
-            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::failureOf(inquiry));
+            Storage::recordFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit, Storage::FailureOfCommand(inquiry));
             continue;
         }
         Storage::forgetFindingFailure(*controller, "PASS_THROUGH_SPECIAL_INQUIRY", unit);

@@ -59,7 +59,7 @@ bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
         if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
             if (owner != nullptr) {
-                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::failureOf(configuration));
+                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(configuration));
             }
             return false;
         }

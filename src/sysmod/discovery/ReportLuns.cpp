@@ -110,6 +110,8 @@ bool ReadExtendedReportLuns(const std::string& deviceInfo, std::uint8_t opcode, 
     const std::size_t arrived =
         transferred > REPORT_LUNS_HEADER_SIZE ? (transferred - REPORT_LUNS_HEADER_SIZE) / REPORT_LUNS_ENTRY_SIZE : 0;
     if (arrived < count) {
+        failure.bytesReceived = transferred;
+        failure.bytesNeeded = static_cast<std::uint32_t>(REPORT_LUNS_HEADER_SIZE + count * REPORT_LUNS_ENTRY_SIZE);
         count = arrived;
         NoteDiscoveryFailure(NodeOf(deviceInfo), failure);
     }

@@ -191,13 +191,18 @@ TEST_F(RaidPhysicalDiscoveryTest, AListCutShortKeepsTheEntriesThatCameAndIsNoted
         std::vector<DiscoveryFailure> failures = DiscoveryFailuresOf("/dev/sg0");
         std::erase_if(failures,
                       [](const DiscoveryFailure& failure) { return failure.structure != "REPORT_PHYSICAL_LUNS"; });
-        return failures.size();
+        return failures;
     };
-    EXPECT_EQ(noted(), 1u);
+    // The note says what came (the header and one entry) and what a whole
+    // list holds.
+    const std::vector<DiscoveryFailure> failures = noted();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].bytesReceived, 8u + 24u);
+    EXPECT_EQ(failures[0].bytesNeeded, 8u + 2 * 24u);
 
     // Whole again: both entries, and the note gone.
     EXPECT_EQ(DiscoverVelaArrayPhysicalDevices(adapter, devices), 2);
-    EXPECT_EQ(noted(), 0u);
+    EXPECT_TRUE(noted().empty());
 }
 
 TEST(MaskedPhysicalDevice, ComposedThroughTheController)

@@ -115,7 +115,7 @@ void ReadArrayControllerInfo::publishOOBSupport(Schema::ArrayController& control
         SenseI2CInfo command;
         Core::OperationReturn result;
         if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
-            Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::failureOf(command));
+            Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::FailureOfCommand(command));
         } else {
             Storage::forgetFindingFailure(controller, "I2C_INFO", "");
         }

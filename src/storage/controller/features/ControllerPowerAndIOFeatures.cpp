@@ -220,7 +220,7 @@ void ReadArrayControllerInfo::publishPowerMode(Schema::ArrayController& controll
         GetTotalBoardPower command;
         Core::OperationReturn result;
         if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
-            Storage::recordFindingFailure(controller, "TOTAL_BOARD_POWER", "", Storage::failureOf(command));
+            Storage::recordFindingFailure(controller, "TOTAL_BOARD_POWER", "", Storage::FailureOfCommand(command));
         } else {
             Storage::forgetFindingFailure(controller, "TOTAL_BOARD_POWER", "");
         }

@@ -40,14 +40,12 @@ constexpr std::uint32_t DEFAULT_BLOCK_LENGTH = 512;
 template <class Command>
 bool send(Command& command, Schema::NonVelaArrayPhysicalDrive& device, char const* structure)
 {
-    constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
     command.SetTimeout(TIMEOUT_SECONDS);
     if (command(static_cast<SCSIDevice&>(device))) {
         return true;
     }
-    Storage::FindingFailures::Failure const failure = Storage::FailureOfCommand(command);
-    if (failure.senseKey != ILLEGAL_REQUEST) {
-        device.identityFailures().add(structure, std::string(), failure);
+    if (!static_cast<SCSIStatus const&>(command).isRefusal()) {
+        device.identityFailures().add(structure, std::string(), Storage::FailureOfCommand(command));
     }
     return false;
 }
