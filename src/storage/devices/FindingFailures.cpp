@@ -36,6 +36,19 @@ void FindingFailures::add(std::string structure, std::string unit, Failure const
     m_entries.push_back(Entry{std::move(structure), std::move(unit), failure});
 }
 
+void FindingFailures::forget(std::string const& structure, std::string const& unit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(m_entries,
+                  [&](Entry const& entry) { return entry.structure == structure && entry.unit == unit; });
+}
+
+void FindingFailures::forget(std::string const& structure)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(m_entries, [&](Entry const& entry) { return entry.structure == structure; });
+}
+
 std::vector<FindingFailures::Entry> const& FindingFailures::entries() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

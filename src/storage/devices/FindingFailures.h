@@ -42,6 +42,10 @@ public:
     FindingFailures& operator=(FindingFailures const& other);
 
     void add(std::string structure, std::string unit, Failure const& failure);
+    // Removes the entry of that structure and unit (its command answered
+    // when sent again), or every entry of the structure.
+    void forget(std::string const& structure, std::string const& unit);
+    void forget(std::string const& structure);
     // In the order first added.
     std::vector<Entry> const& entries() const;
 

@@ -70,21 +70,7 @@ void forgetFindingFailure(Core::Device& device, std::string const& structure, st
     if (controller == nullptr) {
         return;
     }
-    FindingFailures& failures = controller->findingFailures();
-    std::vector<FindingFailures::Entry> const entries = failures.entries();
-    auto const matches = [&](FindingFailures::Entry const& entry) {
-        return entry.structure == structure && entry.unit == unit;
-    };
-    if (std::none_of(entries.begin(), entries.end(), matches)) {
-        return;
-    }
-    FindingFailures kept;
-    for (FindingFailures::Entry const& entry : entries) {
-        if (!matches(entry)) {
-            kept.add(entry.structure, entry.unit, entry.failure);
-        }
-    }
-    failures = kept;
+    controller->findingFailures().forget(structure, unit);
 }
 
 void takeNodeDiscoveryFailures(Schema::ArrayController& controller)

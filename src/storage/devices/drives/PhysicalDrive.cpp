@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/MIRTModVocabulary.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/StorageSystemIdentity.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
@@ -69,21 +70,12 @@ Core::OperationReturn PhysicalDrive::performImpl(Core::VisitorDevice& visitor)
 
 void PhysicalDrive::recordReadFailure(std::string structure, std::string variation, SCSIStatus const& status)
 {
-    m_readFailures.add(std::move(structure), std::move(variation),
-                       ::Storage::FindingFailures::Failure{status.i32LowLevelStatus(), status.wCommandStatus(),
-                                                         status.bScsiStatus(), status.bSenseKey(), status.bASC(),
-                                                         status.bASCQ()});
+    m_readFailures.add(std::move(structure), std::move(variation), ::Storage::FailureOfCommand(status));
 }
 
 void PhysicalDrive::forgetReadFailures(std::string const& structure)
 {
-    ::Storage::FindingFailures kept;
-    for (::Storage::FindingFailures::Entry const& entry : m_readFailures.entries()) {
-        if (entry.structure != structure) {
-            kept.add(entry.structure, entry.unit, entry.failure);
-        }
-    }
-    m_readFailures = std::move(kept);
+    m_readFailures.forget(structure);
 }
 
 } // namespace Schema
