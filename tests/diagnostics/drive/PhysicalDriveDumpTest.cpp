@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/CommandCacheOn.h"
 #include "diagnostics/DriveDumpBench.h"
 #include "command/cache/CommandCache.h"
 #include "sim/controllers/SimulatedDriveConfiguration.h"
@@ -183,14 +184,7 @@ TEST_F(PhysicalDriveVisit, WithTheCommandCacheOnEachDriveIsIdentifiedOnce)
 TEST_F(PhysicalDriveVisit, AModeSenseWithAFailedStatusIsRecordedAsTheFailureItIs)
 {
     // The cache is on, as in a report, and off again however the test ends.
-    struct CacheOn {
-        CacheOn()
-        {
-            SetCommandCacheState(true);
-            SetDefaultCacheFlag(true);
-        }
-        ~CacheOn() { SetCommandCacheState(false); }
-    } const cacheOn;
+    CommandCacheOn const cacheOn(false);
     struct Case {
         char const* name;
         std::uint16_t commandStatus;
@@ -257,14 +251,7 @@ TEST_F(PhysicalDriveVisit, AModeSenseWithAFailedStatusIsRecordedAsTheFailureItIs
 TEST_F(PhysicalDriveVisit, AShortAnswerIsRecordedWithTheBytesThatCame)
 {
     // The cache is on, as in a report: the second dump is answered from it.
-    struct CacheOn {
-        CacheOn()
-        {
-            SetCommandCacheState(true);
-            SetDefaultCacheFlag(true);
-        }
-        ~CacheOn() { SetCommandCacheState(false); }
-    } const cacheOn;
+    CommandCacheOn const cacheOn(false);
     Lines const underrun = {"wCommandStatus=0x0002", "bScsiStatus=0x00", "bSenseKey=0x00", "bASC=0x00", "bASCQ=0x00"};
     auto const record = [&underrun](char const* received, char const* needed) {
         Lines lines = underrun;

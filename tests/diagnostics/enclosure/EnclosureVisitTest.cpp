@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/CommandCacheOn.h"
 #include "diagnostics/DriveDumpBench.h"
 #include "command/cache/CommandCache.h"
 #include "common/text/Concat.h"
@@ -316,19 +317,7 @@ TEST_F(EnclosureVisit, AProcessorWhoseVersionReadFailsCarriesTheFailure)
 {
     DriveDumpBench::answerDeviceReads(node);
     // The cache is on, as in a report, and off again however the test ends.
-    struct CacheOn {
-        CacheOn()
-        {
-            SetCommandCacheState(true);
-            SetDefaultCacheFlag(true);
-            SetStateForEveryDevice(true);
-        }
-        ~CacheOn()
-        {
-            SetStateForEveryDevice(false);
-            SetCommandCacheState(false);
-        }
-    } const cacheOn;
+    CommandCacheOn const cacheOn;
     auto const readBuffers = [](Sim::ScsiTarget const& target) {
         unsigned count = 0;
         for (Sim::ScsiCommand const& command : target.Commands()) {

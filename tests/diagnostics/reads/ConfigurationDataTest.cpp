@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/CommandCacheOn.h"
 #include "diagnostics/DriveDumpBench.h"
 #include "command/cache/CommandCache.h"
 #include "common/text/Concat.h"
@@ -216,14 +217,7 @@ TEST(ConfigurationData, DrivesAreGroupedByImageInByteOrderWithTheirCreationIds)
 TEST(ConfigurationData, AFailedReadStaysOnTheDriveForItsDumpUntilAReadSucceeds)
 {
     // The cache is on, as in a report, and off again however the test ends.
-    struct CacheOn {
-        CacheOn()
-        {
-            SetCommandCacheState(true);
-            SetDefaultCacheFlag(true);
-        }
-        ~CacheOn() { SetCommandCacheState(false); }
-    } const cacheOn;
+    CommandCacheOn const cacheOn(false);
     ConfigurationBench c;
     Bytes const image = regionImage("KVSD_RIS", 8, "CREATORAAAAAAAA1", 0xAA);
     std::vector<std::shared_ptr<Sim::ImageDisk>> const disks = {

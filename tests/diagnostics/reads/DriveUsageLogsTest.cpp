@@ -18,6 +18,7 @@
 #include "common/ProgramPath.h"
 #include "common/text/Concat.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/CommandCacheOn.h"
 #include "diagnostics/DriveDumpBench.h"
 #include "diagnostics/reads/ReadPhysicalDriveExtInfo.h"
 #include "sim/drivers/Bytes.h"
@@ -199,24 +200,6 @@ std::vector<std::string> failureRecords(Core::OperationReturn const& result)
     }
     return found;
 }
-
-// The command cache on as in a report, every device with a state of its
-// own, for as long as it lives.
-struct CommandCacheOn {
-    CommandCacheOn()
-    {
-        SetCommandCacheState(true);
-        SetDefaultCacheFlag(true);
-        SetStateForEveryDevice(true);
-    }
-    ~CommandCacheOn()
-    {
-        SetStateForEveryDevice(false);
-        SetCommandCacheState(false);
-    }
-    CommandCacheOn(CommandCacheOn const&) = delete;
-    CommandCacheOn& operator=(CommandCacheOn const&) = delete;
-};
 
 // Each case with the command cache off and on: the same values and the same
 // reads, each page once.
