@@ -237,7 +237,8 @@ TEST(FrontEnd, InterruptedOutputLeavesNoPartFile)
 }
 
 // The part file is the one a terminating signal removes while it is being
-// written, and none once it was committed or dropped.
+// written, and none once it was committed or dropped; under a simulated
+// machine too, whose signal still removes it from the real disk.
 TEST(FrontEnd, OutputNamesItsPartFileForRemovalAtASignal)
 {
     Sim::SimulatedPlatform sim;
@@ -260,6 +261,14 @@ TEST(FrontEnd, OutputNamesItsPartFileForRemovalAtASignal)
         }
         EXPECT_EQ(sim.RemovedOnTermination(), "");
     }
+    EXPECT_EXIT(
+        {
+            TVDIAGCLI_PRIVATE::OutputFile file(scratch / "report.zip");
+            file.stream().Accept("partial", 7);
+            std::raise(SIGTERM);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(scratch.files(), Strings{});
 }
 
 // A zip archive at `path` with these members (name, bytes).

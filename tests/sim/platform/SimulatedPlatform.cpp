@@ -691,8 +691,12 @@ int SimulatedPlatform::UnlinkSemaphore(const std::string& name)
 
 void SimulatedPlatform::RemoveOnTermination(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_removedOnTermination = path;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_removedOnTermination = path;
+    }
+    // The file is the user's, on the real disk: a real signal removes it.
+    m_disk.RemoveOnTermination(path);
 }
 
 void SimulatedPlatform::Sleep(std::uint32_t milliseconds)

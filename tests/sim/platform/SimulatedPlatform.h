@@ -24,7 +24,8 @@
 //   the program takes shows in Semaphores(), and none reaches the host (nor
 //   a forked child: that is another machine's process).
 // - The end by a signal: the file the program names for removal shows in
-//   RemovedOnTermination(); no signal handler is installed.
+//   RemovedOnTermination(); being the user's own file, on the real disk, a
+//   real signal removes it as the program's own platform would.
 // - The user's own files (a report archive read, a report written) are no
 //   part of the machine: they are the real disk's, as the program's own
 //   platform reaches them. RefuseUserFiles makes chosen calls on them fail.
