@@ -2,7 +2,10 @@
 // the archive each job hands out, the identifier list it builds and walks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdint>
+#include <thread>
 #include <utility>
 #include <string>
 #include <vector>
@@ -76,6 +79,32 @@ TEST_F(ReportJob, RunningFormattingDone)
     std::string const first = archiveOf(job);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(archiveOf(job), first) << "taken twice, the same bytes";
+}
+
+// A caller that waits for the job's thread to finish looks again every
+// millisecond through the platform: here the job's last step (its callback)
+// lasts until the simulated clock has seen such a wait.
+TEST_F(ReportJob, WaitingForTheJobThreadSleepsThroughThePlatform)
+{
+    struct Context {
+        Sim::SimulatedPlatform* sim;
+        bool sawWait = false;
+    } context{&sim};
+    auto const lastStep = [](void* opaque) {
+        auto& c = *static_cast<Context*>(opaque);
+        for (int tries = 0; tries < 10000 && !c.sawWait; ++tries) {
+            c.sawWait = !c.sim->Sleeps().empty();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    ScriptedJob job;
+    sim.ClearSleeps();
+    job.GenerateReport("A1", false, false, false, true, lastStep, &context);
+    job.WaitForJobThread();
+    EXPECT_TRUE(context.sawWait);
+    std::vector<std::uint32_t> const sleeps = sim.Sleeps();
+    ASSERT_FALSE(sleeps.empty());
+    EXPECT_EQ(sleeps, std::vector<std::uint32_t>(sleeps.size(), 1u));
 }
 
 TEST_F(ReportJob, ProgressCountersKeepTheirSign)
