@@ -1,5 +1,8 @@
 // The status messages of devices as "Message" elements of the report.
 
+#include <algorithm>
+#include <cstddef>
+
 #include "core/MIRTModVocabulary.h"
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"
@@ -27,6 +30,48 @@ void CReportGenerator::ProcessDeviceStatus(DevicePtr device, PropertyPtr element
     }
     for (DevicePtr const& child : device->childSnapshot()) {
         ProcessDeviceStatus(child, element);
+    }
+}
+
+void CReportGenerator::RestateMessagesOf(std::vector<DevicePtr> const& readAgain)
+{
+    if (m_openErrors.empty()) {
+        return;
+    }
+    for (DevicePtr const& device : readAgain) {
+        if (!device || !device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
+            continue;
+        }
+        std::string const id = device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID);
+        CKVRPresenter::TextMap messages;
+        CKVRPresenter::displayStatus(device, messages);
+        for (OpenErrors& open : m_openErrors) {
+            // The device's own messages stand together, in the order its
+            // status walk made them.
+            Property::ChildList children(open.errors->beginChild(), open.errors->endChild());
+            std::size_t const end = std::min(open.statusMessages, children.size());
+            std::size_t first = 0;
+            while (first < end && children[first]->getAttribute("id") != id) {
+                ++first;
+            }
+            if (first == end) {
+                continue;
+            }
+            std::size_t last = first;
+            while (last < end && children[last]->getAttribute("id") == id) {
+                ++last;
+            }
+            Property::ChildList restated(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(first));
+            for (auto const& [message, severity] : messages) {
+                restated.push_back(AddStatusMessage(device, PropertyPtr(), message, severity));
+            }
+            restated.insert(restated.end(), children.begin() + static_cast<std::ptrdiff_t>(last), children.end());
+            open.statusMessages = open.statusMessages - (last - first) + messages.size();
+            open.errors->DropChildren([](Property const&) { return false; });
+            for (PropertyPtr const& child : restated) {
+                open.errors->AddChild(child);
+            }
+        }
     }
 }
 
