@@ -1315,7 +1315,8 @@ class Faults(Case):
         # sizes, states; no not-ready or failed record). Drive 1's identify
         # answers at the question it is asked before the device sections
         # (61 answers), or only in the controller's own sections, after that
-        # question (62); logical drive 2's identify at its question (60, the
+        # question (62), or only in its own section, after the controller's
+        # and the box's sections named it (63); logical drive 2's identify at its question (60, the
         # box's unit attention took one pause before it); the controller's
         # identity read in its re-read (61). A device that never answers
         # otherwise is still reported not ready, in one window.
@@ -1336,7 +1337,8 @@ class Faults(Case):
         ready = self.checkReportArchive("ready.zip")
         self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"), self.devices(ready["KVRReport.xml"]))
         self.assertEqual(self.notReadyMessages(ready["KVRReport.xml"]), [])
-        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("logical", logical, 60),
+        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("drive", drive, 63),
+                                   ("logical", logical, 60),
                                    ("controller", controller, 61)):
             with self.subTest(device=name, times=times):
                 archive = "%s%d" % (name, times)
@@ -1362,9 +1364,9 @@ class Faults(Case):
         # ready when the controller's and the box's sections are made, and
         # answers at the first or the second identify of its own section,
         # where it is shown as it is. No section, in the archive or in a text
-        # report, keeps the messages made about it while it was not ready:
-        # every device's messages are those of the machine whose drive was
-        # ready all along. A drive that never answers keeps them in the
+        # report, keeps the messages or the name made for it while it was not
+        # ready: every device's messages are those of the machine whose drive
+        # was ready all along. A drive that never answers keeps them in the
         # controller's, the box's and its own section.
         def notReady(times):
             def change(description):
@@ -1399,10 +1401,11 @@ class Faults(Case):
                 self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"),
                               self.devices(late["KVRReport.xml"]))
                 self.assertEqual(messages(late["KVRReport.xml"]), messages(ready["KVRReport.xml"]))
-                for member in ("KVRReport.txt", "KVRReport.htm"):
+                for member in ("KVRReport.xml", "KVRReport.txt", "KVRReport.htm"):
+                    self.assertNotIn(stale.encode(), late[member], member)
                     self.assertNotIn(b"Device not ready", late[member], member)
-                self.assertNotIn(b"Device not ready", lateText)
-                self.assertNotIn(b"The physical drive has failed.", lateText)
+                for text in (stale.encode(), b"Device not ready", b"The physical drive has failed."):
+                    self.assertNotIn(text, lateText)
 
         never, neverText = report(None, "never")
         about = {device: [text for identity, name, text in found if identity == "AC:1961633729,PD:1"]

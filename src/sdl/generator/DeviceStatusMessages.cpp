@@ -7,6 +7,7 @@
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
+#include "storage/devices/DeviceNotReady.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -33,13 +34,30 @@ void CReportGenerator::ProcessDeviceStatus(DevicePtr device, PropertyPtr element
     }
 }
 
-void CReportGenerator::RestateMessagesOf(std::vector<DevicePtr> const& readAgain)
+void CReportGenerator::NoteNameOf(DevicePtr const& device, PropertyPtr const& row)
 {
-    if (m_openErrors.empty()) {
+    if (m_keepErrorsOpen && device && row->beginChild() != row->endChild() && DeviceNotReady(*device)) {
+        m_openNames.emplace_back(*(row->endChild() - 1), device);
+    }
+}
+
+void CReportGenerator::RestateDevices(std::vector<DevicePtr> const& readAgain)
+{
+    if (!m_keepErrorsOpen) {
         return;
     }
     for (DevicePtr const& device : readAgain) {
-        if (!device || !device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
+        if (!device) {
+            continue;
+        }
+        std::string const name = CKVRPresenter::marketingName(device);
+        for (auto const& [cell, named] : m_openNames) {
+            if (named == device) {
+                cell->attributes()["size"] = std::to_string(name.size());
+                cell->attributes()["value"] = name;
+            }
+        }
+        if (!device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
             continue;
         }
         std::string const id = device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID);

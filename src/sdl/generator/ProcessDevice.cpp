@@ -188,7 +188,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                 // Both reads come first for that: a controller's
                 // configuration read asks its drives again, and a drive may
                 // first answer there.
-                RestateMessagesOf(ReadAgainDevicesThatCameUpLate(device));
+                RestateDevices(ReadAgainDevicesThatCameUpLate(device));
                 Core::OperationReturn const result = device->perform(device->getOperation(DIAGNOSTIC_READ));
                 NodePtr const tree = keepGoing ? firstTree(result) : NodePtr();
                 NodePtr metadataTree;
@@ -199,7 +199,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                     metadataTree = metadata.getPublicValueFor(DUMP_ROOT).getAs<NodePtr>();
                 }
                 if (tree) {
-                    RestateMessagesOf(ReadAgainDevicesThatCameUpLate(device));
+                    RestateDevices(ReadAgainDevicesThatCameUpLate(device));
                     element = createProperty(tree, true);
                     Property::AttributeMap& attributes = element->attributes();
                     if (device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
@@ -261,6 +261,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
     if (topLevel) {
         m_keepErrorsOpen = false;
         m_openErrors.clear();
+        m_openNames.clear();
     }
 
     if (m_pReporter != nullptr && topLevel) {
@@ -311,6 +312,7 @@ void CReportGenerator::AddErrors(DevicePtr device, PropertyPtr element)
     DevicePtr const root = SDLGlobals().rootDevice;
     if (root && device->pParent() == root) {
         m_openErrors.clear();
+        m_openNames.clear();
         m_keepErrorsOpen = DeviceReadiness::AnyNotReady() && anyNotReady(device);
     }
     if (m_keepErrorsOpen) {

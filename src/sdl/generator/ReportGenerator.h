@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/containers/Map.h"
@@ -239,8 +240,13 @@ private:
     void AddErrors(DevicePtr device, PropertyPtr element);
     // Devices read again since they came up (ReadAgainDevicesThatCameUpLate):
     // in every open "Errors" element, the messages about each one, made
-    // while it was not ready, become its messages as it is now.
-    void RestateMessagesOf(std::vector<DevicePtr> const& readAgain);
+    // while it was not ready, become its messages as it is now, and the
+    // "Device" cells naming it (NoteNameOf) its name as it is now.
+    void RestateDevices(std::vector<DevicePtr> const& readAgain);
+    // The "Device" cell just added to `row` names `device`: while the
+    // current top-level device keeps its "Errors" open, a cell naming a
+    // device not ready is kept for RestateDevices.
+    void NoteNameOf(DevicePtr const& device, PropertyPtr const& row);
 
     // An "Errors" element of the current top-level device's subtree whose
     // first `statusMessages` children are the status messages made with it.
@@ -252,6 +258,7 @@ private:
     // written when it is done (DeviceSpool::Hold).
     bool m_keepErrorsOpen = false;
     std::vector<OpenErrors> m_openErrors;
+    std::vector<std::pair<PropertyPtr, DevicePtr>> m_openNames;
 };
 
 // Whether a (the first) may stay ahead of b in a listing of a controller's
