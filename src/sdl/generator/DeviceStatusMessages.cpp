@@ -63,28 +63,24 @@ void CReportGenerator::RestateDevices(std::vector<DevicePtr> const& readAgain)
         std::string const id = device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID);
         CKVRPresenter::TextMap messages;
         CKVRPresenter::displayStatus(device, messages);
+        auto const about = [&id](PropertyPtr const& message) { return message->getAttribute("id") == id; };
         for (OpenErrors& open : m_openErrors) {
             // The device's own messages stand together, in the order its
             // status walk made them.
-            Property::ChildList children(open.errors->beginChild(), open.errors->endChild());
-            std::size_t const end = std::min(open.statusMessages, children.size());
-            std::size_t first = 0;
-            while (first < end && children[first]->getAttribute("id") != id) {
-                ++first;
-            }
+            auto const begin = open.errors->beginChild();
+            auto const all = static_cast<std::size_t>(open.errors->endChild() - begin);
+            auto const end = begin + static_cast<std::ptrdiff_t>(std::min(open.statusMessages, all));
+            auto const first = std::find_if(begin, end, about);
             if (first == end) {
                 continue;
             }
-            std::size_t last = first;
-            while (last < end && children[last]->getAttribute("id") == id) {
-                ++last;
-            }
-            Property::ChildList restated(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(first));
+            auto const last = std::find_if_not(first, end, about);
+            Property::ChildList restated(begin, first);
             for (auto const& [message, severity] : messages) {
                 restated.push_back(AddStatusMessage(device, PropertyPtr(), message, severity));
             }
-            restated.insert(restated.end(), children.begin() + static_cast<std::ptrdiff_t>(last), children.end());
-            open.statusMessages = open.statusMessages - (last - first) + messages.size();
+            restated.insert(restated.end(), last, open.errors->endChild());
+            open.statusMessages = open.statusMessages - static_cast<std::size_t>(last - first) + messages.size();
             open.errors->DropChildren([](Property const&) { return false; });
             for (PropertyPtr const& child : restated) {
                 open.errors->AddChild(child);

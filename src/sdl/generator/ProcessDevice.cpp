@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "command/sending/DeviceReadiness.h"
 #include "common/containers/Algorithm.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/DeviceFinder.h"
@@ -14,7 +15,6 @@
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/report/DeviceSpool.h"
-#include "command/sending/DeviceReadiness.h"
 #include "storage/devices/DeviceNotReady.h"
 #include "storage/devices/ReadAgainDevicesThatCameUp.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
