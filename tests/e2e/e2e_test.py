@@ -1315,7 +1315,8 @@ class Faults(Case):
         # sizes, states; no not-ready or failed record). Drive 1's identify
         # answers at the question it is asked before the device sections
         # (61 answers), or only in the controller's own sections, after that
-        # question (62); logical drive 2's identify at its question (60, the
+        # question (62), or only in its own section, after the controller's
+        # and the box's sections named it (63); logical drive 2's identify at its question (60, the
         # box's unit attention took one pause before it); the controller's
         # identity read in its re-read (61). A device that never answers
         # otherwise is still reported not ready, in one window.
@@ -1336,7 +1337,8 @@ class Faults(Case):
         ready = self.checkReportArchive("ready.zip")
         self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"), self.devices(ready["KVRReport.xml"]))
         self.assertEqual(self.notReadyMessages(ready["KVRReport.xml"]), [])
-        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("logical", logical, 60),
+        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("drive", drive, 63),
+                                   ("logical", logical, 60),
                                    ("controller", controller, 61)):
             with self.subTest(device=name, times=times):
                 archive = "%s%d" % (name, times)
@@ -1356,6 +1358,62 @@ class Faults(Case):
                 if fault is drive:
                     self.assertIn(("PhysicalDrive", "Physical Drive (0 GB Drive) 0"),
                                   self.devices(still["KVRReport.xml"]))
+
+    def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
+        # Drive 1's identify answers NOT READY 63 or 64 times: it is still not
+        # ready when the controller's and the box's sections are made, and
+        # answers at the first or the second identify of its own section,
+        # where it is shown as it is. No section, in the archive or in a text
+        # report, keeps the messages or the name made for it while it was not
+        # ready: every device's messages are those of the machine whose drive
+        # was ready all along. A drive that never answers keeps them in the
+        # controller's, the box's and its own section.
+        def notReady(times):
+            def change(description):
+                faults = description["controllers"][0]["faults"]
+                faults[:] = [kept for kept in faults if kept["kind"] != "notReady"]
+                if times != 0:
+                    fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
+                    faults.append(fault if times is None else {**fault, "times": times})
+            return change
+
+        def messages(xmlBytes):
+            """Each device's (about, marketing name, message) in its own Errors."""
+            root = ElementTree.fromstring(xmlBytes)
+            return {device.get("id"): [(message.get("id"), message.get("marketingName"), message.get("message"))
+                                       for errors in device.findall("Errors") for message in errors]
+                    for device in root.iter("Device")}
+
+        def report(times, name):
+            machine = self.machine("faults", notReady(times))
+            sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
+            self.assertEqual(self.dravix(machine, "-kvr", "-f", name, env=sleeps).code, 0)
+            self.assertEqual(self.dravix(machine, "-kvr", "-txt", "-f", name + ".txt", env=sleeps).code, 0)
+            with open(self.path(name + ".txt"), "rb") as text:
+                return self.checkReportArchive(name + ".zip"), text.read()
+
+        stale = "Physical Drive (0 GB Drive) 0"
+        ready, readyText = report(0, "ready")
+        self.assertNotIn(stale.encode(), readyText)
+        for times in (63, 64):
+            with self.subTest(times=times):
+                late, lateText = report(times, "late%d" % times)
+                self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"),
+                              self.devices(late["KVRReport.xml"]))
+                self.assertEqual(messages(late["KVRReport.xml"]), messages(ready["KVRReport.xml"]))
+                for member in ("KVRReport.xml", "KVRReport.txt", "KVRReport.htm"):
+                    self.assertNotIn(stale.encode(), late[member], member)
+                    self.assertNotIn(b"Device not ready", late[member], member)
+                for text in (stale.encode(), b"Device not ready", b"The physical drive has failed."):
+                    self.assertNotIn(text, lateText)
+
+        never, neverText = report(None, "never")
+        about = {device: [text for identity, name, text in found if identity == "AC:1961633729,PD:1"]
+                 for device, found in messages(never["KVRReport.xml"]).items()}
+        for device in ("AC:1961633729", "AC:1961633729,SE:CG4X000100", "AC:1961633729,PD:1"):
+            self.assertEqual([text.split(":")[0] for text in about[device]],
+                             ["Device not ready", "The physical drive has failed."], device)
+        self.assertIn(b"Device not ready", neverText)
 
     def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
         def alone(description):
