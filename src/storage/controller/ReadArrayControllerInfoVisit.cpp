@@ -353,7 +353,7 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         publish(controller, AC::ATTR_NAME_HARDWARE_REVISION_MINOR, number(id.bMarketingRevisionMinor));
     }
     if (!result) {
-        controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+        controller.SetStatusReadFailed();
     }
     publishRebootStatus(controller, identify);
     return result;

@@ -10,7 +10,7 @@
 #include "core/tree/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/filters/FilterControllerStatusHBAMode.h"
-#include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
+#include "storage/filters/FilterControllerStatusForDiscovery.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/devices/logical/LogicalDrive.h"
 #include "storage/discovery/ControllerDriveMaps.h"
@@ -35,7 +35,7 @@ class DiscoverArrayFilter : public Core::Filter {
 public:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
-        Core::FilterReturn answer = FilterControllerStatusNoEncryptionLockoutCheck().applyImpl(device);
+        Core::FilterReturn answer = FilterControllerStatusForDiscovery().applyImpl(device);
         if (answer.isAllowed()) {
             answer = FilterOFAStatus(0).applyImpl(device);
         }
