@@ -335,7 +335,8 @@ TEST(ArrayDiscovery, ASecondPassRefreshesTheSameArray)
 // unread it joins no array (its drives are unknown): it is shown below the
 // controller, where its own reads reach the report, and the controller keeps
 // the failure; the unread number counts toward the configured three, so
-// the scans read nothing past number 2. Once it answers again, it goes back into
+// neither discovery's scans nor the controller information read read past
+// number 2. Once it answers again, it goes back into
 // its array and the record goes.
 TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
 {
@@ -377,8 +378,7 @@ TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
             EXPECT_FALSE(dynamic_cast<Schema::LogicalDrive const&>(*drive).deviceInfo().empty());
         }
         EXPECT_EQ(numbers, c.belowTheController);
-        // The scans read a status after each configuration that answers.
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, 3)), 0u);
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, 3)), 0u);
         Core::OperationReturn const result =
             DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_ARRAYS, bench.only()->toString());
         EXPECT_FALSE(result);
