@@ -2,8 +2,9 @@
 # Installs, from Debian's archive, whatever the build and the tests need and
 # this machine lacks. Quiet and quick when everything is already present.
 # With --browser it installs only Chromium, which the browser tests start;
-# with --package only what the package test uses beyond the build (the
-# manual page reader, dpkg-shlibdeps).
+# with --package only what building the package and its test use beyond
+# the build (dpkg-shlibdeps, file, which CPack's Debian generator runs, the
+# manual page reader, lintian).
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,7 @@ packages=(
 
 case "${1:-}" in
   --browser) packages=(chromium) ;;
-  --package) packages=(man-db dpkg-dev) ;;
+  --package) packages=(man-db dpkg-dev file lintian) ;;
 esac
 
 missing=()
