@@ -8,5 +8,11 @@ if [[ ! -x "$program" ]]; then
   exit 77
 fi
 here=$(cd "$(dirname "$0")" && pwd)
+# The suppressions match function names, which only llvm-symbolizer gives:
+# without it a suppressed race would fail the test as an unknown one.
+if ! command -v llvm-symbolizer >/dev/null; then
+  echo "tsan: llvm-symbolizer is not installed (package llvm; scripts/install-deps.sh installs it)"
+  exit 1
+fi
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/suppressions.txt ${TSAN_OPTIONS:-}"
 exec "$program" --gtest_brief=1
