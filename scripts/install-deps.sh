@@ -10,10 +10,11 @@ set -euo pipefail
 packages=(
   g++ make cmake ninja-build pkg-config ccache python3
   clang libclang-rt-dev lld
-  # llvm-symbolizer: the sanitizers name a report's functions with it, and
-  # the tsan test's suppressions (tests/tsan/suppressions.txt) match those
-  # names; without it they match nothing.
-  llvm
+  # llvm-symbolizer, and the C library's debugging symbols it reads: the
+  # sanitizers name a report's functions with them, and the tsan test's
+  # suppressions (tests/tsan/suppressions.txt) match the C library's
+  # functions by name; without them they match nothing.
+  llvm libc6-dbg
   zlib1g-dev libminizip-dev libsafec-dev
   googletest libgtest-dev libgmock-dev
   pci.ids unzip zip libxml2-utils coreutils nodejs jq
