@@ -15,9 +15,8 @@ case $order in
   shuffled)
     # googletest takes seeds 1 to 99999 (0 would pick one from the clock).
     seed=${DRAVIX_TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}
-    echo "$(basename "$program"): cases shuffled with seed $seed;" \
-         "to repeat: DRAVIX_TEST_SEED=$seed ctest -R '^$(basename "$program")\\.shuffled\$'," \
-         "or $(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
+    echo "$(basename "$program"): cases shuffled with seed $seed; to repeat: DRAVIX_TEST_SEED=$seed ctest" \
+         "(the same test), or $(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
     exec "$program" --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed" ;;
   *)
     echo "run-whole-program.sh: the order is shuffled or in-order, not '$order'" >&2

@@ -9,4 +9,6 @@ if [[ ! -x "$program" ]]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/suppressions.txt ${TSAN_OPTIONS:-}"
-exec "$program" --gtest_brief=1
+# Whole, in one process, its cases shuffled as the other test programs' whole
+# runs are (the seed printed).
+exec "$here/../run-whole-program.sh" "$program" shuffled
