@@ -22,4 +22,6 @@ if [[ -n "$id" && ! -f "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ]]; th
   exit 1
 fi
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/suppressions.txt ${TSAN_OPTIONS:-}"
-exec "$program" --gtest_brief=1
+# Whole, in one process, its cases shuffled as the other test programs' whole
+# runs are (the seed printed).
+exec "$here/../run-whole-program.sh" "$program" shuffled
