@@ -21,6 +21,8 @@ case "${1:-}" in
   --browser) packages=(chromium) ;;
   --package) packages=(man-db dpkg-dev) ;;
 esac
+# hardening-check, which the package test runs on the installed programs.
+if [[ "${1:-}" == --package ]]; then packages+=(devscripts); fi
 
 missing=()
 for p in "${packages[@]}"; do
