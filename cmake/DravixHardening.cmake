@@ -34,14 +34,13 @@ if(DRAVIX_HARDENED)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
     add_compile_options(-fstack-clash-protection -fcf-protection)
     # The linker marks a program as built for indirect branch tracking and
-    # the shadow stack only when every object in it is; Debian 12's start
-    # files (Scrt1.o, crti.o, crtn.o, libc_nonshared.a) carry no marks,
-    # though they make no indirect branch to a mark-less target and never
-    # switch stacks: the linker is told to mark the program, whose own code
-    # and the linked-in C++ runtime are built for both. A marked program runs
-    # as an unmarked one wherever the C library or the kernel enforces
-    # neither (the loader enables them only when every loaded object is
-    # marked).
+    # the shadow stack only when every object in it is; Debian 12's C
+    # library is built without the marks, its start files (Scrt1.o, crti.o,
+    # crtn.o, libc_nonshared.a) too. The program's own code and the
+    # linked-in C++ runtime are built for both, so the linker is told to
+    # mark it. The loader enables either only when every loaded object is
+    # marked, the C library included: on Debian 12 the marked program runs
+    # as an unmarked one.
     check_linker_flag(CXX "-Wl,-z,ibt,-z,shstk" DRAVIX_LINKER_CET_MARKS)
     if(DRAVIX_LINKER_CET_MARKS)
       add_link_options(-Wl,-z,ibt,-z,shstk)
