@@ -51,8 +51,8 @@ if(DRAVIX_HARDENED)
   add_link_options(-pie -Wl,-z,relro -Wl,-z,now)
   # A position-independent dravix has some 31,000 relative relocations (its
   # vtables and tables). Packed (DT_RELR, glibc 2.36 and later) they take
-  # 5 KB instead of 745 KB of the file, and the loader applies them in a
-  # fifth fewer instructions at start.
+  # 5 KB instead of 745 KB of the file, and a start takes a sixth fewer
+  # instructions (docs/performance.md).
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" DRAVIX_LINKER_PACKED_RELOCATIONS)
   if(DRAVIX_LINKER_PACKED_RELOCATIONS)
     add_link_options(-Wl,-z,pack-relative-relocs)
