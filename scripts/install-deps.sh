@@ -25,7 +25,9 @@ packages=(
 
 case "${1:-}" in
   --browser) packages=(chromium) ;;
-  --package) packages=(man-db dpkg-dev file lintian) ;;
+  # devscripts: hardening-check, which the package test runs on the
+  # installed programs.
+  --package) packages=(man-db dpkg-dev file lintian devscripts) ;;
 esac
 
 missing=()

@@ -126,15 +126,17 @@ test_build() {
 }
 phase "test build" test_build
 
-# The release build as scripts/run-dravix.sh makes it (g++, optimised),
-# with the tests, the simulator and the benchmark, held to no warning: g++
-# reports at -O3, after inlining, what the clang test build cannot see
+# The release build as scripts/run-dravix.sh makes it (g++, -O2, hardened
+# as it ships), with the tests, the simulator and the benchmark, held to no
+# warning: g++ reports after inlining what the clang test build cannot see
 # (bounds and overflow analysis across calls), and it orders the evaluation
 # of a call's operands otherwise than clang does. In a tree of its own below
 # the test build, in unity units, as the quick start builds them: what g++
 # sees depends on what it inlines, which depends on the units. Its tests run
 # after the main run (the real-kernel bed, the browser, fuzz and tsan tests,
 # which test the same programs or are built by clang only, are left out).
+# Release and RelWithDebInfo compile alike but for -g (CMakeLists.txt), so
+# this one tree sees the warnings of both.
 gcc_build="$build/gcc-release"
 gcc_release() {
   cmake -S "$root" -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \

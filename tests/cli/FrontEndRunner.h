@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,9 +96,17 @@ public:
     Scratch()
     {
         char path[] = "/tmp/dravix-cli-XXXXXX";
-        m_path = ::mkdtemp(path) ? path : "/tmp";
+        m_made = ::mkdtemp(path) != nullptr;
+        m_path = m_made ? path : "/tmp";
     }
-    ~Scratch() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    // Only the folder made here: without one the test wrote into /tmp.
+    ~Scratch()
+    {
+        if (m_made) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+        }
+    }
     std::string operator/(std::string const& name) const { return m_path + "/" + name; }
     // The names in the directory, sorted.
     std::vector<std::string> files() const
@@ -118,6 +127,7 @@ public:
 
 private:
     std::string m_path;
+    bool m_made = false;
 };
 
 } // namespace FrontEndTest

@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 #include <sstream>
@@ -871,7 +872,8 @@ Figures run(const std::string& label, const std::string& machinePath)
     Figures figures;
     figures.label = label;
     char scratch[] = "/tmp/dravix-bench-XXXXXX";
-    const std::string directory = ::mkdtemp(scratch) ? scratch : "/tmp";
+    const bool scratchMade = ::mkdtemp(scratch) != nullptr;
+    const std::string directory = scratchMade ? scratch : "/tmp";
     int pipe[2];
     if (::pipe(pipe) != 0) {
         return figures;
@@ -893,7 +895,11 @@ Figures run(const std::string& label, const std::string& machinePath)
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     figures.peakKilobytes = usage.ru_maxrss;
-    std::system(("rm -rf '" + directory + "'").c_str());
+    // Only the folder made for this run: without one the run wrote into /tmp.
+    if (scratchMade) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
     const std::size_t firstLine = text.find('\n');
     if (firstLine == std::string::npos ||
         std::sscanf(text.c_str(), "%d %llu %llu %lf %lf %lf", &figures.code, &figures.commands, &figures.distinct,

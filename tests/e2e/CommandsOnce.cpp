@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -439,7 +440,8 @@ std::string RunReport(const std::string& machinePath)
     ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    std::system(("rm -rf '" + directory + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         text += "child ended with status " + std::to_string(status) + "\n";
     }

@@ -47,6 +47,11 @@ LINTIAN_FAULT = re.compile(r"^[EW]: ", re.M)
 # The widths the pages are rendered at: a terminal's and a narrow one.
 WIDTHS = ("80", "60")
 
+# Set by tests/package/CMakeLists.txt in a tree built hardened
+# (cmake/DravixHardening.cmake): the installed programs then pass
+# hardening-check (package devscripts) on every item.
+HARDENED = os.environ.get("DRAVIX_PACKAGE_HARDENED") == "1"
+
 failures = []
 timings = []
 
@@ -153,6 +158,8 @@ def owners(paths):
 
 def main(cpack, config, version, launcher, machines):
     missing = ["%s (package %s)" % (tool, package) for tool, package in TOOLS.items() if not shutil.which(tool)]
+    if HARDENED and not shutil.which("hardening-check"):
+        missing.append("hardening-check (package devscripts)")
     if missing:
         skip("not installed: " + ", ".join(missing))
     config, launcher, machines = (os.path.abspath(path) for path in (config, launcher, machines))
@@ -167,6 +174,15 @@ def main(cpack, config, version, launcher, machines):
         return 1
     print("package: passed")
     return 0
+
+
+def hardening(root):
+    """The installed (stripped) programs as Debian hardens its own: position
+    independent, stack protector, fortified calls, read-only relocations
+    bound at start, control-flow protection."""
+    for program in PROGRAMS:
+        code, out, err = run("hardening-check", os.path.join(root, program))
+        check(code == 0, "hardening-check %s: exit %d\n%s%s" % (program, code, out, err))
 
 
 def test(cpack, config, version, launcher, machines, scratch):
@@ -240,6 +256,10 @@ def test(cpack, config, version, launcher, machines, scratch):
         print(out, end="")
         check(code == 0 and not LINTIAN_FAULT.search(out) and err == "",
               "lintian: exit %d\n%s%s" % (code, out, err))
+
+    if HARDENED:
+        with Step("hardening"):
+            hardening(root)
 
     dravix = os.path.join(root, PROGRAMS[0])
     dravesx = os.path.join(root, PROGRAMS[1])

@@ -13,7 +13,11 @@ OutputStreamToFile::OutputStreamToFile(char const* path, bool const& append)
 
 OutputStreamToFile::OutputStreamToFile(bool const& append)
 {
-    Open((moduleName() + ".log").c_str(), append);
+    // Appended, not `moduleName() + ".log"`: g++ 12 at -O2 takes the
+    // temporary's concatenation for a write past its end (-Warray-bounds).
+    std::string path = moduleName();
+    path += ".log";
+    Open(path.c_str(), append);
 }
 
 OutputStreamToFile::~OutputStreamToFile()

@@ -196,7 +196,7 @@ TEST(InputStreamFromConsole, ReadsRedirectedStandardInput)
     in.GetCharacter(text);
     EXPECT_EQ(text, "");
     EXPECT_TRUE(in.isEndOfStream());
-    std::freopen("/dev/null", "rb", stdin);
+    EXPECT_NE(std::freopen("/dev/null", "rb", stdin), nullptr);
 }
 
 }  // namespace InputStreamTest

@@ -230,7 +230,9 @@ TEST_F(PhysicalDriveStatusDump, AllBitsOfTheWideMembers)
     ASSERT_EQ(features.size(), 32u);
     EXPECT_EQ(features[19], "19 DEVICE_FEATURE_FLAG_SED_IS_DATA_LOCKED");
     for (std::size_t n = 20; n < 32; ++n) {
-        EXPECT_EQ(features[n], std::to_string(n) + " FLAG_UNKNOWN UNKNOWN_BIT_SET bit=1");
+        std::string expected = std::to_string(n);
+        expected += " FLAG_UNKNOWN UNKNOWN_BIT_SET bit=1";
+        EXPECT_EQ(features[n], expected);
     }
     // The exact forms: the bit number as u8, the bit value as i32, the pair
     // of meta name and text.

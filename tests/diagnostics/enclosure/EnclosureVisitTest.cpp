@@ -249,7 +249,8 @@ TEST_F(EnclosureVisit, EachDescriptorAtItsOwnLengthInsideThePage)
     withLast.push_back("  MEMBER {NAME=t:FanModule2, SIZE=u8:1, TYPE=t:BYTE, VALUE=t:(1) 5.50}");
     Lines const revisionOnly(header.begin(), header.begin() + 2);
     auto const dword = [](std::size_t value) {
-        char text[16];
+        // Room for the widest value: "0x", a digit a nibble, the end.
+        char text[2 + 2 * sizeof value + 1];
         std::snprintf(text, sizeof text, "0x%08zX", value);
         return std::string(text);
     };
