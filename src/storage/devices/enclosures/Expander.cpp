@@ -31,7 +31,10 @@ std::string Expander::toStringImpl() const
 bool Expander::operator==(Core::Device const& other) const
 {
     Expander const* expander = dynamic_cast<Expander const*>(&other);
-    return expander != nullptr && Core::SysMod::isSameDevice(handle(), expander->handle());
+    // The number too: the expanders of a controller whose unit list could
+    // not be read share one address that names none of them.
+    return expander != nullptr && Core::SysMod::isSameDevice(handle(), expander->handle()) &&
+           bmicIndex() == expander->bmicIndex();
 }
 
 Core::OperationReturn Expander::performImpl(Core::VisitorDevice& visitor)

@@ -39,8 +39,8 @@ public:
     // the index alone.
     std::string toStringImpl() const override;
 
-    // Another Expander on the same device: equal Device Base ID and Protocol
-    // Address fields.
+    // Another Expander on the same device: equal Device Base ID, Protocol
+    // Address and Device Index fields.
     bool operator==(Core::Device const& other) const override;
 
     // VisitorExpander::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.

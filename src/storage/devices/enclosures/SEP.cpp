@@ -63,8 +63,11 @@ std::string SEP::toStringImpl() const
 bool SEP::operator==(Core::Device const& other) const
 {
     SEP const* sep = dynamic_cast<SEP const*>(&other);
+    // The number too: the SEPs of a controller whose unit list could not be
+    // read share one address that names none of them.
     return sep != nullptr &&
-           Core::SysMod::isSameDevice(ConcreteSCSIDevice::handle(), sep->ConcreteSCSIDevice::handle());
+           Core::SysMod::isSameDevice(ConcreteSCSIDevice::handle(), sep->ConcreteSCSIDevice::handle()) &&
+           bmicIndex() == sep->bmicIndex();
 }
 
 Core::OperationReturn SEP::performImpl(Core::VisitorDevice& visitor)
