@@ -42,9 +42,10 @@ public:
     // it, ",S:" and that suffix alone.
     std::string toStringImpl() const override;
 
-    // Another SEP on the same device: equal Device Base ID, Protocol
-    // Address and Device Index fields. Flag, name and attributes play no
-    // part.
+    // Another SEP on the same device: equal Device Base ID and Protocol
+    // Address fields, and, when the address is the scheme alone ("CISS:",
+    // no address known), equal Device Index fields. Flag, name and
+    // attributes play no part.
     bool operator==(Core::Device const& other) const override;
 
     // VisitorSEP::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
