@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -30,10 +31,17 @@ using Ids = std::set<std::string>;
 
 // What a report shows of its devices: each device's parent ("" at the top),
 // by id with the controller's part cut off ("PD:3"; the controller is "AC"),
-// and the failure records of the controller's own element.
+// and the failure records of each device's own element.
 struct Report {
     std::map<std::string, std::string> parents;
+    std::map<std::string, Ids> records;
     Ids controllerRecords;
+
+    Ids recordsOf(std::string const& id) const
+    {
+        auto const found = records.find(id);
+        return found == records.end() ? Ids() : found->second;
+    }
 
     Ids ids() const
     {
@@ -79,19 +87,22 @@ Report readReport(std::string const& xml)
             std::string const tag = xml.substr(start, close - start);
             std::string const id = shortId(attribute(tag, "id"));
             report.parents[id] = open.empty() ? std::string() : open.back();
-            if (id == "AC" && controllerEnd == std::string::npos) {
-                controllerEnd = xml.find("<Device ", close);
-                std::string const element = xml.substr(start, controllerEnd - start);
-                // A structure whose first property carries a status is a failure record.
-                for (std::size_t s = element.find("<MetaStructure id=\""); s != std::string::npos;
-                     s = element.find("<MetaStructure id=\"", s + 1)) {
-                    std::size_t const property = element.find("<MetaProperty ", s);
-                    std::size_t const propertyEnd = element.find('>', property);
-                    if (property != std::string::npos &&
-                        element.substr(property, propertyEnd - property).find("statusLevel=") != std::string::npos) {
-                        report.controllerRecords.insert(attribute(element.substr(s, element.find('>', s) - s), "id"));
-                    }
+            // The device's own element: up to the first device in it or its end.
+            std::size_t const own = std::min(xml.find("<Device ", close), xml.find("</Device>", close));
+            std::string const element = xml.substr(start, own == std::string::npos ? std::string::npos : own - start);
+            // A structure whose first property carries a status is a failure record.
+            for (std::size_t s = element.find("<MetaStructure id=\""); s != std::string::npos;
+                 s = element.find("<MetaStructure id=\"", s + 1)) {
+                std::size_t const property = element.find("<MetaProperty ", s);
+                std::size_t const propertyEnd = element.find('>', property);
+                if (property != std::string::npos &&
+                    element.substr(property, propertyEnd - property).find("statusLevel=") != std::string::npos) {
+                    report.records[id].insert(attribute(element.substr(s, element.find('>', s) - s), "id"));
                 }
+            }
+            if (id == "AC" && controllerEnd == std::string::npos) {
+                controllerEnd = own;
+                report.controllerRecords = report.records[id];
             }
             if (xml[close - 1] != '/') {
                 open.push_back(id);
@@ -211,6 +222,43 @@ TEST(DevicesKeptUnderFailures, AControllerNotOkForAnotherReasonStaysRefusedAfter
         scratch / "dirtyFailing");
     EXPECT_EQ(alsoFailing.ids(), refused.ids());
     EXPECT_EQ(alsoFailing.controllerRecords.count("Controller Parameters"), 1u);
+}
+
+TEST(DevicesKeptUnderFailures, AFailedPhysicalUnitListKeepsTheUnitsTheBoxesList)
+{
+    FrontEndTest::Scratch scratch;
+    Report const clean = reportWith([](nlohmann::json&) {}, scratch / "clean");
+    ASSERT_EQ(clean.ids().count("S:18"), 1u);
+    ASSERT_EQ(clean.ids().count("S:19"), 1u);
+    ASSERT_EQ(clean.ids().count("TD:64"), 1u);
+    // The usage logs of the SATA drive and the versions of box 1's
+    // processor are read in a clean report.
+    ASSERT_EQ(clean.recordsOf("PD:4").count("Workload Information (Log 00h Page 00h)"), 0u);
+    ASSERT_EQ(clean.recordsOf("SE:CG8A000210").count("Subcomponent Versions"), 0u);
+
+    char const* const kinds[] = {"busy", "notReady", "short"};
+    for (char const* kind : kinds) {
+        SCOPED_TRACE(kind);
+        Report const run = reportWith(
+            [kind](nlohmann::json& controller) { controller["physicalLunsFault"] = kind; },
+            scratch / (std::string("luns-") + kind));
+        // The tape drive is found by the list alone; the SEPs (two of them
+        // in box 1, kept apart) and the expander by their boxes too, below
+        // the same enclosures; the drives by the drive map.
+        Ids expected = clean.ids();
+        expected.erase("TD:64");
+        EXPECT_EQ(run.ids(), expected);
+        for (auto const& [id, parent] : run.parents) {
+            EXPECT_EQ(parent, clean.parents.at(id)) << id;
+        }
+        EXPECT_EQ(run.controllerRecords.count("Report Physical Luns"), 1u);
+        // What only the units' own addresses reach fails, recorded, and is
+        // sent nowhere else.
+        EXPECT_EQ(run.recordsOf("PD:4").count("Workload Information (Log 00h Page 00h)"), 1u);
+        EXPECT_EQ(run.recordsOf("S:18").count("Subcomponent Versions"), 1u);
+        EXPECT_EQ(run.recordsOf("SE:CG8A000210").count("Subcomponent Versions"), 1u);
+        EXPECT_EQ(run.recordsOf("S:19").count("Hardware Revisions"), 1u);
+    }
 }
 
 } // namespace DevicesKeptUnderFailuresTest

@@ -88,14 +88,26 @@ Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteB
 {
     Core::OperationReturn result;
     DevicePtr const controller = arrayControllerFinder(parent.getDevicePtr());
-    PhysicalDeviceIterator devices(scsi);
-    if (devices.size(Discovery::PHYSICAL_DEVICE_EXPANDER) == 0) {
-        return result;
-    }
     std::size_t const listed = deviceNumbers == nullptr ? 0 : std::min<std::size_t>(count, BoxUnitNumbers::MAX);
     unsigned short const* const first = deviceNumbers;
     unsigned short const* const last = deviceNumbers == nullptr ? nullptr : deviceNumbers + listed;
-    for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_EXPANDER); it != devices.end(Discovery::PHYSICAL_DEVICE_EXPANDER) && result; ++it) {
+    PhysicalDeviceIterator devices(scsi);
+    Common::list<std::string> handles;
+    for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_EXPANDER); it != devices.end(Discovery::PHYSICAL_DEVICE_EXPANDER);
+         ++it) {
+        handles.push_back(*it);
+    }
+    // Without the controller's unit list the box's own list of expander
+    // numbers still finds them (a 0 among them: a list not to be trusted);
+    // each is identified by its number.
+    if (handles.empty() && listed != 0 && std::find(first, last, 0) == last && unitListUnread(scsi)) {
+        for (unsigned short const* number = first; number != last; ++number) {
+            if (std::find(first, number, *number) == number) {
+                handles.push_back(unitHandleWithoutAddress(scsi, *number, "EXPANDER"));
+            }
+        }
+    }
+    for (auto it = handles.begin(); it != handles.end() && result; ++it) {
         DevicePtr const device(new Schema::Expander(*it));
         unsigned short const index = static_cast<Schema::Expander&>(*device).bmicIndex();
         bool const isListed = listed != 0 && std::find(first, last, index) != last;

@@ -176,13 +176,25 @@ Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDe
 {
     Core::OperationReturn result;
     DevicePtr const storageSystem = storageSystemFinder(parent.getDevicePtr());
-    PhysicalDeviceIterator devices(scsi);
-    if (devices.size(Discovery::PHYSICAL_DEVICE_SEP) == 0) {
-        return result;
-    }
     std::size_t const listed = deviceNumbers == nullptr ? 0 : std::min<std::size_t>(count, BoxUnitNumbers::MAX);
     unsigned short const* const first = deviceNumbers;
     unsigned short const* const last = deviceNumbers == nullptr ? nullptr : deviceNumbers + listed;
+    PhysicalDeviceIterator devices(scsi);
+    if (devices.size(Discovery::PHYSICAL_DEVICE_SEP) == 0) {
+        // Without the controller's unit list the box's own list of SEP
+        // numbers still finds them (a 0 among them: a list not to be
+        // trusted, as with the unit list); each is identified by its number.
+        if (listed != 0 && std::find(first, last, 0) == last && unitListUnread(scsi)) {
+            for (unsigned short const* number = first; number != last; ++number) {
+                if (std::find(first, number, *number) == number) {
+                    publishSepInfo(parent, storageSystem, sender,
+                                   new Schema::SEP(unitHandleWithoutAddress(scsi, *number, "SEP"), false, ""),
+                                   boxIndex, false);
+                }
+            }
+        }
+        return result;
+    }
     auto const indexOf = [](std::string const& handle) { return Core::SysMod::getDeviceIndex(handle); };
 
     bool exact = listed != 0;

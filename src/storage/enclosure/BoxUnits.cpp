@@ -17,6 +17,8 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 
 namespace Operations {
 
@@ -131,6 +133,37 @@ void publishActivePath(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identif
                     connectorName(longNames, identify.bLongConnectorName, path,
                                   identify.bMultiPathPort + SHORT_PORT_NAME_WIDTH * path, SHORT_PORT_NAME_WIDTH, rule));
     publishNonEmpty(unit, boxName, std::to_string(identify.bMultiPathBox[path]));
+}
+
+bool unitListUnread(ConcreteSCSIDevice const& controller)
+{
+    std::string const node(
+        Core::SysMod::DeviceInfoFieldView(controller.handle(), Core::SysMod::DEVICE_INFO_NODE));
+    if (node.empty()) {
+        return false;
+    }
+    for (Interface::SysMod::Discovery::DiscoveryFailure const& noted :
+         Interface::SysMod::Discovery::DiscoveryFailuresOf(node)) {
+        if (noted.structure == "REPORT_PHYSICAL_LUNS") {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string unitHandleWithoutAddress(ConcreteSCSIDevice const& controller, unsigned short number,
+                                     char const* deviceType)
+{
+    Core::SysMod::DeviceInfoArray owner;
+    Core::SysMod::toPropertyTable(controller.handle(), owner);
+    Core::SysMod::DeviceInfoArray fields;
+    fields[Core::SysMod::DEVICE_INFO_BASE_ID] = owner[Core::SysMod::DEVICE_INFO_BASE_ID];
+    fields[Core::SysMod::DEVICE_INFO_NODE] = owner[Core::SysMod::DEVICE_INFO_NODE];
+    fields[Core::SysMod::DEVICE_INFO_PROTOCOL_TYPE] = "9";
+    fields[Core::SysMod::DEVICE_INFO_PROTOCOL_ADDRESS] = "CISS:";
+    fields[Core::SysMod::DEVICE_INFO_DEVICE_TYPE] = deviceType;
+    fields[Core::SysMod::DEVICE_INFO_DEVICE_INDEX] = std::to_string(number);
+    return Core::SysMod::toDeviceInfo(fields);
 }
 
 } // namespace Operations

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/controller/ConcreteBMICDevice.h"
+#include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/structures/ControllerStructures.h"
 #include "common/containers/SharedPtr.h"
 #include "core/operations/FilterReturn.h"
@@ -39,6 +40,22 @@ struct BoxUnitNumbers {
     // recorded anywhere).
     static BoxUnitNumbers of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind);
 };
+
+// Whether the physical unit list of `controller` (its extended REPORT
+// PHYSICAL LUNS) failed when last read: no SEP or expander then has the
+// address the controller gives it there, and only its device number, as a
+// box lists it, still names it.
+bool unitListUnread(ConcreteSCSIDevice const& controller);
+
+// The handle of the SEP or expander (`deviceType` "SEP" or "EXPANDER") with
+// device number `number` behind `controller` when the unit list could not
+// be read: the controller's base id and node, the number, and no address
+// (protocol 9, "CISS:" alone), so that nothing is sent to the unit's own
+// address; its identify data and other controller commands go by number.
+// The address is not rebuilt from the number: the list's address bytes
+// beyond the number are the controller's own.
+std::string unitHandleWithoutAddress(ConcreteSCSIDevice const& controller, unsigned short number,
+                                     char const* deviceType);
 
 // Whether a SEP or expander whose identify data place it in box `boxIndex`
 // is the controller's own although that names a box: no enclosure below the

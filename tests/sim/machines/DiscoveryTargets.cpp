@@ -82,7 +82,7 @@ ScsiReply CissController::Answer(const ScsiCommand& command)
     case 0x12:
         return AnswerInquiry(m_data, command);
     case 0xC3:
-        return AnswerList(command, m_physical);
+        return m_physicalFails ? m_physicalFailure : AnswerList(command, m_physical);
     case 0xC2:
     case 0xC4:
         return AnswerList(command, m_logical);

@@ -59,6 +59,8 @@ public:
     void SetLogicalLuns(std::vector<LunEntry> entries) { m_logical = std::move(entries); }
     // Replaces the list length the header reports (the entries stay).
     void SetReportedLength(std::uint32_t length) { m_reportedLength = length; m_lengthSet = true; }
+    // The physical list (C3h) answers `failure` every time it is asked.
+    void FailPhysicalLuns(ScsiReply failure) { m_physicalFailure = std::move(failure); m_physicalFails = true; }
 
 protected:
     ScsiReply Answer(const ScsiCommand& command) override;
@@ -71,6 +73,8 @@ private:
     std::vector<LunEntry> m_logical;
     std::uint32_t m_reportedLength = 0;
     bool m_lengthSet = false;
+    ScsiReply m_physicalFailure;
+    bool m_physicalFails = false;
 };
 
 // The node of a RAID controller under one of the maker's drivers: SG_IO

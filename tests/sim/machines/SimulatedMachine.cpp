@@ -704,9 +704,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             checkKeys(item,
                       {"comment", "pci", "device", "subsystemDevice", "slot", "firmware", "vendorId", "productId",
                        "maxPhysicalUnits", "maxLogicalUnits", "drives", "logicalDrives", "boxes", "seps", "expanders",
-                       "tapes", "generate", "failed", "nodeGone", "faults", "stopsAnswering", "console", "hbaFirmwareRevision",
-                       "hbaOptionRomRevision", "debugLogs", "featurePages", "power", "cacheStatus",
-                       "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
+                       "tapes", "generate", "failed", "nodeGone", "faults", "physicalLunsFault", "stopsAnswering",
+                       "console", "hbaFirmwareRevision", "hbaOptionRomRevision", "debugLogs", "featurePages", "power",
+                       "cacheStatus", "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
                        "firmwareActivation", "identify", "serial"},
                       "a controller");
             ArrayControllerDescription description;
@@ -874,6 +874,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 }
                 controller->FailAnswer(key, static_cast<unsigned>(numberOr(fault, "times", 0)),
                                        faultReply(text(fault, "kind"), numberOr(fault, "size", 512)));
+            }
+            if (item.contains("physicalLunsFault")) {
+                controller->FailPhysicalLuns(faultReply(text(item, "physicalLunsFault"), 512));
             }
             if (item.contains("stopsAnswering")) {
                 const Json& stop = item.at("stopsAnswering");

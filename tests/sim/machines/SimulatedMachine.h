@@ -54,6 +54,7 @@
 //     "debugLogs": { "1": "...", "2": "bytes:00ff" },  // the debug logs (77h) by log type
 //     "failed": false,        // identify controller fails: a controller that does not answer
 //     "nodeGone": false,      // the controller's node is gone (opening it fails)
+//     "physicalLunsFault": "busy",  // the physical unit list (C3h) answers as that fault kind every time
 //     "stopsAnswering": { "after": 1, "kind": "notReady", "size": 512 },
 //                             // after that many commands every command answers as the fault kind says
 //     "featurePages": [ { "page": 5, "subpage": 1, "body": [27, 0], "length": 2 (default: the body's) } ],

@@ -49,6 +49,10 @@ DevicePtr adapter(std::string const& info, char const* node)
 std::string const SEP_INFO = deviceInfo("sep", "5", "SAS:1");
 std::string const SEP_SAME_DEVICE = deviceInfo("sep", "6", "SAS:1", "/dev/sg9");
 std::string const SEP_OTHER_DEVICE = deviceInfo("sep", "5", "SAS:2");
+// Units of a controller whose unit list could not be read: no address.
+std::string const UNADDRESSED = deviceInfo("sep", "16", "CISS:");
+std::string const UNADDRESSED_SAME = deviceInfo("sep", "16", "CISS:", "/dev/sg9");
+std::string const UNADDRESSED_OTHER = deviceInfo("sep", "18", "CISS:");
 
 TEST(SchemaRediscovery, AnEqualDeviceUpdatesTheExistingChildAndADifferentOneIsAdded)
 {
@@ -82,6 +86,12 @@ TEST(SchemaRediscovery, AnEqualDeviceUpdatesTheExistingChildAndADifferentOneIsAd
         {"SEP: same device, other index, flag and name", [] { return DevicePtr(new Schema::SEP(SEP_INFO, false, "")); },
          [] { return DevicePtr(new Schema::SEP(SEP_SAME_DEVICE, true, "5000c5")); },
          [] { return DevicePtr(new Schema::SEP(SEP_OTHER_DEVICE, false, "")); }},
+        {"SEP without an address: its number", [] { return DevicePtr(new Schema::SEP(UNADDRESSED, false, "")); },
+         [] { return DevicePtr(new Schema::SEP(UNADDRESSED_SAME, false, "")); },
+         [] { return DevicePtr(new Schema::SEP(UNADDRESSED_OTHER, false, "")); }},
+        {"expander without an address: its number", [] { return DevicePtr(new Schema::Expander(UNADDRESSED)); },
+         [] { return DevicePtr(new Schema::Expander(UNADDRESSED_SAME)); },
+         [] { return DevicePtr(new Schema::Expander(UNADDRESSED_OTHER)); }},
         {"expander: same device, other index", [] { return DevicePtr(new Schema::Expander(SEP_INFO)); },
          [] { return DevicePtr(new Schema::Expander(SEP_SAME_DEVICE)); },
          [] { return DevicePtr(new Schema::Expander(SEP_OTHER_DEVICE)); }},

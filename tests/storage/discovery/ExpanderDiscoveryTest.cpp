@@ -112,6 +112,37 @@ TEST(ExpanderDiscovery, TheListOrTheBoxIndexChoosesEachParentsExpanders)
     EXPECT_EQ(resultStatus(none.results, none.bench.controller(), OPERATION), MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }
 
+TEST(ExpanderDiscovery, WithoutTheUnitListTheBoxsListStillFindsItsExpanders)
+{
+    Sim::ScsiReply busy;
+    busy.status = Sim::SCSI_STATUS_BUSY;
+    struct Case {
+        char const* what;
+        bool listFails;  // else the unit list answers, without any expander
+        std::uint8_t count;
+        Numbers numbers;
+        Numbers enclosure;
+    } const cases[] = {
+        {"the list fails: the box's numbers, each once", true, 3, {52, 51, 52}, {52, 51}},
+        {"the list fails, a listed 0: the box's list is not trusted", true, 2, {51, 0}, {}},
+        {"the list fails, the box lists none", true, 0, {}, {}},
+        {"the list answers without expanders: none is made up", false, 2, {51, 52}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpanderBench expanders({expanderBox(3, c.count, c.numbers)},
+                                {expanderUnit(50, 0xFF), expanderUnit(51, 3), expanderUnit(52, 7)});
+        if (c.listFails) {
+            expanders.controller->FailPhysicalLuns(busy);
+        } else {
+            expanders.controller->SetPhysicalLuns({});
+        }
+        expanders.bench.bench.reenumerate();
+        EXPECT_EQ(expandersOf(expanders.bench.controller()), Numbers{});
+        EXPECT_EQ(expandersOf(expanders.enclosure(0)), c.enclosure);
+    }
+}
+
 TEST(ExpanderDiscovery, AnIdentifyFailureEndsTheWalk)
 {
     ExpanderBench expanders({}, {expanderUnit(60, 0xFF), expanderUnit(61, 0xFF), expanderUnit(62, 0xFF)});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace SEPDiscoveryTest {
 
@@ -189,6 +191,46 @@ TEST(SEPDiscovery, IdentifyFailures)
         Core::OperationReturn const result = operation.visit(static_cast<Schema::StorageEnclosure&>(*seps.enclosure(0)));
         EXPECT_TRUE(result);
         EXPECT_EQ(sepsOf(seps.enclosure(0)), (Numbers{41, 40})) << "41 stays from the first pass; 40 by its index";
+    }
+}
+
+TEST(SEPDiscovery, WithoutTheUnitListTheBoxsListStillFindsItsSeps)
+{
+    Sim::ScsiReply busy;
+    busy.status = Sim::SCSI_STATUS_BUSY;
+    struct Case {
+        char const* what;
+        bool listFails;  // else the unit list answers, without any SEP
+        std::uint8_t count;
+        Numbers numbers;
+        Numbers enclosure;
+    } const cases[] = {
+        {"the list fails: the box's numbers, each once", true, 3, {23, 21, 23}, {21, 23}},
+        {"the list fails, a listed 0: the box's list is not trusted", true, 2, {21, 0}, {}},
+        {"the list fails, the box lists none", true, 0, {}, {}},
+        {"the list answers without SEPs: none is made up from the box's numbers", false, 2, {21, 23}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SepBench seps({enclosureBox(3, c.count, c.numbers)}, {sepUnit(20, 0xFF), sepUnit(21, 3), sepUnit(23, 5)});
+        if (c.listFails) {
+            seps.controller->FailPhysicalLuns(busy);
+        } else {
+            seps.controller->SetPhysicalLuns({});
+        }
+        seps.bench.bench.reenumerate();
+        // The SEP in no box is found by the unit list alone.
+        EXPECT_EQ(sepsOf(seps.bench.controller()), Numbers{});
+        // Two SEPs without an address are still two; the ones of the first
+        // pass, found with their addresses, are gone.
+        Numbers found = sepsOf(seps.enclosure(0));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.enclosure);
+        for (DevicePtr const& sep : childrenOfType(seps.enclosure(0), SEPNames::ATTR_VALUE_TYPE_SEP)) {
+            EXPECT_EQ(sep->getValueFor(SEPNames::ATTR_NAME_PRODUCT_ID), "Gristan 15 LFF  ") << "identified by number";
+            EXPECT_EQ(Core::SysMod::getSasAddress(static_cast<Schema::SEP&>(*sep).ConcreteSCSIDevice::handle()), "")
+                << "no address made up";
+        }
     }
 }
 

@@ -31,7 +31,11 @@ std::string Expander::toStringImpl() const
 bool Expander::operator==(Core::Device const& other) const
 {
     Expander const* expander = dynamic_cast<Expander const*>(&other);
-    return expander != nullptr && Core::SysMod::isSameDevice(handle(), expander->handle());
+    // The expanders of a controller whose unit list could not be read share
+    // an address that names none of them ("CISS:" alone): their numbers do.
+    return expander != nullptr && Core::SysMod::isSameDevice(handle(), expander->handle()) &&
+           (Core::SysMod::DeviceInfoFieldView(handle(), Core::SysMod::DEVICE_INFO_PROTOCOL_ADDRESS) != "CISS:" ||
+            bmicIndex() == expander->bmicIndex());
 }
 
 Core::OperationReturn Expander::performImpl(Core::VisitorDevice& visitor)

@@ -40,7 +40,8 @@ public:
     std::string toStringImpl() const override;
 
     // Another Expander on the same device: equal Device Base ID and Protocol
-    // Address fields.
+    // Address fields, and, when the address is the scheme alone ("CISS:",
+    // no address known), equal Device Index fields.
     bool operator==(Core::Device const& other) const override;
 
     // VisitorExpander::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.

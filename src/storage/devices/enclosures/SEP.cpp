@@ -63,8 +63,13 @@ std::string SEP::toStringImpl() const
 bool SEP::operator==(Core::Device const& other) const
 {
     SEP const* sep = dynamic_cast<SEP const*>(&other);
+    // The SEPs of a controller whose unit list could not be read share an
+    // address that names none of them ("CISS:" alone): their numbers do.
     return sep != nullptr &&
-           Core::SysMod::isSameDevice(ConcreteSCSIDevice::handle(), sep->ConcreteSCSIDevice::handle());
+           Core::SysMod::isSameDevice(ConcreteSCSIDevice::handle(), sep->ConcreteSCSIDevice::handle()) &&
+           (Core::SysMod::DeviceInfoFieldView(ConcreteSCSIDevice::handle(), Core::SysMod::DEVICE_INFO_PROTOCOL_ADDRESS) !=
+                "CISS:" ||
+            bmicIndex() == sep->bmicIndex());
 }
 
 Core::OperationReturn SEP::performImpl(Core::VisitorDevice& visitor)

@@ -43,7 +43,9 @@ public:
     std::string toStringImpl() const override;
 
     // Another SEP on the same device: equal Device Base ID and Protocol
-    // Address fields. Flag, name and attributes play no part.
+    // Address fields, and, when the address is the scheme alone ("CISS:",
+    // no address known), equal Device Index fields. Flag, name and
+    // attributes play no part.
     bool operator==(Core::Device const& other) const override;
 
     // VisitorSEP::visit, or ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
