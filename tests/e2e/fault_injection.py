@@ -24,8 +24,8 @@ longer than the clean run plus one retry window (60 pauses of 2 s); and,
 for every way but garbage (an answer that merely looks wrong) and a short
 answer that is whole all the same (it lost no byte: an answer of 8 bytes or
 fewer; or the 8 bytes kept are all the command's answer holds,
-WHOLE_WHEN_SHORT) and a fault the clean run already holds every time
-(SAME_AS_CLEAN: its record is the clean run's), the device
+WHOLE_WHEN_SHORT) and a fault the machine's clean run already holds,
+every time (clean_faults: its record is the clean run's), the device
 the command addresses must carry a failure record of its own in
 KVRReport.xml that the clean run's report does not hold: below that
 device's element (not inside a device below it), a structure with a
@@ -154,14 +154,6 @@ WHOLE_WHEN_SHORT = {
     "array8": [
         (r"^short ciss \S+ 0{16} 260000000003EE", "the default power mode (EEh, parameter 3) is 1 byte, "
          "read into the 17-byte buffer its operational form sets"),
-    ],
-}
-# The faults a machine's clean run already holds, failing so every time:
-# the run's record is the clean run's own, none is new.
-SAME_AS_CLEAN = {
-    "faults": [
-        (r"^busy ciss \S+ 0{16} 260000000000120E0000$", "logical drive 1's status is busy every time"),
-        (r"^notReady ciss \S+ 0{16} 260001000000150C0000$", "drive 1's identify is not ready every time"),
     ],
 }
 HEADER = b"\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
@@ -388,6 +380,22 @@ def controller_nodes(description, clean_root):
     return nodes
 
 
+def clean_faults(description):
+    """Patterns over "WAY KEY" of the machine's own faults that fail a
+    controller command every time with the status this test injects too:
+    the run's record is the clean run's (the faults machine's busy logical
+    drive status)."""
+    found = set()
+    for number, item in enumerate(description.get("controllers", [])):
+        for fault in item.get("faults", []):
+            # (the machine's short and garbage answers are other answers than this test's)
+            if fault.get("times", 0) == 0 and fault["kind"] in ("busy", "notReady", "unitAttention"):
+                index, parameter = int(str(fault.get("index", 0)), 0), int(str(fault.get("parameter", 0)), 0)
+                found.add("^%s ciss /dev/sg%d 0{16} 26%02X%08X%02X[0-9A-F]{4}%02X$" % (
+                    fault["kind"], number, index & 0xFF, parameter, int(str(fault["opcode"]), 0), index >> 8))
+    return found
+
+
 def clean_run(launcher, machine):
     """The distinct commands of a clean run (key, addressee, ways), its
     retry pauses and its report."""
@@ -446,7 +454,7 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean_ro
         whole = kind == "short" and (shortened is not None and int(shortened.group(1)) == 0 or any(
             re.search(pattern, kind + " " + key) for pattern, _ in WHOLE_WHEN_SHORT.get(description["name"], [])))
         lost = losses(root, clean_root, description, key, addressee, kind)
-        same = any(re.search(pattern, kind + " " + key) for pattern, _ in SAME_AS_CLEAN.get(description["name"], []))
+        same = any(re.search(pattern, kind + " " + key) for pattern in clean_faults(description))
         if kind not in UNRECORDED and not whole and not same:
             reason = unrecorded(root, clean_root, description, key, addressee, kind)
             if reason and not unit_suffixes(addressee, key) and log_read_failures(archive):
