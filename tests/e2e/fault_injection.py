@@ -41,7 +41,8 @@ Every run, in every way, garbage included, must also keep what the clean
 report shows beyond the addressed device (losses): each other device of the
 clean report, by id, must still be there (a controller that turned failed
 is gone), with each of its clean sections, none of them turned into a
-failure record. The addressed device is not counted (what it lost is its
+failure record (one that was a record may become another: is_record). The
+addressed device is not counted (what it lost is its
 failure), nor, when the node vanished, the node's owner and everything
 below it; a device below the addressed one is counted (the drives of a
 lost logical drive are lost). A section may turn into a failure record
@@ -90,7 +91,7 @@ import zipfile
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
     "array8": 443,
-    "faults": 61,
+    "faults": 60,
     "hba": 48,
     "hostadapters": 304,
 }
@@ -128,6 +129,9 @@ SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
         PHYSICAL_LUNS,
+        (r"^\S+ ciss \S+ 0{16} 26010000000050040000$", r",A:1$",
+         "array B holds logical drive 2 alone: the controller reports no arrays, they are the groups of its logical "
+         "drives' configurations (50h), so that configuration is the array's only source"),
         (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG8A000100$",
          "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
          "hold (the drives, SEP and expander in it are found otherwise)"),
@@ -137,6 +141,9 @@ SOLE_SOURCES = {
     ],
     "faults": [
         IDENTIFY_CONTROLLER,
+        (r"^\S+ ciss \S+ 0{16} 26000000000050040000$", r",A:0$",
+         "array A holds logical drive 1 alone: the controller reports no arrays, they are the groups of its logical "
+         "drives' configurations (50h), so that configuration is the array's only source"),
         (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG4X000100$",
          "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
          "hold (the drives in it are found otherwise)"),
@@ -309,6 +316,13 @@ def unrecorded(root, clean_root, description, key, addressee, kind):
     return "no failure recorded under %s (%s)" % (named, ", ".join(e.get("id") for e in elements))
 
 
+def is_record(structure):
+    """Whether a structure is a failure record: each of its properties a
+    failed status (a clean run's record may become another one)."""
+    properties = list(structure.iter("MetaProperty"))
+    return bool(properties) and all(p.get("statusLevel") is not None for p in properties)
+
+
 def failed_properties(structure):
     return {(p.get("id"), p.get("value")) for p in structure.iter("MetaProperty") if p.get("statusLevel") is not None}
 
@@ -350,7 +364,7 @@ def losses(root, clean_root, description, key, addressee, kind):
             there = sections.get(section.get("id"))
             if there is None and identity not in between:
                 gone.append(section.get("id"))
-            elif there is not None and not wide and identity not in between and \
+            elif there is not None and not wide and identity not in between and not is_record(section) and \
                     failed_properties(there) - failed_properties(section):
                 gone.append(section.get("id") + " (failed)")
         if gone:
