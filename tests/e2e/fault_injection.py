@@ -106,12 +106,13 @@ KNOWN_GAPS = {
     "hba": [],
     "hostadapters": [],
 }
-# The commands whose failure is the only source of devices, by machine: a
-# pattern over "WAY KEY" of the runs, one over what they may lose (a device
-# id, or an id and the sections gone, as the run's line names them), and
-# why nothing else finds it. Each entry must still cover a loss when every
-# command is taken (the list only shrinks).
-IDENTIFY_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 26000000000011040000$", r".",
+# The commands whose answer is the only source of devices, by machine: a
+# pattern over "WAY KEY" of the runs, one over what they may lose (searched
+# over "PARENT/LOSS": the clean parent's id, "/", and the device id, or the
+# id and the sections gone, as the run's line names them), and why nothing
+# else finds it. Each entry must still cover a loss when every command is
+# taken (the list only shrinks).
+IDENTIFY_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 26000000000011040000$", r"/AC:1961633729,",
                        "Identify Controller: when it fails, the controller is a failed controller, without the "
                        "devices below it")
 PHYSICAL_LUNS = (r"^\S+ ciss \S+ 0{16} C302", r",(S|E|TD):\d+$|,SE:\w+ \(Subcomponent Versions\)$",
