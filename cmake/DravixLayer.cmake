@@ -41,6 +41,19 @@ function(dravix_layer_tests name)
                        DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${name} TIMEOUT 300
                        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  dravix_whole_program_test(${name}_tests ${name} shuffled)
+endfunction()
+
+# Besides each case in a process of its own, the test program TARGET whole,
+# in one process, as the test TARGET.ORDER labelled LABEL: ORDER `shuffled`
+# (a random order, its seed printed) or `in-order` (a program whose cases
+# are the steps of one story). tests/run-whole-program.sh runs it. They
+# start early (COST): the longest takes about a minute in the sanitized tree.
+function(dravix_whole_program_test target label order)
+  add_test(NAME ${target}.${order}
+           COMMAND "${PROJECT_SOURCE_DIR}/tests/run-whole-program.sh" "$<TARGET_FILE:${target}>" ${order}
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${target}.${order} PROPERTIES LABELS ${label} TIMEOUT 900 COST 100)
 endfunction()
 
 # Gives a test program the macro NAME: PATH relative to the program's own

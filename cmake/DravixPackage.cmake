@@ -1,6 +1,7 @@
 # What `cmake --install` puts on a server, and the Debian package of it
 # (`cpack -G DEB` in the build folder): dravix in sbin (it runs as root),
-# dravesx in bin, and their manual pages, compressed as Debian keeps them.
+# dravesx in bin, their manual pages, compressed as Debian keeps them, and
+# the copyright file and changelog a Debian package carries.
 # Nothing else of the tree has install rules: no test program, no simulator.
 include(GNUInstallDirs)
 
@@ -25,10 +26,47 @@ foreach(page dravix.8 dravesx.1)
 endforeach()
 add_custom_target(dravix_man_pages ALL DEPENDS ${dravix_man_pages})
 
+set(CPACK_PACKAGE_CONTACT "dravix developers <dravix@example.org>")
+
+# The package's copyright file, in Debian's machine-readable format, carries
+# the licence of LICENSE (from its permission notice on, each line indented,
+# an empty one as " ."); its changelog is packaging/changelog, compressed as
+# Debian keeps it. The package's version has no Debian revision (a native
+# package), so the changelog is changelog.gz.
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
+string(FIND "${licence}" "Permission is hereby granted" notice)
+if(notice LESS 0)
+  message(FATAL_ERROR "LICENSE: no permission notice")
+endif()
+string(SUBSTRING "${licence}" ${notice} -1 licence)
+string(STRIP "${licence}" licence)
+string(REPLACE "\n" ";" licence_lines "${licence}")
+set(DRAVIX_LICENSE_TEXT)
+foreach(line IN LISTS licence_lines)
+  if(line STREQUAL "")
+    string(APPEND DRAVIX_LICENSE_TEXT " .\n")
+  else()
+    string(APPEND DRAVIX_LICENSE_TEXT " ${line}\n")
+  endif()
+endforeach()
+string(STRIP "${DRAVIX_LICENSE_TEXT}" DRAVIX_LICENSE_TEXT)
+set(DRAVIX_LICENSE_TEXT " ${DRAVIX_LICENSE_TEXT}")
+set(doc_dir "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${PROJECT_BINARY_DIR}/packaging/copyright" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/packaging/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog" COPYONLY)
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
+                   COMMAND "${DRAVIX_GZIP}" -9nkf changelog
+                   DEPENDS "${PROJECT_BINARY_DIR}/packaging/changelog"
+                   WORKING_DIRECTORY "${PROJECT_BINARY_DIR}/packaging"
+                   COMMENT "Compressing the package's changelog"
+                   VERBATIM)
+add_custom_target(dravix_package_docs ALL DEPENDS "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
+install(FILES "${PROJECT_BINARY_DIR}/packaging/copyright" "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
+        DESTINATION "${doc_dir}")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dravix)
 set(CPACK_PACKAGE_VENDOR "dravix developers")
-set(CPACK_PACKAGE_CONTACT "dravix developers <dravix@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "storage diagnostics reports of RAID controllers and host bus adapters")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "dravix finds the RAID controllers, host bus adapters, drives and enclosures

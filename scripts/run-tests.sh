@@ -10,6 +10,22 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# tree_state: what git shows of the source tree beyond its commit (each
+# changed or untracked path), with the content of each such file, so that a
+# file already there before the run is not the run's business, yet one the
+# run adds, removes or rewrites is caught.
+tree_state() {
+  local line path
+  git -C "$root" status --porcelain --untracked-files=all || return
+  while IFS= read -r -d '' line; do
+    path=${line:3}
+    if [[ -f "$root/$path" && ! -L "$root/$path" ]]; then
+      printf '%s %s\n' "$(git -C "$root" hash-object --no-filters -- "$path")" "$path"
+    fi
+  done < <(git -C "$root" status --porcelain -z --untracked-files=all --no-renames)
+}
+tree_before=$(tree_state 2>&1) || tree_before="git status failed: $tree_before"
+
 # phase NAME COMMAND...: runs COMMAND and keeps its wall and CPU time (user
 # and system, of every process it waited for) for the closing table.
 phases=()
@@ -63,10 +79,10 @@ if [[ "$browser" != 0 ]]; then
   phase "install chromium" "$root/scripts/install-deps.sh" --browser ||
     echo "run-tests: chromium could not be installed; the browser tests will be skipped" >&2
 fi
-# The manual page reader and dpkg-shlibdeps likewise for the package test.
+# The package test's tools likewise (dpkg-shlibdeps, file, man, lintian).
 if selected package; then
   phase "install package tools" "$root/scripts/install-deps.sh" --package ||
-    echo "run-tests: man-db or dpkg-dev could not be installed; the package test will be skipped" >&2
+    echo "run-tests: the package tools could not be installed; the package test will be skipped" >&2
 fi
 # QEMU, busybox and the reference tools for the real-kernel test bed; without
 # them (no root, say) its test reports itself skipped.
@@ -163,11 +179,14 @@ if [[ $gcc_tree == 1 ]]; then
 fi
 python3 "$root/scripts/test-times.py" "$build" "$build/Testing/results.xml" || true
 # No test or script may write into the source tree (the build folders are
-# ignored by .gitignore).
-left=$(git -C "$root" status --porcelain --untracked-files=all 2>&1) || left="git status failed: $left"
-if [[ -n "$left" ]]; then
-  echo "run-tests: the source tree is not as it was (git status --porcelain):" >&2
-  printf '%s\n' "$left" >&2
+# ignored by .gitignore); what was there before the run is left out.
+tree_after=$(tree_state 2>&1) || tree_after="git status failed: $tree_after"
+if [[ "$tree_after" == "git status failed: "* ]]; then
+  echo "run-tests: the source tree could not be checked: ${tree_after#*: }" >&2
+  status=1
+elif [[ "$tree_after" != "$tree_before" ]]; then
+  echo "run-tests: the source tree is not as it was (git status --porcelain, and the content of each file it lists):" >&2
+  diff <(printf '%s\n' "$tree_before") <(printf '%s\n' "$tree_after") | sed -n 's/^< /  before: /p; s/^> /  now: /p' >&2 || true
   status=1
 fi
 exit $status

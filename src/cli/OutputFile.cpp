@@ -1,11 +1,6 @@
 #include "cli/OutputFile.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "sysmod/Platform.h"
@@ -15,64 +10,6 @@ namespace TVDIAGCLI_PRIVATE {
 namespace {
 
 using Core::SysMod::Platform;
-
-// The new file being written, for the handler of the signals that end the
-// program: an interrupted run leaves no part file beside its target. One
-// output file is written at a time.
-char pendingPath[4096];
-volatile std::sig_atomic_t pending = 0;
-
-// Calls only what a signal handler may call, straight to the system: the
-// platform in use may take locks.
-extern "C" void removePendingFile(int signal)
-{
-    if (pending != 0) {
-        ::unlink(pendingPath);
-    }
-    // The handler was reset on entry: the signal now ends the program as
-    // it would have.
-    ::raise(signal);
-}
-
-// Installs the handler for the terminating signals the program leaves at
-// their default (an ignored signal stays ignored), once.
-void watchTerminatingSignals()
-{
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    for (int const signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = removePendingFile;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
-
-void setPending(std::string const& path)
-{
-    pending = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (path.size() >= sizeof pendingPath) {
-        return;
-    }
-    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    pending = 1;
-}
-
-void clearPending()
-{
-    pending = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-}
 
 char const TEMPORARY_SUFFIX[] = ".partXXXXXX";
 
@@ -119,8 +56,8 @@ OutputFile::OutputFile(std::string target) : m_target(std::move(target))
     platform.ChangeUserFileMode(descriptor, 0666 & ~platform.UserFileCreationMask());
     platform.CloseUserFile(descriptor);
     m_temporary = name;
-    watchTerminatingSignals();
-    setPending(m_temporary);
+    // An interrupted run leaves no part file beside its target.
+    platform.RemoveOnTermination(m_temporary);
     m_stream = std::make_unique<Common::OutputStreamToFile>(m_temporary.c_str(), false);
     if (!m_stream->isOpen()) {
         drop();
@@ -152,7 +89,7 @@ bool OutputFile::commit()
     if (!written) {
         platform.RemoveUserFile(m_temporary);
     }
-    clearPending();
+    platform.RemoveOnTermination(std::string());
     m_done = true;
     return written;
 }
@@ -164,7 +101,7 @@ void OutputFile::drop()
     }
     if (!m_temporary.empty()) {
         Platform::Current().RemoveUserFile(m_temporary);
-        clearPending();
+        Platform::Current().RemoveOnTermination(std::string());
     }
     m_done = true;
 }

@@ -6,11 +6,6 @@ namespace Esx
 {
 namespace
 {
-bool contains(std::string const& text, char const* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // A report name must end with its first ".zip" and hold more than ".zip".
 bool acceptableName(std::string const& name)
 {
@@ -26,13 +21,13 @@ ReportRequest classifyArguments(std::vector<std::string> const& args,
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         std::string const& arg = args[i];
-        if (contains(arg, "--ssd"))
+        if (arg == "--ssd")
             request.ssd = true;
-        else if (contains(arg, "--log"))
+        else if (arg == "--log")
             request.log = true;
-        else if (contains(arg, "--file="))
-            request.fileName = arg.substr(7);
-        else if (contains(arg, "--file"))
+        else if (arg.starts_with("--file="))
+            request.fileName = arg.substr(sizeof "--file=" - 1);
+        else if (arg == "--file")
             request.fileName = i + 1 < args.size() ? args[++i] : std::string();
         else
         {

@@ -19,9 +19,11 @@ struct ReportRequest
     bool runnable() const { return count != 0 && !fileName.empty(); }
 };
 
-// Classifies the arguments after the program name. An argument is taken by the
-// first of "--ssd", "--log", "--file=", "--file" that it contains anywhere;
-// anything else passes through to esxcli. Without pass-through arguments the
+// Classifies the arguments after the program name. Options match whole:
+// "--ssd", "--log", "--file=NAME" and "--file" followed by NAME (which is
+// taken whatever it looks like; none after it leaves the name empty). Every
+// other argument passes through to esxcli unchanged and in order, also one
+// that merely contains an option's text (a password "ab--ssd"). Without pass-through arguments the
 // request is runnable only when isDefined says VI_SERVER, VI_USERNAME and
 // VI_PASSWORD are all set (asked in that order, stopping at the first missing
 // one; not asked at all when there are pass-through arguments). "--ssd"

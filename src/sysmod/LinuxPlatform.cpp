@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "common/threads/Wakeup.h"
+#include "sysmod/TerminationRemoval.h"
 
 namespace Core {
 namespace SysMod {
@@ -245,6 +247,38 @@ int LinuxPlatform::RenameUserFile(const std::string& from, const std::string& to
 int LinuxPlatform::RemoveUserFile(const std::string& path)
 {
     return std::remove(path.c_str());
+}
+
+void* LinuxPlatform::OpenSemaphore(const std::string& name, int flags, mode_t mode, unsigned value)
+{
+    sem_t* const semaphore = (flags & O_CREAT) != 0 ? ::sem_open(name.c_str(), flags, mode, value)
+                                                    : ::sem_open(name.c_str(), flags);
+    return semaphore == SEM_FAILED ? nullptr : semaphore;
+}
+
+int LinuxPlatform::TryWaitSemaphore(void* semaphore)
+{
+    return ::sem_trywait(static_cast<sem_t*>(semaphore));
+}
+
+int LinuxPlatform::PostSemaphore(void* semaphore)
+{
+    return ::sem_post(static_cast<sem_t*>(semaphore));
+}
+
+int LinuxPlatform::CloseSemaphore(void* semaphore)
+{
+    return ::sem_close(static_cast<sem_t*>(semaphore));
+}
+
+int LinuxPlatform::UnlinkSemaphore(const std::string& name)
+{
+    return ::sem_unlink(name.c_str());
+}
+
+void LinuxPlatform::RemoveOnTermination(const std::string& path)
+{
+    RemoveFileOnTermination(path);
 }
 
 void LinuxPlatform::Sleep(std::uint32_t milliseconds)

@@ -49,6 +49,14 @@ public:
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
 
+    void* OpenSemaphore(const std::string& name, int flags, mode_t mode, unsigned value) override;
+    int TryWaitSemaphore(void* semaphore) override;
+    int PostSemaphore(void* semaphore) override;
+    int CloseSemaphore(void* semaphore) override;
+    int UnlinkSemaphore(const std::string& name) override;
+
+    void RemoveOnTermination(const std::string& path) override;
+
     void Sleep(std::uint32_t milliseconds) override;
     bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;

@@ -3,8 +3,9 @@
 // The one seam between the program and the operating system. Every read of
 // sysfs, procfs or another system file, every device node opened, every
 // ioctl, every shared library loaded, every read of physical memory, every
-// sleep, every clock reading and every touch of the user's own files goes
-// through Platform::Current(). The
+// sleep, every clock reading, every touch of the user's own files, every
+// named semaphore between processes and the program's own end by a signal
+// go through Platform::Current(). The
 // default is the real Linux implementation; tests install a simulated one
 // for their scope with ScopedPlatform.
 //
@@ -123,6 +124,28 @@ public:
     virtual int SyncUserFile(int descriptor) = 0;
     virtual int RenameUserFile(const std::string& from, const std::string& to) = 0;
     virtual int RemoveUserFile(const std::string& path) = 0;
+
+    // --- Named semaphores between processes ---------------------------------
+    // The locks that several programs on the machine share (the controller
+    // locks). A handle stands for one sem_t of this process.
+    // sem_open: a handle, or null and errno. `flags` are O_CREAT and O_EXCL
+    // as sem_open takes them; `mode` and `value` count only when creating.
+    virtual void* OpenSemaphore(const std::string& name, int flags, mode_t mode, unsigned value) = 0;
+    // sem_trywait / sem_post / sem_close: 0, or -1 and errno (EAGAIN from
+    // TryWaitSemaphore when the value is 0).
+    virtual int TryWaitSemaphore(void* semaphore) = 0;
+    virtual int PostSemaphore(void* semaphore) = 0;
+    virtual int CloseSemaphore(void* semaphore) = 0;
+    // sem_unlink: 0, or -1 and errno.
+    virtual int UnlinkSemaphore(const std::string& name) = 0;
+
+    // --- The end of the program by a signal ---------------------------------
+    // From the first call on, the terminating signals (SIGINT, SIGTERM,
+    // SIGHUP, SIGQUIT) that are at their default when it is made remove the
+    // user's file `path` before they end the program as they would have; an
+    // ignored or handled signal is left alone. A later call names another
+    // file, an empty path none. One such file at a time.
+    virtual void RemoveOnTermination(const std::string& path) = 0;
 
     // --- Time ---------------------------------------------------------------
     // Suspends the calling thread for that many milliseconds.

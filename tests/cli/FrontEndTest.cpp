@@ -20,6 +20,7 @@
 #include "FrontEndRunner.h"
 #include "cli/OutputFile.h"
 #include "common/archive/Compression.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace FrontEndTest {
 
@@ -233,6 +234,41 @@ TEST(FrontEnd, InterruptedOutputLeavesNoPartFile)
             ::testing::KilledBySignal(signal), "");
         EXPECT_EQ(scratch.files(), Strings{});
     }
+}
+
+// The part file is the one a terminating signal removes while it is being
+// written, and none once it was committed or dropped; under a simulated
+// machine too, whose signal still removes it from the real disk.
+TEST(FrontEnd, OutputNamesItsPartFileForRemovalAtASignal)
+{
+    Sim::SimulatedPlatform sim;
+    Scratch scratch;
+    for (bool const commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "dropped");
+        TVDIAGCLI_PRIVATE::OutputFile file(scratch / "report.zip");
+        ASSERT_TRUE(file.isOpen());
+        Strings const part = scratch.files();
+        ASSERT_EQ(part.size(), 1u);
+        EXPECT_EQ(part[0].rfind("report.zip.part", 0), 0u) << part[0];
+        EXPECT_EQ(sim.RemovedOnTermination(), scratch / part[0]);
+        if (commit) {
+            EXPECT_TRUE(file.commit());
+            EXPECT_EQ(scratch.files(), Strings{"report.zip"});
+            std::remove((scratch / "report.zip").c_str());
+        } else {
+            file.drop();
+            EXPECT_EQ(scratch.files(), Strings{});
+        }
+        EXPECT_EQ(sim.RemovedOnTermination(), "");
+    }
+    EXPECT_EXIT(
+        {
+            TVDIAGCLI_PRIVATE::OutputFile file(scratch / "report.zip");
+            file.stream().Accept("partial", 7);
+            std::raise(SIGTERM);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(scratch.files(), Strings{});
 }
 
 // A zip archive at `path` with these members (name, bytes).

@@ -1,12 +1,15 @@
 // The manual page dravix(8) against the program's command-line tables: it
 // names every command and option the parser knows and no other, gives each
 // an item of its own, shows each command's options in its synopsis as the
-// table allows or requires them, and lists the exit codes.
+// table allows or requires them, and lists the exit codes and, with the
+// README, every "Error:" line the front end prints.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "cli/FrontEnd.h"
@@ -52,6 +55,30 @@ Names tableNames()
         names.insert(std::string(Tables::ValidStringParameters[i].name));
     }
     return names;
+}
+
+std::string contents(std::string const& path)
+{
+    std::ifstream in(programRelativePath(path));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The "Error: ..." string literals of a source file, each without its line
+// end and trailing blanks (a message a name follows keeps its fixed part).
+std::vector<std::string> errorLiterals(std::string const& source)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = source.find("\"Error: "); at != std::string::npos; at = source.find("\"Error: ", at + 1)) {
+        std::size_t end = at + 1;
+        while (end < source.size() && source[end] != '"' && source[end] != '\n') end += source[end] == '\\' ? 2 : 1;
+        std::string text = source.substr(at + 1, end - at - 1);
+        if (text.ends_with("\\n")) text.resize(text.size() - 2);
+        while (text.ends_with(' ')) text.pop_back();
+        found.push_back(text);
+    }
+    return found;
 }
 
 } // namespace
@@ -122,6 +149,21 @@ TEST(ManPage, ListsTheExitCodes)
          Opener::CHECKSUM_FILE_NOT_FOUND},
     };
     EXPECT_EQ(ManPage::numberedItems(page(), "EXIT STATUS"), expected);
+}
+
+// A user who meets an "Error:" line finds it where the exit status is told:
+// in the page's EXIT STATUS and in the README.
+TEST(ManPage, NamesEveryErrorLineOfTheFrontEnd)
+{
+    std::vector<std::string> const messages = errorLiterals(contents(DRAVIX_FRONT_END_SOURCE));
+    ASSERT_FALSE(messages.empty()) << DRAVIX_FRONT_END_SOURCE;
+    std::string const exitStatus = ManPage::flatText(page(), "EXIT STATUS");
+    std::string const readme = ManPage::flatSpaces(contents(DRAVIX_README));
+    ASSERT_FALSE(readme.empty()) << DRAVIX_README;
+    for (std::string const& message : messages) {
+        EXPECT_NE(exitStatus.find(message), std::string::npos) << "dravix(8), EXIT STATUS: " << message;
+        EXPECT_NE(readme.find(message), std::string::npos) << "README.md: " << message;
+    }
 }
 
 } // namespace ManPageTest

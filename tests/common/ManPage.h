@@ -70,6 +70,18 @@ inline std::string plain(std::string const& line)
     return text;
 }
 
+// Each run of blanks and line ends one space.
+inline std::string flatSpaces(std::string_view text)
+{
+    std::string flat;
+    for (char const c : text) {
+        bool const blank = c == ' ' || c == '\t' || c == '\n';
+        if (!blank) flat += c;
+        else if (!flat.empty() && flat.back() != ' ') flat += ' ';
+    }
+    return flat;
+}
+
 inline bool isLower(char c)
 {
     return std::islower(static_cast<unsigned char>(c)) != 0;
@@ -165,8 +177,8 @@ inline std::vector<std::vector<int>> numberedItems(Page const& page, std::string
     return lists;
 }
 
-// One form of the synopsis (its lines up to a .br): the options in order,
-// each with whether it stands inside [ ].
+// One form of the synopsis (its lines from a .SY to its .YS): the options in
+// order, each with whether it stands inside [ ].
 struct Form {
     struct Option {
         std::string name;
@@ -180,14 +192,18 @@ inline std::vector<Form> synopsis(Page const& page, int dashes)
     std::vector<Form> forms;
     std::vector<std::string> const* lines = page.section("SYNOPSIS");
     if (lines == nullptr) return forms;
-    forms.emplace_back();
     int depth = 0;
+    bool inForm = false;
     for (std::string const& line : *lines) {
-        if (line == ".br") {
+        if (line.starts_with(".SY")) {
             forms.emplace_back();
             depth = 0;
+            inForm = true;
             continue;
         }
+        if (line == ".YS") inForm = false;
+        // Lines outside .SY ... .YS belong to no form.
+        if (!inForm) continue;
         // Brackets and options in the order they stand.
         std::string const text = plain(line);
         std::size_t at = 0;
@@ -198,6 +214,17 @@ inline std::vector<Form> synopsis(Page const& page, int dashes)
         for (; at < text.size(); ++at) depth += text[at] == '[' ? 1 : text[at] == ']' ? -1 : 0;
     }
     return forms;
+}
+
+// A section's text in one string, without font changes and joining
+// escapes, each run of blanks and line ends one space: where a message is
+// looked for whatever its lines' breaks.
+inline std::string flatText(Page const& page, std::string const& title)
+{
+    std::string text;
+    if (std::vector<std::string> const* lines = page.section(title))
+        for (std::string const& line : *lines) text += plain(line) + " ";
+    return flatSpaces(text);
 }
 
 } // namespace ManPage

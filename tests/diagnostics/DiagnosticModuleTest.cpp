@@ -26,9 +26,10 @@
 
 namespace DiagnosticModuleTest {
 
-// The process-wide registration tables only grow: the first test checks the
-// state before anything is attached, so it must run before the second in a
-// process (ctest runs each test in a process of its own).
+// The process-wide registration tables only grow; what a test attaches to
+// the classes' operation lists is taken off again when it ends
+// (ModuleEnvironment.cpp), so the first test sees the lists before anything
+// is attached wherever it runs in the process.
 namespace {
 
 using namespace DiagnosticsTest;

@@ -2,7 +2,8 @@
 // maintenance operations show in the root's operation dump once the module
 // is started and the front end has attached them: offered where their
 // filters allow, listed with the reason (and comment) where not, and the
-// link error read never listed. Each test runs in a process of its own.
+// link error read never listed. Each test attaches these operations only
+// (what it attached is taken off when it ends, ModuleEnvironment.cpp).
 
 #include <gtest/gtest.h>
 

@@ -1215,20 +1215,22 @@ class Faults(Case):
         # A command that fails is recorded in its device's section: the
         # section holds only the failed command's status fields, each
         # critical. Failing every time: the status of logical drive 0 (busy),
-        # the status of logical drive 1 (12 bytes of it came: a short answer,
-        # whose record adds the bytes received and the bytes a whole answer
-        # holds) and the identify data of drive 1 (not ready, after its
-        # retries). A failed logical-drive status read hides nothing else of
-        # the controller. The unit attention of the box clears when retried,
-        # and a garbage answer is what the controller returned: neither is a
-        # failed command.
+        # the configuration of logical drive 1 (12 bytes of it came: a short
+        # answer, whose record adds the bytes received and the bytes a whole
+        # answer holds) and the identify data of drive 1 (not ready, after
+        # its retries). A failed logical-drive read hides nothing else of the
+        # controller: without its configuration logical drive 1 joins no
+        # array and is shown below the controller, which also keeps the
+        # failure, and its drives are still there. The unit attention of the
+        # box clears when retried, and a garbage answer is what the
+        # controller returned: neither is a failed command.
         self.assertEqual(self.dravix("faults", "-kvr", "-f", "faults").code, 0)
         with zipfile.ZipFile(self.path("faults.zip")) as opened:
             root = ElementTree.fromstring(opened.read("KVRReport.xml"))
         devices = {device.get("id"): device for device in root.iter("Device")}
         self.assertEqual([device.get("id") for device in root.iter("Device")],
                          ["FAC:2349687614", "AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0",
-                          "AC:1961633729,A:1", "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
+                          "AC:1961633729,LD:1", "AC:1961633729,SE:CG4X000100"]
                          + ["AC:1961633729,PD:%d" % number for number in range(4)])
 
         def section(device, name):
@@ -1248,10 +1250,12 @@ class Faults(Case):
                          failure("0x0001", "0x08", "0x00", "0x00", "0x00"))
         self.assertEqual(record("AC:1961633729,PD:1", "Physical Drive Status"),
                          failure("0x0001", "0x02", "0x02", "0x04", "0x01"))
-        self.assertEqual(record("AC:1961633729,LD:1", "Logical Drive Status"),
-                         failure("0x0002", "0x00", "0x00", "0x00", "0x00")
-                         + [("Bytes Received", "0x0000000c", "Critical"), ("Bytes Needed", "0x00000e00", "Critical")])
+        short = (failure("0x0002", "0x00", "0x00", "0x00", "0x00")
+                 + [("Bytes Received", "0x0000000c", "Critical"), ("Bytes Needed", "0x00000400", "Critical")])
+        self.assertEqual(record("AC:1961633729,LD:1", "Logical Drive Configuration"), short)
+        self.assertEqual(record("AC:1961633729", "Logical Drive Configuration (Logical Drive 2)"), short)
         # The same reads of the other devices succeeded: sections of members.
+        self.assertIsNotNone(section("AC:1961633729,LD:1", "Logical Drive Status").get("size"))
         for drive in (0, 2, 3):
             self.assertIsNotNone(section("AC:1961633729,PD:%d" % drive, "Physical Drive Status").get("size"))
 
@@ -1297,6 +1301,9 @@ class Faults(Case):
 
         # A controller that answers discovery's serial number inquiry and
         # identify, then only NOT READY: one window, and a report that says so.
+        # The logical drives the operating system lists and the drives its
+        # identify data lists are there (no logical drive's configuration
+        # could be read, so no drive has a role), each not ready in its turn.
         def stops(description):
             description["controllers"][0]["stopsAnswering"] = {"after": 2, "kind": "notReady"}
         run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
@@ -1305,7 +1312,9 @@ class Faults(Case):
         # Its crash dump could not be read either: the archive says so.
         contents = self.checkReportArchive("stops.zip",
                                            REPORT_MEMBERS[:3] + ["LogReadFailures_slot_3.txt"] + REPORT_MEMBERS[3:])
-        self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]), ["AC:1961633729"])
+        self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]),
+                         ["AC:1961633729"] + ["AC:1961633729,LD:%d" % logical for logical in range(3)] +
+                         ["AC:1961633729,PD:%d" % drive for drive in range(8)])
         self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
 
     def test_device_that_answers_after_the_window_is_reported_as_it_is_now(self):
@@ -1315,7 +1324,8 @@ class Faults(Case):
         # sizes, states; no not-ready or failed record). Drive 1's identify
         # answers at the question it is asked before the device sections
         # (61 answers), or only in the controller's own sections, after that
-        # question (62); logical drive 2's identify at its question (60, the
+        # question (62), or only in its own section, after the controller's
+        # and the box's sections named it (63); logical drive 1's identify at its question (60, the
         # box's unit attention took one pause before it); the controller's
         # identity read in its re-read (61). A device that never answers
         # otherwise is still reported not ready, in one window.
@@ -1329,14 +1339,15 @@ class Faults(Case):
             return change
 
         drive = {"opcode": "0x15", "parameter": "0x01000000"}
-        logical = {"opcode": "0x10", "index": 1}
+        logical = {"opcode": "0x10", "index": 0}
         controller = {"opcode": "0x66", "parameter": 0}
         sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
         self.assertEqual(self.dravix(self.machine("faults", notReady(drive, 0)), "-kvr", "-f", "ready").code, 0)
         ready = self.checkReportArchive("ready.zip")
         self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"), self.devices(ready["KVRReport.xml"]))
         self.assertEqual(self.notReadyMessages(ready["KVRReport.xml"]), [])
-        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("logical", logical, 60),
+        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("drive", drive, 63),
+                                   ("logical", logical, 60),
                                    ("controller", controller, 61)):
             with self.subTest(device=name, times=times):
                 archive = "%s%d" % (name, times)
@@ -1347,7 +1358,7 @@ class Faults(Case):
                 for member in REPORT_MEMBERS:
                     self.assertEqual(late[member], ready[member], member)
 
-        for fault, expected in ((drive, "AC:1961633729,PD:1"), (logical, "AC:1961633729,LD:1")):
+        for fault, expected in ((drive, "AC:1961633729,PD:1"), (logical, "AC:1961633729,LD:0")):
             with self.subTest(never=expected):
                 run = self.dravix(self.machine("faults", notReady(fault, None)), "-kvr", "-f", "still", env=sleeps)
                 self.assertEqual(self.retryPauses(run), 60)
@@ -1356,6 +1367,62 @@ class Faults(Case):
                 if fault is drive:
                     self.assertIn(("PhysicalDrive", "Physical Drive (0 GB Drive) 0"),
                                   self.devices(still["KVRReport.xml"]))
+
+    def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
+        # Drive 1's identify answers NOT READY 63 or 64 times: it is still not
+        # ready when the controller's and the box's sections are made, and
+        # answers at the first or the second identify of its own section,
+        # where it is shown as it is. No section, in the archive or in a text
+        # report, keeps the messages or the name made for it while it was not
+        # ready: every device's messages are those of the machine whose drive
+        # was ready all along. A drive that never answers keeps them in the
+        # controller's, the box's and its own section.
+        def notReady(times):
+            def change(description):
+                faults = description["controllers"][0]["faults"]
+                faults[:] = [kept for kept in faults if kept["kind"] != "notReady"]
+                if times != 0:
+                    fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
+                    faults.append(fault if times is None else {**fault, "times": times})
+            return change
+
+        def messages(xmlBytes):
+            """Each device's (about, marketing name, message) in its own Errors."""
+            root = ElementTree.fromstring(xmlBytes)
+            return {device.get("id"): [(message.get("id"), message.get("marketingName"), message.get("message"))
+                                       for errors in device.findall("Errors") for message in errors]
+                    for device in root.iter("Device")}
+
+        def report(times, name):
+            machine = self.machine("faults", notReady(times))
+            sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
+            self.assertEqual(self.dravix(machine, "-kvr", "-f", name, env=sleeps).code, 0)
+            self.assertEqual(self.dravix(machine, "-kvr", "-txt", "-f", name + ".txt", env=sleeps).code, 0)
+            with open(self.path(name + ".txt"), "rb") as text:
+                return self.checkReportArchive(name + ".zip"), text.read()
+
+        stale = "Physical Drive (0 GB Drive) 0"
+        ready, readyText = report(0, "ready")
+        self.assertNotIn(stale.encode(), readyText)
+        for times in (63, 64):
+            with self.subTest(times=times):
+                late, lateText = report(times, "late%d" % times)
+                self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"),
+                              self.devices(late["KVRReport.xml"]))
+                self.assertEqual(messages(late["KVRReport.xml"]), messages(ready["KVRReport.xml"]))
+                for member in ("KVRReport.xml", "KVRReport.txt", "KVRReport.htm"):
+                    self.assertNotIn(stale.encode(), late[member], member)
+                    self.assertNotIn(b"Device not ready", late[member], member)
+                for text in (stale.encode(), b"Device not ready", b"The physical drive has failed."):
+                    self.assertNotIn(text, lateText)
+
+        never, neverText = report(None, "never")
+        about = {device: [text for identity, name, text in found if identity == "AC:1961633729,PD:1"]
+                 for device, found in messages(never["KVRReport.xml"]).items()}
+        for device in ("AC:1961633729", "AC:1961633729,SE:CG4X000100", "AC:1961633729,PD:1"):
+            self.assertEqual([text.split(":")[0] for text in about[device]],
+                             ["Device not ready", "The physical drive has failed."], device)
+        self.assertIn(b"Device not ready", neverText)
 
     def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
         def alone(description):

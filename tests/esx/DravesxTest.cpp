@@ -146,6 +146,28 @@ TEST_F(Dravesx, AsksForTheRequestedReport)
     }
 }
 
+// Only whole options are dravesx's own; every other argument, also one holding
+// an option's text or characters a shell would act on, reaches esxcli as it is.
+TEST_F(Dravesx, HandsEveryOtherArgumentToEsxcliUnchanged)
+{
+    Strings const passed = {"--server=h--file=x.zip", "--user=a b", "",
+                            "--thumbprint=;touch pwned1;$(touch pwned2)`touch pwned3`'\"\\*",
+                            "--cacertsfile=|cat>pwned4", "--log-level=x--ssd"};
+    Strings args = passed;
+    args.insert(args.begin() + 2, "--password=ab--ssd");
+    args.push_back("--file=report.zip");
+    ASSERT_EQ(run(args), 0) << out;
+    Strings expected = passed;
+    expected.insert(expected.end(), {"tvkcli", "cmd", "-q", "ctrl all genkvrrep"});
+    EXPECT_EQ(esxcliArgs(), expected);
+    Strings const env = esxcliEnv();
+    EXPECT_NE(std::find(env.begin(), env.end(), "VI_PASSWORD=ab--ssd"), env.end());
+    EXPECT_EQ(readFile(report()), archive);
+    for (auto const& folder : {work, stubDir})
+        for (auto const& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos) << entry.path();
+}
+
 TEST_F(Dravesx, WritesTheUsageTextForWrongArguments)
 {
     std::string usage;

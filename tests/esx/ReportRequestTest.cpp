@@ -55,9 +55,19 @@ ClassificationCase const classificationCases[] = {
     {"upper-case .ZIP", {"--server=h", "--file=report.ZIP"}, {}, {"--server=h"}, 1, false, false, "", {}},
     {"blanks around the name", {"--server=h", "--file= \treport.zip \n"}, {}, {"--server=h"}, 1, false, false,
      "report.zip", {}},
-    {"a value containing --log is the log flag", {"--server=h", "--password=my--logpw", "--file=r.zip"}, {},
-     {"--server=h"}, 1, false, true, "r.zip", {}},
-    {"texts are found anywhere in an argument", {"--server=h", "x--ssd"}, {}, {"--server=h"}, 1, true, false, "", {}},
+    // Options match whole: an argument that merely contains an option's text
+    // reaches esxcli unchanged, in order.
+    {"values containing option texts pass through",
+     {"--password=ab--ssd", "--server=h--file=x.zip", "--user=my--log", "--file=r.zip"}, {},
+     {"--password=ab--ssd", "--server=h--file=x.zip", "--user=my--log"}, 3, false, false, "r.zip", {}},
+    {"near misses of the options pass through",
+     {"--ssdx", "x--ssd", "--logs", "-log", "--SSD", "--files=a.zip", "--filex", " --file=b.zip", "--file=r.zip"}, {},
+     {"--ssdx", "x--ssd", "--logs", "-log", "--SSD", "--files=a.zip", "--filex", " --file=b.zip"}, 8, false, false,
+     "r.zip", {}},
+    {"--file takes an option-like name", {"--server=h", "--file", "--ssd"}, {}, {"--server=h"}, 1, false, false, "",
+     {}},
+    {"a pass-through value that names a file is no file", {"--server=h--file=x.zip"}, {}, {"--server=h--file=x.zip"},
+     1, false, false, "", {}},
 };
 
 void PrintTo(ClassificationCase const& c, std::ostream* os)

@@ -655,6 +655,38 @@ int MemoryPlatform::RemoveUserFile(const std::string& path)
     return m_disk.RemoveUserFile(path);
 }
 
+void* MemoryPlatform::OpenSemaphore(const std::string&, int, mode_t, unsigned)
+{
+    errno = ENOSYS;
+    return nullptr;
+}
+
+int MemoryPlatform::TryWaitSemaphore(void*)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
+int MemoryPlatform::PostSemaphore(void*)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
+int MemoryPlatform::CloseSemaphore(void*)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
+int MemoryPlatform::UnlinkSemaphore(const std::string&)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
+void MemoryPlatform::RemoveOnTermination(const std::string&) {}
+
 void MemoryPlatform::Sleep(std::uint32_t milliseconds)
 {
     m_clock += milliseconds;

@@ -82,6 +82,14 @@ public:
     int SyncUserFile(int descriptor) override;
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
+    // No harness takes a lock between processes or writes an output file:
+    // semaphores fail with ENOSYS, and no file is removed at a signal.
+    void* OpenSemaphore(const std::string& name, int flags, mode_t mode, unsigned value) override;
+    int TryWaitSemaphore(void* semaphore) override;
+    int PostSemaphore(void* semaphore) override;
+    int CloseSemaphore(void* semaphore) override;
+    int UnlinkSemaphore(const std::string& name) override;
+    void RemoveOnTermination(const std::string& path) override;
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
     // A fixed date, so that a run does not depend on when it runs.

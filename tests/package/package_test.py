@@ -7,14 +7,18 @@ builds the package of the build tree with CPack into a scratch folder,
 checks its fields and that it holds the two programs and their manual pages
 and nothing else, unpacks it into a scratch root (dpkg-deb -x), checks that
 its declared dependencies name the package of every shared library the
-installed programs need, runs the installed programs (the listing of this
-machine, a report of it, the validation of a report the simulated machine
-launcher wrote, dravesx's usage) and renders both manual pages with
-`man --warnings` expecting no warning. Exits 77, with the reason, where the
-tools it needs are not installed (scripts/install-deps.sh --package installs
-them). Ends with the time each step took."""
+installed programs need, checks its copyright file and changelog, runs
+lintian on it expecting no error and no warning, runs the installed programs
+(the listing of this machine, a report of it, the validation of a report the
+simulated machine launcher wrote, dravesx's usage) and renders both manual
+pages with `man --warnings` at two widths expecting no warning, no word
+hyphenated at a line's end and each synopsis form on lines of its own. Exits
+77, with the reason, where the tools it needs are not installed
+(scripts/install-deps.sh --package installs them). Ends with the time each
+step took."""
 
 import glob
+import gzip
 import os
 import re
 import shutil
@@ -28,13 +32,20 @@ FILES = {
     "./usr/bin/dravesx": "-rwxr-xr-x",
     "./usr/share/man/man8/dravix.8.gz": "-rw-r--r--",
     "./usr/share/man/man1/dravesx.1.gz": "-rw-r--r--",
+    "./usr/share/doc/dravix/copyright": "-rw-r--r--",
+    "./usr/share/doc/dravix/changelog.gz": "-rw-r--r--",
 }
 PROGRAMS = ("usr/sbin/dravix", "usr/bin/dravesx")
 PAGES = ("usr/share/man/man8/dravix.8.gz", "usr/share/man/man1/dravesx.1.gz")
 # What a run may take at most, however loaded the machine: a hang bound.
 LIMIT = 120
 TOOLS = {"dpkg-deb": "dpkg", "dpkg-query": "dpkg", "dpkg-shlibdeps": "dpkg-dev", "objdump": "binutils",
-         "ldd": "libc-bin", "man": "man-db"}
+         "ldd": "libc-bin", "man": "man-db", "file": "file", "lintian": "lintian"}
+# What lintian may still say of the package: its informational tags only
+# (a native package built outside a Debian source tree, and so on).
+LINTIAN_FAULT = re.compile(r"^[EW]: ", re.M)
+# The widths the pages are rendered at: a terminal's and a narrow one.
+WIDTHS = ("80", "60")
 
 failures = []
 timings = []
@@ -209,6 +220,27 @@ def test(cpack, config, version, launcher, machines, scratch):
                 check(package in declared, "%s needs %s of %s, which Depends does not name"
                       % (", ".join(programs), path, package))
 
+    with Step("copyright and changelog"):
+        with open(os.path.join(root, "usr/share/doc/dravix/copyright"), encoding="utf-8") as opened:
+            copyright = opened.read()
+        check(copyright.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"),
+              "copyright: not in the machine-readable format:\n" + copyright[:200])
+        # The licence's paragraph carries its whole text.
+        check(re.search(r"^Files: \*\nCopyright: .*the dravix developers\nLicense: Expat\n", copyright, re.M)
+              and re.search(r"^License: Expat\n Permission is hereby granted.*\n .\n THE SOFTWARE IS PROVIDED",
+                            copyright, re.M | re.S),
+              "copyright: no Expat (MIT) licence for every file:\n" + copyright)
+        with gzip.open(os.path.join(root, "usr/share/doc/dravix/changelog.gz"), "rt", encoding="utf-8") as opened:
+            latest = opened.readline()
+        check(latest.startswith("dravix (%s) " % version), "changelog: the latest entry is %r, not of %s"
+              % (latest, version))
+
+    with Step("lintian"):
+        code, out, err = run("lintian", "--display-info", "--allow-root", deb)
+        print(out, end="")
+        check(code == 0 and not LINTIAN_FAULT.search(out) and err == "",
+              "lintian: exit %d\n%s%s" % (code, out, err))
+
     dravix = os.path.join(root, PROGRAMS[0])
     dravesx = os.path.join(root, PROGRAMS[1])
     # The line each run of dravix begins with: its version and build date.
@@ -248,12 +280,32 @@ def test(cpack, config, version, launcher, machines, scratch):
         check(code == 1 and "\nUsage:    dravesx --server=" in out, "dravesx: exit %d\n%s%s" % (code, out, err))
 
     with Step("man"):
-        env = {**os.environ, "MANPAGER": "cat", "MANWIDTH": "80", "LC_ALL": "C.UTF-8"}
         for page in PAGES:
-            code, out, err = run("man", "--warnings", "-l", os.path.join(root, page), env=env)
             name = os.path.basename(page).split(".")[0]
-            check(code == 0 and err == "" and re.search(r"^NAME\n +%s - " % name, out, re.M),
-                  "man --warnings -l %s: exit %d\n%s" % (page, code, err or out[:400]))
+            for width in WIDTHS:
+                env = {**os.environ, "MANPAGER": "cat", "MANWIDTH": width, "LC_ALL": "C.UTF-8"}
+                code, out, err = run("man", "--warnings", "-l", os.path.join(root, page), env=env)
+                where = "man --warnings -l %s at width %s" % (page, width)
+                if not check(code == 0 and err == "" and re.search(r"^NAME\n +%s - " % name, out, re.M),
+                             "%s: exit %d\n%s" % (where, code, err or out[:400])):
+                    continue
+                # A word broken by hyphenation (U+2010) is never a file name or message as written.
+                broken = [line for line in out.splitlines() if line.endswith("\u2010")]
+                check(broken == [], "%s: hyphenated at the line's end:\n%s" % (where, "\n".join(broken)))
+                # The pages are not justified: two spaces between a quoted message's
+                # closing stop and a lowercase word are a sentence's end the text goes on from.
+                stops = re.findall(r"^.*[.!?][\u201d\"]  +[a-z].*$", out, re.M)
+                check(stops == [], "%s: a sentence's space inside a sentence:\n%s" % (where, "\n".join(stops)))
+                # Each form begins at the section's indent with the program's name; a
+                # form's further lines are indented beyond it.
+                synopsis = re.search(r"^SYNOPSIS\n(.*?)\n(?=\S)", out, re.M | re.S)
+                lines = [line for line in synopsis.group(1).splitlines() if line.strip()] if synopsis else []
+                indent = min((len(line) - len(line.lstrip()) for line in lines), default=0)
+                starts = [line for line in lines if len(line) - len(line.lstrip()) == indent]
+                check(lines != [] and all(line.strip().startswith(name + " ") or line.strip() == name
+                                          for line in starts),
+                      "%s: a synopsis line at the forms' indent that is not a form:\n%s"
+                      % (where, "\n".join(lines)))
 
 
 if __name__ == "__main__":

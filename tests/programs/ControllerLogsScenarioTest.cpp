@@ -1,6 +1,11 @@
 // The controller-log functions of the API on the front end's machine: the
 // logs archive (members, names, order, bytes), the console monitor held in
 // the global state, console commands.
+//
+// The cases are the steps of one story, in the order written: the machine,
+// the API's state and what the devices recorded carry over from one step to
+// the next. Each passes alone or after the steps before it; the program is
+// run in order only, never shuffled.
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,11 @@
 // program registers under the real operation names before the API starts,
 // so the storage module's own operations of those names stay unregistered.
 // The program runs on an empty simulated platform.
+//
+// The cases are the steps of one story, in the order written: the machine,
+// the API's state and what the devices recorded carry over from one step to
+// the next. Each passes alone or after the steps before it; the program is
+// run in order only, never shuffled.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,11 @@
 // The report job functions of the API on the front end's machine: progress
 // states, a start while a job runs, cancel, the SSD flag, the outputs of an
 // ended job and validation.
+//
+// The cases are the steps of one story, in the order written: the machine,
+// the API's state and what the devices recorded carry over from one step to
+// the next. Each passes alone or after the steps before it; the program is
+// run in order only, never shuffled.
 
 #include <gtest/gtest.h>
 

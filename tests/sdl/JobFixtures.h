@@ -16,6 +16,7 @@
 
 #include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/job/SDReportHelper.h"
+#include "sdl/report/Property.h"
 
 namespace JobTest {
 
@@ -42,7 +43,10 @@ private:
 };
 
 // A job whose run and outputs the test gives. Without a script the run makes
-// one progress call and answers it, and each output is "<type>-output".
+// one progress call and answers it, and each output is "<type>-output". Each
+// run starts, as a generation does, on a new report root without a spool, so
+// that the outputs are the job's own and not those of the report an earlier
+// test generated.
 class ScriptedJob : public TVKSDL_PRIVATE::SDReportHelper {
 public:
     using Run = std::function<bool(ScriptedJob&, std::string const&)>;
@@ -59,8 +63,9 @@ public:
     }
 
 protected:
-    bool RunGeneration(std::string const& identifiers, bool, bool) override
+    bool RunGeneration(std::string const& identifiers, bool, bool ssd) override
     {
+        TVKSDL_PRIVATE::PropertyFactory::pRoot(ssd ? "SSDWearGaugeReport" : "KVRReport");
         runs.push_back(identifiers);
         return run ? run(*this, identifiers) : progress(0, 0);
     }

@@ -1,15 +1,18 @@
 // The simulated platform behaves like the real one where the system layer
-// looks: paths, links, nodes, faults, SG_IO, memory, libraries and time.
+// looks: paths, links, nodes, faults, SG_IO, memory, libraries, time and
+// named semaphores.
 
 #include <fcntl.h>
 #include <linux/bsg.h>
 #include <scsi/sg.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include "sim/platform/SimulatedPlatform.h"
 #include "sim/platform/SystemTree.h"
 #include "sim/targets/ScsiTarget.h"
+#include "sysmod/LinuxPlatform.h"
 #include "sysmod/Platform.h"
 #include "sysmod/transport/OpenDeviceNode.h"
 #include "sysmod/transport/SendIOCTL.h"
@@ -298,6 +302,45 @@ TEST(SimulatedPlatform, DisksSharingABlockKeepTheirOwnWrites)
     EXPECT_EQ(first.Block(100), written);
     EXPECT_EQ(second.Block(100), std::vector<std::uint8_t>(image.begin(), image.begin() + 512));
     EXPECT_EQ(*blocks[0], second.Block(100)) << "the shared block itself is unchanged";
+}
+
+// The same calls on named semaphores give the same results and errnos on
+// the real platform and the simulated one, which keeps its own in memory.
+TEST(SimulatedPlatform, NamedSemaphoresAnswerAsTheRealOnes)
+{
+    std::string const name = "/dravix-sim-semaphores-" + std::to_string(::getpid());
+    auto const script = [&name](Platform& platform) {
+        std::vector<std::string> seen;
+        auto const note = [&seen](char const* step, bool ok) {
+            seen.push_back(std::string(step) + (ok ? " ok" : " errno " + std::to_string(errno)));
+        };
+        errno = 0;
+        note("open missing", platform.OpenSemaphore(name, 0, 0, 0) != nullptr);
+        void* const first = platform.OpenSemaphore(name, O_CREAT | O_EXCL, 0644, 1);
+        note("create", first != nullptr);
+        note("create again", platform.OpenSemaphore(name, O_CREAT | O_EXCL, 0644, 1) != nullptr);
+        void* const second = platform.OpenSemaphore(name, 0, 0, 0);
+        note("open existing", second != nullptr);
+        note("take", platform.TryWaitSemaphore(first) == 0);
+        note("take taken", platform.TryWaitSemaphore(second) == 0);
+        note("post", platform.PostSemaphore(second) == 0);
+        note("take posted", platform.TryWaitSemaphore(first) == 0);
+        note("unlink", platform.UnlinkSemaphore(name) == 0);
+        note("unlink again", platform.UnlinkSemaphore(name) == 0);
+        note("open unlinked", platform.OpenSemaphore(name, 0, 0, 0) != nullptr);
+        note("post unlinked", platform.PostSemaphore(first) == 0);
+        note("take through the other handle", platform.TryWaitSemaphore(second) == 0);
+        note("close", platform.CloseSemaphore(first) == 0 && platform.CloseSemaphore(second) == 0);
+        return seen;
+    };
+    Core::SysMod::LinuxPlatform real;
+    std::vector<std::string> const onTheHost = script(real);
+    ASSERT_EQ(onTheHost.size(), 14u);
+    EXPECT_EQ(onTheHost[2], "create again errno " + std::to_string(EEXIST));
+    EXPECT_EQ(onTheHost[5], "take taken errno " + std::to_string(EAGAIN));
+    Sim::SimulatedPlatform sim;
+    EXPECT_EQ(script(sim), onTheHost);
+    EXPECT_TRUE(sim.Semaphores().empty());
 }
 
 TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)

@@ -81,9 +81,11 @@ void CReportGenerator::AddMetaProperties(NodeAttributes const& entry, PropertyPt
         } else if (key == DUMP::ATTR_NAME_ASSOCIATION) {
             addValueCell(row, "Position", position);
             if (auto const* const criteria = value.getIf<CKVRPresenter::CriteriaMap>()) {
-                std::string const device = CKVRPresenter::findAssociatedDevice(*criteria, m_pCurrentDevice);
-                if (!device.empty()) {
-                    addValueCell(row, "Device", device);
+                DevicePtr const device = CKVRPresenter::associatedDeviceOf(*criteria, m_pCurrentDevice);
+                std::string const name = device ? CKVRPresenter::marketingName(device) : std::string();
+                if (!name.empty()) {
+                    addValueCell(row, "Device", name);
+                    NoteNameOf(device, row);
                 }
             }
         }
@@ -144,6 +146,9 @@ void CReportGenerator::AddMetaStructure(NodePtr member, PropertyPtr parent)
             PropertyPtr const row = newRow();
             addValueCell(row, "Index", indexText);
             addValueCell(row, "Device", deviceType.empty() ? std::string("None") : deviceName);
+            if (!deviceType.empty()) {
+                NoteNameOf(device, row);
+            }
             AddMetaProperties(DumpTree::attributesOf(**bit), row, true);
             wrapper->AddChild(row);
         }

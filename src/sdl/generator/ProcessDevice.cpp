@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "command/sending/DeviceReadiness.h"
 #include "common/containers/Algorithm.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/DeviceFinder.h"
@@ -14,6 +15,7 @@
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/report/DeviceSpool.h"
+#include "storage/devices/DeviceNotReady.h"
 #include "storage/devices/ReadAgainDevicesThatCameUp.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
@@ -72,6 +74,20 @@ bool hasSSDBelow(DevicePtr const& adapter)
     finder.find(drives, Core::DeviceFinder::DOWN);
     for (DevicePtr const& drive : drives) {
         if (hasSSDInterface(*drive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a device of the subtree is still not ready.
+bool anyNotReady(DevicePtr const& device)
+{
+    if (DeviceNotReady(*device)) {
+        return true;
+    }
+    for (DevicePtr const& child : device->childSnapshot()) {
+        if (anyNotReady(child)) {
             return true;
         }
     }
@@ -172,7 +188,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                 // Both reads come first for that: a controller's
                 // configuration read asks its drives again, and a drive may
                 // first answer there.
-                ReadAgainDevicesThatCameUpLate(device);
+                RestateDevices(ReadAgainDevicesThatCameUpLate(device));
                 Core::OperationReturn const result = device->perform(device->getOperation(DIAGNOSTIC_READ));
                 NodePtr const tree = keepGoing ? firstTree(result) : NodePtr();
                 NodePtr metadataTree;
@@ -183,7 +199,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                     metadataTree = metadata.getPublicValueFor(DUMP_ROOT).getAs<NodePtr>();
                 }
                 if (tree) {
-                    ReadAgainDevicesThatCameUpLate(device);
+                    RestateDevices(ReadAgainDevicesThatCameUpLate(device));
                     element = createProperty(tree, true);
                     Property::AttributeMap& attributes = element->attributes();
                     if (device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
@@ -222,18 +238,30 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
             }
         }
         bool const attached = keepGoing && attach;
+        bool const holding = attached && topLevel && m_keepErrorsOpen && m_pSpool != nullptr;
         if (attached) {
             parent->AddChild(element);
             if (m_pSpool != nullptr) {
                 m_pSpool->SectionsDone(element);
             }
+            if (holding) {
+                m_pSpool->Hold();
+            }
         }
         if (keepGoing && !isRIS) {
             ProcessChildren(device, element, isSSD);
         }
+        if (holding) {
+            m_pSpool->Release();
+        }
         if (attached && m_pSpool != nullptr) {
             m_pSpool->DeviceDone(element);
         }
+    }
+    if (topLevel) {
+        m_keepErrorsOpen = false;
+        m_openErrors.clear();
+        m_openNames.clear();
     }
 
     if (m_pReporter != nullptr && topLevel) {
@@ -281,6 +309,15 @@ void CReportGenerator::AddErrors(DevicePtr device, PropertyPtr element)
     ProcessDeviceStatus(device, errors);
     element->AddChild(errors);
     m_pCurrentErrors = errors;
+    DevicePtr const root = SDLGlobals().rootDevice;
+    if (root && device->pParent() == root) {
+        m_openErrors.clear();
+        m_openNames.clear();
+        m_keepErrorsOpen = DeviceReadiness::AnyNotReady() && anyNotReady(device);
+    }
+    if (m_keepErrorsOpen) {
+        m_openErrors.push_back({errors, static_cast<std::size_t>(errors->endChild() - errors->beginChild())});
+    }
 }
 
 } // namespace TVKSDL_PRIVATE

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/containers/Map.h"
@@ -232,8 +233,32 @@ private:
     void ProcessChildren(DevicePtr device, PropertyPtr element, bool isSSD);
     // A device element of the heading and failed-controller forms.
     PropertyPtr newDeviceElement(DevicePtr device, std::string const& deviceType);
-    // The "Errors" element of `device`, added to `element`.
+    // The "Errors" element of `device`, added to `element`. A top-level
+    // device with a device still not ready below it (or itself not ready)
+    // keeps the status messages of its subtree's "Errors" elements open
+    // until it is done (m_openErrors): such a device may come up later.
     void AddErrors(DevicePtr device, PropertyPtr element);
+    // Devices read again since they came up (ReadAgainDevicesThatCameUpLate):
+    // in every open "Errors" element, the messages about each one, made
+    // while it was not ready, become its messages as it is now, and the
+    // "Device" cells naming it (NoteNameOf) its name as it is now.
+    void RestateDevices(std::vector<DevicePtr> const& readAgain);
+    // The "Device" cell just added to `row` names `device`: while the
+    // current top-level device keeps its "Errors" open, a cell naming a
+    // device not ready is kept for RestateDevices.
+    void NoteNameOf(DevicePtr const& device, PropertyPtr const& row);
+
+    // An "Errors" element of the current top-level device's subtree whose
+    // first `statusMessages` children are the status messages made with it.
+    struct OpenErrors {
+        PropertyPtr errors;
+        std::size_t statusMessages = 0;
+    };
+    // Whether the current top-level device keeps its "Errors" open; they are
+    // written when it is done (DeviceSpool::Hold).
+    bool m_keepErrorsOpen = false;
+    std::vector<OpenErrors> m_openErrors;
+    std::vector<std::pair<PropertyPtr, DevicePtr>> m_openNames;
 };
 
 // Whether a (the first) may stay ahead of b in a listing of a controller's

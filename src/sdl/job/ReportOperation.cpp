@@ -7,6 +7,7 @@
 #include "command/sending/DeviceReadiness.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/selection/SupportedControllers.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/sysfs/FileSystemSnapshot.h"
 #include "sysmod/transport/DeviceNodeRun.h"
@@ -76,6 +77,7 @@ void EndReportOperation()
         SetStateForEveryDevice(false);
         emptyCommandCache();
         Interface::SysMod::Discovery::ForgetDiscoveryFailures();
+        Core::SysMod::ForgetCSMIRequestFailures();
         Core::SysMod::FileSystemWalk::EndFileSystemWalk();
         Core::SysMod::DeviceNodeRun::End();
     }

@@ -7,8 +7,9 @@
 // and each answer is fetched once. The operation also holds one walk of the
 // system's files open (each is read once: sysmod/sysfs/FileSystemSnapshot.h) and
 // one run of commands (device nodes stay open: sysmod/transport/DeviceNodeRun.h).
-// When it ends the cache is emptied, the walk forgotten and the nodes
-// closed, so no later call sees its answers.
+// When it ends the cache is emptied, the walk forgotten, the nodes closed
+// and the failures its discovery kept for nodes and adapters forgotten, so
+// no later call sees its answers.
 //
 // Main thread and report thread hand the operation on to each other; they
 // never run it at the same time.

@@ -1,6 +1,5 @@
 #include "sdl/job/SDReportHelper.h"
 
-#include <chrono>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -159,7 +158,7 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
 void SDReportHelper::WaitForJobThread() const
 {
     while (m_threadActive.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Core::SysMod::Platform::Current().Sleep(1);
     }
 }
 

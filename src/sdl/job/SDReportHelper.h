@@ -88,7 +88,8 @@ public:
     // Waits until the thread of an asynchronous job has done its last step
     // (its callback included), so nothing of the job runs any more: call it
     // before the outputs are read and before the process ends. Returns at
-    // once when no job thread exists.
+    // once when no job thread exists. Looks again every millisecond (a
+    // sleep through the system seam).
     void WaitForJobThread() const;
     bool IsFormatting() const { return m_formatting.load(); }
     bool ShouldContinue() const { return m_continue.load(); }

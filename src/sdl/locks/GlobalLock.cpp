@@ -4,12 +4,17 @@
 
 #include <cerrno>
 
+#include "sysmod/Platform.h"
+
 namespace TVKCOMMON {
+
+using Core::SysMod::Platform;
 
 GlobalLock::GlobalLock(std::string const& name) : m_name(name) {}
 
 GlobalLock::~GlobalLock()
 {
+    dropStaleHandle();
     if (m_open) {
         if (m_owner) {
             Destroy(false);
@@ -24,15 +29,27 @@ std::string GlobalLock::GetLockName() const
     return m_name;
 }
 
+void GlobalLock::dropStaleHandle()
+{
+    if (m_open && Platform::Generation() != m_generation) {
+        m_open = false;
+        m_held = false;
+        m_owner = false;
+        m_semaphore = nullptr;
+    }
+}
+
 bool GlobalLock::OpenNew(bool acquire)
 {
+    dropStaleHandle();
     if (m_open) {
         return true;
     }
     m_held = false;
-    sem_t* const semaphore = sem_open(m_name.c_str(), O_CREAT | O_EXCL, 0644, acquire ? 0u : 1u);
-    if (semaphore != SEM_FAILED) {
+    void* const semaphore = Platform::Current().OpenSemaphore(m_name, O_CREAT | O_EXCL, 0644, acquire ? 0u : 1u);
+    if (semaphore != nullptr) {
         m_semaphore = semaphore;
+        m_generation = Platform::Generation();
         m_open = true;
         m_owner = true;
         m_held = acquire;
@@ -42,13 +59,15 @@ bool GlobalLock::OpenNew(bool acquire)
 
 bool GlobalLock::OpenExisting()
 {
+    dropStaleHandle();
     if (m_open) {
         return true;
     }
     m_held = false;
-    sem_t* const semaphore = sem_open(m_name.c_str(), 0);
-    if (semaphore != SEM_FAILED) {
+    void* const semaphore = Platform::Current().OpenSemaphore(m_name, 0, 0, 0);
+    if (semaphore != nullptr) {
         m_semaphore = semaphore;
+        m_generation = Platform::Generation();
         m_open = true;
     }
     return m_open;
@@ -56,7 +75,8 @@ bool GlobalLock::OpenExisting()
 
 bool GlobalLock::Acquire(bool takeOwnership)
 {
-    if (m_open && !m_held && sem_trywait(m_semaphore) == 0) {
+    dropStaleHandle();
+    if (m_open && !m_held && Platform::Current().TryWaitSemaphore(m_semaphore) == 0) {
         m_held = true;
         if (takeOwnership) {
             m_owner = true;
@@ -67,8 +87,9 @@ bool GlobalLock::Acquire(bool takeOwnership)
 
 void GlobalLock::Release(bool dropOwnership)
 {
+    dropStaleHandle();
     if (m_open && m_held) {
-        sem_post(m_semaphore);
+        Platform::Current().PostSemaphore(m_semaphore);
         m_held = false;
     }
     if (m_owner && dropOwnership) {
@@ -78,13 +99,14 @@ void GlobalLock::Release(bool dropOwnership)
 
 bool GlobalLock::Test()
 {
+    dropStaleHandle();
     if (!m_open) {
         return m_held;
     }
     if (m_held) {
         return true;
     }
-    if (sem_trywait(m_semaphore) != 0) {
+    if (Platform::Current().TryWaitSemaphore(m_semaphore) != 0) {
         return errno == EAGAIN;
     }
     m_held = true;
@@ -94,11 +116,12 @@ bool GlobalLock::Test()
 
 void GlobalLock::Close()
 {
+    dropStaleHandle();
     if (m_open) {
         if (m_held) {
             Release(false);
         }
-        sem_close(m_semaphore);
+        Platform::Current().CloseSemaphore(m_semaphore);
         m_semaphore = nullptr;
         m_open = false;
     }
@@ -108,7 +131,7 @@ void GlobalLock::Destroy(bool force)
 {
     Close();
     if (m_owner || force) {
-        sem_unlink(m_name.c_str());
+        Platform::Current().UnlinkSemaphore(m_name);
         m_owner = false;
     }
 }

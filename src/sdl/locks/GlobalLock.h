@@ -4,10 +4,12 @@
 // processes: whoever creates the name exclusively holds the lock, and the
 // name exists until its owner unlinks it (a holder that dies without doing so
 // leaves the name behind until it is unlinked by hand or the system restarts).
-// Not synchronised: one thread at a time.
+// Not synchronised: one thread at a time. Through the system seam
+// (Platform's named semaphores); a semaphore opened under another platform
+// than the one now in use (a test's, since removed) is forgotten, not
+// closed: its handle means nothing to this one.
 
-#include <semaphore.h>
-
+#include <cstdint>
 #include <string>
 
 namespace TVKCOMMON {
@@ -44,11 +46,15 @@ public:
     void Destroy(bool force);
 
 private:
+    // Forgets the handle when the platform changed since it was opened.
+    void dropStaleHandle();
+
     std::string m_name;
     bool m_open = false;
     bool m_owner = false;
     bool m_held = false;
-    sem_t* m_semaphore = nullptr;
+    void* m_semaphore = nullptr; // the platform's handle while open
+    std::uint64_t m_generation = 0; // Platform::Generation() at the open
 };
 
 } // namespace TVKCOMMON

@@ -131,6 +131,8 @@ public:
     // when `criteria` is empty, when the match is the tree's root, or for an
     // empty handle.
     static std::string findAssociatedDevice(CriteriaMap const& criteria, DevicePtr device);
+    // The device findAssociatedDevice names; empty when it names none.
+    static DevicePtr associatedDeviceOf(CriteriaMap const& criteria, DevicePtr device);
 
     // --- Status messages ----------------------------------------------------
 

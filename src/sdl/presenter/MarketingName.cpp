@@ -259,21 +259,27 @@ DevicePtr associatedBelow(DevicePtr const& controller, CKVRPresenter::CriteriaMa
 
 } // namespace
 
-std::string CKVRPresenter::findAssociatedDevice(CriteriaMap const& criteria, DevicePtr device)
+CKVRPresenter::DevicePtr CKVRPresenter::associatedDeviceOf(CriteriaMap const& criteria, DevicePtr device)
 {
     // Without criteria every device would match, naming the controller itself.
     if (criteria.empty()) {
-        return std::string();
+        return DevicePtr();
     }
     DevicePtr const controller = getController(device);
     if (!controller) {
-        return std::string();
+        return DevicePtr();
     }
     DevicePtr const match = associatedBelow(controller, criteria);
     if (!match || typeAttribute(*match) == MIRT::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
-        return std::string();
+        return DevicePtr();
     }
-    return marketingName(match);
+    return match;
+}
+
+std::string CKVRPresenter::findAssociatedDevice(CriteriaMap const& criteria, DevicePtr device)
+{
+    DevicePtr const match = associatedDeviceOf(criteria, device);
+    return match ? marketingName(match) : std::string();
 }
 
 } // namespace TVKSDL_PRIVATE

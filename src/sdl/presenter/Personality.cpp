@@ -1,6 +1,5 @@
 #include "sdl/presenter/Personality.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "common/text/Strings.h"
@@ -90,16 +89,6 @@ std::string LanguageNameToCode(std::string const& name)
         }
     }
     return std::string();
-}
-
-std::string GetLinuxOSLanguage()
-{
-    char const* const lang = std::getenv("LANG");
-    std::string const code = lang != nullptr ? std::string(lang).substr(0, 2) : std::string();
-    if (code != languages[0].code && !LanguageCodeToName(code).empty()) {
-        return code;
-    }
-    return "en";
 }
 
 } // namespace TVKPERSONALITY

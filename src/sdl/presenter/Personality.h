@@ -36,8 +36,5 @@ std::string LanguageIndexToCode(int index);
 std::string LanguageCodeToName(std::string const& code);
 // The row's code; "" for an unknown text key.
 std::string LanguageNameToCode(std::string const& name);
-// The first two characters of the LANG environment variable when they are
-// the code of a language ("sy" excepted); "en" otherwise, unset included.
-std::string GetLinuxOSLanguage();
 
 } // namespace TVKPERSONALITY

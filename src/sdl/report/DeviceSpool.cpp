@@ -114,22 +114,33 @@ void DeviceSpool::writeClosing(Open const& open, PropertyPtr const& element, boo
         WriteXMLEndTag(m_deflaters[XML], *element, open.level);
 }
 
-void DeviceSpool::writeSections(Open& open, PropertyPtr const& element, Property const* keep)
+void DeviceSpool::writeSections(Open& open, PropertyPtr const& element)
 {
+    std::unordered_set<Property const*> written;
     auto section = element->beginChild();
     for (std::size_t n = 0; n < open.sections && section != element->endChild(); ++n, ++section) {
         getHTML(m_page, *section, 0);
         getTextReport(m_deflaters[Text], *section, 0);
         (*section)->getTextContent(m_deflaters[XML], TVKSDL::SDLOutputXML, false, open.level + 1);
+        // A top-level device's errors stay for the report's summary.
+        if (!open.topLevel || !isErrors(**section))
+            written.insert(section->get());
     }
-    // A top-level device's errors stay for the report's summary.
-    bool const topLevel = open.topLevel;
-    element->DropChildren(
-        [keep, topLevel](Property const& child) { return &child == keep || (topLevel && isErrors(child)); });
+    element->DropChildren([&written](Property const& child) { return written.count(&child) == 0; });
     open.waiting = false;
 }
 
 void DeviceSpool::SectionsDone(PropertyPtr const& element)
+{
+    auto const sections = static_cast<std::size_t>(element->endChild() - element->beginChild());
+    if (m_holding) {
+        m_heldCalls.push_back({element, sections, false});
+        return;
+    }
+    sectionsDone(element, sections);
+}
+
+void DeviceSpool::sectionsDone(PropertyPtr const& element, std::size_t sections)
 {
     if (!m_open.empty() && m_open.back().waiting) {
         // The first child device of the innermost open one: that one's
@@ -148,13 +159,13 @@ void DeviceSpool::SectionsDone(PropertyPtr const& element)
             WriteHTMLDeviceOpening(opening, parentElement);
             parent.htmlOpening = std::move(opening.text);
             writeOpening(parent, parentElement, false);
-            writeSections(parent, parentElement, element.get());
+            writeSections(parent, parentElement);
             m_open.push_back(std::move(parent));
         }
     }
     Open open;
     open.element = element.get();
-    open.sections = static_cast<std::size_t>(element->endChild() - element->beginChild());
+    open.sections = sections;
     open.topLevel = element->pParent().get() == &m_root;
     open.level = depthOf(*element);
     m_open.push_back(std::move(open));
@@ -162,6 +173,10 @@ void DeviceSpool::SectionsDone(PropertyPtr const& element)
 
 void DeviceSpool::DeviceDone(PropertyPtr const& element)
 {
+    if (m_holding) {
+        m_heldCalls.push_back({element, 0, true});
+        return;
+    }
     if (m_open.empty() || m_open.back().element != element.get())
         return;
     Open open = std::move(m_open.back());
@@ -173,7 +188,7 @@ void DeviceSpool::DeviceDone(PropertyPtr const& element)
         bool const empty = open.sections == 0;
         WriteHTMLDeviceOpening(m_page, element);
         writeOpening(open, element, empty);
-        writeSections(open, element, nullptr);
+        writeSections(open, element);
         writeClosing(open, element, empty);
     } else {
         // Its HTML sections and child devices are in its pieces: its HTML
@@ -191,6 +206,24 @@ void DeviceSpool::DeviceDone(PropertyPtr const& element)
         for (int kind = 0; kind < Kinds; ++kind)
             cut(static_cast<Kind>(kind), m_devices[kind]);
         m_held.insert(element.get());
+    }
+}
+
+void DeviceSpool::Hold()
+{
+    m_holding = true;
+}
+
+void DeviceSpool::Release()
+{
+    m_holding = false;
+    std::vector<Held> const calls = std::move(m_heldCalls);
+    m_heldCalls.clear();
+    for (Held const& call : calls) {
+        if (call.done)
+            DeviceDone(call.element);
+        else
+            sectionsDone(call.element, call.sections);
     }
 }
 

@@ -9,7 +9,8 @@
 // child device elements (the links the pages need), and, for a top-level
 // device, its "Errors" (the report's summary). The report's head (information
 // lines, summary, consolidated errors) is written from the root when the
-// output is asked for; the devices' pieces follow it.
+// output is asked for; the devices' pieces follow it. A top-level device may
+// be held (Hold): its subtree is then kept whole until it is released.
 //
 // Output that follows on what was written before goes on in the same piece:
 // a device without child devices is written whole where it stands, and the
@@ -45,6 +46,15 @@ public:
     // The element's child devices are done: it is complete. Devices end in
     // the reverse order of their SectionsDone.
     void DeviceDone(PropertyPtr const& element);
+
+    // From now until Release, SectionsDone and DeviceDone are only noted:
+    // what the devices they name hold is written, as it is then, by
+    // Release, which makes those calls in their order. For a device whose
+    // sections may still change once its child devices are done (a status
+    // message about a device that comes up later); called right after the
+    // device's own SectionsDone, and released before its DeviceDone.
+    void Hold();
+    void Release();
 
     // Whether `child` of the root is a device written here.
     bool Holds(Property const& child) const;
@@ -87,8 +97,10 @@ private:
     void writeOpening(Open const& open, PropertyPtr const& element, bool empty);
     void writeClosing(Open const& open, PropertyPtr const& element, bool empty);
     // Writes the first `open.sections` children of `element` as its sections
-    // and drops them, keeping `keep` (a child device already attached).
-    void writeSections(Open& open, PropertyPtr const& element, Property const* keep);
+    // and drops them; its child devices stay.
+    void writeSections(Open& open, PropertyPtr const& element);
+    // SectionsDone of an element whose first `sections` children are its own.
+    void sectionsDone(PropertyPtr const& element, std::size_t sections);
 
     Property const& m_root;
     PieceDeflater m_deflaters[Kinds];
@@ -96,6 +108,14 @@ private:
     std::vector<Open> m_open;  // innermost last
     std::unordered_set<Property const*> m_held;
     DeflatedPieces m_devices[Kinds];
+    // While held: the calls to make, in order (DeviceDone: no sections).
+    struct Held {
+        PropertyPtr element;
+        std::size_t sections = 0;
+        bool done = false;
+    };
+    bool m_holding = false;
+    std::vector<Held> m_heldCalls;
 };
 
 } // namespace TVKSDL_PRIVATE

@@ -1,7 +1,7 @@
 #include "storage/association/AssociationArrayControllerPhysicalDrive.h"
 
 #include "storage/devices/DeviceFinders.h"
-#include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
+#include "storage/filters/FilterControllerStatusForDiscovery.h"
 #include "storage/association/AssociationVisit.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
@@ -33,7 +33,7 @@ std::string AssociationArrayControllerPhysicalDrive::nameImpl() const
 
 Common::shared_ptr<Core::Filter> AssociationArrayControllerPhysicalDrive::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new FilterControllerStatusNoEncryptionLockoutCheck());
+    return Common::shared_ptr<Core::Filter>(new FilterControllerStatusForDiscovery());
 }
 
 Core::OperationReturn AssociationArrayControllerPhysicalDrive::visit(Core::Device& controller)

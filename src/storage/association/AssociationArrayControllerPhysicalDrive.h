@@ -19,8 +19,9 @@ public:
 
 // Links an array controller to its unassigned physical drives anywhere
 // below it under ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE, held by the
-// controller only. Refused (FilterControllerStatusNoEncryptionLockoutCheck)
-// while the controller's status is not OK. Always success.
+// controller only. Refused (FilterControllerStatusForDiscovery) while the
+// controller's status is not OK for more than a failed status read. Always
+// success.
 class AssociationArrayControllerPhysicalDrive : public Core::DeviceAssociationOperation {
 public:
     AssociationArrayControllerPhysicalDrive();

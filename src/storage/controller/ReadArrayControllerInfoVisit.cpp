@@ -113,11 +113,13 @@ void publishExpansionAbilities(Schema::ArrayController& controller, _IDENTIFY_CO
 // Hands `visit(number, configuration)` the configured logical drives (a
 // configuration that names drives), by ascending number, until `count` of
 // them have been met or `visit` answers false. A number whose configuration
-// read fails is skipped. The scan stops at the controller's logical unit
-// count, but mostly long before it: once the answers have shown the
-// configured drives, a controller claiming far more units than it has costs
-// no further read; and the command cache forgets the answers of the numbers
-// that hold none.
+// read fails is skipped but counts toward `count`, as in discovery's scan:
+// it most likely holds one of them, and not counting it would read every
+// number up to the last logical unit. The scan stops at the controller's
+// logical unit count, but mostly long before it: once the answers have
+// shown the configured drives, a controller claiming far more units than it
+// has costs no further read; and the command cache forgets the answers of
+// the numbers that hold none.
 template <class Visit>
 void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned short count, Visit visit)
 {
@@ -130,6 +132,7 @@ void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
         if (!command(controller)) {
             Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(command));
+            ++seen;
             continue;
         }
         Storage::forgetFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit);
@@ -353,7 +356,7 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         publish(controller, AC::ATTR_NAME_HARDWARE_REVISION_MINOR, number(id.bMarketingRevisionMinor));
     }
     if (!result) {
-        controller.SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+        controller.SetStatusReadFailed();
     }
     publishRebootStatus(controller, identify);
     return result;

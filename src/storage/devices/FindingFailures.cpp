@@ -49,7 +49,7 @@ void FindingFailures::forget(std::string const& structure)
     std::erase_if(m_entries, [&](Entry const& entry) { return entry.structure == structure; });
 }
 
-std::vector<FindingFailures::Entry> const& FindingFailures::entries() const
+std::vector<FindingFailures::Entry> FindingFailures::entries() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries;

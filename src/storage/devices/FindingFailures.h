@@ -7,7 +7,9 @@
 // Plain fields only: the layers above decide how a record is shown. One
 // record per structure and unit: a later failure of the same command
 // replaces the earlier one (discovery may pass over a unit more than once).
-// Safe to add from several threads; entries() is read once discovery is done.
+// Every member locks: a device's list may be added to or forgotten on one
+// thread (discovery, a diagnostic read) while another copies the device or
+// reads the list for a dump.
 
 #include <cstdint>
 #include <mutex>
@@ -46,8 +48,8 @@ public:
     // when sent again), or every entry of the structure.
     void forget(std::string const& structure, std::string const& unit);
     void forget(std::string const& structure);
-    // In the order first added.
-    std::vector<Entry> const& entries() const;
+    // A copy taken under the lock, in the order first added.
+    std::vector<Entry> entries() const;
 
 private:
     mutable std::mutex m_mutex; // guards m_entries

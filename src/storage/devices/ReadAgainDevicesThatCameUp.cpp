@@ -107,14 +107,17 @@ void ReadAgainDevicesThatCameUp(DevicePtr const& top)
     });
 }
 
-void ReadAgainDevicesThatCameUpLate(DevicePtr const& top)
+std::vector<DevicePtr> ReadAgainDevicesThatCameUpLate(DevicePtr const& top)
 {
+    std::vector<DevicePtr> readAgainNow;
     if (!DeviceReadiness::AnyCameUpSinceRead()) {
-        return;
+        return readAgainNow;
     }
-    forEachUnit(top, [](Core::Device& device, DeviceReadiness::Unit const& unit) {
+    forEachUnit(top, [&readAgainNow](Core::Device& device, DeviceReadiness::Unit const& unit) {
         if (DeviceReadiness::CameUpSinceRead(unit)) {
             readAgain(device, unit);
+            readAgainNow.push_back(device.getDevicePtr());
         }
     });
+    return readAgainNow;
 }

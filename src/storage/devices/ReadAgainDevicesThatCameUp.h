@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "common/containers/SharedPtr.h"
 #include "core/tree/Device.h"
 
@@ -26,4 +28,5 @@ void ReadAgainDevicesThatCameUp(Common::shared_ptr<Core::Device> const& top);
 // sections written so far, is read again now, before the subtree's next
 // section names it; once: what that read finds stands. Nothing is asked
 // besides; a call with no such device anywhere costs one atomic read.
-void ReadAgainDevicesThatCameUpLate(Common::shared_ptr<Core::Device> const& top);
+// Answers the devices read again, the top first.
+std::vector<Common::shared_ptr<Core::Device>> ReadAgainDevicesThatCameUpLate(Common::shared_ptr<Core::Device> const& top);

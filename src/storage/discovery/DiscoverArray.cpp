@@ -1,6 +1,8 @@
 #include "storage/discovery/DiscoverArray.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/sending/DeviceCommandReturn.h"
@@ -10,7 +12,7 @@
 #include "core/tree/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/filters/FilterControllerStatusHBAMode.h"
-#include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
+#include "storage/filters/FilterControllerStatusForDiscovery.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/devices/logical/LogicalDrive.h"
 #include "storage/discovery/ControllerDriveMaps.h"
@@ -35,7 +37,7 @@ class DiscoverArrayFilter : public Core::Filter {
 public:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
-        Core::FilterReturn answer = FilterControllerStatusNoEncryptionLockoutCheck().applyImpl(device);
+        Core::FilterReturn answer = FilterControllerStatusForDiscovery().applyImpl(device);
         if (answer.isAllowed()) {
             answer = FilterOFAStatus(0).applyImpl(device);
         }
@@ -165,6 +167,7 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
     PhysicalDriveMap dataAccumulator(bmic);
     PhysicalDriveMap spareAccumulator(bmic);
     ArrayInfoList arrays;
+    LogicalDriveScan::FirstFailure originalFailure;
     auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
                     LogicalDriveScan::Status const* status) {
         if (status != nullptr && rapidParityInitialisation(status->buffer()) && !rapidParitySupported) {
@@ -186,8 +189,12 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         spareAccumulator.orWith(info.spareDriveList);
         spareAccumulator.orWith(info.activeSpareList);
         if ((configuration.bConfigurationFlags & ORIGINAL_CONFIGURATION) != 0) {
+            // Unread, the array is still built, without transient drives.
             SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
-            if (DeviceCommandReturn::executeCommand(original, bmic, result)) {
+            Core::OperationReturn originalResult;
+            if (!DeviceCommandReturn::executeCommand(original, bmic, originalResult)) {
+                originalFailure.keep(originalResult);
+            } else {
                 info.transientDataDriveList = Maps::read<Maps::DriveAssignment>(original.buffer(), bmic);
                 info.transientDataDriveList.clearDrivesOf(info.dataDriveList);
             }
@@ -199,12 +206,13 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         AddArrayInfoToList(info, arrays, false);
         return true;
     };
-    // A logical drive whose status could not be read still joins its array
-    // (without active spares or failed drives); its failure stays in the
-    // result. Only an unread configuration hands over no array.
-    if (!LogicalDriveScan::forEachLogicalDrive(bmic, identify.buffer(), result, take)) {
-        return result;
-    }
+    // No failed read keeps the other logical drives' arrays out. A logical
+    // drive whose status could not be read still joins its array (without
+    // active spares or failed drives); one whose configuration could not be
+    // read joins none (its drives are unknown).
+    std::vector<std::uint16_t> const unread =
+        LogicalDriveScan::forEachLogicalDrive(bmic, identify.buffer(), result, take);
+    originalFailure.into(result);
 
     addKeptArrays(controller, bmic, arrays);
 
@@ -228,6 +236,16 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
                                             info.transientDataDriveList, info.spareDriveList, info.activeSpareList,
                                             info.failedDriveList, info.logicalDriveDetails, info.spareType,
                                             info.acceleratedIOMode));
+    }
+
+    // A logical drive whose configuration could not be read but that the
+    // operating system lists is shown below the controller itself, outside
+    // any array, so that its own reads (and their failures) reach the report.
+    for (std::uint16_t const drive : unread) {
+        std::string const handle = logicalDevices.handleOf(drive);
+        if (!handle.empty()) {
+            handOverChild(controller, new Schema::LogicalDrive(drive, handle));
+        }
     }
     return result;
 }

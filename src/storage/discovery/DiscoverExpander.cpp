@@ -112,7 +112,12 @@ Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteB
             continue;
         }
         Storage::forgetFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit);
-        if (!isListed && data->bBoxIndex != boxIndex) {
+        // On the controller also an expander of a box that could not be
+        // read: no enclosure stands for that box.
+        if (!isListed && data->bBoxIndex != boxIndex &&
+            !(boxIndex == EXPANDER_NO_BOX &&
+              parent.hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+              inUnreadBox(parent, sender, data->bBoxIndex))) {
             continue;
         }
         publishExpander(*device, *data, controller.get());

@@ -12,9 +12,10 @@
 namespace Operations {
 
 // Finds the SAS expanders (OPERATION_DISCOVER_EXPANDERS) of an array
-// controller (those in no box) and of the controller's storage enclosures
-// (those of the box). Refused while the controller above runs an online
-// firmware activation, also while it is only pending; refused with
+// controller (those in no box or in a box that cannot be read) and of the
+// controller's storage enclosures (those of the box). Refused while the
+// controller above runs an online firmware activation, also while it is
+// only pending; refused with
 // ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE on an enclosure without
 // ATTR_NAME_BOX_INDEX and on any device that is neither a controller nor an
 // enclosure.
@@ -25,7 +26,8 @@ public:
     DiscoverExpander() = default;
     ~DiscoverExpander() override = default;
 
-    // The controller's expanders whose identify data give box index FFh.
+    // The controller's expanders whose identify data give box index FFh, or
+    // a box that cannot be read (inUnreadBox).
     using Core::VisitorDevice::visit;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 

@@ -1,6 +1,7 @@
 #include "storage/discovery/DiscoverPhysicalDrive.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/sending/DeviceCommandReturn.h"
@@ -109,7 +110,10 @@ void addArrayDrives(Common::shared_ptr<Core::Device> const& controller, Physical
 }
 
 // The kind of a selected drive; the first rule that holds.
-Schema::PhysicalDrive::EnDriveType kindOf(WorkingMaps const& maps, std::uint64_t n, bool hbaMode, bool hbaModePending)
+// A drive no read logical drive or array names is unassigned only when every
+// logical drive was read (`rolesKnown`); otherwise its role is unknown.
+Schema::PhysicalDrive::EnDriveType kindOf(WorkingMaps const& maps, std::uint64_t n, bool rolesKnown, bool hbaMode,
+                                          bool hbaModePending)
 {
     if (maps.data.isSet(n)) {
         return maps.arrayData.isSet(n) ? Schema::PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE : Schema::PhysicalDrive::DRIVE_TYPE_DATA;
@@ -125,6 +129,9 @@ Schema::PhysicalDrive::EnDriveType kindOf(WorkingMaps const& maps, std::uint64_t
     }
     if (maps.arraySpare.isSet(n)) {
         return Schema::PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE;
+    }
+    if (!rolesKnown) {
+        return Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN;
     }
     if (hbaMode) {
         return Schema::PhysicalDrive::DRIVE_TYPE_HBA_MODE;
@@ -156,7 +163,12 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
                                                        PhysicalDriveMap& unknownActiveSpare,
                                                        Core::OperationReturn& result)
 {
+    if (!result) {
+        return false;
+    }
     bool statusUnread = false;
+    bool originalUnread = false;
+    LogicalDriveScan::FirstFailure originalFailure;
     auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
                     LogicalDriveScan::Status const* status) {
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
@@ -172,19 +184,24 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
         }
         if ((configuration.bConfigurationFlags & DRIVE_ORIGINAL_CONFIGURATION) != 0) {
             SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
-            if (DeviceCommandReturn::executeCommand(original, bmic, result) &&
-                original.buffer().get()->wAssignedDrives != 0) {
+            Core::OperationReturn originalResult;
+            if (!DeviceCommandReturn::executeCommand(original, bmic, originalResult)) {
+                // The drives leaving or joining it are unknown.
+                originalFailure.keep(originalResult);
+                originalUnread = true;
+            } else if (original.buffer().get()->wAssignedDrives != 0) {
                 transientData.orWith(Maps::read<Maps::DriveAssignment>(original.buffer(), bmic));
             }
         }
         return true;
     };
-    bool const complete = LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
-    if (statusUnread) {
+    std::vector<std::uint16_t> const unread = LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
+    originalFailure.into(result);
+    if (statusUnread || !unread.empty()) {
         // Any spare may stand in for a drive of that logical drive.
         unknownActiveSpare.orWith(spare);
     }
-    return complete;
+    return unread.empty() && !originalUnread;
 }
 
 Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMICDevice& bmic)
@@ -212,14 +229,11 @@ Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMIC
     }
     addArrayDrives(controllerDevice, maps.arrayData, maps.arraySpare);
 
-    // Drives are handed over unless a logical drive's configuration could
-    // not be read (their roles are then unknown); a failed status read
-    // leaves only whether its spares stand in for a drive unknown, and its
-    // failure in the result.
-    if (!DiscoverDataAndSpareDrives(bmic, identify.buffer(), maps.data, maps.transientData, maps.spare,
-                                    maps.activeSpare, maps.unknownActiveSpare, result)) {
-        return result;
-    }
+    // Every drive is handed over whatever failed: a drive whose role hangs
+    // on a read that failed is shown without a role, and the failure is in
+    // the result.
+    bool const rolesKnown = DiscoverDataAndSpareDrives(bmic, identify.buffer(), maps.data, maps.transientData,
+                                                       maps.spare, maps.activeSpare, maps.unknownActiveSpare, result);
     Core::OperationReturn const scanResult = result;
 
     PhysicalDriveMap const present = Maps::read<Maps::DrivePresent>(identify.buffer(), bmic);
@@ -253,7 +267,7 @@ Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMIC
         if (handle.empty()) {
             handle = devices.GetDeviceInfo(*controller, number, 0);
         }
-        Schema::PhysicalDrive::EnDriveType const kind = kindOf(maps, n, hbaMode, hbaModePending);
+        Schema::PhysicalDrive::EnDriveType const kind = kindOf(maps, n, rolesKnown, hbaMode, hbaModePending);
         auto* drive = new Schema::PhysicalDrive(handle, number, kind);
         if ((kind == Schema::PhysicalDrive::DRIVE_TYPE_DATA || kind == Schema::PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE) &&
             maps.transientData.isSet(n)) {

@@ -59,11 +59,13 @@ public:
     // The logical-drive scan: ORs the configured logical drives' data,
     // spare and active spare maps, and the data maps of the original
     // configurations of those being transformed, into the maps; when a
-    // logical drive's status cannot be read, every spare whose standing is
-    // then unknown goes into `unknownActiveSpare` as well. Stops at the
-    // configured count, at the controller's logical unit count or at the
-    // first failed configuration read, and then answers false; a failed
-    // status read does not stop it. Leaves the first failure in `result`;
+    // logical drive's status (or configuration) cannot be read, every spare
+    // whose standing is then unknown goes into `unknownActiveSpare` as well.
+    // Stops at the configured count or at the controller's logical unit
+    // count; no failed read stops it. Answers whether every drive's role is
+    // known: false when a configuration or an original configuration could
+    // not be read (a drive no logical drive that was read names may then be
+    // one of that logical drive's). Leaves the first failure in `result`;
     // sends nothing when `result` already reports a failure.
     static bool DiscoverDataAndSpareDrives(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                            PhysicalDriveMap& data, PhysicalDriveMap& transientData,

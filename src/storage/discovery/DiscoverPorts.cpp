@@ -144,21 +144,25 @@ void DiscoverPorts::PublishPortInfo(Schema::ArrayController& controller, Schema:
     publishPort(*port, PT::ATTR_NAME_PORT_CONNECTION_NUMBER, Core::AttributeValue(entry.bConnectionNumber));
     unsigned char const current = modeCode(entry.bConnectionMode);
     // The table holds one configured mode per connection number; a number
-    // past it has no known mode.
-    unsigned char const configured = parameters.get() != nullptr && entry.bConnectionNumber < CONNECTOR_MODES
+    // past it has no known mode. Without the parameters (their read failed)
+    // the configured mode is not published at all, nor whether it differs.
+    bool const parametersRead = parameters.get() != nullptr;
+    unsigned char const configured = parametersRead && entry.bConnectionNumber < CONNECTOR_MODES
                                           ? modeCode(parameters->bConnectorMode[entry.bConnectionNumber])
                                           : UNKNOWN_MODE;
     publishPort(*port, PT::ATTR_NAME_PORT_MODE, Schema::Port::portMode(current));
-    if (!controller.hasAttributeAndIsTrue(AC::ATTR_NAME_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED)) {
+    if (parametersRead && !controller.hasAttributeAndIsTrue(AC::ATTR_NAME_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED)) {
         publishPort(*port, PT::ATTR_NAME_PENDING_PORT_MODE, Schema::Port::pendingPortMode(configured));
     }
     publishPort(*port, PT::ATTR_NAME_PORT_MODE_SUPPORT_BITMAP, Core::AttributeValue(entry.bConnModeSupport));
     publishPort(*port, PT::ATTR_NAME_PORT_HAS_ONE_MODE,
             trueOrFalse(std::popcount(static_cast<unsigned>(entry.bConnModeSupport & MODE_BITS)) <= 1,
                         PT::ATTR_VALUE_PORT_HAS_ONE_MODE_TRUE, PT::ATTR_VALUE_PORT_HAS_ONE_MODE_FALSE));
-    publishPort(*port, PT::ATTR_NAME_PORT_MODE_CHANGED,
-            trueOrFalse(configured != current, PT::ATTR_VALUE_PORT_MODE_CHANGED_TRUE,
-                        PT::ATTR_VALUE_PORT_MODE_CHANGED_FALSE));
+    if (parametersRead) {
+        publishPort(*port, PT::ATTR_NAME_PORT_MODE_CHANGED,
+                    trueOrFalse(configured != current, PT::ATTR_VALUE_PORT_MODE_CHANGED_TRUE,
+                                PT::ATTR_VALUE_PORT_MODE_CHANGED_FALSE));
+    }
     publishPort(*port, PT::ATTR_NAME_PORT_IS_BOOT_CONNECTOR,
             trueOrFalse((entry.bConnectorFlags & BOOT_CONNECTOR) != 0, PT::ATTR_VALUE_PORT_IS_BOOT_CONNECTOR_TRUE,
                         PT::ATTR_VALUE_PORT_IS_BOOT_CONNECTOR_FALSE));
@@ -233,9 +237,13 @@ Core::OperationReturn DiscoverPorts::discover(Schema::ArrayController& controlle
     if (!readSubsystem(device)) {
         return result;
     }
+    // The parameters give only the connectors' configured modes: without
+    // them the ports are offered all the same, with those modes unknown.
     SenseControllerCommand<SenseControllerParametersTrait> readParameters;
-    if (!readParameters(device)) {
-        return result;
+    bool const parametersRead = readParameters(device);
+    Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = readParameters.buffer();
+    if (!parametersRead) {
+        parameters.Release();
     }
     Subsystem const& subsystem = readSubsystem.buffer();
     _SUBSYSTEM_PARAMETERS const& data = *subsystem;
@@ -261,8 +269,7 @@ Core::OperationReturn DiscoverPorts::discover(Schema::ArrayController& controlle
             if (rateLimits) {
                 PublishPhyRateLimit(port, subsystem, location.internal, index);
             }
-            PublishPortInfo(controller, port, location.additional[index], identify.buffer(), readParameters.buffer(),
-                            number);
+            PublishPortInfo(controller, port, location.additional[index], identify.buffer(), parameters, number);
             if (!location.internal) {
                 PublishExternalCableInfo(controller, port, subsystem, index);
             }

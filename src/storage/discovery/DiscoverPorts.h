@@ -20,9 +20,11 @@ namespace Operations {
 // is handed over sorted by port name (portSortPredicate and Common::sort:
 // two ports named alike end with the higher number first). Identify
 // Controller is sent first and its failure is the result, with no port
-// handed over; a failing Sense Subsystem Information or Sense Controller
-// Parameters read gives success and no port. At most 8 connectors per
-// location are read, whatever the counts say.
+// handed over; a failing Sense Subsystem Information read, which lists the
+// connectors, gives success and no port. A failing Sense Controller
+// Parameters read leaves only the configured connector modes unknown: the
+// ports are handed over without them. At most 8 connectors per location are
+// read, whatever the counts say.
 class DiscoverPorts : public Schema::VisitorArrayController, public ActivationRuleDiscoverOperation {
 public:
     DiscoverPorts() = default;
@@ -52,8 +54,10 @@ public:
     // controller with ATTR_NAME_HBA_MIXED_MODE_SUPPORTED the connection number
     // is the connector's and the mode attributes follow (the pending mode
     // only without ATTR_NAME_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED; a
-    // connection number of 16 or more has the unknown configured mode);
-    // otherwise the connection number is `portNumber`. `identify` is not read.
+    // connection number of 16 or more has the unknown configured mode; with
+    // no `parameters` neither the pending mode nor whether the mode changed
+    // is published); otherwise the connection number is `portNumber`.
+    // `identify` is not read.
     static void PublishPortInfo(Schema::ArrayController& controller, Schema::Port* port,
                                 _ADDITIONAL_PHYSICAL_PORT_INFO const& entry,
                                 Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,

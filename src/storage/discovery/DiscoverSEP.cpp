@@ -221,7 +221,12 @@ Core::OperationReturn DiscoverSEP::publishSepInfo(Core::Device& parent, Common::
     }
     Storage::forgetFindingFailure(parent, "PHYSICAL_DRIVE_STATUS", unit);
     _PHYSICAL_DRIVE_STATUS const& identify = *data;
-    if (boxCheck && identify.bBoxIndex != boxIndex) {
+    // On the controller also a SEP of a box that could not be read: no
+    // enclosure stands for that box.
+    bool const onController =
+        parent.hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    if (boxCheck && identify.bBoxIndex != boxIndex &&
+        !(onController && boxIndex == SEP_NO_BOX && inUnreadBox(parent, sender, identify.bBoxIndex))) {
         return result;
     }
 

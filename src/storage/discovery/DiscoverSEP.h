@@ -14,8 +14,9 @@
 namespace Operations {
 
 // Finds the backplane and enclosure processors (OPERATION_DISCOVER_SEPS) of
-// an array controller (those in no box) and of a storage enclosure (those
-// of its box; below a host bus adapter, the SEP that identified it).
+// an array controller (those in no box or in a box that cannot be read) and
+// of a storage enclosure (those of its box; below a host bus adapter, the SEP
+// that identified it).
 // Refused while the controller above runs an online firmware activation,
 // also while it is only pending; refused with
 // ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE on an enclosure of a
@@ -29,7 +30,7 @@ public:
     ~DiscoverSEP() override = default;
 
     // The controller's SEPs whose identify data place them in no box (box
-    // index 255).
+    // index 255), or in a box that cannot be read (inUnreadBox).
     using Core::VisitorDevice::visit;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 

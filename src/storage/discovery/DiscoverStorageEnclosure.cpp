@@ -8,7 +8,7 @@
 #include "common/text/Strings.h"
 #include "core/tree/DeviceFinder.h"
 #include "core/MIRTModVocabulary.h"
-#include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
+#include "storage/filters/FilterControllerStatusForDiscovery.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/enclosure/ReadStorageEnclosureInfo.h"
 #include "storage/devices/enclosures/StorageEnclosure.h"
@@ -45,7 +45,7 @@ public:
     {
         Core::FilterReturn answer;
         if (device && device->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-            answer = FilterControllerStatusNoEncryptionLockoutCheck().applyImpl(device);
+            answer = FilterControllerStatusForDiscovery().applyImpl(device);
             if (answer.isAllowed()) {
                 answer = FilterOFAStatus(0).applyImpl(device);
             }

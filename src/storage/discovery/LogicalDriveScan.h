@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "command/controller/BMICDevice.h"
 #include "command/controller/BmicCommandCatalogue.h"
@@ -29,39 +30,74 @@ inline std::uint32_t configuredLogicalDrives(Common::copy_ptr<_IDENTIFY_CONTROLL
     return data.bConfiguredLogicalDrives == 0xFF ? data.wExtendedLogicalUnitCount : data.bConfiguredLogicalDrives;
 }
 
+// The first failure of the reads that do not end a scan, for its result
+// once the scan is done.
+class FirstFailure {
+public:
+    void keep(Core::OperationReturn const& failure)
+    {
+        if (!m_failed) {
+            m_failure = failure;
+            m_failed = true;
+        }
+    }
+    bool any() const { return m_failed; }
+    // Leaves the failure kept in `result` unless `result` holds one already.
+    void into(Core::OperationReturn& result) const
+    {
+        if (m_failed && result) {
+            result = m_failure;
+        }
+    }
+
+private:
+    Core::OperationReturn m_failure;
+    bool m_failed = false;
+};
+
 // Reads the configuration (50h) and then the status (12h) of logical drive
 // 0, 1, ... and hands both to `take(number, configuration, status)`, which
 // answers whether a logical drive was found at that number (the command
 // cache forgets both answers where none was, so a controller claiming far
 // more logical drives than it holds costs reads, not memory). Goes on while
-// `result` is success, the number is below the controller's logical unit
-// count and fewer than the configured number have been found.
-// A failed configuration read (its failure left in `result`), or a failure
-// `take` leaves in `result`, ends the scan: the roles of the drives are then
-// unknown and the answer is false. A failed status read does not: the
-// configuration still says which drives the logical drive holds, so `take`
-// gets it with `status` null and the scan goes on; the first such failure
-// is left in `result` when the scan ends. The answer is then true, as when
-// every read succeeded.
+// the number is below the controller's logical unit count and fewer than
+// the configured number have been found; sends nothing when `result`
+// already holds a failure.
+// No failed read ends the scan: on a sick controller one failing logical
+// drive would otherwise hide every other one and their drives. A number
+// whose configuration cannot be read counts toward the configured number
+// (it most likely holds one of them; not counting it would read on to the
+// last logical unit), its failure goes to the controller's finding
+// failures, and the number is in the answer: what it holds is unknown, so
+// any drive no logical drive that was read names may belong to it. A failed
+// status read leaves `status` null for `take`: the configuration still says
+// which drives the logical drive holds. The first failure is left in
+// `result` when the scan ends.
 template <class Take>
-bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                         Core::OperationReturn& result, Take take)
+std::vector<std::uint16_t> forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+                                               Core::OperationReturn& result, Take take)
 {
+    std::vector<std::uint16_t> unread;
+    if (!result) {
+        return unread;
+    }
     std::uint32_t const configured = configuredLogicalDrives(identify);
     std::uint32_t found = 0;
-    Core::OperationReturn statusFailure;
-    for (std::uint32_t number = 0; result && number < bmic.maxLogicalUnits() && found < configured; ++number) {
+    FirstFailure failure;
+    auto* const owner = dynamic_cast<Core::Device*>(&bmic);
+    for (std::uint32_t number = 0; number < bmic.maxLogicalUnits() && found < configured; ++number) {
         auto const drive = static_cast<std::uint16_t>(number);
         Configuration configuration(drive);
-        // While a configuration does not answer, the logical drives from
-        // there on stay out of the report: their controller keeps the failure.
-        auto* const owner = dynamic_cast<Core::Device*>(&bmic);
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
-        if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
+        Core::OperationReturn configurationResult;
+        if (!DeviceCommandReturn::executeCommand(configuration, bmic, configurationResult)) {
+            failure.keep(configurationResult);
             if (owner != nullptr) {
                 Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(configuration));
             }
-            return false;
+            unread.push_back(drive);
+            ++found;
+            continue;
         }
         if (owner != nullptr) {
             Storage::forgetFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit);
@@ -69,8 +105,8 @@ bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER
         Status status(drive);
         Core::OperationReturn statusResult;
         bool const statusRead = DeviceCommandReturn::executeCommand(status, bmic, statusResult);
-        if (!statusRead && statusFailure) {
-            statusFailure = statusResult;
+        if (!statusRead) {
+            failure.keep(statusResult);
         }
         if (take(drive, configuration, statusRead ? &status : nullptr)) {
             ++found;
@@ -80,13 +116,8 @@ bool forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER
             bmic.forgetAnswer(status);
         }
     }
-    if (!result) {
-        return false;
-    }
-    if (!statusFailure) {
-        result = statusFailure;
-    }
-    return true;
+    failure.into(result);
+    return unread;
 }
 
 } // namespace LogicalDriveScan

@@ -7,6 +7,8 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
+#include "core/tree/DeviceFinder.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/enclosure/ConnectorName.h"
 #include "storage/discovery/DiscoverOperation.h"
@@ -67,6 +69,29 @@ BoxUnitNumbers BoxUnitNumbers::of(ConcreteBMICDevice& sender, unsigned char boxI
                 sizeof listed.numbers);
     listed.count = std::min<unsigned char>(count, MAX);
     return listed;
+}
+
+bool inUnreadBox(Core::Device& controller, ConcreteBMICDevice& sender, unsigned char boxIndex)
+{
+    if (boxIndex == NO_BOX) {
+        return false;
+    }
+    Core::DeviceFinder finder(controller.getDevicePtr());
+    finder.AddAttribute(MIRT::Device::ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+    Core::DeviceFinder::DeviceList enclosures;
+    finder.find(enclosures, Core::DeviceFinder::DOWN);
+    Schema::StorageEnclosure::DriveCageLocation const location(boxIndex, 0);
+    for (Common::shared_ptr<Core::Device> const& device : enclosures) {
+        auto const* enclosure = dynamic_cast<Schema::StorageEnclosure const*>(device.get());
+        if (enclosure != nullptr && enclosure->isValid()) {
+            Schema::StorageEnclosure::DriveCageLocationList const& locations = enclosure->driveCageLocationList();
+            if (std::find(locations.begin(), locations.end(), location) != locations.end()) {
+                return false;
+            }
+        }
+    }
+    SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
+    return !sense(sender);
 }
 
 std::string unitPort(_PHYSICAL_DRIVE_STATUS const& identify, bool longNames, char const* unknownPort)

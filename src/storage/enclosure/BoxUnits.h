@@ -40,6 +40,15 @@ struct BoxUnitNumbers {
     static BoxUnitNumbers of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind);
 };
 
+// Whether a SEP or expander whose identify data place it in box `boxIndex`
+// is the controller's own although that names a box: no enclosure below the
+// controller stands for the box (none lists it among its drive-cage
+// locations) because the box's Sense Bus Parameters, sent through `sender`,
+// cannot be read. Such a box's units have no enclosure to stand below, as
+// its drives do not; false for box FFh (no box at all, the controller's in
+// any case).
+bool inUnreadBox(Core::Device& controller, ConcreteBMICDevice& sender, unsigned char boxIndex);
+
 // The port of a unit from its identify data: with `longNames`, the active
 // path's long name trimmed, else (or when that is empty) the short port
 // name; "??" is given as `unknownPort`.

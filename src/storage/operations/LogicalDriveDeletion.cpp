@@ -212,9 +212,9 @@ LogicalDrive* asLogicalDrive(DevicePtr const& device)
 
 } // namespace
 
-void LogicalDrive::UseBusScanRule(BusScanRule allowed)
+LogicalDrive::BusScanRule LogicalDrive::UseBusScanRule(BusScanRule allowed)
 {
-    busScanRule.store(allowed);
+    return busScanRule.exchange(allowed);
 }
 
 bool DeleteCaching(LogicalDrive& drive, bool caching, Core::OperationReturn& result)

@@ -48,5 +48,12 @@ std::vector<CSMIRequestFailure> CSMIRequestFailuresOf(const std::string& adapter
     return found;
 }
 
+void ForgetCSMIRequestFailures()
+{
+    Kept& store = kept();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    store.failures.clear();
+}
+
 }  // namespace SysMod
 }  // namespace Core

@@ -33,5 +33,9 @@ void KeepCSMIRequestFailures(const std::string& adapterBaseId, CSMIDiscoveryStag
 // Both stages' failures for the adapter, pairing first.
 std::vector<CSMIRequestFailure> CSMIRequestFailuresOf(const std::string& adapterBaseId);
 
+// Forgets every adapter's failures (a report operation that ends leaves
+// none: the next one discovers its adapters again).
+void ForgetCSMIRequestFailures();
+
 }  // namespace SysMod
 }  // namespace Core

@@ -2,7 +2,11 @@
 // the archive each job hands out, the identifier list it builds and walks.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
+#include <thread>
 #include <utility>
 #include <string>
 #include <vector>
@@ -11,6 +15,9 @@
 #include "common/containers/CloneableInherit.h"
 #include "core/MIRTModVocabulary.h"
 #include "sdl/SDLGlobals.h"
+#include "sdl/job/ReportOperation.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
@@ -76,6 +83,32 @@ TEST_F(ReportJob, RunningFormattingDone)
     std::string const first = archiveOf(job);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(archiveOf(job), first) << "taken twice, the same bytes";
+}
+
+// A caller that waits for the job's thread to finish looks again every
+// millisecond through the platform: here the job's last step (its callback)
+// lasts until the simulated clock has seen such a wait.
+TEST_F(ReportJob, WaitingForTheJobThreadSleepsThroughThePlatform)
+{
+    struct Context {
+        Sim::SimulatedPlatform* sim;
+        bool sawWait = false;
+    } context{&sim};
+    auto const lastStep = [](void* opaque) {
+        auto& c = *static_cast<Context*>(opaque);
+        for (int tries = 0; tries < 10000 && !c.sawWait; ++tries) {
+            c.sawWait = !c.sim->Sleeps().empty();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    ScriptedJob job;
+    sim.ClearSleeps();
+    job.GenerateReport("A1", false, false, false, true, lastStep, &context);
+    job.WaitForJobThread();
+    EXPECT_TRUE(context.sawWait);
+    std::vector<std::uint32_t> const sleeps = sim.Sleeps();
+    ASSERT_FALSE(sleeps.empty());
+    EXPECT_EQ(sleeps, std::vector<std::uint32_t>(sleeps.size(), 1u));
 }
 
 TEST_F(ReportJob, ProgressCountersKeepTheirSign)
@@ -152,6 +185,37 @@ TEST_F(ReportJob, NoStaleArchiveAfterALaterJob)
     };
     job.GenerateReport("A1", false, false, true, false, nullptr, nullptr);
     EXPECT_EQ(archiveOf(job), "");
+}
+
+// What discovery kept of the commands that failed, for a node and for an
+// adapter, lasts as long as the report operation whose discovery it was:
+// the job's end forgets it, so the next operation's devices show only the
+// failures of their own discovery.
+TEST_F(ReportJob, ItsEndForgetsTheFailuresDiscoveryKept)
+{
+    namespace Discovery = Interface::SysMod::Discovery;
+    std::string const node = "/dev/sg5";
+    std::string const adapter = "/sys/devices/pci0000:00/0000:00:05.0";
+    ScriptedJob job;
+    job.run = [&](ScriptedJob& self, std::string const&) {
+        TVKSDL_PRIVATE::EnsureReportOperation();
+        Discovery::DiscoveryFailure failure;
+        failure.structure = "REPORT_PHYSICAL_LUNS";
+        failure.lowLevelStatus = EIO;
+        Discovery::NoteDiscoveryFailure(node, failure);
+        Core::SysMod::CSMIRequestFailure request;
+        request.request = "CSMI_CNTLR_CONFIG";
+        request.lowLevelStatus = EIO;
+        Core::SysMod::KeepCSMIRequestFailures(adapter, Core::SysMod::CSMIDiscoveryStage::PAIRING, {request});
+        Core::SysMod::KeepCSMIRequestFailures(adapter, Core::SysMod::CSMIDiscoveryStage::TOPOLOGY, {request});
+        EXPECT_EQ(Discovery::DiscoveryFailuresOf(node).size(), 1u);
+        EXPECT_EQ(Core::SysMod::CSMIRequestFailuresOf(adapter).size(), 2u);
+        return self.progress(0, 0);
+    };
+    job.GenerateReport("A1", false, false, true, false, nullptr, nullptr);
+    EXPECT_FALSE(TVKSDL_PRIVATE::InReportOperation());
+    EXPECT_TRUE(Discovery::DiscoveryFailuresOf(node).empty());
+    EXPECT_TRUE(Core::SysMod::CSMIRequestFailuresOf(adapter).empty());
 }
 
 // An asynchronous start while a job runs changes nothing; a synchronous

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "sdl/locks/ControllerLocks.h"
+#include "sim/platform/SimulatedPlatform.h"
 #include "storage/TypedDevice.h"
 
 namespace {
@@ -183,6 +186,50 @@ TEST(ControllerLocks, AHolderThatDiesWithoutUnlockingLeavesTheControllerLocked)
     EXPECT_TRUE(TVKCOMMON::TryLockController(device));
     TVKCOMMON::UnlockController(device);
     EXPECT_FALSE(nameExists(name));
+}
+
+// Under a simulated machine the locks are its own semaphores, with the same
+// names and values, and none reaches the host; a lock still held when that
+// machine goes is forgotten, not closed or unlinked on the next platform.
+TEST(ControllerLocks, ASimulatedMachineKeepsItsOwnLocks)
+{
+    DevicePtr const device = controller("sim/one");
+    DevicePtr const other = controller("sim two");
+    std::string const name = lockName(device);
+    std::string const otherName = lockName(other);
+    auto sim = std::make_unique<Sim::SimulatedPlatform>();
+    ASSERT_TRUE(TVKCOMMON::TryLockController(device));
+    EXPECT_EQ(sim->Semaphores(), (std::map<std::string, unsigned>{{name, 0u}})) << "created held";
+    EXPECT_FALSE(nameExists(name));
+
+    // Another holder's name on the machine refuses the lock until it goes.
+    Core::SysMod::Platform& platform = *sim;
+    void* const held = platform.OpenSemaphore(otherName, O_CREAT | O_EXCL, 0644, 0);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(platform.OpenSemaphore(otherName, O_CREAT | O_EXCL, 0644, 0), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(TVKCOMMON::IsControllerLockedByOther(other));
+    EXPECT_FALSE(TVKCOMMON::TryLockController(other));
+    EXPECT_EQ(platform.CloseSemaphore(held), 0);
+    EXPECT_EQ(platform.UnlinkSemaphore(otherName), 0);
+    EXPECT_FALSE(TVKCOMMON::IsControllerLockedByOther(other));
+    EXPECT_TRUE(TVKCOMMON::TryLockController(other));
+    EXPECT_EQ(sim->Semaphores(), (std::map<std::string, unsigned>{{name, 0u}, {otherName, 0u}}));
+
+    TVKCOMMON::UnlockController(other);
+    EXPECT_EQ(sim->Semaphores(), (std::map<std::string, unsigned>{{name, 0u}})) << "unlinked";
+    // On the next machine the same name is another holder's: the lock of
+    // the machine gone leaves it alone.
+    sim.reset();
+    Sim::SimulatedPlatform next;
+    Core::SysMod::Platform& nextPlatform = next;
+    void* const theirs = nextPlatform.OpenSemaphore(name, O_CREAT | O_EXCL, 0644, 0);
+    ASSERT_NE(theirs, nullptr);
+    TVKCOMMON::UnlockController(device);
+    EXPECT_EQ(next.Semaphores(), (std::map<std::string, unsigned>{{name, 0u}}));
+    EXPECT_TRUE(TVKCOMMON::IsControllerLockedByOther(device));
+    EXPECT_FALSE(nameExists(name));
+    nextPlatform.CloseSemaphore(theirs);
 }
 
 TEST(ControllerLocks, GlobalLockStates)

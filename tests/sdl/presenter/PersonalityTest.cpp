@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "sdl/NameTestTree.h"
@@ -80,54 +78,6 @@ TEST(Personality, LanguageTable)
     EXPECT_EQ(TVKPERSONALITY::LanguageCodeToIndex(""), 0);
     EXPECT_EQ(TVKPERSONALITY::LanguageCodeToName("EN"), "");
     EXPECT_EQ(TVKPERSONALITY::LanguageNameToCode("STR_LANGUAGE_KLINGON"), "");
-}
-
-// Sets or unsets LANG for the scope of one test and restores it afterwards.
-class LangVariable {
-public:
-    LangVariable()
-    {
-        if (char const* value = std::getenv("LANG")) {
-            m_saved = value;
-        }
-    }
-    ~LangVariable()
-    {
-        if (m_saved) {
-            setenv("LANG", m_saved->c_str(), 1);
-        } else {
-            unsetenv("LANG");
-        }
-    }
-    void set(char const* value)
-    {
-        if (value != nullptr) {
-            setenv("LANG", value, 1);
-        } else {
-            unsetenv("LANG");
-        }
-    }
-
-private:
-    std::optional<std::string> m_saved;
-};
-
-TEST(Personality, OperatingSystemLanguage)
-{
-    struct Case {
-        char const* lang; // null: unset
-        std::string code;
-    };
-    Case const cases[] = {
-        {"de_DE.UTF-8", "de"}, {"ja", "ja"}, {"ru_RU", "ru"}, {"en_US", "en"}, {"C", "en"},
-        {"POSIX", "en"},       {"sy", "en"}, {"", "en"},      {"d", "en"},     {"DE_DE", "en"},
-        {nullptr, "en"},
-    };
-    LangVariable lang;
-    for (Case const& c : cases) {
-        lang.set(c.lang);
-        EXPECT_EQ(TVKPERSONALITY::GetLinuxOSLanguage(), c.code) << (c.lang ? c.lang : "(unset)");
-    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,9 +32,21 @@ struct Shape {
     std::vector<Shape> children;
 };
 
+// Every message of the subtree says something else: what a held device's
+// messages go through once its child devices are done.
+void restate(PropertyPtr const& element)
+{
+    for (auto child = element->beginChild(); child != element->endChild(); ++child) {
+        if ((*child)->name() == "Message")
+            (*child)->attributes()["message"] += " again";
+        restate(*child);
+    }
+}
+
 // A device element as the builder makes it; `spool` gets the events the
-// report builder sends when it is given.
-void build(PropertyPtr const& parent, Shape const& shape, DeviceSpool* spool)
+// report builder sends when it is given. A `held` device is restated when
+// its child devices are done, and its output held until then.
+void build(PropertyPtr const& parent, Shape const& shape, DeviceSpool* spool, bool held = false)
 {
     PropertyPtr const element =
         shape.withErrors ? device(parent, shape.id, "Model " + shape.id)
@@ -48,8 +61,14 @@ void build(PropertyPtr const& parent, Shape const& shape, DeviceSpool* spool)
     }
     if (spool != nullptr)
         spool->SectionsDone(element);
+    if (spool != nullptr && held)
+        spool->Hold();
     for (Shape const& child : shape.children)
         build(element, child, spool);
+    if (held)
+        restate(element);
+    if (spool != nullptr && held)
+        spool->Release();
     if (spool != nullptr)
         spool->DeviceDone(element);
 }
@@ -58,13 +77,14 @@ struct Outputs {
     std::string html, text, xml;
 };
 
-Outputs outputsOf(std::vector<Shape> const& devices, bool spooled)
+// `held`: the top-level devices whose output is held (by index).
+Outputs outputsOf(std::vector<Shape> const& devices, bool spooled, std::vector<std::size_t> const& held = {})
 {
     PropertyPtr const top = root("KVRReport");
     header(top, "Report", "One");
     DeviceSpool* const spool = spooled ? &TVKSDL_PRIVATE::PropertyFactory::StartSpool() : nullptr;
-    for (Shape const& shape : devices)
-        build(top, shape, spool);
+    for (std::size_t n = 0; n < devices.size(); ++n)
+        build(top, devices[n], spool, std::find(held.begin(), held.end(), n) != held.end());
     if (spool != nullptr) {
         EXPECT_FALSE(spool->failed());
     }
@@ -90,6 +110,25 @@ TEST(DeviceSpool, SpooledOutputsReadAsTheWholeTreesForEveryShape)
         EXPECT_EQ(spooled.html, whole.html) << "tree " << n;
         EXPECT_EQ(spooled.text, whole.text) << "tree " << n;
         EXPECT_EQ(spooled.xml, whole.xml) << "tree " << n;
+    }
+}
+
+TEST(DeviceSpool, HeldDeviceIsWrittenAsItIsWhenReleased)
+{
+    // Messages of the held device and of devices below it, nested or not,
+    // change after their sections are done; the device beside it is not held.
+    Shape const leaf{"d", 2, true, {}};
+    std::vector<Shape> const devices = {
+        {"C", 2, true, {{"a", 1, true, {{"l", 1, true, {}}}}, leaf, {"e", 1, true, {{"b", 0, false, {}}, leaf}}}},
+        {"D", 1, true, {leaf}},
+    };
+    for (std::vector<std::size_t> const& held : {std::vector<std::size_t>{0}, std::vector<std::size_t>{0, 1}}) {
+        Outputs const whole = outputsOf(devices, false, held);
+        Outputs const spooled = outputsOf(devices, true, held);
+        ASSERT_NE(whole.xml.find("Check d again"), std::string::npos);
+        EXPECT_EQ(spooled.html, whole.html) << held.size();
+        EXPECT_EQ(spooled.text, whole.text) << held.size();
+        EXPECT_EQ(spooled.xml, whole.xml) << held.size();
     }
 }
 

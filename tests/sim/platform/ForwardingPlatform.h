@@ -92,6 +92,17 @@ public:
     }
     int RemoveUserFile(const std::string& path) override { return m_inner.RemoveUserFile(path); }
 
+    void* OpenSemaphore(const std::string& name, int flags, mode_t mode, unsigned value) override
+    {
+        return m_inner.OpenSemaphore(name, flags, mode, value);
+    }
+    int TryWaitSemaphore(void* semaphore) override { return m_inner.TryWaitSemaphore(semaphore); }
+    int PostSemaphore(void* semaphore) override { return m_inner.PostSemaphore(semaphore); }
+    int CloseSemaphore(void* semaphore) override { return m_inner.CloseSemaphore(semaphore); }
+    int UnlinkSemaphore(const std::string& name) override { return m_inner.UnlinkSemaphore(name); }
+
+    void RemoveOnTermination(const std::string& path) override { m_inner.RemoveOnTermination(path); }
+
     void Sleep(std::uint32_t milliseconds) override { m_inner.Sleep(milliseconds); }
     bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override
     {

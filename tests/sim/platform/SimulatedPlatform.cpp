@@ -601,6 +601,104 @@ int SimulatedPlatform::UnloadLibrary(void* library)
 
 // --- Time ----------------------------------------------------------------------
 
+std::map<std::string, unsigned> SimulatedPlatform::Semaphores() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::map<std::string, unsigned> values;
+    for (const auto& [name, semaphore] : m_semaphores) {
+        values[name] = semaphore->value;
+    }
+    return values;
+}
+
+std::string SimulatedPlatform::RemovedOnTermination() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_removedOnTermination;
+}
+
+void* SimulatedPlatform::OpenSemaphore(const std::string& name, int flags, mode_t, unsigned value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_semaphores.find(name);
+    if (found != m_semaphores.end() && (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+        errno = EEXIST;
+        return nullptr;
+    }
+    if (found == m_semaphores.end()) {
+        if ((flags & O_CREAT) == 0) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        auto made = std::make_shared<Semaphore>();
+        made->value = value;
+        found = m_semaphores.emplace(name, std::move(made)).first;
+    }
+    auto handle = std::make_unique<SemaphoreHandle>(SemaphoreHandle{found->second});
+    void* const key = handle.get();
+    m_semaphoreHandles.emplace(key, std::move(handle));
+    return key;
+}
+
+int SimulatedPlatform::TryWaitSemaphore(void* semaphore)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_semaphoreHandles.find(semaphore);
+    if (found == m_semaphoreHandles.end()) {
+        errno = EINVAL;
+        return -1;
+    }
+    unsigned& value = found->second->semaphore->value;
+    if (value == 0) {
+        errno = EAGAIN;
+        return -1;
+    }
+    --value;
+    return 0;
+}
+
+int SimulatedPlatform::PostSemaphore(void* semaphore)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_semaphoreHandles.find(semaphore);
+    if (found == m_semaphoreHandles.end()) {
+        errno = EINVAL;
+        return -1;
+    }
+    ++found->second->semaphore->value;
+    return 0;
+}
+
+int SimulatedPlatform::CloseSemaphore(void* semaphore)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_semaphoreHandles.erase(semaphore) == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return 0;
+}
+
+int SimulatedPlatform::UnlinkSemaphore(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_semaphores.erase(name) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+void SimulatedPlatform::RemoveOnTermination(const std::string& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_removedOnTermination = path;
+    }
+    // The file is the user's, on the real disk: a real signal removes it.
+    m_disk.RemoveOnTermination(path);
+}
+
 void SimulatedPlatform::Sleep(std::uint32_t milliseconds)
 {
     std::function<void(std::uint32_t)> hook;

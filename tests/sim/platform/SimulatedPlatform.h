@@ -20,6 +20,12 @@
 //   and moves on with the sleeps (whole seconds of them).
 // - Faults: FailPath makes chosen operations on one path fail with an errno
 //   (the tests run as root, so permissions cannot make a file unreadable).
+// - Named semaphores are the simulated machine's, held in memory: a lock
+//   the program takes shows in Semaphores(), and none reaches the host (nor
+//   a forked child: that is another machine's process).
+// - The end by a signal: the file the program names for removal shows in
+//   RemovedOnTermination(); being the user's own file, on the real disk, a
+//   real signal removes it as the program's own platform would.
 // - The user's own files (a report archive read, a report written) are no
 //   part of the machine: they are the real disk's, as the program's own
 //   platform reaches them. RefuseUserFiles makes chosen calls on them fail.
@@ -126,6 +132,12 @@ public:
     using IoctlObserver = std::function<void(const Device&, std::uint32_t, const void*, std::uint64_t)>;
     void SetIoctlObserver(IoctlObserver observer);
 
+    // --- Semaphores and signals ---------------------------------------------
+    // The semaphore names that exist, with their values.
+    std::map<std::string, unsigned> Semaphores() const;
+    // The file the last RemoveOnTermination named (empty: none).
+    std::string RemovedOnTermination() const;
+
     // --- The seam -----------------------------------------------------------
     int Lstat(const std::string& path, struct stat& status) override;
     int Stat(const std::string& path, struct stat& status) override;
@@ -165,11 +177,26 @@ public:
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
 
+    void* OpenSemaphore(const std::string& name, int flags, mode_t mode, unsigned value) override;
+    int TryWaitSemaphore(void* semaphore) override;
+    int PostSemaphore(void* semaphore) override;
+    int CloseSemaphore(void* semaphore) override;
+    int UnlinkSemaphore(const std::string& name) override;
+
+    void RemoveOnTermination(const std::string& path) override;
+
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
     std::time_t WallClock() override;
 
 private:
+    // One semaphore, shared by its name (while linked) and its open handles.
+    struct Semaphore {
+        unsigned value = 0;
+    };
+    struct SemaphoreHandle {
+        std::shared_ptr<Semaphore> semaphore;
+    };
     struct Node {
         mode_t mode;
         dev_t number;
@@ -207,6 +234,9 @@ private:
     unsigned m_refusedUserFiles = 0;
     int m_userFileError = 0;
     std::vector<std::unique_ptr<Library>> m_libraries;
+    std::map<std::string, std::shared_ptr<Semaphore>> m_semaphores;  // by name
+    std::map<const void*, std::unique_ptr<SemaphoreHandle>> m_semaphoreHandles;
+    std::string m_removedOnTermination;
     std::vector<std::uint32_t> m_sleeps;
     std::function<void(std::uint32_t)> m_sleepHook;
     IoctlObserver m_ioctlObserver;

@@ -22,6 +22,7 @@
 #include "sim/targets/ScsiTarget.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/discovery/DiscoverArray.h"
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
@@ -329,22 +330,78 @@ TEST(ArrayDiscovery, ASecondPassRefreshesTheSameArray)
     EXPECT_EQ(first->getValueFor("ATTR_NAME_SPARE_REBUILD_MODE"), "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING");
 }
 
-TEST(ArrayDiscovery, FailedLogicalDriveReadsHandOverNoArray)
+// A logical drive whose configuration (or original configuration) cannot
+// be read keeps no other logical drive's array out. With its configuration
+// unread it joins no array (its drives are unknown): it is shown below the
+// controller, where its own reads reach the report, and the controller keeps
+// the failure; the unread number counts toward the configured three, so
+// neither discovery's scans nor the controller information read read past
+// number 2. Once it answers again, it goes back into
+// its array and the record goes.
+TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
 {
-    for (std::uint8_t const opcode : {0x50, 0x55}) {
-        SCOPED_TRACE(opcode);
+    struct Case {
+        char const* name;
+        std::uint8_t opcode;
+        std::uint16_t logicalDrive;
+        Lines arrays;
+        std::vector<unsigned> belowTheController;
+    };
+    std::vector<Case> const cases = {
+        {"configuration of logical drive 1", 0x50, 1,
+         {"ld{0} data{0,1} spare{4} active{} transient{} failed{} dedicated",
+          "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
+         {1}},
+        {"configuration of logical drive 0", 0x50, 0,
+         {"ld{1} data{0,1} spare{} active{4} transient{5} failed{} dedicated",
+          "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
+         {0}},
+        {"original configuration of logical drive 1", 0x55, 1,
+         {"ld{0,1} data{0,1} spare{4} active{4} transient{} failed{} dedicated",
+          "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
+         {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
         DriveDiscoveryBench bench;
-        std::shared_ptr<Sim::CissController> const controller = bench.add(kesh());
-        bench.reenumerate();
-        ASSERT_EQ(bench.arrays().size(), 1u);
-        controller->FailAnswer(Sim::LogicalDriveKey(opcode, 1));
+        bench.cacheOn();
+        ArrayControllerDescription description = kesh();
+        description.drives.logicalDrives.push_back(ld(2, {6}));
+        std::shared_ptr<Sim::CissController> const controller = bench.add(description);
+        Sim::BmicKey const failing = Sim::LogicalDriveKey(c.opcode, c.logicalDrive);
+        controller->FailAnswer(failing);
         Core::Device::ResultList const results = bench.reenumerate();
-        EXPECT_TRUE(bench.arrays().empty()) << "the arrays of the earlier pass are removed";
+        EXPECT_EQ(summariesOf(bench.arrays()), c.arrays);
+        std::vector<unsigned> numbers;
+        for (DevicePtr const& drive : DriveDiscoveryBench::childrenOf<Schema::LogicalDrive>(bench.only())) {
+            numbers.push_back(dynamic_cast<Schema::LogicalDrive const&>(*drive).logicalDriveNumber());
+            EXPECT_FALSE(dynamic_cast<Schema::LogicalDrive const&>(*drive).deviceInfo().empty());
+        }
+        EXPECT_EQ(numbers, c.belowTheController);
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, 3)), 0u);
         Core::OperationReturn const result =
             DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_ARRAYS, bench.only()->toString());
         EXPECT_FALSE(result);
-        EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_STATUS), "2");
         EXPECT_EQ(result.getValueFor(MIRT::OperationReturn::ATTR_NAME_SCSI_SENSE_KEY), "5");
+        auto const& owner = dynamic_cast<Schema::ArrayController const&>(*bench.only());
+        std::vector<std::string> records;
+        for (Storage::FindingFailures::Entry const& entry : owner.findingFailures().entries()) {
+            records.push_back(entry.structure + " " + entry.unit);
+        }
+        EXPECT_EQ(records.size(), c.opcode == 0x50 ? 1u : 0u);
+        if (c.opcode == 0x50 && !records.empty()) {
+            EXPECT_EQ(records[0], "LOGICAL_DRIVE_CONFIG Logical Drive " + std::to_string(c.logicalDrive + 1));
+        }
+
+        // The next report operation starts with an empty cache.
+        controller->ClearFailure(failing);
+        ClearCacheContentsForDevice(owner.ConcreteBMICDevice::handle());
+        bench.reenumerate();
+        EXPECT_EQ(summariesOf(bench.arrays()),
+                  (Lines{"ld{0,1} data{0,1} spare{4} active{4} transient{5} failed{} dedicated",
+                         "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"}));
+        EXPECT_TRUE(DriveDiscoveryBench::childrenOf<Schema::LogicalDrive>(bench.only()).empty());
+        EXPECT_TRUE(owner.findingFailures().entries().empty());
     }
 }
 

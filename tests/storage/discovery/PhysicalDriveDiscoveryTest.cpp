@@ -294,19 +294,47 @@ TEST(PhysicalDriveDiscovery, AControllerOf65535UnitsIsScannedToTheEnd)
         << "the logical drives' drives, then the non-disk pass after the scan";
 }
 
-TEST(PhysicalDriveDiscovery, FailedLogicalDriveReadsHandOverNoDrive)
+// A logical drive whose configuration (or original configuration) cannot be
+// read hides no drive: every drive is handed over, on the controller and in
+// its cage. A drive no logical drive that was read names may be one of the
+// unread logical drive's, so it is shown without a role (kind 8, no drive
+// type) rather than as unassigned; a spare's standing is unknown when a
+// logical drive's status went unread with its configuration. Drives the
+// logical drives that were read name keep their roles. The failure stays
+// in the result.
+TEST(PhysicalDriveDiscovery, AFailedLogicalDriveReadHidesNoDrive)
 {
-    for (std::uint8_t const opcode : {0x50, 0x55}) {
-        SCOPED_TRACE(opcode);
+    struct Case {
+        char const* name;
+        std::uint8_t opcode;
+        std::uint16_t logicalDrive;
+        Lines drives;
+        Lines cage;
+    };
+    std::vector<Case> const cases = {
+        {"configuration of the logical drive naming the transient drive and the active spare", 0x50, 1,
+         {"0:0", "1:0", "4:1", "5:8", "6:7"}, {"2:8", "3:8"}},
+        {"configuration of the logical drive naming the spare", 0x50, 0,
+         {"0:0", "1:0", "4:8", "5:0 transient", "6:7"}, {"2:8", "3:8"}},
+        {"original configuration of the transformed logical drive", 0x55, 1,
+         {"0:0", "1:0", "4:1 active", "5:8", "6:7"}, {"2:8", "3:8"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
         DriveDiscoveryBench bench;
+        bench.cacheOn();
         std::shared_ptr<Sim::CissController> const controller = bench.add(kesh());
         bench.cages().push_back({0, 0, 0, "1I", {2, 3}});
-        bench.reenumerate();
-        ASSERT_EQ(bench.drivesOf(bench.only()).size(), 5u);
-        controller->FailAnswer(Sim::LogicalDriveKey(opcode, 1));
+        controller->FailAnswer(Sim::LogicalDriveKey(c.opcode, c.logicalDrive));
         Core::Device::ResultList const results = bench.reenumerate();
-        EXPECT_TRUE(bench.drivesOf(bench.only()).empty()) << "the drives of the earlier pass are removed";
-        EXPECT_TRUE(bench.drivesOf(bench.cageDevices().at(0)).empty());
+        EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())), c.drives);
+        EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.cageDevices().at(0))), c.cage);
+        for (DevicePtr const& drive : bench.drivesOf(bench.only())) {
+            if (dynamic_cast<Schema::PhysicalDrive const&>(*drive).driveType() ==
+                Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN) {
+                EXPECT_FALSE(drive->hasAttribute(PD::ATTR_NAME_DRIVE_TYPE)) << drive->toString();
+            }
+        }
         for (DevicePtr const& device : {bench.only(), bench.cageDevices().at(0)}) {
             Core::OperationReturn const result =
                 DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_PHYSICAL_DRIVES, device->toString());

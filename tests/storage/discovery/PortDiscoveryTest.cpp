@@ -370,32 +370,46 @@ TEST(PortDiscovery, ASecondPassKeepsThePortsAndDropsWhatIsGone)
 
 TEST(PortDiscovery, FailingReads)
 {
+    // The subsystem information lists the connectors: without it none is
+    // handed over. The controller parameters give only the configured modes:
+    // without them every port is, with no pending mode and no change.
     struct Case {
         char const* what;
         Sim::BmicKey key;
         char const* status;
+        Strings ports;  // name/number, after the failing pass
     };
     Case const cases[] = {
-        {"identify controller", Sim::IDENTIFY_CONTROLLER_KEY, OR::ATTR_VALUE_STATUS_FAILURE},
-        {"subsystem information", Sim::SENSE_SUBSYSTEM_INFORMATION_KEY, OR::ATTR_VALUE_STATUS_SUCCESS},
-        {"controller parameters", Sim::SENSE_CONTROLLER_PARAMETERS_KEY, OR::ATTR_VALUE_STATUS_SUCCESS},
+        {"identify controller", Sim::IDENTIFY_CONTROLLER_KEY, OR::ATTR_VALUE_STATUS_FAILURE, {"1I/0"}},
+        {"subsystem information", Sim::SENSE_SUBSYSTEM_INFORMATION_KEY, OR::ATTR_VALUE_STATUS_SUCCESS, {"1I/0"}},
+        {"controller parameters", Sim::SENSE_CONTROLLER_PARAMETERS_KEY, OR::ATTR_VALUE_STATUS_SUCCESS,
+         {"1I/0", "2I/1"}},
     };
+    Info const mixed = {{AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         PortsDescription ports;
         ports.internal = {named("1I")};
-        PortBench bench(ports);
+        ports.connectorModes.assign(16, 1);
+        PortBench bench(ports, mixed);
         ASSERT_EQ(bench.pass().size(), 1u);
-        // A second connector appears, but the read fails: nothing is handed over.
+        // A second connector appears, and the read fails.
         Sim::ArrayControllerDescription changed = ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I);
         changed.ports = ports;
         changed.ports.internal.push_back(named("2I"));
+        changed.ports.internal.back().connectionNumber = 1;
         Sim::AnswerAsDescribed(*bench.controller, changed);
         bench.controller->FailAnswer(c.key);
         auto& controller = dynamic_cast<Schema::ArrayController&>(*bench.bench.only());
         Core::OperationReturn const result = Operations::DiscoverPorts().discover(controller, controller, controller);
         EXPECT_EQ(statusOf(result), c.status);
-        EXPECT_EQ(bench.ports().size(), 1u);
+        std::vector<DevicePtr> const found = bench.ports();
+        EXPECT_EQ(namesAndNumbers(found), c.ports);
+        if (found.size() == 2) {
+            EXPECT_EQ(valueOf(found[1], PT::ATTR_NAME_PORT_MODE), PT::ATTR_VALUE_PORT_MODE_VELAARRAY);
+            EXPECT_EQ(valueOf(found[1], PT::ATTR_NAME_PENDING_PORT_MODE), ABSENT);
+            EXPECT_EQ(valueOf(found[1], PT::ATTR_NAME_PORT_MODE_CHANGED), ABSENT);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "storage/TypedDevice.h"
 #include "command/structures/ControllerStructures.h"
@@ -10,6 +11,7 @@
 #include "core/tree/ModRoot.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/filters/FilterControllerStatus.h"
+#include "storage/filters/FilterControllerStatusForDiscovery.h"
 #include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "storage/filters/FilterExtendedDrivemapController.h"
 #include "storage/filters/FilterOFAStatus.h"
@@ -154,6 +156,53 @@ TEST(AvailabilityFilters, ControllerStatus)
                 << c.status << " " << c.locked << " " << c.waiting;
         }
     }
+}
+
+TEST(AvailabilityFilters, ControllerStatusForDiscovery)
+{
+    // A failed status read on a controller that was OK until then leaves
+    // discovery to run; any other not-OK state, before or after it, does not,
+    // and neither do the other filters.
+    std::string const notOk = NOT_OK + "|Controller attr ATTR_NAME_STATUS is not OK";
+    std::string const otherState = AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE;
+    struct Case {
+        char const* what;
+        std::vector<std::string> steps;  // "read" a failed status read, "OK", or a not-OK state
+        std::string forDiscovery;
+    };
+    Case const cases[] = {
+        {"OK", {"OK"}, ""},
+        {"no status", {}, notOk},
+        {"a failed status read", {"OK", "read"}, ""},
+        {"a failed read on a controller not OK already", {"OK", otherState, "read"}, notOk},
+        {"another state after the failed read", {"OK", "read", otherState}, notOk},
+        {"a failed read without any status before it", {"read"}, notOk},
+        {"OK again after a failed read", {"OK", "read", "OK"}, ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree tree;
+        for (std::string const& step : c.steps) {
+            if (step == "OK") {
+                put(tree.controller, AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
+            } else if (step == "read") {
+                tree.controller->SetStatusReadFailed();
+            } else {
+                tree.controller->SetControllerStatusNotOk(step);
+            }
+        }
+        bool const ok = tree.controller->hasAttributeAndIs(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
+        if (!c.steps.empty() && c.steps.back() == "read") {
+            // The controller still says what is wrong with it.
+            EXPECT_EQ(valueOf(tree.controller, AC::ATTR_NAME_CONTROLLER_STATE),
+                      AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+        }
+        for (DevicePtr const& device : {DevicePtr(tree.controller), tree.drive}) {
+            EXPECT_EQ(answerOf(FilterControllerStatusForDiscovery().applyImpl(device)), c.forDiscovery);
+            EXPECT_EQ(answerOf(FilterControllerStatusNoEncryptionLockoutCheck().applyImpl(device)), ok ? "" : notOk);
+        }
+    }
+    EXPECT_EQ(answerOf(FilterControllerStatusForDiscovery().applyImpl(DevicePtr())), notOk);
 }
 
 TEST(AvailabilityFilters, ControllerStatusOfFailedControllerOrNone)

@@ -33,11 +33,27 @@ bool noRescan()
     return false;
 }
 
-// A test that sets a bus rescan rule of its own clears it again itself, so
-// that the rule the module's start-up installed stays for the others of the
-// process.
+// A test that sets a bus rescan rule of its own (useRule) gets back the rule
+// that was installed before it (the module's start-up's, when it ran in this
+// process) when it ends, however it ends.
 class LogicalDriveDeletion : public SimulatedControllerTree {
 protected:
+    ~LogicalDriveDeletion() override
+    {
+        if (m_ruleChanged) {
+            LogicalDrive::UseBusScanRule(m_ruleBefore);
+        }
+    }
+
+    void useRule(LogicalDrive::BusScanRule rule)
+    {
+        LogicalDrive::BusScanRule const before = LogicalDrive::UseBusScanRule(rule);
+        if (!m_ruleChanged) {
+            m_ruleBefore = before;
+            m_ruleChanged = true;
+        }
+    }
+
     Core::OperationReturn deleteAt(DevicePtr const& start, bool caching = false, bool cachingRemoved = false)
     {
         return LogicalDrive::deleteLuns(*start, dynamic_cast<BMICDevice&>(*controller), caching, cachingRemoved);
@@ -75,6 +91,10 @@ protected:
         std::memcpy(block.data(), "DEADDEAD", 8);
         return block;
     }
+
+private:
+    bool m_ruleChanged = false;
+    LogicalDrive::BusScanRule m_ruleBefore = nullptr;
 };
 
 TEST_F(LogicalDriveDeletion, DrivesGoHighestDataOffsetFirstWithTheirBootRecords)
@@ -138,12 +158,12 @@ TEST_F(LogicalDriveDeletion, OneDriveAndNothingToDelete)
     DevicePtr const a = array(0);
     DevicePtr const one = drive(a, 3, 0);
     DevicePtr const empty = array(1);
-    LogicalDrive::UseBusScanRule(noRescan);
+    useRule(noRescan);
     EXPECT_TRUE(deleteAt(one));
     EXPECT_EQ((Trace{"R50:3", "W51:3"}), trace());
     EXPECT_EQ(0u, rescans());
 
-    LogicalDrive::UseBusScanRule(nullptr);
+    useRule(nullptr);
     EXPECT_TRUE(deleteAt(empty));
     EXPECT_EQ((Trace{"R50:3", "W51:3"}), trace());
     EXPECT_EQ(1u, rescans());

@@ -136,6 +136,14 @@ void ArrayController::SetControllerStatusNotOk(std::string const& state)
 {
     Receive(Core::Attribute(AC::ATTR_NAME_STATUS, Core::AttributeValue(AC::ATTR_VALUE_STATUS_NOT_OK)));
     Receive(Core::Attribute(AC::ATTR_NAME_CONTROLLER_STATE, Core::AttributeValue(state)));
+    m_statusReadFailedOnly = false;
+}
+
+void ArrayController::SetStatusReadFailed()
+{
+    bool const wasOk = hasAttributeAndIs(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
+    SetControllerStatusNotOk(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+    m_statusReadFailedOnly = wasOk;
 }
 
 double ArrayController::calculateMaxWritePercent(DevicePtr controller, NBWCAction action)
@@ -260,6 +268,7 @@ void ArrayController::UpdateWith(DevicePtr device)
     m_velaArrayMode = newer->m_velaArrayMode;
     m_transformationMemorySize = newer->m_transformationMemorySize;
     m_powerlessTransformSupport = newer->m_powerlessTransformSupport;
+    m_statusReadFailedOnly = newer->m_statusReadFailedOnly;
     if (&newer->m_findingFailures != &m_findingFailures) {
         for (Storage::FindingFailures::Entry const& entry : newer->m_findingFailures.entries()) {
             m_findingFailures.add(entry.structure, entry.unit, entry.failure);

@@ -95,6 +95,14 @@ public:
     // then ATTR_NAME_CONTROLLER_STATE = state, replacing earlier values.
     void SetControllerStatusNotOk(std::string const& state);
 
+    // Marks the controller not OK with the communication-error state because
+    // one of its status structures could not be read although it answered
+    // identify. When its status was OK until then, that failed read is all
+    // that is wrong with it (statusReadFailedOnly), and what finds its units
+    // may still run; any later SetControllerStatusNotOk ends that.
+    void SetStatusReadFailed();
+    bool statusReadFailedOnly() const { return m_statusReadFailedOnly; }
+
     // Statics that read only attributes of the device given (an empty pointer
     // has none).
 
@@ -171,6 +179,7 @@ private:
     unsigned int m_transformationMemorySize = 0;
     bool m_powerlessTransformSupport = false;
     bool m_velaArrayMode = true;
+    bool m_statusReadFailedOnly = false;
     Storage::FindingFailures m_findingFailures;
 };
 

@@ -36,7 +36,9 @@ public:
     using IdentifyData = Common::copy_ptr<_PHYSICAL_DRIVE_STATUS>;
 
     // The drive's role in the controller's configuration. Values 5 and 6
-    // publish like 0 and 1.
+    // publish like 0 and 1. A drive of unknown role (a logical drive's
+    // configuration could not be read, and the drive may be one of its)
+    // publishes no role.
     enum EnDriveType : unsigned int {
         DRIVE_TYPE_DATA = 0,
         DRIVE_TYPE_SPARE = 1,
@@ -46,6 +48,7 @@ public:
         DRIVE_TYPE_DATA_ALTERNATE = 5,
         DRIVE_TYPE_SPARE_ALTERNATE = 6,
         DRIVE_TYPE_UNSUPPORTED_FOR_RAID = 7,
+        DRIVE_TYPE_ROLE_UNKNOWN = 8,
     };
 
     // Binds its senders to the device-info string (their handle) and publishes

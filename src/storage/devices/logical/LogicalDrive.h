@@ -213,9 +213,10 @@ public:
     // Deletion. Destructive; nothing in the program calls it.
 
     // Whether the operating system may be asked to rescan a bus; installed
-    // by the bus-rescan setting. Without one, rescans are allowed.
+    // by the bus-rescan setting. Without one, rescans are allowed. Answers
+    // the rule it replaces.
     using BusScanRule = bool (*)();
-    static void UseBusScanRule(BusScanRule allowed);
+    static BusScanRule UseBusScanRule(BusScanRule allowed);
 
     // Deletes every logical drive at or below `start` (an array controller,
     // an array, a cache array or a logical drive): the drives of a cache
