@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Every distinct device command of the fault test's machines (the
-# eight-drive and the host-adapter machine) failing in each way its road
-# can, one whole report each (tests/e2e/fault_injection.py; ctest's
-# e2e.FaultInjection runs the same). Builds the test tree's launcher first
-# (./scripts/run-tests.sh configures the tree). Arguments go to the script:
-# --machine NAME (repeatable; default both), --jobs J, --sample N (N
-# commands of each machine, for a quick look).
+# eight-drive, the two host-adapter and the faults machines) failing in each
+# way its road can, one whole report each (tests/e2e/fault_injection.py;
+# ctest's e2e.FaultInjection runs a sample). Builds the test tree's launcher
+# first (./scripts/run-tests.sh configures the tree). Arguments go to the
+# script: --machine NAME (repeatable; default all), --jobs J, --sample
+# [MACHINE=]N (the commands that find devices and N more of each machine,
+# for a quick look).
 #
-#   scripts/fault-injection.sh [--machine NAME] [--jobs J] [--sample N]
+#   scripts/fault-injection.sh [--machine NAME] [--jobs J] [--sample [MACHINE=]N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-tests"
