@@ -115,10 +115,15 @@ KNOWN_GAPS = {
 IDENTIFY_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 26000000000011040000$", r"/AC:1961633729,",
                        "Identify Controller: when it fails, the controller is a failed controller, without the "
                        "devices below it")
-PHYSICAL_LUNS = (r"^\S+ ciss \S+ 0{16} C302", r",(S|E|TD):\d+$|,SE:\w+ \(Subcomponent Versions\)$",
-                 "the controller's physical-LUN report is the only list of its SEPs, expanders and tape drives (the "
-                 "handles they are addressed by are made from its entries; the drives come from the drive map): an "
-                 "enclosure's subcomponent versions are read from its SEPs")
+PHYSICAL_LUNS = (r"^\S+ ciss \S+ 0{16} C302", r",TD:\d+$",
+                 "the controller's physical-LUN report is the only list of its tape drives (its SEPs and expanders "
+                 "are also listed by their boxes, its drives by the drive map)")
+# A garbled list answers whole: its entries are taken as they stand, and
+# the boxes' lists stand in for it only when it failed.
+GARBLED_PHYSICAL_LUNS = (r"^garbage ciss \S+ 0{16} C302", r",(S|E):\d+$|,SE:\w+ \(Subcomponent Versions\)$",
+                         "a garbled physical-LUN report is whole and names other units: the SEPs and expanders "
+                         "their boxes list are taken from the boxes only when the report failed, and an enclosure's "
+                         "subcomponent versions are read from its SEPs")
 CSMI_DISKS = [
     (r"^\S+ csmi \S+ CC770002$", r"^HBA:4166875301:/NONVAPD:\d+$",
      "the controller configuration is the only tie of the CSMI node to its adapter (the PCI address it holds): "
@@ -130,6 +135,7 @@ SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
         PHYSICAL_LUNS,
+        GARBLED_PHYSICAL_LUNS,
         (r"^\S+ ciss \S+ 0{16} 26010000000050040000$", r",A:1$",
          "array B holds logical drive 2 alone: the controller reports no arrays, they are the groups of its logical "
          "drives' configurations (50h), so that configuration is the array's only source"),
@@ -363,6 +369,11 @@ def losses(root, clean_root, description, key, addressee, kind):
         gone = []
         for section in device.findall("MetaStructure"):
             there = sections.get(section.get("id"))
+            if there is None and wide:
+                # A failed read's record names what it asked beside the
+                # section's name ("Workload Information (Log 00h Page 00h)").
+                there = next((s for i, s in sections.items()
+                              if i.startswith(section.get("id") + " (") and is_record(s)), None)
             if there is None and identity not in between:
                 gone.append(section.get("id"))
             elif there is not None and not wide and identity not in between and not is_record(section) and \
