@@ -183,11 +183,9 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
             statusUnread = true;
         }
         if ((configuration.bConfigurationFlags & DRIVE_ORIGINAL_CONFIGURATION) != 0) {
-            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
-            Core::OperationReturn originalResult;
-            if (!DeviceCommandReturn::executeCommand(original, bmic, originalResult)) {
+            LogicalDriveScan::OriginalConfiguration original(number);
+            if (!LogicalDriveScan::readOriginalConfiguration(bmic, original, originalFailure)) {
                 // The drives leaving or joining it are unknown.
-                originalFailure.keep(originalResult);
                 originalUnread = true;
             } else if (original.buffer().get()->wAssignedDrives != 0) {
                 transientData.orWith(Maps::read<Maps::DriveAssignment>(original.buffer(), bmic));
