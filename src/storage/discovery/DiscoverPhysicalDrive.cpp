@@ -25,6 +25,7 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -77,7 +78,7 @@ PhysicalDriveMap boxedDrives(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTRO
     std::uint32_t found = 0;
     for (std::uint32_t bus = 0; bus < BOXES && found < enclosures; ++bus) {
         SenseControllerCommand<SenseBusParametersTrait> box(bus);
-        if (!box(bmic)) {
+        if (!PlausibleBusParameters::read(box, bmic)) {
             continue;
         }
         _SENSE_BUS_PARAMETERS const& parameters = *box.buffer().get();

@@ -17,6 +17,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -59,7 +60,7 @@ BoxUnitNumbers BoxUnitNumbers::of(ConcreteBMICDevice& sender, unsigned char boxI
 {
     BoxUnitNumbers listed;
     SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
-    if (!sense(sender)) {
+    if (!PlausibleBusParameters::read(sense, sender)) {
         return listed;
     }
     _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();
@@ -91,7 +92,7 @@ bool inUnreadBox(Core::Device& controller, ConcreteBMICDevice& sender, unsigned 
         }
     }
     SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
-    return !sense(sender);
+    return !PlausibleBusParameters::read(sense, sender);
 }
 
 std::string unitPort(_PHYSICAL_DRIVE_STATUS const& identify, bool longNames, char const* unknownPort)
