@@ -1,5 +1,6 @@
-// A controller command that fails every time it is sent takes out of the
-// report only the devices that its answer alone finds: a failed read of a
+// A controller command that fails every time it is sent (or answers
+// random-looking bytes) takes out of the report only the devices that its
+// answer alone finds: a failed read of a
 // structure that finds no unit leaves every device in place, and the units
 // of a box that cannot be read stay with the controller (cache on, the
 // whole front end on the eight-drive machine).
@@ -144,11 +145,15 @@ Report reportWith(std::function<void(nlohmann::json&)> const& change, std::strin
     return readReport(ArchiveMember(archive + ".zip", "KVRReport.xml"));
 }
 
-// The controller command `opcode` (with that parameter) answers BUSY every time.
-std::function<void(nlohmann::json&)> failing(std::uint8_t opcode, std::uint32_t parameter = 0)
+// The controller command `opcode` (with that parameter and unit index)
+// answers BUSY every time, or with another kind of fault ("garbage": `size`
+// random-looking bytes).
+std::function<void(nlohmann::json&)> failing(std::uint8_t opcode, std::uint32_t parameter = 0,
+                                             char const* kind = "busy", std::uint16_t index = 0, std::size_t size = 512)
 {
     return [=](nlohmann::json& controller) {
-        controller["faults"].push_back({{"opcode", opcode}, {"parameter", parameter}, {"kind", "busy"}});
+        controller["faults"].push_back(
+            {{"opcode", opcode}, {"parameter", parameter}, {"index", index}, {"kind", kind}, {"size", size}});
     };
 }
 
@@ -165,6 +170,9 @@ TEST(DevicesKeptUnderFailures, AFailedReadTakesOutOnlyWhatItAloneFinds)
         Ids lost;                                // the devices only that answer finds
         std::map<std::string, std::string> moved;  // device: its parent now
         char const* record;                      // the controller's failure record
+        char const* kind = "busy";
+        std::uint16_t index = 0;                 // the unit the command is about
+        std::size_t size = 512;                  // of a garbage answer
     };
     std::vector<Case> const cases = {
         // The controller is not OK for these (it did not answer a status
@@ -183,12 +191,29 @@ TEST(DevicesKeptUnderFailures, AFailedReadTakesOutOnlyWhatItAloneFinds)
          "Sense Bus Parameters (Box index 0)"},
         {"bus parameters of box index 1 (65h)", 0x65, 1, {"SE:CG8A000210"}, {{"S:18", "AC"}, {"S:19", "AC"}},
          "Sense Bus Parameters (Box index 1)"},
+        // Random-looking bytes for an answer are no answer either: a box
+        // whose parameters they are claims no drive and lists no unit, and
+        // a logical drive whose configuration they are names no drive and
+        // no layout (its array goes where it alone is the array's source;
+        // the drive itself stays, below the controller).
+        {"random bytes for the bus parameters of box index 0 (65h)", 0x65, 0, {"SE:CG8A000100"},
+         {{"S:16", "AC"}, {"E:17", "AC"}, {"PD:0", "AC"}, {"PD:1", "AC"}, {"PD:2", "AC"}, {"PD:3", "AC"},
+          {"PD:4", "AC"}, {"PD:5", "AC"}, {"PD:6", "AC"}, {"PD:7", "AC"}},
+         "Sense Bus Parameters (Box index 0)", "garbage", 0, 1536},
+        // Arrays are numbered in the order of their first logical drive:
+        // without logical drive 1, array B comes first.
+        {"random bytes for the configuration of logical drive 1 (50h)", 0x50, 0, {},
+         {{"LD:0", "AC"}, {"LD:1", "A:0"}, {"LD:2", "A:1"}}, "Logical Drive Configuration (Logical Drive 1)",
+         "garbage", 0, 1024},
+        {"random bytes for the configuration of logical drive 2 (50h)", 0x50, 0, {"A:1"}, {{"LD:1", "AC"}},
+         "Logical Drive Configuration (Logical Drive 2)", "garbage", 1, 1024},
     };
     ASSERT_FALSE(cases.empty());
     for (std::size_t index = 0; index < cases.size(); ++index) {
         Case const& c = cases[index];
         SCOPED_TRACE(c.what);
-        Report const run = reportWith(failing(c.opcode, c.parameter), scratch / ("fault" + std::to_string(index)));
+        Report const run = reportWith(failing(c.opcode, c.parameter, c.kind, c.index, c.size),
+                                      scratch / ("fault" + std::to_string(index)));
         Ids expected;
         for (std::string const& id : clean.ids()) {
             if (c.lost.count(id) == 0) {

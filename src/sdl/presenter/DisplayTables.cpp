@@ -145,6 +145,7 @@ constexpr NameRow STRUCTURE_AND_MEMBER_NAMES[] = {
     {"ERASE_STATE", "Sense Erase Progress"},
     {"IDENTIFY_LOGICAL_DRIVE", "Logical Drive Identification"},
     {"LOGICAL_DRIVE_CONFIG", "Logical Drive Configuration"},
+    {"ORIGINAL_LOGICAL_DRIVE_CONFIG", "Original Logical Drive Configuration"},
     {"PENTAR_LOCAL_NVRAM", "Controller NVRAM"},
     {"MNP_PARAMETER_CONTROL", "Monitor and Performance Parameter Control"},
     {"MNP_STATUS", "MNP Status"},

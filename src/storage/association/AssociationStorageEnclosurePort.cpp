@@ -15,6 +15,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -60,7 +61,7 @@ bool StorageEnclosurePortPredicate::operator()(DevicePtr enclosure, DevicePtr po
         return false;
     }
     SenseControllerCommand<SenseBusParametersTrait> sense(Common::toByte(enclosure->getValueFor(SE::ATTR_NAME_BOX_INDEX)));
-    if (!sense(*sender)) {
+    if (!PlausibleBusParameters::read(sense, *sender)) {
         return false;
     }
     _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();

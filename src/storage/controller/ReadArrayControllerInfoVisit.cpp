@@ -19,6 +19,7 @@
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/devices/RecordFindingFailure.h"
+#include "storage/discovery/PlausibleConfiguration.h"
 
 namespace Operations {
 
@@ -113,7 +114,8 @@ void publishExpansionAbilities(Schema::ArrayController& controller, _IDENTIFY_CO
 // Hands `visit(number, configuration)` the configured logical drives (a
 // configuration that names drives), by ascending number, until `count` of
 // them have been met or `visit` answers false. A number whose configuration
-// read fails is skipped but counts toward `count`, as in discovery's scan:
+// read fails (or whose answer cannot be a configuration) is skipped but
+// counts toward `count`, as in discovery's scan:
 // it most likely holds one of them, and not counting it would read every
 // number up to the last logical unit. The scan stops at the controller's
 // logical unit count, but mostly long before it: once the answers have
@@ -130,7 +132,9 @@ void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned
         // Whether a logical drive is there is unknown while its configuration
         // does not answer: the controller keeps the failure.
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
-        if (!command(controller)) {
+        // An answer that cannot be a configuration tells nothing either
+        // (not even the layout that wrote it).
+        if (!command(controller) || !PlausibleConfiguration::judge(command.buffer(), controller)) {
             Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(command));
             ++seen;
             continue;

@@ -190,11 +190,8 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         spareAccumulator.orWith(info.activeSpareList);
         if ((configuration.bConfigurationFlags & ORIGINAL_CONFIGURATION) != 0) {
             // Unread, the array is still built, without transient drives.
-            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
-            Core::OperationReturn originalResult;
-            if (!DeviceCommandReturn::executeCommand(original, bmic, originalResult)) {
-                originalFailure.keep(originalResult);
-            } else {
+            LogicalDriveScan::OriginalConfiguration original(number);
+            if (LogicalDriveScan::readOriginalConfiguration(bmic, original, originalFailure)) {
                 info.transientDataDriveList = Maps::read<Maps::DriveAssignment>(original.buffer(), bmic);
                 info.transientDataDriveList.clearDrivesOf(info.dataDriveList);
             }

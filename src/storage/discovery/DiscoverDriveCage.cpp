@@ -11,6 +11,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -46,7 +47,7 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
         unsigned char const bus = location.first;
         unsigned char const target = location.second;
         SenseControllerCommand<SenseBusParametersTrait> sense(static_cast<std::uint32_t>(target) * 256 + bus);
-        if (!sense(sender)) {
+        if (!PlausibleBusParameters::read(sense, sender)) {
             continue;
         }
         BusParameters const& data = sense.buffer();

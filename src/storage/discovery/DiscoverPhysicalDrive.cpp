@@ -25,6 +25,7 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -77,7 +78,7 @@ PhysicalDriveMap boxedDrives(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTRO
     std::uint32_t found = 0;
     for (std::uint32_t bus = 0; bus < BOXES && found < enclosures; ++bus) {
         SenseControllerCommand<SenseBusParametersTrait> box(bus);
-        if (!box(bmic)) {
+        if (!PlausibleBusParameters::read(box, bmic)) {
             continue;
         }
         _SENSE_BUS_PARAMETERS const& parameters = *box.buffer().get();
@@ -183,11 +184,9 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
             statusUnread = true;
         }
         if ((configuration.bConfigurationFlags & DRIVE_ORIGINAL_CONFIGURATION) != 0) {
-            SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
-            Core::OperationReturn originalResult;
-            if (!DeviceCommandReturn::executeCommand(original, bmic, originalResult)) {
+            LogicalDriveScan::OriginalConfiguration original(number);
+            if (!LogicalDriveScan::readOriginalConfiguration(bmic, original, originalFailure)) {
                 // The drives leaving or joining it are unknown.
-                originalFailure.keep(originalResult);
                 originalUnread = true;
             } else if (original.buffer().get()->wAssignedDrives != 0) {
                 transientData.orWith(Maps::read<Maps::DriveAssignment>(original.buffer(), bmic));

@@ -21,6 +21,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/devices/RecordFindingFailure.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -160,12 +161,13 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
 {
     SenseControllerCommand<SenseBusParametersTrait> sense(static_cast<std::uint32_t>(highByte) * 256 + boxIndex);
     // Whatever enclosure is at that index stays out of the report while it
-    // does not answer: the controller keeps the failure.
+    // does not answer (or answers what cannot be a box's parameters): the
+    // controller keeps the failure.
     std::string unit = "Box index " + std::to_string(boxIndex);
     if (highByte != 0) {
         unit += ", target " + std::to_string(highByte);
     }
-    if (!sense(sender)) {
+    if (!PlausibleBusParameters::read(sense, sender)) {
         Storage::recordFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit, Storage::FailureOfCommand(sense));
         return false;
     }

@@ -22,6 +22,7 @@
 #include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -69,7 +70,7 @@ void markEnclosureBuses(BMICDevice& sender, unsigned enclosures, PhysicalDriveMa
     unsigned found = 0;
     for (unsigned bus = 0; found < enclosures && bus <= LAST_BUS_INDEX; ++bus) {
         SenseControllerCommand<SenseBusParametersTrait> sense(bus);
-        if (!sense(sender)) {
+        if (!PlausibleBusParameters::read(sense, sender)) {
             continue;
         }
         _SENSE_BUS_PARAMETERS const& data = *sense.buffer();

@@ -13,6 +13,7 @@
 #include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
 #include "storage/devices/RecordFindingFailure.h"
+#include "storage/discovery/PlausibleConfiguration.h"
 
 // The walk over a controller's configured logical drives that array and
 // physical drive discovery share.
@@ -20,6 +21,7 @@ namespace LogicalDriveScan {
 
 using Configuration = SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait>;
 using Status = SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>;
+using OriginalConfiguration = SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait>;
 
 // The number of logical drives the controller reports configured: the
 // identify data's bConfiguredLogicalDrives, or its wExtendedLogicalUnitCount
@@ -55,6 +57,32 @@ private:
     bool m_failed = false;
 };
 
+// Sends `original` (the original configuration, 55h, of the logical drive
+// it names): true when it answered with what can be a configuration. Else
+// the failure is kept in `failure` (an answer that cannot be one fails no
+// result: the command succeeded) and recorded in the finding failures of
+// the controller at or above `bmic`, under a record of its own (it fills
+// the same structure as the configuration); an answer clears the record.
+inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& original, FirstFailure& failure)
+{
+    Core::OperationReturn result;
+    bool const read = DeviceCommandReturn::executeCommand(original, bmic, result);
+    bool const plausible = read && PlausibleConfiguration::judge(original.buffer(), bmic);
+    if (!read) {
+        failure.keep(result);
+    }
+    if (auto* const owner = dynamic_cast<Core::Device*>(&bmic); owner != nullptr) {
+        std::string const unit = "Logical Drive " + std::to_string(original.LogicalDriveNumber() + 1);
+        if (plausible) {
+            Storage::forgetFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit);
+        } else {
+            Storage::recordFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit,
+                                          Storage::FailureOfCommand(original));
+        }
+    }
+    return plausible;
+}
+
 // Reads the configuration (50h) and then the status (12h) of logical drive
 // 0, 1, ... and hands both to `take(number, configuration, status)`, which
 // answers whether a logical drive was found at that number (the command
@@ -69,7 +97,10 @@ private:
 // (it most likely holds one of them; not counting it would read on to the
 // last logical unit), its failure goes to the controller's finding
 // failures, and the number is in the answer: what it holds is unknown, so
-// any drive no logical drive that was read names may belong to it. A failed
+// any drive no logical drive that was read names may belong to it. An
+// answer that cannot be a configuration (PlausibleConfiguration.h) is taken
+// as unread too, recorded with the status of its send; it fails nothing in
+// `result`, since the command itself succeeded. A failed
 // status read leaves `status` null for `take`: the configuration still says
 // which drives the logical drive holds. The first failure is left in
 // `result` when the scan ends.
@@ -90,8 +121,11 @@ std::vector<std::uint16_t> forEachLogicalDrive(BMICDevice& bmic, Common::copy_pt
         Configuration configuration(drive);
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
         Core::OperationReturn configurationResult;
-        if (!DeviceCommandReturn::executeCommand(configuration, bmic, configurationResult)) {
-            failure.keep(configurationResult);
+        bool const read = DeviceCommandReturn::executeCommand(configuration, bmic, configurationResult);
+        if (!read || !PlausibleConfiguration::judge(configuration.buffer(), bmic)) {
+            if (!read) {
+                failure.keep(configurationResult);
+            }
             if (owner != nullptr) {
                 Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(configuration));
             }

@@ -14,6 +14,7 @@
 #include "storage/discovery/DiscoverOperation.h"
 #include "command/structures/StructureText.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
@@ -61,7 +62,7 @@ BoxUnitNumbers BoxUnitNumbers::of(ConcreteBMICDevice& sender, unsigned char boxI
 {
     BoxUnitNumbers listed;
     SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
-    if (!sense(sender)) {
+    if (!PlausibleBusParameters::read(sense, sender)) {
         return listed;
     }
     _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();
@@ -93,7 +94,7 @@ bool inUnreadBox(Core::Device& controller, ConcreteBMICDevice& sender, unsigned 
         }
     }
     SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
-    return !sense(sender);
+    return !PlausibleBusParameters::read(sense, sender);
 }
 
 std::string unitPort(_PHYSICAL_DRIVE_STATUS const& identify, bool longNames, char const* unknownPort)

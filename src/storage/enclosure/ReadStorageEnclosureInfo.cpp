@@ -25,6 +25,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/models/ProductIds.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
+#include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
 
@@ -193,7 +194,7 @@ Core::OperationReturn ReadStorageEnclosureInfo::visit(Schema::ArrayController& c
         return result;
     }
     Common::copy_ptr<_SENSE_BUS_PARAMETERS> const& data = command.buffer();
-    if (data.get() == nullptr) {
+    if (data.get() == nullptr || !PlausibleBusParameters::judge(data, sender)) {
         return result;
     }
     _SENSE_BUS_PARAMETERS const& bus = *data;

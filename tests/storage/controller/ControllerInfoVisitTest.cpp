@@ -204,6 +204,13 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
          },
          "", std::nullopt, AC::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION, true,
          {"11", "50:0", "12:0", "50:1", "12:1", "50:2", "12:2", "50:0", "50:1", "80"}},
+        {"configuration layout 21 in an answer that cannot be a configuration: no layout known",
+         [](Sim::ArrayControllerDescription& d) {
+             threeDrives(d);
+             d.drives.logicalDrives[1].layoutMajorVersion = 21;
+             d.drives.logicalDrives[1].assigned = 1000;
+         },
+         "", std::nullopt, "", true, {}, {}, {{AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "3"}}, true},
         {"subsystem read fails", {}, "", Sim::SENSE_SUBSYSTEM_INFORMATION_KEY, communication, false, {"11", "80", "66", "80"},
          {{cacheOperations, "earlier"}}, {{cacheOperations, "earlier"}}},
         {"cache status read fails", {}, "", Sim::SENSE_CACHE_CONFIG_STATUS_KEY, communication, false,

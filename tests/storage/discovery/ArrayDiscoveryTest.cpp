@@ -336,8 +336,9 @@ TEST(ArrayDiscovery, ASecondPassRefreshesTheSameArray)
 // controller, where its own reads reach the report, and the controller keeps
 // the failure; the unread number counts toward the configured three, so
 // neither discovery's scans nor the controller information read read past
-// number 2. Once it answers again, it goes back into
-// its array and the record goes.
+// number 2. An unread original configuration is kept under a record of its
+// own. Once it answers again, it goes back into its array and the record
+// goes.
 TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
 {
     struct Case {
@@ -346,20 +347,21 @@ TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
         std::uint16_t logicalDrive;
         Lines arrays;
         std::vector<unsigned> belowTheController;
+        char const* record;
     };
     std::vector<Case> const cases = {
         {"configuration of logical drive 1", 0x50, 1,
          {"ld{0} data{0,1} spare{4} active{} transient{} failed{} dedicated",
           "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
-         {1}},
+         {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
         {"configuration of logical drive 0", 0x50, 0,
          {"ld{1} data{0,1} spare{} active{4} transient{5} failed{} dedicated",
           "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
-         {0}},
+         {0}, "LOGICAL_DRIVE_CONFIG Logical Drive 1"},
         {"original configuration of logical drive 1", 0x55, 1,
          {"ld{0,1} data{0,1} spare{4} active{4} transient{} failed{} dedicated",
           "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
-         {}},
+         {}, "ORIGINAL_LOGICAL_DRIVE_CONFIG Logical Drive 2"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,10 +390,7 @@ TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
         for (Storage::FindingFailures::Entry const& entry : owner.findingFailures().entries()) {
             records.push_back(entry.structure + " " + entry.unit);
         }
-        EXPECT_EQ(records.size(), c.opcode == 0x50 ? 1u : 0u);
-        if (c.opcode == 0x50 && !records.empty()) {
-            EXPECT_EQ(records[0], "LOGICAL_DRIVE_CONFIG Logical Drive " + std::to_string(c.logicalDrive + 1));
-        }
+        EXPECT_EQ(records, std::vector<std::string>{c.record});
 
         // The next report operation starts with an empty cache.
         controller->ClearFailure(failing);
@@ -402,6 +401,95 @@ TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
                          "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"}));
         EXPECT_TRUE(DriveDiscoveryBench::childrenOf<Schema::LogicalDrive>(bench.only()).empty());
         EXPECT_TRUE(owner.findingFailures().entries().empty());
+    }
+}
+
+// Bytes that look random, as a controller in trouble may answer.
+std::vector<std::uint8_t> randomLooking(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    std::uint32_t seed = 0x2545F491u;
+    for (std::uint8_t& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return bytes;
+}
+
+// An answer that cannot be a configuration (more drives than the controller
+// addresses, a drive it cannot address, more data drives than the logical
+// drive is built on, random bytes) is taken as unread: nothing is built from
+// it, no drive it names is invented, the other logical drives keep their
+// arrays, and the controller keeps a record of it. The command itself
+// succeeded, so the result does not fail.
+TEST(ArrayDiscovery, AnAnswerThatCannotBeAConfigurationIsTakenAsUnread)
+{
+    Lines const withoutLogicalDrive1{"ld{0} data{0,1} spare{4} active{} transient{} failed{} dedicated",
+                                     "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"};
+    struct Case {
+        char const* name;
+        std::function<void(ArrayControllerDescription&)> describe;
+        std::uint8_t randomOpcode;  // 0: none
+        Lines arrays;
+        std::vector<unsigned> belowTheController;
+        char const* record;
+    };
+    std::vector<Case> const cases = {
+        {"more drives than the controller addresses",
+         [](ArrayControllerDescription& d) { d.drives.logicalDrives[1].assigned = 129; }, 0, withoutLogicalDrive1,
+         {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+        {"a data drive the controller cannot address",
+         [](ArrayControllerDescription& d) {
+             d.maxPhysicalUnits = 64;
+             d.drives.logicalDrives[1].data = {0, 1, 100};
+         },
+         0, withoutLogicalDrive1, {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+        {"a spare the controller cannot address",
+         [](ArrayControllerDescription& d) {
+             d.maxPhysicalUnits = 64;
+             d.drives.logicalDrives[1].spares = {64};
+         },
+         0, withoutLogicalDrive1, {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+        {"more data drives than it is built on",
+         [](ArrayControllerDescription& d) { d.drives.logicalDrives[1].assigned = 1; }, 0, withoutLogicalDrive1,
+         {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+        {"random bytes for a configuration", {}, 0x50, withoutLogicalDrive1, {1},
+         "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+        {"random bytes for an original configuration", {}, 0x55,
+         {"ld{0,1} data{0,1} spare{4} active{4} transient{} failed{} dedicated",
+          "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
+         {}, "ORIGINAL_LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveDiscoveryBench bench;
+        bench.cacheOn();
+        ArrayControllerDescription description = kesh();
+        description.drives.logicalDrives.push_back(ld(2, {6}));
+        if (c.describe) {
+            c.describe(description);
+        }
+        std::shared_ptr<Sim::CissController> const controller = bench.add(description);
+        if (c.randomOpcode != 0) {
+            controller->SetAnswer(Sim::LogicalDriveKey(c.randomOpcode, 1), randomLooking(1024));
+        }
+        Core::Device::ResultList const results = bench.reenumerate();
+        EXPECT_EQ(summariesOf(bench.arrays()), c.arrays);
+        std::vector<unsigned> numbers;
+        for (DevicePtr const& drive : DriveDiscoveryBench::childrenOf<Schema::LogicalDrive>(bench.only())) {
+            numbers.push_back(dynamic_cast<Schema::LogicalDrive const&>(*drive).logicalDriveNumber());
+        }
+        EXPECT_EQ(numbers, c.belowTheController);
+        // Drive 5 joins or leaves logical drive 1: its role is unknown.
+        EXPECT_EQ(driveSummariesOf(bench.drivesOf(bench.only())),
+                  (Lines{"0:0", "1:0", c.randomOpcode == 0x55 ? "4:1 active" : "4:1", "5:8", "6:7"}));
+        EXPECT_TRUE(DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_ARRAYS, bench.only()->toString()));
+        auto const& owner = dynamic_cast<Schema::ArrayController const&>(*bench.only());
+        std::vector<std::string> records;
+        for (Storage::FindingFailures::Entry const& entry : owner.findingFailures().entries()) {
+            records.push_back(entry.structure + " " + entry.unit);
+        }
+        EXPECT_EQ(records, std::vector<std::string>{c.record});
     }
 }
 
