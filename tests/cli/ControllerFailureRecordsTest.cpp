@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EightDriveReport.h"
 #include "FrontEndRunner.h"
 #include "cli/FrontEnd.h"
 #include "common/ArchiveMember.h"
@@ -74,29 +75,14 @@ struct Fault {
 // process; the failure records of the controller's element, one a line.
 std::string controllerRecords(Fault const& fault, std::string const& archive)
 {
-    FrontEndTest::Outcome const run = FrontEndTest::inChild([&] {
-        nlohmann::json machine =
-            nlohmann::json::parse(ReadWholeFile(programRelativePath(DRAVIX_E2E_MACHINES "/array8.json")));
-        if (!fault.description.is_null()) {
-            machine["controllers"][0]["faults"].push_back(fault.description);
-        }
-        std::string error;
-        std::unique_ptr<Sim::SimulatedMachine> loaded = Sim::SimulatedMachine::FromText(machine.dump(), error);
-        if (!loaded || loaded->Controllers().empty()) {
-            std::printf("machine: %s\n", error.c_str());
-            return 1;
-        }
-        if (fault.loaded) {
-            fault.loaded(*loaded->Controllers().front());
-        }
-        loaded->Platform().SetSleepHook([](std::uint32_t) {});
-        std::vector<char const*> argv = {"dravix", "-kvr", "-f", archive.c_str(), nullptr};
-        std::FILE* const quiet = std::freopen("/dev/null", "w", stdout);
-        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, argv.data());
-        std::fflush(stdout);
-        loaded->Platform().Tree().RemoveFolder();
-        return quiet == nullptr ? 2 : code;
-    });
+    FrontEndTest::Outcome const run = FrontEndTest::eightDriveReport(
+        archive,
+        [&](nlohmann::json& machine) {
+            if (!fault.description.is_null()) {
+                machine["controllers"][0]["faults"].push_back(fault.description);
+            }
+        },
+        fault.loaded);
     EXPECT_EQ(run.code, 0) << run.out;
     std::string lines;
     for (std::string const& id : failureRecords(controllerElement(ArchiveMember(archive + ".zip", "KVRReport.xml")))) {

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EightDriveReport.h"
 #include "FrontEndRunner.h"
 #include "cli/FrontEnd.h"
 #include "common/ArchiveMember.h"
@@ -123,24 +124,8 @@ Report readReport(std::string const& xml)
 // changed by `change`, in a child process.
 Report reportWith(std::function<void(nlohmann::json&)> const& change, std::string const& archive)
 {
-    FrontEndTest::Outcome const run = FrontEndTest::inChild([&] {
-        nlohmann::json machine =
-            nlohmann::json::parse(ReadWholeFile(programRelativePath(DRAVIX_E2E_MACHINES "/array8.json")));
-        change(machine["controllers"][0]);
-        std::string error;
-        std::unique_ptr<Sim::SimulatedMachine> loaded = Sim::SimulatedMachine::FromText(machine.dump(), error);
-        if (!loaded || loaded->Controllers().empty()) {
-            std::printf("machine: %s\n", error.c_str());
-            return 1;
-        }
-        loaded->Platform().SetSleepHook([](std::uint32_t) {});
-        std::vector<char const*> argv = {"dravix", "-kvr", "-f", archive.c_str(), nullptr};
-        std::FILE* const quiet = std::freopen("/dev/null", "w", stdout);
-        int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, argv.data());
-        std::fflush(stdout);
-        loaded->Platform().Tree().RemoveFolder();
-        return quiet == nullptr ? 2 : code;
-    });
+    FrontEndTest::Outcome const run = FrontEndTest::eightDriveReport(
+        archive, [&](nlohmann::json& machine) { change(machine["controllers"][0]); });
     EXPECT_EQ(run.code, 0) << run.out;
     return readReport(ArchiveMember(archive + ".zip", "KVRReport.xml"));
 }
