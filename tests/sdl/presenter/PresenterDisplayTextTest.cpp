@@ -30,7 +30,7 @@ std::string byteList(std::vector<std::string> const& elements)
 TEST(PresenterDisplayText, TablesHoldEveryEntryOnce)
 {
     EXPECT_EQ(CKVRPresenter::displayNameMap().size(), 19u);
-    EXPECT_EQ(CKVRPresenter::displayValueMap().size(), 241u);
+    EXPECT_EQ(CKVRPresenter::displayValueMap().size(), 242u);
     for (auto const& [key, text] : CKVRPresenter::displayValueMap()) {
         EXPECT_FALSE(text.empty()) << key;
     }
@@ -64,7 +64,7 @@ TEST(PresenterDisplayText, TablesHoldEveryEntryOnce)
         reader.join();
     }
     EXPECT_EQ(seen, std::vector<std::string>(4, "Warning"));
-    EXPECT_EQ(CKVRPresenter::displayValueMap().size(), 241u);
+    EXPECT_EQ(CKVRPresenter::displayValueMap().size(), 242u);
 }
 
 TEST(PresenterDisplayText, EveryTableKeyTranslatesHoweverItIsSplit)
