@@ -100,11 +100,9 @@ Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteB
     // Without the controller's unit list the box's own list of expander
     // numbers still finds them (a 0 among them: a list not to be trusted);
     // each is identified by its number.
-    if (handles.empty() && listed != 0 && std::find(first, last, 0) == last && unitListUnread(scsi)) {
-        for (unsigned short const* number = first; number != last; ++number) {
-            if (std::find(first, number, *number) == number) {
-                handles.push_back(unitHandleWithoutAddress(scsi, *number, "EXPANDER"));
-            }
+    if (handles.empty()) {
+        for (std::string const& handle : handlesOfListedUnits(scsi, first, last, "EXPANDER")) {
+            handles.push_back(handle);
         }
     }
     for (auto it = handles.begin(); it != handles.end() && result; ++it) {

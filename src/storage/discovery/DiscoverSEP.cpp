@@ -184,14 +184,8 @@ Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDe
         // Without the controller's unit list the box's own list of SEP
         // numbers still finds them (a 0 among them: a list not to be
         // trusted, as with the unit list); each is identified by its number.
-        if (listed != 0 && std::find(first, last, 0) == last && unitListUnread(scsi)) {
-            for (unsigned short const* number = first; number != last; ++number) {
-                if (std::find(first, number, *number) == number) {
-                    publishSepInfo(parent, storageSystem, sender,
-                                   new Schema::SEP(unitHandleWithoutAddress(scsi, *number, "SEP"), false, ""),
-                                   boxIndex, false);
-                }
-            }
+        for (std::string const& handle : handlesOfListedUnits(scsi, first, last, "SEP")) {
+            publishSepInfo(parent, storageSystem, sender, new Schema::SEP(handle, false, ""), boxIndex, false);
         }
         return result;
     }

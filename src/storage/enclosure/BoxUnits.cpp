@@ -136,6 +136,8 @@ void publishActivePath(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identif
     publishNonEmpty(unit, boxName, std::to_string(identify.bMultiPathBox[path]));
 }
 
+namespace {
+
 bool unitListUnread(ConcreteSCSIDevice const& controller)
 {
     std::string const node(
@@ -152,11 +154,9 @@ bool unitListUnread(ConcreteSCSIDevice const& controller)
     return false;
 }
 
-std::string unitHandleWithoutAddress(ConcreteSCSIDevice const& controller, unsigned short number,
+std::string unitHandleWithoutAddress(Core::SysMod::DeviceInfoArray const& owner, unsigned short number,
                                      char const* deviceType)
 {
-    Core::SysMod::DeviceInfoArray owner;
-    Core::SysMod::toPropertyTable(controller.handle(), owner);
     Core::SysMod::DeviceInfoArray fields;
     fields[Core::SysMod::DEVICE_INFO_BASE_ID] = owner[Core::SysMod::DEVICE_INFO_BASE_ID];
     fields[Core::SysMod::DEVICE_INFO_NODE] = owner[Core::SysMod::DEVICE_INFO_NODE];
@@ -165,6 +165,25 @@ std::string unitHandleWithoutAddress(ConcreteSCSIDevice const& controller, unsig
     fields[Core::SysMod::DEVICE_INFO_DEVICE_TYPE] = deviceType;
     fields[Core::SysMod::DEVICE_INFO_DEVICE_INDEX] = std::to_string(number);
     return Core::SysMod::toDeviceInfo(fields);
+}
+
+} // namespace
+
+std::vector<std::string> handlesOfListedUnits(ConcreteSCSIDevice const& controller, unsigned short const* first,
+                                              unsigned short const* last, char const* deviceType)
+{
+    std::vector<std::string> handles;
+    if (first == last || std::find(first, last, 0) != last || !unitListUnread(controller)) {
+        return handles;
+    }
+    Core::SysMod::DeviceInfoArray owner;
+    Core::SysMod::toPropertyTable(controller.handle(), owner);
+    for (unsigned short const* number = first; number != last; ++number) {
+        if (std::find(first, number, *number) == number) {
+            handles.push_back(unitHandleWithoutAddress(owner, *number, deviceType));
+        }
+    }
+    return handles;
 }
 
 } // namespace Operations

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
@@ -41,21 +42,19 @@ struct BoxUnitNumbers {
     static BoxUnitNumbers of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind);
 };
 
-// Whether the physical unit list of `controller` (its extended REPORT
-// PHYSICAL LUNS) failed when last read: no SEP or expander then has the
-// address the controller gives it there, and only its device number, as a
-// box lists it, still names it.
-bool unitListUnread(ConcreteSCSIDevice const& controller);
-
-// The handle of the SEP or expander (`deviceType` "SEP" or "EXPANDER") with
-// device number `number` behind `controller` when the unit list could not
-// be read: the controller's base id and node, the number, and no address
-// (protocol 9, "CISS:" alone), so that nothing is sent to the unit's own
-// address; its identify data and other controller commands go by number.
-// The address is not rebuilt from the number: the list's address bytes
-// beyond the number are the controller's own.
-std::string unitHandleWithoutAddress(ConcreteSCSIDevice const& controller, unsigned short number,
-                                     char const* deviceType);
+// The handles of the SEPs or expanders (`deviceType` "SEP" or "EXPANDER")
+// whose device numbers a box lists in [first, last), each once, when the
+// physical unit list of `controller` (its extended REPORT PHYSICAL LUNS)
+// failed when last read: no unit then has the address the controller gives
+// it there, and only its number still names it. Empty when the list did not
+// fail, or when the box's list holds a 0 (a list not to be trusted). Each
+// handle carries the controller's base id and node, the number and no
+// address (protocol 9, "CISS:" alone), so that nothing is sent to the
+// unit's own address; its identify data and other controller commands go
+// by number. The address is not rebuilt from the number: the list's
+// address bytes beyond the number are the controller's own.
+std::vector<std::string> handlesOfListedUnits(ConcreteSCSIDevice const& controller, unsigned short const* first,
+                                              unsigned short const* last, char const* deviceType);
 
 // Whether a SEP or expander whose identify data place it in box `boxIndex`
 // is the controller's own although that names a box: no enclosure below the
