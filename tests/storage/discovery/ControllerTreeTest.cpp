@@ -682,6 +682,63 @@ TEST(ControllerTree, TheRealisticArrayInformationTwice)
                                                            {"ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID", 1}}));
 }
 
+// Every walk over the logical drives (the controller information read's
+// two, array discovery's, physical drive discovery's on the controller and
+// on its box) is the same one: with the command cache on, each
+// configuration and each status is sent once (a logical drive whose
+// configuration went unread reads its own status below the controller),
+// and none past the last configured logical drive, whichever configuration
+// fails or cannot be one, and when a logical drive whose parity
+// initialisation the controller cannot report on joins no array.
+TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
+{
+    struct Case {
+        char const* name;
+        std::function<void(Sim::ArrayControllerDescription&)> describe;
+        bool fails = false;  // logical drive 1's configuration
+    };
+    // A third logical drive, on drives 0 and 1 too.
+    auto const three = [](Sim::ArrayControllerDescription& description) {
+        Sim::LogicalDriveDescription third = description.drives.logicalDrives.at(0);
+        third.number = 2;
+        third.spares.clear();
+        description.drives.logicalDrives.push_back(third);
+    };
+    std::vector<Case> const cases = {
+        {"every configuration read", three},
+        {"logical drive 1's configuration fails", three, true},
+        {"logical drive 1's answer cannot be a configuration",
+         [three](Sim::ArrayControllerDescription& description) {
+             three(description);
+             description.drives.logicalDrives.at(1).assigned = 1000;
+         }},
+        {"logical drive 1 initialising its parity, which the controller cannot report on",
+         [three](Sim::ArrayControllerDescription& description) {
+             three(description);
+             description.drives.logicalDrives.at(1).unitStatus = 18;
+         }},
+    };
+    std::map<unsigned, unsigned> const once = {{0, 1}, {1, 1}, {2, 1}};  // times sent, by number
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBench tree(true, c.describe);
+        if (c.fails) {
+            tree.controller->FailAnswer(Sim::LogicalDriveKey(0x50, 1));
+        }
+        tree.bench.reenumerate();
+        std::map<unsigned, unsigned> configurations, statuses;
+        for (Sim::BmicCommand const& command : tree.controller->BmicCommands()) {
+            if (command.opcode == 0x50) {
+                ++configurations[command.driveIndex];
+            } else if (command.opcode == 0x12) {
+                ++statuses[command.driveIndex];
+            }
+        }
+        EXPECT_EQ(configurations, once);
+        EXPECT_EQ(statuses, once);
+    }
+}
+
 // Whether the dump lists `id` below the association heading `name` (its
 // name without "ASSOCIATION_", in words) of some device.
 bool dumpLists(std::string const& text, std::string const& name, std::string const& id)
