@@ -173,9 +173,6 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
     auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
                     LogicalDriveScan::Status const* status) {
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
-        if (configuration.wAssignedDrives == 0) {
-            return false;
-        }
         data.orWith(Maps::read<Maps::DriveAssignment>(config.buffer(), bmic));
         spare.orWith(Maps::read<Maps::SpareAssignment>(config.buffer(), bmic));
         if (status != nullptr) {
@@ -192,7 +189,6 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
                 transientData.orWith(Maps::read<Maps::DriveAssignment>(original.buffer(), bmic));
             }
         }
-        return true;
     };
     std::vector<std::uint16_t> const unread = LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
     originalFailure.into(result);

@@ -92,7 +92,8 @@ public:
     void PublishExtendedDriveData(Schema::PhysicalDrive& drive, Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify,
                                   DevicePtr controller);
     // Whether the operating system sees the drive, from the controller's
-    // mode and the drive's HBA bits; sends nothing.
+    // mode and the drive's HBA bits; sends nothing. Where the answer hangs
+    // on the drive's role and that is unknown, nothing is published.
     void PublishDriveExposureToOS(Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify, DevicePtr controller,
                                   Schema::PhysicalDrive& drive);
     // The unit serial number (INQUIRY page 80h on the drive's own SCSI

@@ -264,9 +264,10 @@ TEST(ArrayDiscovery, CountsStopTheLogicalDriveScan)
         bench.reenumerate();
         // Array discovery's two reads, and the information read's: two of
         // the configuration (its abnormal-state and layout scans), one of the
-        // status where the configuration names drives.
+        // status. Every walk reads a status only where the configuration
+        // names drives.
         EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead)), 4u);
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), c.lastHoldsADrive ? 3u : 2u);
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), c.lastHoldsADrive ? 3u : 0u);
         EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead + 1)), 0u);
         EXPECT_EQ(bench.arrays().size(), c.arrays);
     }
