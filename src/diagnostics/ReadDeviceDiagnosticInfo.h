@@ -17,6 +17,7 @@
 #include "core/attributes/AttributeComposite.h"
 #include "core/operations/DeviceOperation.h"
 #include "diagnostics/frame/DumpTree.h"
+#include "diagnostics/frame/IdentifyAfterComingUp.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/controllers/ExternalArrayController.h"
 #include "storage/devices/FindingFailures.h"
@@ -395,6 +396,9 @@ private:
     // filled by ProcessStructure from the buffer for `device`.
     void dumpBuffer(char const* name, unsigned char const* buffer, unsigned long length, NodePtr const& root,
                     Core::Device& device, char const* variation);
+    // GetIdentifyPhysicalDrive, answering what its identify gave.
+    IdentifyAfterComingUp::Answer dumpPhysicalDriveStatus(BMICDevice& device, NodePtr const& diagnosticData,
+                                                          unsigned short index);
     // The drive's monitoring statistics (A0h) of one selector: the section
     // with `variation`, or the failure record with `variation` followed, for
     // a medium-not-present answer, by the answer's section with

@@ -1375,7 +1375,9 @@ class Faults(Case):
         # where it is shown as it is. No section, in the archive or in a text
         # report, keeps the messages or the name made for it while it was not
         # ready: every device's messages are those of the machine whose drive
-        # was ready all along. A drive that never answers keeps them in the
+        # was ready all along. Its identify data section is that machine's
+        # too; after the second identify, with a last line noting the first
+        # one's answer. A drive that never answers keeps them in the
         # controller's, the box's and its own section.
         def notReady(times):
             def change(description):
@@ -1392,6 +1394,14 @@ class Faults(Case):
             return {device.get("id"): [(message.get("id"), message.get("marketingName"), message.get("message"))
                                        for errors in device.findall("Errors") for message in errors]
                     for device in root.iter("Device")}
+
+        def identifyData(xmlBytes):
+            """Drive 1's identify data section: (label, value, status) of each member."""
+            root = ElementTree.fromstring(xmlBytes)
+            return [[(item.get("id"), item.get("value"), item.get("statusLevel")) for item in section]
+                    for device in root.iter("Device") if device.get("id") == "AC:1961633729,PD:1"
+                    for section in device
+                    if section.tag == "MetaStructure" and section.get("id") == "Physical Drive Status"]
 
         def report(times, name):
             machine = self.machine("faults", notReady(times))
@@ -1410,6 +1420,11 @@ class Faults(Case):
                 self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"),
                               self.devices(late["KVRReport.xml"]))
                 self.assertEqual(messages(late["KVRReport.xml"]), messages(ready["KVRReport.xml"]))
+                note = [("Earlier Answer", "Not ready yet (sense key 02h, ASC 04h, ASCQ 01h); read again once the "
+                                           "device came up", None)] if times == 64 else []
+                readyData = identifyData(ready["KVRReport.xml"])
+                self.assertEqual(len(readyData), 1)
+                self.assertEqual(identifyData(late["KVRReport.xml"]), [readyData[0] + note])
                 for member in ("KVRReport.xml", "KVRReport.txt", "KVRReport.htm"):
                     self.assertNotIn(stale.encode(), late[member], member)
                     self.assertNotIn(b"Device not ready", late[member], member)
