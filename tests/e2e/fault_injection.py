@@ -118,12 +118,6 @@ IDENTIFY_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 26000000000011040000$", r"/AC:19616
 PHYSICAL_LUNS = (r"^\S+ ciss \S+ 0{16} C302", r",TD:\d+$",
                  "the controller's physical-LUN report is the only list of its tape drives (its SEPs and expanders "
                  "are also listed by their boxes, its drives by the drive map)")
-# A garbled list answers whole: its entries are taken as they stand, and
-# the boxes' lists stand in for it only when it failed.
-GARBLED_PHYSICAL_LUNS = (r"^garbage ciss \S+ 0{16} C302", r",(S|E):\d+$|,SE:\w+ \(Subcomponent Versions\)$",
-                         "a garbled physical-LUN report is whole and names other units: the SEPs and expanders "
-                         "their boxes list are taken from the boxes only when the report failed, and an enclosure's "
-                         "subcomponent versions are read from its SEPs")
 CSMI_DISKS = [
     (r"^\S+ csmi \S+ CC770002$", r"^HBA:4166875301:/NONVAPD:\d+$",
      "the controller configuration is the only tie of the CSMI node to its adapter (the PCI address it holds): "
@@ -135,7 +129,6 @@ SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
         PHYSICAL_LUNS,
-        GARBLED_PHYSICAL_LUNS,
         (r"^\S+ ciss \S+ 0{16} 26010000000050040000$", r",A:1$",
          "array B holds logical drive 2 alone: the controller reports no arrays, they are the groups of its logical "
          "drives' configurations (50h), so that configuration is the array's only source"),

@@ -39,11 +39,13 @@ public:
     std::string nameImpl() const override;
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
-    // Walks the controller's expanders in list order while the result is a
-    // success: with `count` device numbers (at most 16 are read) an
-    // expander not listed is skipped unsent; each other one is identified
-    // (a failure ends the walk and is the result) and handed to the parent
-    // when it is listed or its identify data give `boxIndex`.
+    // Walks the controller's expanders in list order, then those the box
+    // lists that the unit list lacks, by their numbers
+    // (handlesMissingFromUnitList), while the result is a success: with
+    // `count` device numbers (at most 16 are read) an expander not listed is
+    // skipped unsent; each other one is identified (a failure ends the walk
+    // and is the result) and handed to the parent when it is listed or its
+    // identify data give `boxIndex`.
     Core::OperationReturn discover(Core::Device& parent, ConcreteBMICDevice& sender, ConcreteSCSIDevice& scsi,
                                    unsigned char boxIndex, unsigned char count, unsigned short const* deviceNumbers);
 };

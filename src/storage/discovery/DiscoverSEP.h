@@ -46,11 +46,13 @@ public:
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
     // Chooses the parent's SEPs among the controller's SEP devices. With
-    // `count` device numbers (at most 16 are read), all found among the
-    // SEPs and none 0: exactly the listed SEPs, each tried (failures
-    // ignored; success). Otherwise every SEP in list order with the box
-    // check, the first failing identify ending the walk with its failure.
-    // `handle` is not used.
+    // `count` device numbers (at most 16 are read), none 0: the listed SEPs,
+    // each tried (failures ignored), those the controller's unit list lacks
+    // by their numbers (handlesMissingFromUnitList); when some were lacking,
+    // then the unit list's other SEPs in list order with the box check, the
+    // first failing identify ending the walk with its failure. Otherwise
+    // (no numbers, or a 0 among them) every SEP in list order with the box
+    // check, likewise. `handle` is not used.
     Core::OperationReturn discover(Core::Device& parent, ConcreteBMICDevice& sender, ConcreteSCSIDevice& scsi,
                                    std::string const& handle, unsigned char const& boxIndex, unsigned char count,
                                    unsigned short* deviceNumbers);

@@ -131,7 +131,8 @@ TEST(ControllerEnclosureDiscovery, BoxesAreSensedUntilTheCountHaveAnswered)
 // installed drive the controller cannot address; it addresses 128 units
 // unless a case says less) are taken as no answer: no enclosure is made of them, and the
 // controller keeps a record of the box. The listed numbers count only as
-// far as the box's counts go.
+// far as the box's counts go (those counted, a SEP and an expander the
+// controller's unit list lacks, are found by number and recorded).
 TEST(ControllerEnclosureDiscovery, ParametersThatCannotBeABoxsGiveNoEnclosure)
 {
     struct Case {
@@ -173,7 +174,10 @@ TEST(ControllerEnclosureDiscovery, ParametersThatCannotBeABoxsGiveNoEnclosure)
              static_cast<Schema::ArrayController&>(*bench.controller()).findingFailures().entries()) {
             records.push_back(entry.structure + " " + entry.unit);
         }
-        EXPECT_EQ(records, c.enclosure ? Strings{} : Strings{"SENSE_BUS_PARAMETERS Box index 0"});
+        Strings const expected = c.enclosure ? Strings{"REPORT_PHYSICAL_LUNS SEP, device number 127",
+                                                       "REPORT_PHYSICAL_LUNS Expander, device number 126"}
+                                             : Strings{"SENSE_BUS_PARAMETERS Box index 0"};
+        EXPECT_EQ(records, expected);
     }
 }
 
