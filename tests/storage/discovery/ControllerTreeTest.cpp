@@ -16,6 +16,7 @@
 #include "common/text/Concat.h"
 #include "storage/StorageModuleLists.h"
 #include "command/cache/CommandCache.h"
+#include "sim/controllers/DriveIdentifyAnswers.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
@@ -760,6 +761,49 @@ TEST(ControllerTree, ADriveOfUnknownRoleIsCountedAsSuchAndItsExposureNotGuessed)
         EXPECT_EQ(counted, c.counts);
         EXPECT_EQ(exposed, c.exposed);
     }
+}
+
+// A data drive whose identify fails stays the data drive its logical
+// drive's configuration names: the controller counts what it counts when
+// every identify answers, and the drive shows its failed status, not the
+// interface, role, location or exposure an empty identify buffer would
+// give it.
+TEST(ControllerTree, ADriveWhoseIdentifyFailsKeepsTheRoleItsConfigurationGives)
+{
+    char const* const COUNTS[] = {"ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT", "ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT",
+                                  "ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT", "ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT",
+                                  "ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT"};
+    char const* const SHOWN[] = {"ATTR_NAME_DRIVE_TYPE", "ATTR_NAME_STATUS", "ATTR_NAME_INTERFACE",
+                                 "ATTR_NAME_BOX", "ATTR_NAME_BAY", "ATTR_NAME_DRIVE_EXPOSED_TO_OS"};
+    std::map<bool, Attributes> counts;  // by whether drive 1's identify fails
+    Attributes shown;                  // drive 1's, when it fails
+    for (bool const fails : {false, true}) {
+        SCOPED_TRACE(fails ? "drive 1's identify fails" : "every identify answers");
+        TreeBench tree(true);
+        if (fails) {
+            tree.controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(1));
+        }
+        tree.bench.reenumerate();
+        for (DevicePtr const& device : treeOf(tree.bench.root)) {
+            std::string const type = valueOf(device, Interface::MIRTMod::Device::ATTR_NAME_TYPE);
+            if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
+                for (char const* name : COUNTS) {
+                    counts[fails][name] = device->hasAttribute(name) ? valueOf(device, name) : "<absent>";
+                }
+            } else if (fails && type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" &&
+                       valueOf(device, "ATTR_NAME_DEVICE_NUMBER") == "1") {
+                for (char const* name : SHOWN) {
+                    if (device->hasAttribute(name)) {
+                        shown[name] = valueOf(device, name);
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_EQ(counts[false].size(), std::size(COUNTS));
+    EXPECT_EQ(counts[true], counts[false]);
+    EXPECT_EQ(shown, (Attributes{{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"},
+                                 {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}));
 }
 
 // Every walk over the logical drives (the controller information read's
