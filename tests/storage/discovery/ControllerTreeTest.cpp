@@ -812,14 +812,19 @@ TEST(ControllerTree, ADriveWhoseIdentifyFailsKeepsTheRoleItsConfigurationGives)
 // configuration and each status is sent once (a logical drive whose
 // configuration went unread reads its own status below the controller),
 // and none past the last configured logical drive, whichever configuration
-// fails or cannot be one, and when a logical drive whose parity
-// initialisation the controller cannot report on joins no array.
+// fails or cannot be one, when a logical drive whose parity initialisation
+// the controller cannot report on joins no array, and when a number between
+// configured logical drives holds none (the cache forgets its answer, and
+// no later walk asks again).
 TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
 {
+    using Sends = std::map<unsigned, unsigned>;  // times sent, by number
     struct Case {
         char const* name;
         std::function<void(Sim::ArrayControllerDescription&)> describe;
         bool fails = false;  // logical drive 1's configuration
+        Sends configurations = {{0, 1}, {1, 1}, {2, 1}};
+        Sends statuses = {{0, 1}, {1, 1}, {2, 1}};
     };
     // A third logical drive, on drives 0 and 1 too.
     auto const three = [](Sim::ArrayControllerDescription& description) {
@@ -841,8 +846,14 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
              three(description);
              description.drives.logicalDrives.at(1).unitStatus = 18;
          }},
+        {"number 1 deleted: logical drives 0, 2 and 3",
+         [three](Sim::ArrayControllerDescription& description) {
+             three(description);
+             description.drives.logicalDrives.at(1).number = 2;
+             description.drives.logicalDrives.at(2).number = 3;
+         },
+         false, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {2, 1}, {3, 1}}},
     };
-    std::map<unsigned, unsigned> const once = {{0, 1}, {1, 1}, {2, 1}};  // times sent, by number
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         TreeBench tree(true, c.describe);
@@ -858,8 +869,8 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
                 ++statuses[command.driveIndex];
             }
         }
-        EXPECT_EQ(configurations, once);
-        EXPECT_EQ(statuses, once);
+        EXPECT_EQ(configurations, c.configurations);
+        EXPECT_EQ(statuses, c.statuses);
     }
 }
 
