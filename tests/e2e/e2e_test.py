@@ -1365,7 +1365,7 @@ class Faults(Case):
                 still = self.checkReportArchive("still.zip")
                 self.assertEqual(self.notReadyMessages(still["KVRReport.xml"]), [expected])
                 if fault is drive:
-                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB Drive) 0"),
+                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
                                   self.devices(still["KVRReport.xml"]))
 
     def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
@@ -1411,7 +1411,7 @@ class Faults(Case):
             with open(self.path(name + ".txt"), "rb") as text:
                 return self.checkReportArchive(name + ".zip"), text.read()
 
-        stale = "Physical Drive (0 GB Drive) 0"
+        stale = "Physical Drive (0 GB) "
         ready, readyText = report(0, "ready")
         self.assertNotIn(stale.encode(), readyText)
         for times in (63, 64):

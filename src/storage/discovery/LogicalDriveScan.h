@@ -93,7 +93,10 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
 // than `configured` have been met.
 // A number whose configuration names no drive holds no logical drive: it is
 // passed over, and the command cache forgets its answer (so a controller
-// claiming far more logical drives than it holds costs reads, not memory).
+// claiming far more logical drives than it holds costs reads, not memory)
+// but remembers that it did: a later walk of the same report passes over
+// that number unsent (a number between configured logical drives is read
+// once, like the others).
 // A number whose configuration cannot be read, or whose answer cannot be a
 // configuration (PlausibleConfiguration.h), is met all the same, with a
 // null `configuration`: it most likely holds one of the configured logical
@@ -110,6 +113,9 @@ void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, F
     for (std::uint32_t number = 0; number < bmic.maxLogicalUnits() && met < configured; ++number) {
         auto const drive = static_cast<std::uint16_t>(number);
         Configuration configuration(drive);
+        if (bmic.answerForgotten(configuration)) {
+            continue;
+        }
         Core::OperationReturn result;
         bool const read = DeviceCommandReturn::executeCommand(configuration, bmic, result);
         bool const plausible = read && PlausibleConfiguration::judge(configuration.buffer(), bmic);

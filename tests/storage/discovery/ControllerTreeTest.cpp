@@ -16,6 +16,7 @@
 #include "common/text/Concat.h"
 #include "storage/StorageModuleLists.h"
 #include "command/cache/CommandCache.h"
+#include "sim/controllers/DriveIdentifyAnswers.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
@@ -762,20 +763,68 @@ TEST(ControllerTree, ADriveOfUnknownRoleIsCountedAsSuchAndItsExposureNotGuessed)
     }
 }
 
+// A data drive whose identify fails stays the data drive its logical
+// drive's configuration names: the controller counts what it counts when
+// every identify answers, and the drive shows its failed status, not the
+// interface, role, location or exposure an empty identify buffer would
+// give it.
+TEST(ControllerTree, ADriveWhoseIdentifyFailsKeepsTheRoleItsConfigurationGives)
+{
+    char const* const COUNTS[] = {"ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT", "ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT",
+                                  "ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT", "ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT",
+                                  "ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT"};
+    char const* const SHOWN[] = {"ATTR_NAME_DRIVE_TYPE", "ATTR_NAME_STATUS", "ATTR_NAME_INTERFACE",
+                                 "ATTR_NAME_BOX", "ATTR_NAME_BAY", "ATTR_NAME_DRIVE_EXPOSED_TO_OS"};
+    std::map<bool, Attributes> counts;  // by whether drive 1's identify fails
+    Attributes shown;                  // drive 1's, when it fails
+    for (bool const fails : {false, true}) {
+        SCOPED_TRACE(fails ? "drive 1's identify fails" : "every identify answers");
+        TreeBench tree(true);
+        if (fails) {
+            tree.controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(1));
+        }
+        tree.bench.reenumerate();
+        for (DevicePtr const& device : treeOf(tree.bench.root)) {
+            std::string const type = valueOf(device, Interface::MIRTMod::Device::ATTR_NAME_TYPE);
+            if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
+                for (char const* name : COUNTS) {
+                    counts[fails][name] = device->hasAttribute(name) ? valueOf(device, name) : "<absent>";
+                }
+            } else if (fails && type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" &&
+                       valueOf(device, "ATTR_NAME_DEVICE_NUMBER") == "1") {
+                for (char const* name : SHOWN) {
+                    if (device->hasAttribute(name)) {
+                        shown[name] = valueOf(device, name);
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_EQ(counts[false].size(), std::size(COUNTS));
+    EXPECT_EQ(counts[true], counts[false]);
+    EXPECT_EQ(shown, (Attributes{{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"},
+                                 {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}));
+}
+
 // Every walk over the logical drives (the controller information read's
 // two, array discovery's, physical drive discovery's on the controller and
 // on its box) is the same one: with the command cache on, each
 // configuration and each status is sent once (a logical drive whose
 // configuration went unread reads its own status below the controller),
 // and none past the last configured logical drive, whichever configuration
-// fails or cannot be one, and when a logical drive whose parity
-// initialisation the controller cannot report on joins no array.
+// fails or cannot be one, when a logical drive whose parity initialisation
+// the controller cannot report on joins no array, and when a number between
+// configured logical drives holds none (the cache forgets its answer, and
+// no later walk asks again).
 TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
 {
+    using Sends = std::map<unsigned, unsigned>;  // times sent, by number
     struct Case {
         char const* name;
         std::function<void(Sim::ArrayControllerDescription&)> describe;
         bool fails = false;  // logical drive 1's configuration
+        Sends configurations = {{0, 1}, {1, 1}, {2, 1}};
+        Sends statuses = {{0, 1}, {1, 1}, {2, 1}};
     };
     // A third logical drive, on drives 0 and 1 too.
     auto const three = [](Sim::ArrayControllerDescription& description) {
@@ -797,8 +846,14 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
              three(description);
              description.drives.logicalDrives.at(1).unitStatus = 18;
          }},
+        {"number 1 deleted: logical drives 0, 2 and 3",
+         [three](Sim::ArrayControllerDescription& description) {
+             three(description);
+             description.drives.logicalDrives.at(1).number = 2;
+             description.drives.logicalDrives.at(2).number = 3;
+         },
+         false, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {2, 1}, {3, 1}}},
     };
-    std::map<unsigned, unsigned> const once = {{0, 1}, {1, 1}, {2, 1}};  // times sent, by number
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         TreeBench tree(true, c.describe);
@@ -814,8 +869,8 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
                 ++statuses[command.driveIndex];
             }
         }
-        EXPECT_EQ(configurations, once);
-        EXPECT_EQ(statuses, once);
+        EXPECT_EQ(configurations, c.configurations);
+        EXPECT_EQ(statuses, c.statuses);
     }
 }
 
