@@ -133,9 +133,13 @@ void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned
         // does not answer: the controller keeps the failure.
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
         // An answer that cannot be a configuration tells nothing either
-        // (not even the layout that wrote it).
-        if (!command(controller) || !PlausibleConfiguration::judge(command.buffer(), controller)) {
-            Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(command));
+        // (not even the layout that wrote it): its record says why.
+        bool const read = command(controller);
+        std::string const implausible =
+            read ? PlausibleConfiguration::implausibility(command.buffer(), controller) : std::string();
+        if (!read || !implausible.empty()) {
+            Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit,
+                                          Storage::FailureOfCommand(command, implausible));
             ++seen;
             continue;
         }

@@ -62,12 +62,15 @@ private:
 // the failure is kept in `failure` (an answer that cannot be one fails no
 // result: the command succeeded) and recorded in the finding failures of
 // the controller at or above `bmic`, under a record of its own (it fills
-// the same structure as the configuration); an answer clears the record.
+// the same structure as the configuration), which says what is wrong with
+// an answer that cannot be one; an answer clears the record.
 inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& original, FirstFailure& failure)
 {
     Core::OperationReturn result;
     bool const read = DeviceCommandReturn::executeCommand(original, bmic, result);
-    bool const plausible = read && PlausibleConfiguration::judge(original.buffer(), bmic);
+    std::string const implausible =
+        read ? PlausibleConfiguration::implausibility(original.buffer(), bmic) : std::string();
+    bool const plausible = read && implausible.empty();
     if (!read) {
         failure.keep(result);
     }
@@ -77,7 +80,7 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
             Storage::forgetFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit);
         } else {
             Storage::recordFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit,
-                                          Storage::FailureOfCommand(original));
+                                          Storage::FailureOfCommand(original, implausible));
         }
     }
     return plausible;
@@ -99,8 +102,9 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
 // failures, and the number is in the answer: what it holds is unknown, so
 // any drive no logical drive that was read names may belong to it. An
 // answer that cannot be a configuration (PlausibleConfiguration.h) is taken
-// as unread too, recorded with the status of its send; it fails nothing in
-// `result`, since the command itself succeeded. A failed
+// as unread too, recorded with the status of its send and what is wrong
+// with it; it fails nothing in `result`, since the command itself
+// succeeded. A failed
 // status read leaves `status` null for `take`: the configuration still says
 // which drives the logical drive holds. The first failure is left in
 // `result` when the scan ends.
@@ -122,12 +126,15 @@ std::vector<std::uint16_t> forEachLogicalDrive(BMICDevice& bmic, Common::copy_pt
         std::string const unit = "Logical Drive " + std::to_string(number + 1);
         Core::OperationReturn configurationResult;
         bool const read = DeviceCommandReturn::executeCommand(configuration, bmic, configurationResult);
-        if (!read || !PlausibleConfiguration::judge(configuration.buffer(), bmic)) {
+        std::string const implausible =
+            read ? PlausibleConfiguration::implausibility(configuration.buffer(), bmic) : std::string();
+        if (!read || !implausible.empty()) {
             if (!read) {
                 failure.keep(configurationResult);
             }
             if (owner != nullptr) {
-                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(configuration));
+                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit,
+                                              Storage::FailureOfCommand(configuration, implausible));
             }
             unread.push_back(drive);
             ++found;
