@@ -163,7 +163,10 @@ public:
     // command's low-level status is not 0, else five, in this order:
     // "WORD" wCommandStatus, then "BYTE" bScsiStatus, bSenseKey, bASC, bASCQ,
     // and after a short answer two more, "DWORD" dwBytesReceived (the bytes
-    // that came) and dwBytesNeeded (the bytes a whole answer holds).
+    // that came) and dwBytesNeeded (the bytes a whole answer holds); a record
+    // of an answer that cannot be what was asked (a finding failure's,
+    // RecordFindingFailures) ends with "char []" sImplausibleAnswer, the
+    // text of what is wrong with it.
     // Values are "0x" and the hexadecimal digits of the field's width. Reads
     // only the command's status; cannot fail. Any command whose status record
     // is SCSIStatus (controller and SCSI commands).
@@ -382,6 +385,9 @@ public:
         // answer holds; both 0 for any other failure.
         std::uint32_t bytesReceived = 0;
         std::uint32_t bytesNeeded = 0;
+        // An answer that came whole with a good status but cannot be what
+        // was asked: what is wrong with it; empty for any other failure.
+        std::string implausible;
     };
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);

@@ -62,12 +62,15 @@ private:
 // the failure is kept in `failure` (an answer that cannot be one fails no
 // result: the command succeeded) and recorded in the finding failures of
 // the controller at or above `bmic`, under a record of its own (it fills
-// the same structure as the configuration); an answer clears the record.
+// the same structure as the configuration), which says what is wrong with
+// an answer that cannot be one; an answer clears the record.
 inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& original, FirstFailure& failure)
 {
     Core::OperationReturn result;
     bool const read = DeviceCommandReturn::executeCommand(original, bmic, result);
-    bool const plausible = read && PlausibleConfiguration::judge(original.buffer(), bmic);
+    std::string const implausible =
+        read ? PlausibleConfiguration::implausibility(original.buffer(), bmic) : std::string();
+    bool const plausible = read && implausible.empty();
     if (!read) {
         failure.keep(result);
     }
@@ -77,7 +80,7 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
             Storage::forgetFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit);
         } else {
             Storage::recordFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit,
-                                          Storage::FailureOfCommand(original));
+                                          Storage::FailureOfCommand(original, implausible));
         }
     }
     return plausible;
@@ -102,9 +105,10 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
 // null `configuration`: it most likely holds one of the configured logical
 // drives, and not counting it would read on to the last logical unit. Its
 // failure goes to the finding failures of the controller at or above
-// `bmic` (a configuration that answers clears it), and a failed send is
-// kept in `failure` (an answer that cannot be one fails nothing: the
-// command itself succeeded).
+// `bmic` (a configuration that answers clears it), an answer that cannot be
+// one recorded with the status of its send and what is wrong with it, and a
+// failed send is kept in `failure` (an answer that cannot be one fails
+// nothing: the command itself succeeded).
 template <class Visit>
 void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, FirstFailure& failure, Visit visit)
 {
@@ -118,7 +122,9 @@ void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, F
         }
         Core::OperationReturn result;
         bool const read = DeviceCommandReturn::executeCommand(configuration, bmic, result);
-        bool const plausible = read && PlausibleConfiguration::judge(configuration.buffer(), bmic);
+        std::string const implausible =
+            read ? PlausibleConfiguration::implausibility(configuration.buffer(), bmic) : std::string();
+        bool const plausible = read && implausible.empty();
         if (!read) {
             failure.keep(result);
         }
@@ -127,7 +133,8 @@ void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, F
             if (plausible) {
                 Storage::forgetFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit);
             } else {
-                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(configuration));
+                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit,
+                                              Storage::FailureOfCommand(configuration, implausible));
             }
         }
         if (plausible && configuration.buffer().get()->wAssignedDrives == 0) {

@@ -206,7 +206,12 @@ std::vector<std::string> handlesMissingFromUnitList(Core::Device& parent, Concre
         }
         handles.push_back(unitHandleWithoutAddress(owner, *number, seps ? "SEP" : "EXPANDER"));
         if (answered) {
-            Storage::recordFindingFailure(parent, UNIT_LIST, unit, Storage::FindingFailures::Failure{});
+            // The list answered, so its send succeeded: what is wrong is
+            // what it lacks.
+            Storage::FindingFailures::Failure disagreement;
+            disagreement.implausible = std::string(seps ? "SEP " : "expander ") + std::to_string(*number) +
+                                       " listed by its box; the unit list does not name it";
+            Storage::recordFindingFailure(parent, UNIT_LIST, unit, disagreement);
         }
     }
     return handles;

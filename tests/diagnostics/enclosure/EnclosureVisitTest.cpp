@@ -545,7 +545,8 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
 
 // The failures an adapter or a drive keeps follow its section as failure
 // records, in order, the unit as the variation: a transport failure by its
-// low-level status alone, another by its five status fields.
+// low-level status alone, another by its five status fields, an answer that
+// cannot be what was asked by its five fields and what is wrong with it.
 TEST(AdapterVisits, KeptFailuresAsFailureRecords)
 {
     DriveDumpBench bench;
@@ -554,6 +555,8 @@ TEST(AdapterVisits, KeptFailuresAsFailureRecords)
     auto& hba = dynamic_cast<Schema::HostBusAdapter&>(*adapter);
     hba.findingFailures().add("CSMI_PHY_INFO", "", {5, 0, 0, 0, 0, 0});
     hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000001", {0, 0, 2, 3, 0x11, 0});
+    hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000002",
+                              {0, 0, 0, 0, 0, 0, 0, 0, "names another unit"});
     Lines const adapterTree = canonicalTree(bench.dump<Schema::HostBusAdapter>(adapter));
     Lines const adapterRecords(std::find(adapterTree.begin(), adapterTree.end(), "  STRUCTURE {NAME=t:CSMI_PHY_INFO}"),
                                adapterTree.end());
@@ -565,7 +568,14 @@ TEST(AdapterVisits, KeptFailuresAsFailureRecords)
                      "    ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x02}",
                      "    ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x03}",
                      "    ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x11}",
-                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}"}));
+                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "  STRUCTURE {NAME=t:INQUIRY, VARIATION=t:SAS address 500C0F0000000002}",
+                     "    ERROR {NAME=t:wCommandStatus, TYPE=t:WORD, VALUE=t:0x0000}",
+                     "    ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:sImplausibleAnswer, TYPE=t:char [], VALUE=t:names another unit}"}));
 
     // A drive: its identity reads' failures, then its wear read's.
     std::string const info = SchemaTest::deviceInfo("hbaf", "1", "SCSI:0:1:0");
