@@ -12,10 +12,10 @@ lintian on it expecting no error and no warning, runs the installed programs
 (the listing of this machine, a report of it, the validation of a report the
 simulated machine launcher wrote, dravesx's usage) and renders both manual
 pages with `man --warnings` at two widths expecting no warning, no word
-hyphenated at a line's end and each synopsis form on lines of its own. Exits
-77, with the reason, where the tools it needs are not installed
-(scripts/install-deps.sh --package installs them). Ends with the time each
-step took."""
+hyphenated at a line's end, each synopsis form on lines of its own and no
+bracketed group of a form split across lines. Exits 77, with the reason,
+where the tools it needs are not installed (scripts/install-deps.sh
+--package installs them). Ends with the time each step took."""
 
 import glob
 import gzip
@@ -73,6 +73,16 @@ def run(*command, cwd=None, env=None):
     environment when given."""
     done = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=LIMIT, env=env)
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def brackets_closed(line):
+    """Whether every [ of the line is closed on it and every ] opened on it."""
+    depth = 0
+    for c in line:
+        depth += (c == "[") - (c == "]")
+        if depth < 0:
+            return False
+    return depth == 0
 
 
 class Step:
@@ -326,6 +336,10 @@ def test(cpack, config, version, launcher, machines, scratch):
                                           for line in starts),
                       "%s: a synopsis line at the forms' indent that is not a form:\n%s"
                       % (where, "\n".join(lines)))
+                # An optional group is read whole: each line closes every bracket it
+                # opens and closes none it did not open.
+                split = [line for line in lines if not brackets_closed(line)]
+                check(split == [], "%s: a synopsis group split across lines:\n%s" % (where, "\n".join(split)))
 
 
 if __name__ == "__main__":
