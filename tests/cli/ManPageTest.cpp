@@ -179,7 +179,9 @@ TEST(ManPage, UsageExitNamesTheCommandsThatLackARequiredOption)
         if (required.empty()) continue;
         ++requiring;
         std::string const command(Tables::ValidCommands[row].name);
-        if (!command.empty()) EXPECT_TRUE(named.count(command)) << "-" << command;
+        if (!command.empty()) {
+            EXPECT_TRUE(named.count(command)) << "-" << command;
+        }
         for (std::string const& name : required) EXPECT_TRUE(named.count(name)) << "-" << name << " of -" << command;
     }
     EXPECT_GT(requiring, 0);
