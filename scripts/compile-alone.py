@@ -23,15 +23,15 @@ import sys
 
 UNIT = re.compile(r"/Unity/unity_[^/]*\.(cxx|c)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"\s*$')
-# Compile options that name an output or ask for one: dropped, with their
-# value where they take one.
-WITH_VALUE = {"-o", "-MT", "-MF", "-MQ"}
-ALONE = {"-c", "-MD", "-MMD"}
+# Compile options that name an output or ask for one, and -c with the
+# unit's name: dropped, with their value where they take one.
+WITH_VALUE = {"-o", "-MT", "-MF", "-MQ", "-c"}
+ALONE = {"-MD", "-MMD"}
 # What the compiler may print of one source.
 SHOWN_LINES = 25
 
 
-def compiler_command(command, unit):
+def compiler_command(command):
     """The unit's compile command without its launcher, outputs and input."""
     words = shlex.split(command)
     # `cmake -E env NAME=VALUE ... ccache compiler ...` as CMake writes it.
@@ -48,7 +48,7 @@ def compiler_command(command, unit):
             skip = False
         elif word in WITH_VALUE:
             skip = True
-        elif word not in ALONE and word != unit:
+        elif word not in ALONE:
             kept.append(word)
     return kept
 
@@ -75,7 +75,7 @@ def main(build, jobs):
         if not UNIT.search(unit) or not os.path.isfile(unit):
             continue
         units += 1
-        command = compiler_command(entry["command"], entry["file"])
+        command = compiler_command(entry["command"])
         for source in sources_of(unit)[1:]:
             work.append((entry["directory"], command, source, unit))
     if units == 0:
