@@ -79,8 +79,13 @@ Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosur
         return Core::OperationReturn(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     }
     unsigned char const boxIndex = Common::toByte(enclosure.getValueFor(SE::ATTR_NAME_BOX_INDEX));
-    BoxUnitNumbers const listed = BoxUnitNumbers::of(*sender, boxIndex, BoxUnitNumbers::EXPANDERS);
-    return discover(enclosure, *sender, *scsi, boxIndex, listed.count, listed.count == 0 ? nullptr : listed.numbers);
+    // A box whose answer cannot be its parameters fails the discovery; the
+    // expanders the unit list places in the box are still found.
+    Core::OperationReturn boxRead;
+    BoxUnitNumbers const listed = BoxUnitNumbers::of(enclosure, *sender, boxIndex, BoxUnitNumbers::EXPANDERS, boxRead);
+    Core::OperationReturn const result =
+        discover(enclosure, *sender, *scsi, boxIndex, listed.count, listed.count == 0 ? nullptr : listed.numbers);
+    return boxRead ? result : boxRead;
 }
 
 Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteBMICDevice& sender,

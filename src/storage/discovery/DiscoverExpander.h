@@ -32,8 +32,11 @@ public:
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 
     // The expanders the box's bus parameters list, or, when it lists none or
-    // does not answer, those whose identify data name the box. Failure when
-    // no controller that sends both controller and SCSI commands is above.
+    // does not answer, those whose identify data name the box. A box that
+    // answers what cannot be its parameters is taken as one that does not
+    // answer, and is the result's failure (BoxUnitNumbers::of) before any
+    // of the walk's. Failure when no controller that sends both controller
+    // and SCSI commands is above.
     Core::OperationReturn visit(Schema::StorageEnclosure& enclosure) override;
 
     std::string nameImpl() const override;

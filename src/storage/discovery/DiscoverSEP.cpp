@@ -166,9 +166,13 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
         return Core::OperationReturn(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     }
     unsigned char const boxIndex = Common::toByte(enclosure.getValueFor(SE::ATTR_NAME_BOX_INDEX));
-    BoxUnitNumbers listed = BoxUnitNumbers::of(*sender, boxIndex, BoxUnitNumbers::SEPS);
-    return discover(enclosure, *sender, *scsi, std::string(), boxIndex, listed.count,
-                    listed.count == 0 ? nullptr : listed.numbers);
+    // A box whose answer cannot be its parameters fails the discovery; the
+    // SEPs the unit list places in the box are still found.
+    Core::OperationReturn boxRead;
+    BoxUnitNumbers listed = BoxUnitNumbers::of(enclosure, *sender, boxIndex, BoxUnitNumbers::SEPS, boxRead);
+    result = discover(enclosure, *sender, *scsi, std::string(), boxIndex, listed.count,
+                      listed.count == 0 ? nullptr : listed.numbers);
+    return boxRead ? result : boxRead;
 }
 
 Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDevice& sender, ConcreteSCSIDevice& scsi,

@@ -37,7 +37,10 @@ public:
     // Below a host bus adapter: the enclosure's own SEP, with its component
     // versions, becomes its child (success, also without one). Below a
     // controller: the SEPs the box's bus parameters list, or, when it lists
-    // none or does not answer, those whose identify data name the box.
+    // none or does not answer, those whose identify data name the box. A box
+    // that answers what cannot be its parameters is taken as one that does
+    // not answer, and is the result's failure (BoxUnitNumbers::of) before
+    // any of the walk's.
     // ATTR_VALUE_STATUS_FAILURE when no controller that sends both controller
     // and SCSI commands is above the enclosure.
     Core::OperationReturn visit(Schema::StorageEnclosure& enclosure) override;

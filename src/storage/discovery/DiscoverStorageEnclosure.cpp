@@ -21,6 +21,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/devices/RecordFindingFailure.h"
+#include "storage/enclosure/EnclosureBoxRead.h"
 #include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
@@ -163,10 +164,7 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
     // Whatever enclosure is at that index stays out of the report while it
     // does not answer (or answers what cannot be a box's parameters): the
     // controller keeps the failure, with what is wrong with such an answer.
-    std::string unit = "Box index " + std::to_string(boxIndex);
-    if (highByte != 0) {
-        unit += ", target " + std::to_string(highByte);
-    }
+    std::string const unit = boxUnitName({boxIndex, highByte});
     bool const read = sense(sender);
     std::string const implausible =
         read ? PlausibleBusParameters::implausibility(sense.buffer(), sender) : std::string();

@@ -16,6 +16,7 @@
 #include "storage/discovery/DiscoverOperation.h"
 #include "command/structures/StructureText.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/enclosure/EnclosureBoxRead.h"
 #include "storage/enclosure/PlausibleBusParameters.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
@@ -61,11 +62,12 @@ Core::FilterReturn boxUnitAvailability(Common::shared_ptr<Core::Device> device, 
     return answer;
 }
 
-BoxUnitNumbers BoxUnitNumbers::of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind)
+BoxUnitNumbers BoxUnitNumbers::of(Schema::StorageEnclosure& enclosure, ConcreteBMICDevice& sender,
+                                  unsigned char boxIndex, Kind kind, Core::OperationReturn& result)
 {
     BoxUnitNumbers listed;
     SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
-    if (!PlausibleBusParameters::read(sense, sender)) {
+    if (!sense(sender) || !judgeEnclosureBox(enclosure, {boxIndex, 0}, sense, sender, result)) {
         return listed;
     }
     _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();

@@ -9,7 +9,9 @@
 #include "command/structures/ControllerStructures.h"
 #include "common/containers/SharedPtr.h"
 #include "core/operations/FilterReturn.h"
+#include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 
 namespace Operations {
 
@@ -38,9 +40,12 @@ struct BoxUnitNumbers {
     unsigned char count = 0;
     unsigned short numbers[MAX] = {};
 
-    // Sense Bus Parameters of box `boxIndex` through `sender` (no failure is
-    // recorded anywhere).
-    static BoxUnitNumbers of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind);
+    // Sense Bus Parameters of the enclosure's box `boxIndex` through
+    // `sender`: a read that fails lists nothing (no failure is recorded
+    // anywhere); so does an answer that cannot be a box's parameters, which
+    // is `result`'s failure and the enclosure's record (EnclosureBoxRead.h).
+    static BoxUnitNumbers of(Schema::StorageEnclosure& enclosure, ConcreteBMICDevice& sender, unsigned char boxIndex,
+                             Kind kind, Core::OperationReturn& result);
 };
 
 // The handles of the SEPs or expanders (`kind`) whose device numbers a box

@@ -314,6 +314,30 @@ TEST_F(EnclosureVisit, VersionReadsFailing)
     EXPECT_EQ(sections(bench.dump<Schema::StorageEnclosure>(third)), Lines{"SUBCOMPONENT_VERSIONS error"});
 }
 
+// What its readers found could not be its box's parameters follows the
+// parameters as they answer now: a failure record naming the box, whose
+// status fields read 0 (the command succeeded) and which says what is wrong.
+TEST_F(EnclosureVisit, ARecordOfAnAnswerThatCannotBeTheBoxsFollowsTheParameters)
+{
+    DevicePtr const box = enclosure({{1, 0}});
+    static_cast<Schema::StorageEnclosure&>(*box).readFailures().add(
+        "SENSE_BUS_PARAMETERS", "Box index 1", {0, 0, 0, 0, 0, 0, 0, 0, "SEP 300 listed; the controller addresses 128"});
+    Lines const tree = canonicalTree(bench.dump<Schema::StorageEnclosure>(box));
+    auto const record =
+        std::find(tree.begin(), tree.end(), "  STRUCTURE {NAME=t:SENSE_BUS_PARAMETERS, VARIATION=t:Box index 1}");
+    EXPECT_NE(std::find(tree.begin(), record, "  STRUCTURE {NAME=t:SENSE_BUS_PARAMETERS}"), record)
+        << "the section first";
+    EXPECT_EQ(Lines(record, tree.end()),
+              (Lines{"  STRUCTURE {NAME=t:SENSE_BUS_PARAMETERS, VARIATION=t:Box index 1}",
+                     "    ERROR {NAME=t:wCommandStatus, TYPE=t:WORD, VALUE=t:0x0000}",
+                     "    ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:sImplausibleAnswer, TYPE=t:char [], VALUE=t:SEP 300 listed; the controller "
+                     "addresses 128}"}));
+}
+
 TEST_F(EnclosureVisit, AProcessorWhoseVersionReadFailsCarriesTheFailure)
 {
     DriveDumpBench::answerDeviceReads(node);
