@@ -85,7 +85,9 @@ lists, bus parameters, the controller's status reads, inquiries, topology)
 and N more spread evenly over its list (the first one always), each with
 every way; MACHINE=N sets it for one machine (repeatable); without it,
 every command. --only REGEX keeps the runs whose "WAY KEY" it matches
-(searched, as the KNOWN_GAPS patterns are). The exit code is 0 when every
+(searched, as the KNOWN_GAPS patterns are). --jobs J runs J at a time,
+and beside them up to 4J of a machine whose clean run already waits out a
+retry window (they sleep most of their time). The exit code is 0 when every
 run holds; each run that does not is printed with its reasons, naming the
 command and the device.
 """
@@ -583,14 +585,15 @@ def matched_arrays(report, clean, spared):
     return names
 
 
-def translated(listed, names):
+def translated(listed, names, associations):
     """A member's devices with the run's arrays under their clean ids, in
-    the device ids and in what the dump's associations name."""
+    the device ids and in what the dump's associations name ("NAME: ID")."""
     found = {}
     for identity, sections in listed.items():
-        found[names.get(identity, identity)] = {
-            "%s: %s" % (s.split(": ", 1)[0], names.get(s.split(": ", 1)[1], s.split(": ", 1)[1])) if ": " in s else s
-            for s in sections} if names else sections
+        if associations and names:
+            sections = {"%s: %s" % (name, names.get(other, other))
+                        for name, other in (s.split(": ", 1) for s in sections)}
+        found[names.get(identity, identity)] = sections
     return found
 
 
@@ -622,7 +625,7 @@ def losses(report, clean, description, key, addressee, kind):
     run_ids = {clean_id: identity for identity, clean_id in names.items()}
     lost = []
     for member in MEMBERS:
-        after = translated(report.listed[member], names)
+        after = translated(report.listed[member], names, member == DUMP)
         for identity, sections in clean.listed[member].items():
             if is_spared(identity):
                 continue
