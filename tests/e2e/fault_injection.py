@@ -604,7 +604,8 @@ def losses(report, clean, description, key, addressee, kind):
     missing), or an id and one clean section it lost, "ID (SECTION)"
     ("ID (SECTION (failed))": it turned into a failure record; the dump's
     sections are its associations, "NAME: ID")."""
-    spared = {e.get("id") for tree in (clean.root, report.root) for e in addressed(tree, description, key, addressee)[0]}
+    spared = {e.get("id") for tree in (clean.root, report.root)
+              for e in addressed(tree, description, key, addressee)[0]}
     # (what only the dump shows of an addressed unit, its phys or mirror
     # groups, is read from its own answers; a controller's ports and drive
     # cages are each found by a discovery of their own)
@@ -649,7 +650,8 @@ def losses(report, clean, description, key, addressee, kind):
                     if member == XML else member == TEXT and any(s.startswith(section + " (") for s in now)
                 lost.append((member, above, "%s (%s%s)" % (identity, section, " (failed)" if record else "")))
             if member == XML:
-                kept = {s.get("id"): s for s in report.devices[run_ids.get(identity, identity)].findall("MetaStructure")}
+                run = report.devices[run_ids.get(identity, identity)]
+                kept = {s.get("id"): s for s in run.findall("MetaStructure")}
                 for section in clean.devices[identity].findall("MetaStructure"):
                     there = kept.get(section.get("id"))
                     if there is not None and not is_record(section) and \
