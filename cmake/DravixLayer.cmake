@@ -37,11 +37,19 @@ function(dravix_layer_tests name)
   if(dravix_sim IN_LIST T_DEPENDS)
     target_link_libraries(${name}_tests PRIVATE dravix_sim_recording)
   endif()
-  gtest_discover_tests(${name}_tests
-                       DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS ${name} TIMEOUT 300
-                       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  dravix_test_cases(${name}_tests ${name})
   dravix_whole_program_test(${name}_tests ${name} shuffled)
+endfunction()
+
+# Each case of the GoogleTest program TARGET as a test of its own, in a
+# process of its own, labelled LABEL; none with DRAVIX_TEST_CASES off.
+function(dravix_test_cases target label)
+  if(DRAVIX_TEST_CASES)
+    gtest_discover_tests(${target}
+                         DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS ${label} TIMEOUT 300
+                         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
 endfunction()
 
 # Besides each case in a process of its own, the test program TARGET whole,

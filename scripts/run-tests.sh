@@ -145,7 +145,9 @@ fi
 # the test build, in unity units, as the quick start builds them: what g++
 # sees depends on what it inlines, which depends on the units. Its tests run
 # after the main run (the real-kernel bed, the browser, fuzz and tsan tests,
-# which test the same programs or are built by clang only, are left out).
+# which test the same programs or are built by clang only, are left out),
+# each test program whole only (DRAVIX_TEST_CASES=OFF): that runs every case
+# once, and the test build already runs each case in a process of its own.
 # Release and RelWithDebInfo compile alike but for -g (CMakeLists.txt), so
 # this one tree sees the warnings of both.
 gcc_build="$build/gcc-release"
@@ -153,7 +155,7 @@ gcc_release() {
   cmake -S "$root" -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-        -DDRAVIX_WERROR=ON >/dev/null &&
+        -DDRAVIX_WERROR=ON -DDRAVIX_TEST_CASES=OFF >/dev/null &&
     cmake --build "$gcc_build"
 }
 gcc_tree=0
