@@ -132,9 +132,47 @@ phase "test build" test_build
 # before it in its unit includes fails here, as it would in a build file by
 # file (the default configuration's). Not needed with DRAVIX_UNITY=0, whose
 # build is file by file.
+# It runs beside the rest of the run, niced, so that it takes what the builds
+# and the tests leave of the cores (the tests wait on the programs they run),
+# in a session of its own: its CPU then counts in no other phase, and its
+# phase below gives its whole CPU and only the wall the run waited for it
+# once the tests were done.
 alone=0
+alone_dir=$(mktemp -d)
+trap 'rm -f "$times_file"; stop_alone; rm -rf "$alone_dir"' EXIT
+stop_alone() {
+  local pid
+  pid=$(cat "$alone_dir/pid" 2>/dev/null) && kill -- "-$pid" 2>/dev/null || true
+}
+start_alone() {
+  setsid -f bash -c 'echo $$ >"$3/pid"; nice -n 10 python3 -B "$1" "$2" >"$3/log" 2>&1; echo $? >"$3/status.tmp"
+                     times >"$3/times"; mv "$3/status.tmp" "$3/status"' \
+    _ "$root/scripts/compile-alone.py" "$build" "$alone_dir" </dev/null >/dev/null 2>&1
+}
+# finish_alone: waits for compile-alone, prints what it printed and keeps
+# its phase line; false when a source failed or it did not finish.
+finish_alone() {
+  local start pid result
+  start=$(date +%s.%N)
+  while [[ ! -f "$alone_dir/status" ]]; do
+    pid=$(cat "$alone_dir/pid" 2>/dev/null) || pid=
+    if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null && [[ ! -f "$alone_dir/status" ]]; then
+      echo "run-tests: compile-alone ended without a result" >&2
+      return 1
+    fi
+    sleep 1
+  done
+  cat "$alone_dir/log"
+  result=$(cat "$alone_dir/status")
+  phases+=("$(awk -v n="compile alone" -v w="$(date +%s.%N)" -v s="$start" \
+    'NR == 2 { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } }
+     END { printf "run-tests: %-22s %7.0f s wall %7.0f s CPU", n, w - s, t }' "$alone_dir/times")")
+  [[ "$result" == 0 ]]
+}
+alone_started=0
 if [[ "${unity[0]}" == -DDRAVIX_UNITY=ON ]]; then
-  phase "compile alone" python3 -B "$root/scripts/compile-alone.py" "$build" || alone=1
+  start_alone
+  alone_started=1
 fi
 
 # The release build as scripts/run-dravix.sh makes it (g++, -O2, hardened
@@ -185,6 +223,9 @@ case $gcc_tree in
   *) echo "run-tests: the g++ release build failed: its tests are not run" >&2
      status=1 ;;
 esac
+if [[ $alone_started == 1 ]]; then
+  finish_alone || alone=1
+fi
 if [[ $alone != 0 ]]; then
   echo "run-tests: a source compiles only with a unity neighbour's includes (compile-alone above)" >&2
   status=1
