@@ -147,6 +147,10 @@ SOLE_SOURCES = {
         (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG4X000100$",
          "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
          "hold (the drives in it are found otherwise)"),
+        (r"^\S+ ciss \S+ 0{16} 26(0[2-9A-F]|[1-3][0-9A-F])0{8}50040000$", r",LD:1$",
+         "logical drive 2 (number 1) answers its configuration short, and the operating system does not list it: "
+         "the controller's count of two places it at number 1 only while every other number to the last (63) "
+         "answers, so each of those configurations (50h) is a source of it"),
     ],
     "hba": CSMI_DISKS,
     "hostadapters": CSMI_DISKS,
