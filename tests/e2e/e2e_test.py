@@ -1301,9 +1301,11 @@ class Faults(Case):
 
         # A controller that answers discovery's serial number inquiry and
         # identify, then only NOT READY: one window, and a report that says so.
-        # The logical drives the operating system lists and the drives its
-        # identify data lists are there (no logical drive's configuration
-        # could be read, so no drive has a role), each not ready in its turn.
+        # The drives its identify data lists are there (no logical drive's
+        # configuration could be read, so no drive has a role), each not ready
+        # in its turn; no logical drive is, as nothing shows which numbers
+        # hold the three it counts (the operating system lists none of them),
+        # and the controller records each number's unread configuration.
         def stops(description):
             description["controllers"][0]["stopsAnswering"] = {"after": 2, "kind": "notReady"}
         run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
@@ -1313,8 +1315,8 @@ class Faults(Case):
         contents = self.checkReportArchive("stops.zip",
                                            REPORT_MEMBERS[:3] + ["LogReadFailures_slot_3.txt"] + REPORT_MEMBERS[3:])
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]),
-                         ["AC:1961633729"] + ["AC:1961633729,LD:%d" % logical for logical in range(3)] +
-                         ["AC:1961633729,PD:%d" % drive for drive in range(8)])
+                         ["AC:1961633729"] + ["AC:1961633729,PD:%d" % drive for drive in range(8)])
+        self.assertEqual(contents["KVRReport.txt"].count(b"Logical Drive Configuration (Logical Drive "), 64)
         self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
 
     def test_device_that_answers_after_the_window_is_reported_as_it_is_now(self):

@@ -111,6 +111,7 @@ import zipfile
 MINIMUM_COMMANDS = {
     "array8": 443,
     "faults": 60,
+    "gaps": 55,
     "hba": 48,
     "hostadapters": 304,
 }
@@ -122,6 +123,7 @@ MINIMUM_COMMANDS = {
 KNOWN_GAPS = {
     "array8": [],
     "faults": [],
+    "gaps": [],
     "hba": [],
     "hostadapters": [],
 }
@@ -175,6 +177,22 @@ SOLE_SOURCES = {
          "hold, and of its drive cage (the dump's) (the drives in it are found otherwise)"),
         PORTS,
         REMOTE_VOLUME,
+        (r"^\S+ ciss \S+ 0{16} 26(0[2-9A-F]|[1-3][0-9A-F])0{8}50040000$", r",LD:1$",
+         "logical drive 2 (number 1) answers its configuration short, and the operating system does not list it: "
+         "the controller's count of two places it at number 1 only while every other number to the last (63) "
+         "answers, so each of those configurations (50h) is a source of it"),
+    ],
+    "gaps": [
+        IDENTIFY_CONTROLLER,
+        (r"^\S+ ciss \S+ 0{16} 260[02]0000000050040000$", r",A:1$",
+         "each array holds one logical drive alone (number 0, then number 2): the controller reports no arrays, they "
+         "are the groups of its logical drives' configurations (50h), so that configuration is its array's only "
+         "source; the arrays are numbered in order, so the last number goes"),
+        (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG7A000100$|,DC:0:0:1I$",
+         "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
+         "hold, and of its drive cage (the dump's) (the drives in it are found otherwise)"),
+        PORTS,
+        REMOTE_VOLUME,
     ],
     "hba": CSMI_DISKS,
     "hostadapters": CSMI_DISKS,
@@ -208,6 +226,7 @@ SHARED_SOURCES = {
     "faults": [
         UNIT_ADDRESSES,
     ],
+    "gaps": [],
     "hba": [],
     "hostadapters": [],
 }

@@ -1,5 +1,7 @@
 #include "command/iterators/LogicalDeviceIterator.h"
 
+#include <algorithm>
+
 #include "command/cache/CommandCache.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
 
@@ -7,6 +9,9 @@ LogicalDeviceIterator::LogicalDeviceIterator(const ConcreteSCSIDevice& controlle
     : controllerHandle(controller.handle())
 {
     ProcessLogicalDeviceIterator(controllerHandle, logicalDevices, logicalDevicesByNumber);
+    for (const auto& entry : logicalDevicesByNumber) {
+        listedNumbers.push_back(entry.first);
+    }
 }
 
 LogicalDeviceIterator::DeviceMap::iterator LogicalDeviceIterator::findInternal(std::uint16_t number)
@@ -22,5 +27,14 @@ LogicalDeviceIterator::DeviceMap::iterator LogicalDeviceIterator::findInternal(s
 std::string LogicalDeviceIterator::handleOf(std::uint16_t number)
 {
     const auto found = findInternal(number);
+    return found != logicalDevicesByNumber.end() ? found->second : std::string();
+}
+
+std::string LogicalDeviceIterator::listedHandleOf(std::uint16_t number) const
+{
+    if (!std::binary_search(listedNumbers.begin(), listedNumbers.end(), number)) {
+        return std::string();
+    }
+    const auto found = logicalDevicesByNumber.find(number);
     return found != logicalDevicesByNumber.end() ? found->second : std::string();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/containers/List.h"
 #include "common/containers/Map.h"
@@ -23,10 +24,20 @@ public:
     // the drive does not exist.
     DeviceMap::iterator findInternal(std::uint16_t number);
     // The handle findInternal finds for `number`; the empty text when the
-    // drive does not exist.
+    // drive does not exist. Discovery gives any number the list lacks a
+    // handle that addresses it through the controller, whether or not a
+    // logical drive is there.
     std::string handleOf(std::uint16_t number);
+    // The handle of `number` from the list the first discovery returned (the
+    // logical drives the operating system shows); the empty text when that
+    // list lacks it. Asks nothing.
+    std::string listedHandleOf(std::uint16_t number) const;
 
     Common::list<std::string> logicalDevices;
     DeviceMap logicalDevicesByNumber;
     std::string controllerHandle;
+
+private:
+    // The numbers of the first discovery's list, ascending.
+    std::vector<std::uint16_t> listedNumbers;
 };

@@ -114,8 +114,8 @@ void publishExpansionAbilities(Schema::ArrayController& controller, _IDENTIFY_CO
 // configuration was read, by ascending number, until `visit` answers false:
 // discovery's own walk (LogicalDriveScan.h), so both read the same numbers
 // and stop at the same one. A number whose configuration cannot be read
-// (or cannot be one) is met but not visited; the controller keeps its
-// failure.
+// (or cannot be one) is not visited, and the walk reads on past it while
+// short of the count; the controller keeps its failure.
 template <class Visit>
 void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned short count, Visit visit)
 {

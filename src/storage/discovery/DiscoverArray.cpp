@@ -206,8 +206,7 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
     // drive whose status could not be read still joins its array (without
     // active spares or failed drives); one whose configuration could not be
     // read joins none (its drives are unknown).
-    std::vector<std::uint16_t> const unread =
-        LogicalDriveScan::forEachLogicalDrive(bmic, identify.buffer(), result, take);
+    LogicalDriveScan::Unread const unread = LogicalDriveScan::forEachLogicalDrive(bmic, identify.buffer(), result, take);
     originalFailure.into(result);
 
     addKeptArrays(controller, bmic, arrays);
@@ -234,11 +233,17 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
                                             info.acceleratedIOMode));
     }
 
-    // A logical drive whose configuration could not be read but that the
-    // operating system lists is shown below the controller itself, outside
-    // any array, so that its own reads (and their failures) reach the report.
-    for (std::uint16_t const drive : unread) {
-        std::string const handle = logicalDevices.handleOf(drive);
+    // A number whose configuration could not be read is shown as a logical
+    // drive below the controller itself, outside any array, so that its own
+    // reads (and their failures) reach the report, when something shows a
+    // logical drive is there: the operating system lists it, or the
+    // controller's count of configured logical drives leaves it no other
+    // number. Otherwise it may be a deleted logical drive's number (a handle
+    // made for an unlisted number addresses it whatever it holds), and the
+    // controller's record of the failure is all that stands for it.
+    for (std::uint16_t const drive : unread.numbers) {
+        std::string const handle =
+            unread.eachConfigured ? logicalDevices.handleOf(drive) : logicalDevices.listedHandleOf(drive);
         if (!handle.empty()) {
             handOverChild(controller, new Schema::LogicalDrive(drive, handle));
         }

@@ -178,13 +178,13 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
             }
         }
     };
-    std::vector<std::uint16_t> const unread = LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
+    LogicalDriveScan::Unread const unread = LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
     originalFailure.into(result);
-    if (statusUnread || !unread.empty()) {
+    if (statusUnread || !unread.numbers.empty()) {
         // Any spare may stand in for a drive of that logical drive.
         unknownActiveSpare.orWith(spare);
     }
-    return unread.empty() && !originalUnread;
+    return unread.numbers.empty() && !originalUnread;
 }
 
 Core::OperationReturn DiscoverPhysicalDrive::discover(Core::Device& device, BMICDevice& bmic)

@@ -91,9 +91,10 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
 // they read the same numbers and stop at the same one. Sends the
 // configuration (50h) of logical drive 0, 1, ... and hands
 // `visit(number, configuration)` each number that holds a configured
-// logical drive, in ascending order, until `visit` answers false. Goes on
-// while the number is below the controller's logical unit count and fewer
-// than `configured` have been met.
+// logical drive, or whose configuration could not be read, in ascending
+// order, until `visit` answers false. Goes on while the number is below the
+// controller's logical unit count and fewer than `configured`
+// configurations naming drives have been read; answers how many were.
 // A number whose configuration names no drive holds no logical drive: it is
 // passed over, and the command cache forgets its answer (so a controller
 // claiming far more logical drives than it holds costs reads, not memory)
@@ -101,31 +102,35 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
 // that number unsent (a number between configured logical drives is read
 // once, like the others).
 // A number whose configuration cannot be read, or whose answer cannot be a
-// configuration (PlausibleConfiguration.h), is met all the same, with a
-// null `configuration`: it most likely holds one of the configured logical
-// drives, and not counting it would read on to the last logical unit. Its
-// failure goes to the finding failures of the controller at or above
+// configuration (PlausibleConfiguration.h), is handed over all the same,
+// with a null `configuration`. What it holds is unknown: one of the
+// configured logical drives, or none (a deleted one's number). So it does
+// not count: while such numbers leave the walk short of `configured`, it
+// reads on, at most to the last logical unit, each number past them one
+// send a report (those without a logical drive are remembered as above).
+// Its failure goes to the finding failures of the controller at or above
 // `bmic` (a configuration that answers clears it), an answer that cannot be
 // one recorded with the status of its send and what is wrong with it, and a
 // failed send is kept in `failure` (an answer that cannot be one fails
 // nothing: the command itself succeeded).
 template <class Visit>
-void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, FirstFailure& failure, Visit visit)
+std::uint32_t forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, FirstFailure& failure,
+                                            Visit visit)
 {
-    std::uint32_t met = 0;
+    std::uint32_t read = 0;
     auto* const owner = dynamic_cast<Core::Device*>(&bmic);
-    for (std::uint32_t number = 0; number < bmic.maxLogicalUnits() && met < configured; ++number) {
+    for (std::uint32_t number = 0; number < bmic.maxLogicalUnits() && read < configured; ++number) {
         auto const drive = static_cast<std::uint16_t>(number);
         Configuration configuration(drive);
         if (bmic.answerForgotten(configuration)) {
             continue;
         }
         Core::OperationReturn result;
-        bool const read = DeviceCommandReturn::executeCommand(configuration, bmic, result);
+        bool const sent = DeviceCommandReturn::executeCommand(configuration, bmic, result);
         std::string const implausible =
-            read ? PlausibleConfiguration::implausibility(configuration.buffer(), bmic) : std::string();
-        bool const plausible = read && implausible.empty();
-        if (!read) {
+            sent ? PlausibleConfiguration::implausibility(configuration.buffer(), bmic) : std::string();
+        bool const plausible = sent && implausible.empty();
+        if (!sent) {
             failure.keep(result);
         }
         if (owner != nullptr) {
@@ -141,12 +146,26 @@ void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, F
             bmic.forgetAnswer(configuration);
             continue;
         }
-        ++met;
+        if (plausible) {
+            ++read;
+        }
         if (!visit(drive, plausible ? &configuration : nullptr)) {
-            return;
+            break;
         }
     }
+    return read;
 }
+
+// The numbers of a scan whose configuration could not be read.
+struct Unread {
+    std::vector<std::uint16_t> numbers;
+    // Each of them holds one of the configured logical drives: the scan
+    // read on to the controller's last logical unit, every other number
+    // answered, and the controller counts more configured logical drives
+    // than were read by exactly their number. Otherwise any of them may
+    // hold none.
+    bool eachConfigured = false;
+};
 
 // Discovery's scan: the walk above, with the status (12h) of each
 // configured logical drive whose configuration was read; hands both to
@@ -160,29 +179,32 @@ void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, F
 // configuration still says which drives the logical drive holds. The first
 // failed send is left in `result` when the scan ends.
 template <class Take>
-std::vector<std::uint16_t> forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
-                                               Core::OperationReturn& result, Take take)
+Unread forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
+                           Core::OperationReturn& result, Take take)
 {
-    std::vector<std::uint16_t> unread;
+    Unread unread;
     if (!result) {
         return unread;
     }
     FirstFailure failure;
-    forEachConfiguredLogicalDrive(bmic, configuredLogicalDrives(identify), failure,
-                                  [&](std::uint16_t drive, Configuration const* configuration) {
-                                      if (configuration == nullptr) {
-                                          unread.push_back(drive);
-                                          return true;
-                                      }
-                                      Status status(drive);
-                                      Core::OperationReturn statusResult;
-                                      bool const statusRead = DeviceCommandReturn::executeCommand(status, bmic, statusResult);
-                                      if (!statusRead) {
-                                          failure.keep(statusResult);
-                                      }
-                                      take(drive, *configuration, statusRead ? &status : nullptr);
-                                      return true;
-                                  });
+    std::uint32_t const configured = configuredLogicalDrives(identify);
+    std::uint32_t const read = forEachConfiguredLogicalDrive(
+        bmic, configured, failure, [&](std::uint16_t drive, Configuration const* configuration) {
+            if (configuration == nullptr) {
+                unread.numbers.push_back(drive);
+                return true;
+            }
+            Status status(drive);
+            Core::OperationReturn statusResult;
+            bool const statusRead = DeviceCommandReturn::executeCommand(status, bmic, statusResult);
+            if (!statusRead) {
+                failure.keep(statusResult);
+            }
+            take(drive, *configuration, statusRead ? &status : nullptr);
+            return true;
+        });
+    // Short of the count, the walk went on to the last logical unit.
+    unread.eachConfigured = read < configured && configured - read == unread.numbers.size();
     failure.into(result);
     return unread;
 }

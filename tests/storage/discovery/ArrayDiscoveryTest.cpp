@@ -333,13 +333,14 @@ TEST(ArrayDiscovery, ASecondPassRefreshesTheSameArray)
 
 // A logical drive whose configuration (or original configuration) cannot
 // be read keeps no other logical drive's array out. With its configuration
-// unread it joins no array (its drives are unknown): it is shown below the
-// controller, where its own reads reach the report, and the controller keeps
-// the failure; the unread number counts toward the configured three, so
-// neither discovery's scans nor the controller information read read past
-// number 2. An unread original configuration is kept under a record of its
-// own. Once it answers again, it goes back into its array and the record
-// goes.
+// unread it joins no array (its drives are unknown) and the controller keeps
+// the failure; the unread number leaves the count of three short, so the
+// scans read on past number 2 (each number once, with the command cache
+// on), and as every other number answers, the count places the third
+// logical drive at the unread number: it is shown below the controller,
+// where its own reads reach the report. An unread original configuration
+// is kept under a record of its own, and no scan reads past number 2. Once
+// it answers again, it goes back into its array and the record goes.
 TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
 {
     struct Case {
@@ -381,7 +382,7 @@ TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
             EXPECT_FALSE(dynamic_cast<Schema::LogicalDrive const&>(*drive).deviceInfo().empty());
         }
         EXPECT_EQ(numbers, c.belowTheController);
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, 3)), 0u);
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, 3)), c.opcode == 0x50 ? 1u : 0u);
         Core::OperationReturn const result =
             DriveDiscoveryBench::resultOf(results, AC::OPERATION_DISCOVER_ARRAYS, bench.only()->toString());
         EXPECT_FALSE(result);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -13,11 +15,17 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
+#include "DriveDiscoveryTestSupport.h"
 #include "common/text/Concat.h"
 #include "storage/StorageModuleLists.h"
 #include "command/cache/CommandCache.h"
 #include "sim/controllers/DriveIdentifyAnswers.h"
+#include "sim/drivers/ScsiDevice.h"
 #include "core/MIRTModVocabulary.h"
+#include "storage/devices/FindingFailures.h"
+#include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/logical/Array.h"
+#include "storage/devices/logical/LogicalDrive.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
@@ -811,11 +819,13 @@ TEST(ControllerTree, ADriveWhoseIdentifyFailsKeepsTheRoleItsConfigurationGives)
 // on its box) is the same one: with the command cache on, each
 // configuration and each status is sent once (a logical drive whose
 // configuration went unread reads its own status below the controller),
-// and none past the last configured logical drive, whichever configuration
-// fails or cannot be one, when a logical drive whose parity initialisation
-// the controller cannot report on joins no array, and when a number between
-// configured logical drives holds none (the cache forgets its answer, and
-// no later walk asks again).
+// and none past the last configured logical drive while the
+// configurations read make up the count: when a logical drive whose parity
+// initialisation the controller cannot report on joins no array, and when
+// a number between configured logical drives holds none (the cache forgets
+// its answer, and no later walk asks again). A configuration that fails or
+// cannot be one leaves the count short, so every walk reads on to the last
+// of the 32 logical units, each number still sent once.
 TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
 {
     using Sends = std::map<unsigned, unsigned>;  // times sent, by number
@@ -823,6 +833,8 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
         char const* name;
         std::function<void(Sim::ArrayControllerDescription&)> describe;
         bool fails = false;  // logical drive 1's configuration
+        // A configuration goes unread: every number is sent once.
+        bool toTheLast = false;
         Sends configurations = {{0, 1}, {1, 1}, {2, 1}};
         Sends statuses = {{0, 1}, {1, 1}, {2, 1}};
     };
@@ -835,12 +847,13 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
     };
     std::vector<Case> const cases = {
         {"every configuration read", three},
-        {"logical drive 1's configuration fails", three, true},
+        {"logical drive 1's configuration fails", three, true, true},
         {"logical drive 1's answer cannot be a configuration",
          [three](Sim::ArrayControllerDescription& description) {
              three(description);
              description.drives.logicalDrives.at(1).assigned = 1000;
-         }},
+         },
+         false, true},
         {"logical drive 1 initialising its parity, which the controller cannot report on",
          [three](Sim::ArrayControllerDescription& description) {
              three(description);
@@ -852,7 +865,7 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
              description.drives.logicalDrives.at(1).number = 2;
              description.drives.logicalDrives.at(2).number = 3;
          },
-         false, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {2, 1}, {3, 1}}},
+         false, false, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {2, 1}, {3, 1}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -869,8 +882,156 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
                 ++statuses[command.driveIndex];
             }
         }
-        EXPECT_EQ(configurations, c.configurations);
+        Sends expected = c.configurations;
+        for (unsigned number = 0; c.toTheLast && number < 32; ++number) {
+            expected[number] = 1;
+        }
+        EXPECT_EQ(configurations, expected);
         EXPECT_EQ(statuses, c.statuses);
+    }
+}
+
+// How the configuration of a number goes unread in the cases below: its
+// send fails, its answer comes short, or its answer cannot be one.
+enum class Way { FAILS, SHORT, IMPLAUSIBLE };
+
+// Bytes that look random, as a controller in trouble may answer: as a
+// configuration, it names far more drives than the controller addresses.
+std::vector<std::uint8_t> randomLooking(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    std::uint32_t seed = 0x2545F491u;
+    for (std::uint8_t& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return bytes;
+}
+
+// "A:1 of 0,2 on 0,1" for an array (its logical drives, its data drives),
+// "LD:2 in A:1" for a logical drive in an array, "LD:1 below the
+// controller" for one outside any, in tree order.
+Lines logicalDrivesAndArraysOf(DevicePtr const& root)
+{
+    auto const local = [](DevicePtr const& device) {
+        std::string const id = device->toString();
+        return id.substr(id.rfind(',') + 1);
+    };
+    Lines lines;
+    for (DevicePtr const& device : treeOf(root)) {
+        if (auto const* array = dynamic_cast<Schema::Array const*>(device.get()); array != nullptr) {
+            lines.push_back(local(device) + " of " + numbersOf(array->logicalDriveMap()) + " on " +
+                            numbersOf(array->dataDriveList()));
+        } else if (dynamic_cast<Schema::LogicalDrive const*>(device.get()) != nullptr) {
+            DevicePtr const parent = device->pParent();
+            lines.push_back(local(device) + (dynamic_cast<Schema::Array const*>(parent.get()) != nullptr
+                                                 ? " in " + local(parent)
+                                                 : std::string(" below the controller")));
+        }
+    }
+    return lines;
+}
+
+// A number whose configuration goes unread is unknown: it may hold one of
+// the configured logical drives or be a deleted one's number. The walks
+// read on past it until the configurations read make up the controller's
+// count, so no logical drive after it is lost, and it is shown as a
+// logical drive (below the controller, outside any array) only where an
+// answer shows one is there: the operating system lists it, or the count
+// leaves the missing logical drives no other numbers (every other number
+// up to the last logical unit answered). Its failure stays on the
+// controller in any case, and with the command cache on no controller
+// structure is read twice. The layouts are those of the e2e machines gaps
+// (logical drives 0 and 2, number 1 deleted) and array8 (0 and 2 on drives
+// 0 and 1, 1 on drives 2 to 4 with spare 5); each number of them that a
+// clean pass reads goes unread in each way, and then two or three at once,
+// with and without the operating system listing the layout's logical
+// drives.
+TEST(ControllerTree, AnUnreadConfigurationShowsOnlyTheLogicalDrivesTheAnswersSupport)
+{
+    using Layout = std::vector<Sim::LogicalDriveDescription>;
+    auto const logical = [](std::uint16_t number, Sim::DriveNumbers data, Sim::DriveNumbers spares = {}) {
+        Sim::LogicalDriveDescription drive;
+        drive.number = number;
+        drive.data = std::move(data);
+        drive.spares = std::move(spares);
+        return drive;
+    };
+    Layout const gaps = {logical(0, {0, 1}), logical(2, {2})};
+    Layout const array8 = {logical(0, {0, 1}), logical(1, {2, 3, 4}, {5}), logical(2, {0, 1})};
+    struct Case {
+        char const* name;
+        Layout const& layout;
+        std::vector<std::uint16_t> unread;
+        bool listed;  // the operating system lists the layout's logical drives
+        Lines found;
+    };
+    std::vector<Case> const cases = {
+        {"gaps, logical drive 0", gaps, {0}, false, {"LD:0 below the controller", "A:0 of 2 on 2", "LD:2 in A:0"}},
+        {"gaps, the deleted number 1", gaps, {1}, false,
+         {"A:0 of 0 on 0,1", "LD:0 in A:0", "A:1 of 2 on 2", "LD:2 in A:1"}},
+        {"gaps, logical drive 2", gaps, {2}, false, {"LD:2 below the controller", "A:0 of 0 on 0,1", "LD:0 in A:0"}},
+        {"array8, logical drive 0", array8, {0}, false,
+         {"LD:0 below the controller", "A:0 of 1 on 2,3,4", "LD:1 in A:0", "A:1 of 2 on 0,1", "LD:2 in A:1"}},
+        {"array8, logical drive 1", array8, {1}, false,
+         {"LD:1 below the controller", "A:0 of 0,2 on 0,1", "LD:0 in A:0", "LD:2 in A:0"}},
+        {"array8, logical drive 2", array8, {2}, false,
+         {"LD:2 below the controller", "A:0 of 0 on 0,1", "LD:0 in A:0", "A:1 of 1 on 2,3,4", "LD:1 in A:1"}},
+        {"gaps, logical drive 0 and the deleted number 1, none listed", gaps, {0, 1}, false,
+         {"A:0 of 2 on 2", "LD:2 in A:0"}},
+        {"gaps, logical drive 0 and the deleted number 1, listed", gaps, {0, 1}, true,
+         {"LD:0 below the controller", "A:0 of 2 on 2", "LD:2 in A:0"}},
+        {"gaps, the deleted number 1 and logical drive 2, none listed", gaps, {1, 2}, false,
+         {"A:0 of 0 on 0,1", "LD:0 in A:0"}},
+        {"gaps, the deleted number 1 and logical drive 2, listed", gaps, {1, 2}, true,
+         {"LD:2 below the controller", "A:0 of 0 on 0,1", "LD:0 in A:0"}},
+        {"array8, every logical drive, none listed", array8, {0, 1, 2}, false,
+         {"LD:0 below the controller", "LD:1 below the controller", "LD:2 below the controller"}},
+    };
+    for (Case const& c : cases) {
+        for (Way const way : {Way::FAILS, Way::SHORT, Way::IMPLAUSIBLE}) {
+            SCOPED_TRACE(std::string(c.name) + (way == Way::FAILS ? ", failing" : way == Way::SHORT ? ", short" : ", random"));
+            TreeBench tree(true, [&c](Sim::ArrayControllerDescription& description) {
+                description.drives.logicalDrives = c.layout;
+                if (c.listed) {
+                    for (Sim::LogicalDriveDescription const& drive : c.layout) {
+                        Sim::LogicalUnit unit;
+                        unit.number = drive.number;
+                        unit.uniqueId[0] = static_cast<std::uint8_t>(0xA0 + drive.number);
+                        description.logicalUnits.push_back(unit);
+                    }
+                }
+            });
+            std::vector<std::string> records;
+            for (std::uint16_t const number : c.unread) {
+                Sim::BmicKey const key = Sim::LogicalDriveKey(0x50, number);
+                if (way == Way::FAILS) {
+                    tree.controller->FailAnswer(key);
+                } else if (way == Way::SHORT) {
+                    Sim::ScsiReply cut;
+                    cut.data.assign(12, 0x5A);
+                    tree.controller->FailAnswer(key, 0, cut);
+                } else {
+                    tree.controller->SetAnswer(key, randomLooking(1024));
+                }
+                records.push_back("LOGICAL_DRIVE_CONFIG Logical Drive " + std::to_string(number + 1));
+            }
+            tree.bench.reenumerate();
+            EXPECT_EQ(logicalDrivesAndArraysOf(tree.bench.root), c.found);
+            std::vector<std::string> recorded;
+            auto const* owner = dynamic_cast<Schema::ArrayController const*>(tree.bench.only().get());
+            ASSERT_NE(owner, nullptr);
+            for (Storage::FindingFailures::Entry const& entry : owner->findingFailures().entries()) {
+                recorded.push_back(entry.structure + " " + entry.unit);
+            }
+            EXPECT_EQ(recorded, records);
+            std::map<Sim::BmicKey, unsigned> reads;
+            for (Sim::BmicCommand const& command : tree.controller->BmicCommands()) {
+                unsigned const times = ++reads[Sim::BmicKey{command.opcode, command.parameter, command.driveIndex}];
+                EXPECT_EQ(times, 1u) << "opcode " << unsigned(command.opcode) << " parameter " << command.parameter
+                                     << " index " << command.driveIndex << " read again";
+            }
+        }
     }
 }
 
