@@ -184,10 +184,12 @@ SOLE_SOURCES = {
     ],
     "gaps": [
         IDENTIFY_CONTROLLER,
-        (r"^\S+ ciss \S+ 0{16} 260[02]0000000050040000$", r",A:1$",
-         "each array holds one logical drive alone (number 0, then number 2): the controller reports no arrays, they "
-         "are the groups of its logical drives' configurations (50h), so that configuration is its array's only "
-         "source; the arrays are numbered in order, so the last number goes"),
+        (r"^\S+ ciss \S+ 0{16} 26000000000050040000$", r",A:0$",
+         "array A holds logical drive 1 (number 0) alone: the controller reports no arrays, they are the groups of "
+         "its logical drives' configurations (50h), so that configuration is the array's only source"),
+        (r"^\S+ ciss \S+ 0{16} 26020000000050040000$", r",A:1$",
+         "array B holds logical drive 3 (number 2) alone: the controller reports no arrays, they are the groups of "
+         "its logical drives' configurations (50h), so that configuration is the array's only source"),
         (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG7A000100$|,DC:0:0:1I$",
          "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
          "hold, and of its drive cage (the dump's) (the drives in it are found otherwise)"),
@@ -226,7 +228,9 @@ SHARED_SOURCES = {
     "faults": [
         UNIT_ADDRESSES,
     ],
-    "gaps": [],
+    "gaps": [
+        UNIT_ADDRESSES,
+    ],
     "hba": [],
     "hostadapters": [],
 }
@@ -815,14 +819,43 @@ def finds_devices(key, clean_root):
     return cdb[6] in (0x11, 0x50, 0x65) or cdb[6] in STATUS_READS
 
 
+def empty_number_read(key, clean_root):
+    """The node and number of a logical drive configuration read (50h) of a
+    number that holds no logical drive in the clean report, or None."""
+    words = key.split()
+    if words[0] != "ciss" or not re.fullmatch(r"0{16}", words[2]):
+        return None
+    cdb = bytes.fromhex(words[-1])
+    if len(cdb) < 10 or cdb[0] != 0x26 or cdb[6] != 0x50:
+        return None
+    number = cdb[1] | cdb[9] << 8
+    if any(d.get("id", "").endswith(",LD:%d" % number) for d in clean_root.iter("Device")):
+        return None
+    return words[1], number
+
+
 def sample(commands, count, clean_root):
     """Every command that finds devices and `count` more spread evenly over
-    the list (the first one always), in the list's order."""
+    the list (the first one always), in the list's order. Of the
+    configuration reads of numbers that hold no logical drive (a number
+    between configured logical drives, or past them, which the scan reads
+    on to while a configuration went unread), the first and the last of each
+    node: one road, whose runs differ only in the number."""
     if count is None or count >= len(commands):
         return commands
     step = len(commands) / count if count else 0
     spread = {int(i * step) for i in range(count)}
-    return [c for i, c in enumerate(commands) if i in spread or finds_devices(c[0], clean_root)]
+    empty = {}
+    for command in commands:
+        found = empty_number_read(command[0], clean_root)
+        if found:
+            empty.setdefault(found[0], []).append(found[1])
+    ends = {(node, number) for node, numbers in empty.items() for number in (min(numbers), max(numbers))}
+
+    def taken(command):
+        found = empty_number_read(command[0], clean_root)
+        return finds_devices(command[0], clean_root) and (found is None or found in ends)
+    return [c for i, c in enumerate(commands) if i in spread or taken(c)]
 
 
 def sample_count(text):
