@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/drivers/Bytes.h"
 #include "sim/targets/ScsiTarget.h"
 #include "sysmod/csmi/CSMIRecords.h"
 #include "sysmod/transport/CISSPassthruRecords.h"
@@ -93,11 +94,7 @@ std::vector<std::uint8_t> SenseOf(FaultKind kind)
 // Pseudo-random bytes over `count` bytes at `data`.
 void Scramble(std::uint8_t* data, std::size_t count)
 {
-    std::uint32_t seed = 0x2545F491u;
-    for (std::size_t at = 0; at < count; ++at) {
-        seed = seed * 1103515245u + 12345u;
-        data[at] = static_cast<std::uint8_t>(seed >> 24);
-    }
+    Sim::FillGarbage(data, count);
 }
 
 // What a SCSI fault leaves of an answer that arrived whole: `transferred`

@@ -57,33 +57,42 @@ private:
     bool m_failed = false;
 };
 
-// Sends `original` (the original configuration, 55h, of the logical drive
-// it names): true when it answered with what can be a configuration. Else
-// the failure is kept in `failure` (an answer that cannot be one fails no
-// result: the command succeeded) and recorded in the finding failures of
-// the controller at or above `bmic`, under a record of its own (it fills
-// the same structure as the configuration), which says what is wrong with
-// an answer that cannot be one; an answer clears the record.
-inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& original, FirstFailure& failure)
+// Sends `command`, a read of logical drive `number`'s configuration (50h,
+// or its original configuration, 55h, which fills the same structure):
+// true when it answered with what can be a configuration. Else the failure
+// is kept in `failure` (an answer that cannot be one fails no result: the
+// command succeeded) and recorded under `structure` in the finding failures
+// of the controller at or above `bmic`, with what is wrong with an answer
+// that cannot be one; an answer clears the record.
+template <class Command>
+bool readConfigurationOf(BMICDevice& bmic, Command& command, std::uint16_t number, char const* structure,
+                         FirstFailure& failure)
 {
     Core::OperationReturn result;
-    bool const read = DeviceCommandReturn::executeCommand(original, bmic, result);
+    bool const read = DeviceCommandReturn::executeCommand(command, bmic, result);
     std::string const implausible =
-        read ? PlausibleConfiguration::implausibility(original.buffer(), bmic) : std::string();
+        read ? PlausibleConfiguration::implausibility(command.buffer(), bmic) : std::string();
     bool const plausible = read && implausible.empty();
     if (!read) {
         failure.keep(result);
     }
     if (auto* const owner = dynamic_cast<Core::Device*>(&bmic); owner != nullptr) {
-        std::string const unit = "Logical Drive " + std::to_string(original.LogicalDriveNumber() + 1);
+        std::string const unit = "Logical Drive " + std::to_string(number + 1);
         if (plausible) {
-            Storage::forgetFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit);
+            Storage::forgetFindingFailure(*owner, structure, unit);
         } else {
-            Storage::recordFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit,
-                                          Storage::FailureOfCommand(original, implausible));
+            Storage::recordFindingFailure(*owner, structure, unit, Storage::FailureOfCommand(command, implausible));
         }
     }
     return plausible;
+}
+
+// Sends `original` (the original configuration, 55h, of the logical drive
+// it names), under a record of its own: readConfigurationOf.
+inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& original, FirstFailure& failure)
+{
+    return readConfigurationOf(bmic, original, original.LogicalDriveNumber(), "ORIGINAL_LOGICAL_DRIVE_CONFIG",
+                               failure);
 }
 
 // The one walk over a controller's configured logical drives, which
@@ -118,30 +127,13 @@ std::uint32_t forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t conf
                                             Visit visit)
 {
     std::uint32_t read = 0;
-    auto* const owner = dynamic_cast<Core::Device*>(&bmic);
     for (std::uint32_t number = 0; number < bmic.maxLogicalUnits() && read < configured; ++number) {
         auto const drive = static_cast<std::uint16_t>(number);
         Configuration configuration(drive);
         if (bmic.answerForgotten(configuration)) {
             continue;
         }
-        Core::OperationReturn result;
-        bool const sent = DeviceCommandReturn::executeCommand(configuration, bmic, result);
-        std::string const implausible =
-            sent ? PlausibleConfiguration::implausibility(configuration.buffer(), bmic) : std::string();
-        bool const plausible = sent && implausible.empty();
-        if (!sent) {
-            failure.keep(result);
-        }
-        if (owner != nullptr) {
-            std::string const unit = "Logical Drive " + std::to_string(number + 1);
-            if (plausible) {
-                Storage::forgetFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit);
-            } else {
-                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit,
-                                              Storage::FailureOfCommand(configuration, implausible));
-            }
-        }
+        bool const plausible = readConfigurationOf(bmic, configuration, drive, "LOGICAL_DRIVE_CONFIG", failure);
         if (plausible && configuration.buffer().get()->wAssignedDrives == 0) {
             bmic.forgetAnswer(configuration);
             continue;

@@ -81,6 +81,24 @@ inline void AppendBytes(std::vector<std::uint8_t>& bytes, std::initializer_list<
     AppendBytes(bytes, more.begin(), more.end());
 }
 
+// Bytes that look random, always the same ones (a linear congruential
+// sequence): a garbled answer, as a device in trouble may give.
+inline void FillGarbage(std::uint8_t* data, std::size_t count)
+{
+    std::uint32_t seed = 0x2545F491u;
+    for (std::size_t at = 0; at < count; ++at) {
+        seed = seed * 1103515245u + 12345u;
+        data[at] = static_cast<std::uint8_t>(seed >> 24);
+    }
+}
+
+inline std::vector<std::uint8_t> GarbageBytes(std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    FillGarbage(bytes.data(), count);
+    return bytes;
+}
+
 inline std::uint8_t* UserPointer(std::uint64_t address)
 {
     return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(address));

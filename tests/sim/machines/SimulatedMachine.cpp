@@ -659,11 +659,7 @@ ScsiReply faultReply(const std::string& kind, std::size_t size)
     }
     if (kind == "garbage") {
         ScsiReply reply;
-        std::uint32_t seed = 0x2545F491u;
-        for (std::size_t at = 0; at < size; ++at) {
-            seed = seed * 1103515245u + 12345u;
-            reply.data.push_back(static_cast<std::uint8_t>(seed >> 24));
-        }
+        reply.data = GarbageBytes(size);
         return reply;
     }
     throw Unknown{"unknown fault " + kind};

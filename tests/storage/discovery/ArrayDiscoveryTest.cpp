@@ -406,18 +406,6 @@ TEST(ArrayDiscovery, AFailedLogicalDriveReadKeepsTheOtherArrays)
     }
 }
 
-// Bytes that look random, as a controller in trouble may answer.
-std::vector<std::uint8_t> randomLooking(std::size_t size)
-{
-    std::vector<std::uint8_t> bytes(size);
-    std::uint32_t seed = 0x2545F491u;
-    for (std::uint8_t& byte : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return bytes;
-}
-
 // An answer that cannot be a configuration (more drives than the controller
 // addresses, a drive it cannot address, more data drives than the logical
 // drive is built on, random bytes) is taken as unread: nothing is built from
@@ -476,7 +464,7 @@ TEST(ArrayDiscovery, AnAnswerThatCannotBeAConfigurationIsTakenAsUnread)
         }
         std::shared_ptr<Sim::CissController> const controller = bench.add(description);
         if (c.randomOpcode != 0) {
-            controller->SetAnswer(Sim::LogicalDriveKey(c.randomOpcode, 1), randomLooking(1024));
+            controller->SetAnswer(Sim::LogicalDriveKey(c.randomOpcode, 1), Sim::GarbageBytes(1024));
         }
         Core::Device::ResultList const results = bench.reenumerate();
         EXPECT_EQ(summariesOf(bench.arrays()), c.arrays);

@@ -20,6 +20,7 @@
 #include "storage/StorageModuleLists.h"
 #include "command/cache/CommandCache.h"
 #include "sim/controllers/DriveIdentifyAnswers.h"
+#include "sim/drivers/Bytes.h"
 #include "sim/drivers/ScsiDevice.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/devices/FindingFailures.h"
@@ -895,19 +896,6 @@ TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
 // send fails, its answer comes short, or its answer cannot be one.
 enum class Way { FAILS, SHORT, IMPLAUSIBLE };
 
-// Bytes that look random, as a controller in trouble may answer: as a
-// configuration, it names far more drives than the controller addresses.
-std::vector<std::uint8_t> randomLooking(std::size_t size)
-{
-    std::vector<std::uint8_t> bytes(size);
-    std::uint32_t seed = 0x2545F491u;
-    for (std::uint8_t& byte : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return bytes;
-}
-
 // "A:1 of 0,2 on 0,1" for an array (its logical drives, its data drives),
 // "LD:2 in A:1" for a logical drive in an array, "LD:1 below the
 // controller" for one outside any, in tree order.
@@ -1012,7 +1000,7 @@ TEST(ControllerTree, AnUnreadConfigurationShowsOnlyTheLogicalDrivesTheAnswersSup
                     cut.data.assign(12, 0x5A);
                     tree.controller->FailAnswer(key, 0, cut);
                 } else {
-                    tree.controller->SetAnswer(key, randomLooking(1024));
+                    tree.controller->SetAnswer(key, Sim::GarbageBytes(1024));
                 }
                 records.push_back("LOGICAL_DRIVE_CONFIG Logical Drive " + std::to_string(number + 1));
             }
