@@ -1,5 +1,6 @@
 // Volume discovery, volume information and extents on fake block devices.
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "sysmod/transport/CommandEntryPoints.h"
 #include "sysmod/discovery/StorageExtents.h"
 #include "sysmod/discovery/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/VolumeSasUnit.h"
 #include "DiscoveryTestSupport.h"
 
 namespace StorageVolumeDiscoveryTest {
@@ -500,6 +502,47 @@ TEST_F(StorageVolumeDiscoveryTest, VolumeInformation)
     fields[DEVICE_INFO_NODE] = "/dev/sdz";
     ASSERT_TRUE(GetStorageVolumeInformation(toDeviceInfo(fields), information));
     EXPECT_EQ(information.validFlags, 0);
+}
+
+// The SAS unit of a volume's SCSI device: its "sas_address" file and the
+// logical unit its H:C:T:L name ends in; without a readable non-zero
+// address of at most 64 bits, none.
+TEST_F(StorageVolumeDiscoveryTest, SasUnitOfAVolume)
+{
+    struct Case {
+        const char* file;  // null: no such file
+        unsigned lun;
+        const char* address;
+    } const cases[] = {
+        {"0x500c0f0000010001\n", 0, "500C0F0000010001"},
+        {"500C0F0000010002", 0, "500C0F0000010002"},
+        {" 0x1f \n", 3, "000000000000001F"},
+        {"0x0000000000000000\n", 0, ""},
+        {"0x1500c0f0000010001\n", 0, ""},
+        {"0x500c0f00-0010001\n", 0, ""},
+        {"0x\n", 0, ""},
+        {"", 0, ""},
+        {nullptr, 0, ""},
+    };
+    const std::string host = FUNCTION + "/host0";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Sim::ScsiUnit unit;
+        unit.target = static_cast<unsigned>(i);
+        unit.lun = c.lun;
+        const std::string device = Sim::AddScsiDevice(platform.Tree(), host, unit);
+        if (c.file != nullptr) {
+            platform.Tree().AddFile(device + "/sas_address", c.file);
+        }
+        Sim::BlockDevice block;
+        block.name = "sd" + std::string(1, static_cast<char>('a' + i));
+        DeviceInfoArray fields;
+        fields[DEVICE_INFO_BASE_ID] = Sim::AddBlockDevice(platform.Tree(), device, block);
+        const VolumeSasUnit found = VolumeSasUnitOf(toDeviceInfo(fields));
+        EXPECT_EQ(found.address, c.address) << i;
+        EXPECT_EQ(found.lun, *c.address != '\0' ? c.lun : 0u) << i;
+    }
+    EXPECT_EQ(VolumeSasUnitOf(toDeviceInfo(DeviceInfoArray())).address, "");
 }
 
 }  // namespace
