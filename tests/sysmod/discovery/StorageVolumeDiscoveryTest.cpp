@@ -11,6 +11,7 @@
 #include "sim/machines/DiscoveryTargets.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "sim/platform/SystemTree.h"
+#include "sysmod/sysfs/FileSystemSnapshot.h"
 #include "sysmod/transport/CommandEntryPoints.h"
 #include "sysmod/discovery/StorageExtents.h"
 #include "sysmod/discovery/StorageVolumeDiscovery.h"
@@ -502,6 +503,15 @@ TEST_F(StorageVolumeDiscoveryTest, VolumeInformation)
     fields[DEVICE_INFO_NODE] = "/dev/sdz";
     ASSERT_TRUE(GetStorageVolumeInformation(toDeviceInfo(fields), information));
     EXPECT_EQ(information.validFlags, 0);
+
+    // Within one walk (a report's) the volume is read once.
+    const FileSystemWalk walk;
+    ASSERT_TRUE(GetStorageVolumeInformation(volume, information));
+    node->SetGeometry(16, 32, 2048);
+    platform.Tree().AddFile(sda + "/size", "654321\n");
+    ASSERT_TRUE(GetStorageVolumeInformation(volume, information));
+    EXPECT_EQ(information.heads, 255u);
+    EXPECT_EQ(information.size, 123456u);
 }
 
 // The SAS unit of a volume's SCSI device: its "sas_address" file and the
