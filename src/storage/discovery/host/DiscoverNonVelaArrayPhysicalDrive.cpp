@@ -1,11 +1,14 @@
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "command/iterators/PhysicalDeviceIterator.h"
 #include "command/iterators/StorageVolumeIterator.h"
 #include "command/scsi/SenseData.h"
 #include "common/text/Strings.h"
+#include "storage/association/DriveBacksVolume.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
@@ -15,6 +18,7 @@
 #include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
+#include "sysmod/discovery/VolumeSasUnit.h"
 
 namespace Operations {
 
@@ -45,6 +49,33 @@ std::set<std::string> drivesOfCurrentEnclosures(Schema::HostBusAdapter& adapter)
         }
     }
     return listed;
+}
+
+// A drive of the CSMI walk: logical unit 0 at its SAS address behind the
+// adapter, the identity its block device gives it too.
+void identifyCsmiDrive(Core::Device& drive, std::string const& record)
+{
+    Core::SysMod::DeviceInfoArray fields;
+    Core::SysMod::toPropertyTable(record, fields);
+    std::string const address = PhysicalDeviceIterator::getSasAddress(record);
+    if (!address.empty()) {
+        dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(drive).identifyAsSasUnit(
+            fields[Core::SysMod::DEVICE_INFO_BASE_ID], address, 0);
+    }
+}
+
+// What the adapter keeps for the drive at `address` (its walk's and its
+// CSMI reads' failures) goes to that drive, now in the tree by another road.
+void moveUnitFailures(Schema::HostBusAdapter& adapter, Core::Device& drive, std::string const& address)
+{
+    std::string const unit = "SAS address " + address;
+    auto& records = dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(drive).identityFailures();
+    for (Storage::FindingFailures::Entry const& entry : adapter.findingFailures().entries()) {
+        if (entry.unit == unit) {
+            records.add(entry.structure, "", entry.failure);
+            adapter.findingFailures().forget(entry.structure, entry.unit);
+        }
+    }
 }
 
 // A drive left out, or kept without the world wide name the report knows
@@ -120,18 +151,25 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAd
         std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
         PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
         noteAdapterRequests(adapter);
+        std::set<std::string> reached;  // the SAS addresses of the drives CSMI gives
+        std::vector<DrivePtr> found;
         for (auto record = devices.begin(Discovery::PHYSICAL_DEVICE_DRIVE); record != devices.end(Discovery::PHYSICAL_DEVICE_DRIVE);
              ++record) {
             if (inEnclosures.count(*record) != 0) {
+                reached.insert(PhysicalDeviceIterator::getSasAddress(*record));
                 continue;
             }
             DrivePtr const drive = newDrive(*record, *record);
+            identifyCsmiDrive(*drive, *record);
             bool const kept = ReadSASDeviceInfo(drive, false, false);
             noteUnfoundDrive(adapter, *drive, *record, kept);
             if (kept) {
+                reached.insert(PhysicalDeviceIterator::getSasAddress(*record));
+                found.push_back(drive);
                 adapter.receive(drive);
             }
         }
+        discoverListedDisks(adapter, reached, found);
         return Core::OperationReturn();
     }
     // An adapter that the CSMI control node did not pair keeps what failed.
@@ -145,6 +183,7 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::StorageEn
     Common::list<std::string> const drives = enclosure.m_deviceInfoList;
     for (std::string const& record : drives) {
         DrivePtr const drive = newDrive(record, record);
+        identifyCsmiDrive(*drive, record);
         if (ReadSASDeviceInfo(drive, false, false)) {
             enclosure.receive(drive);
         }
@@ -162,8 +201,48 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::discover(Core::Device& 
     return Core::OperationReturn();
 }
 
+void DiscoverNonVelaArrayPhysicalDrive::discoverListedDisks(Schema::HostBusAdapter& adapter,
+                                                            std::set<std::string> const& reached,
+                                                            std::vector<DrivePtr> const& found)
+{
+    std::string const adapterInfo = adapter.handle();
+    StorageVolumeIterator const volumes(adapterInfo);
+    for (std::string const& volume : volumes.volumes) {
+        Discovery::VolumeSasUnit const unit = Discovery::VolumeSasUnitOf(volume);
+        if (!unit.address.empty() && unit.lun == 0 && reached.count(unit.address) != 0) {
+            continue;
+        }
+        Core::SysMod::DeviceInfoArray fields;
+        Core::SysMod::toPropertyTable(volume, fields);
+        if (std::any_of(found.begin(), found.end(), [&fields](DrivePtr const& drive) {
+                return DriveBacksVolume(*drive, fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL],
+                                        fields[Core::SysMod::DEVICE_INFO_SERIAL_NUMBER],
+                                        fields[Core::SysMod::DEVICE_INFO_VOLUME_UNIQUE_ID]);
+            })) {
+            continue;
+        }
+        DrivePtr const drive = readVolume(adapter, volume, false, adapterInfo);
+        if (drive) {
+            if (!unit.address.empty()) {
+                moveUnitFailures(adapter, *drive, unit.address);
+            }
+            adapter.receive(drive);
+        }
+    }
+}
+
 void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::string const& volumeInfo,
                                                   bool nvmeAdapter, std::string const& adapterInfo)
+{
+    if (DrivePtr const drive = readVolume(adapter, volumeInfo, nvmeAdapter, adapterInfo)) {
+        adapter.receive(drive);
+    }
+}
+
+Common::shared_ptr<Core::Device> DiscoverNonVelaArrayPhysicalDrive::readVolume(Core::Device& adapter,
+                                                                              std::string const& volumeInfo,
+                                                                              bool nvmeAdapter,
+                                                                              std::string const& adapterInfo)
 {
     Core::SysMod::DeviceInfoArray fields;
     Core::SysMod::toPropertyTable(volumeInfo, fields);
@@ -177,9 +256,17 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
         reader = Reader::SATA;
     }
     if (reader == Reader::NONE) {
-        return;
+        return DrivePtr();
     }
     DrivePtr const drive = newDrive(volumeInfo, adapterInfo);
+    // A unit at a SAS address is known by it, whichever road finds it.
+    Discovery::VolumeSasUnit const unit = Discovery::VolumeSasUnitOf(volumeInfo);
+    if (!unit.address.empty()) {
+        Core::SysMod::DeviceInfoArray adapterFields;
+        Core::SysMod::toPropertyTable(adapterInfo, adapterFields);
+        dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(*drive).identifyAsSasUnit(
+            adapterFields[Core::SysMod::DEVICE_INFO_BASE_ID], unit.address, unit.lun);
+    }
     bool keep = false;
     switch (reader) {
     case Reader::NVME:
@@ -198,8 +285,7 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
         break;
     }
     if (keep) {
-        adapter.receive(drive);
-        return;
+        return drive;
     }
     // A drive left out: its failed reads go to the adapter, named by its node.
     if (auto* hostAdapter = dynamic_cast<Schema::HostBusAdapter*>(&adapter)) {
@@ -209,6 +295,7 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
                                                entry.failure);
         }
     }
+    return DrivePtr();
 }
 
 std::uint32_t DiscoverNonVelaArrayPhysicalDrive::namespaceOf(std::string const& node)
