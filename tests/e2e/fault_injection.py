@@ -92,19 +92,23 @@ import zipfile
 MINIMUM_COMMANDS = {
     "array8": 443,
     "faults": 60,
-    "hba": 48,
-    "hostadapters": 304,
+    "hba": 60,
+    "hostadapters": 400,
 }
 # Failures the report does not record yet, by machine: a pattern over
 # "WAY KEY" of the runs it covers, and what is missing. A run they cover
 # still has to hold in every other way. Each entry must still cover a run
 # that fails when every command is taken: once the product records those
 # failures, the entry goes (the list only shrinks).
+VOLUME_PAGES = (r"^\S+ scsi /dev/sd[a-z]+ 1201(00|80|83)006000$",
+                "the operating system's volume discovery reads each block device's page list, serial number page "
+                "and identification page; a failure leaves the storage volume without what the page holds and is "
+                "recorded nowhere (a storage volume has no place in the report)")
 KNOWN_GAPS = {
     "array8": [],
     "faults": [],
-    "hba": [],
-    "hostadapters": [],
+    "hba": [VOLUME_PAGES],
+    "hostadapters": [VOLUME_PAGES],
 }
 # The commands whose answer is the only source of devices, by machine: a
 # pattern over "WAY KEY" of the runs, one over what they may lose (searched
@@ -124,13 +128,6 @@ GARBLED_PHYSICAL_LUNS = (r"^garbage ciss \S+ 0{16} C302", r",(S|E):\d+$|,SE:\w+ 
                          "a garbled physical-LUN report is whole and names other units: the SEPs and expanders "
                          "their boxes list are taken from the boxes only when the report failed, and an enclosure's "
                          "subcomponent versions are read from its SEPs")
-CSMI_DISKS = [
-    (r"^\S+ csmi \S+ CC770002$", r"^HBA:4166875301:/NONVAPD:\d+$",
-     "the controller configuration is the only tie of the CSMI node to its adapter (the PCI address it holds): "
-     "without it the adapter is a plain one, and CSMI alone reaches its disks"),
-    (r"^\S+ csmi \S+ CC770014$", r"^HBA:4166875301:/NONVAPD:\d+$",
-     "the phy information is the only list of the disks attached to the adapter"),
-]
 SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
@@ -155,8 +152,8 @@ SOLE_SOURCES = {
          "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
          "hold (the drives in it are found otherwise)"),
     ],
-    "hba": CSMI_DISKS,
-    "hostadapters": CSMI_DISKS,
+    "hba": [],
+    "hostadapters": [],
 }
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
