@@ -6,8 +6,9 @@
 # address), the stack protector, fortified libc calls (checked at -O1 and
 # above only, hence not the unoptimised types), relocations read-only and
 # bound at start, and on x86 stack clash probes and control-flow protection
-# (indirect branch tracking, shadow stack marks). `hardening-check` passes
-# every item on both programs.
+# (branch targets marked, shadow stack compatible code). What
+# `hardening-check` says of each item, and why two are not a "yes":
+# docs/performance.md.
 #
 # Not in the sanitized, fuzz and tsan trees: the sanitizers intercept the
 # plain libc calls, not their fortified forms, and those trees do not ship.
@@ -32,19 +33,14 @@ if(DRAVIX_HARDENED)
     add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
   endif()
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
-    add_compile_options(-fstack-clash-protection -fcf-protection)
     # The linker marks a program as built for indirect branch tracking and
-    # the shadow stack only when every object in it is; Debian 12's C
-    # library is built without the marks, its start files (Scrt1.o, crti.o,
-    # crtn.o, libc_nonshared.a) too. The program's own code and the
-    # linked-in C++ runtime are built for both, so the linker is told to
-    # mark it. The loader enables either only when every loaded object is
-    # marked, the C library included: on Debian 12 the marked program runs
-    # as an unmarked one.
-    check_linker_flag(CXX "-Wl,-z,ibt,-z,shstk" DRAVIX_LINKER_CET_MARKS)
-    if(DRAVIX_LINKER_CET_MARKS)
-      add_link_options(-Wl,-z,ibt,-z,shstk)
-    endif()
+    # the shadow stack only when every object linked into it is, and a
+    # loader that enforces them trusts the mark. The program's own code and
+    # the linked-in C++ runtime are built for both, but Debian 12's start
+    # files (Scrt1.o, crti.o, crtn.o) and libc_nonshared.a are not, so
+    # there the programs are left unmarked, as Debian's own are: the mark
+    # is never forced (-z ibt, -z shstk) onto code that does not have it.
+    add_compile_options(-fstack-clash-protection -fcf-protection)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
     add_compile_options(-fstack-clash-protection -mbranch-protection=standard)
   endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with the address and
 # undefined-behaviour sanitizers (with clang also the fuzz harnesses, in the
-# same tree, and the ThreadSanitizer test program, in its own), builds the
-# whole tree once more with g++ optimised and held to no warning, runs every
+# same tree, and the ThreadSanitizer test program, in its own), compiles
+# each source of its unity units alone (syntax only), builds the whole tree
+# once more with g++ optimised and held to no warning, runs every
 # test, and runs the tests again on the g++ build. Extra arguments go to
 # ctest (for example: -L common). Ends with each phase's wall and CPU time,
 # every skipped test with its reason, the tests' time by label, and a check
@@ -126,6 +127,16 @@ test_build() {
 }
 phase "test build" test_build
 
+# Each source of the test build's unity units compiled alone, syntax only
+# (scripts/compile-alone.py): one that compiles only with what a neighbour
+# before it in its unit includes fails here, as it would in a build file by
+# file (the default configuration's). Not needed with DRAVIX_UNITY=0, whose
+# build is file by file.
+alone=0
+if [[ "${unity[0]}" == -DDRAVIX_UNITY=ON ]]; then
+  phase "compile alone" python3 -B "$root/scripts/compile-alone.py" "$build" || alone=1
+fi
+
 # The release build as scripts/run-dravix.sh makes it (g++, -O2, hardened
 # as it ships), with the tests, the simulator and the benchmark, held to no
 # warning: g++ reports after inlining what the clang test build cannot see
@@ -172,6 +183,10 @@ case $gcc_tree in
   *) echo "run-tests: the g++ release build failed: its tests are not run" >&2
      status=1 ;;
 esac
+if [[ $alone != 0 ]]; then
+  echo "run-tests: a source compiles only with a unity neighbour's includes (compile-alone above)" >&2
+  status=1
+fi
 report_phases
 # ctest shows a skipped test without its reason.
 python3 "$root/scripts/skipped-tests.py" "$build/Testing/results.xml" || status=1

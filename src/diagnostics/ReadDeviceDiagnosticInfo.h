@@ -17,6 +17,7 @@
 #include "core/attributes/AttributeComposite.h"
 #include "core/operations/DeviceOperation.h"
 #include "diagnostics/frame/DumpTree.h"
+#include "diagnostics/frame/IdentifyAfterComingUp.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/controllers/ExternalArrayController.h"
 #include "storage/devices/FindingFailures.h"
@@ -162,7 +163,10 @@ public:
     // command's low-level status is not 0, else five, in this order:
     // "WORD" wCommandStatus, then "BYTE" bScsiStatus, bSenseKey, bASC, bASCQ,
     // and after a short answer two more, "DWORD" dwBytesReceived (the bytes
-    // that came) and dwBytesNeeded (the bytes a whole answer holds).
+    // that came) and dwBytesNeeded (the bytes a whole answer holds); a record
+    // of an answer that cannot be what was asked (a finding failure's,
+    // RecordFindingFailures) ends with "char []" sImplausibleAnswer, the
+    // text of what is wrong with it.
     // Values are "0x" and the hexadecimal digits of the field's width. Reads
     // only the command's status; cannot fail. Any command whose status record
     // is SCSIStatus (controller and SCSI commands).
@@ -381,6 +385,9 @@ public:
         // answer holds; both 0 for any other failure.
         std::uint32_t bytesReceived = 0;
         std::uint32_t bytesNeeded = 0;
+        // An answer that came whole with a good status but cannot be what
+        // was asked: what is wrong with it; empty for any other failure.
+        std::string implausible;
     };
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);
@@ -395,6 +402,9 @@ private:
     // filled by ProcessStructure from the buffer for `device`.
     void dumpBuffer(char const* name, unsigned char const* buffer, unsigned long length, NodePtr const& root,
                     Core::Device& device, char const* variation);
+    // GetIdentifyPhysicalDrive, answering what its identify gave.
+    IdentifyAfterComingUp::Answer dumpPhysicalDriveStatus(BMICDevice& device, NodePtr const& diagnosticData,
+                                                          unsigned short index);
     // The drive's monitoring statistics (A0h) of one selector: the section
     // with `variation`, or the failure record with `variation` followed, for
     // a medium-not-present answer, by the answer's section with

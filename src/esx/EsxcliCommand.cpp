@@ -16,29 +16,6 @@ namespace
 {
 constexpr char passwordVariable[] = "VI_PASSWORD=";
 
-// The password when args[index] gives one in a form esxcli accepts:
-// "--password=X" and "-pX" hold it, "--password" and "-p" take the next
-// argument (consumed is then 2). A bare option with nothing after it gives
-// none and stays on the command line.
-std::optional<std::string> passwordArgument(std::vector<std::string> const& args, std::size_t index,
-                                            std::size_t& consumed)
-{
-    std::string const& arg = args[index];
-    consumed = 1;
-    if (arg.starts_with("--password="))
-        return arg.substr(sizeof "--password=" - 1);
-    if (arg == "--password" || arg == "-p")
-    {
-        if (index + 1 == args.size())
-            return std::nullopt;
-        consumed = 2;
-        return args[index + 1];
-    }
-    if (arg.starts_with("-p") && !arg.starts_with("--"))
-        return arg.substr(2);
-    return std::nullopt;
-}
-
 // Opens name for writing, empty, mode 0600, refusing anything but a regular
 // file of our own with a single link. Returns -1 when refused or failed.
 int openOutputFile(char const* name)
@@ -85,16 +62,8 @@ EsxcliCommand esxcliCommand(ReportRequest const& request)
 {
     EsxcliCommand command;
     command.arguments.emplace_back("esxcli");
-    auto const& args = request.passThrough;
-    for (std::size_t index = 0; index < args.size();)
-    {
-        std::size_t consumed = 1;
-        if (auto password = passwordArgument(args, index, consumed))
-            command.password = std::move(password);
-        else
-            command.arguments.push_back(args[index]);
-        index += consumed;
-    }
+    command.arguments.insert(command.arguments.end(), request.passThrough.begin(), request.passThrough.end());
+    command.password = request.password;
     std::string report = "ctrl all genkvrrep";
     if (request.ssd)
         report += " ssdrpt=on";

@@ -14,14 +14,11 @@ inline constexpr char temporaryFileName[] = "KVRReportESXi.enc";
 // How esxcli is to be started for one request.
 struct EsxcliCommand
 {
-    // The argument vector: "esxcli", the pass-through arguments except the
-    // password options, then "tvkcli", "cmd", "-q" and the report command.
+    // The argument vector: "esxcli", the pass-through arguments, then
+    // "tvkcli", "cmd", "-q" and the report command.
     std::vector<std::string> arguments;
-    // The password of the last password option, in any form esxcli accepts
-    // ("--password=X", "--password X", "-p X", "-pX"), handed to esxcli as
-    // VI_PASSWORD in its environment so that it never shows on a command
-    // line. A "--password" or "-p" with no argument after it stays a
-    // pass-through argument.
+    // The request's password, handed to esxcli as VI_PASSWORD in its
+    // environment so that it never shows on a command line.
     std::optional<std::string> password;
 };
 

@@ -18,10 +18,32 @@ ReportRequest classifyArguments(std::vector<std::string> const& args,
                                 std::function<bool(char const*)> const& isDefined)
 {
     ReportRequest request;
+    bool passwordMissing = false;
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         std::string const& arg = args[i];
-        if (arg == "--ssd")
+        if (arg == "--password" || arg == "-p")
+        {
+            // The next argument is the password, as esxcli would take it.
+            if (i + 1 < args.size())
+            {
+                request.password = args[++i];
+                request.count += 2;
+            }
+            else
+                passwordMissing = true;
+        }
+        else if (arg.starts_with("--password="))
+        {
+            request.password = arg.substr(sizeof "--password=" - 1);
+            ++request.count;
+        }
+        else if (arg.starts_with("-p") && !arg.starts_with("--"))
+        {
+            request.password = arg.substr(2);
+            ++request.count;
+        }
+        else if (arg == "--ssd")
             request.ssd = true;
         else if (arg == "--log")
             request.log = true;
@@ -38,7 +60,7 @@ ReportRequest classifyArguments(std::vector<std::string> const& args,
 
     if (request.count == 0)
         request.count = isDefined("VI_SERVER") && isDefined("VI_USERNAME") && isDefined("VI_PASSWORD") ? 1 : 0;
-    if (request.ssd && request.log)
+    if ((request.ssd && request.log) || passwordMissing)
         request.count = 0;
 
     request.fileName = Common::Trim(request.fileName);

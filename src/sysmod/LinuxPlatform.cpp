@@ -298,6 +298,16 @@ std::uint64_t LinuxPlatform::MonotonicMilliseconds()
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+bool LinuxPlatform::EnvironmentVariable(const std::string& name, std::string& value)
+{
+    const char* const found = std::getenv(name.c_str());
+    if (found == nullptr) {
+        return false;
+    }
+    value = found;
+    return true;
+}
+
 std::time_t LinuxPlatform::WallClock()
 {
     return std::time(nullptr);

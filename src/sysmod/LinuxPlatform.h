@@ -57,6 +57,8 @@ public:
 
     void RemoveOnTermination(const std::string& path) override;
 
+    bool EnvironmentVariable(const std::string& name, std::string& value) override;
+
     void Sleep(std::uint32_t milliseconds) override;
     bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;

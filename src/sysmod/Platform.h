@@ -4,8 +4,9 @@
 // sysfs, procfs or another system file, every device node opened, every
 // ioctl, every shared library loaded, every read of physical memory, every
 // sleep, every clock reading, every touch of the user's own files, every
-// named semaphore between processes and the program's own end by a signal
-// go through Platform::Current(). The
+// named semaphore between processes, every environment variable read above
+// the foundation library and the program's own end by a signal go through
+// Platform::Current(). The
 // default is the real Linux implementation; tests install a simulated one
 // for their scope with ScopedPlatform.
 //
@@ -146,6 +147,11 @@ public:
     // ignored or handled signal is left alone. A later call names another
     // file, an empty path none. One such file at a time.
     virtual void RemoveOnTermination(const std::string& path) = 0;
+
+    // --- The process's environment ------------------------------------------
+    // getenv: true and the variable's value in `value` when it is set (an
+    // empty value too); false and `value` untouched when it is not.
+    virtual bool EnvironmentVariable(const std::string& name, std::string& value) = 0;
 
     // --- Time ---------------------------------------------------------------
     // Suspends the calling thread for that many milliseconds.

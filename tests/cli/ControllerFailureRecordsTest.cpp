@@ -144,4 +144,73 @@ TEST(ControllerFailureRecords, EachFailureFindingUnitsOrReadingTheControllerIsRe
     }
 }
 
+// The text of `id`'s section: in the XML report its MetaStructure element,
+// in the text report its lines (CR LF ended) from its heading to the blank
+// line that ends it; empty when there is none.
+std::string xmlSection(std::string const& xml, std::string const& id)
+{
+    std::size_t const start = xml.find("<MetaStructure id=\"" + id + "\">");
+    std::size_t const end = xml.find("</MetaStructure>", start);
+    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end - start);
+}
+
+std::string textSection(std::string const& text, std::string const& id)
+{
+    std::string const heading = " : " + id + "\r\n\r\n";
+    std::size_t const start = text.find(heading);
+    if (start == std::string::npos) {
+        return std::string();
+    }
+    std::size_t const body = start + heading.size();
+    std::size_t const end = text.find("\r\n\r\n", body);
+    return text.substr(body, end == std::string::npos ? std::string::npos : end + 2 - body);
+}
+
+// An answer that comes whole with a good status but cannot be what was
+// asked leaves a record whose status fields all read 0: the record says
+// what is wrong with the answer, in the XML, HTML and text reports alike
+// (in the XML as a failed-status property, as every field of a record).
+TEST(ControllerFailureRecords, AnAnswerThatCannotBeWhatWasAskedSaysWhatIsWrongWithIt)
+{
+    FrontEndTest::Scratch scratch;
+    struct Case {
+        char const* what;
+        std::function<void(nlohmann::json& controller)> change;
+        char const* record;  // the failure record's structure id
+        char const* wrong;   // what its record says is wrong with the answer
+    };
+    std::vector<Case> const cases = {
+        {"a configuration naming three data drives for a logical drive built on two (50h)",
+         [](nlohmann::json& controller) { controller["logicalDrives"][1]["assigned"] = 2; },
+         "Logical Drive Configuration (Logical Drive 2)", "3 data drives named; built on 2"},
+        {"bus parameters listing a SEP the controller cannot address (65h)",
+         [](nlohmann::json& controller) { controller["boxes"][1]["sepNumbers"] = {18, 300}; },
+         "Sense Bus Parameters (Box index 1)", "SEP 300 listed; the controller addresses 128"},
+    };
+    ASSERT_FALSE(cases.empty());
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        Case const& c = cases[index];
+        SCOPED_TRACE(c.what);
+        std::string const archive = scratch / ("implausible" + std::to_string(index));
+        FrontEndTest::Outcome const run = FrontEndTest::eightDriveReport(
+            archive, [&](nlohmann::json& machine) { c.change(machine["controllers"][0]); });
+        ASSERT_EQ(run.code, 0) << run.out;
+        std::string const xml = ArchiveMember(archive + ".zip", "KVRReport.xml");
+        EXPECT_EQ(failureRecords(controllerElement(xml)).count(c.record), 1u);
+        std::string const wrong = c.wrong;
+        EXPECT_NE(xmlSection(xml, c.record)
+                      .find("<MetaProperty id=\"Implausible Answer\" statusLevel=\"Critical\" type=\"char []\" "
+                            "value=\"" + wrong + "\"/>"),
+                  std::string::npos)
+            << xmlSection(xml, c.record);
+        // The HTML report names sections by their structure alone: the row
+        // is the only one of its kind there.
+        EXPECT_NE(ArchiveMember(archive + ".zip", "KVRReport.htm")
+                      .find(">Implausible Answer</td><td width=\"80%\" colspan=\"2\">" + wrong + "</td>"),
+                  std::string::npos);
+        std::string const text = textSection(ArchiveMember(archive + ".zip", "KVRReport.txt"), c.record);
+        EXPECT_NE(text.find("   Implausible Answer                   " + wrong + "\r\n"), std::string::npos) << text;
+    }
+}
+
 } // namespace ControllerFailureRecordsTest

@@ -217,6 +217,22 @@ TEST(FrontEnd, FailedLogsLeaveAnExistingFileAsItWas)
     EXPECT_EQ(unwritable.code, 1);
 }
 
+// SIGINT and SIGTERM at their default disposition before any case runs, as
+// a program started from a terminal has them. The output file watches only
+// the signals left at their default (an ignored one stays ignored), and
+// looks once a process, at its first file: a test program started with
+// SIGINT ignored (a script's background job) would otherwise keep it
+// ignored in every case and in the death tests' children.
+class DefaultTerminatingSignals : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        for (int const signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+    }
+};
+::testing::Environment* const defaultTerminatingSignals =
+    ::testing::AddGlobalTestEnvironment(new DefaultTerminatingSignals);
+
 // A run that a terminating signal ends while it writes its output leaves no
 // part file beside the target, and the signal still ends it.
 TEST(FrontEnd, InterruptedOutputLeavesNoPartFile)

@@ -151,6 +151,42 @@ TEST(ManPage, ListsTheExitCodes)
     EXPECT_EQ(ManPage::numberedItems(page(), "EXIT STATUS"), expected);
 }
 
+// A command given without an option its row requires earns the usage text:
+// the page's first item of exit status 2 names each such command and option.
+TEST(ManPage, UsageExitNamesTheCommandsThatLackARequiredOption)
+{
+    std::vector<std::string> const* lines = page().section("EXIT STATUS");
+    ASSERT_NE(lines, nullptr);
+    Names named;
+    bool inItem = false;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        std::string const& line = (*lines)[i];
+        if (line == ".TP" || line == ".PP") {
+            if (inItem) break;
+            if (line == ".TP" && i + 1 < lines->size() && (*lines)[i + 1] == ".B 2") {
+                inItem = true;
+                ++i;
+            }
+            continue;
+        }
+        if (inItem)
+            for (std::string const& name : ManPage::options(line, 1)) named.insert(name);
+    }
+    ASSERT_FALSE(named.empty()) << "no item 2 in EXIT STATUS";
+    int requiring = 0;
+    for (std::size_t row = 0; row < Tables::ValidCommandCount; ++row) {
+        Names const required = pieces(Tables::ValidCommands[row].mandatoryParameters);
+        if (required.empty()) continue;
+        ++requiring;
+        std::string const command(Tables::ValidCommands[row].name);
+        if (!command.empty()) {
+            EXPECT_TRUE(named.count(command)) << "-" << command;
+        }
+        for (std::string const& name : required) EXPECT_TRUE(named.count(name)) << "-" << name << " of -" << command;
+    }
+    EXPECT_GT(requiring, 0);
+}
+
 // A user who meets an "Error:" line finds it where the exit status is told:
 // in the page's EXIT STATUS and in the README.
 TEST(ManPage, NamesEveryErrorLineOfTheFrontEnd)

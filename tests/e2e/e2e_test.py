@@ -1365,7 +1365,7 @@ class Faults(Case):
                 still = self.checkReportArchive("still.zip")
                 self.assertEqual(self.notReadyMessages(still["KVRReport.xml"]), [expected])
                 if fault is drive:
-                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB Drive) 0"),
+                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
                                   self.devices(still["KVRReport.xml"]))
 
     def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
@@ -1375,7 +1375,9 @@ class Faults(Case):
         # where it is shown as it is. No section, in the archive or in a text
         # report, keeps the messages or the name made for it while it was not
         # ready: every device's messages are those of the machine whose drive
-        # was ready all along. A drive that never answers keeps them in the
+        # was ready all along. Its identify data section is that machine's
+        # too; after the second identify, with a last line noting the first
+        # one's answer. A drive that never answers keeps them in the
         # controller's, the box's and its own section.
         def notReady(times):
             def change(description):
@@ -1393,6 +1395,14 @@ class Faults(Case):
                                        for errors in device.findall("Errors") for message in errors]
                     for device in root.iter("Device")}
 
+        def identifyData(xmlBytes):
+            """Drive 1's identify data section: (label, value, status) of each member."""
+            root = ElementTree.fromstring(xmlBytes)
+            return [[(item.get("id"), item.get("value"), item.get("statusLevel")) for item in section]
+                    for device in root.iter("Device") if device.get("id") == "AC:1961633729,PD:1"
+                    for section in device
+                    if section.tag == "MetaStructure" and section.get("id") == "Physical Drive Status"]
+
         def report(times, name):
             machine = self.machine("faults", notReady(times))
             sleeps = {"DRAVIX_MACHINE_SLEEPS": "1"}
@@ -1401,7 +1411,7 @@ class Faults(Case):
             with open(self.path(name + ".txt"), "rb") as text:
                 return self.checkReportArchive(name + ".zip"), text.read()
 
-        stale = "Physical Drive (0 GB Drive) 0"
+        stale = "Physical Drive (0 GB) "
         ready, readyText = report(0, "ready")
         self.assertNotIn(stale.encode(), readyText)
         for times in (63, 64):
@@ -1410,6 +1420,11 @@ class Faults(Case):
                 self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"),
                               self.devices(late["KVRReport.xml"]))
                 self.assertEqual(messages(late["KVRReport.xml"]), messages(ready["KVRReport.xml"]))
+                note = [("Earlier Answer", "Not ready yet (sense key 02h, ASC 04h, ASCQ 01h); read again once the "
+                                           "device came up", None)] if times == 64 else []
+                readyData = identifyData(ready["KVRReport.xml"])
+                self.assertEqual(len(readyData), 1)
+                self.assertEqual(identifyData(late["KVRReport.xml"]), [readyData[0] + note])
                 for member in ("KVRReport.xml", "KVRReport.txt", "KVRReport.htm"):
                     self.assertNotIn(stale.encode(), late[member], member)
                     self.assertNotIn(b"Device not ready", late[member], member)
@@ -1423,6 +1438,78 @@ class Faults(Case):
             self.assertEqual([text.split(":")[0] for text in about[device]],
                              ["Device not ready", "The physical drive has failed."], device)
         self.assertIn(b"Device not ready", neverText)
+
+    def test_controller_found_coming_up_at_discovery_is_asked_once_more(self):
+        # A controller answers its identify NOT READY N times. Within the
+        # window (60) it answers at discovery; past it (61) discovery finds it
+        # not ready and it answers the question it is asked before the device
+        # sections: every output is the ready machine's, but for a last line
+        # of its identify section noting the earlier answer. One that does
+        # not answer then (62, never) stays a failed controller and is not
+        # asked again: the operation dump, made after the report, shows no
+        # controller either, not one that came up after the report said it
+        # failed. On the fault machine the controller whose node does not
+        # open stays as it is beside the one that came up: its failure says
+        # nothing of coming up.
+        def notReady(times):
+            def change(description):
+                fault = {"opcode": "0x11", "kind": "notReady"}
+                description["controllers"][0].setdefault("faults", []).append(
+                    fault if times is None else {**fault, "times": times})
+            return change
+
+        def dumpControllers(dump):
+            return ["%s in slot %s" % found for found in
+                    re.findall(r"^Controller:    (.*)\tSlot:(.*)$", dump.decode("latin-1"), re.MULTILINE)]
+
+        def reportControllers(xmlBytes):
+            """The working controllers of the report, and the failure messages about failed ones."""
+            root = ElementTree.fromstring(xmlBytes)
+            working = [device.get("marketingName") for device in root.iter("Device")
+                       if device.get("id", "").startswith("AC:") and "," not in device.get("id")]
+            failed = sorted({(message.get("id"), message.get("message").split(".")[0]) for message in root.iter("Message")
+                             if message.get("id", "").startswith("FAC:")})
+            return working, failed
+
+        note = b"Not ready yet (sense key 02h, ASC 04h, ASCQ 01h); read again once the device came up"
+
+        def withoutNote(member):
+            return b"".join(line for line in member.splitlines(True) if note not in line)
+
+        comingUp = ("FAC:1961633729", "Controller communication failure error")
+        nodeGone = ("FAC:2349687614", "Controller device node error")
+        env = {"DRAVIX_MACHINE_SLEEPS": "1", "DRAVIX_MACHINE_OPCODE": "11"}
+        ready = {}
+        # (machine, times, reported whole, noted, identify commands sent)
+        for machine, times, whole, noted, sent in (("array8", 60, True, False, 61), ("array8", 61, True, True, 62),
+                                                   ("array8", 62, False, False, 62), ("array8", None, False, False, 62),
+                                                   ("faults", 61, True, True, 62)):
+            with self.subTest(machine=machine, times=times):
+                if machine not in ready:
+                    self.assertEqual(self.dravix(machine, "-kvr", "-f", machine).code, 0)
+                    ready[machine] = self.checkReportArchive(machine + ".zip")
+                clean = ready[machine]
+                name = dumpControllers(clean["mirtapiDump.txt"])
+                others = reportControllers(clean["KVRReport.xml"])[1]
+                self.assertEqual(len(name), 1)
+                archive = "%s%s" % (machine, times)
+                run = self.dravix(self.machine(machine, notReady(times)), "-kvr", "-f", archive, env=env)
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                self.assertEqual(self.retryPauses(run), 60)
+                late = self.checkReportArchive(archive + ".zip")
+                working, failures = reportControllers(late["KVRReport.xml"])
+                self.assertEqual((working, failures), (name, others) if whole else ([], sorted(others + [comingUp])))
+                self.assertEqual(dumpControllers(late["mirtapiDump.txt"]), working)
+                self.assertEqual(len(re.findall(r"^controller 0 cdb 26 00 00 00 00 00 11 ", run.err, re.MULTILINE)),
+                                 sent)
+                if whole:
+                    self.assertEqual(late["mirtapiDump.txt"], clean["mirtapiDump.txt"])
+                    for member in ("KVRReport.xml", "KVRReport.txt"):
+                        self.assertEqual(late[member].count(note), 1 if noted else 0, member)
+                        self.assertEqual(withoutNote(late[member]), clean[member], member)
+                    self.assertEqual(late["KVRReport.htm"].count(note), 1 if noted else 0)
+                if machine == "faults":
+                    self.assertEqual(others, [nodeGone])
 
     def test_controller_whose_node_does_not_open_is_reported_as_failed(self):
         def alone(description):

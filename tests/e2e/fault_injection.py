@@ -38,44 +38,63 @@ after the device sections: for a command to the controller itself, that
 member counts as its record (a clean run has none).
 
 Every run, in every way, garbage included, must also keep what the clean
-report shows beyond the addressed device (losses): each other device of the
-clean report, by id, must still be there (a controller that turned failed
-is gone), with each of its clean sections, none of them turned into a
-failure record (one that was a record may become another: is_record). The
-addressed device is not counted (what it lost is its
-failure), nor, when the node vanished, the node's owner and everything
-below it; a device below the addressed one is counted (the drives of a
-lost logical drive are lost). A section may turn into a failure record
-where the failing answer is one of its sources: any section below the
-owner when the command goes to the controller or adapter itself (its
-configuration, status and list reads describe the units behind it), and
-a section of a device between the owner and the addressed unit, which may
-also go (an enclosure's subcomponent versions are read from its SEP, and
-only for the products the SEP's identify names). A run may lose what
-an entry of SOLE_SOURCES names for its command: the commands whose answer
-is the only source of a device (Identify Controller: when it fails, the
-controller is a failed controller, without the devices below it).
+report shows beyond the addressed device (losses), in each member that
+lists devices (MEMBERS): KVRReport.xml (its Device elements by id and
+their structures), KVRReport.htm (its links to a device and to a device's
+section), KVRReport.txt (its section headings: the device's path of
+marketing names, as the XML nests them, and the section's name) and
+mirtapiDump.txt (its device tree: each device's block by its Unique Id,
+with its associations, "NAME: ID"; and the system's table of nodes). Each
+device of the clean member must still be there (a controller that turned
+failed is gone), with each of its clean sections, none of them turned into
+a failure record (one that was a record may become another: is_record; a
+record that names what it asked beside the section's name stands for that
+section, turned). An array is known by what it holds, not by its letter
+(an unread configuration re-letters the others): the logical drives below
+it and the drives its dump associations name (matched_arrays). The
+addressed device is not counted (what it lost is its failure), nor what
+only the dump shows of an addressed unit (a drive's phys, a logical
+drive's mirror groups: its own answers' parts), nor, when the node
+vanished, the node's owner and everything below it; a device below the
+addressed one is counted (the drives of a lost logical drive are lost), and
+so are a controller's own devices of the dump (its ports, its drive cages,
+each found by a discovery of its own). A run may lose what an entry of
+SOLE_SOURCES names for its command: the commands whose answer is the only
+source of a device (Identify Controller: when it fails, the controller is
+a failed controller, without the devices below it); and what an entry of
+SHARED_SOURCES names: the commands whose answer is one of the sources of
+another device's sections (the physical-LUN report gives the addresses the
+drives' pass-through reads go to).
+
+A run whose failure changes what discovery finds (a device more or less in
+any member, an array holding otherwise, a controller's or adapter's status,
+which discovery below it heeds), but for the vanishing node, must be one of
+the commands finds_devices takes, which CI's sample always takes.
 
 Failures the report does not record yet are listed in KNOWN_GAPS; the runs
-they cover must hold in every other way. An entry of KNOWN_GAPS or
-SOLE_SOURCES that no longer covers a failing run makes the test fail when
-every command is taken, so that the lists only shrink.
+they cover must hold in every other way. An entry of KNOWN_GAPS,
+SOLE_SOURCES or SHARED_SOURCES that no longer covers a failing run makes
+the test fail when every command is taken, so that the lists only shrink.
 
   fault_injection.py LAUNCHER MACHINES [--machine NAME ...] [--sample [MACHINE=]N ...] [--only REGEX] [--jobs J]
 
 --machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
-the machines. --sample N takes, of each machine, the commands that find
-devices (finds_devices: identify, unit lists, bus parameters, topology)
+the machines. --sample N takes, of each machine, the commands whose
+failure may change what discovery finds (finds_devices: identify, unit
+lists, bus parameters, the controller's status reads, inquiries, topology)
 and N more spread evenly over its list (the first one always), each with
 every way; MACHINE=N sets it for one machine (repeatable); without it,
 every command. --only REGEX keeps the runs whose "WAY KEY" it matches
-(searched, as the KNOWN_GAPS patterns are). The exit code is 0 when every
+(searched, as the KNOWN_GAPS patterns are). --jobs J runs J at a time,
+and beside them up to 4J of a machine whose clean run already waits out a
+retry window (they sleep most of their time). The exit code is 0 when every
 run holds; each run that does not is printed with its reasons, naming the
 command and the device.
 """
 
 import argparse
 import concurrent.futures
+import html
 import json
 import os
 import re
@@ -111,46 +130,80 @@ KNOWN_GAPS = {
     "hostadapters": [VOLUME_PAGES],
 }
 # The commands whose answer is the only source of devices, by machine: a
-# pattern over "WAY KEY" of the runs, one over what they may lose (searched
-# over "PARENT/LOSS": the clean parent's id, "/", and the device id, or the
-# id and the sections gone, as the run's line names them), and why nothing
-# else finds it. Each entry must still cover a loss when every command is
-# taken (the list only shrinks).
-IDENTIFY_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 26000000000011040000$", r"/AC:1961633729,",
+# pattern over "WAY KEY" of the runs, one over what they may lose in any
+# member (searched over "PARENT/LOSS": the clean parent's id, "/", and the
+# device id, or the id and one section gone, "ID (SECTION)"), and why
+# nothing else finds it. Each entry must still cover a loss when every
+# command is taken (the list only shrinks).
+IDENTIFY_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 26000000000011040000$", r"^AC:1961633729[,/]",
                        "Identify Controller: when it fails, the controller is a failed controller, without the "
                        "devices below it")
 PHYSICAL_LUNS = (r"^\S+ ciss \S+ 0{16} C302", r",TD:\d+$",
                  "the controller's physical-LUN report is the only list of its tape drives (its SEPs and expanders "
                  "are also listed by their boxes, its drives by the drive map)")
-# A garbled list answers whole: its entries are taken as they stand, and
-# the boxes' lists stand in for it only when it failed.
-GARBLED_PHYSICAL_LUNS = (r"^garbage ciss \S+ 0{16} C302", r",(S|E):\d+$|,SE:\w+ \(Subcomponent Versions\)$",
-                         "a garbled physical-LUN report is whole and names other units: the SEPs and expanders "
-                         "their boxes list are taken from the boxes only when the report failed, and an enclosure's "
-                         "subcomponent versions are read from its SEPs")
+PORTS = (r"^\S+ ciss \S+ 0{16} 26000000000066080000$", r",Port:\d+( \(.*\))?$|: AC:\d+,Port:\d+\)$",
+         "the subsystem information is the only list of the controller's ports (the dump's; their associations "
+         "name what each connects)")
+REMOTE_VOLUME = (r"^\S+ ciss \S+ 0{16} C201", r"/RV:\w+,V:\d+$",
+                 "the controller's logical-LUN report is the only list of the remote volume the dump shows below it")
 SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
         PHYSICAL_LUNS,
-        GARBLED_PHYSICAL_LUNS,
         (r"^\S+ ciss \S+ 0{16} 26010000000050040000$", r",A:1$",
          "array B holds logical drive 2 alone: the controller reports no arrays, they are the groups of its logical "
          "drives' configurations (50h), so that configuration is the array's only source"),
-        (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG8A000100$",
+        (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG8A000100$|,DC:0:0:1I$",
          "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
-         "hold (the drives, SEP and expander in it are found otherwise)"),
-        (r"^\S+ ciss \S+ 0{16} 26000000000165060000$", r",SE:CG8A000210$",
+         "hold, and of its drive cage (the dump's) (the drives, SEP and expander in it are found otherwise)"),
+        (r"^\S+ ciss \S+ 0{16} 26000000000165060000$", r",SE:CG8A000210$|,DC:1:0:2E$",
          "box 1's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
-         "hold (the SEPs in it are found otherwise)"),
+         "hold, and of its drive cage (the dump's) (the SEPs in it are found otherwise)"),
+        PORTS,
+        REMOTE_VOLUME,
     ],
     "faults": [
         IDENTIFY_CONTROLLER,
         (r"^\S+ ciss \S+ 0{16} 26000000000050040000$", r",A:0$",
          "array A holds logical drive 1 alone: the controller reports no arrays, they are the groups of its logical "
          "drives' configurations (50h), so that configuration is the array's only source"),
-        (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG4X000100$",
+        (r"^\S+ ciss \S+ 0{16} 26000000000065060000$", r",SE:CG4X000100$|,DC:0:0:1I$",
          "box 0's bus parameters are the only source of its enclosure, whose identifier is the serial number they "
-         "hold (the drives in it are found otherwise)"),
+         "hold, and of its drive cage (the dump's) (the drives in it are found otherwise)"),
+        PORTS,
+        REMOTE_VOLUME,
+    ],
+    "hba": [],
+    "hostadapters": [],
+}
+# The commands whose answer is one of the sources of another device's
+# sections, by machine, as SOLE_SOURCES lists them: a section that may turn
+# into a failure record (named "ID (SECTION (failed))") or go when the
+# command fails. Each entry must still cover a loss when every command is
+# taken (the list only shrinks).
+UNREAD_ROLES = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000050040000$",
+                r"^/AC:\d+ \(Unassigned Physical Drive: [^)]*\)$",
+                "every logical drive's configuration (50h) is a source of which drives are unassigned: with one "
+                "unread, a drive no read configuration names could be that logical drive's, so its role is unknown "
+                "and the controller lists it as unassigned no more")
+UNIT_ADDRESSES = (r"^\S+ ciss \S+ 0{16} C302",
+                  r",PD:\d+ \((Mode Sense 10|VPD Page 8[03] - [^()]*|Workload Information) \(failed\)\)$|"
+                  r",SE:\w+ \(Subcomponent Versions \(failed\)\)$|,S:\d+ \(Hardware Revisions \(failed\)\)$",
+                  "the physical-LUN report gives the addresses of the units behind the controller that the "
+                  "pass-through reads go to: without it the drives' MODE SENSE(10), VPD 80h and 83h and a SATA "
+                  "SSD's workload log, and the SEPs' subcomponent versions and hardware revisions, are failure "
+                  "records")
+SHARED_SOURCES = {
+    "array8": [
+        UNREAD_ROLES,
+        UNIT_ADDRESSES,
+        (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
+         r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
+         "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "
+         "versions are read, its READ BUFFER answer holds them"),
+    ],
+    "faults": [
+        UNIT_ADDRESSES,
     ],
     "hba": [],
     "hostadapters": [],
@@ -169,6 +222,7 @@ WHOLE_WHEN_SHORT = {
 }
 HEADER = b"\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
 WINDOW_PAUSES = 60
+WAITING_JOBS = 4
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
@@ -183,8 +237,13 @@ PHYSICAL_UNIT_OPCODES = {0x15, 0x92, 0xA0, 0xA6}
 LOGICAL_DRIVE_OPCODES = {0x10, 0x12, 0x50, 0x5D}
 
 
+# Controller commands (26h reads) whose failure marks the controller not OK.
+STATUS_READS = {0x64, 0x66, 0x70, 0x72, 0xC1}
+
+
 NOT_RECORDED = "no failure recorded"
 LOST = "lost beyond the addressed device: "
+UNSAMPLED = "changed what discovery finds, but CI's sample does not take the command (finds_devices)"
 
 
 def known_gap(machine, kind, key):
@@ -213,9 +272,176 @@ def log_read_failures(archive):
         return [name for name in opened.namelist() if name.startswith("LogReadFailures_")]
 
 
-def report_root(archive):
-    with zipfile.ZipFile(archive) as opened:
-        return ElementTree.fromstring(opened.read("KVRReport.xml"))
+XML = "KVRReport.xml"
+PAGE = "KVRReport.htm"
+TEXT = "KVRReport.txt"
+DUMP = "mirtapiDump.txt"
+# The members that list devices, in the order a run's losses are named.
+MEMBERS = (XML, PAGE, TEXT, DUMP)
+PAGE_DEVICE = re.compile(r"ScrollToKVRReportDevice\('([^']*)'\)")
+PAGE_SECTION = re.compile(r"ScrollToKVRReportDeviceSection\('([^']*)','([^']*)'\)")
+DUMP_BLOCK_END = re.compile(r"^={64,}$", re.M)
+DUMP_UNIQUE_ID = re.compile(r"^\tUnique Id : (.*)$", re.M)
+DUMP_STATUS = re.compile(r"^\tStatus : (.*)$", re.M)
+DUMP_ASSOCIATIONS = re.compile(r"^\tDevice Associations\n\t-+\n((?:\t\t.*\n)*)", re.M)
+PROP_TABLE = "\n***********************************************************\n\t\t\tProp Table\n"
+PROP_ENTRY_END = re.compile(r"^\*{20,}$", re.M)
+PROP_BASE_ID = re.compile(r"^ *Device Base ID *:(.*)$", re.M)
+
+
+def device_paths(root):
+    """Each device path of the XML tree (the marketing names from the top
+    down, joined with " : ", as the text report names a device) and the
+    ids of the devices it names, in the tree's order."""
+    paths = {}
+
+    def walk(element, path):
+        for child in element:
+            if child.tag == "Device":
+                named = path + [child.get("marketingName", "")]
+                paths.setdefault(" : ".join(named), []).append(child.get("id"))
+                walk(child, named)
+            else:
+                walk(child, path)
+    walk(root, [])
+    return paths
+
+
+def text_sections(text, root):
+    """The sections of the text report by device id. A section's heading
+    stands between empty lines: its device's path, " : " and its name.
+    A path several devices share (two adapters of one model) names them in
+    the tree's order, one run of headings each (a name met again in a run
+    begins the next); a heading no device of the XML names is kept under
+    "?" and the heading."""
+    paths = device_paths(root)
+    lines = text.splitlines()
+    found = {}
+    runs = {}
+    last = identity = None
+    for index in range(1, len(lines) - 1):
+        line = lines[index]
+        if not line or line[0] == " " or lines[index - 1] or lines[index + 1] or " : " not in line:
+            continue
+        path = None
+        start = line.find(" : ")
+        while start >= 0:
+            if line[:start] in paths:
+                path = line[:start]
+            start = line.find(" : ", start + 1)
+        if path is None:
+            found.setdefault("?" + line, set())
+            last = None
+            continue
+        ids = paths[path]
+        title = line[len(path) + 3:]
+        if path != last or title in found.get(identity, ()):
+            runs[path] = runs.get(path, -1) + 1
+        last = path
+        number = 0 if len(ids) == 1 else runs[path]
+        identity = ids[number] if number < len(ids) else "?%s #%d" % (path, number)
+        found.setdefault(identity, set()).add(title)
+    return found
+
+
+def page_sections(page):
+    """The devices of the report page by id, with the names of their
+    sections: its links to a device and to a device's section."""
+    found = {}
+    for identity in PAGE_DEVICE.findall(page):
+        found.setdefault(html.unescape(identity), set())
+    for identity, section in PAGE_SECTION.findall(page):
+        found.setdefault(html.unescape(identity), set()).add(html.unescape(section))
+    return found
+
+
+def dump_devices(dump):
+    """The device tree of the operation dump, by id: each device's block
+    (up to the next line of "=") holds its attributes ("\tUnique Id : ID",
+    "\tStatus : ..."), then its associations (the association's name after
+    two tabs, each id it names after three), as "NAME: ID"; and the status
+    of each; and the controller or adapter each is shown below (a block
+    of its own begins with "Controller Attributes"). The system's table
+    that follows (Prop Table) lists the nodes found, by their base id, as
+    "node BASE-ID"."""
+    head, _, table = dump.partition(PROP_TABLE)
+    found = {}
+    statuses = {}
+    tops = {}
+    top = None
+    for block in DUMP_BLOCK_END.split(head):
+        identity = DUMP_UNIQUE_ID.search(block)
+        if identity is None:
+            continue
+        identity = html.unescape(identity.group(1))
+        if "\nController Attributes\n" in block:
+            top = identity
+        tops[identity] = top
+        associations = set()
+        listed = DUMP_ASSOCIATIONS.search(block)
+        name = None
+        for line in (listed.group(1).split("\n") if listed else []):
+            if line.startswith("\t\t\t"):
+                associations.add("%s: %s" % (name, line[3:]))
+            elif line:
+                name = line[2:]
+        found[identity] = associations
+        status = DUMP_STATUS.search(block)
+        statuses[identity] = status.group(1) if status else None
+    for entry in PROP_ENTRY_END.split(table):
+        base = PROP_BASE_ID.search(entry)
+        if base is not None:
+            found["node " + base.group(1)] = set()
+    return found, statuses, tops
+
+
+class Report:
+    """What a report archive lists: its XML tree, and in each member that
+    lists devices (MEMBERS) the devices by id with their sections (the
+    dump: its associations); the status of each device the dump shows; and
+    each array by what it holds (the logical drives below it in the XML,
+    the ids its dump associations name)."""
+
+    def __init__(self, archive):
+        with zipfile.ZipFile(archive) as opened:
+            members = {name: opened.read(name) for name in MEMBERS}
+        self.root = ElementTree.fromstring(members[XML])
+        self.devices = devices(self.root)
+        self.parents = {child.get("id"): parent.get("id") for parent in self.root.iter("Device")
+                        for child in parent if child.tag == "Device"}
+        dump, self.statuses, self.tops = dump_devices(members[DUMP].decode("utf-8", "replace"))
+        self.listed = {
+            XML: {identity: {s.get("id") for s in device.findall("MetaStructure")}
+                  for identity, device in self.devices.items()},
+            PAGE: page_sections(members[PAGE].decode("utf-8", "replace")),
+            TEXT: text_sections(members[TEXT].decode("utf-8", "replace"), self.root),
+            DUMP: dump,
+        }
+        self.arrays = {identity: frozenset(d.get("id") for d in device.iter("Device") if d is not device) |
+                       frozenset(a.split(": ", 1)[1] for a in dump.get(identity, ()))
+                       for identity, device in self.devices.items() if device.get("deviceType") == "Array"}
+
+    def parent(self, identity):
+        """The id of what a device is below: its XML parent, or for a device
+        only the dump shows, the device whose id it extends ("AC:1,Port:0":
+        "AC:1"), else the controller or adapter it is shown below."""
+        if identity in self.devices:
+            return self.parents.get(identity, "")
+        extended = identity.rpartition(",")[0]
+        if extended in self.listed[DUMP] or extended in self.devices:
+            return extended
+        top = self.tops.get(identity)
+        return top if top != identity and top is not None else ""
+
+    def found(self, parts):
+        """What discovery found: every device any member lists (an array by
+        what it holds) but the parts of the addressed units that only the
+        dump shows (a drive's phys, read from its own answers: ids that
+        extend one of `parts`), and the status of each controller and
+        adapter."""
+        return {self.arrays.get(i, i) for listed in self.listed.values() for i in listed
+                if i in self.devices or not any(i.startswith(p + ",") for p in parts)}, \
+            {i: s for i, s in self.statuses.items() if i in self.devices and i not in self.parents}
 
 
 def own_records(device):
@@ -331,62 +557,97 @@ def failed_properties(structure):
     return {(p.get("id"), p.get("value")) for p in structure.iter("MetaProperty") if p.get("statusLevel") is not None}
 
 
-def losses(root, clean_root, description, key, addressee, kind):
+def matched_arrays(report, clean, spared):
+    """The clean report's id of each array of the run that holds what a
+    clean array held (arrays are lettered in the order their logical drives
+    were read, so one unread configuration re-letters the others): the
+    same devices but for the spared ones, which may leave an array but not
+    join one; an array that matches none gets an id of its own ("new
+    ID")."""
+    def parts(held):
+        return frozenset(d for d in held if not spared(d)), frozenset(d for d in held if spared(d))
+    before = [(i, parts(held)) for i, held in sorted(clean.arrays.items())]
+    names = {}
+    for identity, held in sorted(report.arrays.items()):
+        kept, addressed_now = parts(held)
+        match = next((i for i, (k, a) in before if k == kept and addressed_now <= a and i not in names.values()), None)
+        names[identity] = match or "new " + identity
+    return names
+
+
+def translated(listed, names, associations):
+    """A member's devices with the run's arrays under their clean ids, in
+    the device ids and in what the dump's associations name ("NAME: ID")."""
+    found = {}
+    for identity, sections in listed.items():
+        if associations and names:
+            sections = {"%s: %s" % (name, names.get(other, other))
+                        for name, other in (s.split(": ", 1) for s in sections)}
+        found[names.get(identity, identity)] = sections
+    return found
+
+
+def losses(report, clean, description, key, addressee, kind):
     """What the run lost beyond the device the command addresses (the
-    module's rule), as pairs of the clean parent's id and the loss: a
-    device id (it is missing), or an id and the clean sections it lost
-    ("(failed)": turned into a failure record)."""
-    clean = devices(clean_root)
-    found = devices(root)
-    targets = addressed(clean_root, description, key, addressee)[0]
-    spared = {e.get("id") for tree in (clean_root, root) for e in addressed(tree, description, key, addressee)[0]}
-    spared |= {i.replace("FAC:", "AC:", 1) for i in spared} | {i.replace("AC:", "FAC:", 1) for i in spared}
-    owners = owner(clean_root, description, key)[0]
+    module's rule), in each member that lists devices, as triples of the
+    member, the clean parent's id and the loss: a device id (it is
+    missing), or an id and one clean section it lost, "ID (SECTION)"
+    ("ID (SECTION (failed))": it turned into a failure record; the dump's
+    sections are its associations, "NAME: ID")."""
+    spared = {e.get("id") for tree in (clean.root, report.root)
+              for e in addressed(tree, description, key, addressee)[0]}
+    # (what only the dump shows of an addressed unit, its phys or mirror
+    # groups, is read from its own answers; a controller's ports and drive
+    # cages are each found by a discovery of their own)
+    units = {i for i in spared if i in clean.parents or i in report.parents}
+    below = set()
     if kind == "nodeGone":
+        owners = owner(clean.root, description, key)[0]
         spared |= {d.get("id") for o in owners for d in o.iter("Device")}
-    parents = {child: parent for parent in clean_root.iter() for child in parent}
-    between = set()
-    for target in targets:
-        above = parents.get(target)
-        while above is not None and above.tag == "Device" and above not in owners:
-            between.add(above.get("id"))
-            above = parents.get(above)
-    wide = shares_reads(addressee, key)
+        below = {o.get("id") for o in owners}
+    spared |= {i.replace("FAC:", "AC:", 1) for i in spared} | {i.replace("AC:", "FAC:", 1) for i in spared}
+    below |= {i.replace("FAC:", "AC:", 1) for i in below} | {i.replace("AC:", "FAC:", 1) for i in below}
+
+    def is_spared(identity):
+        return identity in spared or clean.tops.get(identity) in below or \
+            any(identity.startswith(o + ",") for o in below) or \
+            identity not in clean.devices and any(identity.startswith(u + ",") for u in units)
+    names = matched_arrays(report, clean, is_spared)
+    run_ids = {clean_id: identity for identity, clean_id in names.items()}
     lost = []
-    for identity, device in clean.items():
-        if identity in spared:
-            continue
-        now = found.get(identity)
-        above = parents.get(device)
-        above = above.get("id") if above is not None and above.tag == "Device" else ""
-        if now is None:
-            lost.append((above, identity))
-            continue
-        sections = {s.get("id"): s for s in now.findall("MetaStructure")}
-        gone = []
-        for section in device.findall("MetaStructure"):
-            there = sections.get(section.get("id"))
-            if there is None and wide:
+    for member in MEMBERS:
+        after = translated(report.listed[member], names, member == DUMP)
+        for identity, sections in clean.listed[member].items():
+            if is_spared(identity):
+                continue
+            above = clean.parent(identity)
+            now = after.get(identity)
+            if now is None:
+                lost.append((member, above, identity))
+                continue
+            for section in sorted(sections - now):
+                # (an association with a device the run lost is that loss)
+                if member == DUMP and (is_spared(section.split(": ", 1)[1]) or
+                                       section.split(": ", 1)[1] in clean.listed[DUMP] and
+                                       section.split(": ", 1)[1] not in after):
+                    continue
                 # A failed read's record names what it asked beside the
                 # section's name ("Workload Information (Log 00h Page 00h)").
-                there = next((s for i, s in sections.items()
-                              if i.startswith(section.get("id") + " (") and is_record(s)), None)
-            if there is None and identity not in between:
-                gone.append(section.get("id"))
-            elif there is not None and not wide and identity not in between and not is_record(section) and \
-                    failed_properties(there) - failed_properties(section):
-                gone.append(section.get("id") + " (failed)")
-        if gone:
-            lost.append((above, "%s (%s)" % (identity, ", ".join(gone))))
+                # (the text report names the record so too; what it holds is
+                # read from the XML, where it is a record)
+                record = any(s.get("id").startswith(section + " (") and is_record(s)
+                             for s in report.devices[run_ids.get(identity, identity)].findall("MetaStructure")) \
+                    if member == XML else member == TEXT and any(s.startswith(section + " (") for s in now)
+                lost.append((member, above, "%s (%s%s)" % (identity, section, " (failed)" if record else "")))
+            if member == XML:
+                run = report.devices[run_ids.get(identity, identity)]
+                kept = {s.get("id"): s for s in run.findall("MetaStructure")}
+                for section in clean.devices[identity].findall("MetaStructure"):
+                    there = kept.get(section.get("id"))
+                    if there is not None and not is_record(section) and \
+                            failed_properties(there) - failed_properties(section):
+                        lost.append((member, above, "%s (%s (failed))" % (identity, section.get("id"))))
     return lost
-
-
-def shares_reads(addressee, key):
-    """Whether the command's answer may serve several devices: a command
-    to a controller or an adapter itself (its configuration, status and
-    enclosure reads describe the units behind it), not to one unit."""
-    return not addressee.startswith(("sas ", "lun ")) and not unit_suffixes(addressee, key) and \
-        not key.startswith("nvme ")
 
 
 def controller_nodes(description, clean_root):
@@ -432,12 +693,21 @@ def clean_run(launcher, machine):
         if log_read_failures(os.path.join(work, "report.zip")):
             raise RuntimeError("the clean run could not read a controller log: %s" %
                                log_read_failures(os.path.join(work, "report.zip")))
-        return commands, pauses(stderr), report_root(os.path.join(work, "report.zip"))
+        report = Report(os.path.join(work, "report.zip"))
+        unnamed = [i for i in report.listed[TEXT] if i.startswith("?")]
+        empty = [member for member in MEMBERS if not report.listed[member]]
+        if unnamed or empty:
+            raise RuntimeError("the clean report's members list no device (%s) or headings no device of the XML "
+                               "names: %s" % (", ".join(empty), unnamed[:3]))
+        return commands, pauses(stderr), report
 
 
-def check(launcher, machines, description, command, kind, clean_pauses, clean_root):
+def check(launcher, machines, description, command, kind, clean_pauses, clean):
     """The reasons a run does not hold but for what it lost (empty: it
-    holds), and what it lost beyond the addressed device (losses)."""
+    holds), what it lost beyond the addressed device (losses), and whether
+    discovery found otherwise than in the clean run (a device more or
+    less, an array holding otherwise, a device's status; None when the node
+    vanished, which changes it whatever the command)."""
     key, addressee, _ = command
     problems = []
     work = tempfile.mkdtemp(prefix="dravix-faults-")
@@ -446,7 +716,7 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean_ro
             done = run(launcher, os.path.join(machines, description["name"] + ".json"), ["-kvr", "-f", "report"], work,
                        {"DRAVIX_MACHINE_SLEEPS": "1", "DRAVIX_MACHINE_FAULT": kind + " " + key})
         except subprocess.TimeoutExpired:
-            return ["did not end within %d s" % RUN_LIMIT], []
+            return ["did not end within %d s" % RUN_LIMIT], [], None
         stderr = done.stderr.decode("latin-1")
         sent = SENT_LINE.search(stderr)
         if not sent or int(sent.group(1)) == 0:
@@ -461,7 +731,7 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean_ro
             problems.append("%d retry pauses (clean run %d)" % (pauses(stderr), clean_pauses))
         archive = os.path.join(work, "report.zip")
         if not os.path.exists(archive):
-            return problems + ["no archive"], []
+            return problems + ["no archive"], [], None
         validation = run(launcher, os.path.join(machines, "empty.json"), ["-val", "-f", archive], work)
         if validation.returncode != 0:
             problems.append("dravix -val: %d" % validation.returncode)
@@ -470,48 +740,57 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean_ro
                 damaged = opened.testzip()
             if damaged is not None:
                 problems.append("damaged member " + damaged)
-            root = report_root(archive)
+            report = Report(archive)
         except (zipfile.BadZipFile, ElementTree.ParseError, KeyError) as error:
-            return problems + ["report unreadable: %s" % error], []
+            return problems + ["report unreadable: %s" % error], [], None
         shortened = SHORTENED_LINE.search(stderr)
         whole = kind == "short" and (shortened is not None and int(shortened.group(1)) == 0 or any(
             re.search(pattern, kind + " " + key) for pattern, _ in WHOLE_WHEN_SHORT.get(description["name"], [])))
-        lost = losses(root, clean_root, description, key, addressee, kind)
+        lost = losses(report, clean, description, key, addressee, kind)
+        parts = {e.get("id") for tree in (clean, report) for e in addressed(tree.root, description, key, addressee)[0]
+                 if e.get("id") in tree.parents}
+        changed = None if kind == "nodeGone" else report.found(parts) != clean.found(parts)
         same = any(re.search(pattern, kind + " " + key) for pattern in clean_faults(description))
         if kind not in UNRECORDED and not whole and not same:
-            reason = unrecorded(root, clean_root, description, key, addressee, kind)
+            reason = unrecorded(report.root, clean.root, description, key, addressee, kind)
             if reason and not unit_suffixes(addressee, key) and log_read_failures(archive):
                 reason = None  # the controller's log read, recorded in the archive
             if reason:
                 problems.append(reason)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return problems, lost
+    return problems, lost, changed
 
 
 def finds_devices(key, clean_root):
     """Whether the command is one of those that find devices: a
     controller's identify (11h), its unit lists (C2h, C3h REPORT LUNS),
     logical drive configuration (50h), box bus parameters (65h) and the
-    identify (15h) of a unit that is no physical drive (a SEP, an expander,
-    a tape drive); the SCSI generic INQUIRY of a node; an adapter's own
-    CSMI requests and its SMP requests (the topology); NVMe identify."""
+    identify (15h) and inquiry (92h) of a unit that is no physical drive (a
+    SEP, an expander, a tape drive); the status reads whose failure marks
+    the controller not OK, which discovery below it heeds (controller
+    parameters 64h, subsystem information 66h, surface status 70h,
+    monitoring status 72h, cache configuration status C1h); the SCSI
+    generic INQUIRY of a node and the INQUIRY of a disk behind an adapter
+    (CSMI SSP pass-through); an adapter's own CSMI requests and its SMP
+    requests (the topology); NVMe identify. A run whose failure changes what discovery finds fails when
+    its command is none of these (CI's sample takes these)."""
     words = key.split()
     if words[0] == "scsi":
         return words[2].startswith("12")
     if words[0] == "nvme":
         return words[2] == "06"
     if words[0] == "csmi":
-        return len(words) == 3 or words[3] == "CC770017"
+        return len(words) == 3 or words[2] == "CC770017" or words[2] == "CC770018" and words[4].startswith("1200")
     cdb = bytes.fromhex(words[-1])
     if cdb[0] in (0xC2, 0xC3):
         return True
     if cdb[0] != 0x26 or len(cdb) < 10:
         return False
-    if cdb[6] == 0x15:
+    if cdb[6] in (0x15, 0x92):
         return any(d.get("id", "").endswith(",%s:%d" % (kind, cdb[2])) for d in clean_root.iter("Device")
                    for kind in ("S", "E", "TD"))
-    return cdb[6] in (0x11, 0x50, 0x65)
+    return cdb[6] in (0x11, 0x50, 0x65) or cdb[6] in STATUS_READS
 
 
 def sample(commands, count, clean_root):
@@ -530,14 +809,30 @@ def sample_count(text):
     return name or None, int(count)
 
 
-def sole_sources(name, kind, key, lost):
-    """The losses of a run that no entry of SOLE_SOURCES covers, and the
-    indexes of the entries that covered one. An entry's second pattern is
-    searched over "PARENT/LOSS": the clean parent's id, "/" and the loss."""
-    entries = [(i, e) for i, e in enumerate(SOLE_SOURCES.get(name, [])) if re.search(e[0], kind + " " + key)]
-    covers = {i: [item for item in lost if re.search(e[1], "/".join(item))] for i, e in entries}
-    left = [item[1] for item in lost if not any(item in items for items in covers.values())]
+def allowed(table, name, kind, key, lost):
+    """The losses of a run that no entry of the table (SOLE_SOURCES,
+    SHARED_SOURCES) covers, and the indexes of the entries that covered
+    one. An entry's second pattern is searched over "PARENT/LOSS": the clean
+    parent's id, "/" and the loss."""
+    entries = [(i, e) for i, e in enumerate(table.get(name, [])) if re.search(e[0], kind + " " + key)]
+    covers = {i: [item for item in lost if re.search(e[1], "%s/%s" % item[1:])] for i, e in entries}
+    left = [item for item in lost if not any(item in items for items in covers.values())]
     return left, {i for i, items in covers.items() if items}
+
+
+def named_losses(lost):
+    """The losses as a run's line names them: by member, each device once
+    with the sections it lost."""
+    named = []
+    for member in MEMBERS:
+        devices_lost = {}
+        for _, _, loss in (item for item in lost if item[0] == member):
+            identity, _, section = loss.partition(" (")
+            devices_lost.setdefault(identity, []).extend([section[:-1]] if section else [])
+        if devices_lost:
+            named.append("%s: %s" % (member, ", ".join(
+                "%s (%s)" % (i, ", ".join(s)) if s else i for i, s in devices_lost.items())))
+    return "; ".join(named)
 
 
 def main(argv):
@@ -560,8 +855,8 @@ def main(argv):
         with open(machine, encoding="utf-8") as source:
             description = json.load(source)
         description["name"] = name
-        commands, clean_pauses, clean_root = clean_run(launcher, machine)
-        description["controllerNodes"] = controller_nodes(description, clean_root)
+        commands, clean_pauses, clean = clean_run(launcher, machine)
+        description["controllerNodes"] = controller_nodes(description, clean.root)
         unknown = {key.split()[1] for key, _, _ in commands if key.startswith("ciss ")} - \
             set(description["controllerNodes"])
         if unknown:
@@ -571,24 +866,37 @@ def main(argv):
                   (name, len(commands), MINIMUM_COMMANDS[name]), flush=True)
             short_lists += 1
         counts = dict(options.sample)
-        chosen = sample(commands, counts.get(name, counts.get(None)), clean_root)
-        taken = [(description, command, kind, clean_pauses, clean_root) for command in chosen for kind in command[2]
+        chosen = sample(commands, counts.get(name, counts.get(None)), clean.root)
+        taken = [(description, command, kind, clean_pauses, clean) for command in chosen for kind in command[2]
                  if options.only is None or options.only.search(kind + " " + command[0])]
         print("%s: %d distinct commands, %d taken, %d runs (clean run: %d retry pauses)" %
               (name, len(commands), len(chosen), len(taken), clean_pauses), flush=True)
         cases += taken
     failed = 0
-    covered = {(name, index): 0 for name in KNOWN_GAPS for index in range(len(KNOWN_GAPS[name]))}
-    sole = {(name, index): 0 for name in SOLE_SOURCES for index in range(len(SOLE_SOURCES[name]))}
-    with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        results = pool.map(lambda case: check(launcher, machines, *case), cases)
-        for (description, command, kind, _, _), (problems, lost) in zip(cases, results):
+    tables = ((KNOWN_GAPS, "known gap", "the report records it now"),
+              (SOLE_SOURCES, "sole source", "no run loses what it names"),
+              (SHARED_SOURCES, "shared source", "no run loses what it names"))
+    counted = {id(table): {(name, index): 0 for name in table for index in range(len(table[name]))}
+               for table, _, _ in tables}
+    covered = counted[id(KNOWN_GAPS)]
+    # The runs of a machine whose clean run already waits out a retry window
+    # (the faults machine's drive that never comes ready) sleep most of
+    # their time: they run beside the others, more at a time.
+    with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool, \
+            concurrent.futures.ThreadPoolExecutor(options.jobs * WAITING_JOBS) as waiting:
+        results = (future.result() for future in [
+            (waiting if case[3] >= WINDOW_PAUSES else pool).submit(check, launcher, machines, *case)
+            for case in cases])
+        for (description, command, kind, _, clean), (problems, lost, changed) in zip(cases, results):
             name = description["name"]
-            lost, used = sole_sources(name, kind, command[0], lost)
-            for index in used:
-                sole[(name, index)] += 1
+            for table in (SOLE_SOURCES, SHARED_SOURCES):
+                lost, used = allowed(table, name, kind, command[0], lost)
+                for index in used:
+                    counted[id(table)][(name, index)] += 1
             if lost:
-                problems = problems + [LOST + ", ".join(lost)]
+                problems = problems + [LOST + named_losses(lost)]
+            if changed and not finds_devices(command[0], clean.root):
+                problems = problems + [UNSAMPLED]
             gap = known_gap(name, kind, command[0]) if all(p.startswith(NOT_RECORDED) for p in problems) else None
             if problems and gap is not None:
                 covered[(name, gap)] += 1
@@ -599,9 +907,8 @@ def main(argv):
                 print("%s: %s %s: %s" % (name, kind, command[0], "; ".join(problems)), flush=True)
     stale = 0
     taken_machines = {case[0]["name"] for case in cases}
-    for table, counts, what, gone in ((KNOWN_GAPS, covered, "known gap", "the report records it now"),
-                                      (SOLE_SOURCES, sole, "sole source", "no run loses what it names")):
-        for (name, index), count in sorted(counts.items()):
+    for table, what, gone in tables:
+        for (name, index), count in sorted(counted[id(table)].items()):
             if name not in taken_machines:
                 continue
             reason = table[name][index][-1]

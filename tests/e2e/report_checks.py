@@ -49,7 +49,7 @@ LAUNCHER = MACHINES = ""
 # refuses while its boot password is not entered), and the benchmark's large,
 # large2 and largeworst (its light form large1 is checked by e2e_test.py's
 # large-machine case from its own run).
-HEALTHY = ["array8", "hba", "hbamode", "interfaces", "metadata", "smallspare"]
+HEALTHY = ["array8", "gaps", "hba", "hbamode", "interfaces", "metadata", "smallspare"]
 RUN_LIMIT = 900
 
 # Feature words a description may use for the sections they stand for.

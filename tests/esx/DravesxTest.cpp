@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -166,6 +167,64 @@ TEST_F(Dravesx, HandsEveryOtherArgumentToEsxcliUnchanged)
     for (auto const& folder : {work, stubDir})
         for (auto const& entry : fs::directory_iterator(folder))
             EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos) << entry.path();
+}
+
+// The argument after "--password" or "-p" is the password whatever it looks
+// like, as esxcli would take it; it reaches esxcli only as VI_PASSWORD, and
+// every other argument reaches it unchanged and in order.
+TEST_F(Dravesx, TakesThePasswordAsEsxcliWould)
+{
+    struct Case
+    {
+        Strings args;
+        int status;
+        Strings esxcli;                     // what esxcli received after its name; empty: not started
+        std::optional<std::string> password; // its VI_PASSWORD
+    };
+    std::string const full = "ctrl all genkvrrep";
+    Case const cases[] = {
+        {{"--password", "--ssd", "--server=h", "--user=u", "--file=report.zip"}, 0,
+         {"--server=h", "--user=u", "tvkcli", "cmd", "-q", full}, "--ssd"},
+        {{"-p", "--log", "--server=h", "--file=report.zip"}, 0, {"--server=h", "tvkcli", "cmd", "-q", full}, "--log"},
+        {{"--server=h", "--password", "--file=x", "--file=report.zip"}, 0, {"--server=h", "tvkcli", "cmd", "-q", full},
+         "--file=x"},
+        {{"--ssd", "--server=h", "-p", "se cret", "--file=report.zip"}, 0,
+         {"--server=h", "tvkcli", "cmd", "-q", full + " ssdrpt=on"}, "se cret"},
+        {{"-p", "--user=x", "-s", "h", "--file=report.zip", "--log"}, 0,
+         {"-s", "h", "tvkcli", "cmd", "-q", full + " logs=on"}, "--user=x"},
+        {{"--password=--ssd", "-p--log", "--server=h", "--file=report.zip"}, 0,
+         {"--server=h", "tvkcli", "cmd", "-q", full}, "--log"},
+        {{"--password=first", "--password", "", "--server=h", "--file=report.zip"}, 0,
+         {"--server=h", "tvkcli", "cmd", "-q", full}, ""},
+        {{"--passwordfile=f", "x--password=y", "--file=report.zip"}, 0,
+         {"--passwordfile=f", "x--password=y", "tvkcli", "cmd", "-q", full}, std::nullopt},
+        // A password option is a connection argument: the variables are not needed.
+        {{"--password", "pw", "--file=report.zip"}, 0, {"tvkcli", "cmd", "-q", full}, "pw"},
+        // "--file" taken as the password leaves no report name.
+        {{"--server=h", "-p", "--file", "report.zip"}, 1, {}, {}},
+        // A password option with no value after it: esxcli would refuse it too.
+        {{"--server=h", "--file=report.zip", "--password"}, 1, {}, {}},
+        {{"--server=h", "--file=report.zip", "-p"}, 1, {}, {}},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        fs::remove(stubDir + "/args");
+        EXPECT_EQ(run(c.args), c.status) << out;
+        if (c.esxcli.empty())
+        {
+            EXPECT_FALSE(stubRan());
+            continue;
+        }
+        EXPECT_EQ(esxcliArgs(), c.esxcli);
+        std::optional<std::string> password;
+        for (auto const& entry : esxcliEnv())
+            if (entry.starts_with("VI_PASSWORD="))
+                password = entry.substr(sizeof "VI_PASSWORD=" - 1);
+        EXPECT_EQ(password, c.password);
+        EXPECT_EQ(readFile(report()), archive);
+        fs::remove(report());
+    }
 }
 
 TEST_F(Dravesx, WritesTheUsageTextForWrongArguments)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <set>
 
 namespace ReportRequestTest {
@@ -22,6 +23,7 @@ struct ClassificationCase
     bool log;
     std::string fileName;
     std::vector<std::string> asked; // variables looked up, in order
+    std::optional<std::string> password = {};
 };
 
 std::vector<std::string> const allThree = {"VI_SERVER", "VI_USERNAME", "VI_PASSWORD"};
@@ -34,7 +36,7 @@ ClassificationCase const classificationCases[] = {
      false, "report.zip", allThree},
     {"connection options pass through in order",
      {"--server=h", "--user=root", "--password=pw", "--file=r.zip", "--thumbprint=AB"}, {},
-     {"--server=h", "--user=root", "--password=pw", "--thumbprint=AB"}, 4, false, false, "r.zip", {}},
+     {"--server=h", "--user=root", "--thumbprint=AB"}, 4, false, false, "r.zip", {}, "pw"},
     {"pass-through arguments: variables not looked up", {"--server=h", "--file=r.zip"}, allDefined, {"--server=h"},
      1, false, false, "r.zip", {}},
     {"ssd", {"--server=h", "--ssd", "--file=r.zip"}, {}, {"--server=h"}, 1, true, false, "r.zip", {}},
@@ -59,7 +61,7 @@ ClassificationCase const classificationCases[] = {
     // reaches esxcli unchanged, in order.
     {"values containing option texts pass through",
      {"--password=ab--ssd", "--server=h--file=x.zip", "--user=my--log", "--file=r.zip"}, {},
-     {"--password=ab--ssd", "--server=h--file=x.zip", "--user=my--log"}, 3, false, false, "r.zip", {}},
+     {"--server=h--file=x.zip", "--user=my--log"}, 3, false, false, "r.zip", {}, "ab--ssd"},
     {"near misses of the options pass through",
      {"--ssdx", "x--ssd", "--logs", "-log", "--SSD", "--files=a.zip", "--filex", " --file=b.zip", "--file=r.zip"}, {},
      {"--ssdx", "x--ssd", "--logs", "-log", "--SSD", "--files=a.zip", "--filex", " --file=b.zip"}, 8, false, false,
@@ -94,6 +96,7 @@ TEST_P(Classification, FollowsTheArgumentTable)
     EXPECT_EQ(request.fileName, c.fileName);
     EXPECT_EQ(request.runnable(), c.count != 0 && !c.fileName.empty());
     EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(request.password, c.password);
 }
 
 INSTANTIATE_TEST_SUITE_P(Esx, Classification, testing::ValuesIn(classificationCases),

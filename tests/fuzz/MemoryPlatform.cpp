@@ -687,6 +687,11 @@ int MemoryPlatform::UnlinkSemaphore(const std::string&)
 
 void MemoryPlatform::RemoveOnTermination(const std::string&) {}
 
+bool MemoryPlatform::EnvironmentVariable(const std::string&, std::string&)
+{
+    return false;
+}
+
 void MemoryPlatform::Sleep(std::uint32_t milliseconds)
 {
     m_clock += milliseconds;

@@ -90,6 +90,8 @@ public:
     int CloseSemaphore(void* semaphore) override;
     int UnlinkSemaphore(const std::string& name) override;
     void RemoveOnTermination(const std::string& path) override;
+    // No variable is set: a run does not depend on the host's environment.
+    bool EnvironmentVariable(const std::string& name, std::string& value) override;
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
     // A fixed date, so that a run does not depend on when it runs.

@@ -12,10 +12,10 @@ lintian on it expecting no error and no warning, runs the installed programs
 (the listing of this machine, a report of it, the validation of a report the
 simulated machine launcher wrote, dravesx's usage) and renders both manual
 pages with `man --warnings` at two widths expecting no warning, no word
-hyphenated at a line's end and each synopsis form on lines of its own. Exits
-77, with the reason, where the tools it needs are not installed
-(scripts/install-deps.sh --package installs them). Ends with the time each
-step took."""
+hyphenated at a line's end, each synopsis form on lines of its own and no
+bracketed group of a form split across lines. Exits 77, with the reason,
+where the tools it needs are not installed (scripts/install-deps.sh
+--package installs them). Ends with the time each step took."""
 
 import glob
 import gzip
@@ -48,9 +48,32 @@ LINTIAN_FAULT = re.compile(r"^[EW]: ", re.M)
 WIDTHS = ("80", "60")
 
 # Set by tests/package/CMakeLists.txt in a tree built hardened
-# (cmake/DravixHardening.cmake): the installed programs then pass
-# hardening-check (package devscripts) on every item.
+# (cmake/DravixHardening.cmake), with the compiler that linked it: the
+# installed programs are then checked with hardening-check (package
+# devscripts) and readelf.
 HARDENED = os.environ.get("DRAVIX_PACKAGE_HARDENED") == "1"
+COMPILER = os.environ.get("DRAVIX_PACKAGE_COMPILER", "cc")
+# The start files and the static part of the C library the compiler links
+# into every program.
+START_FILES = ("Scrt1.o", "crti.o", "crtn.o", "libc_nonshared.a")
+# What hardening-check must say of each item. Stack clash protection: the
+# programs have the probes (some 20 frames of a page or more, the buffer of
+# SDReportHelper::ReadFileToMemory among them), but g++ writes each as a
+# loop that probes and then compares, a form hardening-check's pattern does
+# not know, so it says "unknown". Control flow integrity only reads the
+# program's x86 feature mark (IBT, SHSTK), which the linker gives only when
+# every object it links has it: where the start files have none (Debian 12)
+# the programs have none either and it says "no, not found!", as of
+# Debian's own programs.
+CET_MARK = "x86 feature: IBT, SHSTK"
+HARDENING = {
+    "Position Independent Executable": ("yes",),
+    "Stack protected": ("yes",),
+    "Fortify Source functions": ("yes (some protected functions found)",),
+    "Read-only relocations": ("yes",),
+    "Immediate binding": ("yes",),
+    "Stack clash protection": ("yes", "unknown, no -fstack-clash-protection instructions found"),
+}
 
 failures = []
 timings = []
@@ -73,6 +96,16 @@ def run(*command, cwd=None, env=None):
     environment when given."""
     done = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=LIMIT, env=env)
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def brackets_closed(line):
+    """Whether every [ of the line is closed on it and every ] opened on it."""
+    depth = 0
+    for c in line:
+        depth += (c == "[") - (c == "]")
+        if depth < 0:
+            return False
+    return depth == 0
 
 
 class Step:
@@ -160,6 +193,8 @@ def main(cpack, config, version, launcher, machines):
     missing = ["%s (package %s)" % (tool, package) for tool, package in TOOLS.items() if not shutil.which(tool)]
     if HARDENED and not shutil.which("hardening-check"):
         missing.append("hardening-check (package devscripts)")
+    if HARDENED and not shutil.which("readelf"):
+        missing.append("readelf (package binutils)")
     if missing:
         skip("not installed: " + ", ".join(missing))
     config, launcher, machines = (os.path.abspath(path) for path in (config, launcher, machines))
@@ -176,13 +211,45 @@ def main(cpack, config, version, launcher, machines):
     return 0
 
 
+def marks(path):
+    """The x86 feature marks of each object of an ELF file (of each member
+    of an archive), as readelf -n gives them: a list of strings, "" for an
+    object without one."""
+    code, out, err = run("readelf", "-n", path)
+    if not check(code == 0, "readelf -n %s: exit %d\n%s" % (path, code, err)):
+        return []
+    objects = re.split(r"^File: .*$", out, flags=re.M) if out.lstrip().startswith("File:") else [out]
+    found = []
+    for text in objects[1:] if len(objects) > 1 else objects:
+        feature = re.search(r"^\s+Properties: (x86 feature: [^\n]*)", text, re.M)
+        found.append(feature.group(1).strip() if feature else "")
+    return found
+
+
 def hardening(root):
     """The installed (stripped) programs as Debian hardens its own: position
     independent, stack protector, fortified calls, read-only relocations
-    bound at start, control-flow protection."""
+    bound at start, stack clash probes; marked for control-flow protection
+    only where everything the linker put in them is."""
+    linked = []
+    for name in START_FILES:
+        code, out, _ = run(COMPILER, "-print-file-name=" + name)
+        path = out.strip()
+        if check(code == 0 and os.path.isabs(path), "%s -print-file-name=%s: %s" % (COMPILER, name, out)):
+            linked += marks(path)
+    unmarked = [mark for mark in linked if mark != CET_MARK]
     for program in PROGRAMS:
-        code, out, err = run("hardening-check", os.path.join(root, program))
-        check(code == 0, "hardening-check %s: exit %d\n%s%s" % (program, code, out, err))
+        path = os.path.join(root, program)
+        mark = (marks(path) or [""])[0]
+        check(mark == "" or not unmarked,
+              "%s is marked \"%s\", its start files not all: the mark is forced" % (program, mark))
+        # Control flow integrity is a "no" the run ignores where the mark is rightly missing.
+        code, out, err = run("hardening-check", *(["--nocfprotection"] if unmarked else []), path)
+        said = dict(line.strip().split(": ", 1) for line in out.splitlines()[1:] if ": " in line)
+        expected = {**HARDENING, "Control flow integrity": ("no, not found! (ignored)",) if unmarked else ("yes",)}
+        check(code == 0 and said.keys() == expected.keys()
+              and all(said[item] in values for item, values in expected.items()),
+              "hardening-check %s: exit %d, expected %s\n%s%s" % (program, code, expected, out, err))
 
 
 def test(cpack, config, version, launcher, machines, scratch):
@@ -326,6 +393,10 @@ def test(cpack, config, version, launcher, machines, scratch):
                                           for line in starts),
                       "%s: a synopsis line at the forms' indent that is not a form:\n%s"
                       % (where, "\n".join(lines)))
+                # An optional group is read whole: each line closes every bracket it
+                # opens and closes none it did not open.
+                split = [line for line in lines if not brackets_closed(line)]
+                check(split == [], "%s: a synopsis group split across lines:\n%s" % (where, "\n".join(split)))
 
 
 if __name__ == "__main__":

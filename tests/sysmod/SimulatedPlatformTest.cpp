@@ -1,6 +1,6 @@
 // The simulated platform behaves like the real one where the system layer
-// looks: paths, links, nodes, faults, SG_IO, memory, libraries, time and
-// named semaphores.
+// looks: paths, links, nodes, faults, SG_IO, memory, libraries, time, named
+// semaphores and environment variables.
 
 #include <fcntl.h>
 #include <linux/bsg.h>
@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,41 @@ TEST(SimulatedPlatform, NamedSemaphoresAnswerAsTheRealOnes)
     Sim::SimulatedPlatform sim;
     EXPECT_EQ(script(sim), onTheHost);
     EXPECT_TRUE(sim.Semaphores().empty());
+}
+
+// A variable reads alike from the host's environment and from the simulated
+// machine's, which holds none of the host's.
+TEST(SimulatedPlatform, EnvironmentVariablesAnswerAsTheRealOnes)
+{
+    std::string const name = "DRAVIX_SIM_VARIABLE_" + std::to_string(::getpid());
+    auto const read = [&name](Platform& platform) {
+        std::string value = "untouched";
+        bool const set = platform.EnvironmentVariable(name, value);
+        return std::to_string(set) + " " + value;
+    };
+    std::vector<std::string> const expected = {"0 untouched", "1 a b=c", "1 ", "0 untouched"};
+
+    Core::SysMod::LinuxPlatform real;
+    std::vector<std::string> onTheHost = {read(real)};
+    ::setenv(name.c_str(), "a b=c", 1);
+    onTheHost.push_back(read(real));
+    ::setenv(name.c_str(), "", 1);
+    onTheHost.push_back(read(real));
+    ::unsetenv(name.c_str());
+    onTheHost.push_back(read(real));
+    EXPECT_EQ(onTheHost, expected);
+
+    ::setenv(name.c_str(), "the host's", 1);
+    Sim::SimulatedPlatform sim;
+    std::vector<std::string> simulated = {read(sim)};
+    sim.SetEnvironmentVariable(name, "a b=c");
+    simulated.push_back(read(sim));
+    sim.SetEnvironmentVariable(name, "");
+    simulated.push_back(read(sim));
+    sim.SetEnvironmentVariable(name, std::nullopt);
+    simulated.push_back(read(sim));
+    ::unsetenv(name.c_str());
+    EXPECT_EQ(simulated, expected);
 }
 
 TEST(SimulatedPlatform, PhysicalMemoryLibrariesAndClock)

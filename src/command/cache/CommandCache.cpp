@@ -6,6 +6,7 @@
 #include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "command/scsi/SenseData.h"
 #include "command/sending/DeviceReadiness.h"
@@ -210,6 +211,7 @@ void EmptyState(_CACHE_STATE& state)
     state.scsiReadCache.clear();
     state.nvmeReadCache.clear();
     state.ataReadCache.clear();
+    state.forgottenBmicReads.clear();
     state.physicalDevicesFilled = false;
     state.physicalDevices.clear();
     state.logicalDevices.filled = false;
@@ -602,9 +604,30 @@ void EmptyCacheFor(const std::string& handle)
 void ForgetBMICRead(const std::string& handle, const SysCommand::BMICRequest& request)
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    if (_CACHE_STATE* state = StateFor(handle)) {
-        state->bmicReadCache.erase(MAKE_BMIC_KEY(request));
+    _CACHE_STATE* state = StateFor(handle);
+    const std::uint64_t key = MAKE_BMIC_KEY(request);
+    if (state == nullptr) {
+        return;
     }
+    const auto stored = state->bmicReadCache.find(key);
+    if (stored == state->bmicReadCache.end()) {
+        return;
+    }
+    state->bmicReadCache.erase(stored);
+    std::vector<std::uint64_t>& forgotten = state->forgottenBmicReads;
+    const auto at = std::lower_bound(forgotten.begin(), forgotten.end(), key);
+    if (at == forgotten.end() || *at != key) {
+        forgotten.insert(at, key);
+    }
+}
+
+bool BMICReadForgotten(const std::string& handle, const SysCommand::BMICRequest& request)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    const _CACHE_STATE* state = EnabledCacheStateFor(handle);
+    return state != nullptr &&
+           std::binary_search(state->forgottenBmicReads.begin(), state->forgottenBmicReads.end(),
+                              MAKE_BMIC_KEY(request));
 }
 
 bool GetCacheHasContentsForDevice(const std::string& handle)

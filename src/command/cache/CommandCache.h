@@ -156,6 +156,9 @@ struct _CACHE_STATE {
     Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiReadCache;
     Common::map<_NVME_KEY, _NVME_READ_CACHE> nvmeReadCache;
     Common::map<_ATA_KEY, _ATA_READ_CACHE> ataReadCache;
+    // The keys of the controller reads ForgetBMICRead forgot, ascending: 8
+    // bytes each in place of a stored answer.
+    std::vector<std::uint64_t> forgottenBmicReads;
     bool physicalDevicesFilled = false;
     Common::map<std::uint16_t, Common::list<std::string>> physicalDevices;
     LogicalDeviceListCache logicalDevices;
@@ -275,7 +278,13 @@ void EmptyCacheFor(const std::string& handle);
 // Forgets the stored controller read of the request's key, if there is one:
 // a read whose answer holds nothing to keep (the empty logical drive numbers
 // a scan passes over), so the cache holds what the devices present answer.
+// The key alone is remembered in its place until the state empties.
 void ForgetBMICRead(const std::string& handle, const Interface::SysMod::Command::BMICRequest& request);
+// True when the handle's enabled state forgot a stored read of the
+// request's key since it last emptied: the answer the caller judged worth
+// nothing still stands (nothing that could change the device was sent
+// since), so it need not be asked again.
+bool BMICReadForgotten(const std::string& handle, const Interface::SysMod::Command::BMICRequest& request);
 // True when an existing state holds a stored read (the lists do not count).
 bool GetCacheHasContentsForDevice(const std::string& handle);
 // Empties the adapter lists and marks them not filled.

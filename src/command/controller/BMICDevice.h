@@ -31,5 +31,10 @@ public:
     // keeps one (command/cache/CommandCache.h: ForgetBMICRead). Nothing by
     // default.
     virtual void forgetAnswer(BmicCommand const& /*command*/) const {}
+    // Whether the command cache forgot an answer to the command's read
+    // (forgetAnswer) since it last emptied: that answer still stands, and the
+    // caller that judged it need not send the command again
+    // (command/cache/CommandCache.h: BMICReadForgotten). False by default.
+    virtual bool answerForgotten(BmicCommand const& /*command*/) const { return false; }
     virtual ~BMICDevice() = default;
 };

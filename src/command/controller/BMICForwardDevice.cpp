@@ -71,3 +71,8 @@ void BMICForwardDevice::forgetAnswer(BmicCommand const& command) const
         return 0;
     });
 }
+
+bool BMICForwardDevice::answerForgotten(BmicCommand const& command) const
+{
+    return ToParent(false, [&](BMICDevice& parent) { return parent.answerForgotten(command); });
+}

@@ -40,6 +40,7 @@ public:
     // The key of the controller above; empty without one.
     std::string readinessKey() const override;
     void forgetAnswer(BmicCommand const& command) const override;
+    bool answerForgotten(BmicCommand const& command) const override;
 
 private:
     // Runs `forward` on the parent's controller-command sender and returns

@@ -85,6 +85,11 @@ public:
 
     Interface::SysMod::Command::BMICRequest& Request() { return m_request; }
     Interface::SysMod::Command::BMICRequest const& Request() const { return m_request; }
+    // The request with the fields the command cache keys its answers by
+    // (opcode, CDB parameter, drive index) as a send fills them: here the
+    // request as the last send left it. A form that fills them only when it
+    // sends gives them before that too.
+    virtual Interface::SysMod::Command::BMICRequest KeyOfRequest() const { return m_request; }
 
 protected:
     // Hands the request, as filled, to the device. A request the CDB cannot

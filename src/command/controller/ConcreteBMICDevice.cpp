@@ -58,5 +58,10 @@ std::string ConcreteBMICDevice::readinessKey() const
 
 void ConcreteBMICDevice::forgetAnswer(BmicCommand const& command) const
 {
-    ForgetBMICRead(m_handle, command.Request());
+    ForgetBMICRead(m_handle, command.KeyOfRequest());
+}
+
+bool ConcreteBMICDevice::answerForgotten(BmicCommand const& command) const
+{
+    return BMICReadForgotten(m_handle, command.KeyOfRequest());
 }

@@ -36,6 +36,7 @@ public:
     // The handle's unique key (its Device Base ID field).
     std::string readinessKey() const override;
     void forgetAnswer(BmicCommand const& command) const override;
+    bool answerForgotten(BmicCommand const& command) const override;
 
     std::string handle() const { return m_handle; }
 

@@ -52,6 +52,16 @@ public:
     {
         return {std::string(), DeviceReadiness::Unit::Kind::LogicalDrive, m_logicalDriveNumber};
     }
+    // The opcode, a zero parameter and the logical drive number, as
+    // sendCommand fills them, sent or not.
+    Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
+    {
+        Interface::SysMod::Command::BMICRequest key = m_request;
+        key.opcode = Trait::Opcode;
+        key.cdbParameter = 0;
+        key.driveIndex = m_logicalDriveNumber;
+        return key;
+    }
 
 protected:
     LogicalDriveCommand(std::uint16_t logicalDriveNumber, std::uint32_t transferLengthOverride, Buffer const& buffer,

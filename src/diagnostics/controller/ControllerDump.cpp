@@ -5,6 +5,9 @@
 // records; the result always reports success.
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "command/structures/ControllerStructures.h"
 #include "command/controller/SenseControllerCommand.h"
@@ -14,6 +17,7 @@
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/frame/DumpAnnotation.h"
 #include "diagnostics/frame/DumpDeviceLists.h"
+#include "diagnostics/frame/IdentifyAfterComingUp.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/devices/RecordFindingFailure.h"
@@ -128,6 +132,13 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
         boardId = static_cast<std::uint32_t>(DumpAnnotation::numberAt(reply, 26, 4));
         ControllerDump::annotateIdentifyController(section, reply, bmic.maxPhysicalUnits());
         featurePages = ReadArrayControllerInfo::isSenseFeatureSupported(reply);
+        // Found coming up by discovery and answering since: the section's
+        // last line gives the answer before.
+        if (std::optional<SenseFields> const& earlier = controller.earlierIdentifyAnswer()) {
+            std::string const note = IdentifyAfterComingUp::earlierAnswerNote(*earlier);
+            DumpAnnotation::addHandMember(section, "char []", Core::AttributeValue(std::uint64_t{note.size()}),
+                                          "szEarlierAnswer", note);
+        }
     } else {
         CommandError(identify, IDENTIFY_CONTROLLER, root);
     }

@@ -15,6 +15,7 @@
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/frame/DumpAnnotation.h"
+#include "diagnostics/frame/IdentifyAfterComingUp.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
@@ -123,7 +124,7 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& dev
     NodePtr const root = StartDump(device, result);
     DevicePtr const storageSystem = storageSystemFinder(device.getDevicePtr());
     unsigned short const number = device.physicalDriveNumber();
-    GetIdentifyPhysicalDrive(device, root, number);
+    IdentifyAfterComingUp::Answer const identify = dumpPhysicalDriveStatus(device, root, number);
     if (isSolidState(device)) {
         GetVelaSSDWearGauge(device, root);
     }
@@ -139,6 +140,11 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& dev
         GetVPDPage83(device, root);
     }
     GetExtendedData(device, root, number);
+    // A drive that came up in these reads shows the identify data it gives
+    // now, not the failure of its first identify.
+    IdentifyAfterComingUp::askAgainIfCameUp(device, identify, [this, &device, number](NodePtr const& again) {
+        return dumpPhysicalDriveStatus(device, again, number);
+    });
     // The drive's reads that fill another device's sections.
     RecordFindingFailures(device.readFailures(), root);
     return result;

@@ -17,6 +17,7 @@
 #include "diagnostics/frame/CompositeIndex.h"
 #include "diagnostics/frame/DumpAnnotation.h"
 #include "diagnostics/frame/DumpAssociations.h"
+#include "diagnostics/frame/IdentifyAfterComingUp.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
@@ -397,18 +398,26 @@ private:
 void ReadDeviceDiagnosticInfo::GetIdentifyPhysicalDrive(BMICDevice& device, NodePtr diagnosticData,
                                                         unsigned short const& index)
 {
+    dumpPhysicalDriveStatus(device, diagnosticData, index);
+}
+
+IdentifyAfterComingUp::Answer ReadDeviceDiagnosticInfo::dumpPhysicalDriveStatus(BMICDevice& device,
+                                                                               NodePtr const& diagnosticData,
+                                                                               unsigned short index)
+{
     // Each dump follows its own controller's current feature attributes.
     resetBlackList();
     auto& tree = dynamic_cast<Core::Device&>(device);
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(index);
     if (!command(device)) {
         CommandError(command, "PHYSICAL_DRIVE_STATUS", diagnosticData);
-        return;
+        return IdentifyAfterComingUp::answerOf(command, false, diagnosticData);
     }
     Buffer const& buffer = command.buffer();
     NodePtr const section = addStructure(diagnosticData, "PHYSICAL_DRIVE_STATUS");
     ProcessStructure("PHYSICAL_DRIVE_STATUS", bytesOf(buffer), buffer.byteSize(), section, tree.getDevicePtr());
     StatusAnnotation(section, buffer).run();
+    return IdentifyAfterComingUp::answerOf(command, true, diagnosticData);
 }
 
 }  // namespace Operations

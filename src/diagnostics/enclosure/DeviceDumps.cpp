@@ -207,6 +207,9 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure& 
         // (bus, target).
         GetSenseBusParameters(device, root, location.second, location.first);
     }
+    // Its readers' answers that could not be its box's parameters, after
+    // the parameters as they answer now.
+    RecordFindingFailures(device.readFailures(), root);
     Core::DeviceFinder finder(device.getDevicePtr());
     finder.AddAttribute(Common::pair<std::string, Core::AttributeValue>(
         Interface::MIRTMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)));

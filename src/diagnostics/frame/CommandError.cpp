@@ -47,6 +47,10 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
         appendError(section, "DWORD", "dwBytesReceived", toNumberTypeProxy(failure.bytesReceived));
         appendError(section, "DWORD", "dwBytesNeeded", toNumberTypeProxy(failure.bytesNeeded));
     }
+    if (!failure.implausible.empty()) {
+        // The command succeeded: what makes its answer no answer.
+        appendError(section, "char []", "sImplausibleAnswer", failure.implausible);
+    }
 }
 
 void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures const& failures,
@@ -56,7 +60,7 @@ void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures 
         ::Storage::FindingFailures::Failure const& failure = entry.failure;
         RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,
                                             failure.senseKey, failure.asc, failure.ascq, failure.bytesReceived,
-                                            failure.bytesNeeded},
+                                            failure.bytesNeeded, failure.implausible},
                              entry.structure.c_str(), parent, entry.unit.empty() ? nullptr : entry.unit.c_str());
     }
 }

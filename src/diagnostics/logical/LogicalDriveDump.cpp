@@ -14,6 +14,7 @@
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/frame/DumpAnnotation.h"
 #include "diagnostics/frame/DumpAssociations.h"
+#include "diagnostics/frame/IdentifyAfterComingUp.h"
 #include "diagnostics/logical/LogicalDriveDumpSteps.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 
@@ -42,16 +43,17 @@ std::string raidOf(Core::Device const& drive)
 
 }  // namespace
 
-void identifyStep(Context const& context)
+IdentifyAfterComingUp::Answer identifyStep(Context const& context)
 {
     SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> command(context.number);
     if (!command(context.bmic)) {
         ReadDeviceDiagnosticInfo::CommandError(command, "IDENTIFY_LOGICAL_DRIVE", context.root);
-        return;
+        return IdentifyAfterComingUp::answerOf(command, false, context.root);
     }
     NodePtr const section = dumpSection(context, "IDENTIFY_LOGICAL_DRIVE", command.buffer());
     addBitNodes(ReadDeviceDiagnosticInfo::findComposite(section, "bBIOSDisableFlag"),
                 numberAt(command.buffer(), 24, 1), BOOT_SUPPORT);
+    return IdentifyAfterComingUp::answerOf(command, true, context.root);
 }
 
 void mirrorPairStep(Context const& context, Core::Device const& drive, AssignedDrives const& assigned)
@@ -118,12 +120,18 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::LogicalDrive& devi
     Core::OperationReturn result;
     Context const context{*this, device, device.logicalDriveNumber(), StartDump(device, result), device.getDevicePtr()};
     AssignedDrives assigned{};
-    identifyStep(context);
+    IdentifyAfterComingUp::Answer const identify = identifyStep(context);
     configurationStep(context, assigned);
     statusStep(context, assigned);
     mirrorPairStep(context, device, assigned);
     GetVPDPage80(device, context.root);
     GetVPDPage83(device, context.root);
+    // A drive that came up in these reads shows the identify data it gives
+    // now, not the failure of its first identify.
+    IdentifyAfterComingUp::askAgainIfCameUp(device, identify, [&context](NodePtr const& again) {
+        Context const asked{context.reader, context.bmic, context.number, again, context.device};
+        return identifyStep(asked);
+    });
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/frame/DumpAnnotation.h"
 #include "diagnostics/frame/DumpTree.h"
+#include "diagnostics/frame/IdentifyAfterComingUp.h"
 
 namespace Operations::LogicalDriveDump {
 
@@ -62,8 +63,8 @@ NodePtr dumpSection(Context const& context, char const* name, Buffer const& buff
     return section;
 }
 
-// Identify (10h).
-void identifyStep(Context const& context);
+// Identify (10h), answering what it gave.
+IdentifyAfterComingUp::Answer identifyStep(Context const& context);
 
 // Configuration (50h): clears `assigned`, then fills it on success.
 void configurationStep(Context const& context, AssignedDrives& assigned);

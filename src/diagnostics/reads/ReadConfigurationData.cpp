@@ -286,12 +286,16 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
 
     // The configured logical drives, until as many as the identify data
     // count have been met: the numbers beyond them hold none. The cache
-    // keeps nothing of the numbers without one.
+    // keeps nothing of the numbers without one but that they hold none, so
+    // a number an earlier walk found empty is not asked again.
     bool parityInitialising = false;
     unsigned seen = 0;
     for (unsigned j = 0; j < bmic.maxLogicalUnits() && seen < logicalDrives && result && !parityInitialising; ++j) {
         auto const number = static_cast<std::uint16_t>(j);
         SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(number);
+        if (bmic.answerForgotten(configuration)) {
+            continue;
+        }
         if (!DeviceCommandReturn::executeCommand(configuration, bmic, result)) {
             break;
         }

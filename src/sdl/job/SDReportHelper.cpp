@@ -6,6 +6,7 @@
 
 #include "core/MIRTModVocabulary.h"
 #include "sdl/SDLGlobals.h"
+#include "sdl/job/ControllersThatCameUp.h"
 #include "sdl/job/ReportOperation.h"
 #include "sdl/selection/ReenumeratePredicates.h"
 #include "sdl/selection/SupportedControllers.h"
@@ -134,6 +135,9 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
     if (identifiers.empty()) {
         identifiers = topLevelIdentifiers();
     }
+    // Before the device sections: a controller found coming up that answers
+    // now is reported, its logs read, as the controller it is.
+    identifiers = RediscoverControllersThatCameUp(identifiers);
     long const time = static_cast<long>(Core::SysMod::Platform::Current().WallClock());
     // An archive takes every output once: its devices are written as they
     // are completed, and the tree is never held whole.

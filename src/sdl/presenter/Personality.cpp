@@ -5,6 +5,7 @@
 #include "common/text/Strings.h"
 #include "sdl/presenter/DeviceDisplayNames.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
+#include "sysmod/Platform.h"
 
 namespace TVKPERSONALITY {
 
@@ -89,6 +90,17 @@ std::string LanguageNameToCode(std::string const& name)
         }
     }
     return std::string();
+}
+
+std::string GetLinuxOSLanguage()
+{
+    std::string lang;
+    Core::SysMod::Platform::Current().EnvironmentVariable("LANG", lang);
+    std::string const code = lang.substr(0, 2);
+    if (code != languages[0].code && !LanguageCodeToName(code).empty()) {
+        return code;
+    }
+    return "en";
 }
 
 } // namespace TVKPERSONALITY

@@ -6,7 +6,8 @@
 // identifications, the generic one otherwise. The language helpers map the
 // ten user-interface languages between their codes ("sy" for the system's
 // language, "en", "de", ...), index numbers (0 to 9) and text keys
-// ("STR_LANGUAGE_SYSTEM", ...). Nothing keeps state; nothing fails.
+// ("STR_LANGUAGE_SYSTEM", ...) and read the operating system's language.
+// Nothing keeps state; nothing fails.
 
 #include <string>
 
@@ -36,5 +37,9 @@ std::string LanguageIndexToCode(int index);
 std::string LanguageCodeToName(std::string const& code);
 // The row's code; "" for an unknown text key.
 std::string LanguageNameToCode(std::string const& name);
+// The first two characters of the LANG environment variable (read through
+// the platform) when they are the code of a language ("sy" excepted); "en"
+// otherwise, unset included.
+std::string GetLinuxOSLanguage();
 
 } // namespace TVKPERSONALITY

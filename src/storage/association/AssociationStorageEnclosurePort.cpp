@@ -15,7 +15,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/PortVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "storage/enclosure/PlausibleBusParameters.h"
+#include "storage/enclosure/EnclosureBoxRead.h"
 
 namespace Operations {
 
@@ -52,7 +52,8 @@ bool StorageEnclosurePortPredicate::operator()(DevicePtr enclosure, DevicePtr po
         return false;
     }
     std::string const portName = port->getValueFor(PT::ATTR_NAME_PORT_NAME);
-    if (dynamic_cast<Schema::StorageEnclosure*>(enclosure.get()) == nullptr) {
+    auto* const box = dynamic_cast<Schema::StorageEnclosure*>(enclosure.get());
+    if (box == nullptr) {
         return false;
     }
     DevicePtr const system = storageSystemFinder(enclosure);
@@ -60,8 +61,11 @@ bool StorageEnclosurePortPredicate::operator()(DevicePtr enclosure, DevicePtr po
     if (sender == nullptr) {
         return false;
     }
-    SenseControllerCommand<SenseBusParametersTrait> sense(Common::toByte(enclosure->getValueFor(SE::ATTR_NAME_BOX_INDEX)));
-    if (!PlausibleBusParameters::read(sense, *sender)) {
+    unsigned char const boxIndex = Common::toByte(enclosure->getValueFor(SE::ATTR_NAME_BOX_INDEX));
+    SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
+    Core::OperationReturn unreported;
+    if (!sense(*sender) ||
+        !judgeEnclosureBox(*box, {boxIndex, 0}, sense, *sender, m_boxRead != nullptr ? *m_boxRead : unreported)) {
         return false;
     }
     _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();
@@ -90,8 +94,12 @@ std::string AssociationStorageEnclosurePort::nameImpl() const
 
 Core::OperationReturn AssociationStorageEnclosurePort::visit(Core::Device& enclosure)
 {
-    StorageEnclosurePortPredicate const cabled(SE::ASSOCIATION_STORAGE_ENCLOSURE_PORT, AssociationPredicate::BOTH);
-    return AssociationVisit::run(*this, enclosure, cabled, PT::ATTR_VALUE_TYPE_PORT, storageSystemFinder);
+    StorageEnclosurePortPredicate cabled(SE::ASSOCIATION_STORAGE_ENCLOSURE_PORT, AssociationPredicate::BOTH);
+    Core::OperationReturn boxRead;
+    cabled.reportBoxReadsTo(boxRead);
+    Core::OperationReturn const result =
+        AssociationVisit::run(*this, enclosure, cabled, PT::ATTR_VALUE_TYPE_PORT, storageSystemFinder);
+    return boxRead ? result : boxRead;
 }
 
 } // namespace Operations

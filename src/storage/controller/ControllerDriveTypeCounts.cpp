@@ -1,7 +1,8 @@
 // The drive-type counts of a controller: its arrays, its logical drives by
 // type, encryption and caching, and its physical drives by role, counted
 // from what the reads and the association pass of the same re-enumeration
-// put on the devices below it; and the warning for SSD caching that writes
+// put on the devices below it (a drive whose role is unknown counted as
+// such); and the warning for SSD caching that writes
 // back without a charged battery. Sends no command.
 
 #include <bitset>
@@ -12,6 +13,7 @@
 #include "storage/devices/logical/Array.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/devices/DeviceFinders.h"
+#include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -88,6 +90,7 @@ struct Counts {
     std::uint16_t spareDrives = 0;
     std::uint16_t unassignedDrives = 0;
     std::uint16_t hbaModeDrives = 0;
+    std::uint16_t unknownRoleDrives = 0;
     std::uint16_t encryptionDrives = 0;
 };
 
@@ -132,9 +135,23 @@ void countLogicalDrives(DevicePtr const& controller, Counts& counts)
     }
 }
 
+// A drive discovery could give no role (a logical drive's configuration
+// went unread) and no read has given a type since.
+bool roleUnknown(Core::Device const& drive)
+{
+    auto const* physical = dynamic_cast<Schema::PhysicalDrive const*>(&drive);
+    return physical != nullptr && physical->driveType() == Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN &&
+           !drive.hasAttribute(PD::ATTR_NAME_DRIVE_TYPE);
+}
+
 void countPhysicalDrives(DevicePtr const& controller, Counts& counts)
 {
     for (DevicePtr const& drive : physicalDriveFinder(controller)) {
+        if (roleUnknown(*drive)) {
+            // Counted as such: in no role's count, but not left out.
+            ++counts.unknownRoleDrives;
+            continue;
+        }
         if (!drive->hasAttribute(PD::ATTR_NAME_DRIVE_TYPE)) {
             continue;
         }
@@ -214,7 +231,8 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
           AC::ATTR_NAME_CACHE_ARRAY_COUNT, AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT,
           AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT,
           AC::ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT,
-          AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT}) {
+          AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT,
+          AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT}) {
         controller.Clear(name);
     }
     DevicePtr const self = controller.getDevicePtr();
@@ -231,6 +249,10 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
 
     countPhysicalDrives(self, counts);
     publishCounts(controller, counts, PHYSICAL_DRIVE_COUNTS);
+    // Only when there are such drives: the counts above then leave them out.
+    if (counts.unknownRoleDrives != 0) {
+        publish(controller, AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, number(counts.unknownRoleDrives));
+    }
     if (controller.hasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
         publish(controller, AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, number(counts.encryptionDrives));
     }

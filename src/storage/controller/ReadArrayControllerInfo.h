@@ -189,7 +189,8 @@ public:
     // physical drives (by role) below the controller, from their attributes
     // and data-drive associations; every count is removed first and
     // published again (the encryption drive count only with encryption
-    // enabled; the cache-array error only for two or more cache arrays);
+    // enabled; the cache-array error only for two or more cache arrays; the
+    // count of drives whose role is unknown only when there are some);
     // then the SSD caching battery warning. Sends no command.
     void publishDriveTypeCounts(Schema::ArrayController& controller);
     // The cache module from a good cache status read: board, disabled flag

@@ -18,8 +18,7 @@
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
-#include "storage/devices/RecordFindingFailure.h"
-#include "storage/discovery/PlausibleConfiguration.h"
+#include "storage/discovery/LogicalDriveScan.h"
 
 namespace Operations {
 
@@ -111,45 +110,21 @@ void publishExpansionAbilities(Schema::ArrayController& controller, _IDENTIFY_CO
     publishFlag(controller, AC::ATTR_NAME_SENSE_SUPPORT_VOLUME_EXTENSION, bit(flags, 3));
 }
 
-// Hands `visit(number, configuration)` the configured logical drives (a
-// configuration that names drives), by ascending number, until `count` of
-// them have been met or `visit` answers false. A number whose configuration
-// read fails (or whose answer cannot be a configuration) is skipped but
-// counts toward `count`, as in discovery's scan:
-// it most likely holds one of them, and not counting it would read every
-// number up to the last logical unit. The scan stops at the controller's
-// logical unit count, but mostly long before it: once the answers have
-// shown the configured drives, a controller claiming far more units than it
-// has costs no further read; and the command cache forgets the answers of
-// the numbers that hold none.
+// Hands `visit(number, configuration)` the configured logical drives whose
+// configuration was read, by ascending number, until `visit` answers false:
+// discovery's own walk (LogicalDriveScan.h), so both read the same numbers
+// and stop at the same one. A number whose configuration cannot be read
+// (or cannot be one) is met but not visited; the controller keeps its
+// failure.
 template <class Visit>
 void forEachConfiguredLogicalDrive(Schema::ArrayController& controller, unsigned short count, Visit visit)
 {
-    unsigned seen = 0;
-    for (unsigned number = 0; number < controller.maxLogicalUnits() && seen < count; ++number) {
-        auto const drive = static_cast<std::uint16_t>(number);
-        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> command(drive);
-        // Whether a logical drive is there is unknown while its configuration
-        // does not answer: the controller keeps the failure.
-        std::string const unit = "Logical Drive " + std::to_string(number + 1);
-        // An answer that cannot be a configuration tells nothing either
-        // (not even the layout that wrote it).
-        if (!command(controller) || !PlausibleConfiguration::judge(command.buffer(), controller)) {
-            Storage::recordFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(command));
-            ++seen;
-            continue;
-        }
-        Storage::forgetFindingFailure(controller, "LOGICAL_DRIVE_CONFIG", unit);
-        _LOGICAL_DRIVE_CONFIG const config = structureOf(command.buffer());
-        if (config.wAssignedDrives == 0) {
-            controller.forgetAnswer(command);
-            continue;
-        }
-        ++seen;
-        if (!visit(drive, config)) {
-            return;
-        }
-    }
+    // The failed sends count in no result of this operation.
+    LogicalDriveScan::FirstFailure ignored;
+    LogicalDriveScan::forEachConfiguredLogicalDrive(
+        controller, count, ignored, [&](std::uint16_t number, LogicalDriveScan::Configuration const* configuration) {
+            return configuration == nullptr || visit(number, structureOf(configuration->buffer()));
+        });
 }
 
 // False (and the controller marked) when an existing logical drive was

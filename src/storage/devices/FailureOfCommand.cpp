@@ -1,5 +1,7 @@
 #include "storage/devices/FailureOfCommand.h"
 
+#include <utility>
+
 #include "command/ata/ATACommand.h"
 #include "command/scsi/SCSIStatus.h"
 
@@ -20,6 +22,13 @@ FindingFailures::Failure FailureOfCommand(CommandStatus const& command)
         failure.bytesReceived = ata->dwBytesReceived();
         failure.bytesNeeded = ata->dwBytesNeeded();
     }
+    return failure;
+}
+
+FindingFailures::Failure FailureOfCommand(CommandStatus const& command, std::string implausible)
+{
+    FindingFailures::Failure failure = FailureOfCommand(command);
+    failure.implausible = std::move(implausible);
     return failure;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "command/sending/CommandStatus.h"
 #include "storage/devices/FindingFailures.h"
 
@@ -11,5 +13,9 @@ namespace Storage {
 // command carried as SCSI, the SCSI status of the carrying command; for a
 // short answer, the bytes that came and those a whole answer holds.
 FindingFailures::Failure FailureOfCommand(CommandStatus const& command);
+
+// The same for a command that succeeded with an answer that cannot be what
+// it asked (`implausible`: what is wrong with the answer).
+FindingFailures::Failure FailureOfCommand(CommandStatus const& command, std::string implausible);
 
 } // namespace Storage

@@ -29,6 +29,10 @@ public:
         // holds; both 0 for any other failure.
         std::uint32_t bytesReceived = 0;
         std::uint32_t bytesNeeded = 0;
+        // An answer that came whole with a good status but cannot be what
+        // was asked: what is wrong with it, as the report says it; empty
+        // for any other failure.
+        std::string implausible;
     };
     // `structure`: the section the command would have filled, named as the
     // dump names it; `unit`: the unit it was about, named as the report

@@ -170,13 +170,13 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
     LogicalDriveScan::FirstFailure originalFailure;
     auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
                     LogicalDriveScan::Status const* status) {
+        // A rapid parity initialisation the controller cannot report on: the
+        // logical drive joins no array. It is still one of the configured
+        // logical drives, so the scan stops where the other walks do.
         if (status != nullptr && rapidParityInitialisation(status->buffer()) && !rapidParitySupported) {
-            return false;
+            return;
         }
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
-        if (configuration.wAssignedDrives == 0) {
-            return false;
-        }
         _ArrayInfo info = emptyInfo(bmic);
         info.logicalDriveMap.set(number);
         info.dataDriveList = Maps::read<Maps::DriveAssignment>(config.buffer(), bmic);
@@ -201,7 +201,6 @@ Core::OperationReturn DiscoverArray::visit(Core::Device& controller, ConcreteBMI
         }
         info.acceleratedIOMode = ioBypassSupported && (configuration.bMoreUnitFlags & ACCELERATED_IO) != 0;
         AddArrayInfoToList(info, arrays, false);
-        return true;
     };
     // No failed read keeps the other logical drives' arrays out. A logical
     // drive whose status could not be read still joins its array (without

@@ -46,10 +46,13 @@ using ArrayInfoList = Common::list<_ArrayInfo>;
 // logical drive in ascending logical drive number, then the kept ones.
 //
 // A logical drive whose unit status is a rapid parity initialisation in
-// progress or queued is ignored on a controller that does not support it.
-// A failed identify or logical-drive command hands over no array and
-// leaves its failure in the result (the earlier arrays are then removed as
-// stale). Available unless the controller's status is not OK, an online
+// progress or queued joins no array on a controller that does not support
+// it (it still counts among the configured logical drives the walk meets).
+// A failed identify hands over no array and leaves its failure in the
+// result (the earlier arrays are then removed as stale); a failed
+// logical-drive read keeps no other logical drive out of its array (one
+// whose configuration is unread joins none), and its failure is in the
+// result. Available unless the controller's status is not OK, an online
 // firmware activation runs, the controller is in HBA mode or, supporting
 // mixed mode, has a drive whose ports do not match.
 class DiscoverArray : public Schema::VisitorArrayController, public DiscoverOperation {

@@ -7,6 +7,7 @@
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/controller/GetSenseFeaturePages.h"
 #include "command/controller/SenseControllerCommand.h"
+#include "command/sending/DeviceReadiness.h"
 #include "command/iterators/StorageAdapterIterator.h"
 #include "common/containers/Algorithm.h"
 #include "common/text/Conversion.h"
@@ -14,6 +15,7 @@
 #include "common/text/Strings.h"
 #include "core/tree/ModRoot.h"
 #include "storage/devices/controllers/ArrayController.h"
+#include "storage/devices/controllers/FailedArrayController.h"
 #include "storage/devices/Crc32.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
@@ -34,6 +36,23 @@ constexpr std::uint16_t DEFAULT_MAX_PHYSICAL_UNITS = 128;
 constexpr std::uint32_t SHORT_IDENTIFY_LENGTH = 453;
 constexpr std::uint32_t SENSE_FEATURE_PAGES_SUPPORTED = 1u << 31;
 constexpr std::size_t UNIQUE_ID_BLOCK = 256;
+
+DeviceReadiness::Unit readinessUnitOf(std::string const& handle)
+{
+    return DeviceReadiness::Unit{getDeviceUniqueKey(handle), DeviceReadiness::Unit::Kind::Controller, 0};
+}
+
+// The root's failed controller of that unique id; null when it has none.
+Schema::FailedArrayController const* failedChild(Schema::ModRoot& root, std::string const& uniqueId)
+{
+    Schema::FailedArrayController const probe(uniqueId);
+    for (Common::shared_ptr<Core::Device> const& child : root.childSnapshot()) {
+        if (*child == probe) {
+            return dynamic_cast<Schema::FailedArrayController const*>(child.get());
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -67,14 +86,15 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root)
     Common::list<std::string> handles = adapters.raidControllers;
     Common::sort(handles.begin(), handles.end(), slotSortPredicate);
     for (std::string const& handle : handles) {
-        handOverChild(root, discoverAdapter(handle));
+        handOverChild(root, discoverAdapter(root, handle));
     }
     return Core::OperationReturn();
 }
 
-Core::Device* DiscoverArrayController::discoverAdapter(std::string const& handle)
+Core::Device* DiscoverArrayController::discoverAdapter(Schema::ModRoot& root, std::string const& handle)
 {
     Adapter adapter;
+    adapter.handle = handle;
     toPropertyTable(handle, adapter.fields);
     adapter.statusText = adapter.fields[DEVICE_INFO_CONTROLLER_STATUS];
     // A text that is empty or longer than eight characters leaves 0.
@@ -91,7 +111,22 @@ Core::Device* DiscoverArrayController::discoverAdapter(std::string const& handle
 
     Core::Device* device = nullptr;
     if (adapter.statusText == "OK") {
-        device = probe(adapter, handle);
+        Schema::FailedArrayController const* const earlier = failedChild(root, adapter.uniqueId);
+        std::optional<SenseFields> const earlierAnswer =
+            earlier != nullptr ? earlier->identifyComingUp() : std::optional<SenseFields>();
+        DeviceReadiness::Unit const unit = readinessUnitOf(handle);
+        if (earlierAnswer && DeviceReadiness::NotReady(unit)) {
+            // Not ready since its identify said so: it stays as the report
+            // shows it, until AskIdentifyAgain finds it answering.
+            adapter.statusText = "FAILED_COMMUNICATION";
+            adapter.comingUp = earlierAnswer;
+        } else {
+            device = probe(adapter, handle);
+            auto* const controller = dynamic_cast<Schema::ArrayController*>(device);
+            if (controller != nullptr && earlierAnswer && DeviceReadiness::FoundNotReady(unit)) {
+                controller->SetEarlierIdentifyAnswer(earlierAnswer);
+            }
+        }
     }
     if (device == nullptr) {
         device = newFailedArrayController(adapter);
@@ -106,6 +141,13 @@ Core::Device* DiscoverArrayController::probe(Adapter& adapter, std::string const
     SenseControllerCommand<IdentifyControllerTrait> identify;
     if (!identify(sender)) {
         adapter.statusText = "FAILED_COMMUNICATION";
+        SenseFields sense;
+        sense.senseKey = identify.bSenseKey();
+        sense.asc = identify.bASC();
+        sense.ascq = identify.bASCQ();
+        if (identify.i32LowLevelStatus() == 0 && DeviceReadiness::AnswerSaysComingUp(identify.bScsiStatus(), sense)) {
+            adapter.comingUp = sense;
+        }
         return nullptr;
     }
     Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identifyData = identify.buffer();
@@ -133,6 +175,19 @@ Core::Device* DiscoverArrayController::probe(Adapter& adapter, std::string const
     auto* controller = new Schema::ArrayController(handle, false, maxLogicalUnits, maxPhysicalUnits, adapter.uniqueId);
     controller->InitializeSupport(identifyData, features, featurePages);
     return controller;
+}
+
+bool DiscoverArrayController::AskIdentifyAgain(Schema::FailedArrayController const& failed)
+{
+    DeviceReadiness::Unit const unit = readinessUnitOf(failed.handle());
+    if (!failed.identifyComingUp() || !DeviceReadiness::NotReady(unit)) {
+        return false;
+    }
+    ConcreteBMICDevice sender(failed.handle(), DEFAULT_MAX_LOGICAL_UNITS, DEFAULT_MAX_PHYSICAL_UNITS);
+    SenseControllerCommand<IdentifyControllerTrait> identify;
+    // Good data from the controller itself makes it ready: discovery then
+    // asks it (from the cache) again.
+    return identify(sender) && !DeviceReadiness::NotReady(unit);
 }
 
 } // namespace Operations

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "command/scsi/SenseData.h"
 #include "core/operations/VisitorModRoot.h"
 #include "core/tree/Device.h"
 #include "storage/controller/ControllerLocation.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "sysmod/discovery/DeviceInfo.h"
+
+namespace Schema {
+class FailedArrayController;
+}
 
 namespace Operations {
 
@@ -28,6 +34,14 @@ namespace Operations {
 // the same child of the root, and a controller that turns from failed to
 // answering (or back) is replaced. Adapters not taken are skipped without
 // trace. The result is always success; no command failure is recorded.
+//
+// A controller whose identify answered that it is coming up once the report
+// operation's retry window was spent is a failed controller that remembers
+// that answer. While it stays not ready it is not asked again: only
+// AskIdentifyAgain asks it, once, before the report's device sections, so
+// every later discovery (the operation dump's) shows what the report does.
+// Once it has answered, the next discovery makes it a controller again,
+// which keeps the earlier answer for its dump.
 class DiscoverArrayController : public Schema::VisitorModRoot, public DiscoverOperation {
 public:
     // What discovery knows of one adapter when it builds its device.
@@ -41,6 +55,8 @@ public:
         std::string identifySlot = "UNKNOWN";  // the identify data's slot, decimal
         bool shortSlot = true;                 // identifySlot comes from the one-byte slot
         std::string controllerName;
+        std::string handle;                    // the device-info string
+        std::optional<SenseFields> comingUp;   // identify's last answer, when it said "coming up"
     };
 
     DiscoverArrayController() = default;
@@ -72,7 +88,9 @@ public:
     // decimal (digits read from the right up to the first other character);
     // a longer code gives none. A controller whose node does not open gets
     // the node and the errno after the status text's ":"
-    // (ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE, _NODE_ERROR).
+    // (ATTR_NAME_FAILED_ARRAY_CONTROLLER_DEVICE_NODE, _NODE_ERROR). One whose
+    // identify said it is coming up keeps that answer and the handle
+    // (FailedArrayController::IdentifyComingUp).
     static Core::Device* newFailedArrayController(Adapter const& adapter);
 
     // Publishes, in this order and only non-empty values, the driver
@@ -85,12 +103,21 @@ public:
     // description when the marketing name is only "Vela Array").
     static void publishControllerAttributes(Core::Device& device, Adapter const& adapter);
 
+    // A failed controller whose identify answered that it is coming up, and
+    // that is still not ready, is asked its identify once more: one send, no
+    // pause (a unit attention once more at once, as for every command once
+    // the window is spent). Answers whether it answered with good data of
+    // its own, which makes it ready; the command cache keeps that answer for
+    // the discovery that follows. Sends nothing for any other failed
+    // controller.
+    static bool AskIdentifyAgain(Schema::FailedArrayController const& failed);
+
 private:
     // The device of one adapter, null when it is not taken.
-    static Core::Device* discoverAdapter(std::string const& handle);
+    static Core::Device* discoverAdapter(Schema::ModRoot& root, std::string const& handle);
     // Identify and feature pages on an adapter whose status is "OK": the new
-    // controller, or null (status text "FAILED_COMMUNICATION") when identify
-    // fails.
+    // controller, or null (status text "FAILED_COMMUNICATION", and the
+    // answer when it said the controller is coming up) when identify fails.
     static Core::Device* probe(Adapter& adapter, std::string const& handle);
 };
 

@@ -99,6 +99,9 @@ Core::Device* DiscoverArrayController::newFailedArrayController(Adapter const& a
         publishText(*controller, FAC::ATTR_NAME_FAILED_ARRAY_CONTROLLER_NODE_ERROR,
                 separator == std::string::npos ? std::string() : reported.substr(separator + 1));
     }
+    if (adapter.comingUp) {
+        controller->IdentifyComingUp(adapter.handle, *adapter.comingUp);
+    }
     return controller;
 }
 

@@ -11,7 +11,7 @@
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/DriveCageVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "storage/enclosure/PlausibleBusParameters.h"
+#include "storage/enclosure/EnclosureBoxRead.h"
 
 namespace Operations {
 
@@ -42,12 +42,13 @@ std::string DiscoverDriveCage::DiscoveryDriveCagePort(Schema::StorageEnclosure& 
 
 Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosure)
 {
+    Core::OperationReturn result;
     BMICDevice& sender = enclosure;
     for (Schema::StorageEnclosure::DriveCageLocation const& location : enclosure.driveCageLocationList()) {
         unsigned char const bus = location.first;
         unsigned char const target = location.second;
         SenseControllerCommand<SenseBusParametersTrait> sense(static_cast<std::uint32_t>(target) * 256 + bus);
-        if (!PlausibleBusParameters::read(sense, sender)) {
+        if (!sense(sender) || !judgeEnclosureBox(enclosure, location, sense, sender, result)) {
             continue;
         }
         BusParameters const& data = sense.buffer();
@@ -63,7 +64,7 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
         publishNonEmpty(*cage, DC::ATTR_NAME_STATUS, DC::ATTR_VALUE_STATUS_OK);
         handOverChild(enclosure, cage);
     }
-    return Core::OperationReturn();
+    return result;
 }
 
 } // namespace Operations

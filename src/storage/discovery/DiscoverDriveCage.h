@@ -11,7 +11,8 @@ namespace Operations {
 
 // Finds the drive cages of a storage enclosure
 // (OPERATION_DISCOVER_DRIVE_CAGES), one per drive-cage location the
-// enclosure lists, under the activation rule. Always success.
+// enclosure lists, under the activation rule. Success but for an answer
+// that cannot be a box's parameters.
 class DiscoverDriveCage : public Schema::VisitorStorageEnclosure, public ActivationRuleDiscoverOperation {
 public:
     DiscoverDriveCage() = default;
@@ -20,7 +21,10 @@ public:
     // For each location (bus, target) in list order: Sense Bus Parameters
     // with the parameter target * 256 + bus through the enclosure's own
     // sender; a location that does not answer gets no cage (nothing is
-    // recorded). An answering one gives a cage with the port name, the
+    // recorded), nor does one that answers what cannot be a box's
+    // parameters, which is the result's failure (the first one met) and the
+    // enclosure's record (EnclosureBoxRead.h); the others are still read.
+    // An answering one gives a cage with the port name, the
     // installed drives (the 16-byte map for at most 128 physical units,
     // else the extended map the structure points to), the inquiry texts cut
     // at their first NUL, the bay count and status OK.

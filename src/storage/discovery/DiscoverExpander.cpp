@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "command/iterators/PhysicalDeviceIterator.h"
 #include "common/text/Strings.h"
@@ -78,8 +79,13 @@ Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosur
         return Core::OperationReturn(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     }
     unsigned char const boxIndex = Common::toByte(enclosure.getValueFor(SE::ATTR_NAME_BOX_INDEX));
-    BoxUnitNumbers const listed = BoxUnitNumbers::of(*sender, boxIndex, BoxUnitNumbers::EXPANDERS);
-    return discover(enclosure, *sender, *scsi, boxIndex, listed.count, listed.count == 0 ? nullptr : listed.numbers);
+    // A box whose answer cannot be its parameters fails the discovery; the
+    // expanders the unit list places in the box are still found.
+    Core::OperationReturn boxRead;
+    BoxUnitNumbers const listed = BoxUnitNumbers::of(enclosure, *sender, boxIndex, BoxUnitNumbers::EXPANDERS, boxRead);
+    Core::OperationReturn const result =
+        discover(enclosure, *sender, *scsi, boxIndex, listed.count, listed.count == 0 ? nullptr : listed.numbers);
+    return boxRead ? result : boxRead;
 }
 
 Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteBMICDevice& sender,
@@ -97,13 +103,12 @@ Core::OperationReturn DiscoverExpander::discover(Core::Device& parent, ConcreteB
          ++it) {
         handles.push_back(*it);
     }
-    // Without the controller's unit list the box's own list of expander
-    // numbers still finds them (a 0 among them: a list not to be trusted);
-    // each is identified by its number.
-    if (handles.empty()) {
-        for (std::string const& handle : handlesOfListedUnits(scsi, first, last, "EXPANDER")) {
-            handles.push_back(handle);
-        }
+    // The expanders the box lists that the controller's unit list lacks (it
+    // failed, was cut short or names other units) are found by number (a 0
+    // among the box's numbers: a list not to be trusted).
+    for (std::string const& handle :
+         handlesMissingFromUnitList(parent, scsi, devices, BoxUnitNumbers::EXPANDERS, first, last)) {
+        handles.push_back(handle);
     }
     for (auto it = handles.begin(); it != handles.end() && result; ++it) {
         DevicePtr const device(new Schema::Expander(*it));

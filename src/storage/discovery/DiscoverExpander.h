@@ -32,18 +32,23 @@ public:
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 
     // The expanders the box's bus parameters list, or, when it lists none or
-    // does not answer, those whose identify data name the box. Failure when
-    // no controller that sends both controller and SCSI commands is above.
+    // does not answer, those whose identify data name the box. A box that
+    // answers what cannot be its parameters is taken as one that does not
+    // answer, and is the result's failure (BoxUnitNumbers::of) before any
+    // of the walk's. Failure when no controller that sends both controller
+    // and SCSI commands is above.
     Core::OperationReturn visit(Schema::StorageEnclosure& enclosure) override;
 
     std::string nameImpl() const override;
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
-    // Walks the controller's expanders in list order while the result is a
-    // success: with `count` device numbers (at most 16 are read) an
-    // expander not listed is skipped unsent; each other one is identified
-    // (a failure ends the walk and is the result) and handed to the parent
-    // when it is listed or its identify data give `boxIndex`.
+    // Walks the controller's expanders in list order, then those the box
+    // lists that the unit list lacks, by their numbers
+    // (handlesMissingFromUnitList), while the result is a success: with
+    // `count` device numbers (at most 16 are read) an expander not listed is
+    // skipped unsent; each other one is identified (a failure ends the walk
+    // and is the result) and handed to the parent when it is listed or its
+    // identify data give `boxIndex`.
     Core::OperationReturn discover(Core::Device& parent, ConcreteBMICDevice& sender, ConcreteSCSIDevice& scsi,
                                    unsigned char boxIndex, unsigned char count, unsigned short const* deviceNumbers);
 };

@@ -25,7 +25,7 @@
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
-#include "storage/enclosure/PlausibleBusParameters.h"
+#include "storage/enclosure/ReportedBoxes.h"
 
 namespace Operations {
 
@@ -36,7 +36,6 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Maps = ControllerDriveMaps;
 char const* const TYPE = Interface::MIRTMod::Device::ATTR_NAME_TYPE;
 
-constexpr std::uint32_t BOXES = 16;                    // buses 0 to 15
 constexpr std::uint8_t DRIVE_ORIGINAL_CONFIGURATION = 0x02;  // bConfigurationFlags
 constexpr std::uint8_t TAPE_CLASS = 1;                 // device-type code of the report
 constexpr std::uint8_t DIRECT_ACCESS = 0x00;           // SCSI peripheral device types
@@ -68,26 +67,15 @@ bool owns(Core::Device const& device, PhysicalDriveMap const& cageMap, std::uint
     return false;
 }
 
-// The drives installed in the boxes the controller reports: boxes 0, 1, ...
-// that answer with inquiry data, bays or expanders, until the enclosure
-// count is met or box 15 has been read.
+// The drives installed in the boxes the controller reports
+// (ReportedBoxes.h).
 PhysicalDriveMap boxedDrives(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify)
 {
     PhysicalDriveMap cageMap(bmic);
-    std::uint32_t const enclosures = identify.get()->bEnclosureCount;
-    std::uint32_t found = 0;
-    for (std::uint32_t bus = 0; bus < BOXES && found < enclosures; ++bus) {
-        SenseControllerCommand<SenseBusParametersTrait> box(bus);
-        if (!PlausibleBusParameters::read(box, bmic)) {
-            continue;
-        }
-        _SENSE_BUS_PARAMETERS const& parameters = *box.buffer().get();
-        if (parameters.bInquiryValid == 0 && parameters.bBayCount == 0 && parameters.bExpanderCount == 0) {
-            continue;
-        }
-        cageMap.orWith(Maps::read<Maps::InstalledDrive>(box.buffer(), bmic));
-        ++found;
-    }
+    forEachReportedBox(bmic, identify.get()->bEnclosureCount,
+                       [&](Common::copy_ptr<_SENSE_BUS_PARAMETERS> const& box) {
+                           cageMap.orWith(Maps::read<Maps::InstalledDrive>(box, bmic));
+                       });
     return cageMap;
 }
 
@@ -173,9 +161,6 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
     auto take = [&](std::uint16_t number, LogicalDriveScan::Configuration const& config,
                     LogicalDriveScan::Status const* status) {
         _LOGICAL_DRIVE_CONFIG const& configuration = *config.buffer().get();
-        if (configuration.wAssignedDrives == 0) {
-            return false;
-        }
         data.orWith(Maps::read<Maps::DriveAssignment>(config.buffer(), bmic));
         spare.orWith(Maps::read<Maps::SpareAssignment>(config.buffer(), bmic));
         if (status != nullptr) {
@@ -192,7 +177,6 @@ bool DiscoverPhysicalDrive::DiscoverDataAndSpareDrives(BMICDevice& bmic,
                 transientData.orWith(Maps::read<Maps::DriveAssignment>(original.buffer(), bmic));
             }
         }
-        return true;
     };
     std::vector<std::uint16_t> const unread = LogicalDriveScan::forEachLogicalDrive(bmic, identify, result, take);
     originalFailure.into(result);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "command/enclosure/EnclosureDiagnosticPages.h"
 #include "command/enclosure/EnclosureVendorBuffers.h"
@@ -165,9 +166,13 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
         return Core::OperationReturn(MIRT::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     }
     unsigned char const boxIndex = Common::toByte(enclosure.getValueFor(SE::ATTR_NAME_BOX_INDEX));
-    BoxUnitNumbers listed = BoxUnitNumbers::of(*sender, boxIndex, BoxUnitNumbers::SEPS);
-    return discover(enclosure, *sender, *scsi, std::string(), boxIndex, listed.count,
-                    listed.count == 0 ? nullptr : listed.numbers);
+    // A box whose answer cannot be its parameters fails the discovery; the
+    // SEPs the unit list places in the box are still found.
+    Core::OperationReturn boxRead;
+    BoxUnitNumbers listed = BoxUnitNumbers::of(enclosure, *sender, boxIndex, BoxUnitNumbers::SEPS, boxRead);
+    result = discover(enclosure, *sender, *scsi, std::string(), boxIndex, listed.count,
+                      listed.count == 0 ? nullptr : listed.numbers);
+    return boxRead ? result : boxRead;
 }
 
 Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDevice& sender, ConcreteSCSIDevice& scsi,
@@ -180,26 +185,35 @@ Core::OperationReturn DiscoverSEP::discover(Core::Device& parent, ConcreteBMICDe
     unsigned short const* const first = deviceNumbers;
     unsigned short const* const last = deviceNumbers == nullptr ? nullptr : deviceNumbers + listed;
     PhysicalDeviceIterator devices(scsi);
-    if (devices.size(Discovery::PHYSICAL_DEVICE_SEP) == 0) {
-        // Without the controller's unit list the box's own list of SEP
-        // numbers still finds them (a 0 among them: a list not to be
-        // trusted, as with the unit list); each is identified by its number.
-        for (std::string const& handle : handlesOfListedUnits(scsi, first, last, "SEP")) {
-            publishSepInfo(parent, storageSystem, sender, new Schema::SEP(handle, false, ""), boxIndex, false);
-        }
+    // The SEPs the box lists that the controller's unit list lacks (it
+    // failed, was cut short or names other units) are found by number.
+    std::vector<std::string> const missing =
+        handlesMissingFromUnitList(parent, scsi, devices, BoxUnitNumbers::SEPS, first, last);
+    if (devices.size(Discovery::PHYSICAL_DEVICE_SEP) == 0 && missing.empty()) {
         return result;
     }
     auto const indexOf = [](std::string const& handle) { return Core::SysMod::getDeviceIndex(handle); };
 
-    bool exact = listed != 0;
-    for (unsigned short const* number = first; exact && number != last; ++number) {
-        exact = *number != 0 && std::any_of(devices.begin(Discovery::PHYSICAL_DEVICE_SEP), devices.end(Discovery::PHYSICAL_DEVICE_SEP),
-                                            [&](std::string const& handle) { return indexOf(handle) == *number; });
-    }
-    if (exact) {
+    // A box's list without a 0 decides which SEPs are the enclosure's (a 0
+    // among them: a list not to be trusted, as with the unit list).
+    if (listed != 0 && std::find(first, last, 0) == last) {
+        // Each SEP it names is tried.
         for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_SEP); it != devices.end(Discovery::PHYSICAL_DEVICE_SEP); ++it) {
             if (std::find(first, last, indexOf(*it)) != last) {
                 publishSepInfo(parent, storageSystem, sender, new Schema::SEP(*it, false, ""), boxIndex, false);
+            }
+        }
+        for (std::string const& handle : missing) {
+            publishSepInfo(parent, storageSystem, sender, new Schema::SEP(handle, false, ""), boxIndex, false);
+        }
+        if (missing.empty()) {
+            return result;
+        }
+        // Where the lists disagree, the unit list's other SEPs still join
+        // the box their identify data name.
+        for (auto it = devices.begin(Discovery::PHYSICAL_DEVICE_SEP); it != devices.end(Discovery::PHYSICAL_DEVICE_SEP) && result; ++it) {
+            if (std::find(first, last, indexOf(*it)) == last) {
+                result = publishSepInfo(parent, storageSystem, sender, new Schema::SEP(*it, false, ""), boxIndex, true);
             }
         }
         return result;

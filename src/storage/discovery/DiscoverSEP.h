@@ -37,7 +37,10 @@ public:
     // Below a host bus adapter: the enclosure's own SEP, with its component
     // versions, becomes its child (success, also without one). Below a
     // controller: the SEPs the box's bus parameters list, or, when it lists
-    // none or does not answer, those whose identify data name the box.
+    // none or does not answer, those whose identify data name the box. A box
+    // that answers what cannot be its parameters is taken as one that does
+    // not answer, and is the result's failure (BoxUnitNumbers::of) before
+    // any of the walk's.
     // ATTR_VALUE_STATUS_FAILURE when no controller that sends both controller
     // and SCSI commands is above the enclosure.
     Core::OperationReturn visit(Schema::StorageEnclosure& enclosure) override;
@@ -46,11 +49,13 @@ public:
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
     // Chooses the parent's SEPs among the controller's SEP devices. With
-    // `count` device numbers (at most 16 are read), all found among the
-    // SEPs and none 0: exactly the listed SEPs, each tried (failures
-    // ignored; success). Otherwise every SEP in list order with the box
-    // check, the first failing identify ending the walk with its failure.
-    // `handle` is not used.
+    // `count` device numbers (at most 16 are read), none 0: the listed SEPs,
+    // each tried (failures ignored), those the controller's unit list lacks
+    // by their numbers (handlesMissingFromUnitList); when some were lacking,
+    // then the unit list's other SEPs in list order with the box check, the
+    // first failing identify ending the walk with its failure. Otherwise
+    // (no numbers, or a 0 among them) every SEP in list order with the box
+    // check, likewise. `handle` is not used.
     Core::OperationReturn discover(Core::Device& parent, ConcreteBMICDevice& sender, ConcreteSCSIDevice& scsi,
                                    std::string const& handle, unsigned char const& boxIndex, unsigned char count,
                                    unsigned short* deviceNumbers);

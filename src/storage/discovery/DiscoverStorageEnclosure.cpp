@@ -21,6 +21,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "storage/devices/RecordFindingFailure.h"
+#include "storage/enclosure/EnclosureBoxRead.h"
 #include "storage/enclosure/PlausibleBusParameters.h"
 
 namespace Operations {
@@ -162,13 +163,14 @@ bool DiscoverStorageEnclosure::discover(Core::Device& controller, Common::shared
     SenseControllerCommand<SenseBusParametersTrait> sense(static_cast<std::uint32_t>(highByte) * 256 + boxIndex);
     // Whatever enclosure is at that index stays out of the report while it
     // does not answer (or answers what cannot be a box's parameters): the
-    // controller keeps the failure.
-    std::string unit = "Box index " + std::to_string(boxIndex);
-    if (highByte != 0) {
-        unit += ", target " + std::to_string(highByte);
-    }
-    if (!PlausibleBusParameters::read(sense, sender)) {
-        Storage::recordFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit, Storage::FailureOfCommand(sense));
+    // controller keeps the failure, with what is wrong with such an answer.
+    std::string const unit = boxUnitName({boxIndex, highByte});
+    bool const read = sense(sender);
+    std::string const implausible =
+        read ? PlausibleBusParameters::implausibility(sense.buffer(), sender) : std::string();
+    if (!read || !implausible.empty()) {
+        Storage::recordFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit,
+                                      Storage::FailureOfCommand(sense, implausible));
         return false;
     }
     Storage::forgetFindingFailure(controller, "SENSE_BUS_PARAMETERS", unit);

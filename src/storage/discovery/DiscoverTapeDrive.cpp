@@ -22,7 +22,7 @@
 #include "storage/devices/RecordFindingFailure.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
-#include "storage/enclosure/PlausibleBusParameters.h"
+#include "storage/enclosure/ReportedBoxes.h"
 
 namespace Operations {
 
@@ -40,7 +40,6 @@ using BusMap = ControllerDriveMaps::Map<_SENSE_BUS_PARAMETERS, offsetof(_SENSE_B
                                         offsetof(_SENSE_BUS_PARAMETERS, pbBigBusMap),
                                         offsetof(_SENSE_BUS_PARAMETERS, wOffsetToExtendedBusMap)>;
 
-constexpr unsigned LAST_BUS_INDEX = 15;
 constexpr unsigned DRIVES_PER_TARGET = 16;
 constexpr unsigned TAPE_PATHS = 8;
 constexpr std::size_t TAPE_WWID_BYTES = 8;
@@ -64,22 +63,13 @@ std::string numberOrUnknown(unsigned char value, char const* unknown)
     return value == UNKNOWN ? std::string(unknown) : std::to_string(value);
 }
 
-// The drive numbers of every answering box's bus, at most `enclosures` boxes.
+// The drive numbers of the buses of the boxes the controller reports
+// (ReportedBoxes.h).
 void markEnclosureBuses(BMICDevice& sender, unsigned enclosures, PhysicalDriveMap& map)
 {
-    unsigned found = 0;
-    for (unsigned bus = 0; found < enclosures && bus <= LAST_BUS_INDEX; ++bus) {
-        SenseControllerCommand<SenseBusParametersTrait> sense(bus);
-        if (!PlausibleBusParameters::read(sense, sender)) {
-            continue;
-        }
-        _SENSE_BUS_PARAMETERS const& data = *sense.buffer();
-        if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) {
-            continue;
-        }
-        map.orWith(BusMap(sense.buffer(), sender));
-        ++found;
-    }
+    forEachReportedBox(sender, enclosures, [&](Common::copy_ptr<_SENSE_BUS_PARAMETERS> const& box) {
+        map.orWith(BusMap(box, sender));
+    });
 }
 
 // The drive numbers a cage claims.

@@ -16,7 +16,7 @@
 #include "storage/discovery/PlausibleConfiguration.h"
 
 // The walk over a controller's configured logical drives that array and
-// physical drive discovery share.
+// physical drive discovery and the controller information read share.
 namespace LogicalDriveScan {
 
 using Configuration = SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait>;
@@ -62,12 +62,15 @@ private:
 // the failure is kept in `failure` (an answer that cannot be one fails no
 // result: the command succeeded) and recorded in the finding failures of
 // the controller at or above `bmic`, under a record of its own (it fills
-// the same structure as the configuration); an answer clears the record.
+// the same structure as the configuration), which says what is wrong with
+// an answer that cannot be one; an answer clears the record.
 inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& original, FirstFailure& failure)
 {
     Core::OperationReturn result;
     bool const read = DeviceCommandReturn::executeCommand(original, bmic, result);
-    bool const plausible = read && PlausibleConfiguration::judge(original.buffer(), bmic);
+    std::string const implausible =
+        read ? PlausibleConfiguration::implausibility(original.buffer(), bmic) : std::string();
+    bool const plausible = read && implausible.empty();
     if (!read) {
         failure.keep(result);
     }
@@ -77,33 +80,85 @@ inline bool readOriginalConfiguration(BMICDevice& bmic, OriginalConfiguration& o
             Storage::forgetFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit);
         } else {
             Storage::recordFindingFailure(*owner, "ORIGINAL_LOGICAL_DRIVE_CONFIG", unit,
-                                          Storage::FailureOfCommand(original));
+                                          Storage::FailureOfCommand(original, implausible));
         }
     }
     return plausible;
 }
 
-// Reads the configuration (50h) and then the status (12h) of logical drive
-// 0, 1, ... and hands both to `take(number, configuration, status)`, which
-// answers whether a logical drive was found at that number (the command
-// cache forgets both answers where none was, so a controller claiming far
-// more logical drives than it holds costs reads, not memory). Goes on while
-// the number is below the controller's logical unit count and fewer than
-// the configured number have been found; sends nothing when `result`
+// The one walk over a controller's configured logical drives, which
+// discovery's scans and the controller information read all take, so that
+// they read the same numbers and stop at the same one. Sends the
+// configuration (50h) of logical drive 0, 1, ... and hands
+// `visit(number, configuration)` each number that holds a configured
+// logical drive, in ascending order, until `visit` answers false. Goes on
+// while the number is below the controller's logical unit count and fewer
+// than `configured` have been met.
+// A number whose configuration names no drive holds no logical drive: it is
+// passed over, and the command cache forgets its answer (so a controller
+// claiming far more logical drives than it holds costs reads, not memory)
+// but remembers that it did: a later walk of the same report passes over
+// that number unsent (a number between configured logical drives is read
+// once, like the others).
+// A number whose configuration cannot be read, or whose answer cannot be a
+// configuration (PlausibleConfiguration.h), is met all the same, with a
+// null `configuration`: it most likely holds one of the configured logical
+// drives, and not counting it would read on to the last logical unit. Its
+// failure goes to the finding failures of the controller at or above
+// `bmic` (a configuration that answers clears it), an answer that cannot be
+// one recorded with the status of its send and what is wrong with it, and a
+// failed send is kept in `failure` (an answer that cannot be one fails
+// nothing: the command itself succeeded).
+template <class Visit>
+void forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t configured, FirstFailure& failure, Visit visit)
+{
+    std::uint32_t met = 0;
+    auto* const owner = dynamic_cast<Core::Device*>(&bmic);
+    for (std::uint32_t number = 0; number < bmic.maxLogicalUnits() && met < configured; ++number) {
+        auto const drive = static_cast<std::uint16_t>(number);
+        Configuration configuration(drive);
+        if (bmic.answerForgotten(configuration)) {
+            continue;
+        }
+        Core::OperationReturn result;
+        bool const read = DeviceCommandReturn::executeCommand(configuration, bmic, result);
+        std::string const implausible =
+            read ? PlausibleConfiguration::implausibility(configuration.buffer(), bmic) : std::string();
+        bool const plausible = read && implausible.empty();
+        if (!read) {
+            failure.keep(result);
+        }
+        if (owner != nullptr) {
+            std::string const unit = "Logical Drive " + std::to_string(number + 1);
+            if (plausible) {
+                Storage::forgetFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit);
+            } else {
+                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit,
+                                              Storage::FailureOfCommand(configuration, implausible));
+            }
+        }
+        if (plausible && configuration.buffer().get()->wAssignedDrives == 0) {
+            bmic.forgetAnswer(configuration);
+            continue;
+        }
+        ++met;
+        if (!visit(drive, plausible ? &configuration : nullptr)) {
+            return;
+        }
+    }
+}
+
+// Discovery's scan: the walk above, with the status (12h) of each
+// configured logical drive whose configuration was read; hands both to
+// `take(number, configuration, status)`. Sends nothing when `result`
 // already holds a failure.
 // No failed read ends the scan: on a sick controller one failing logical
-// drive would otherwise hide every other one and their drives. A number
-// whose configuration cannot be read counts toward the configured number
-// (it most likely holds one of them; not counting it would read on to the
-// last logical unit), its failure goes to the controller's finding
-// failures, and the number is in the answer: what it holds is unknown, so
-// any drive no logical drive that was read names may belong to it. An
-// answer that cannot be a configuration (PlausibleConfiguration.h) is taken
-// as unread too, recorded with the status of its send; it fails nothing in
-// `result`, since the command itself succeeded. A failed
-// status read leaves `status` null for `take`: the configuration still says
-// which drives the logical drive holds. The first failure is left in
-// `result` when the scan ends.
+// drive would otherwise hide every other one and their drives. The numbers
+// whose configuration went unread are the answer: what they hold is
+// unknown, so any drive no logical drive that was read names may belong to
+// one of them. A failed status read leaves `status` null for `take`: the
+// configuration still says which drives the logical drive holds. The first
+// failed send is left in `result` when the scan ends.
 template <class Take>
 std::vector<std::uint16_t> forEachLogicalDrive(BMICDevice& bmic, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                                                Core::OperationReturn& result, Take take)
@@ -112,44 +167,22 @@ std::vector<std::uint16_t> forEachLogicalDrive(BMICDevice& bmic, Common::copy_pt
     if (!result) {
         return unread;
     }
-    std::uint32_t const configured = configuredLogicalDrives(identify);
-    std::uint32_t found = 0;
     FirstFailure failure;
-    auto* const owner = dynamic_cast<Core::Device*>(&bmic);
-    for (std::uint32_t number = 0; number < bmic.maxLogicalUnits() && found < configured; ++number) {
-        auto const drive = static_cast<std::uint16_t>(number);
-        Configuration configuration(drive);
-        std::string const unit = "Logical Drive " + std::to_string(number + 1);
-        Core::OperationReturn configurationResult;
-        bool const read = DeviceCommandReturn::executeCommand(configuration, bmic, configurationResult);
-        if (!read || !PlausibleConfiguration::judge(configuration.buffer(), bmic)) {
-            if (!read) {
-                failure.keep(configurationResult);
-            }
-            if (owner != nullptr) {
-                Storage::recordFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit, Storage::FailureOfCommand(configuration));
-            }
-            unread.push_back(drive);
-            ++found;
-            continue;
-        }
-        if (owner != nullptr) {
-            Storage::forgetFindingFailure(*owner, "LOGICAL_DRIVE_CONFIG", unit);
-        }
-        Status status(drive);
-        Core::OperationReturn statusResult;
-        bool const statusRead = DeviceCommandReturn::executeCommand(status, bmic, statusResult);
-        if (!statusRead) {
-            failure.keep(statusResult);
-        }
-        if (take(drive, configuration, statusRead ? &status : nullptr)) {
-            ++found;
-        } else {
-            // Nothing found there: the cache keeps no copy of what it answered.
-            bmic.forgetAnswer(configuration);
-            bmic.forgetAnswer(status);
-        }
-    }
+    forEachConfiguredLogicalDrive(bmic, configuredLogicalDrives(identify), failure,
+                                  [&](std::uint16_t drive, Configuration const* configuration) {
+                                      if (configuration == nullptr) {
+                                          unread.push_back(drive);
+                                          return true;
+                                      }
+                                      Status status(drive);
+                                      Core::OperationReturn statusResult;
+                                      bool const statusRead = DeviceCommandReturn::executeCommand(status, bmic, statusResult);
+                                      if (!statusRead) {
+                                          failure.keep(statusResult);
+                                      }
+                                      take(drive, *configuration, statusRead ? &status : nullptr);
+                                      return true;
+                                  });
     failure.into(result);
     return unread;
 }

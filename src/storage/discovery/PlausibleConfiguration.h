@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "command/controller/BMICDevice.h"
 #include "command/structures/ControllerStructures.h"
 #include "common/containers/CopyPtr.h"
@@ -15,6 +17,11 @@
 // drive there) is plausible.
 namespace PlausibleConfiguration {
 
+// What makes the configuration implausible, as the report says it ("3 data
+// drives named; built on 2"); empty when it is plausible.
+std::string implausibility(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& configuration, BMICDevice const& controller);
+
+// Whether it is plausible (its implausibility is empty).
 bool judge(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& configuration, BMICDevice const& controller);
 
 } // namespace PlausibleConfiguration

@@ -13,6 +13,12 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
 using Visit = ReadPhysicalDriveInfo::Visit;
 
+// When a step runs. A step that decodes the identify answer runs only after
+// a good one: after a failed identify the buffer holds no answer (zeros, or
+// whatever a broken transfer left), and decoding it would give the drive an
+// interface, a role, a location and flags nothing said. The drive then
+// keeps what discovery and earlier answers gave it (its role among them)
+// and gets its failed status.
 enum class When { ALWAYS, IDENTIFIED, NOT_IDENTIFIED };
 
 struct Step {
@@ -21,22 +27,23 @@ struct Step {
 };
 
 Step const STEPS[] = {
-    {&ReadPhysicalDriveInfo::publishExtendedDriveData, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishDriveKind, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishAuthentication, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishWearGauge, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishEncryption, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishWriteBufferModes, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishDriveExposureToOS, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishUniqueIdentifiers, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishPortInfo, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishExtendedDriveData, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishDriveKind, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishAuthentication, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishWearGauge, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishEncryption, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishWriteBufferModes, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishDriveExposureToOS, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishUniqueIdentifiers, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishPortInfo, When::IDENTIFIED},
+    // Decides by itself what it can say without the identify answer.
     {&ReadPhysicalDriveInfo::publishSanitizeInfo, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishLocation, When::ALWAYS},
-    {&ReadPhysicalDriveInfo::publishMultiDomainPaths, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishLocation, When::IDENTIFIED},
+    {&ReadPhysicalDriveInfo::publishMultiDomainPaths, When::IDENTIFIED},
     {&ReadPhysicalDriveInfo::publishStatusAndIdentity, When::IDENTIFIED},
     {&ReadPhysicalDriveInfo::publishFailureAndHistory, When::IDENTIFIED},
     {&ReadPhysicalDriveInfo::publishFailedDriveStatus, When::NOT_IDENTIFIED},
-    {&ReadPhysicalDriveInfo::publishBootAndSelfEncryption, When::ALWAYS},
+    {&ReadPhysicalDriveInfo::publishBootAndSelfEncryption, When::IDENTIFIED},
 };
 
 // Attributes later steps write only under a condition.

@@ -32,10 +32,13 @@ bool isMaxValue(T const& value)
 //
 // A visit clears the attributes later steps write only under a condition,
 // finds the drive's storage system and controller, sends one Identify
-// Physical Drive and walks its step table in order. Steps that depend on a
-// good identify run only after one (and the failed-drive step only after a
-// failure); every other step decodes the buffer as the command left it (all
-// zero when nothing came back). The result is always success: failures show
+// Physical Drive and walks its step table in order. Every step that decodes
+// the identify answer runs only after a good one (and the failed-drive step
+// only after a failure): a failed identify leaves the drive what discovery
+// and earlier answers gave it, its role among them, and its failed status,
+// and nothing that a buffer holding no answer would decide (interface,
+// role, location, exposure, flags). The sanitize step still says what the
+// controller alone decides. The result is always success: failures show
 // only in the drive's own attributes. Without a controller above the drive,
 // every controller capability counts as false.
 class ReadPhysicalDriveInfo : public Schema::VisitorPhysicalDrive, public Core::DeviceOperation {
@@ -92,7 +95,8 @@ public:
     void PublishExtendedDriveData(Schema::PhysicalDrive& drive, Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify,
                                   DevicePtr controller);
     // Whether the operating system sees the drive, from the controller's
-    // mode and the drive's HBA bits; sends nothing.
+    // mode and the drive's HBA bits; sends nothing. Where the answer hangs
+    // on the drive's role and that is unknown, nothing is published.
     void PublishDriveExposureToOS(Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify, DevicePtr controller,
                                   Schema::PhysicalDrive& drive);
     // The unit serial number (INQUIRY page 80h on the drive's own SCSI

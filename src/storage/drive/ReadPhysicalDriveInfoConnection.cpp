@@ -181,6 +181,13 @@ void ReadPhysicalDriveInfo::publishSanitizeInfo(Visit& visit)
             return;
         }
     }
+    // Through the controller the capability is read from the identify
+    // answer, directly it is asked by the protocol that answer gives: after
+    // a failed identify neither says anything. A controller that offers
+    // neither road says alone that the drive cannot be erased.
+    if (!visit.identified && (sanitize.mControllerSanitizeSupported || sanitize.mDirectAccessSupported)) {
+        return;
+    }
     if (!sanitize.mEraseSupported) {
         publish(drive, PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, std::string(PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE));
         return;

@@ -83,10 +83,14 @@ void ReadPhysicalDriveInfo::PublishDriveExposureToOS(Common::copy_ptr<_PHYSICAL_
     bool const exposedBit = (flags & EXPOSED_TO_OS) != 0;
     bool const bit14Supported = attributeIsTrue(controller, AC::ATTR_NAME_BIT14_MISCFLAGS_ID_PHYS_DRIVE_SUPPORT);
     Schema::PhysicalDrive::EnDriveType const type = drive.driveType();
+    bool const roleKnown = type != Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN;
     bool const listedType = type == Schema::PhysicalDrive::DRIVE_TYPE_UNASSIGNED ||
                             type == Schema::PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE ||
                             type == Schema::PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE ||
                             type == Schema::PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID;
+    // Whether the drive is exposed; unknown when that hangs on a role the
+    // controller's answers left unknown.
+    bool known = true;
     bool exposed = false;
     switch (mode) {
     case MODE_HBA:
@@ -96,15 +100,24 @@ void ReadPhysicalDriveInfo::PublishDriveExposureToOS(Common::copy_ptr<_PHYSICAL_
         exposed = (bit14Supported && exposedBit) || (hba && !masked);
         break;
     case MODE_MIXED:
-        exposed = bit14Supported ? exposedBit : (!masked && (hba || listedType));
+        if (bit14Supported) {
+            exposed = exposedBit;
+        } else if (masked || hba) {
+            exposed = !masked;
+        } else {
+            known = roleKnown;
+            exposed = listedType;
+        }
         break;
     default:
         break;
     }
     set(drive, PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS,
         std::string(masked ? PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE : PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE));
-    publishFlag(drive, PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, exposed, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
-                PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE);
+    if (known) {
+        publishFlag(drive, PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, exposed, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
+                    PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE);
+    }
 }
 
 void ReadPhysicalDriveInfo::GetVPDPage80(DevicePtr device)

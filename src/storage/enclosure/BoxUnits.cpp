@@ -1,6 +1,7 @@
 #include "storage/enclosure/BoxUnits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "command/controller/BmicCommandCatalogue.h"
@@ -11,15 +12,18 @@
 #include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/enclosure/ConnectorName.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "command/structures/StructureText.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/enclosure/EnclosureBoxRead.h"
 #include "storage/enclosure/PlausibleBusParameters.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/SEPVocabulary.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/DiscoveryFailures.h"
+#include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 
 namespace Operations {
 
@@ -58,11 +62,12 @@ Core::FilterReturn boxUnitAvailability(Common::shared_ptr<Core::Device> device, 
     return answer;
 }
 
-BoxUnitNumbers BoxUnitNumbers::of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind)
+BoxUnitNumbers BoxUnitNumbers::of(Schema::StorageEnclosure& enclosure, ConcreteBMICDevice& sender,
+                                  unsigned char boxIndex, Kind kind, Core::OperationReturn& result)
 {
     BoxUnitNumbers listed;
     SenseControllerCommand<SenseBusParametersTrait> sense(boxIndex);
-    if (!PlausibleBusParameters::read(sense, sender)) {
+    if (!sense(sender) || !judgeEnclosureBox(enclosure, {boxIndex, 0}, sense, sender, result)) {
         return listed;
     }
     _SENSE_BUS_PARAMETERS const& bus = *sense.buffer();
@@ -138,6 +143,11 @@ void publishActivePath(Core::Device& unit, _PHYSICAL_DRIVE_STATUS const& identif
 
 namespace {
 
+namespace Discovery = Interface::SysMod::Discovery;
+
+// The structure the controller's physical unit list fills.
+char const* const UNIT_LIST = "REPORT_PHYSICAL_LUNS";
+
 bool unitListUnread(ConcreteSCSIDevice const& controller)
 {
     std::string const node(
@@ -145,9 +155,8 @@ bool unitListUnread(ConcreteSCSIDevice const& controller)
     if (node.empty()) {
         return false;
     }
-    for (Interface::SysMod::Discovery::DiscoveryFailure const& noted :
-         Interface::SysMod::Discovery::DiscoveryFailuresOf(node)) {
-        if (noted.structure == "REPORT_PHYSICAL_LUNS") {
+    for (Discovery::DiscoveryFailure const& noted : Discovery::DiscoveryFailuresOf(node)) {
+        if (noted.structure == UNIT_LIST) {
             return true;
         }
     }
@@ -169,18 +178,42 @@ std::string unitHandleWithoutAddress(Core::SysMod::DeviceInfoArray const& owner,
 
 } // namespace
 
-std::vector<std::string> handlesOfListedUnits(ConcreteSCSIDevice const& controller, unsigned short const* first,
-                                              unsigned short const* last, char const* deviceType)
+std::vector<std::string> handlesMissingFromUnitList(Core::Device& parent, ConcreteSCSIDevice const& controller,
+                                                   PhysicalDeviceIterator& devices, BoxUnitNumbers::Kind kind,
+                                                   unsigned short const* first, unsigned short const* last)
 {
     std::vector<std::string> handles;
-    if (first == last || std::find(first, last, 0) != last || !unitListUnread(controller)) {
+    if (first == last || std::find(first, last, 0) != last) {
         return handles;
     }
+    bool const seps = kind == BoxUnitNumbers::SEPS;
+    std::uint8_t const type = seps ? Discovery::PHYSICAL_DEVICE_SEP : Discovery::PHYSICAL_DEVICE_EXPANDER;
+    std::vector<unsigned short> held;
+    for (auto it = devices.begin(type); it != devices.end(type); ++it) {
+        held.push_back(Core::SysMod::getDeviceIndex(*it));
+    }
+    // A list that failed outright says nothing of any unit: its own record
+    // stands for all it would have told.
+    bool const answered = devices.begin() != devices.end() || !unitListUnread(controller);
     Core::SysMod::DeviceInfoArray owner;
     Core::SysMod::toPropertyTable(controller.handle(), owner);
     for (unsigned short const* number = first; number != last; ++number) {
-        if (std::find(first, number, *number) == number) {
-            handles.push_back(unitHandleWithoutAddress(owner, *number, deviceType));
+        if (std::find(first, number, *number) != number) {
+            continue;
+        }
+        std::string const unit = std::string(seps ? "SEP" : "Expander") + ", device number " + std::to_string(*number);
+        if (std::find(held.begin(), held.end(), *number) != held.end()) {
+            Storage::forgetFindingFailure(parent, UNIT_LIST, unit);
+            continue;
+        }
+        handles.push_back(unitHandleWithoutAddress(owner, *number, seps ? "SEP" : "EXPANDER"));
+        if (answered) {
+            // The list answered, so its send succeeded: what is wrong is
+            // what it lacks.
+            Storage::FindingFailures::Failure disagreement;
+            disagreement.implausible = std::string(seps ? "SEP " : "expander ") + std::to_string(*number) +
+                                       " listed by its box; the unit list does not name it";
+            Storage::recordFindingFailure(parent, UNIT_LIST, unit, disagreement);
         }
     }
     return handles;

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "command/controller/ConcreteBMICDevice.h"
+#include "command/iterators/PhysicalDeviceIterator.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/structures/ControllerStructures.h"
 #include "common/containers/SharedPtr.h"
 #include "core/operations/FilterReturn.h"
+#include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
+#include "storage/devices/enclosures/StorageEnclosure.h"
 
 namespace Operations {
 
@@ -37,24 +40,36 @@ struct BoxUnitNumbers {
     unsigned char count = 0;
     unsigned short numbers[MAX] = {};
 
-    // Sense Bus Parameters of box `boxIndex` through `sender` (no failure is
-    // recorded anywhere).
-    static BoxUnitNumbers of(ConcreteBMICDevice& sender, unsigned char boxIndex, Kind kind);
+    // Sense Bus Parameters of the enclosure's box `boxIndex` through
+    // `sender`: a read that fails lists nothing (no failure is recorded
+    // anywhere); so does an answer that cannot be a box's parameters, which
+    // is `result`'s failure and the enclosure's record (EnclosureBoxRead.h).
+    static BoxUnitNumbers of(Schema::StorageEnclosure& enclosure, ConcreteBMICDevice& sender, unsigned char boxIndex,
+                             Kind kind, Core::OperationReturn& result);
 };
 
-// The handles of the SEPs or expanders (`deviceType` "SEP" or "EXPANDER")
-// whose device numbers a box lists in [first, last), each once, when the
-// physical unit list of `controller` (its extended REPORT PHYSICAL LUNS)
-// failed when last read: no unit then has the address the controller gives
-// it there, and only its number still names it. Empty when the list did not
-// fail, or when the box's list holds a 0 (a list not to be trusted). Each
-// handle carries the controller's base id and node, the number and no
-// address (protocol 9, "CISS:" alone), so that nothing is sent to the
-// unit's own address; its identify data and other controller commands go
-// by number. The address is not rebuilt from the number: the list's
-// address bytes beyond the number are the controller's own.
-std::vector<std::string> handlesOfListedUnits(ConcreteSCSIDevice const& controller, unsigned short const* first,
-                                              unsigned short const* last, char const* deviceType);
+// The handles of the SEPs or expanders (`kind`) whose device numbers a box
+// lists in [first, last) and that the controller's physical unit list (its
+// extended REPORT PHYSICAL LUNS, as `devices` holds it) does not hold as
+// units of that kind, each once, in the box's order. Empty when the box's
+// list is empty or holds a 0 (a list not to be trusted). A unit the box
+// lists is there whatever the unit list says: without its entry no address
+// of it is known, and only its number still names it. Each handle carries
+// the controller's base id and node, the number and no address (protocol
+// 9, "CISS:" alone), so that nothing is sent to the unit's own address; its
+// identify data and other controller commands go by number. The address is
+// not rebuilt from the number: the list's address bytes beyond the number
+// are the controller's own.
+//
+// When the unit list answered (it did not fail, or it brought some units
+// before it was cut short) and lacks such a unit, the list and the box
+// disagree: the array controller at or above `parent` records it under
+// "REPORT_PHYSICAL_LUNS" with the unit's name ("SEP, device number 16",
+// "Expander, device number 17"). A listed unit the unit list holds loses
+// that record. A list that failed keeps its own record and no other.
+std::vector<std::string> handlesMissingFromUnitList(Core::Device& parent, ConcreteSCSIDevice const& controller,
+                                                   PhysicalDeviceIterator& devices, BoxUnitNumbers::Kind kind,
+                                                   unsigned short const* first, unsigned short const* last);
 
 // Whether a SEP or expander whose identify data place it in box `boxIndex`
 // is the controller's own although that names a box: no enclosure below the

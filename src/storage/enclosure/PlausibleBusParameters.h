@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "command/controller/BMICDevice.h"
 #include "command/controller/BmicCommandCatalogue.h"
 #include "command/controller/SenseControllerCommand.h"
@@ -19,6 +21,11 @@ namespace PlausibleBusParameters {
 
 using Command = SenseControllerCommand<SenseBusParametersTrait>;
 
+// What makes the parameters implausible, as the report says it ("SEP 300
+// listed; the controller addresses 128"); empty when they can be a box's.
+std::string implausibility(Common::copy_ptr<_SENSE_BUS_PARAMETERS> const& parameters, BMICDevice const& controller);
+
+// Whether they can be a box's (their implausibility is empty).
 bool judge(Common::copy_ptr<_SENSE_BUS_PARAMETERS> const& parameters, BMICDevice const& controller);
 
 // Sends `sense` to `sender`: true when it answered with what can be a box's

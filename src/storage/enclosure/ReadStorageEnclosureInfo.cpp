@@ -25,7 +25,7 @@
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/models/ProductIds.h"
 #include "storage/vocabulary/StorageEnclosureVocabulary.h"
-#include "storage/enclosure/PlausibleBusParameters.h"
+#include "storage/enclosure/EnclosureBoxRead.h"
 
 namespace Operations {
 
@@ -190,13 +190,13 @@ Core::OperationReturn ReadStorageEnclosureInfo::visit(Schema::ArrayController& c
     std::uint8_t const boxIndex = Common::toByte(enclosure.getValueFor(SE::ATTR_NAME_BOX_INDEX));
     SenseControllerCommand<SenseBusParametersTrait> command(boxIndex);
     ConcreteBMICDevice& sender = controller;
-    if (!DeviceCommandReturn::executeCommand(command, sender, result)) {
+    // An answer that cannot be the box's fails the read like a failed send:
+    // the enclosure keeps what is wrong with it.
+    if (!DeviceCommandReturn::executeCommand(command, sender, result) ||
+        !judgeEnclosureBox(enclosure, {boxIndex, 0}, command, sender, result)) {
         return result;
     }
     Common::copy_ptr<_SENSE_BUS_PARAMETERS> const& data = command.buffer();
-    if (data.get() == nullptr || !PlausibleBusParameters::judge(data, sender)) {
-        return result;
-    }
     _SENSE_BUS_PARAMETERS const& bus = *data;
     if (bus.bInquiryValid == 0 && bus.bBayCount == 0 && bus.bExpanderCount == 0) {
         return result;

@@ -39,7 +39,9 @@ public:
     Core::OperationReturn visit(Schema::StorageEnclosure& enclosure) override;
     // Without ATTR_NAME_BOX_INDEX nothing is sent. Reads the box's bus
     // parameters (65h, the box index in the CDB parameter); a failed read is
-    // the result's failure. A box reporting neither inquiry data nor bays
+    // the result's failure, and so is an answer that cannot be a box's,
+    // which the enclosure records with what is wrong with it
+    // (EnclosureBoxRead.h). A box reporting neither inquiry data nor bays
     // nor expanders publishes nothing. Otherwise status, location, paths,
     // product, backplane and marketing name, in that order.
     Core::OperationReturn visit(Schema::ArrayController& controller, Schema::StorageEnclosure& enclosure);

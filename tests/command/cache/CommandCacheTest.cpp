@@ -210,6 +210,57 @@ TEST_F(CommandCacheTest, WritesEmptyEveryCacheOfTheDevice)
     EXPECT_FALSE(GetCacheHasContentsForDevice(controllerHandle));
 }
 
+// A stored read the caller found worth nothing is forgotten, its answer
+// gone (the read goes to the controller again), and only its key is kept:
+// the cache tells that it forgot that very read, until the state empties.
+// A read that was never stored leaves nothing to tell.
+TEST_F(CommandCacheTest, AForgottenReadIsRememberedByItsKeyUntilTheStateEmpties)
+{
+    controller->SetReadData(0x50, std::vector<std::uint8_t>(1024, 0x11));
+    auto const send = [this](std::uint16_t driveIndex, bool passThrough = false) {
+        BmicRead read(0x50, 1024);
+        read.request.driveIndex = driveIndex;
+        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, read.request, passThrough, false));
+    };
+    auto const key = [](std::uint16_t driveIndex) {
+        BMICRequest request{};
+        request.opcode = 0x50;
+        request.driveIndex = driveIndex;
+        return request;
+    };
+    send(1);
+    send(2);
+    send(3, true);  // not stored
+    EXPECT_FALSE(BMICReadForgotten(controllerHandle, key(1)));
+    ForgetBMICRead(controllerHandle, key(1));
+    ForgetBMICRead(controllerHandle, key(3));
+    ForgetBMICRead(controllerHandle, key(4));  // never sent
+    EXPECT_TRUE(BMICReadForgotten(controllerHandle, key(1)));
+    EXPECT_FALSE(BMICReadForgotten(controllerHandle, key(2))) << "still stored, not forgotten";
+    EXPECT_FALSE(BMICReadForgotten(controllerHandle, key(3))) << "a pass-through read was never kept";
+    EXPECT_FALSE(BMICReadForgotten(controllerHandle, key(4)));
+    BMICRequest otherOpcode = key(1);
+    otherOpcode.opcode = 0x12;
+    EXPECT_FALSE(BMICReadForgotten(controllerHandle, otherOpcode));
+
+    std::size_t before = ControllerReads();
+    send(1);
+    send(2);
+    EXPECT_EQ(1u, ControllerReads() - before) << "the forgotten answer is gone, the other one stays";
+    ForgetBMICRead(controllerHandle, key(1));
+    EXPECT_TRUE(BMICReadForgotten(controllerHandle, key(1)));
+
+    BmicRead write(0x27, 64);
+    write.request.transferType = TRANSFER_TYPE_OUT;
+    ASSERT_TRUE(ProcessBMICCommand(controllerHandle, write.request, false, false));
+    EXPECT_FALSE(BMICReadForgotten(controllerHandle, key(1))) << "a write may have changed what it said";
+
+    send(1);
+    ForgetBMICRead(controllerHandle, key(1));
+    SetCacheStateForDevice(controllerHandle, false);
+    EXPECT_FALSE(BMICReadForgotten(controllerHandle, key(1))) << "a disabled state tells nothing";
+}
+
 // A transient condition is never kept: the unit attention a controller
 // command retries, or a not-ready drive, must reach the device again.
 TEST_F(CommandCacheTest, TransientConditionsAreNeverStored)

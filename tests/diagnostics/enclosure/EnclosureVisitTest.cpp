@@ -314,6 +314,30 @@ TEST_F(EnclosureVisit, VersionReadsFailing)
     EXPECT_EQ(sections(bench.dump<Schema::StorageEnclosure>(third)), Lines{"SUBCOMPONENT_VERSIONS error"});
 }
 
+// What its readers found could not be its box's parameters follows the
+// parameters as they answer now: a failure record naming the box, whose
+// status fields read 0 (the command succeeded) and which says what is wrong.
+TEST_F(EnclosureVisit, ARecordOfAnAnswerThatCannotBeTheBoxsFollowsTheParameters)
+{
+    DevicePtr const box = enclosure({{1, 0}});
+    static_cast<Schema::StorageEnclosure&>(*box).readFailures().add(
+        "SENSE_BUS_PARAMETERS", "Box index 1", {0, 0, 0, 0, 0, 0, 0, 0, "SEP 300 listed; the controller addresses 128"});
+    Lines const tree = canonicalTree(bench.dump<Schema::StorageEnclosure>(box));
+    auto const record =
+        std::find(tree.begin(), tree.end(), "  STRUCTURE {NAME=t:SENSE_BUS_PARAMETERS, VARIATION=t:Box index 1}");
+    EXPECT_NE(std::find(tree.begin(), record, "  STRUCTURE {NAME=t:SENSE_BUS_PARAMETERS}"), record)
+        << "the section first";
+    EXPECT_EQ(Lines(record, tree.end()),
+              (Lines{"  STRUCTURE {NAME=t:SENSE_BUS_PARAMETERS, VARIATION=t:Box index 1}",
+                     "    ERROR {NAME=t:wCommandStatus, TYPE=t:WORD, VALUE=t:0x0000}",
+                     "    ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:sImplausibleAnswer, TYPE=t:char [], VALUE=t:SEP 300 listed; the controller "
+                     "addresses 128}"}));
+}
+
 TEST_F(EnclosureVisit, AProcessorWhoseVersionReadFailsCarriesTheFailure)
 {
     DriveDumpBench::answerDeviceReads(node);
@@ -545,7 +569,8 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
 
 // The failures an adapter or a drive keeps follow its section as failure
 // records, in order, the unit as the variation: a transport failure by its
-// low-level status alone, another by its five status fields.
+// low-level status alone, another by its five status fields, an answer that
+// cannot be what was asked by its five fields and what is wrong with it.
 TEST(AdapterVisits, KeptFailuresAsFailureRecords)
 {
     DriveDumpBench bench;
@@ -554,6 +579,8 @@ TEST(AdapterVisits, KeptFailuresAsFailureRecords)
     auto& hba = dynamic_cast<Schema::HostBusAdapter&>(*adapter);
     hba.findingFailures().add("CSMI_PHY_INFO", "", {5, 0, 0, 0, 0, 0});
     hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000001", {0, 0, 2, 3, 0x11, 0});
+    hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000002",
+                              {0, 0, 0, 0, 0, 0, 0, 0, "names another unit"});
     Lines const adapterTree = canonicalTree(bench.dump<Schema::HostBusAdapter>(adapter));
     Lines const adapterRecords(std::find(adapterTree.begin(), adapterTree.end(), "  STRUCTURE {NAME=t:CSMI_PHY_INFO}"),
                                adapterTree.end());
@@ -565,7 +592,14 @@ TEST(AdapterVisits, KeptFailuresAsFailureRecords)
                      "    ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x02}",
                      "    ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x03}",
                      "    ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x11}",
-                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}"}));
+                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "  STRUCTURE {NAME=t:INQUIRY, VARIATION=t:SAS address 500C0F0000000002}",
+                     "    ERROR {NAME=t:wCommandStatus, TYPE=t:WORD, VALUE=t:0x0000}",
+                     "    ERROR {NAME=t:bScsiStatus, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bSenseKey, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASC, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:bASCQ, TYPE=t:BYTE, VALUE=t:0x00}",
+                     "    ERROR {NAME=t:sImplausibleAnswer, TYPE=t:char [], VALUE=t:names another unit}"}));
 
     // A drive: its identity reads' failures, then its wear read's.
     std::string const info = SchemaTest::deviceInfo("hbaf", "1", "SCSI:0:1:0");

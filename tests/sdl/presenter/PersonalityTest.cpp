@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "sdl/NameTestTree.h"
 #include "sdl/presenter/Personality.h"
+#include "sim/platform/SimulatedPlatform.h"
 
 namespace PersonalityTest {
 
@@ -78,6 +80,25 @@ TEST(Personality, LanguageTable)
     EXPECT_EQ(TVKPERSONALITY::LanguageCodeToIndex(""), 0);
     EXPECT_EQ(TVKPERSONALITY::LanguageCodeToName("EN"), "");
     EXPECT_EQ(TVKPERSONALITY::LanguageNameToCode("STR_LANGUAGE_KLINGON"), "");
+}
+
+// LANG is the machine's: read through the platform, never the test's own.
+TEST(Personality, OperatingSystemLanguage)
+{
+    struct Case {
+        std::optional<std::string> lang; // none: unset
+        std::string code;
+    };
+    Case const cases[] = {
+        {"de_DE.UTF-8", "de"}, {"ja", "ja"},    {"ru_RU", "ru"}, {"zh_CN.GB18030", "zh"}, {"pt_BR", "pt"},
+        {"en_US", "en"},       {"C", "en"},     {"POSIX", "en"}, {"sy", "en"},            {"sy_SY", "en"},
+        {"", "en"},            {"d", "en"},     {"DE_DE", "en"}, {"nl_NL", "en"},         {std::nullopt, "en"},
+    };
+    Sim::SimulatedPlatform platform;
+    for (Case const& c : cases) {
+        platform.SetEnvironmentVariable("LANG", c.lang);
+        EXPECT_EQ(TVKPERSONALITY::GetLinuxOSLanguage(), c.code) << c.lang.value_or("(unset)");
+    }
 }
 
 } // namespace

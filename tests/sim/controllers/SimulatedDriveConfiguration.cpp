@@ -403,6 +403,7 @@ std::vector<std::uint8_t> PhysicalDriveIdentifyImage(const DriveAnswers& drive)
     PutLE(identify.data(), 1858, drive.powerOnHours, 2);
     PutLE(identify.data(), 1860, drive.percentEnduranceUsed, 2);
     identify[1795] = drive.blockExponent;
+    identify[1946] = drive.connectorMode;
     std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
     PutLE(identify.data(), 2554, drive.featureFlags, 4);
     return identify;

@@ -152,6 +152,7 @@ struct DriveAnswers {
     std::uint8_t physicalBox = 0;         // offset 114
     std::uint8_t physicalBay = 0;         // offset 115
     std::uint32_t rpm = 0;                // offset 116
+    std::uint8_t connectorMode = 0;       // 15h offset 1946: 0 RAID, 1 HBA, 2 mixed
     std::array<std::uint8_t, 4> connectorInfo{};  // 15h offset 1947: connection numbers of its paths
     std::uint8_t deviceFlags = 0x01;      // 15h offset 103: bit 0 a disk present, bit 1 another device
     std::uint8_t pathPresentMap = 0;      // 15h offset 1736: bit j, redundant path j present

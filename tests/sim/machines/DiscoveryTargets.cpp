@@ -82,24 +82,26 @@ ScsiReply CissController::Answer(const ScsiCommand& command)
     case 0x12:
         return AnswerInquiry(m_data, command);
     case 0xC3:
-        return m_physicalFails ? m_physicalFailure : AnswerList(command, m_physical);
+        return m_physicalFails ? m_physicalFailure
+                               : AnswerList(command, m_physical, m_physicalCut ? m_physicalArriving : m_physical.size());
     case 0xC2:
     case 0xC4:
-        return AnswerList(command, m_logical);
+        return AnswerList(command, m_logical, m_logical.size());
     default:
         return BmicController::Answer(command);
     }
 }
 
-ScsiReply CissController::AnswerList(const ScsiCommand& command, const std::vector<LunEntry>& entries)
+ScsiReply CissController::AnswerList(const ScsiCommand& command, const std::vector<LunEntry>& entries,
+                                     std::size_t arriving)
 {
     if (command.cdb.size() < 12) {
         return InvalidField();
     }
     std::vector<std::uint8_t> list(8, 0);
     PutBE(list.data(), 0, m_lengthSet ? m_reportedLength : 24 * entries.size(), 4);
-    for (const LunEntry& entry : entries) {
-        list.insert(list.end(), entry.begin(), entry.end());
+    for (std::size_t at = 0; at < entries.size() && at < arriving; ++at) {
+        list.insert(list.end(), entries[at].begin(), entries[at].end());
     }
     return DataReply(std::move(list), GetBE(command.cdb, 6, 4));
 }

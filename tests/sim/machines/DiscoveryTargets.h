@@ -9,6 +9,7 @@
 // topology of expanders (CsmiDevice::AddExpander).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,12 +62,17 @@ public:
     void SetReportedLength(std::uint32_t length) { m_reportedLength = length; m_lengthSet = true; }
     // The physical list (C3h) answers `failure` every time it is asked.
     void FailPhysicalLuns(ScsiReply failure) { m_physicalFailure = std::move(failure); m_physicalFails = true; }
+    // The physical list reports all its entries, but only the first
+    // `arriving` of them come (an answer cut short: GOOD, the residual
+    // count saying what did not arrive).
+    void CutPhysicalLuns(std::size_t arriving) { m_physicalArriving = arriving; m_physicalCut = true; }
 
 protected:
     ScsiReply Answer(const ScsiCommand& command) override;
 
 private:
-    ScsiReply AnswerList(const ScsiCommand& command, const std::vector<LunEntry>& entries);
+    // `arriving`: how many entries come at most, whatever the header says.
+    ScsiReply AnswerList(const ScsiCommand& command, const std::vector<LunEntry>& entries, std::size_t arriving);
 
     VpdData m_data;
     std::vector<LunEntry> m_physical;
@@ -75,6 +81,8 @@ private:
     bool m_lengthSet = false;
     ScsiReply m_physicalFailure;
     bool m_physicalFails = false;
+    std::size_t m_physicalArriving = 0;
+    bool m_physicalCut = false;
 };
 
 // The node of a RAID controller under one of the maker's drivers: SG_IO

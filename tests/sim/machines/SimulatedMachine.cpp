@@ -773,13 +773,17 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 addDrive(drives, answers, drive.value("nonDisk", false));
             }
             for (const Json& logical : item.value("logicalDrives", Json::array())) {
-                checkKeys(logical, {"number", "raid", "data", "spares", "blocksPerDrive", "status", "blocksLeft", "dataOffset",
-                                     "replacement"},
+                checkKeys(logical,
+                          {"number", "raid", "data", "spares", "assigned", "blocksPerDrive", "status", "blocksLeft",
+                           "dataOffset", "replacement"},
                           "a logical drive");
                 LogicalDriveDescription drive;
                 drive.number = static_cast<std::uint16_t>(number(logical.at("number")));
                 drive.data = numbers(logical, "data");
                 drive.spares = numbers(logical, "spares");
+                if (logical.contains("assigned")) {
+                    drive.assigned = static_cast<std::uint16_t>(number(logical.at("assigned")));
+                }
                 drive.blocksPerDrive = static_cast<std::uint32_t>(numberOr(logical, "blocksPerDrive", 0));
                 drive.unitStatus = static_cast<std::uint8_t>(numberOr(logical, "status", 0));
                 drive.blocksLeft = static_cast<std::uint32_t>(numberOr(logical, "blocksLeft", 0));

@@ -27,6 +27,7 @@
 //                                    // a SAS drive's page 36h: {"hours", "rating", "used", "read", "written"}
 //                   "refuses": ["statistics"] } ],  // the controller keeps no monitoring statistics of it
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
+//                          "assigned": 2,  // the drives it says it is built on; default: its data drives
 //                          "blocksPerDrive": 1000000, "status": 0 } ],
 //     "boxes": [ { "parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "...",
 //                  "product": "...", "serial": "...", "box": 1, "port": "1I",

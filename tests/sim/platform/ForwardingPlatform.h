@@ -103,6 +103,11 @@ public:
 
     void RemoveOnTermination(const std::string& path) override { m_inner.RemoveOnTermination(path); }
 
+    bool EnvironmentVariable(const std::string& name, std::string& value) override
+    {
+        return m_inner.EnvironmentVariable(name, value);
+    }
+
     void Sleep(std::uint32_t milliseconds) override { m_inner.Sleep(milliseconds); }
     bool SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds) override
     {

@@ -699,6 +699,27 @@ void SimulatedPlatform::RemoveOnTermination(const std::string& path)
     m_disk.RemoveOnTermination(path);
 }
 
+void SimulatedPlatform::SetEnvironmentVariable(const std::string& name, std::optional<std::string> value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (value) {
+        m_environment[name] = std::move(*value);
+    } else {
+        m_environment.erase(name);
+    }
+}
+
+bool SimulatedPlatform::EnvironmentVariable(const std::string& name, std::string& value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_environment.find(name);
+    if (found == m_environment.end()) {
+        return false;
+    }
+    value = found->second;
+    return true;
+}
+
 void SimulatedPlatform::Sleep(std::uint32_t milliseconds)
 {
     std::function<void(std::uint32_t)> hook;

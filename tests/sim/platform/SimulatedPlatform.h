@@ -29,6 +29,8 @@
 // - The user's own files (a report archive read, a report written) are no
 //   part of the machine: they are the real disk's, as the program's own
 //   platform reaches them. RefuseUserFiles makes chosen calls on them fail.
+// - The environment is the simulated machine's: empty until a test sets a
+//   variable, whatever the host's holds.
 
 #include <sys/types.h>
 
@@ -38,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,11 @@ public:
     using IoctlObserver = std::function<void(const Device&, std::uint32_t, const void*, std::uint64_t)>;
     void SetIoctlObserver(IoctlObserver observer);
 
+    // --- The environment ----------------------------------------------------
+    // Sets the variable (an empty value is set too) or, with no value,
+    // unsets it.
+    void SetEnvironmentVariable(const std::string& name, std::optional<std::string> value);
+
     // --- Semaphores and signals ---------------------------------------------
     // The semaphore names that exist, with their values.
     std::map<std::string, unsigned> Semaphores() const;
@@ -185,6 +193,8 @@ public:
 
     void RemoveOnTermination(const std::string& path) override;
 
+    bool EnvironmentVariable(const std::string& name, std::string& value) override;
+
     void Sleep(std::uint32_t milliseconds) override;
     std::uint64_t MonotonicMilliseconds() override;
     std::time_t WallClock() override;
@@ -237,6 +247,7 @@ private:
     std::map<std::string, std::shared_ptr<Semaphore>> m_semaphores;  // by name
     std::map<const void*, std::unique_ptr<SemaphoreHandle>> m_semaphoreHandles;
     std::string m_removedOnTermination;
+    std::map<std::string, std::string> m_environment;
     std::vector<std::uint32_t> m_sleeps;
     std::function<void(std::uint32_t)> m_sleepHook;
     IoctlObserver m_ioctlObserver;

@@ -55,11 +55,12 @@ std::vector<std::string> seeded()
 {
     std::vector<std::string> names = countNames;
     names.insert(names.end(), {AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_CACHE_ARRAY_COUNT_ERROR,
-                               AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING});
+                               AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
+                               AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT});
     return names;
 }
 
-// Every count 0 and the three optional attributes absent, then the given.
+// Every count 0 and the four optional attributes absent, then the given.
 Changes counts(Changes const& given = {})
 {
     Changes changes;
@@ -69,6 +70,7 @@ Changes counts(Changes const& given = {})
     changes[AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT] = ABSENT;
     changes[AC::ATTR_NAME_CACHE_ARRAY_COUNT_ERROR] = ABSENT;
     changes[AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING] = ABSENT;
+    changes[AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT] = ABSENT;
     for (auto const& [name, value] : given) {
         changes[name] = value;
     }
@@ -243,6 +245,16 @@ TEST(ControllerDriveTypeCounts, CountsOverHandBuiltTrees)
              t.drive(2)->Clear(PD::ATTR_NAME_DRIVE_TYPE);
          },
          counts()},
+        {"drives whose role is unknown: counted as such, in no role's count (exposed or not)",
+         [](Tree& t) {
+             t.drive(0, Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN, true);
+             t.drive(1, Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN);
+             // A read gave this one a type since: counted by it (nowhere).
+             LogicalTree::put(t.drive(2, Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN), PD::ATTR_NAME_DRIVE_TYPE,
+                              Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID));
+             t.drive(3);
+         },
+         counts({{AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, "1"}, {AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, "2"}})},
         {"a data drive past the array's map: neither linked nor counted for encryption",
          [](Tree& t) {
              DevicePtr const array = t.array({1});

@@ -17,6 +17,7 @@
 #include "common/streams/OutputStreamToBuffer.h"
 #include "core/operations/OperationContext.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/operations/WriteBusRescanType.h"
 #include "storage/vocabulary/MaintenanceVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
@@ -266,6 +267,26 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
             }
         }
     }
+}
+
+// A logical drive that answers the read with what cannot be a configuration
+// (after discovery found a sound one) leaves the read's own record of it on
+// the controller, which says what is wrong with the answer; the read does
+// not fail, since the command succeeded.
+TEST(ControllerInfoVisit, AnAnswerThatCannotBeAConfigurationIsRecordedWithWhatIsWrongWithIt)
+{
+    VisitBench bench(threeDrives);
+    Sim::LogicalDriveDescription noise = bench.description.drives.logicalDrives[1];
+    noise.assigned = 1000;
+    bench.sim->SetAnswer(Sim::LogicalDriveKey(0x50, 1), Sim::LogicalDriveConfigImage(bench.description, noise));
+    auto const& controller = dynamic_cast<Schema::ArrayController const&>(*bench.controller);
+    ASSERT_TRUE(controller.findingFailures().entries().empty());
+    EXPECT_TRUE(bench.visit());
+    Trace records;
+    for (Storage::FindingFailures::Entry const& entry : controller.findingFailures().entries()) {
+        records.push_back(entry.structure + " " + entry.unit + ": " + entry.failure.implausible);
+    }
+    EXPECT_EQ(records, Trace{"LOGICAL_DRIVE_CONFIG Logical Drive 2: built on 1000 drives; the controller addresses 128"});
 }
 
 TEST(ControllerInfoVisit, BottomUpPassRefreshesFirmwareCountsAndRebootStatus)

@@ -264,9 +264,10 @@ TEST(ArrayDiscovery, CountsStopTheLogicalDriveScan)
         bench.reenumerate();
         // Array discovery's two reads, and the information read's: two of
         // the configuration (its abnormal-state and layout scans), one of the
-        // status where the configuration names drives.
+        // status. Every walk reads a status only where the configuration
+        // names drives.
         EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead)), 4u);
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), c.lastHoldsADrive ? 3u : 2u);
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, c.lastRead)), c.lastHoldsADrive ? 3u : 0u);
         EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, c.lastRead + 1)), 0u);
         EXPECT_EQ(bench.arrays().size(), c.arrays);
     }
@@ -420,8 +421,9 @@ std::vector<std::uint8_t> randomLooking(std::size_t size)
 // addresses, a drive it cannot address, more data drives than the logical
 // drive is built on, random bytes) is taken as unread: nothing is built from
 // it, no drive it names is invented, the other logical drives keep their
-// arrays, and the controller keeps a record of it. The command itself
-// succeeded, so the result does not fail.
+// arrays, and the controller keeps a record of it that says what is wrong
+// with the answer. The command itself succeeded, so the result does not
+// fail.
 TEST(ArrayDiscovery, AnAnswerThatCannotBeAConfigurationIsTakenAsUnread)
 {
     Lines const withoutLogicalDrive1{"ld{0} data{0,1} spare{4} active{} transient{} failed{} dedicated",
@@ -437,28 +439,30 @@ TEST(ArrayDiscovery, AnAnswerThatCannotBeAConfigurationIsTakenAsUnread)
     std::vector<Case> const cases = {
         {"more drives than the controller addresses",
          [](ArrayControllerDescription& d) { d.drives.logicalDrives[1].assigned = 129; }, 0, withoutLogicalDrive1,
-         {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+         {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2: built on 129 drives; the controller addresses 128"},
         {"a data drive the controller cannot address",
          [](ArrayControllerDescription& d) {
              d.maxPhysicalUnits = 64;
              d.drives.logicalDrives[1].data = {0, 1, 100};
          },
-         0, withoutLogicalDrive1, {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+         0, withoutLogicalDrive1, {1},
+         "LOGICAL_DRIVE_CONFIG Logical Drive 2: data drive 100 named; the controller addresses 64"},
         {"a spare the controller cannot address",
          [](ArrayControllerDescription& d) {
              d.maxPhysicalUnits = 64;
              d.drives.logicalDrives[1].spares = {64};
          },
-         0, withoutLogicalDrive1, {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+         0, withoutLogicalDrive1, {1},
+         "LOGICAL_DRIVE_CONFIG Logical Drive 2: spare drive 64 named; the controller addresses 64"},
         {"more data drives than it is built on",
          [](ArrayControllerDescription& d) { d.drives.logicalDrives[1].assigned = 1; }, 0, withoutLogicalDrive1,
-         {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+         {1}, "LOGICAL_DRIVE_CONFIG Logical Drive 2: 2 data drives named; built on 1"},
         {"random bytes for a configuration", {}, 0x50, withoutLogicalDrive1, {1},
-         "LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+         "LOGICAL_DRIVE_CONFIG Logical Drive 2: built on 43736 drives; the controller addresses 128"},
         {"random bytes for an original configuration", {}, 0x55,
          {"ld{0,1} data{0,1} spare{4} active{4} transient{} failed{} dedicated",
           "ld{2} data{6} spare{} active{} transient{} failed{} dedicated"},
-         {}, "ORIGINAL_LOGICAL_DRIVE_CONFIG Logical Drive 2"},
+         {}, "ORIGINAL_LOGICAL_DRIVE_CONFIG Logical Drive 2: built on 43736 drives; the controller addresses 128"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,7 +491,7 @@ TEST(ArrayDiscovery, AnAnswerThatCannotBeAConfigurationIsTakenAsUnread)
         auto const& owner = dynamic_cast<Schema::ArrayController const&>(*bench.only());
         std::vector<std::string> records;
         for (Storage::FindingFailures::Entry const& entry : owner.findingFailures().entries()) {
-            records.push_back(entry.structure + " " + entry.unit);
+            records.push_back(entry.structure + " " + entry.unit + ": " + entry.failure.implausible);
         }
         EXPECT_EQ(records, std::vector<std::string>{c.record});
     }

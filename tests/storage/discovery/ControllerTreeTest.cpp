@@ -16,6 +16,7 @@
 #include "common/text/Concat.h"
 #include "storage/StorageModuleLists.h"
 #include "command/cache/CommandCache.h"
+#include "sim/controllers/DriveIdentifyAnswers.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
@@ -680,6 +681,197 @@ TEST(ControllerTree, TheRealisticArrayInformationTwice)
                                                            {"ATTR_VALUE_DRIVE_TYPE_SPARE", 1},
                                                            {"ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", 2},
                                                            {"ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID", 1}}));
+}
+
+// How the configuration of the logical drive a case names answers: in
+// full, failing, or with what cannot be a configuration (1000 drives).
+enum class Unread { NONE, FAILS, IMPLAUSIBLE };
+
+// Which drives a logical drive whose configuration went unread leaves
+// without a role (those no read configuration names: drives 2 and 3, in the
+// box, and the spare or the transient drive only it names), and what that
+// leaves the controller counting and the drives saying of their exposure.
+// The controller is in mixed mode without the drives' own exposure bit, its
+// drives on mixed connectors: whether such a drive is exposed hangs on its
+// role (an unassigned drive is, a data or spare drive is not), so a drive of
+// unknown role says nothing of it, and it is counted as a drive of unknown
+// role, in no other role's count. Known roles keep their counts and
+// exposure.
+TEST(ControllerTree, ADriveOfUnknownRoleIsCountedAsSuchAndItsExposureNotGuessed)
+{
+    struct Case {
+        char const* name;
+        std::uint16_t logicalDrive;
+        Unread unread;
+        Attributes counts;
+        Attributes exposed;  // by drive number
+    };
+    std::string const T = "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE";
+    std::string const F = "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE";
+    std::string const ABSENT = "<absent>";
+    auto const counts = [](char const* data, char const* spare, char const* unassigned, char const* hba,
+                           std::string const& unknown) {
+        return Attributes{{"ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT", data},
+                          {"ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT", spare},
+                          {"ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT", unassigned},
+                          {"ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT", hba},
+                          {"ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT", unknown}};
+    };
+    std::vector<Case> const cases = {
+        {"every configuration read", 0, Unread::NONE, counts("3", "1", "2", "2", ABSENT),
+         {{"0", F}, {"1", F}, {"2", T}, {"3", T}, {"4", F}, {"5", F}, {"6", T}}},
+        {"logical drive 1's configuration fails: the transient drive's role unknown", 1, Unread::FAILS,
+         counts("2", "1", "0", "0", "3"),
+         {{"0", F}, {"1", F}, {"2", ABSENT}, {"3", ABSENT}, {"4", F}, {"5", ABSENT}, {"6", T}}},
+        {"logical drive 1's answer cannot be a configuration", 1, Unread::IMPLAUSIBLE, counts("2", "1", "0", "0", "3"),
+         {{"0", F}, {"1", F}, {"2", ABSENT}, {"3", ABSENT}, {"4", F}, {"5", ABSENT}, {"6", T}}},
+        {"logical drive 0's configuration fails: the spare's role unknown", 0, Unread::FAILS,
+         counts("3", "0", "0", "0", "3"),
+         {{"0", F}, {"1", F}, {"2", ABSENT}, {"3", ABSENT}, {"4", ABSENT}, {"5", F}, {"6", T}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBench tree(true, [&c](Sim::ArrayControllerDescription& description) {
+            for (Sim::DriveAnswers& drive : description.drives.driveAnswers) {
+                drive.connectorMode = 2;
+                drive.connectorInfo = {0xFF, 0xFF, 0xFF, 0xFF};
+            }
+            if (c.unread == Unread::IMPLAUSIBLE) {
+                description.drives.logicalDrives.at(c.logicalDrive).assigned = 1000;
+            }
+        });
+        tree.bench.info()[""].push_back(
+            {AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE});
+        if (c.unread == Unread::FAILS) {
+            tree.controller->FailAnswer(Sim::LogicalDriveKey(0x50, c.logicalDrive));
+        }
+        tree.bench.reenumerate();
+        Attributes counted;
+        Attributes exposed;
+        for (DevicePtr const& device : treeOf(tree.bench.root)) {
+            std::string const type = valueOf(device, Interface::MIRTMod::Device::ATTR_NAME_TYPE);
+            if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
+                for (auto const& [name, value] : c.counts) {
+                    counted[name] = valueOf(device, name);
+                }
+            } else if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") {
+                exposed[valueOf(device, "ATTR_NAME_DEVICE_NUMBER")] = valueOf(device, "ATTR_NAME_DRIVE_EXPOSED_TO_OS");
+            }
+        }
+        EXPECT_EQ(counted, c.counts);
+        EXPECT_EQ(exposed, c.exposed);
+    }
+}
+
+// A data drive whose identify fails stays the data drive its logical
+// drive's configuration names: the controller counts what it counts when
+// every identify answers, and the drive shows its failed status, not the
+// interface, role, location or exposure an empty identify buffer would
+// give it.
+TEST(ControllerTree, ADriveWhoseIdentifyFailsKeepsTheRoleItsConfigurationGives)
+{
+    char const* const COUNTS[] = {"ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT", "ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT",
+                                  "ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT", "ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT",
+                                  "ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT"};
+    char const* const SHOWN[] = {"ATTR_NAME_DRIVE_TYPE", "ATTR_NAME_STATUS", "ATTR_NAME_INTERFACE",
+                                 "ATTR_NAME_BOX", "ATTR_NAME_BAY", "ATTR_NAME_DRIVE_EXPOSED_TO_OS"};
+    std::map<bool, Attributes> counts;  // by whether drive 1's identify fails
+    Attributes shown;                  // drive 1's, when it fails
+    for (bool const fails : {false, true}) {
+        SCOPED_TRACE(fails ? "drive 1's identify fails" : "every identify answers");
+        TreeBench tree(true);
+        if (fails) {
+            tree.controller->FailAnswer(Sim::IdentifyPhysicalDriveKey(1));
+        }
+        tree.bench.reenumerate();
+        for (DevicePtr const& device : treeOf(tree.bench.root)) {
+            std::string const type = valueOf(device, Interface::MIRTMod::Device::ATTR_NAME_TYPE);
+            if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
+                for (char const* name : COUNTS) {
+                    counts[fails][name] = device->hasAttribute(name) ? valueOf(device, name) : "<absent>";
+                }
+            } else if (fails && type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" &&
+                       valueOf(device, "ATTR_NAME_DEVICE_NUMBER") == "1") {
+                for (char const* name : SHOWN) {
+                    if (device->hasAttribute(name)) {
+                        shown[name] = valueOf(device, name);
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_EQ(counts[false].size(), std::size(COUNTS));
+    EXPECT_EQ(counts[true], counts[false]);
+    EXPECT_EQ(shown, (Attributes{{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"},
+                                 {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}));
+}
+
+// Every walk over the logical drives (the controller information read's
+// two, array discovery's, physical drive discovery's on the controller and
+// on its box) is the same one: with the command cache on, each
+// configuration and each status is sent once (a logical drive whose
+// configuration went unread reads its own status below the controller),
+// and none past the last configured logical drive, whichever configuration
+// fails or cannot be one, when a logical drive whose parity initialisation
+// the controller cannot report on joins no array, and when a number between
+// configured logical drives holds none (the cache forgets its answer, and
+// no later walk asks again).
+TEST(ControllerTree, EveryLogicalDriveWalkStopsAtTheSameNumber)
+{
+    using Sends = std::map<unsigned, unsigned>;  // times sent, by number
+    struct Case {
+        char const* name;
+        std::function<void(Sim::ArrayControllerDescription&)> describe;
+        bool fails = false;  // logical drive 1's configuration
+        Sends configurations = {{0, 1}, {1, 1}, {2, 1}};
+        Sends statuses = {{0, 1}, {1, 1}, {2, 1}};
+    };
+    // A third logical drive, on drives 0 and 1 too.
+    auto const three = [](Sim::ArrayControllerDescription& description) {
+        Sim::LogicalDriveDescription third = description.drives.logicalDrives.at(0);
+        third.number = 2;
+        third.spares.clear();
+        description.drives.logicalDrives.push_back(third);
+    };
+    std::vector<Case> const cases = {
+        {"every configuration read", three},
+        {"logical drive 1's configuration fails", three, true},
+        {"logical drive 1's answer cannot be a configuration",
+         [three](Sim::ArrayControllerDescription& description) {
+             three(description);
+             description.drives.logicalDrives.at(1).assigned = 1000;
+         }},
+        {"logical drive 1 initialising its parity, which the controller cannot report on",
+         [three](Sim::ArrayControllerDescription& description) {
+             three(description);
+             description.drives.logicalDrives.at(1).unitStatus = 18;
+         }},
+        {"number 1 deleted: logical drives 0, 2 and 3",
+         [three](Sim::ArrayControllerDescription& description) {
+             three(description);
+             description.drives.logicalDrives.at(1).number = 2;
+             description.drives.logicalDrives.at(2).number = 3;
+         },
+         false, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {2, 1}, {3, 1}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBench tree(true, c.describe);
+        if (c.fails) {
+            tree.controller->FailAnswer(Sim::LogicalDriveKey(0x50, 1));
+        }
+        tree.bench.reenumerate();
+        std::map<unsigned, unsigned> configurations, statuses;
+        for (Sim::BmicCommand const& command : tree.controller->BmicCommands()) {
+            if (command.opcode == 0x50) {
+                ++configurations[command.driveIndex];
+            } else if (command.opcode == 0x12) {
+                ++statuses[command.driveIndex];
+            }
+        }
+        EXPECT_EQ(configurations, c.configurations);
+        EXPECT_EQ(statuses, c.statuses);
+    }
 }
 
 // Whether the dump lists `id` below the association heading `name` (its

@@ -10,6 +10,10 @@
 
 #include "EnclosureDiscoveryBench.h"
 #include "storage/TypedDevice.h"
+#include "sim/controllers/SimulatedBoxes.h"
+#include "sim/controllers/SimulatedDriveConfiguration.h"
+#include "storage/devices/FindingFailures.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/ModRoot.h"
@@ -34,6 +38,7 @@ using DevicePtr = Common::shared_ptr<Core::Device>;
 using Sim::BoxDescription;
 using Sim::PhysicalUnitDescription;
 using Numbers = std::vector<std::uint16_t>;
+using Strings = std::vector<std::string>;
 
 std::string const ABSENT = "<absent>";
 std::string const OPERATION = AC::OPERATION_DISCOVER_EXPANDERS;
@@ -112,34 +117,59 @@ TEST(ExpanderDiscovery, TheListOrTheBoxIndexChoosesEachParentsExpanders)
     EXPECT_EQ(resultStatus(none.results, none.bench.controller(), OPERATION), MIRT::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }
 
-TEST(ExpanderDiscovery, WithoutTheUnitListTheBoxsListStillFindsItsExpanders)
+// The box's list finds its expanders whatever the controller's unit list
+// says: one the list lacks is found by its number, and where the list
+// answered, the disagreement stays on the controller.
+TEST(ExpanderDiscovery, TheBoxsListFindsTheExpandersTheUnitListLacks)
 {
     Sim::ScsiReply busy;
     busy.status = Sim::SCSI_STATUS_BUSY;
+    enum List { FAILS, EMPTY, OTHER_UNITS, CUT_SHORT };
     struct Case {
         char const* what;
-        bool listFails;  // else the unit list answers, without any expander
+        List list;
         std::uint8_t count;
         Numbers numbers;
+        Numbers controller;
         Numbers enclosure;
+        Strings records;
     } const cases[] = {
-        {"the list fails: the box's numbers, each once", true, 3, {52, 51, 52}, {52, 51}},
-        {"the list fails, a listed 0: the box's list is not trusted", true, 2, {51, 0}, {}},
-        {"the list fails, the box lists none", true, 0, {}, {}},
-        {"the list answers without expanders: none is made up", false, 2, {51, 52}, {}},
+        {"the list fails: the box's numbers, each once", FAILS, 3, {52, 51, 52}, {}, {52, 51}, {}},
+        {"the list fails, a listed 0: the box's list is not trusted", FAILS, 2, {51, 0}, {}, {}, {}},
+        {"the list fails, the box lists none", FAILS, 0, {}, {}, {}, {}},
+        {"the list answers without units", EMPTY, 2, {51, 52}, {}, {51, 52},
+         {"REPORT_PHYSICAL_LUNS Expander, device number 51", "REPORT_PHYSICAL_LUNS Expander, device number 52"}},
+        {"the list names other units", OTHER_UNITS, 2, {52, 51}, {}, {52, 51},
+         {"REPORT_PHYSICAL_LUNS Expander, device number 52", "REPORT_PHYSICAL_LUNS Expander, device number 51"}},
+        {"the list is cut short after expander 51", CUT_SHORT, 2, {51, 52}, {50}, {51, 52},
+         {"REPORT_PHYSICAL_LUNS Expander, device number 52"}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         ExpanderBench expanders({expanderBox(3, c.count, c.numbers)},
                                 {expanderUnit(50, 0xFF), expanderUnit(51, 3), expanderUnit(52, 7)});
-        if (c.listFails) {
-            expanders.controller->FailPhysicalLuns(busy);
-        } else {
-            expanders.controller->SetPhysicalLuns({});
+        switch (c.list) {
+        case FAILS: expanders.controller->FailPhysicalLuns(busy); break;
+        case EMPTY: expanders.controller->SetPhysicalLuns({}); break;
+        case OTHER_UNITS:
+            expanders.controller->SetPhysicalLuns({Sim::PhysicalDeviceLunEntry({78, Sim::DEVICE_CODE_EXPANDER, 0})});
+            break;
+        case CUT_SHORT:
+            expanders.controller->SetPhysicalLuns({Sim::PhysicalDeviceLunEntry({50, Sim::DEVICE_CODE_EXPANDER, 0}),
+                                                   Sim::PhysicalDeviceLunEntry({51, Sim::DEVICE_CODE_EXPANDER, 0}),
+                                                   Sim::PhysicalDeviceLunEntry({52, Sim::DEVICE_CODE_EXPANDER, 0})});
+            expanders.controller->CutPhysicalLuns(2);
+            break;
         }
         expanders.bench.bench.reenumerate();
-        EXPECT_EQ(expandersOf(expanders.bench.controller()), Numbers{});
+        EXPECT_EQ(expandersOf(expanders.bench.controller()), c.controller);
         EXPECT_EQ(expandersOf(expanders.enclosure(0)), c.enclosure);
+        Strings records;
+        for (Storage::FindingFailures::Entry const& entry :
+             static_cast<Schema::ArrayController&>(*expanders.bench.controller()).findingFailures().entries()) {
+            records.push_back(entry.structure + " " + entry.unit);
+        }
+        EXPECT_EQ(records, c.records);
     }
 }
 

@@ -217,14 +217,14 @@ TEST(PhysicalDriveDiscovery, LogicalDriveScanPassesOverEmptyNumbers)
     std::shared_ptr<Sim::CissController> const controller = bench.add(description);
     // Array discovery is refused in HBA mode, so the reads counted are this
     // scan's and the information read's: its drive-status and layout checks
-    // each read 50h up to the last configured drive, and the status check
-    // reads 12h of the configured drives only.
+    // each read 50h up to the last configured drive; this scan and the
+    // status check read 12h of the configured drives only.
     bench.info()[""].push_back(mode(AC::ATTR_VALUE_CONTROLLER_MODE_HBA));
     bench.reenumerate();
     for (std::uint16_t number = 0; number <= 6; ++number) {
         unsigned const scan = number <= 5 ? 1 : 0;
         EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x50, number)), scan + (number <= 5 ? 2 : 0)) << number;
-        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, number)), scan + (number == 0 || number == 5 ? 1 : 0))
+        EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x12, number)), number == 0 || number == 5 ? 2u : 0u)
             << number;
     }
     EXPECT_EQ(controller->Count(Sim::LogicalDriveKey(0x55, 5)), 1u);

@@ -15,7 +15,10 @@
 #include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/ModRoot.h"
+#include "sim/controllers/SimulatedBoxes.h"
+#include "sim/controllers/SimulatedDriveConfiguration.h"
 #include "sim/drivers/Bytes.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/enclosures/SEP.h"
 #include "storage/devices/enclosures/StorageEnclosure.h"
@@ -115,7 +118,8 @@ TEST(SEPDiscovery, TheBoxsListOrItsIndexChoosesTheEnclosuresSeps)
     } const cases[] = {
         {"an exact list, whatever the box indexes say", 2, {22, 21}, {21, 22}, {21, 22}},
         {"a listed 0: the box index decides", 2, {21, 0}, {21, 23}, {20, 21, 22, 23}},
-        {"a number no SEP has: the box index decides", 2, {21, 99}, {21, 23}, {20, 21, 22, 23}},
+        {"a number the unit list lacks: that SEP by its number, the list's others by box index", 2, {21, 99},
+         {21, 99, 23}, {20, 21, 22, 23}},
         {"no list", 0, {}, {21, 23}, {20, 21, 22, 23}},
         {"only the first count numbers", 1, {22, 99}, {22}, {22}},
         {"a count beyond the list's 16", 40, {21, 22, 21, 22, 21, 22, 21, 22, 21, 22, 21, 22, 21, 22, 21, 22},
@@ -194,44 +198,93 @@ TEST(SEPDiscovery, IdentifyFailures)
     }
 }
 
-TEST(SEPDiscovery, WithoutTheUnitListTheBoxsListStillFindsItsSeps)
+// The controller's finding failures, as "STRUCTURE unit".
+Strings recordsOf(DevicePtr const& controller)
+{
+    Strings records;
+    for (Storage::FindingFailures::Entry const& entry :
+         dynamic_cast<Schema::ArrayController&>(*controller).findingFailures().entries()) {
+        records.push_back(entry.structure + " " + entry.unit);
+    }
+    return records;
+}
+
+// The box's list finds its SEPs whatever the controller's unit list says:
+// one the list lacks is found by its number (it has no address then), and
+// where the list answered, the disagreement stays on the controller.
+TEST(SEPDiscovery, TheBoxsListFindsTheSepsTheUnitListLacks)
 {
     Sim::ScsiReply busy;
     busy.status = Sim::SCSI_STATUS_BUSY;
+    enum List { FAILS, EMPTY, OTHER_UNITS, CUT_SHORT };
     struct Case {
         char const* what;
-        bool listFails;  // else the unit list answers, without any SEP
+        List list;
         std::uint8_t count;
         Numbers numbers;
-        Numbers enclosure;
+        Numbers controller;
+        Numbers enclosure;  // in order; those without an address last
+        Numbers addressed;  // the enclosure's SEPs found with their address
+        Strings records;
     } const cases[] = {
-        {"the list fails: the box's numbers, each once", true, 3, {23, 21, 23}, {21, 23}},
-        {"the list fails, a listed 0: the box's list is not trusted", true, 2, {21, 0}, {}},
-        {"the list fails, the box lists none", true, 0, {}, {}},
-        {"the list answers without SEPs: none is made up from the box's numbers", false, 2, {21, 23}, {}},
+        {"the list fails: the box's numbers, each once", FAILS, 3, {23, 21, 23}, {}, {23, 21}, {}, {}},
+        {"the list fails, a listed 0: the box's list is not trusted", FAILS, 2, {21, 0}, {}, {}, {}, {}},
+        {"the list fails, the box lists none", FAILS, 0, {}, {}, {}, {}, {}},
+        {"the list answers without units", EMPTY, 3, {23, 21, 23}, {}, {23, 21}, {},
+         {"REPORT_PHYSICAL_LUNS SEP, device number 23", "REPORT_PHYSICAL_LUNS SEP, device number 21"}},
+        {"the list names other units", OTHER_UNITS, 2, {21, 23}, {}, {21, 23}, {},
+         {"REPORT_PHYSICAL_LUNS SEP, device number 21", "REPORT_PHYSICAL_LUNS SEP, device number 23"}},
+        {"the list is cut short after SEP 21", CUT_SHORT, 2, {21, 23}, {20}, {21, 23}, {21},
+         {"REPORT_PHYSICAL_LUNS SEP, device number 23"}},
+        {"the list answers without units, a listed 0", EMPTY, 2, {21, 0}, {}, {}, {}, {}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         SepBench seps({enclosureBox(3, c.count, c.numbers)}, {sepUnit(20, 0xFF), sepUnit(21, 3), sepUnit(23, 5)});
-        if (c.listFails) {
-            seps.controller->FailPhysicalLuns(busy);
-        } else {
-            seps.controller->SetPhysicalLuns({});
+        switch (c.list) {
+        case FAILS: seps.controller->FailPhysicalLuns(busy); break;
+        case EMPTY: seps.controller->SetPhysicalLuns({}); break;
+        case OTHER_UNITS:
+            // Whole and GOOD, but naming a SEP and an expander there are not.
+            seps.controller->SetPhysicalLuns({Sim::PhysicalDeviceLunEntry({77, Sim::DEVICE_CODE_SEP, 0}),
+                                              Sim::PhysicalDeviceLunEntry({78, Sim::DEVICE_CODE_EXPANDER, 0})});
+            break;
+        case CUT_SHORT:
+            seps.controller->SetPhysicalLuns({Sim::PhysicalDeviceLunEntry({20, Sim::DEVICE_CODE_SEP, 0}),
+                                              Sim::PhysicalDeviceLunEntry({21, Sim::DEVICE_CODE_SEP, 0}),
+                                              Sim::PhysicalDeviceLunEntry({23, Sim::DEVICE_CODE_SEP, 0})});
+            seps.controller->CutPhysicalLuns(2);
+            break;
         }
         seps.bench.bench.reenumerate();
         // The SEP in no box is found by the unit list alone.
-        EXPECT_EQ(sepsOf(seps.bench.controller()), Numbers{});
+        EXPECT_EQ(sepsOf(seps.bench.controller()), c.controller);
         // Two SEPs without an address are still two; the ones of the first
         // pass, found with their addresses, are gone.
-        Numbers found = sepsOf(seps.enclosure(0));
-        std::sort(found.begin(), found.end());
-        EXPECT_EQ(found, c.enclosure);
+        EXPECT_EQ(sepsOf(seps.enclosure(0)), c.enclosure);
+        Numbers addressed;
         for (DevicePtr const& sep : childrenOfType(seps.enclosure(0), SEPNames::ATTR_VALUE_TYPE_SEP)) {
             EXPECT_EQ(sep->getValueFor(SEPNames::ATTR_NAME_PRODUCT_ID), "Gristan 15 LFF  ") << "identified by number";
-            EXPECT_EQ(Core::SysMod::getSasAddress(static_cast<Schema::SEP&>(*sep).ConcreteSCSIDevice::handle()), "")
-                << "no address made up";
+            if (!Core::SysMod::getSasAddress(static_cast<Schema::SEP&>(*sep).ConcreteSCSIDevice::handle()).empty()) {
+                addressed.push_back(static_cast<Schema::SEP&>(*sep).bmicIndex());
+            }
         }
+        EXPECT_EQ(addressed, c.addressed) << "no address made up";
+        EXPECT_EQ(recordsOf(seps.bench.controller()), c.records);
     }
+}
+
+// The disagreement's record goes once the list holds the SEP again.
+TEST(SEPDiscovery, TheDisagreementsRecordGoesWhenTheListHoldsTheSep)
+{
+    SepBench seps({enclosureBox(3, 1, {21})}, {sepUnit(21, 3)});
+    seps.controller->SetPhysicalLuns({});
+    seps.bench.bench.reenumerate();
+    ASSERT_EQ(recordsOf(seps.bench.controller()), Strings{"REPORT_PHYSICAL_LUNS SEP, device number 21"});
+    seps.controller->SetPhysicalLuns({Sim::PhysicalDeviceLunEntry({21, Sim::DEVICE_CODE_SEP, 0})});
+    seps.bench.bench.reenumerate();
+    EXPECT_EQ(sepsOf(seps.enclosure(0)), Numbers{21});
+    EXPECT_EQ(recordsOf(seps.bench.controller()), Strings{});
 }
 
 TEST(SEPDiscovery, PortBoxAndActivePath)

@@ -129,34 +129,36 @@ TEST(ControllerEnclosureDiscovery, BoxesAreSensedUntilTheCountHaveAnswered)
 
 // Parameters that cannot be a box's (a processor, an expander or an
 // installed drive the controller cannot address; it addresses 128 units
-// unless a case says less) are taken as no answer: no enclosure is made of them, and the
-// controller keeps a record of the box. The listed numbers count only as
-// far as the box's counts go.
+// unless a case says less) are taken as no answer: no enclosure is made of
+// them, and the controller keeps a record of the box that says what is
+// wrong with them. The listed numbers count only as far as the box's counts
+// go (those counted, a SEP and an expander the controller's unit list
+// lacks, are found by number and recorded with what the list lacks).
 TEST(ControllerEnclosureDiscovery, ParametersThatCannotBeABoxsGiveNoEnclosure)
 {
     struct Case {
         char const* what;
         void (*change)(BoxDescription&);
-        bool enclosure;
+        char const* implausible;  // what the record says is wrong; "" for parameters that can be a box's
         std::uint16_t units = 128;
     } const cases[] = {
         {"a processor past the controller's units", [](BoxDescription& b) {
              b.sepCount = 2;
              b.sepNumbers = {20, 128};
-         }, false},
+         }, "SEP 128 listed; the controller addresses 128"},
         {"an expander past the controller's units", [](BoxDescription& b) {
              b.expanders = 1;
              b.expanderNumbers = {300};
-         }, false},
-        {"an installed drive past the controller's units", [](BoxDescription& b) { b.installed = {3, 64}; }, false,
-         64},
+         }, "expander 300 listed; the controller addresses 128"},
+        {"an installed drive past the controller's units", [](BoxDescription& b) { b.installed = {3, 64}; },
+         "installed drive 64 named; the controller addresses 64", 64},
         {"every listed number addressable", [](BoxDescription& b) {
              b.sepCount = 1;
              b.sepNumbers = {127, 128};
              b.expanders = 1;
              b.expanderNumbers = {126, 300};
              b.installed = {0, 127};
-         }, true},
+         }, ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,13 +169,20 @@ TEST(ControllerEnclosureDiscovery, ParametersThatCannotBeABoxsGiveNoEnclosure)
         description.maxPhysicalUnits = c.units;
         bench.addController(description);
         bench.bench.reenumerate();
-        EXPECT_EQ(identifiers(bench.controller()), c.enclosure ? Strings{"SER000"} : Strings{});
+        bool const enclosure = std::string(c.implausible).empty();
+        EXPECT_EQ(identifiers(bench.controller()), enclosure ? Strings{"SER000"} : Strings{});
         Strings records;
         for (Storage::FindingFailures::Entry const& entry :
              static_cast<Schema::ArrayController&>(*bench.controller()).findingFailures().entries()) {
-            records.push_back(entry.structure + " " + entry.unit);
+            records.push_back(entry.structure + " " + entry.unit + ": " + entry.failure.implausible);
         }
-        EXPECT_EQ(records, c.enclosure ? Strings{} : Strings{"SENSE_BUS_PARAMETERS Box index 0"});
+        Strings const expected =
+            enclosure ? Strings{"REPORT_PHYSICAL_LUNS SEP, device number 127: SEP 127 listed by its box; the unit list "
+                                  "does not name it",
+                                  "REPORT_PHYSICAL_LUNS Expander, device number 126: expander 126 listed by its box; the "
+                                  "unit list does not name it"}
+                        : Strings{std::string("SENSE_BUS_PARAMETERS Box index 0: ") + c.implausible};
+        EXPECT_EQ(records, expected);
     }
 }
 

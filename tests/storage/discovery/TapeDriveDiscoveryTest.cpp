@@ -283,33 +283,42 @@ TEST(TapeDriveDiscovery, TheBusScanLeavesEnclosureBusesToTheirCages)
     Sim::BoxDescription silent;
     silent.parameter = 1;
     silent.inquiryValid = 0;
+    // Parameters that cannot be a box's (a SEP no controller addresses) are
+    // no answer either: the tape their bus map names stays with the
+    // controller.
+    Sim::BoxDescription noise;
+    noise.parameter = 2;
+    noise.bays = 8;
+    noise.busMap = {43};
+    noise.sepCount = 1;
+    noise.sepNumbers = {0xFFFF};
     Sim::BoxDescription answering;
-    answering.parameter = 2;
+    answering.parameter = 3;
     answering.bays = 8;
     answering.busMap = {41};
     Sim::BoxDescription later = answering;
-    later.parameter = 3;
+    later.parameter = 4;
     later.busMap = {42};
-    bench.description.drives.boxes = {failing, silent, answering, later};
+    bench.description.drives.boxes = {failing, silent, noise, answering, later};
     bench.description.drives.enclosureCount = 1;
-    bench.description.drives.tapes = {tape(40), tape(41), tape(42)};
+    bench.description.drives.tapes = {tape(40), tape(41), tape(42), tape(43)};
     bench.controller = bench.bench.add(bench.description);
     bench.controller->FailAnswer(Sim::BoxKey(0));
     bench.pass();
-    EXPECT_EQ(TapeBench::tapesOf(bench.bench.only()), Numbers({40, 42}));
+    EXPECT_EQ(TapeBench::tapesOf(bench.bench.only()), Numbers({40, 42, 43}));
 
-    // The scan alone: boxes 0 to 2, until one enclosure has answered.
+    // The scan alone: boxes 0 to 3, until one enclosure has answered.
     std::vector<unsigned> before;
-    for (std::uint32_t box = 0; box < 4; ++box) {
+    for (std::uint32_t box = 0; box < 5; ++box) {
         before.push_back(bench.controller->Count(Sim::BoxKey(box)));
     }
     auto& controller = dynamic_cast<Schema::ArrayController&>(*bench.bench.only());
     Operations::DiscoverTapeDrive().discover(controller, controller);
     std::vector<unsigned> sent;
-    for (std::uint32_t box = 0; box < 4; ++box) {
+    for (std::uint32_t box = 0; box < 5; ++box) {
         sent.push_back(bench.controller->Count(Sim::BoxKey(box)) - before[box]);
     }
-    EXPECT_EQ(sent, std::vector<unsigned>({1, 1, 1, 0}));
+    EXPECT_EQ(sent, std::vector<unsigned>({1, 1, 1, 1, 0}));
 }
 
 TEST(TapeDriveDiscovery, CagesClaimTheirNumbers)

@@ -67,15 +67,14 @@ Attributes const IDENTIFIED_REST = {
     {PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER, PD::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_FALSE},
 };
 
-// Everything a zero buffer gives (also after a failed identify).
-Attributes const ZERO_KIND = with(ZERO_BUFFER_KIND, {
-    {PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS, PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE},
-    {PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE},
+// All a failed identify gives: the failed status, and that a controller
+// offering no sanitize road cannot erase the drive. Nothing is decoded from
+// the buffer: not the unknown interface, nor the role it would imply, nor
+// a location, exposure or authentication.
+Attributes const FAILED_IDENTIFY = {
     {PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE},
-    {PD::ATTR_NAME_BOX, "0"},
-    {PD::ATTR_NAME_BAY, "0"},
     {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED},
-});
+};
 
 // What a 15000 rpm SAS disk with nothing else set gives.
 Attributes const SAS_DISK_KIND = with(IDENTIFIED_REST, {
@@ -142,13 +141,10 @@ TEST(PhysicalDriveInfoFrame, ClearsConditionalAttributesAndKeepsGoingAfterAFaile
     };
     std::vector<Case> const cases = {
         {"a good identify", &disk, with(cleared, SAS_DISK_KIND)},
-        {"a failing identify: the zero buffer decoded, the result still success", nullptr,
-         with(with(cleared, ZERO_KIND),
-              {{PD::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK},
-               {PD::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
-                PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK},
-               {PD::ATTR_NAME_CARRIER_APPLICATION_VERSION, "0"},
-               {PD::ATTR_NAME_CARRIER_BOOTLOADER_VERSION, "0"}})},
+        // The data drive stays one: nothing the controller answered says
+        // otherwise (authentication support on, and nothing decoded).
+        {"a failing identify: nothing decoded, the role kept, the result still success", nullptr,
+         with(cleared, FAILED_IDENTIFY)},
     };
     for (Case const& c : cases) {
         DriveInfoBench bench;
@@ -188,14 +184,16 @@ TEST(PhysicalDriveInfoFrame, FindsTheControllerAboveACageAndCopesWithoutOne)
         ASSERT_TRUE(root->receive(drive));
         Attributes const before = attributesOf(*drive);
         EXPECT_TRUE(static_cast<bool>(drive->perform(OperationPtr(new Operations::ReadPhysicalDriveInfo()))));
-        EXPECT_EQ(changes(before, attributesOf(*drive)), ZERO_KIND);
+        EXPECT_EQ(changes(before, attributesOf(*drive)), FAILED_IDENTIFY);
     }
 }
 
 TEST(PhysicalDriveInfoFrame, AnUnknownInterfaceDriveTypeLapsesWhenTheDriveIsRediscovered)
 {
     DriveInfoBench bench;
-    auto const drive = bench.driveWith(nullptr);
+    Identify unknown;
+    unknown.deviceType = 0;
+    auto const drive = bench.driveWith(&unknown);
     bench.read(drive);
     ASSERT_EQ(drive->getValueFor(PD::ATTR_NAME_DRIVE_TYPE), PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID);
     // Rediscovery merges a fresh drive; the next visit identifies it.
@@ -205,7 +203,6 @@ TEST(PhysicalDriveInfoFrame, AnUnknownInterfaceDriveTypeLapsesWhenTheDriveIsRedi
         drive->Receive(Core::Attribute(name, Core::AttributeValue(value)));
     }
     Identify const disk;
-    bench.controller->ClearFailure(Sim::IdentifyPhysicalDriveKey(DRIVE));
     bench.controller->SetAnswer(Sim::IdentifyPhysicalDriveKey(DRIVE), disk.bytes());
     bench.read(drive);
     EXPECT_EQ(drive->getValueFor(PD::ATTR_NAME_DRIVE_TYPE), PD::ATTR_VALUE_DRIVE_TYPE_SPARE);

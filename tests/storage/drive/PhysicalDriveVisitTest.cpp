@@ -105,37 +105,18 @@ TEST(PhysicalDriveVisit, ADriveThatAnswersNothing)
     richController(bench);
     auto const drive = bench.driveWith(nullptr);
     bench.read(drive);
+    // Every capability is on, yet nothing is decoded from a buffer that
+    // holds no answer: no unknown interface and the role it would imply,
+    // no connectors numbered 0 (which would find port 0 and a dual domain),
+    // no box or bay 0, no exposure, no sanitize reading (through this
+    // controller it is the identify's). The drive keeps its role from
+    // discovery and gets its failed status.
     Attributes const expected = {
         {"ATTR_NAME_TYPE", PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE},
         {"ATTR_NAME_UNIQUE_ID", drive->getValueFor("ATTR_NAME_UNIQUE_ID")},
         {PD::ATTR_NAME_DEVICE_NUMBER, "3"},
-        {PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_UNKNOWN},
-        {PD::ATTR_NAME_IS_MULTI_ACTUATOR_DRIVE, PD::ATTR_VALUE_IS_MULTI_ACTUATOR_DRIVE_FALSE},
-        {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_OTHER},
-        {PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_OTHER},
-        {PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE},
-        {PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS, PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE},
-        // Mixed mode: connector mode 0 of the zero buffer.
-        {PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE},
-        // Four connectors numbered 0, none with a port device.
-        {PD::ATTR_NAME_PORT_MODE, PD::ATTR_VALUE_PORT_MODE_VELAARRAY},
-        {PD::ATTR_NAME_DRIVE_CONNECTOR_PHY0, "0"},
-        {PD::ATTR_NAME_DRIVE_CONNECTOR_PHY1, "0"},
-        {PD::ATTR_NAME_DRIVE_CONNECTOR_PHY2, "0"},
-        {PD::ATTR_NAME_DRIVE_CONNECTOR_PHY3, "0"},
-        {PD::ATTR_NAME_DRIVE_PORTS_MATCH, PD::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE},
-        {PD::ATTR_NAME_DRIVE_ON_BOOT_CONNECTOR, PD::ATTR_VALUE_DRIVE_ON_BOOT_CONNECTOR_FALSE},
-        {PD::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN, PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE},
-        // The sanitize reader's own identify fails too: no method.
-        {PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE},
-        {PD::ATTR_NAME_BOX, "0"},
-        {PD::ATTR_NAME_BAY, "0"},
-        {PD::ATTR_NAME_MULTI_DOMAIN_PATH_ACTIVE_PATH, "0"},
-        {PD::ATTR_NAME_MULTI_DOMAIN_PATH_TOTAL_PATHS, "0"},
+        {PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA},
         {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED},
-        {PD::ATTR_NAME_ARRAY_DRIVE, "ATTR_VALUE_ARRAY_DRIVE__HDD"},
-        // The interface step's verdict on an unknown interface.
-        {PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID},
     };
     EXPECT_EQ(changes(expected, attributesOf(*drive)), Attributes());
     EXPECT_EQ(bench.bmicCount(0xA0) + bench.bmicCount(0x84) + bench.bmicCount(0xE8), 0u)

@@ -10,6 +10,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/ModRoot.h"
 #include "storage/devices/controllers/ArrayController.h"
+#include "storage/discovery/ControllerDiscoveryBench.h"
 #include "storage/filters/FilterControllerStatus.h"
 #include "storage/filters/FilterControllerStatusForDiscovery.h"
 #include "storage/filters/FilterControllerStatusNoEncryptionLockoutCheck.h"

@@ -17,6 +17,20 @@ std::string FailedArrayController::toStringImpl() const
     return "FAC:" + m_uniqueId;
 }
 
+void FailedArrayController::IdentifyComingUp(std::string const& handle, SenseFields const& answer)
+{
+    m_handle = handle;
+    m_identifyComingUp = answer;
+}
+
+void FailedArrayController::UpdateWith(Common::shared_ptr<Core::Device> device)
+{
+    if (auto const* newer = dynamic_cast<FailedArrayController const*>(device.get())) {
+        m_handle = newer->m_handle;
+        m_identifyComingUp = newer->m_identifyComingUp;
+    }
+}
+
 bool FailedArrayController::operator==(Core::Device const& other) const
 {
     auto const* failed = dynamic_cast<FailedArrayController const*>(&other);

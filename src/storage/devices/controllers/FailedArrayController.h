@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "command/scsi/SenseData.h"
 #include "common/containers/CloneableInherit.h"
 #include "common/containers/SharedPtr.h"
 #include "core/operations/DeviceOperationRegistry.h"
@@ -27,6 +29,18 @@ public:
 
     std::string toStringImpl() const override;
 
+    // Discovery's identify answered that the controller is coming up, once
+    // the report operation's retry window was spent: that answer, and the
+    // adapter's device-info string to ask it again. Nothing for a controller
+    // that failed otherwise.
+    void IdentifyComingUp(std::string const& handle, SenseFields const& answer);
+    std::optional<SenseFields> const& identifyComingUp() const { return m_identifyComingUp; }
+    std::string const& handle() const { return m_handle; }
+
+    // From a rediscovered FailedArrayController: takes over what its
+    // identify answered (IdentifyComingUp), which the latest discovery tells.
+    void UpdateWith(Common::shared_ptr<Core::Device> device) override;
+
     // Another FailedArrayController with the same unique id (never an
     // ArrayController).
     bool operator==(Core::Device const& other) const override;
@@ -35,6 +49,8 @@ public:
 
 private:
     std::string m_uniqueId;
+    std::string m_handle;
+    std::optional<SenseFields> m_identifyComingUp;
 };
 
 } // namespace Schema

@@ -14,20 +14,30 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace {
 
-// ATTR_NAME_DRIVE_TYPE of each drive type; null outside the table.
+// ATTR_NAME_DRIVE_TYPE of each drive type. A drive whose role is unknown
+// has none: no value would be true of it. Null too for a number that is no
+// drive type.
 char const* driveTypeText(PhysicalDrive::EnDriveType type)
 {
-    static char const* const texts[] = {
-        PD::ATTR_VALUE_DRIVE_TYPE_DATA,
-        PD::ATTR_VALUE_DRIVE_TYPE_SPARE,
-        PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED,
-        PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE,
-        PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING,
-        PD::ATTR_VALUE_DRIVE_TYPE_DATA,
-        PD::ATTR_VALUE_DRIVE_TYPE_SPARE,
-        PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID,
-    };
-    return type < std::size(texts) ? texts[type] : nullptr;
+    switch (type) {
+    case PhysicalDrive::DRIVE_TYPE_DATA:
+    case PhysicalDrive::DRIVE_TYPE_DATA_ALTERNATE:
+        return PD::ATTR_VALUE_DRIVE_TYPE_DATA;
+    case PhysicalDrive::DRIVE_TYPE_SPARE:
+    case PhysicalDrive::DRIVE_TYPE_SPARE_ALTERNATE:
+        return PD::ATTR_VALUE_DRIVE_TYPE_SPARE;
+    case PhysicalDrive::DRIVE_TYPE_UNASSIGNED:
+        return PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED;
+    case PhysicalDrive::DRIVE_TYPE_HBA_MODE:
+        return PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE;
+    case PhysicalDrive::DRIVE_TYPE_HBA_MODE_PENDING:
+        return PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING;
+    case PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID:
+        return PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID;
+    case PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN:
+        return nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace

@@ -38,7 +38,8 @@ public:
     // The drive's role in the controller's configuration. Values 5 and 6
     // publish like 0 and 1. A drive of unknown role (a logical drive's
     // configuration could not be read, and the drive may be one of its)
-    // publishes no role.
+    // publishes no role, and no rule that depends on the role answers for
+    // it.
     enum EnDriveType : unsigned int {
         DRIVE_TYPE_DATA = 0,
         DRIVE_TYPE_SPARE = 1,
@@ -52,8 +53,8 @@ public:
     };
 
     // Binds its senders to the device-info string (their handle) and publishes
-    // ATTR_NAME_TYPE, ATTR_NAME_DEVICE_NUMBER (the number in decimal) and, for
-    // a drive type from 0 to 7, ATTR_NAME_DRIVE_TYPE.
+    // ATTR_NAME_TYPE, ATTR_NAME_DEVICE_NUMBER (the number in decimal) and,
+    // unless its role is unknown, ATTR_NAME_DRIVE_TYPE.
     PhysicalDrive(std::string const& deviceInfo, unsigned short driveNumber, EnDriveType driveType);
     PhysicalDrive(PhysicalDrive const& other) = default;
     ~PhysicalDrive() override = default;

@@ -9,6 +9,7 @@
 #include "common/containers/SharedPtr.h"
 #include "core/operations/DeviceOperationRegistry.h"
 #include "core/tree/DeviceComposite.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/Visitor.h"
 
 namespace Schema {
@@ -59,6 +60,13 @@ public:
     // Anything else changes nothing.
     void UpdateWith(DevicePtr device) override;
 
+    // The reads of the enclosure's box parameters, once it stands, whose
+    // answer could not be a box's (EnclosureBoxRead.h): its dump shows each
+    // as a failure record, the box as the record's variation. Its own:
+    // kept across the updates of a later discovery.
+    ::Storage::FindingFailures& readFailures() { return m_readFailures; }
+    ::Storage::FindingFailures const& readFailures() const { return m_readFailures; }
+
     // VisitorStorageEnclosure::visit, or
     // ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
@@ -73,6 +81,7 @@ public:
 private:
     std::string m_uniqueIdentifier;
     DriveCageLocationList m_driveCageLocations;
+    ::Storage::FindingFailures m_readFailures;
 };
 
 } // namespace Schema
