@@ -1,6 +1,5 @@
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 
-#include "common/text/Concat.h"
 #include "core/MIRTModVocabulary.h"
 #include "storage/devices/Crc32.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -48,13 +47,6 @@ NonVelaArrayPhysicalDrive::NonVelaArrayPhysicalDrive(std::string const& deviceIn
     AttributeSource::Receive(Core::Attribute(
         MIRT::Device::ATTR_NAME_TYPE, Core::AttributeValue(NonVAPD::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE)));
     m_uniqueId = "NONVAPD:" + std::to_string(keyChecksum(normalized(deviceInfo) + normalized(nvmeDeviceInfo)));
-}
-
-void NonVelaArrayPhysicalDrive::identifyAsSasUnit(std::string const& adapterBaseId, std::string const& sasAddress,
-                                                  unsigned lun)
-{
-    std::string const key = Common::Concat({"SAS:", adapterBaseId, ":", sasAddress, ":", std::to_string(lun)});
-    m_uniqueId = "NONVAPD:" + std::to_string(keyChecksum(key));
 }
 
 std::string NonVelaArrayPhysicalDrive::toStringImpl() const

@@ -21,9 +21,8 @@ using VisitorNonVelaArrayPhysicalDrive = Visitor<NonVelaArrayPhysicalDrive>;
 // A drive reached without a RAID controller: behind a host bus adapter, in an
 // enclosure attached to one, or an NVMe drive the operating system exposes.
 // Type ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE. Its identity is a
-// standalone key fixed at construction from its two device-info strings, or,
-// for a unit at a SAS address, from its adapter and that address
-// (identifyAsSasUnit), whatever its place in the tree.
+// standalone key fixed at construction from its two device-info strings,
+// whatever its place in the tree.
 class NonVelaArrayPhysicalDrive
     : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>,
                                       NonVelaArrayPhysicalDrive>,
@@ -43,14 +42,6 @@ public:
     ~NonVelaArrayPhysicalDrive() override = default;
 
     std::string UniqueID() const { return m_uniqueId; }
-
-    // Makes the unique identifier that of logical unit `lun` at `sasAddress`
-    // (sixteen hexadecimal digits) behind the adapter whose sysfs folder is
-    // `adapterBaseId`: "NONVAPD:" and the decimal CRC-32 of those three. A
-    // drive found through CSMI and the block device the operating system
-    // gives it are then one drive, whichever road finds it. Before the
-    // drive is handed to its parent.
-    void identifyAsSasUnit(std::string const& adapterBaseId, std::string const& sasAddress, unsigned lun);
 
     // The unique identifier.
     std::string toStringImpl() const override;

@@ -51,19 +51,6 @@ std::set<std::string> drivesOfCurrentEnclosures(Schema::HostBusAdapter& adapter)
     return listed;
 }
 
-// A drive of the CSMI walk: logical unit 0 at its SAS address behind the
-// adapter, the identity its block device gives it too.
-void identifyCsmiDrive(Core::Device& drive, std::string const& record)
-{
-    Core::SysMod::DeviceInfoArray fields;
-    Core::SysMod::toPropertyTable(record, fields);
-    std::string const address = PhysicalDeviceIterator::getSasAddress(record);
-    if (!address.empty()) {
-        dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(drive).identifyAsSasUnit(
-            fields[Core::SysMod::DEVICE_INFO_BASE_ID], address, 0);
-    }
-}
-
 // What the adapter keeps for the drive at `address` (its walk's and its
 // CSMI reads' failures) goes to that drive, now in the tree by another road.
 void moveUnitFailures(Schema::HostBusAdapter& adapter, Core::Device& drive, std::string const& address)
@@ -160,7 +147,6 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAd
                 continue;
             }
             DrivePtr const drive = newDrive(*record, *record);
-            identifyCsmiDrive(*drive, *record);
             bool const kept = ReadSASDeviceInfo(drive, false, false);
             noteUnfoundDrive(adapter, *drive, *record, kept);
             if (kept) {
@@ -183,7 +169,6 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::StorageEn
     Common::list<std::string> const drives = enclosure.m_deviceInfoList;
     for (std::string const& record : drives) {
         DrivePtr const drive = newDrive(record, record);
-        identifyCsmiDrive(*drive, record);
         if (ReadSASDeviceInfo(drive, false, false)) {
             enclosure.receive(drive);
         }
@@ -259,14 +244,6 @@ Common::shared_ptr<Core::Device> DiscoverNonVelaArrayPhysicalDrive::readVolume(C
         return DrivePtr();
     }
     DrivePtr const drive = newDrive(volumeInfo, adapterInfo);
-    // A unit at a SAS address is known by it, whichever road finds it.
-    Discovery::VolumeSasUnit const unit = Discovery::VolumeSasUnitOf(volumeInfo);
-    if (!unit.address.empty()) {
-        Core::SysMod::DeviceInfoArray adapterFields;
-        Core::SysMod::toPropertyTable(adapterInfo, adapterFields);
-        dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(*drive).identifyAsSasUnit(
-            adapterFields[Core::SysMod::DEVICE_INFO_BASE_ID], unit.address, unit.lun);
-    }
     bool keep = false;
     switch (reader) {
     case Reader::NVME:

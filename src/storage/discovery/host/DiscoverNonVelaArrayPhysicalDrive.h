@@ -46,9 +46,7 @@ public:
     // visit creates them); then the adapter's operating-system volumes that
     // none of those drives stands for, as doPublish reads them (a disk the
     // CSMI walk did not reach is kept as the host lists it). An NVMe
-    // adapter or any other: discover. A drive at a SAS address (a CSMI
-    // drive; a volume whose SCSI device has one) is identified by it and
-    // its logical unit.
+    // adapter or any other: discover.
     using Core::VisitorDevice::visit;
     Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
 
@@ -72,9 +70,7 @@ public:
     // "SCSI" the SAS reader; for "SCSIPT" and "ATA" the SATA reader and,
     // when a "SCSIPT" volume does not answer it (a SCSI disk on a generic
     // adapter), the SAS reader; for any other bus type none. The drive is
-    // handed to the adapter when the reader that ran last keeps it. A
-    // volume whose SCSI device has a SAS address gives a drive identified
-    // by the adapter, that address and its logical unit.
+    // handed to the adapter when the reader that ran last keeps it.
     void doPublish(Core::Device& adapter, std::string const& volumeInfo, bool nvmeAdapter,
                    std::string const& adapterInfo);
 

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -182,8 +181,8 @@ TEST(HostAdapterFailureRecords, CsmiAdapterAndItsDrives)
 
 // A CSMI adapter whose host lists two of its three drives as a real host's
 // driver does (SCSI device with its SAS address, block device): each drive
-// is in the tree once, with the same identity whichever road found it, and
-// the block device of a drive CSMI gave is not read again; a failure of the
+// is in the tree once, known by its SAS address whichever road found it,
+// and the block device of a drive CSMI gave is not read again; a failure of the
 // CSMI requests keeps the drives the host lists and loses only the one CSMI
 // alone reaches, and a drive the walk or its CSMI read missed is read as
 // the host lists it and keeps that failure.
@@ -207,7 +206,6 @@ TEST(HostAdapterFailureRecords, CsmiAdapterWhoseHostListsItsDisks)
         {"the reader's INQUIRY", ssp(1, [](auto const& cdb) { return cdb[0] == 0x12 && cdb[1] == 0 && cdb[4] == 0x60; }),
          {"500C0F0000000001", "500C0F0000000002", "500C0F0000000003"}, {}, {"INQUIRY"}, true},
     };
-    std::map<std::string, std::string> cleanIdentities;  // by world wide name
     for (Case const& c : cases) {
         ControllerDiscoveryBench bench;
         Sim::HostAdapterDescription description;
@@ -245,10 +243,6 @@ TEST(HostAdapterFailureRecords, CsmiAdapterWhoseHostListsItsDisks)
             auto const& found = dynamic_cast<Schema::NonVelaArrayPhysicalDrive const&>(*drive);
             std::string const wwid = valueOf(drive, PD::ATTR_NAME_WWID);
             wwids.push_back(wwid);
-            if (&c == &cases[0]) {
-                cleanIdentities[wwid] = found.UniqueID();
-            }
-            EXPECT_EQ(found.UniqueID(), cleanIdentities[wwid]) << c.what << ": " << wwid;
             if (wwid == "500C0F0000000001") {
                 records = entriesOf(found.identityFailures());
             }
