@@ -17,6 +17,7 @@
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 #include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 #include "sysmod/discovery/VolumeSasUnit.h"
 
@@ -77,6 +78,25 @@ void noteUnfoundDrive(Schema::HostBusAdapter& adapter, Core::Device const& drive
     std::string const unit = "SAS address " + PhysicalDeviceIterator::getSasAddress(record);
     for (Storage::FindingFailures::Entry const& entry : failures.entries()) {
         adapter.findingFailures().add(entry.structure, unit, entry.failure);
+    }
+}
+
+// A volume whose page list would have told its bus type: what its
+// discovery could not read goes to the adapter, named by its node.
+void noteVolumeFailures(Core::Device& adapter, std::string const& node)
+{
+    auto* hostAdapter = dynamic_cast<Schema::HostBusAdapter*>(&adapter);
+    if (hostAdapter == nullptr) {
+        return;
+    }
+    for (Interface::SysMod::Discovery::DiscoveryFailure const& noted :
+         Interface::SysMod::Discovery::DiscoveryFailuresOf(node)) {
+        SenseFields const sense = DecodeSenseData(noted.sense.data(), static_cast<std::uint32_t>(noted.sense.size()));
+        hostAdapter->findingFailures().add(noted.structure, "Node " + node,
+                                           Storage::FindingFailures::Failure{noted.lowLevelStatus, noted.commandStatus,
+                                                                             noted.scsiStatus, sense.senseKey,
+                                                                             sense.asc, sense.ascq, noted.bytesReceived,
+                                                                             noted.bytesNeeded});
     }
 }
 
@@ -241,6 +261,7 @@ Common::shared_ptr<Core::Device> DiscoverNonVelaArrayPhysicalDrive::readVolume(C
         reader = Reader::SATA;
     }
     if (reader == Reader::NONE) {
+        noteVolumeFailures(adapter, fields[Core::SysMod::DEVICE_INFO_NODE]);
         return DrivePtr();
     }
     DrivePtr const drive = newDrive(volumeInfo, adapterInfo);

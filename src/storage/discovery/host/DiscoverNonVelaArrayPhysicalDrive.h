@@ -69,8 +69,11 @@ public:
     // and, when that fails, the SAS reader describing an NVMe drive; for
     // "SCSI" the SAS reader; for "SCSIPT" and "ATA" the SATA reader and,
     // when a "SCSIPT" volume does not answer it (a SCSI disk on a generic
-    // adapter), the SAS reader; for any other bus type none. The drive is
-    // handed to the adapter when the reader that ran last keeps it.
+    // adapter), the SAS reader; for any other bus type none (what the
+    // volume's discovery could not read, which may be what would have told
+    // its bus type, then goes to the adapter, named by the volume's node).
+    // The drive is handed to the adapter when the reader that ran last
+    // keeps it.
     void doPublish(Core::Device& adapter, std::string const& volumeInfo, bool nvmeAdapter,
                    std::string const& adapterInfo);
 
