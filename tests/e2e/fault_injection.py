@@ -35,7 +35,13 @@ takes its node away, the owner of the node (the controller, the adapter)
 must carry that record instead. A controller's log that could not be read
 is recorded in the archive's LogReadFailures member of its slot, written
 after the device sections: for a command to the controller itself, that
-member counts as its record (a clean run has none).
+member counts as its record (a clean run has none). A storage volume (a
+block device the operating system lists), which only mirtapiDump.txt
+shows, is addressed by the commands to its node (volume discovery's
+inquiries) and carries its record there: an attribute of its block named
+"... Failure" that the clean block lacks, also when its node vanished
+(the node is the volume's alone); a volume that is not listed leaves it
+with its adapter (unrecorded).
 
 Every run, in every way, garbage included, must also keep what the clean
 report shows beyond the addressed device (losses), in each member that
@@ -51,14 +57,24 @@ a failure record (one that was a record may become another: is_record; a
 record that names what it asked beside the section's name stands for that
 section, turned). An array is known by what it holds, not by its letter
 (an unread configuration re-letters the others): the logical drives below
-it and the drives its dump associations name (matched_arrays). The
-addressed device is not counted (what it lost is its failure), nor what
-only the dump shows of an addressed unit (a drive's phys, a logical
-drive's mirror groups: its own answers' parts), nor, when the node
-vanished, the node's owner and everything below it; a device below the
-addressed one is counted (the drives of a lost logical drive are lost), and
-so are a controller's own devices of the dump (its ports, its drive cages,
-each found by a discovery of its own). A run may lose what an entry of
+it and the drives its dump associations name (matched_arrays). A host
+adapter and a drive behind one are known by what identifies them
+(matched_hosts): the adapter by its PCI address, the drive by its SAS
+address or world wide name, else its serial number, as the XML or its
+dump block shows them; their ids are made of what the road that found
+them read (a CSMI adapter its configuration does not pair is a plain
+one; a disk is found by its adapter's CSMI walk or by the block device
+its host lists), and a failure may send them down the other road. Every
+member's ids, a device's parts the dump shows under its id ("ID,SV:..."),
+and the dump's associations, are read with the run's arrays, adapters
+and drives under their clean ids. The addressed device is not counted
+(what it lost is its failure), nor what only the dump shows of an
+addressed unit (a drive's phys, a logical drive's mirror groups: its own
+answers' parts), nor, when the node vanished, the node's owner and
+everything below it; a device below the addressed one is counted (the
+drives of a lost logical drive are lost), and so are a controller's own
+devices of the dump (its ports, its drive cages, an adapter's storage
+volumes, each found by a discovery of its own). A run may lose what an entry of
 SOLE_SOURCES names for its command: the commands whose answer is the only
 source of a device (Identify Controller: when it fails, the controller is
 a failed controller, without the devices below it); and what an entry of
@@ -93,6 +109,7 @@ command and the device.
 """
 
 import argparse
+import collections
 import concurrent.futures
 import html
 import json
@@ -112,8 +129,8 @@ MINIMUM_COMMANDS = {
     "array8": 443,
     "faults": 60,
     "gaps": 55,
-    "hba": 48,
-    "hostadapters": 304,
+    "hba": 60,
+    "hostadapters": 400,
 }
 # Failures the report does not record yet, by machine: a pattern over
 # "WAY KEY" of the runs it covers, and what is missing. A run they cover
@@ -144,13 +161,6 @@ PORTS = (r"^\S+ ciss \S+ 0{16} 26000000000066080000$", r",Port:\d+( \(.*\))?$|: 
          "name what each connects)")
 REMOTE_VOLUME = (r"^\S+ ciss \S+ 0{16} C201", r"/RV:\w+,V:\d+$",
                  "the controller's logical-LUN report is the only list of the remote volume the dump shows below it")
-CSMI_DISKS = [
-    (r"^\S+ csmi \S+ CC770002$", r"^HBA:4166875301:/NONVAPD:\d+$",
-     "the controller configuration is the only tie of the CSMI node to its adapter (the PCI address it holds): "
-     "without it the adapter is a plain one, and CSMI alone reaches its disks"),
-    (r"^\S+ csmi \S+ CC770014$", r"^HBA:4166875301:/NONVAPD:\d+$",
-     "the phy information is the only list of the disks attached to the adapter"),
-]
 SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
@@ -196,8 +206,8 @@ SOLE_SOURCES = {
         PORTS,
         REMOTE_VOLUME,
     ],
-    "hba": CSMI_DISKS,
-    "hostadapters": CSMI_DISKS,
+    "hba": [],
+    "hostadapters": [],
 }
 # The commands whose answer is one of the sources of another device's
 # sections, by machine, as SOLE_SOURCES lists them: a section that may turn
@@ -216,6 +226,14 @@ UNIT_ADDRESSES = (r"^\S+ ciss \S+ 0{16} C302",
                   "pass-through reads go to: without it the drives' MODE SENSE(10), VPD 80h and 83h and a SATA "
                   "SSD's workload log, and the SEPs' subcomponent versions and hardware revisions, are failure "
                   "records")
+UNPAIRED_SATA_VOLUMES = (
+    r"^\S+ csmi \S+ CC770002$",
+    r"^HBA:4166875301:/(NONVAPD:\d+ \(Storage Volume Device: HBA:4166875301:,SV:VSN_SATA\w+\)|"
+    r"HBA:4166875301:,SV:VSN_SATA\w+ \(Storage Volume Device: NONVAPD:\d+\))$",
+    "the controller configuration pairs the CSMI node with its adapter, whose SATA disks CSMI then reads as SCSI "
+    "units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired adapter is a "
+    "plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model lacks the vendor, so "
+    "the volumes, which name no world wide name, are tied to no drive")
 SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
@@ -231,8 +249,8 @@ SHARED_SOURCES = {
     "gaps": [
         UNIT_ADDRESSES,
     ],
-    "hba": [],
-    "hostadapters": [],
+    "hba": [UNPAIRED_SATA_VOLUMES],
+    "hostadapters": [UNPAIRED_SATA_VOLUMES],
 }
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
@@ -309,6 +327,11 @@ PAGE_SECTION = re.compile(r"ScrollToKVRReportDeviceSection\('([^']*)','([^']*)'\
 DUMP_BLOCK_END = re.compile(r"^={64,}$", re.M)
 DUMP_UNIQUE_ID = re.compile(r"^\tUnique Id : (.*)$", re.M)
 DUMP_STATUS = re.compile(r"^\tStatus : (.*)$", re.M)
+DUMP_WWID = re.compile(r"^\tWwid : (.*)$", re.M)
+DUMP_SERIAL = re.compile(r"^\tSerial Number : (.*)$", re.M)
+DUMP_VOLUME = re.compile(r"^\tType : Storage Volume$", re.M)
+DUMP_ACCESS_NAME = re.compile(r"^\tDrive Access Name : (.*)$", re.M)
+DUMP_FAILURE = re.compile(r"^\t[^\t\n]* Failure : .*$", re.M)
 DUMP_ASSOCIATIONS = re.compile(r"^\tDevice Associations\n\t-+\n((?:\t\t.*\n)*)", re.M)
 PROP_TABLE = "\n***********************************************************\n\t\t\tProp Table\n"
 PROP_ENTRY_END = re.compile(r"^\*{20,}$", re.M)
@@ -387,13 +410,19 @@ def dump_devices(dump):
     "\tStatus : ..."), then its associations (the association's name after
     two tabs, each id it names after three), as "NAME: ID"; and the status
     of each; and the controller or adapter each is shown below (a block
-    of its own begins with "Controller Attributes"). The system's table
-    that follows (Prop Table) lists the nodes found, by their base id, as
-    "node BASE-ID"."""
+    of its own begins with "Controller Attributes"); what identifies each
+    drive behind a host adapter ("NONVAPD:" ids: disk_key of its "Wwid"
+    and "Serial Number") and each storage volume (its node, "Drive Access
+    Name"); and each storage volume's failure records, its attributes
+    named "... Failure" (a page its discovery could not read), by its
+    node. The system's table that follows (Prop Table) lists the nodes
+    found, by their base id, as "node BASE-ID"."""
     head, _, table = dump.partition(PROP_TABLE)
     found = {}
     statuses = {}
     tops = {}
+    hosts = {}
+    volumes = {}
     top = None
     for block in DUMP_BLOCK_END.split(head):
         identity = DUMP_UNIQUE_ID.search(block)
@@ -414,19 +443,60 @@ def dump_devices(dump):
         found[identity] = associations
         status = DUMP_STATUS.search(block)
         statuses[identity] = status.group(1) if status else None
+        if identity.startswith("NONVAPD:"):
+            wwid, serial = DUMP_WWID.search(block), DUMP_SERIAL.search(block)
+            hosts[identity] = disk_key(html.unescape(wwid.group(1)) if wwid else "",
+                                       html.unescape(serial.group(1)) if serial else "")
+        access = DUMP_ACCESS_NAME.search(block)
+        if DUMP_VOLUME.search(block) and access:
+            node = html.unescape(access.group(1))
+            hosts[identity] = "volume " + node
+            volumes[node] = identity, set(DUMP_FAILURE.findall(block))
     for entry in PROP_ENTRY_END.split(table):
         base = PROP_BASE_ID.search(entry)
         if base is not None:
             found["node " + base.group(1)] = set()
-    return found, statuses, tops
+    return found, statuses, tops, hosts, volumes
+
+
+def disk_key(wwid, serial):
+    """What identifies a disk: its SAS address or world wide name, else its
+    serial number; None when it shows neither."""
+    wwid, serial = wwid.strip(), serial.strip()
+    if wwid.strip("0"):
+        return "WWID " + wwid.upper()
+    return "serial " + serial if serial else None
+
+
+def xml_hosts(root):
+    """What identifies each host adapter and each drive behind one the XML
+    shows, from its own structures (failure records left out): an
+    adapter's PCI address ("PCI Bus", "PCI Device", "PCI Function"), a
+    drive's disk_key of its WWID and Serial Number."""
+    found = {}
+    for device in root.iter("Device"):
+        kind = device.get("deviceType")
+        if kind not in ("HBA", "NonVelaArrayPhysicalDrive"):
+            continue
+        values = {p.get("id"): p.get("value", "") for s in device.findall("MetaStructure")
+                  for p in s.iter("MetaProperty") if p.get("statusLevel") is None}
+        if kind == "NonVelaArrayPhysicalDrive":
+            found[device.get("id")] = disk_key(values.get("WWID", ""), values.get("Serial Number", ""))
+            continue
+        pci = tuple(values.get("PCI " + part, "") for part in ("Bus", "Device", "Function"))
+        found[device.get("id")] = "PCI %s:%s.%s" % pci if all(pci) else None
+    return found
 
 
 class Report:
     """What a report archive lists: its XML tree, and in each member that
     lists devices (MEMBERS) the devices by id with their sections (the
-    dump: its associations); the status of each device the dump shows; and
+    dump: its associations); the status of each device the dump shows;
     each array by what it holds (the logical drives below it in the XML,
-    the ids its dump associations name)."""
+    the ids its dump associations name); what identifies each host
+    adapter, each drive behind one and each storage volume (hosts, by id:
+    xml_hosts, else the dump's); and each storage volume's id and failure
+    records by its node (volumes: dump_devices)."""
 
     def __init__(self, archive):
         with zipfile.ZipFile(archive) as opened:
@@ -435,7 +505,10 @@ class Report:
         self.devices = devices(self.root)
         self.parents = {child.get("id"): parent.get("id") for parent in self.root.iter("Device")
                         for child in parent if child.tag == "Device"}
-        dump, self.statuses, self.tops = dump_devices(members[DUMP].decode("utf-8", "replace"))
+        dump, self.statuses, self.tops, hosts, self.volumes = dump_devices(members[DUMP].decode("utf-8", "replace"))
+        # (the XML's first, the dump's for a drive the XML does not show or
+        # shows without either)
+        self.hosts = {**hosts, **{i: k for i, k in xml_hosts(self.root).items() if k is not None}}
         self.listed = {
             XML: {identity: {s.get("id") for s in device.findall("MetaStructure")}
                   for identity, device in self.devices.items()},
@@ -459,15 +532,20 @@ class Report:
         top = self.tops.get(identity)
         return top if top != identity and top is not None else ""
 
-    def found(self, parts):
+    def found(self, parts, names=None):
         """What discovery found: every device any member lists (an array by
         what it holds) but the parts of the addressed units that only the
         dump shows (a drive's phys, read from its own answers: ids that
         extend one of `parts`), and the status of each controller and
-        adapter."""
-        return {self.arrays.get(i, i) for listed in self.listed.values() for i in listed
+        adapter; ids as `names` renames them (renamed)."""
+        names = names or {}
+
+        def found_as(identity):
+            held = self.arrays.get(identity)
+            return renamed(identity, names) if held is None else frozenset(renamed(d, names) for d in held)
+        return {found_as(i) for listed in self.listed.values() for i in listed
                 if i in self.devices or not any(i.startswith(p + ",") for p in parts)}, \
-            {i: s for i, s in self.statuses.items() if i in self.devices and i not in self.parents}
+            {renamed(i, names): s for i, s in self.statuses.items() if i in self.devices and i not in self.parents}
 
 
 def own_records(device):
@@ -544,6 +622,13 @@ def addressed(root, description, key, addressee):
         "unit %s" % "/".join(s[1:] for s in suffixes)
 
 
+def addressed_volume(report, addressee):
+    """The id of the storage volume whose node the command went to (volume
+    discovery's inquiries; the dump alone shows volumes), or None."""
+    held = report.volumes.get(addressee[5:]) if addressee.startswith("node ") else None
+    return held[0] if held else None
+
+
 def owner(root, description, key):
     """The Device elements of what owns the node the command went through
     (the controller, the adapter, the NVMe drive), and a text naming it."""
@@ -551,16 +636,39 @@ def owner(root, description, key):
     return addressed(root, description, " ".join(key.split()[:2]), "node " + node)
 
 
-def unrecorded(root, clean_root, description, key, addressee, kind):
+def unrecorded(report, clean_report, description, key, addressee, kind, names=None):
     """Why the failure is not recorded as it should be; None when it is.
-    The device the command addresses must carry a new record of its own;
-    where the failure keeps it out of the report (the command that finds
-    it) or takes its node away, the owner of the node must instead."""
-    clean = devices(clean_root)
+    The device the command addresses must carry a new record of its own
+    (beside those of the clean run's device, under the id `names` gives
+    it); where the failure keeps it out of the report (the command that
+    finds it) or takes its node away, the owner of the node must instead.
+    A storage volume, which the dump alone shows, carries its records in
+    its dump block (a failure attribute the clean block lacks); its node
+    stands for it alone, so it carries them also when the node vanished,
+    and its adapter when it is not listed."""
+    root = report.root
+    clean = devices(clean_report.root)
+    names = names or {}
 
     def recorded(elements):
-        return any(own_records(e) - own_records(clean.get(e.get("id"), ElementTree.Element("Device")))
+        return any(own_records(e) - own_records(clean.get(renamed(e.get("id"), names), ElementTree.Element("Device")))
                    for e in elements)
+
+    volume = addressed_volume(clean_report, addressee)
+    if volume is not None:
+        node = addressee[5:]
+        now = report.volumes.get(node)
+        if now is not None and now[1] - clean_report.volumes[node][1]:
+            return None
+        if now is not None:
+            return "no failure recorded on the storage volume %s (%s)" % (node, now[0])
+        adapter = clean_report.parent(volume)
+        run_ids = {clean_id: identity for identity, clean_id in names.items()}
+        found = report.devices.get(run_ids.get(adapter, adapter))
+        if found is not None and recorded([found]):
+            return None
+        return "no failure recorded: the storage volume %s is missing from the dump and its adapter %s carries " \
+            "no record of it" % (node, adapter)
 
     elements, named = addressed(root, description, key, addressee)
     owners, owner_named = owner(root, description, key)
@@ -583,45 +691,84 @@ def failed_properties(structure):
     return {(p.get("id"), p.get("value")) for p in structure.iter("MetaProperty") if p.get("statusLevel") is not None}
 
 
-def matched_arrays(report, clean, spared):
+def matched_hosts(report, clean):
+    """The clean report's id of each host adapter, drive behind one and
+    storage volume of the run that a clean device of another id is, by what
+    identifies them (Report.hosts: an adapter's PCI address, a drive's
+    disk, a volume's node): their ids are made of what the road that found
+    them read (a CSMI adapter its configuration does not pair is a plain
+    one; a disk is found by its adapter's CSMI walk or by the block device
+    its host lists; a volume's holds the serial number its own inquiry
+    reads, else a checksum of what was read), and a failure may change it.
+    A key two devices of a report share identifies neither; a clean id the
+    run gives a device of its own is not taken by another."""
+    def by_key(disks):
+        shared = collections.Counter(disks.values())
+        return {k: i for i, k in disks.items() if k is not None and shared[k] == 1}
+    before = by_key(clean.hosts)
+    names = {i: before[k] for k, i in by_key(report.hosts).items() if k in before and before[k] != i}
+    kept = set(report.hosts) - set(names)
+    return {i: clean_id for i, clean_id in names.items() if clean_id not in kept}
+
+
+def renamed(identity, names):
+    """The id under its clean name (`names`: run id to clean id), a
+    device's part that only the dump shows ("HBA:1:,SV:VSN_A1",
+    "HBA:1:,SV:VSN_A1,DE:1") with it."""
+    if identity in names:
+        return names[identity]
+    parts = identity.split(",")
+    for count in range(len(parts) - 1, 0, -1):
+        head = ",".join(parts[:count])
+        if head in names:
+            return ",".join([names[head]] + parts[count:])
+    return identity
+
+
+def matched_arrays(report, clean, spared, hosts):
     """The clean report's id of each array of the run that holds what a
     clean array held (arrays are lettered in the order their logical drives
     were read, so one unread configuration re-letters the others): the
-    same devices but for the spared ones, which may leave an array but not
-    join one; an array that matches none gets an id of its own ("new
-    ID")."""
+    same devices (the run's drives under the clean ids `hosts` gives
+    them) but for the spared ones, which may leave an array but not join
+    one; an array that matches none gets an id of its own ("new ID")."""
     def parts(held):
         return frozenset(d for d in held if not spared(d)), frozenset(d for d in held if spared(d))
     before = [(i, parts(held)) for i, held in sorted(clean.arrays.items())]
     names = {}
     for identity, held in sorted(report.arrays.items()):
-        kept, addressed_now = parts(held)
+        kept, addressed_now = parts({renamed(d, hosts) for d in held})
         match = next((i for i, (k, a) in before if k == kept and addressed_now <= a and i not in names.values()), None)
         names[identity] = match or "new " + identity
     return names
 
 
 def translated(listed, names, associations):
-    """A member's devices with the run's arrays under their clean ids, in
-    the device ids and in what the dump's associations name ("NAME: ID")."""
+    """A member's devices with the run's arrays, host adapters, drives and
+    volumes under their clean ids (`names`: run id to clean id), in the
+    device ids and in what the dump's associations name ("NAME: ID")."""
     found = {}
     for identity, sections in listed.items():
         if associations and names:
-            sections = {"%s: %s" % (name, names.get(other, other))
+            sections = {"%s: %s" % (name, renamed(other, names))
                         for name, other in (s.split(": ", 1) for s in sections)}
-        found[names.get(identity, identity)] = sections
+        found[renamed(identity, names)] = sections
     return found
 
 
-def losses(report, clean, description, key, addressee, kind):
+def losses(report, clean, description, key, addressee, kind, hosts):
     """What the run lost beyond the device the command addresses (the
     module's rule), in each member that lists devices, as triples of the
     member, the clean parent's id and the loss: a device id (it is
     missing), or an id and one clean section it lost, "ID (SECTION)"
     ("ID (SECTION (failed))": it turned into a failure record; the dump's
-    sections are its associations, "NAME: ID")."""
+    sections are its associations, "NAME: ID"). `hosts`: the clean id
+    of each of the run's host adapters, drives behind one and storage
+    volumes that another id names (matched_hosts)."""
     spared = {e.get("id") for tree in (clean.root, report.root)
               for e in addressed(tree, description, key, addressee)[0]}
+    volumes = {v for v in (addressed_volume(clean, addressee), addressed_volume(report, addressee)) if v}
+    spared |= volumes | {renamed(i, hosts) for i in spared | volumes}
     # (what only the dump shows of an addressed unit, its phys or mirror
     # groups, is read from its own answers; a controller's ports and drive
     # cages are each found by a discovery of their own)
@@ -630,7 +777,8 @@ def losses(report, clean, description, key, addressee, kind):
     if kind == "nodeGone":
         owners = owner(clean.root, description, key)[0]
         spared |= {d.get("id") for o in owners for d in o.iter("Device")}
-        below = {o.get("id") for o in owners}
+        # (a storage volume's node is the volume's own)
+        below = {o.get("id") for o in owners} | {renamed(v, hosts) for v in volumes}
     spared |= {i.replace("FAC:", "AC:", 1) for i in spared} | {i.replace("AC:", "FAC:", 1) for i in spared}
     below |= {i.replace("FAC:", "AC:", 1) for i in below} | {i.replace("AC:", "FAC:", 1) for i in below}
 
@@ -638,7 +786,7 @@ def losses(report, clean, description, key, addressee, kind):
         return identity in spared or clean.tops.get(identity) in below or \
             any(identity.startswith(o + ",") for o in below) or \
             identity not in clean.devices and any(identity.startswith(u + ",") for u in units)
-    names = matched_arrays(report, clean, is_spared)
+    names = {**hosts, **matched_arrays(report, clean, is_spared, hosts)}
     run_ids = {clean_id: identity for identity, clean_id in names.items()}
     lost = []
     for member in MEMBERS:
@@ -772,13 +920,15 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
         shortened = SHORTENED_LINE.search(stderr)
         whole = kind == "short" and (shortened is not None and int(shortened.group(1)) == 0 or any(
             re.search(pattern, kind + " " + key) for pattern, _ in WHOLE_WHEN_SHORT.get(description["name"], [])))
-        lost = losses(report, clean, description, key, addressee, kind)
+        hosts = matched_hosts(report, clean)
+        lost = losses(report, clean, description, key, addressee, kind, hosts)
         parts = {e.get("id") for tree in (clean, report) for e in addressed(tree.root, description, key, addressee)[0]
                  if e.get("id") in tree.parents}
-        changed = None if kind == "nodeGone" else report.found(parts) != clean.found(parts)
+        parts |= {renamed(i, hosts) for i in parts}
+        changed = None if kind == "nodeGone" else report.found(parts, hosts) != clean.found(parts)
         same = any(re.search(pattern, kind + " " + key) for pattern in clean_faults(description))
         if kind not in UNRECORDED and not whole and not same:
-            reason = unrecorded(report.root, clean.root, description, key, addressee, kind)
+            reason = unrecorded(report, clean, description, key, addressee, kind, hosts)
             if reason and not unit_suffixes(addressee, key) and log_read_failures(archive):
                 reason = None  # the controller's log read, recorded in the archive
             if reason:

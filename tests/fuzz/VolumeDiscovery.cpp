@@ -9,8 +9,10 @@
 //
 // Promises checked: every volume string has exactly 28 fields (27
 // separators), belongs to the adapter, and keeps its own empty Protocol
-// Address; every extent names its volume's node; a volume device gets one
-// extent device per extent found, with its number and name.
+// Address; its SAS unit (from its SCSI device's "sas_address") is sixteen
+// upper-case hexadecimal digits, not all zero, or none at logical unit 0;
+// every extent names its volume's node; a volume device gets one extent
+// device per extent found, with its number and name.
 
 #include <string>
 
@@ -26,6 +28,7 @@
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/discovery/StorageExtents.h"
 #include "sysmod/discovery/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/VolumeSasUnit.h"
 
 namespace VolumeDiscovery {
 
@@ -68,6 +71,7 @@ Tree& Fixed()
                 block.sectors = 1000;
                 made->disks[i].block = Sim::AddBlockDevice(files, made->disks[i].device, block);
                 files.AddFile(made->disks[i].device + "/unique_id", "");
+                files.AddFile(made->disks[i].device + "/sas_address", "");
                 simulated.AddDeviceNode(std::string("/dev/") + names[i], nullptr);
             }
             made->partitions[0] = Sim::AddPartition(files, made->disks[0].block, "sda1", 1, 2048, 100);
@@ -142,6 +146,7 @@ void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
         Rewrite(disk.block + "/size", input.Chunk());
         Rewrite(disk.block + "/removable", input.Chunk());
         Rewrite(disk.block + "/queue/logical_block_size", input.Chunk());
+        Rewrite(disk.device + "/sas_address", input.Chunk());
     }
     for (const std::string& partition : tree.partitions) {
         Rewrite(partition + "/start", input.Chunk());
@@ -182,6 +187,11 @@ void Run(Fuzz::Input& input, Nodes& nodes, bool fuzzing)
         FUZZ_CHECK(fields[DEVICE_INFO_BASE_ID].compare(0, FUNCTION.size(), FUNCTION) == 0,
                    "a volume of another adapter: " + fields[DEVICE_INFO_BASE_ID]);
         FUZZ_CHECK(fields[DEVICE_INFO_PROTOCOL_ADDRESS].empty(), "a volume with a protocol address");
+        const VolumeSasUnit unit = VolumeSasUnitOf(volume);
+        FUZZ_CHECK(unit.address.empty() ? unit.lun == 0
+                                        : unit.address.size() == 16 && unit.address != "0000000000000000" &&
+                                              unit.address.find_first_not_of("0123456789ABCDEF") == std::string::npos,
+                   "a SAS unit address that is not sixteen digits: " + unit.address);
         StorageVolumeInformation information;
         GetStorageVolumeInformation(volume, information);
         Common::list<StorageExtentInfo> extents;
@@ -227,6 +237,7 @@ std::vector<std::string> Fuzz::Seeds()
         for (int disk = 0; disk < 2; ++disk) {
             prefix.Chunk(disk == 0 ? "ATA     \n" : "SIMV\n").Chunk(disk == 0 ? "SIM SATA DISK A1\n" : "LOGICAL VOLUME\n");
             prefix.Chunk(disk == 0 ? "" : "600508B1001C0123\n").Chunk("1000\n").Chunk("0\n").Chunk("512\n");
+            prefix.Chunk(disk == 0 ? "0x500c0f0000010001\n" : "");
         }
         prefix.Chunk("2048\n").Chunk("100\n").Chunk("4096\n").Chunk("100\n");
         std::string mtab = "/dev/sda1 / ext4 rw 0 0\n/dev/sdb /data xfs rw 0 0\n";

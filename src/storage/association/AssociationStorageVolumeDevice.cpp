@@ -1,12 +1,11 @@
 #include "storage/association/AssociationStorageVolumeDevice.h"
 
-#include "common/text/Strings.h"
 #include "core/MIRTModVocabulary.h"
+#include "storage/association/DriveBacksVolume.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
-#include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/RemoteVolumeVocabulary.h"
 #include "storage/vocabulary/StorageVolumeVocabulary.h"
@@ -25,23 +24,10 @@ namespace SV = Interface::StorageMod::StorageVolume;
 namespace MIRT = Interface::MIRTMod;
 namespace NonVAPD = Interface::StorageMod::NonVelaArrayPhysicalDrive;
 
-// The attribute is present and its trimmed text equals `text`.
-bool trimmedIs(Core::Device const& device, char const* name, std::string const& text)
-{
-    return device.hasAttribute(name) && Common::Trim(device.getValueFor(name)) == text;
-}
-
 bool driveBacks(Core::Device const& volume, Core::Device const& drive, std::string const& identifier)
 {
-    std::string const model = volume.getValueFor(SV::ATTR_NAME_VOLUME_MODEL);
-    std::string const serial = volume.getValueFor(SV::ATTR_NAME_VOLUME_SERIAL_NUMBER);
-    if (!model.empty() && !serial.empty() && drive.hasAttribute(PD::ATTR_NAME_DRIVE_MODEL) &&
-        Common::Trim(drive.getValueFor(PD::ATTR_NAME_DRIVE_MODEL)).find(model) != std::string::npos &&
-        (trimmedIs(drive, PD::ATTR_NAME_SERIAL_NUMBER, serial) ||
-         trimmedIs(drive, PD::ATTR_NAME_VPD80_SERIAL_NUMBER, serial))) {
-        return true;
-    }
-    return !identifier.empty() && drive.hasAttributeAndIs(PD::ATTR_NAME_WWID, identifier);
+    return DriveBacksVolume(drive, volume.getValueFor(SV::ATTR_NAME_VOLUME_MODEL),
+                            volume.getValueFor(SV::ATTR_NAME_VOLUME_SERIAL_NUMBER), identifier);
 }
 
 } // namespace

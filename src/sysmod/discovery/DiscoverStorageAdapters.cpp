@@ -355,7 +355,7 @@ bool Answered(const CSMICommandHandler& handler, bool sent, const char* request,
 // are kept for the adapters (KeepCSMIRequestFailures): a paired adapter's
 // own, and, for each adapter left unpaired, every configuration request
 // that failed (which adapter a node that does not answer belongs to cannot
-// be told).
+// be told), its topology walk's then forgotten.
 std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging, Common::list<std::string>& csmiAdapters,
                               Common::list<std::string>& otherAdapters)
 {
@@ -418,6 +418,8 @@ std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging,
         DeviceInfoArray fields;
         toPropertyTable(entry.second, fields);
         KeepCSMIRequestFailures(fields[DEVICE_INFO_BASE_ID], CSMIDiscoveryStage::PAIRING, unanswered);
+        // Not walked as a CSMI adapter: what an earlier walk of it failed no longer holds.
+        KeepCSMIRequestFailures(fields[DEVICE_INFO_BASE_ID], CSMIDiscoveryStage::TOPOLOGY, {});
         fields[DEVICE_INFO_DEVICE_TYPE] = "DUMB_HBA";
         otherAdapters.push_back(toDeviceInfo(fields));
         ++count;

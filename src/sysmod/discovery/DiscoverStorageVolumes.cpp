@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "common/text/Conversion.h"
 #include "common/text/Strings.h"
 #include "sysmod/Platform.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/StorageVolumeDiscovery.h"
 #include "sysmod/discovery/VitalProductData.h"
 #include "sysmod/sysfs/FMItem.h"
@@ -96,13 +99,34 @@ bool Below(const std::string& path, const std::string& folder)
     return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
 }
 
+// One page of the volume's vital product data: true when it answered GOOD
+// and whole. What failed is noted against the volume's node under
+// `structure` (DiscoveryFailures.h); `delivered` says whether the command
+// reached the volume.
+bool InquiryVolumePage(const OpenDeviceNode& node, const std::string& volumeNode, std::uint8_t code,
+                       const char* structure, VitalProductDataPage& page, bool& delivered)
+{
+    DiscoveryFailure failure;
+    failure.structure = structure;
+    bool good = false;
+    delivered = InquiryVitalProductData(node, code, page, nullptr, &failure, &good);
+    if (!good) {
+        NoteDiscoveryFailure(volumeNode, std::move(failure));
+    }
+    return good;
+}
+
 // Serial number and unique identifier from the vital product data; true
 // when the volume answered the list of pages. `identified` tells that
-// field 18 is filled.
+// field 18 is filled. A page that did not come whole gives nothing (its
+// end never came); a list cut short gives the pages it names.
 bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, bool& identified)
 {
+    const std::string& volumeNode = fields[DEVICE_INFO_NODE];
     VitalProductDataPage page;
-    if (!InquiryVitalProductData(node, 0x00, page)) {
+    bool delivered = false;
+    InquiryVolumePage(node, volumeNode, 0x00, VOLUME_PAGE_LIST, page, delivered);
+    if (!delivered) {
         return false;
     }
     bool serialPage = false;
@@ -111,15 +135,15 @@ bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, b
         serialPage = serialPage || page[VPD_PAGE_HEADER + i] == 0x80;
         identifierPage = identifierPage || page[VPD_PAGE_HEADER + i] == 0x83;
     }
-    if (serialPage && InquiryVitalProductData(node, 0x80, page)) {
+    if (serialPage && InquiryVolumePage(node, volumeNode, 0x80, VOLUME_SERIAL_NUMBER_PAGE, page, delivered)) {
         UnitSerialNumber(page, fields[DEVICE_INFO_SERIAL_NUMBER]);
     }
     if (!fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty()) {
         identified = true;
         return true;
     }
-    if (identifierPage && InquiryVitalProductData(node, 0x83, page) && page[3] > 7 && page[4] == 0x01 &&
-        page[5] == 0x03 && page[6] == 0x00 && page[7] == 16) {
+    if (identifierPage && InquiryVolumePage(node, volumeNode, 0x83, VOLUME_IDENTIFICATION_PAGE, page, delivered) &&
+        page[3] > 7 && page[4] == 0x01 && page[5] == 0x03 && page[6] == 0x00 && page[7] == 16) {
         fields[DEVICE_INFO_VOLUME_UNIQUE_ID] = Conversion::arrayToString(page + 8, 16, "");
     }
     identified = !fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty();
@@ -217,6 +241,10 @@ int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>&
 
         bool scsi = false;
         bool ata = false;
+        // What failed is what this discovery's reads met.
+        for (const char* structure : {VOLUME_PAGE_LIST, VOLUME_SERIAL_NUMBER_PAGE, VOLUME_IDENTIFICATION_PAGE}) {
+            NoteDiscoverySuccess(fields[DEVICE_INFO_NODE], structure);
+        }
         const OpenDeviceNode node(fields, true);
         if (node.isOpen() && driver != "nvme") {
             if (adapterType == "ARRAY_CONTROLLER" && driver == "tlrix" && !node.isBSGNode()) {

@@ -81,20 +81,19 @@ StorageExtentInfo Extent(std::uint32_t number, std::uint64_t offset, std::uint64
     return extent;
 }
 
-}  // namespace
-
-bool GetStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInformation& information)
+// GetStorageVolumeInformation's reads of the node and of sysfs.
+void ReadStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInformation& information)
 {
-    information.validFlags = 0;
+    information = StorageVolumeInformation();
     DeviceInfoArray fields;
     toPropertyTable(volumeInfo, fields);
     const OpenDeviceNode node(fields, true);
     if (!node.isOpen()) {
-        return true;
+        return;
     }
     const std::string block = BlockFolder(fields[DEVICE_INFO_BASE_ID], true);
     if (!FMItem(block + "/size").isRegularFile()) {
-        return true;
+        return;
     }
     information.size = ReadNumber(block + "/size");
     information.validFlags |= StorageVolumeInformation::VALID_SIZE;
@@ -125,6 +124,34 @@ bool GetStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInf
         information.physicalBlockSize = information.logicalBlockSize;
     }
     information.validFlags |= StorageVolumeInformation::VALID_PHYSICAL_BLOCK_SIZE;
+}
+
+}  // namespace
+
+bool GetStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInformation& information)
+{
+    // Once per walk: a report's passes over the same volume share one
+    // answer of its node and of its queue files.
+    const FileSystemWalk walk;
+    const std::vector<std::string> values =
+        UnpackTexts(FileSystemSnapshot::Current()->Remembered(PackTexts({"volume information", volumeInfo}), [&] {
+            StorageVolumeInformation read;
+            ReadStorageVolumeInformation(volumeInfo, read);
+            return PackTexts({std::to_string(read.validFlags), std::to_string(read.size),
+                              std::to_string(read.logicalBlockSize), std::to_string(read.physicalBlockSize),
+                              std::to_string(read.cylinders), std::to_string(read.heads),
+                              std::to_string(read.sectorsPerTrack)});
+        }));
+    information = StorageVolumeInformation();
+    if (values.size() == 7) {
+        information.validFlags = Conversion::toNumber<std::uint16_t>(values[0]);
+        information.size = Conversion::toNumber<std::uint64_t>(values[1]);
+        information.logicalBlockSize = Conversion::toNumber<std::uint64_t>(values[2]);
+        information.physicalBlockSize = Conversion::toNumber<std::uint64_t>(values[3]);
+        information.cylinders = Conversion::toNumber<std::uint64_t>(values[4]);
+        information.heads = Conversion::toNumber<std::uint64_t>(values[5]);
+        information.sectorsPerTrack = Conversion::toNumber<std::uint64_t>(values[6]);
+    }
     return true;
 }
 

@@ -47,7 +47,8 @@ struct StorageExtentInfo {
 
 // Fills `information` from sysfs and the block-device requests; only the
 // fields whose flag is set count. Always true: a node that does not open
-// leaves every flag clear.
+// leaves every flag clear. Read once per walk while one is open (a
+// report's passes over the volume share the answer).
 bool GetStorageVolumeInformation(const std::string& volumeInfo, StorageVolumeInformation& information);
 
 // Empties `extents`, then lists the volume's extents that the mount table

@@ -23,6 +23,16 @@ namespace Discovery {
 // the "swap" entries of "/etc/fstab", as the last volume discovery read them.
 extern Common::map<std::string, std::string> s_PartitionMountMap;
 
+// The vital product data pages a volume is asked (its page list, its unit
+// serial number, its device identification): the structures under which
+// a read that did not come back GOOD and whole is noted against the
+// volume's node (DiscoveryFailures.h), each discovery of the volume
+// replacing what an earlier one noted. The volume is listed all the same,
+// without what the page holds.
+inline constexpr char VOLUME_PAGE_LIST[] = "VPD_PAGE_00";
+inline constexpr char VOLUME_SERIAL_NUMBER_PAGE[] = "VPD_PAGE_80";
+inline constexpr char VOLUME_IDENTIFICATION_PAGE[] = "VPD_PAGE_83";
+
 // Rebuilds the mount table, then appends one volume string per block
 // device below the adapter's sysfs folder (field 3) to `volumes`, in the
 // order /sys/block lists them; removable devices (except behind aacraid)

@@ -125,16 +125,26 @@ std::shared_ptr<ScsiDevice> SimulatedHostBusAdapters::AddDisk(const std::string&
     unit.lun = disk.lun;
     unit.vendor = disk.vendor;
     unit.model = disk.model;
+    unit.genericName = disk.generic;
     BlockDevice block;
     block.name = disk.block;
     block.sectors = disk.sectors;
     block.logicalBlockSize = disk.logicalBlockSize;
     block.physicalBlockSize = disk.logicalBlockSize;
-    const std::string folder = AddBlockDevice(m_platform.Tree(), AddScsiDevice(m_platform.Tree(), host, unit), block);
+    const std::string device = AddScsiDevice(m_platform.Tree(), host, unit);
+    if (!disk.sasAddress.empty()) {
+        m_platform.Tree().AddFile(device + "/sas_address", disk.sasAddress + "\n");
+    }
+    const std::string folder = AddBlockDevice(m_platform.Tree(), device, block);
     for (const HostPartition& partition : disk.partitions) {
         const std::string name =
             partition.name.empty() ? disk.block + std::to_string(partition.number) : partition.name;
         AddPartition(m_platform.Tree(), folder, name, partition.number, partition.start, partition.sectors);
+    }
+    if (!disk.generic.empty()) {
+        auto generic = std::make_shared<ScsiDevice>();
+        Attach(*generic, drive);
+        m_platform.AddDeviceNode("/dev/" + disk.generic, generic);
     }
     auto node = std::make_shared<ScsiDevice>();
     Attach(*node, std::move(drive));

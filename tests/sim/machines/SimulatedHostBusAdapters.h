@@ -10,7 +10,9 @@
 //   multipath names its per-path disks);
 // - a CSMI adapter (driver "mpt2sas"): paired by its controller
 //   configuration with one device number of the shared control node
-//   /dev/mpt2ctl, whose SAS topology the test builds on the node returned.
+//   /dev/mpt2ctl, whose SAS topology the test builds on the node returned;
+//   its SCSI host lists the disks the test adds there (AddDisk with the
+//   drive the topology reaches), as a real host's driver lists each one.
 //
 // Adapters described with an OS description get a line in the PCI ID
 // database (an adapter's later description of the same ids is not taken);
@@ -67,6 +69,8 @@ struct HostDiskDescription {
     unsigned logicalBlockSize = 512;   // sysfs queue/logical_block_size
     std::string vendor = "ATA";
     std::string model = "SIM DISK";
+    std::string generic;     // "sg3": its SCSI generic node too; empty: none
+    std::string sasAddress;  // its SCSI device's "sas_address" ("0x" and 16 digits); empty: none
     std::vector<HostPartition> partitions;
 };
 
@@ -77,8 +81,9 @@ public:
     // An adapter with a SCSI host (its number counted from 20); returns the
     // host folder.
     std::string AddScsiAdapter(const HostAdapterDescription& description);
-    // A disk on that host, with its partitions; the node /dev/<block>
-    // answers SG_IO through `drive`. Returns the node.
+    // A disk on that host, with its partitions; the node /dev/<block> (and
+    // /dev/<generic> when it has one) answers SG_IO through `drive`.
+    // Returns the block device's node.
     std::shared_ptr<ScsiDevice> AddDisk(const std::string& host, const HostDiskDescription& disk,
                                         std::shared_ptr<ScsiTarget> drive);
 

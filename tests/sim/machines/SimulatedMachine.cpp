@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -929,11 +930,21 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                     const SasAddress address{0x50, 0x0C, 0x0F, 0, 0, static_cast<std::uint8_t>(csmiAdapters),
                                              static_cast<std::uint8_t>(phys.size() >> 8),
                                              static_cast<std::uint8_t>(phys.size() + 1)};
-                    facts.worldWideName = GetBE(std::vector<std::uint8_t>(address.begin(), address.end()), 0, 8);
+                    const std::uint64_t sas = GetBE(std::vector<std::uint8_t>(address.begin(), address.end()), 0, 8);
+                    facts.worldWideName = sas;
                     phys.push_back({static_cast<std::uint8_t>(phys.size()), CSMI_END_DEVICE,
                                     static_cast<std::uint8_t>(sata ? CSMI_SATA : CSMI_SSP), address});
                     drive->Describe(std::move(facts));
                     csmiNode->Targets().Add(address, drive);
+                    // The host's driver lists it too: its SCSI device (with
+                    // its SAS address), block device and SCSI generic node on
+                    // the adapter's host (/dev/sg0 onwards are the
+                    // controllers').
+                    disk.generic = "sg" + std::to_string(index + hostDisks - 1);
+                    char sasText[19];
+                    std::snprintf(sasText, sizeof sasText, "0x%016llx", static_cast<unsigned long long>(sas));
+                    disk.sasAddress = sasText;
+                    m_devices.push_back(m_hostAdapters.AddDisk(host, disk, drive));
                 } else {
                     drive->Describe(std::move(facts));
                     m_devices.push_back(m_hostAdapters.AddDisk(host, disk, drive));

@@ -69,7 +69,8 @@
 //                             ioctl fail with ENODEV, opens with ENOENT) } ]
 //   } ],
 //   "hostAdapters": [ { "pci": "0000:05:00.0", "device": "0x00a7", "driver": "ahci", "description": "...",
-//       "csmi": false,    // a CSMI adapter (its disks are read as SAS disks)
+//       "csmi": false,    // a CSMI adapter (its disks are read as SAS disks); its host lists
+//                         // each disk all the same (SCSI device, block device, SCSI generic node)
 //       "disks": [ { "block": "sda", "target": 0, "sata": true, "vendor": "ATA",
 //                    "model": "...", "serial": "...", "firmware": "...", "blocks": 1000000,
 //                    "ssd": false,   // no rotation (page B1h, and IDENTIFY word 217 of a SATA disk)

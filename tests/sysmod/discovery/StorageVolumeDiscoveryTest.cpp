@@ -1,5 +1,7 @@
 // Volume discovery, volume information and extents on fake block devices.
 
+#include <cerrno>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,9 +12,12 @@
 #include "sim/machines/DiscoveryTargets.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "sim/platform/SystemTree.h"
+#include "sysmod/sysfs/FileSystemSnapshot.h"
 #include "sysmod/transport/CommandEntryPoints.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/StorageExtents.h"
 #include "sysmod/discovery/StorageVolumeDiscovery.h"
+#include "sysmod/discovery/VolumeSasUnit.h"
 #include "DiscoveryTestSupport.h"
 
 namespace StorageVolumeDiscoveryTest {
@@ -176,6 +181,73 @@ TEST_F(StorageVolumeDiscoveryTest, AtaIdentityBehindASataAdapter)
     const std::size_t before = sdb->RequestCount(0x030D);
     DiscoverStorageVolumes(Adapter(FUNCTION, "simx", "DUMB_HBA", "0104"), volumes);
     EXPECT_EQ(sdb->RequestCount(0x030D), before);
+}
+
+// A page of the volume's vital product data that does not come back GOOD
+// and whole is noted against its node, with what the command left; the
+// volume is listed without what the page holds (half a serial number page
+// gives none). A later discovery whose reads answer forgets it.
+TEST_F(StorageVolumeDiscoveryTest, PagesThatFailAreNotedAgainstTheVolume)
+{
+    AddDisk(FUNCTION, 0, "sda", 1000);
+    Sim::VpdData data;
+    data.serial = "VOLSERIAL0000001";
+    data.naa = Naa(0x60);
+    const Sim::ScsiReply notReady = Sim::CheckCondition({0x70, 0, 0x02, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x04, 0x01});
+    struct Case {
+        const char* what;
+        int transportError;          // errno of the page list's SG_IO; 0: it goes through
+        std::uint8_t failingPage;    // answered `reply` instead; 0xFF: none
+        bool cut;                    // that page's answer cut to 8 bytes
+        std::string structure;       // what is noted
+        std::uint8_t scsiStatus;
+        std::uint8_t senseKey;
+        std::string serial;
+        std::string identifier;
+    };
+    const std::string wholeId = "606162636465666768696A6B6C6D6E6F";
+    const std::vector<Case> cases = {
+        {"the page list does not go through", EIO, 0xFF, false, VOLUME_PAGE_LIST, 0, 0, "", ""},
+        {"the page list not ready", 0, 0x00, false, VOLUME_PAGE_LIST, 2, 2, "", ""},
+        {"the serial number page not ready", 0, 0x80, false, VOLUME_SERIAL_NUMBER_PAGE, 2, 2, "", wholeId},
+        {"half a serial number page", 0, 0x80, true, VOLUME_SERIAL_NUMBER_PAGE, 0, 0, "", wholeId},
+        {"the identification page not ready", 0, 0x83, false, VOLUME_IDENTIFICATION_PAGE, 2, 2, "VOLSERIAL0000001",
+         ""},
+    };
+    auto node = AddNode("/dev/sda", data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        node->SetResponder([&data, &c, &notReady](const Sim::ScsiCommand& command) {
+            Sim::ScsiReply reply = Sim::AnswerInquiry(data, command);
+            if (command.cdb[0] == 0x12 && command.cdb[2] == c.failingPage) {
+                if (!c.cut) {
+                    return notReady;
+                }
+                reply.data.resize(8);
+            }
+            return reply;
+        });
+        if (c.transportError != 0) {
+            node->FailNext(1, c.transportError);
+        }
+        Common::list<std::string> volumes;
+        ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "DUMB_HBA"), volumes), 1);
+        EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_SERIAL_NUMBER), c.serial);
+        EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_VOLUME_UNIQUE_ID), c.identifier);
+        const std::vector<DiscoveryFailure> noted = DiscoveryFailuresOf("/dev/sda");
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].structure, c.structure);
+        EXPECT_EQ(noted[0].lowLevelStatus != 0, c.transportError != 0);
+        EXPECT_EQ(noted[0].scsiStatus, c.scsiStatus);
+        EXPECT_EQ(noted[0].sense.size() > 2 ? noted[0].sense[2] : 0, c.senseKey);
+        EXPECT_EQ(noted[0].bytesReceived < noted[0].bytesNeeded, c.cut);
+
+        node->SetResponder([&data](const Sim::ScsiCommand& command) { return Sim::AnswerInquiry(data, command); });
+        volumes.clear();
+        ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "DUMB_HBA"), volumes), 1);
+        EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_SERIAL_NUMBER), "VOLSERIAL0000001");
+        EXPECT_TRUE(DiscoveryFailuresOf("/dev/sda").empty()) << "forgotten once the pages answer";
+    }
 }
 
 // A volume carries no Protocol Type; commands sent through its own string
@@ -500,6 +572,56 @@ TEST_F(StorageVolumeDiscoveryTest, VolumeInformation)
     fields[DEVICE_INFO_NODE] = "/dev/sdz";
     ASSERT_TRUE(GetStorageVolumeInformation(toDeviceInfo(fields), information));
     EXPECT_EQ(information.validFlags, 0);
+
+    // Within one walk (a report's) the volume is read once.
+    const FileSystemWalk walk;
+    ASSERT_TRUE(GetStorageVolumeInformation(volume, information));
+    node->SetGeometry(16, 32, 2048);
+    platform.Tree().AddFile(sda + "/size", "654321\n");
+    ASSERT_TRUE(GetStorageVolumeInformation(volume, information));
+    EXPECT_EQ(information.heads, 255u);
+    EXPECT_EQ(information.size, 123456u);
+}
+
+// The SAS unit of a volume's SCSI device: its "sas_address" file and the
+// logical unit its H:C:T:L name ends in; without a readable non-zero
+// address of at most 64 bits, none.
+TEST_F(StorageVolumeDiscoveryTest, SasUnitOfAVolume)
+{
+    struct Case {
+        const char* file;  // null: no such file
+        unsigned lun;
+        const char* address;
+    } const cases[] = {
+        {"0x500c0f0000010001\n", 0, "500C0F0000010001"},
+        {"500C0F0000010002", 0, "500C0F0000010002"},
+        {" 0x1f \n", 3, "000000000000001F"},
+        {"0x0000000000000000\n", 0, ""},
+        {"0x1500c0f0000010001\n", 0, ""},
+        {"0x500c0f00-0010001\n", 0, ""},
+        {"0x\n", 0, ""},
+        {"", 0, ""},
+        {nullptr, 0, ""},
+    };
+    const std::string host = FUNCTION + "/host0";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Sim::ScsiUnit unit;
+        unit.target = static_cast<unsigned>(i);
+        unit.lun = c.lun;
+        const std::string device = Sim::AddScsiDevice(platform.Tree(), host, unit);
+        if (c.file != nullptr) {
+            platform.Tree().AddFile(device + "/sas_address", c.file);
+        }
+        Sim::BlockDevice block;
+        block.name = "sd" + std::string(1, static_cast<char>('a' + i));
+        DeviceInfoArray fields;
+        fields[DEVICE_INFO_BASE_ID] = Sim::AddBlockDevice(platform.Tree(), device, block);
+        const VolumeSasUnit found = VolumeSasUnitOf(toDeviceInfo(fields));
+        EXPECT_EQ(found.address, c.address) << i;
+        EXPECT_EQ(found.lun, *c.address != '\0' ? c.lun : 0u) << i;
+    }
+    EXPECT_EQ(VolumeSasUnitOf(toDeviceInfo(DeviceInfoArray())).address, "");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "storage/discovery/host/DiscoverNonVelaArrayPhysicalDrive.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "command/iterators/PhysicalDeviceIterator.h"
 #include "command/iterators/StorageVolumeIterator.h"
 #include "command/scsi/SenseData.h"
 #include "common/text/Strings.h"
+#include "storage/association/DriveBacksVolume.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
@@ -14,7 +17,9 @@
 #include "storage/vocabulary/UnavailableOperationReasonVocabulary.h"
 #include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
+#include "sysmod/discovery/VolumeSasUnit.h"
 
 namespace Operations {
 
@@ -47,6 +52,20 @@ std::set<std::string> drivesOfCurrentEnclosures(Schema::HostBusAdapter& adapter)
     return listed;
 }
 
+// What the adapter keeps for the drive at `address` (its walk's and its
+// CSMI reads' failures) goes to that drive, now in the tree by another road.
+void moveUnitFailures(Schema::HostBusAdapter& adapter, Core::Device& drive, std::string const& address)
+{
+    std::string const unit = "SAS address " + address;
+    auto& records = dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(drive).identityFailures();
+    for (Storage::FindingFailures::Entry const& entry : adapter.findingFailures().entries()) {
+        if (entry.unit == unit) {
+            records.add(entry.structure, "", entry.failure);
+            adapter.findingFailures().forget(entry.structure, entry.unit);
+        }
+    }
+}
+
 // A drive left out, or kept without the world wide name the report knows
 // it by: its failed identity reads go to the adapter, named by the drive's
 // SAS address.
@@ -59,6 +78,25 @@ void noteUnfoundDrive(Schema::HostBusAdapter& adapter, Core::Device const& drive
     std::string const unit = "SAS address " + PhysicalDeviceIterator::getSasAddress(record);
     for (Storage::FindingFailures::Entry const& entry : failures.entries()) {
         adapter.findingFailures().add(entry.structure, unit, entry.failure);
+    }
+}
+
+// A volume whose page list would have told its bus type: what its
+// discovery could not read goes to the adapter, named by its node.
+void noteVolumeFailures(Core::Device& adapter, std::string const& node)
+{
+    auto* hostAdapter = dynamic_cast<Schema::HostBusAdapter*>(&adapter);
+    if (hostAdapter == nullptr) {
+        return;
+    }
+    for (Interface::SysMod::Discovery::DiscoveryFailure const& noted :
+         Interface::SysMod::Discovery::DiscoveryFailuresOf(node)) {
+        SenseFields const sense = DecodeSenseData(noted.sense.data(), static_cast<std::uint32_t>(noted.sense.size()));
+        hostAdapter->findingFailures().add(noted.structure, "Node " + node,
+                                           Storage::FindingFailures::Failure{noted.lowLevelStatus, noted.commandStatus,
+                                                                             noted.scsiStatus, sense.senseKey,
+                                                                             sense.asc, sense.ascq, noted.bytesReceived,
+                                                                             noted.bytesNeeded});
     }
 }
 
@@ -120,18 +158,24 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAd
         std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
         PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
         noteAdapterRequests(adapter);
+        std::set<std::string> reached;  // the SAS addresses of the drives CSMI gives
+        std::vector<DrivePtr> found;
         for (auto record = devices.begin(Discovery::PHYSICAL_DEVICE_DRIVE); record != devices.end(Discovery::PHYSICAL_DEVICE_DRIVE);
              ++record) {
             if (inEnclosures.count(*record) != 0) {
+                reached.insert(PhysicalDeviceIterator::getSasAddress(*record));
                 continue;
             }
             DrivePtr const drive = newDrive(*record, *record);
             bool const kept = ReadSASDeviceInfo(drive, false, false);
             noteUnfoundDrive(adapter, *drive, *record, kept);
             if (kept) {
+                reached.insert(PhysicalDeviceIterator::getSasAddress(*record));
+                found.push_back(drive);
                 adapter.receive(drive);
             }
         }
+        discoverListedDisks(adapter, reached, found);
         return Core::OperationReturn();
     }
     // An adapter that the CSMI control node did not pair keeps what failed.
@@ -162,8 +206,48 @@ Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::discover(Core::Device& 
     return Core::OperationReturn();
 }
 
+void DiscoverNonVelaArrayPhysicalDrive::discoverListedDisks(Schema::HostBusAdapter& adapter,
+                                                            std::set<std::string> const& reached,
+                                                            std::vector<DrivePtr> const& found)
+{
+    std::string const adapterInfo = adapter.handle();
+    StorageVolumeIterator const volumes(adapterInfo);
+    for (std::string const& volume : volumes.volumes) {
+        Discovery::VolumeSasUnit const unit = Discovery::VolumeSasUnitOf(volume);
+        if (!unit.address.empty() && unit.lun == 0 && reached.count(unit.address) != 0) {
+            continue;
+        }
+        Core::SysMod::DeviceInfoArray fields;
+        Core::SysMod::toPropertyTable(volume, fields);
+        if (std::any_of(found.begin(), found.end(), [&fields](DrivePtr const& drive) {
+                return DriveBacksVolume(*drive, fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL],
+                                        fields[Core::SysMod::DEVICE_INFO_SERIAL_NUMBER],
+                                        fields[Core::SysMod::DEVICE_INFO_VOLUME_UNIQUE_ID]);
+            })) {
+            continue;
+        }
+        DrivePtr const drive = readVolume(adapter, volume, false, adapterInfo);
+        if (drive) {
+            if (!unit.address.empty()) {
+                moveUnitFailures(adapter, *drive, unit.address);
+            }
+            adapter.receive(drive);
+        }
+    }
+}
+
 void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::string const& volumeInfo,
                                                   bool nvmeAdapter, std::string const& adapterInfo)
+{
+    if (DrivePtr const drive = readVolume(adapter, volumeInfo, nvmeAdapter, adapterInfo)) {
+        adapter.receive(drive);
+    }
+}
+
+Common::shared_ptr<Core::Device> DiscoverNonVelaArrayPhysicalDrive::readVolume(Core::Device& adapter,
+                                                                              std::string const& volumeInfo,
+                                                                              bool nvmeAdapter,
+                                                                              std::string const& adapterInfo)
 {
     Core::SysMod::DeviceInfoArray fields;
     Core::SysMod::toPropertyTable(volumeInfo, fields);
@@ -177,7 +261,8 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
         reader = Reader::SATA;
     }
     if (reader == Reader::NONE) {
-        return;
+        noteVolumeFailures(adapter, fields[Core::SysMod::DEVICE_INFO_NODE]);
+        return DrivePtr();
     }
     DrivePtr const drive = newDrive(volumeInfo, adapterInfo);
     bool keep = false;
@@ -198,8 +283,7 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
         break;
     }
     if (keep) {
-        adapter.receive(drive);
-        return;
+        return drive;
     }
     // A drive left out: its failed reads go to the adapter, named by its node.
     if (auto* hostAdapter = dynamic_cast<Schema::HostBusAdapter*>(&adapter)) {
@@ -209,6 +293,7 @@ void DiscoverNonVelaArrayPhysicalDrive::doPublish(Core::Device& adapter, std::st
                                                entry.failure);
         }
     }
+    return DrivePtr();
 }
 
 std::uint32_t DiscoverNonVelaArrayPhysicalDrive::namespaceOf(std::string const& node)

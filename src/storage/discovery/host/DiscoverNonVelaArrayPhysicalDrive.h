@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/containers/SharedPtr.h"
 #include "core/operations/Filter.h"
@@ -41,7 +43,10 @@ public:
     // A CSMI adapter: the drives of its physical-device list (through the
     // command cache), in list order, read by the SAS reader, except those
     // that a current enclosure child of the adapter lists (the enclosure
-    // visit creates them). An NVMe adapter or any other: discover.
+    // visit creates them); then the adapter's operating-system volumes that
+    // none of those drives stands for, as doPublish reads them (a disk the
+    // CSMI walk did not reach is kept as the host lists it). An NVMe
+    // adapter or any other: discover.
     using Core::VisitorDevice::visit;
     Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
 
@@ -64,8 +69,11 @@ public:
     // and, when that fails, the SAS reader describing an NVMe drive; for
     // "SCSI" the SAS reader; for "SCSIPT" and "ATA" the SATA reader and,
     // when a "SCSIPT" volume does not answer it (a SCSI disk on a generic
-    // adapter), the SAS reader; for any other bus type none. The drive is
-    // handed to the adapter when the reader that ran last keeps it.
+    // adapter), the SAS reader; for any other bus type none (what the
+    // volume's discovery could not read, which may be what would have told
+    // its bus type, then goes to the adapter, named by the volume's node).
+    // The drive is handed to the adapter when the reader that ran last
+    // keeps it.
     void doPublish(Core::Device& adapter, std::string const& volumeInfo, bool nvmeAdapter,
                    std::string const& adapterInfo);
 
@@ -120,6 +128,21 @@ public:
     // there are none, others follow them, or they make 0 or more than 32
     // bits.
     static std::uint32_t namespaceOf(std::string const& node);
+
+private:
+    // The volumes of a CSMI adapter that no drive CSMI gave stands for:
+    // neither logical unit 0 at one of the `reached` SAS addresses (those
+    // of the drives kept and of those its enclosures list) nor backed by
+    // one of the drives `found` (DriveBacksVolume). Each is read as
+    // doPublish reads it; a drive kept so takes over what the adapter kept
+    // for its SAS address before it is handed to the adapter.
+    void discoverListedDisks(Schema::HostBusAdapter& adapter, std::set<std::string> const& reached,
+                             std::vector<Common::shared_ptr<Core::Device>> const& found);
+
+    // doPublish's work but the hand-over: the drive to hand to the adapter,
+    // or null (a drive left out leaves its failed reads with the adapter).
+    Common::shared_ptr<Core::Device> readVolume(Core::Device& adapter, std::string const& volumeInfo,
+                                                bool nvmeAdapter, std::string const& adapterInfo);
 };
 
 } // namespace Operations

@@ -7,6 +7,7 @@
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/filters/NotApplicable.h"
 #include "storage/devices/logical/StorageVolume.h"
+#include "storage/discovery/host/VolumePageFailures.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
@@ -150,6 +151,7 @@ Core::OperationReturn DiscoverStorageVolume::discover(Core::Device& adapter, Con
                                                                 : SV::ATTR_VALUE_VOLUME_IN_USE_FALSE));
         }
         publishInformation(*volume, volumeInfo);
+        publishVolumePageFailures(*volume, fields[DEVICE_INFO_NODE]);
         handOverChild(adapter, volume);
     }
     return Core::OperationReturn();

@@ -29,8 +29,9 @@ public:
 // bus adapter (OPERATION_DISCOVER_STORAGE_VOLUMES) from the system layer
 // alone, without a command: one Schema::StorageVolume child per volume of
 // the adapter's volume list (through the command cache), in list order,
-// with its access name, bus type, in-use state and the size and geometry
-// the system could read. A volume found again (same identity key and access
+// with its access name, bus type, in-use state, the size and geometry the
+// system could read, and the vital product data pages its discovery could
+// not read (VolumePageFailures.h). A volume found again (same identity key and access
 // name) is the same child. The result is always success.
 class DiscoverStorageVolume : public Schema::VisitorArrayController,
                               public Schema::VisitorHostBusAdapter,

@@ -179,6 +179,118 @@ TEST(HostAdapterFailureRecords, CsmiAdapterAndItsDrives)
     }
 }
 
+// A CSMI adapter whose host lists two of its three drives as a real host's
+// driver does (SCSI device with its SAS address, block device): each drive
+// is in the tree once, known by its SAS address whichever road found it,
+// and the block device of a drive CSMI gave is not read again; a failure of the
+// CSMI requests keeps the drives the host lists and loses only the one CSMI
+// alone reaches, and a drive the walk or its CSMI read missed is read as
+// the host lists it and keeps that failure.
+TEST(HostAdapterFailureRecords, CsmiAdapterWhoseHostListsItsDisks)
+{
+    struct Case {
+        char const* what;
+        Failing failing;
+        std::vector<std::string> drives;   // world wide names in the tree, sorted
+        std::vector<std::string> adapter;  // its records
+        std::vector<std::string> records;  // those of the drive at address 1
+        bool readOnHost;                   // that drive read through its block device
+    } const cases[] = {
+        {"nothing fails", [](Request const&) { return false; },
+         {"500C0F0000000001", "500C0F0000000002", "500C0F0000000003"}, {}, {}, false},
+        {"phy information", code(0xCC770014u), {"500C0F0000000001", "500C0F0000000002"}, {"CSMI_PHY_INFO"}, {}, true},
+        {"controller configuration: a plain adapter", code(0xCC770002u), {"500C0F0000000001", "500C0F0000000002"},
+         {"CSMI_CNTLR_CONFIG"}, {}, true},
+        {"the walk's INQUIRY", ssp(1, [](auto const& cdb) { return cdb[0] == 0x12 && cdb[4] == 0x74; }),
+         {"500C0F0000000001", "500C0F0000000002", "500C0F0000000003"}, {}, {"INQUIRY"}, true},
+        {"the reader's INQUIRY", ssp(1, [](auto const& cdb) { return cdb[0] == 0x12 && cdb[1] == 0 && cdb[4] == 0x60; }),
+         {"500C0F0000000001", "500C0F0000000002", "500C0F0000000003"}, {}, {"INQUIRY"}, true},
+    };
+    for (Case const& c : cases) {
+        ControllerDiscoveryBench bench;
+        Sim::HostAdapterDescription description;
+        description.pciAddress = "0000:0a:00.0";
+        std::shared_ptr<Sim::SasAdapterNode> const node = bench.hostAdapters.AddCsmiAdapter(description, 0);
+        node->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(1)},
+                       {1, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(2)},
+                       {2, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(3)}});
+        std::shared_ptr<Sim::ScsiDevice> sda;
+        for (std::uint8_t n = 1; n <= 3; ++n) {
+            std::shared_ptr<Sim::SasDrive> const drive = namedDrive(n);
+            drive->Refuse(0x85);  // no ATA pass-through: a SAS drive
+            drive->Refuse(0xA1);
+            node->Targets().Add(address(n), drive);
+            if (n <= 2) {
+                Sim::HostDiskDescription disk;
+                disk.target = n - 1u;
+                disk.block = n == 1 ? "sda" : "sdb";
+                disk.sasAddress = "0x500c0f000000000" + std::to_string(n);
+                std::shared_ptr<Sim::ScsiDevice> const block =
+                    bench.hostAdapters.AddDisk(bench.hostAdapters.LastHost(), disk, drive);
+                sda = n == 1 ? block : sda;
+            }
+        }
+        FailingPlatform const failing(bench.sim, c.failing);
+        bench.cacheOn();
+        bench.reenumerate();
+        bench.reenumerate();  // each drive found again is the one in the tree
+
+        DevicePtr const adapter = bench.only();
+        auto const& hba = dynamic_cast<Schema::HostBusAdapter const&>(*adapter);
+        std::vector<std::string> wwids;
+        std::vector<std::string> records;
+        for (DevicePtr const& drive : drivesOf(adapter)) {
+            auto const& found = dynamic_cast<Schema::NonVelaArrayPhysicalDrive const&>(*drive);
+            std::string const wwid = valueOf(drive, PD::ATTR_NAME_WWID);
+            wwids.push_back(wwid);
+            if (wwid == "500C0F0000000001") {
+                records = entriesOf(found.identityFailures());
+            }
+        }
+        std::sort(wwids.begin(), wwids.end());
+        EXPECT_EQ(wwids, c.drives) << c.what;
+        EXPECT_EQ(entriesOf(hba.findingFailures()), c.adapter) << c.what;
+        EXPECT_EQ(records, c.records) << c.what;
+        std::vector<Sim::ScsiCommand> const sent = sda->Commands();
+        EXPECT_EQ(std::any_of(sent.begin(), sent.end(), [](Sim::ScsiCommand const& command) {
+                      return !command.cdb.empty() && command.cdb[0] == 0x25;  // READ CAPACITY (10)
+                  }),
+                  c.readOnHost)
+            << c.what;
+    }
+}
+
+// A host that gives its disks no SAS address: a block device that a drive
+// found through CSMI backs by model and serial number is that drive.
+TEST(HostAdapterFailureRecords, CsmiDisksTheHostListsWithoutAddress)
+{
+    ControllerDiscoveryBench bench;
+    Sim::HostAdapterDescription description;
+    description.pciAddress = "0000:0a:00.0";
+    std::shared_ptr<Sim::SasAdapterNode> const node = bench.hostAdapters.AddCsmiAdapter(description, 0);
+    node->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(1)},
+                   {1, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(2)}});
+    for (std::uint8_t n = 1; n <= 2; ++n) {
+        auto const drive = std::make_shared<Sim::SasDrive>("SIMVEND", "SIM DISK", 0x100000);
+        drive->SetVpdPage(0x80, Sim::UnitSerialNumberPage("SIMSN000" + std::to_string(n)));
+        node->Targets().Add(address(n), drive);
+        Sim::HostDiskDescription disk;
+        disk.target = n - 1u;
+        disk.block = n == 1 ? "sda" : "sdb";
+        disk.vendor = "SIMVEND";
+        disk.model = "SIM DISK";
+        bench.hostAdapters.AddDisk(bench.hostAdapters.LastHost(), disk, drive);
+    }
+    bench.cacheOn();
+    bench.reenumerate();
+
+    std::vector<std::string> serials;
+    for (DevicePtr const& drive : drivesOf(bench.only())) {
+        serials.push_back(valueOf(drive, PD::ATTR_NAME_SERIAL_NUMBER));
+    }
+    EXPECT_EQ(serials, (std::vector<std::string>{"SIMSN0001", "SIMSN0002"}));
+}
+
 // A failure that has stopped: the next discovery (a new report operation)
 // replaces what the adapter kept.
 TEST(HostAdapterFailureRecords, RediscoveryForgetsAFailureThatStopped)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,13 @@
 #include "core/MIRTModVocabulary.h"
 #include "sim/targets/DriveData.h"
 #include "sim/targets/SasDrive.h"
+#include "sim/targets/ScsiTarget.h"
+#include "sim/drivers/ScsiDevice.h"
 #include "sim/platform/SystemTree.h"
 #include "storage/devices/logical/DiskExtent.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/devices/logical/StorageVolume.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/discovery/host/DiscoverDiskExtent.h"
 #include "storage/discovery/host/DiscoverStorageVolume.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
@@ -150,19 +154,21 @@ struct VolumeBench {
         host = bench.hostAdapters.AddScsiAdapter(Sim::HostAdapterDescription());
     }
 
-    void addDisk(Sim::HostDiskDescription const& disk)
+    // Returns the disk's block device node (`drive`: the disk).
+    std::shared_ptr<Sim::ScsiDevice> addDisk(Sim::HostDiskDescription const& disk)
     {
-        auto drive = std::make_shared<Sim::SasDrive>();
+        drive = std::make_shared<Sim::SasDrive>();
         Sim::AtaIdentity identity;
         identity.sectors = disk.sectors;
         drive->SetIdentifyData(Sim::AtaIdentifyData(identity));
-        bench.hostAdapters.AddDisk(host, disk, drive);
+        return bench.hostAdapters.AddDisk(host, disk, drive);
     }
 
     std::vector<DevicePtr> volumes() const { return childrenOfClass<Schema::StorageVolume>(bench.only()); }
 
     ControllerDiscoveryBench bench;
     std::string host;
+    std::shared_ptr<Sim::SasDrive> drive;  // the disk added last
 };
 
 TEST(StorageVolumeDiscovery, VolumesOfAGenericAdapterAndTheirExtents)
@@ -261,6 +267,66 @@ TEST(StorageVolumeDiscovery, TwoExtentsOfOneNumberAreOne)
                       {DE::ATTR_NAME_DISK_EXTENT_OFFSET, std::to_string(later.offset)},
                       {DE::ATTR_NAME_DISK_EXTENT_MOUNT_POINT, later.mountPoint}},
                      "the later record");
+}
+
+// A page volume discovery could not read is on the volume, with the failed
+// command's status, and a later discovery whose reads answer leaves none;
+// one that leaves the volume's bus type unknown (its page list) leaves its
+// drive unread, and so no volume: the adapter records it, by the node.
+TEST(StorageVolumeDiscovery, PagesItsDiscoveryCouldNotRead)
+{
+    struct Case {
+        char const* what;
+        bool transportError;  // the page list's; else the serial number page answers not ready
+        std::string onVolume;  // the serial number page's record
+        std::vector<std::string> onAdapter;
+    };
+    std::vector<Case> const cases = {
+        {"the serial number page not ready", false, "SCSI Status 0x02, Sense Key 0x02, ASC 0x04, ASCQ 0x01", {}},
+        {"the page list does not go through", true, "", {"VPD_PAGE_00 Node /dev/sda"}},
+    };
+    for (Case const& c : cases) {
+        VolumeBench setup;
+        std::shared_ptr<Sim::ScsiDevice> const node = setup.addDisk(Sim::HostDiskDescription());
+        std::shared_ptr<Sim::SasDrive> const drive = setup.drive;
+        drive->SetVpdPage(0x80, Sim::UnitSerialNumberPage("SIMSN0001"));
+        if (c.transportError) {
+            node->FailAlways(EIO);  // nothing reaches the disk: only volume discovery asks it
+        } else {
+            node->SetResponder([drive](Sim::ScsiCommand const& command) {
+                if (command.cdb[0] == 0x12 && command.cdb[1] == 0x01 && command.cdb[2] == 0x80) {
+                    return Sim::CheckCondition({0x70, 0, 0x02, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x04, 0x01});
+                }
+                return drive->Execute(command);
+            });
+        }
+        setup.bench.reenumerate();
+        std::vector<DevicePtr> volumes = setup.volumes();
+        ASSERT_EQ(volumes.size(), c.onVolume.empty() ? 0u : 1u) << c.what;
+        if (!volumes.empty()) {
+            expectAttributes(volumes[0],
+                             {{SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE, c.onVolume},
+                              {SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE, ABSENT},
+                              {SV::ATTR_NAME_VOLUME_IDENTIFICATION_PAGE_FAILURE, ABSENT}},
+                             c.what);
+        }
+        std::vector<std::string> adapter;
+        for (auto const& entry :
+             dynamic_cast<Schema::HostBusAdapter&>(*setup.bench.only()).findingFailures().entries()) {
+            adapter.push_back(entry.structure + " " + entry.unit);
+        }
+        EXPECT_EQ(adapter, c.onAdapter) << c.what;
+
+        node->ClearFaults();
+        node->SetResponder([drive](Sim::ScsiCommand const& command) { return drive->Execute(command); });
+        setup.bench.reenumerate();
+        volumes = setup.volumes();
+        ASSERT_EQ(volumes.size(), 1u) << c.what << ": answered since";
+        expectAttributes(volumes[0],
+                         {{SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE, ABSENT},
+                          {SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE, ABSENT}},
+                         std::string(c.what) + ": answered since");
+    }
 }
 
 // The volume records the adapter's volume list gives, substituted in the

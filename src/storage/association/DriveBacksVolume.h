@@ -1,0 +1,23 @@
+#pragma once
+
+// The rule by which a physical drive is known to be the drive behind an
+// operating-system volume, from what the volume tells of itself: the
+// storage volume association links them by it, and host-side discovery
+// tells by it that a block device is a drive it already found.
+
+#include <string>
+
+#include "core/tree/Device.h"
+
+namespace Operations {
+
+// True when `model` and `serial` are both non-empty, the drive's trimmed
+// ATTR_NAME_DRIVE_MODEL contains `model` and its trimmed
+// ATTR_NAME_SERIAL_NUMBER, else its trimmed ATTR_NAME_VPD80_SERIAL_NUMBER,
+// equals `serial` (the volume's texts as given); failing that, when
+// `identifier` is non-empty and equals the drive's ATTR_NAME_WWID. Byte
+// for byte.
+bool DriveBacksVolume(Core::Device const& drive, std::string const& model, std::string const& serial,
+                      std::string const& identifier);
+
+} // namespace Operations
