@@ -969,10 +969,19 @@ def finds_devices(key, clean_root):
     return cdb[6] in (0x11, 0x50, 0x65) or cdb[6] in STATUS_READS
 
 
-def empty_number_read(key, clean_root):
-    """The node and number of a logical drive configuration read (50h) of a
-    number that holds no logical drive in the clean report, or None."""
+def road(key, clean_root):
+    """The road a command takes when its runs differ only in the unit it
+    addresses, or None: a logical drive configuration read (50h) of a number
+    that holds no logical drive in the clean report (between configured
+    logical drives, or past them, where the scan reads on while a
+    configuration went unread), by node; an INQUIRY to a block device, by
+    its page; an INQUIRY over CSMI to a disk behind the adapter, by node and
+    page."""
     words = key.split()
+    if words[0] == "scsi" and re.fullmatch(r"/dev/sd[a-z]+", words[1]):
+        return ("scsi", "/dev/sd", words[2])
+    if words[0] == "csmi" and len(words) > 4 and words[2] == "CC770018":
+        return ("csmi", words[1], words[2], words[4])
     if words[0] != "ciss" or not re.fullmatch(r"0{16}", words[2]):
         return None
     cdb = bytes.fromhex(words[-1])
@@ -981,31 +990,28 @@ def empty_number_read(key, clean_root):
     number = cdb[1] | cdb[9] << 8
     if any(d.get("id", "").endswith(",LD:%d" % number) for d in clean_root.iter("Device")):
         return None
-    return words[1], number
+    return ("ciss", words[1], "50h of a number without a logical drive")
 
 
 def sample(commands, count, clean_root):
     """Every command that finds devices and `count` more spread evenly over
-    the list (the first one always), in the list's order. Of the
-    configuration reads of numbers that hold no logical drive (a number
-    between configured logical drives, or past them, which the scan reads
-    on to while a configuration went unread), the first and the last of each
-    node: one road, whose runs differ only in the number."""
+    the list (the first one always), in the list's order. Of the commands
+    that find devices along one road (road: their runs differ only in the
+    unit addressed), the first and the last."""
     if count is None or count >= len(commands):
         return commands
     step = len(commands) / count if count else 0
     spread = {int(i * step) for i in range(count)}
-    empty = {}
-    for command in commands:
-        found = empty_number_read(command[0], clean_root)
-        if found:
-            empty.setdefault(found[0], []).append(found[1])
-    ends = {(node, number) for node, numbers in empty.items() for number in (min(numbers), max(numbers))}
+    roads = {}
+    for index, command in enumerate(commands):
+        way = road(command[0], clean_root)
+        if way is not None and finds_devices(command[0], clean_root):
+            roads.setdefault(way, []).append(index)
+    ends = {i for indexes in roads.values() for i in (indexes[0], indexes[-1])}
+    kept = {i for indexes in roads.values() for i in indexes} - ends
 
-    def taken(command):
-        found = empty_number_read(command[0], clean_root)
-        return finds_devices(command[0], clean_root) and (found is None or found in ends)
-    return [c for i, c in enumerate(commands) if i in spread or taken(c)]
+    return [c for i, c in enumerate(commands)
+            if i in spread or finds_devices(c[0], clean_root) and i not in kept]
 
 
 def sample_count(text):
