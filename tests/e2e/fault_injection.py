@@ -127,7 +127,7 @@ import zipfile
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
     "array8": 443,
-    "faults": 60,
+    "faults": 122,
     "gaps": 55,
     "hba": 60,
     "hostadapters": 400,
