@@ -33,17 +33,25 @@ function(dravix_layer_tests name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${T_DEPENDS} GTest::gmock GTest::gtest_main)
-  # The test program's own sources at -O1 in the optimised build types (the
-  # layers it tests, the simulator and the benchmark keep the build type's
-  # -O2): nothing a test checks hangs on their optimisation, and at -O2 they
-  # took about a third longer to compile, some 200 s of CPU a cold CI run.
-  target_compile_options(${name}_tests PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  dravix_test_program_options(${name}_tests)
   # Test programs on the simulator read what its devices received.
   if(dravix_sim IN_LIST T_DEPENDS)
     target_link_libraries(${name}_tests PRIVATE dravix_sim_recording)
   endif()
   dravix_test_cases(${name}_tests ${name})
   dravix_whole_program_test(${name}_tests ${name} shuffled)
+endfunction()
+
+# A GoogleTest program's own sources at -O1 in the optimised build types
+# (the layers it tests, the simulator and the benchmark keep the build
+# type's -O2): nothing a test checks hangs on their optimisation, and at -O2
+# they took about a third longer to compile, some 200 s of CPU a cold CI
+# run. Decided at configure time, so that the other trees' test programs
+# keep the options, and the precompiled header, of the rest.
+function(dravix_test_program_options target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # Each case of the GoogleTest program TARGET as a test of its own, in a
