@@ -66,6 +66,18 @@ bool BmicCommand::isRetryable() const
     return DeviceReadiness::AnswerSaysComingUp(m_request.scsiStatus, returnedSense(m_request));
 }
 
+std::optional<SenseFields> BmicCommand::comingUpSense() const
+{
+    SenseFields sense;
+    sense.senseKey = bSenseKey();
+    sense.asc = bASC();
+    sense.ascq = bASCQ();
+    if (i32LowLevelStatus() != 0 || !DeviceReadiness::AnswerSaysComingUp(bScsiStatus(), sense)) {
+        return std::nullopt;
+    }
+    return sense;
+}
+
 bool BmicCommand::isUnitAttention() const
 {
     return m_request.scsiStatus == 0x02 && returnedSense(m_request).senseKey == 0x06;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "command/controller/BMICDevice.h"
 #include "command/scsi/SCSIStatus.h"
@@ -72,6 +73,11 @@ public:
     void SetTimeout(std::uint32_t timeout) { m_timeout = timeout; }
     void SetNumMaxRetries(std::uint8_t retries) { m_maxRetries = retries; }
     std::uint8_t NumMaxRetries() const { return m_maxRetries; }
+
+    // The sense of the last send's answer when it was delivered and said the
+    // device is coming up (DeviceReadiness::AnswerSaysComingUp); none
+    // otherwise.
+    std::optional<SenseFields> comingUpSense() const;
 
     // The device behind the controller that the command is about, whose
     // readiness its answers tell (the controller key left empty: the sender

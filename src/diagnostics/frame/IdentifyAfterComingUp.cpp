@@ -19,13 +19,8 @@ Answer answerOf(BmicCommand const& command, bool read, NodePtr const& root)
     if (root && root->beginChild() != root->endChild()) {
         answer.node = *std::prev(root->endChild());
     }
-    SenseFields sense;
-    sense.senseKey = command.bSenseKey();
-    sense.asc = command.bASC();
-    sense.ascq = command.bASCQ();
-    if (!read && command.i32LowLevelStatus() == 0 &&
-        DeviceReadiness::AnswerSaysComingUp(command.bScsiStatus(), sense)) {
-        answer.comingUp = sense;
+    if (!read) {
+        answer.comingUp = command.comingUpSense();
     }
     return answer;
 }

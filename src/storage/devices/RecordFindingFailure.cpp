@@ -73,6 +73,13 @@ void forgetFindingFailure(Core::Device& device, std::string const& structure, st
     controller->findingFailures().forget(structure, unit);
 }
 
+FindingFailures::Failure failureOf(Interface::SysMod::Discovery::DiscoveryFailure const& noted)
+{
+    SenseFields const sense = DecodeSenseData(noted.sense.data(), static_cast<std::uint32_t>(noted.sense.size()));
+    return {noted.lowLevelStatus, noted.commandStatus, noted.scsiStatus, sense.senseKey,
+            sense.asc,            sense.ascq,          noted.bytesReceived, noted.bytesNeeded};
+}
+
 void takeNodeDiscoveryFailures(Schema::ArrayController& controller)
 {
     std::string const node(
@@ -82,10 +89,7 @@ void takeNodeDiscoveryFailures(Schema::ArrayController& controller)
     }
     for (Interface::SysMod::Discovery::DiscoveryFailure const& noted :
          Interface::SysMod::Discovery::DiscoveryFailuresOf(node)) {
-        SenseFields const sense = DecodeSenseData(noted.sense.data(), static_cast<std::uint32_t>(noted.sense.size()));
-        controller.findingFailures().add(noted.structure, "",
-                                         {noted.lowLevelStatus, noted.commandStatus, noted.scsiStatus, sense.senseKey,
-                                          sense.asc, sense.ascq, noted.bytesReceived, noted.bytesNeeded});
+        controller.findingFailures().add(noted.structure, "", failureOf(noted));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/tree/Device.h"
 #include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/FindingFailures.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 
 namespace Schema {
 class ArrayController;
@@ -21,6 +22,10 @@ namespace Storage {
 // The status fields a failed send left in an operation's result
 // (DeviceCommandReturn); a field the result lacks reads 0.
 FindingFailures::Failure failureOf(Core::OperationReturn const& result);
+
+// The status fields of a failure sysmod's discovery noted against a node,
+// its sense bytes decoded.
+FindingFailures::Failure failureOf(Interface::SysMod::Discovery::DiscoveryFailure const& noted);
 
 // Adds the failure to the finding failures of the array controller at or
 // above `device` (the device itself first); nothing when there is none.

@@ -141,13 +141,7 @@ Core::Device* DiscoverArrayController::probe(Adapter& adapter, std::string const
     SenseControllerCommand<IdentifyControllerTrait> identify;
     if (!identify(sender)) {
         adapter.statusText = "FAILED_COMMUNICATION";
-        SenseFields sense;
-        sense.senseKey = identify.bSenseKey();
-        sense.asc = identify.bASC();
-        sense.ascq = identify.bASCQ();
-        if (identify.i32LowLevelStatus() == 0 && DeviceReadiness::AnswerSaysComingUp(identify.bScsiStatus(), sense)) {
-            adapter.comingUp = sense;
-        }
+        adapter.comingUp = identify.comingUpSense();
         return nullptr;
     }
     Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identifyData = identify.buffer();

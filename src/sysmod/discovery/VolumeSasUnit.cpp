@@ -1,7 +1,6 @@
 #include "sysmod/discovery/VolumeSasUnit.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "common/text/Conversion.h"
 #include "common/text/Strings.h"
@@ -57,9 +56,7 @@ std::string SasAddressText(const std::string& line)
     if (value == 0) {
         return std::string();
     }
-    char text[MAX_DIGITS + 1];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(value));
-    return text;
+    return Conversion::hexToString(value);
 }
 
 }  // namespace

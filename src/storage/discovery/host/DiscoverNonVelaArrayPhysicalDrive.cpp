@@ -10,6 +10,7 @@
 #include "common/text/Strings.h"
 #include "storage/association/DriveBacksVolume.h"
 #include "storage/devices/DeviceFinders.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
@@ -91,12 +92,7 @@ void noteVolumeFailures(Core::Device& adapter, std::string const& node)
     }
     for (Interface::SysMod::Discovery::DiscoveryFailure const& noted :
          Interface::SysMod::Discovery::DiscoveryFailuresOf(node)) {
-        SenseFields const sense = DecodeSenseData(noted.sense.data(), static_cast<std::uint32_t>(noted.sense.size()));
-        hostAdapter->findingFailures().add(noted.structure, "Node " + node,
-                                           Storage::FindingFailures::Failure{noted.lowLevelStatus, noted.commandStatus,
-                                                                             noted.scsiStatus, sense.senseKey,
-                                                                             sense.asc, sense.ascq, noted.bytesReceived,
-                                                                             noted.bytesNeeded});
+        hostAdapter->findingFailures().add(noted.structure, "Node " + node, Storage::failureOf(noted));
     }
 }
 
