@@ -118,6 +118,21 @@ Failing code(std::uint32_t failing)
     return [failing](Request const& request) { return request.code == failing; };
 }
 
+// A CSMI adapter on the bench with `drives` end devices (SSP), at the SAS
+// addresses address(1), address(2), ... on phys 0, 1, ...
+std::shared_ptr<Sim::SasAdapterNode> csmiAdapter(ControllerDiscoveryBench& bench, std::uint8_t drives)
+{
+    Sim::HostAdapterDescription description;
+    description.pciAddress = "0000:0a:00.0";
+    std::shared_ptr<Sim::SasAdapterNode> const node = bench.hostAdapters.AddCsmiAdapter(description, 0);
+    std::vector<Sim::AdapterPhy> phys;
+    for (std::uint8_t n = 1; n <= drives; ++n) {
+        phys.push_back({static_cast<std::uint8_t>(n - 1), Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(n)});
+    }
+    node->SetPhys(phys);
+    return node;
+}
+
 std::string const DRIVE1 = "SAS address 500C0F0000000001";
 
 } // namespace
@@ -151,11 +166,7 @@ TEST(HostAdapterFailureRecords, CsmiAdapterAndItsDrives)
     };
     for (Case const& c : cases) {
         ControllerDiscoveryBench bench;
-        Sim::HostAdapterDescription description;
-        description.pciAddress = "0000:0a:00.0";
-        std::shared_ptr<Sim::SasAdapterNode> const node = bench.hostAdapters.AddCsmiAdapter(description, 0);
-        node->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(1)},
-                       {1, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(2)}});
+        std::shared_ptr<Sim::SasAdapterNode> const node = csmiAdapter(bench, 2);
         node->Targets().Add(address(1), namedDrive(1));
         node->Targets().Add(address(2), namedDrive(2));
         FailingPlatform const failing(bench.sim, c.failing);
@@ -208,12 +219,7 @@ TEST(HostAdapterFailureRecords, CsmiAdapterWhoseHostListsItsDisks)
     };
     for (Case const& c : cases) {
         ControllerDiscoveryBench bench;
-        Sim::HostAdapterDescription description;
-        description.pciAddress = "0000:0a:00.0";
-        std::shared_ptr<Sim::SasAdapterNode> const node = bench.hostAdapters.AddCsmiAdapter(description, 0);
-        node->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(1)},
-                       {1, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(2)},
-                       {2, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(3)}});
+        std::shared_ptr<Sim::SasAdapterNode> const node = csmiAdapter(bench, 3);
         std::shared_ptr<Sim::ScsiDevice> sda;
         for (std::uint8_t n = 1; n <= 3; ++n) {
             std::shared_ptr<Sim::SasDrive> const drive = namedDrive(n);
@@ -265,11 +271,7 @@ TEST(HostAdapterFailureRecords, CsmiAdapterWhoseHostListsItsDisks)
 TEST(HostAdapterFailureRecords, CsmiDisksTheHostListsWithoutAddress)
 {
     ControllerDiscoveryBench bench;
-    Sim::HostAdapterDescription description;
-    description.pciAddress = "0000:0a:00.0";
-    std::shared_ptr<Sim::SasAdapterNode> const node = bench.hostAdapters.AddCsmiAdapter(description, 0);
-    node->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(1)},
-                   {1, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(2)}});
+    std::shared_ptr<Sim::SasAdapterNode> const node = csmiAdapter(bench, 2);
     for (std::uint8_t n = 1; n <= 2; ++n) {
         auto const drive = std::make_shared<Sim::SasDrive>("SIMVEND", "SIM DISK", 0x100000);
         drive->SetVpdPage(0x80, Sim::UnitSerialNumberPage("SIMSN000" + std::to_string(n)));
@@ -296,10 +298,7 @@ TEST(HostAdapterFailureRecords, CsmiDisksTheHostListsWithoutAddress)
 TEST(HostAdapterFailureRecords, RediscoveryForgetsAFailureThatStopped)
 {
     ControllerDiscoveryBench bench;
-    Sim::HostAdapterDescription description;
-    description.pciAddress = "0000:0a:00.0";
-    std::shared_ptr<Sim::SasAdapterNode> const node = bench.hostAdapters.AddCsmiAdapter(description, 0);
-    node->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(1)}});
+    std::shared_ptr<Sim::SasAdapterNode> const node = csmiAdapter(bench, 1);
     node->Targets().Add(address(1), namedDrive(1));
     bool fail = true;
     FailingPlatform const failing(bench.sim, [&fail](Request const& request) {
