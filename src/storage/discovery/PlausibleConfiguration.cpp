@@ -70,9 +70,4 @@ std::string implausibility(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config
     return std::string();
 }
 
-bool judge(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& configuration, BMICDevice const& controller)
-{
-    return implausibility(configuration, controller).empty();
-}
-
 } // namespace PlausibleConfiguration

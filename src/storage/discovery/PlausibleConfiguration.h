@@ -21,7 +21,4 @@ namespace PlausibleConfiguration {
 // drives named; built on 2"); empty when it is plausible.
 std::string implausibility(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& configuration, BMICDevice const& controller);
 
-// Whether it is plausible (its implausibility is empty).
-bool judge(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& configuration, BMICDevice const& controller);
-
 } // namespace PlausibleConfiguration
