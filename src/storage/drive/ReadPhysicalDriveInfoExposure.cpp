@@ -126,8 +126,7 @@ void ReadPhysicalDriveInfo::GetVPDPage80(DevicePtr device)
     if (scsi == nullptr) {
         return;
     }
-    _VPD_PAGE_80 page;
-    std::memset(&page, 0, sizeof page);
+    _VPD_PAGE_80 page{};
     VPDPage80 inquiry(page);
     if (!inquiry(*scsi)) {
         return;
