@@ -19,10 +19,11 @@ could not read a unit, 2 on a wrong call. The test tree, built with clang
 header is clang's."""
 
 import concurrent.futures
+import importlib.util
+import json
 import os
 import re
 import resource
-import shlex
 import subprocess
 import sys
 import tempfile
@@ -30,45 +31,28 @@ import time
 
 CHECK = "cppcoreguidelines-pro-type-member-init"
 HEADER_FILTER = "src/"
-# Compile options that name an output or ask for one, and -c with the
-# source's name: dropped, with their value where they take one.
-WITH_VALUE = {"-o", "-MT", "-MF", "-MQ", "-c"}
-ALONE = {"-MD", "-MMD"}
 DIAGNOSTIC = re.compile(r"^(?P<place>[^\s:][^:]*:\d+:\d+): (?P<kind>warning|error): (?P<text>.*)$")
 
 
-def compiler_arguments(command):
-    """The compile command's options: no launcher, compiler, outputs or input."""
-    words = shlex.split(command)
-    # `cmake -E env NAME=VALUE ... ccache compiler ...` as CMake writes it.
-    if len(words) > 2 and os.path.basename(words[0]) == "cmake" and words[1:3] == ["-E", "env"]:
-        words = words[3:]
-        while words and "=" in words[0] and not words[0].startswith("-"):
-            words = words[1:]
-    if words and os.path.basename(words[0]) == "ccache":
-        words = words[1:]
-    kept = []
-    skip = False
-    for word in words[1:]:
-        if skip:
-            skip = False
-        elif word in WITH_VALUE:
-            skip = True
-        elif word not in ALONE:
-            kept.append(word)
-    return kept
+def compiler_command_reader():
+    """compile-alone.py's reading of a compile command (launcher, outputs and input dropped)."""
+    spec = importlib.util.spec_from_file_location(
+        "compile_alone", os.path.join(os.path.dirname(os.path.abspath(__file__)), "compile-alone.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.compiler_command
 
 
 def units_of(build, root):
     """(directory, source, options, object) of each C++ unit of the layers' libraries."""
-    import json
+    compiler_command = compiler_command_reader()
     listed = subprocess.run(["ninja", "-C", build, "-t", "compdb"], stdout=subprocess.PIPE, check=True)
     roots = (os.path.join(root, "src") + os.sep, os.path.join(os.path.realpath(build), "src") + os.sep)
     units = []
     for entry in json.loads(listed.stdout):
         source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
         if source.startswith(roots) and source.endswith((".cpp", ".cxx")):
-            units.append((entry["directory"], source, compiler_arguments(entry["command"]), entry["output"]))
+            units.append((entry["directory"], source, compiler_command(entry["command"])[1:], entry["output"]))
     return units
 
 
