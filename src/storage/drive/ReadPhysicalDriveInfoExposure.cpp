@@ -1,8 +1,6 @@
 // Steps of the physical drive information read about the drive's OEM data,
 // its exposure to the operating system and its unit serial number.
 
-#include <cstring>
-
 #include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/PhysicalDriveSubCommands.h"
 #include "command/scsi/ScsiInquiry.h"
