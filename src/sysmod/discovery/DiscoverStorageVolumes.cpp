@@ -49,7 +49,7 @@ void ReadMountTable(const char* path, bool swapOnly)
     if (stream == nullptr) {
         return;
     }
-    struct mntent entry;
+    struct mntent entry{};
     char buffer[4096];
     while (::getmntent_r(stream, &entry, buffer, sizeof buffer) != nullptr) {
         // The names are matched against volume nodes, whose control

@@ -408,7 +408,7 @@ bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_
     if (!result || scsiStatus != 0) {
         return false;
     }
-    TunnelledSMPPayload answer;
+    TunnelledSMPPayload answer{};
     std::memcpy(&answer, payload.data(), sizeof answer);
     request.frameType = answer.responseFrameType;
     request.function = answer.responseFunction;
