@@ -29,6 +29,7 @@ The functions are shared with e2e_test.py, whose large-machine case checks
 its own run's archive.
 """
 
+import collections
 import concurrent.futures
 import json
 import os
@@ -702,6 +703,81 @@ class Facts:
         return found
 
 
+# The controller's counts of its physical drives, as the operation dump
+# names them, and the drive types (the dump's "Drive Type") each takes.
+# Counts that take the same types are one: a data drive counts as a cache
+# drive when its array is a cache array, and the dump cannot tell a drive
+# of unknown role from one without a type. An unassigned or a pending
+# drive the system sees (its "Drive Exposed To Os" true) is in the HBA-mode
+# count, the unassigned one in the unassigned count as well.
+DRIVE_COUNTS = [
+    (("Data Physical Drive Count", "Cache Physical Drive Count"), ("Data",)),
+    (("Spare Physical Drive Count",), ("Spare",)),
+    (("Unassigned Physical Drive Count",), ("Unassigned",)),
+    (("Hba Mode Physical Drive Count",), ("Hba Mode", "Hba Mode Pending seen", "Unassigned seen")),
+    (("Unexposed Hba Mode Pending Physical Drive Count",), ("Hba Mode Pending",)),
+    (("Unsupported For Raid Physical Drive Count",), ("Unsupported For Raid",)),
+    (("Unknown Role Physical Drive Count", "Untyped Physical Drive Count"), (None,)),
+]
+
+
+def dump_blocks(text):
+    """The operation dump's device blocks: each a dict of its attributes
+    ("Name : Value" lines one tab in, up to its operations)."""
+    blocks = []
+    for chunk in re.split(r"\n=+\n", text):
+        attributes = {}
+        for line in chunk.split("\n"):
+            if "Supported Operations" in line or "Device Associations" in line:
+                break
+            found = re.match(r"\t([^\t]+?) : (.*)$", line)
+            if found:
+                attributes.setdefault(found.group(1), found.group(2).strip())
+        if attributes:
+            blocks.append(attributes)
+    return blocks
+
+
+def uncounted_drives(text):
+    """Each array controller of the operation dump whose physical drive counts
+    do not hold each of its drives once (but as DRIVE_COUNTS allows), one
+    line each: what they count and what its drives are."""
+    blocks = dump_blocks(text)
+    problems = []
+    for controller in blocks:
+        if controller.get("Type") != "Array Controller" or "Data Physical Drive Count" not in controller:
+            continue
+        prefix = controller.get("Unique Id", "") + ",PD:"
+        types = collections.Counter()
+        drives = 0
+        for block in blocks:
+            if block.get("Type") != "Physical Drive" or not block.get("Unique Id", "").startswith(prefix):
+                continue
+            drives += 1
+            kind = block.get("Drive Type")
+            types[kind] += 1
+            if kind in ("Unassigned", "Hba Mode Pending") and block.get("Drive Exposed To Os") == "True":
+                types[kind + " seen"] += 1
+                if kind == "Hba Mode Pending":
+                    types[kind] -= 1
+        counted = 0
+        wrong = []
+        for names, kinds in DRIVE_COUNTS:
+            published = sum(int(controller.get(name, "0")) for name in names)
+            held = sum(types[kind] for kind in kinds)
+            counted += published
+            if published != held:
+                wrong.append("%s %d, drives %d" % (" + ".join(names), published, held))
+        kinds = sorted((kind if kind is not None else "none", number) for kind, number in types.items() if number)
+        if wrong:
+            problems.append("%s: %d drives (%s); %s" % (
+                controller.get("Unique Id", "?"), drives, ", ".join("%s %d" % kind for kind in kinds),
+                "; ".join(wrong)))
+        elif counted != drives + types["Unassigned seen"]:
+            problems.append("%s: %d drives, counted %d" % (controller.get("Unique Id", "?"), drives, counted))
+    return problems
+
+
 def show(value):
     if isinstance(value, float) and value == int(value):
         return str(int(value))
@@ -970,6 +1046,31 @@ class Readers(unittest.TestCase):
                 facts.description(machine(disk))
                 self.assertIn("wear used (%)", facts.seen[drive])
                 self.assertEqual([problem.what for problem in facts.problems()], expected)
+
+    def test_every_drive_in_one_count(self):
+        def dump(counts, drives):
+            blocks = ["Controller:    Vela Array K8i\tSlot:3\n\nController Attributes\n-----\n" +
+                      "".join("\t%s : %s\n" % item for item in
+                              [("Type", "Array Controller"), ("Unique Id", "AC:1")] + counts) +
+                      "\n\n\tSupported Operations\n\t\tRead Scsi Command : Not Applicable\n"]
+            for number, (kind, seen) in enumerate(drives):
+                lines = [("Type", "Physical Drive"), ("Unique Id", "AC:1,PD:%d" % number),
+                         ("Drive Exposed To Os", "True" if seen else "False")]
+                blocks.append("".join("\t%s : %s\n" % item for item in
+                                      lines + ([("Drive Type", kind)] if kind else [])))
+            return "\n================\n".join(blocks)
+        counts = lambda **given: [(name.replace("_", " ") + " Physical Drive Count", str(number))
+                                  for name, number in given.items()]
+        drives = [("Data", False), ("Unassigned", True), ("Hba Mode Pending", False), ("Unsupported For Raid", False),
+                  (None, False)]
+        held = counts(Data=1, Unassigned=1, Hba_Mode=1, Unexposed_Hba_Mode_Pending=1, Unsupported_For_Raid=1,
+                      Unknown_Role=1)
+        self.assertEqual(uncounted_drives(dump(held, drives)), [])
+        self.assertEqual(uncounted_drives(dump(held[:-2], drives)), [
+            "AC:1: 5 drives (Data 1, Hba Mode Pending 1, Unassigned 1, Unassigned seen 1, Unsupported For Raid 1, "
+            "none 1); Unsupported For Raid Physical Drive Count 0, drives 1; Unknown Role Physical Drive Count + "
+            "Untyped Physical Drive Count 0, drives 1"])
+        self.assertEqual(len(uncounted_drives(dump(held, drives + [("Something New", False)]))), 1)
 
     def test_open_cases_hold_only_their_own_problems(self):
         problems = {"m": [Problem("m one", "A"), Problem("m two", "B")], "n": [Problem("n one", "A")]}
