@@ -24,8 +24,8 @@
 //     path resolutions, device opens), per device found: each path or node
 //     touched once in the whole report, no readlink of what is no link
 // The host adapters of 64 to 1,024 disks are held to the growth, CPU,
-// memory and dump goals; their commands and seam calls are shown with the
-// goal "open" (docs/performance.md says what repeats there).
+// memory and dump goals; a command or seam call that repeats there is shown
+// with the goal "open" (docs/performance.md says which).
 // Each machine runs ROUNDS times (default 5, or 15 where growth rests on CPU
 // time), the machines taken in turn so that a change of the machine's load
 // falls on all of them alike; the times are the median of the rounds (each
@@ -559,13 +559,13 @@ bool printSeamFigures(const std::string& line, bool judged)
         met = met && once;
         std::printf("    %-17s %7llu, %6.1f a device, %llu distinct (goal: each once: %s)%s%s\n",
                     Sim::CountingPlatform::Name(kind), calls, perDevice, distinct,
-                    judged ? verdict(once) : "open", again == "-" ? "" : "; again: ",
+                    once || judged ? verdict(once) : "open", again == "-" ? "" : "; again: ",
                     again == "-" ? "" : again.c_str());
     }
     unsigned long long nonLinks = 0;
     in >> nonLinks;
     std::printf("    readlink on entries that are no links: %llu (goal 0: %s)\n", nonLinks,
-                judged ? verdict(nonLinks == 0) : "open");
+                nonLinks == 0 || judged ? verdict(nonLinks == 0) : "open");
     return !judged || (met && nonLinks == 0);
 }
 
@@ -1441,7 +1441,7 @@ int main(int argc, char** argv)
         std::printf("%s (exit code %d)\n", figures.label.c_str(), figures.code);
         const bool once = ratio <= 1.0 + 1e-9;
         std::printf("  commands %llu, distinct %llu, ratio %.2f (goal 1.00: %s)\n", figures.commands,
-                    figures.distinct, ratio, goals.onceEach ? verdict(once) : "open");
+                    figures.distinct, ratio, once || goals.onceEach ? verdict(once) : "open");
         const bool memoryAndTime = printMemoryAndTime(figures, goals);
         std::printf("  reads past the controllers:%s\n", figures.pastController.c_str());
         std::printf("  diagnostic dump commands, %s", figures.dumpCommands.c_str());
