@@ -988,7 +988,7 @@ bool valgrindInstalled()
 }
 
 // The instructions of one run of each machine, counted by valgrind
-// (cachegrind without its cache simulation: deterministic, some thirty
+// (cachegrind without its cache simulation: deterministic, some twenty
 // times slower than the run itself), three runs at a time, the costliest
 // (by `cost`) first; -1 for a run it could not count.
 std::vector<long long> countedByValgrind(const std::vector<std::string>& machines, const std::vector<double>& cost)
