@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +22,13 @@ namespace {
 
 bool g_commandCacheEnabled = false;
 bool g_defaultCacheFlag = false;
-Common::map<std::string, _CACHE_STATE> g_cacheStateMap;
+// By the device's base id, hashed: a machine of a thousand disks keeps as
+// many long paths that share their beginnings.
+struct BaseIdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+std::unordered_map<std::string, _CACHE_STATE, BaseIdHash, std::equal_to<>> g_cacheStateMap;
 AdapterListCache g_modRootCacheState;
 std::mutex g_cacheMutex;
 std::atomic<std::uint64_t> g_nonReadRequests{0};

@@ -31,4 +31,27 @@ bool DriveBacksVolume(Core::Device const& drive, std::string const& model, std::
     return !identifier.empty() && drive.hasAttributeAndIs(PD::ATTR_NAME_WWID, identifier);
 }
 
+void DriveKeys(Core::Device const& drive, std::vector<std::string>& keys)
+{
+    for (char const* name : {PD::ATTR_NAME_SERIAL_NUMBER, PD::ATTR_NAME_VPD80_SERIAL_NUMBER}) {
+        if (drive.hasAttribute(name)) {
+            keys.push_back("S" + Common::Trim(drive.getValueFor(name)));
+        }
+    }
+    if (drive.hasAttribute(PD::ATTR_NAME_WWID)) {
+        keys.push_back("W" + drive.getValueFor(PD::ATTR_NAME_WWID));
+    }
+}
+
+void VolumeKeys(std::string const& model, std::string const& serial, std::string const& identifier,
+                std::vector<std::string>& keys)
+{
+    if (!model.empty() && !serial.empty()) {
+        keys.push_back("S" + serial);
+    }
+    if (!identifier.empty()) {
+        keys.push_back("W" + identifier);
+    }
+}
+
 } // namespace Operations

@@ -6,6 +6,7 @@
 // tells by it that a block device is a drive it already found.
 
 #include <string>
+#include <vector>
 
 #include "core/tree/Device.h"
 
@@ -19,5 +20,14 @@ namespace Operations {
 // for byte.
 bool DriveBacksVolume(Core::Device const& drive, std::string const& model, std::string const& serial,
                       std::string const& identifier);
+
+// The keys of an index by which a volume finds its drives without asking
+// each one: whenever DriveBacksVolume holds, the drive's keys (its trimmed
+// serial numbers and its world wide name) and the volume's (its serial when
+// it has a model too, its identifier when it has one) share one. Appended
+// to `keys`.
+void DriveKeys(Core::Device const& drive, std::vector<std::string>& keys);
+void VolumeKeys(std::string const& model, std::string const& serial, std::string const& identifier,
+                std::vector<std::string>& keys);
 
 } // namespace Operations

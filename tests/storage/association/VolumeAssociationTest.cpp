@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "storage/SchemaTestDevices.h"
 #include "storage/TypedDevice.h"
 #include "storage/devices/logical/StorageVolume.h"
+#include "core/operations/DeviceAssociationOperation.h"
 #include "storage/association/AssociationStorageVolumeDevice.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
@@ -103,9 +105,21 @@ TEST(StorageVolumeLogicalDrivePredicate, RulesByCandidateType)
          false},
     };
     Operations::StorageVolumeLogicalDrivePredicate const backs(LINK, 3);
+    ASSERT_TRUE(backs.indexesCandidates());
     for (Case const& c : cases) {
-        EXPECT_EQ(backs(volume("sda", c.identifier, c.model, c.serial), candidate(c.type, "c", c.attributes)), c.backs)
-            << c.what;
+        DevicePtr const sda = volume("sda", c.identifier, c.model, c.serial);
+        DevicePtr const device = candidate(c.type, "c", c.attributes);
+        EXPECT_EQ(backs(sda, device), c.backs) << c.what;
+        // The association asks only candidates that share a key with the
+        // volume: every pair the rule links shares one.
+        std::vector<std::string> wanted;
+        std::vector<std::string> given;
+        backs.wantedKeys(*sda, wanted);
+        backs.candidateKeys(*device, given);
+        bool const shared = std::any_of(wanted.begin(), wanted.end(), [&given](std::string const& key) {
+            return std::find(given.begin(), given.end(), key) != given.end();
+        });
+        EXPECT_TRUE(shared || !c.backs) << c.what << ": linked, yet no key in common";
     }
 }
 
@@ -175,6 +189,36 @@ TEST(AssociationStorageVolumeDevice, LinksBothWaysEveryMatch)
     // Run again: nothing is listed twice.
     run<Operations::AssociationStorageVolumeDevice>(sdb);
     EXPECT_EQ(linked(sdb, LINK), (Ids{"D1", "D2"}));
+}
+
+// An adapter's volumes in one association pass, each linked to its own
+// drive, by model and serial number or by world wide name alone.
+TEST(AssociationStorageVolumeDevice, ManyVolumesFindTheirDrivesByKey)
+{
+    DevicePtr const root = SchemaTest::newRoot();
+    DevicePtr const adapter =
+        SchemaTest::attach(root, DevicePtr(new Schema::HostBusAdapter(SchemaTest::deviceInfo("hba", "", "", "/dev/hba"))));
+    std::vector<DevicePtr> volumes;
+    constexpr int DISKS = 40;
+    for (int disk = 0; disk < DISKS; ++disk) {
+        std::string const n = std::to_string(disk);
+        bool const byName = disk % 2 == 0;
+        volumes.push_back(SchemaTest::attach(
+            adapter, volume("sd" + n, "5000C500" + n, byName ? "XYZ200" : "", byName ? "S" + n : "")));
+        SchemaTest::attach(adapter, candidate(ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE, "D" + n,
+                                              {{PD::ATTR_NAME_DRIVE_MODEL, "ATA XYZ200"},
+                                               {PD::ATTR_NAME_SERIAL_NUMBER, ("S" + n).c_str()},
+                                               {PD::ATTR_NAME_WWID, byName ? "" : ("5000C500" + n).c_str()}}));
+    }
+    {
+        Core::DeviceAssociationOperation::PassIndex const pass;
+        for (DevicePtr const& sd : volumes) {
+            run<Operations::AssociationStorageVolumeDevice>(sd);
+        }
+    }
+    for (int disk = 0; disk < DISKS; ++disk) {
+        EXPECT_EQ(linked(volumes[static_cast<std::size_t>(disk)], LINK), Ids{"D" + std::to_string(disk)}) << disk;
+    }
 }
 
 } // namespace

@@ -60,6 +60,11 @@ bool NonVelaArrayPhysicalDrive::operator==(Core::Device const& other) const
     return drive != nullptr && drive->m_uniqueId == m_uniqueId;
 }
 
+std::string NonVelaArrayPhysicalDrive::childKey() const
+{
+    return m_uniqueId;
+}
+
 void NonVelaArrayPhysicalDrive::UpdateWith(DevicePtr device)
 {
     AttributeSource::Clear();

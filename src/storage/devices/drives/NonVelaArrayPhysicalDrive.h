@@ -48,6 +48,8 @@ public:
 
     // Another NonVelaArrayPhysicalDrive with the same unique identifier.
     bool operator==(Core::Device const& other) const override;
+    // The unique identifier.
+    std::string childKey() const override;
 
     // Drops every attribute of this drive, whatever `device` is; the core
     // merges the rediscovered drive's attributes next. The failures of the
