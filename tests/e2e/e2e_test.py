@@ -1552,6 +1552,87 @@ class Faults(Case):
         self.assertLess(heap(counts(65535, 65535), "claimed"), 2 * heap(counts(64, 128), "ordinary"))
 
 
+class NotRead(Case):
+    """A read that was not sent, and a failure, each say so in words."""
+
+    LIST_HEADER = "ciss /dev/sg0 0000000000000000 C30200000000000000080000"
+    LIST = "ciss /dev/sg0 0000000000000000 C30200000000000001400000"
+
+    def test_reads_of_units_the_unit_list_gave_no_address(self):
+        # The eight-drive machine's physical unit list fails (its header or
+        # the list itself): the drives, the enclosure processors and the
+        # external box have no unit address, and no read that needs one is
+        # sent. Each such read's record says so and why; the controller's
+        # configuration metadata, which no drive could give, keeps its
+        # section as a record naming the drives; no record anywhere is all
+        # zeros without a text.
+        unread = [("Low Level Status", "0x00000059", "Critical"),
+                  ("Not Read", "the physical unit list gave no address for this unit", "Critical")]
+        drives = ["Mode Sense 10", "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information",
+                  "VelaArray Configuration Metadata"]
+        expected = ([("AC:1961633729,PD:%d" % drive, title) for drive in range(8) for title in drives]
+                    + [("AC:1961633729,PD:%d" % drive, "Workload Information (Log Page 00h)")
+                       for drive in (0, 1, 2, 3, 5, 6, 7)]
+                    + [("AC:1961633729,PD:4", "Workload Information (Log 00h Page 00h)"),
+                       ("AC:1961633729,SE:CG8A000210", "Subcomponent Versions"),
+                       ("AC:1961633729,S:18", "Subcomponent Versions"),
+                       ("AC:1961633729,S:19", "Hardware Revisions")])
+        for kind, key in (("commandStatus", self.LIST_HEADER), ("transport", self.LIST)):
+            with self.subTest(kind=kind, key=key):
+                run = self.dravix("array8", "-kvr", "-f", "unlisted",
+                                  env={"DRAVIX_MACHINE_FAULT": "%s %s" % (kind, key)})
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                contents = self.checkReportArchive("unlisted.zip")
+                root = ElementTree.fromstring(contents["KVRReport.xml"])
+                records = {}
+                for device in root.iter("Device"):
+                    for section in device.findall("MetaStructure"):
+                        fields = [(field.get("id"), field.get("value"), field.get("statusLevel")) for field in section]
+                        if ("Not Read", "the physical unit list gave no address for this unit", "Critical") in fields:
+                            records[(device.get("id"), section.get("id"))] = fields
+                self.assertEqual(sorted(records), sorted(expected))
+                for where, fields in records.items():
+                    self.assertEqual(fields, unread, where)
+                metadata = [section for device in root.iter("Device") if device.get("id") == "AC:1961633729"
+                            for section in device.findall("MetaStructure")
+                            if section.get("id") == "VelaArray Configuration Metadata"]
+                self.assertEqual([[(field.get("id"), field.get("value")) for field in section] for section in metadata],
+                                 [[("Device Number", "0x0000 0x0001 0x0002 0x0003 0x0004 0x0005 0x0006 0x0007"),
+                                   ("Not Read", "no drive's configuration metadata could be read; each drive's "
+                                                "section gives its failure")]])
+                self.assertEqual(report_checks.empty_records({"KVRReport.xml": contents["KVRReport.xml"],
+                                                              "KVRReport.txt": contents["KVRReport.txt"]}), [])
+
+    def test_reads_not_sent_after_an_earlier_one_failed(self):
+        # The three backplane discovery protocol sets share one outcome: a
+        # set that fails leaves the later ones unsent, and their records say
+        # why. A SATA drive's ATA log read whose controller refuses it shows
+        # the controller's command status.
+        cases = [
+            ("transport ciss /dev/sg0 0000000000000000 26000000000083006200", "AC:1961633729",
+             "Backplane Discovery Protocol Data",
+             [[("Low Level Status", "0x00000005")],
+              [("Not Read", "an earlier backplane discovery protocol read failed")],
+              [("Not Read", "an earlier backplane discovery protocol read failed")]]),
+            ("commandStatus ciss /dev/sg0 0000000000000401 85092E00000001000000000000002F00", "AC:1961633729,PD:4",
+             "Workload Information (Log 00h Page 00h)",
+             [[("Command Status", "0x0006"), ("SCSI Status", "0x00"), ("Sense Key", "0x00"), ("ASC", "0x00"),
+               ("ASCQ", "0x00")]]),
+        ]
+        for fault, identity, title, expected in cases:
+            with self.subTest(fault=fault):
+                run = self.dravix("array8", "-kvr", "-f", "failed", env={"DRAVIX_MACHINE_FAULT": fault})
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                contents = self.checkReportArchive("failed.zip")
+                root = ElementTree.fromstring(contents["KVRReport.xml"])
+                found = [[(field.get("id"), field.get("value")) for field in section]
+                         for device in root.iter("Device") if device.get("id") == identity
+                         for section in device.findall("MetaStructure") if section.get("id") == title]
+                self.assertEqual(found, expected)
+                self.assertEqual(report_checks.empty_records({"KVRReport.xml": contents["KVRReport.xml"],
+                                                              "KVRReport.txt": contents["KVRReport.txt"]}), [])
+
+
 class HostileStrings(Case):
     """Device strings with hostile bytes break none of the outputs."""
 
