@@ -19,7 +19,7 @@
 std::string EarlierAnswerNote(DeviceReadiness::EarlierAnswer const& answer);
 
 // The note of a device of the tree that came up in this report operation
-// after answering not ready, and is not ready now; none for any other
+// after answering not ready, and answers now; none for any other
 // device (one without a readiness of its own included).
 std::optional<std::string> EarlierAnswerOf(Core::Device const& device);
 
