@@ -97,10 +97,12 @@ the test fail when every command is taken, so that the lists only shrink.
 --machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
 the machines. --sample N takes, of each machine, the commands whose
 failure may change what discovery finds (finds_devices: identify, unit
-lists, bus parameters, the controller's status reads, inquiries, topology)
-and N more spread evenly over its list (the first one always), each with
-every way; MACHINE=N sets it for one machine (repeatable); without it,
-every command. --only REGEX keeps the runs whose "WAY KEY" it matches
+lists, each logical drive's configuration and status, bus parameters, the
+controller's status reads, inquiries, topology; of those that take one
+road, whose runs differ only in the unit they address, the first and the
+last: road) and N more spread evenly over its list (the first one always),
+each with every way; MACHINE=N sets it for one machine (repeatable);
+without it, every command. --only REGEX keeps the runs whose "WAY KEY" it matches
 (searched, as the KNOWN_GAPS patterns are). --jobs J runs J at a time,
 and beside them up to 4J of a machine whose clean run already waits out a
 retry window (they sleep most of their time). The exit code is 0 when every
@@ -938,35 +940,71 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
     return problems, lost, changed
 
 
-def finds_devices(key, clean_root):
-    """Whether the command is one of those that find devices: a
-    controller's identify (11h), its unit lists (C2h, C3h REPORT LUNS),
-    logical drive configuration (50h), box bus parameters (65h) and the
-    identify (15h) and inquiry (92h) of a unit that is no physical drive (a
-    SEP, an expander, a tape drive); the status reads whose failure marks
-    the controller not OK, which discovery below it heeds (controller
+def finds_devices(key, clean_root, outside=frozenset()):
+    """Whether the command is one of those whose answer decides what
+    discovery finds (its scans and walks send them): a controller's
+    identify (11h), its unit lists (C2h, C3h REPORT LUNS), each logical
+    drive's configuration (50h), status (12h: a rapid parity initialisation
+    keeps it out of an array, its active spares and failed drives are its
+    array's) and original configuration (55h: its transient drives), box
+    bus parameters (65h), the inquiry (92h) of a unit the controller lists
+    beside its drives and the identify (15h) of such a unit (`outside`:
+    (node, unit) of each the clean run sent 92h to: a tape drive, a disk
+    outside the drive map) or of one that is no physical drive (a SEP, an
+    expander, a tape drive); the status reads whose failure marks the
+    controller not OK, which discovery below it heeds (controller
     parameters 64h, subsystem information 66h, surface status 70h,
     monitoring status 72h, cache configuration status C1h); the SCSI
-    generic INQUIRY of a node and the INQUIRY of a disk behind an adapter
-    (CSMI SSP pass-through); an adapter's own CSMI requests and its SMP
-    requests (the topology); NVMe identify. A run whose failure changes what discovery finds fails when
-    its command is none of these (CI's sample takes these)."""
+    generic INQUIRY of a node and the ATA IDENTIFY a SATA disk's block
+    device is read by; over CSMI, the INQUIRY of a disk or a SEP and the
+    unit serial number page of a SEP (its enclosure's name), an adapter's
+    own requests and its SMP requests (the topology); NVMe identify. Left
+    out: the reads that decide only the addressed unit's own parts (a
+    drive's identify, its phys; a logical drive's mirror pairs, its mirror
+    groups), which the rule does not count, and those that decide only
+    with another failing (a disk's page list, identification page and READ
+    CAPACITY: the disk is kept by its name or its capacity). A run whose
+    failure changes what discovery finds fails when its command is none of
+    these (CI's sample takes these)."""
     words = key.split()
     if words[0] == "scsi":
-        return words[2].startswith("12")
+        cdb = bytes.fromhex(words[2])
+        return cdb[0] == 0x12 or cdb[0] == 0x85 and len(cdb) == 16 and cdb[14] == 0xEC
     if words[0] == "nvme":
         return words[2] == "06"
     if words[0] == "csmi":
-        return len(words) == 3 or words[2] == "CC770017" or words[2] == "CC770018" and words[4].startswith("1200")
+        if len(words) == 3 or words[2] == "CC770017":
+            return True
+        sep = any(p.get("id") == "WWID" and p.get("value", "").upper() == words[3]
+                  for d in clean_root.iter("Device") if d.get("deviceType") == "SEP"
+                  for s in d.findall("MetaStructure") for p in s)
+        return words[2] == "CC770018" and (words[4].startswith("1200") or sep and words[4].startswith("120180"))
     cdb = bytes.fromhex(words[-1])
     if cdb[0] in (0xC2, 0xC3):
         return True
     if cdb[0] != 0x26 or len(cdb) < 10:
         return False
-    if cdb[6] in (0x15, 0x92):
-        return any(d.get("id", "").endswith(",%s:%d" % (kind, cdb[2])) for d in clean_root.iter("Device")
-                   for kind in ("S", "E", "TD"))
-    return cdb[6] in (0x11, 0x50, 0x65) or cdb[6] in STATUS_READS
+    if cdb[6] == 0x92:
+        return True
+    if cdb[6] == 0x15:
+        return (words[1], cdb[2]) in outside or any(
+            d.get("id", "").endswith(",%s:%d" % (kind, cdb[2])) for d in clean_root.iter("Device")
+            for kind in ("S", "E", "TD"))
+    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x65) or cdb[6] in STATUS_READS
+
+
+def outside_units(commands):
+    """The units a clean run's discovery found beside the drive map, as
+    finds_devices takes them: (node, unit) of each the inquiry (92h) went
+    to."""
+    found = set()
+    for key, _, _ in commands:
+        words = key.split()
+        if words[0] == "ciss":
+            cdb = bytes.fromhex(words[-1])
+            if len(cdb) >= 10 and cdb[0] == 0x26 and cdb[6] == 0x92:
+                found.add((words[1], cdb[2]))
+    return frozenset(found)
 
 
 def road(key, clean_root):
@@ -1002,16 +1040,17 @@ def sample(commands, count, clean_root):
         return commands
     step = len(commands) / count if count else 0
     spread = {int(i * step) for i in range(count)}
+    outside = outside_units(commands)
     roads = {}
     for index, command in enumerate(commands):
         way = road(command[0], clean_root)
-        if way is not None and finds_devices(command[0], clean_root):
+        if way is not None and finds_devices(command[0], clean_root, outside):
             roads.setdefault(way, []).append(index)
     ends = {i for indexes in roads.values() for i in (indexes[0], indexes[-1])}
     kept = {i for indexes in roads.values() for i in indexes} - ends
 
     return [c for i, c in enumerate(commands)
-            if i in spread or finds_devices(c[0], clean_root) and i not in kept]
+            if i in spread or finds_devices(c[0], clean_root, outside) and i not in kept]
 
 
 def sample_count(text):
@@ -1068,6 +1107,7 @@ def main(argv):
         description["name"] = name
         commands, clean_pauses, clean = clean_run(launcher, machine)
         description["controllerNodes"] = controller_nodes(description, clean.root)
+        description["outsideUnits"] = outside_units(commands)
         unknown = {key.split()[1] for key, _, _ in commands if key.startswith("ciss ")} - \
             set(description["controllerNodes"])
         if unknown:
@@ -1106,7 +1146,7 @@ def main(argv):
                     counted[id(table)][(name, index)] += 1
             if lost:
                 problems = problems + [LOST + named_losses(lost)]
-            if changed and not finds_devices(command[0], clean.root):
+            if changed and not finds_devices(command[0], clean.root, description["outsideUnits"]):
                 problems = problems + [UNSAMPLED]
             gap = known_gap(name, kind, command[0]) if all(p.startswith(NOT_RECORDED) for p in problems) else None
             if problems and gap is not None:
