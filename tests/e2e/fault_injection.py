@@ -64,7 +64,9 @@ address or world wide name, else its serial number, as the XML or its
 dump block shows them; their ids are made of what the road that found
 them read (a CSMI adapter its configuration does not pair is a plain
 one; a disk is found by its adapter's CSMI walk or by the block device
-its host lists), and a failure may send them down the other road. Every
+its host lists, and a SATA disk's world wide name is its port's over
+CSMI, its own through its block device), and a failure may send them
+down the other road. Every
 member's ids, a device's parts the dump shows under its id ("ID,SV:..."),
 and the dump's associations, are read with the run's arrays, adapters
 and drives under their clean ids. The addressed device is not counted
@@ -413,7 +415,7 @@ def dump_devices(dump):
     two tabs, each id it names after three), as "NAME: ID"; and the status
     of each; and the controller or adapter each is shown below (a block
     of its own begins with "Controller Attributes"); what identifies each
-    drive behind a host adapter ("NONVAPD:" ids: disk_key of its "Wwid"
+    drive behind a host adapter ("NONVAPD:" ids: disk_keys of its "Wwid"
     and "Serial Number") and each storage volume (its node, "Drive Access
     Name"); and each storage volume's failure records, its attributes
     named "... Failure" (a page its discovery could not read), by its
@@ -447,12 +449,12 @@ def dump_devices(dump):
         statuses[identity] = status.group(1) if status else None
         if identity.startswith("NONVAPD:"):
             wwid, serial = DUMP_WWID.search(block), DUMP_SERIAL.search(block)
-            hosts[identity] = disk_key(html.unescape(wwid.group(1)) if wwid else "",
-                                       html.unescape(serial.group(1)) if serial else "")
+            hosts[identity] = disk_keys(html.unescape(wwid.group(1)) if wwid else "",
+                                        html.unescape(serial.group(1)) if serial else "")
         access = DUMP_ACCESS_NAME.search(block)
         if DUMP_VOLUME.search(block) and access:
             node = html.unescape(access.group(1))
-            hosts[identity] = "volume " + node
+            hosts[identity] = ("volume " + node,)
             volumes[node] = identity, set(DUMP_FAILURE.findall(block))
     for entry in PROP_ENTRY_END.split(table):
         base = PROP_BASE_ID.search(entry)
@@ -461,20 +463,20 @@ def dump_devices(dump):
     return found, statuses, tops, hosts, volumes
 
 
-def disk_key(wwid, serial):
-    """What identifies a disk: its SAS address or world wide name, else its
-    serial number; None when it shows neither."""
+def disk_keys(wwid, serial):
+    """What identifies a disk: its SAS address or world wide name, and its
+    serial number (a road may read another name: a SATA disk's WWID over
+    CSMI is its port's, through its block device its own), each it shows,
+    in that order."""
     wwid, serial = wwid.strip(), serial.strip()
-    if wwid.strip("0"):
-        return "WWID " + wwid.upper()
-    return "serial " + serial if serial else None
+    return (("WWID " + wwid.upper(),) if wwid.strip("0") else ()) + (("serial " + serial,) if serial else ())
 
 
 def xml_hosts(root):
     """What identifies each host adapter and each drive behind one the XML
     shows, from its own structures (failure records left out): an
     adapter's PCI address ("PCI Bus", "PCI Device", "PCI Function"), a
-    drive's disk_key of its WWID and Serial Number."""
+    drive's disk_keys of its WWID and Serial Number."""
     found = {}
     for device in root.iter("Device"):
         kind = device.get("deviceType")
@@ -483,10 +485,10 @@ def xml_hosts(root):
         values = {p.get("id"): p.get("value", "") for s in device.findall("MetaStructure")
                   for p in s.iter("MetaProperty") if p.get("statusLevel") is None}
         if kind == "NonVelaArrayPhysicalDrive":
-            found[device.get("id")] = disk_key(values.get("WWID", ""), values.get("Serial Number", ""))
+            found[device.get("id")] = disk_keys(values.get("WWID", ""), values.get("Serial Number", ""))
             continue
         pci = tuple(values.get("PCI " + part, "") for part in ("Bus", "Device", "Function"))
-        found[device.get("id")] = "PCI %s:%s.%s" % pci if all(pci) else None
+        found[device.get("id")] = ("PCI %s:%s.%s" % pci,) if all(pci) else ()
     return found
 
 
@@ -510,7 +512,7 @@ class Report:
         dump, self.statuses, self.tops, hosts, self.volumes = dump_devices(members[DUMP].decode("utf-8", "replace"))
         # (the XML's first, the dump's for a drive the XML does not show or
         # shows without either)
-        self.hosts = {**hosts, **{i: k for i, k in xml_hosts(self.root).items() if k is not None}}
+        self.hosts = {**hosts, **{i: k for i, k in xml_hosts(self.root).items() if k}}
         self.listed = {
             XML: {identity: {s.get("id") for s in device.findall("MetaStructure")}
                   for identity, device in self.devices.items()},
@@ -702,13 +704,20 @@ def matched_hosts(report, clean):
     one; a disk is found by its adapter's CSMI walk or by the block device
     its host lists; a volume's holds the serial number its own inquiry
     reads, else a checksum of what was read), and a failure may change it.
-    A key two devices of a report share identifies neither; a clean id the
-    run gives a device of its own is not taken by another."""
-    def by_key(disks):
-        shared = collections.Counter(disks.values())
-        return {k: i for i, k in disks.items() if k is not None and shared[k] == 1}
+    A device is its clean namesake by the first of its keys a clean device
+    has (a disk: its WWID, else its serial number). A key two devices of a
+    report share identifies neither; a clean id the run gives a device of
+    its own is not taken by another."""
+    def by_key(hosts):
+        shared = collections.Counter(k for keys in hosts.values() for k in set(keys))
+        return {k: i for i, keys in hosts.items() for k in keys if shared[k] == 1}
     before = by_key(clean.hosts)
-    names = {i: before[k] for k, i in by_key(report.hosts).items() if k in before and before[k] != i}
+    after = by_key(report.hosts)
+    names = {}
+    for identity, keys in report.hosts.items():
+        found = [before[k] for k in keys if k in before and after.get(k) == identity]
+        if found and found[0] != identity:
+            names[identity] = found[0]
     kept = set(report.hosts) - set(names)
     return {i: clean_id for i, clean_id in names.items() if clean_id not in kept}
 
