@@ -230,14 +230,22 @@ UNIT_ADDRESSES = (r"^\S+ ciss \S+ 0{16} C302",
                   "pass-through reads go to: without it the drives' MODE SENSE(10), VPD 80h and 83h and a SATA "
                   "SSD's workload log, and the SEPs' subcomponent versions and hardware revisions, are failure "
                   "records")
-UNPAIRED_SATA_VOLUMES = (
-    r"^\S+ csmi \S+ CC770002$",
-    r"^HBA:4166875301:/(NONVAPD:\d+ \(Storage Volume Device: HBA:4166875301:,SV:VSN_SATA\w+\)|"
-    r"HBA:4166875301:,SV:VSN_SATA\w+ \(Storage Volume Device: NONVAPD:\d+\))$",
-    "the controller configuration pairs the CSMI node with its adapter, whose SATA disks CSMI then reads as SCSI "
-    "units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired adapter is a "
-    "plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model lacks the vendor, so "
-    "the volumes, which name no world wide name, are tied to no drive")
+
+
+def unpaired_sata_volumes(*serials):
+    """The CSMI controller configuration's entry, for the SATA disks of the
+    adapter that have no world wide name (their serial numbers)."""
+    volumes = "|".join(serials)
+    return (r"^\S+ csmi \S+ CC770002$",
+            r"^HBA:4166875301:/(NONVAPD:\d+ \(Storage Volume Device: HBA:4166875301:,SV:VSN_(%s)\)|"
+            r"HBA:4166875301:,SV:VSN_(%s) \(Storage Volume Device: NONVAPD:\d+\))$" % (volumes, volumes),
+            "the controller configuration pairs the CSMI node with its adapter, whose SATA disks CSMI then reads as "
+            "SCSI units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired "
+            "adapter is a plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model "
+            "lacks the vendor, so a volume is tied to its disk by the world wide name alone, which a cheap SATA "
+            "disk's identify data do not hold (%s): its volume names none either" % ", ".join(serials))
+
+
 SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
@@ -253,8 +261,8 @@ SHARED_SOURCES = {
     "gaps": [
         UNIT_ADDRESSES,
     ],
-    "hba": [UNPAIRED_SATA_VOLUMES],
-    "hostadapters": [UNPAIRED_SATA_VOLUMES],
+    "hba": [unpaired_sata_volumes("SATA0000B1")],
+    "hostadapters": [unpaired_sata_volumes("SATA000016", "SATA000020")],
 }
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
