@@ -104,10 +104,11 @@ controller's status reads, inquiries, topology; of those that take one
 road, whose runs differ only in the unit they address, the first and the
 last: road) and N more spread evenly over its list (the first one always),
 each with every way; MACHINE=N sets it for one machine (repeatable);
-without it, every command. --only REGEX keeps the runs whose "WAY KEY" it matches
-(searched, as the KNOWN_GAPS patterns are). --jobs J runs J at a time,
-and beside them up to 4J of a machine whose clean run already waits out a
-retry window (they sleep most of their time). The exit code is 0 when every
+without it, every command. --only REGEX keeps the runs whose "WAY KEY"
+it matches (searched, as the KNOWN_GAPS patterns are). --jobs J runs J at
+a time, and beside them up to 4J of a machine whose clean run already
+waits out a retry window and of the ways that wait for retries (not ready,
+unit attention): they sleep most of their time. The exit code is 0 when every
 run holds; each run that does not is printed with its reasons, naming the
 command and the device.
 """
@@ -279,6 +280,9 @@ WHOLE_WHEN_SHORT = {
 HEADER = b"\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
 WINDOW_PAUSES = 60
 WAITING_JOBS = 4
+# The ways whose runs wait out the retry rule's pauses (a fiftieth of their
+# time: some 2 s a run), sleeping most of it.
+WAITING_WAYS = {"notReady", "unitAttention"}
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
@@ -1148,12 +1152,14 @@ def main(argv):
                for table, _, _ in tables}
     covered = counted[id(KNOWN_GAPS)]
     # The runs of a machine whose clean run already waits out a retry window
-    # (the faults machine's drive that never comes ready) sleep most of
-    # their time: they run beside the others, more at a time.
+    # (the faults machine's drive that never comes ready), and those of the
+    # ways that wait (WAITING_WAYS), sleep most of their time: they run
+    # beside the others, more at a time.
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool, \
             concurrent.futures.ThreadPoolExecutor(options.jobs * WAITING_JOBS) as waiting:
         results = (future.result() for future in [
-            (waiting if case[3] >= WINDOW_PAUSES else pool).submit(check, launcher, machines, *case)
+            (waiting if case[3] >= WINDOW_PAUSES or case[2] in WAITING_WAYS else pool).submit(
+                check, launcher, machines, *case)
             for case in cases])
         for (description, command, kind, _, clean), (problems, lost, changed) in zip(cases, results):
             name = description["name"]
