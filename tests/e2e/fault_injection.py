@@ -962,31 +962,31 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
 
 
 def finds_devices(key, clean_root, outside=frozenset()):
-    """Whether the command is one of those whose answer decides what
-    discovery finds (its scans and walks send them): a controller's
-    identify (11h), its unit lists (C2h, C3h REPORT LUNS), each logical
-    drive's configuration (50h), status (12h: a rapid parity initialisation
-    keeps it out of an array, its active spares and failed drives are its
-    array's) and original configuration (55h: its transient drives), box
-    bus parameters (65h), the inquiry (92h) of a unit the controller lists
+    """Whether the command is one of those whose answer decides what discovery
+    finds (its scans and walks send them): a controller's identify (11h),
+    its unit lists (C2h, C3h REPORT LUNS), each logical drive's
+    configuration (50h), status (12h: a rapid parity initialisation keeps it
+    out of an array, its active spares and failed drives are its array's)
+    and original configuration (55h: its transient drives), box bus
+    parameters (65h), the inquiry (92h) of a unit the controller lists
     beside its drives and the identify (15h) of such a unit (`outside`:
     (node, unit) of each the clean run sent 92h to: a tape drive, a disk
     outside the drive map) or of one that is no physical drive (a SEP, an
-    expander, a tape drive); the status reads whose failure marks the
-    controller not OK, which discovery below it heeds (controller
-    parameters 64h, subsystem information 66h, surface status 70h,
-    monitoring status 72h, cache configuration status C1h); the SCSI
-    generic INQUIRY of a node and the ATA IDENTIFY a SATA disk's block
-    device is read by; over CSMI, the INQUIRY of a disk or a SEP and the
-    unit serial number page of a SEP (its enclosure's name), an adapter's
-    own requests and its SMP requests (the topology); NVMe identify. Left
-    out: the reads that decide only the addressed unit's own parts (a
-    drive's identify, its phys; a logical drive's mirror pairs, its mirror
-    groups), which the rule does not count, and those that decide only
-    with another failing (a disk's page list, identification page and READ
-    CAPACITY: the disk is kept by its name or its capacity). A run whose
-    failure changes what discovery finds fails when its command is none of
-    these (CI's sample takes these)."""
+    expander, a tape drive, an external controller), the sensor information
+    (78h: each record a sensor); the status reads whose failure marks the
+    controller not OK, which discovery below it heeds (controller parameters
+    64h, subsystem information 66h, surface status 70h, monitoring status
+    72h, cache configuration status C1h); the SCSI generic INQUIRY of a node
+    and the ATA IDENTIFY a SATA disk's block device is read by; over CSMI,
+    the INQUIRY of a disk or a SEP and the unit serial number page of a SEP
+    (its enclosure's name), an adapter's own requests and its SMP requests
+    (the topology); NVMe identify. Left out: the reads that decide only the
+    addressed unit's own parts (a drive's identify, its phys; a logical
+    drive's mirror pairs, its mirror groups), which the rule does not count,
+    and those that decide only with another failing (a disk's page list,
+    identification page and READ CAPACITY: the disk is kept by its name or
+    its capacity). A run whose failure changes what discovery finds fails
+    when its command is none of these (CI's sample takes these)."""
     words = key.split()
     if words[0] == "scsi":
         cdb = bytes.fromhex(words[2])
@@ -1008,10 +1008,9 @@ def finds_devices(key, clean_root, outside=frozenset()):
     if cdb[6] == 0x92:
         return True
     if cdb[6] == 0x15:
-        return (words[1], cdb[2]) in outside or any(
-            d.get("id", "").endswith(",%s:%d" % (kind, cdb[2])) for d in clean_root.iter("Device")
-            for kind in ("S", "E", "TD"))
-    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x65) or cdb[6] in STATUS_READS
+        return (words[1], cdb[2]) in outside or not any(
+            d.get("id", "").endswith(",PD:%d" % cdb[2]) for d in clean_root.iter("Device"))
+    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x65, 0x78) or cdb[6] in STATUS_READS
 
 
 def outside_units(commands):
