@@ -49,6 +49,10 @@ void DriveKeys(Core::Device const& drive, std::vector<std::string>& keys)
     if (drive.hasAttribute(PD::ATTR_NAME_WWID)) {
         keys.push_back("W" + drive.getValueFor(PD::ATTR_NAME_WWID));
     }
+    auto const* host = dynamic_cast<Schema::NonVelaArrayPhysicalDrive const*>(&drive);
+    if (host != nullptr && !host->logicalUnitName().empty()) {
+        keys.push_back("W" + host->logicalUnitName());
+    }
 }
 
 void VolumeKeys(std::string const& model, std::string const& serial, std::string const& identifier,

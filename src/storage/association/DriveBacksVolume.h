@@ -25,7 +25,8 @@ bool DriveBacksVolume(Core::Device const& drive, std::string const& model, std::
 
 // The keys of an index by which a volume finds its drives without asking
 // each one: whenever DriveBacksVolume holds, the drive's keys (its trimmed
-// serial numbers and its world wide name) and the volume's (its serial when
+// serial numbers, its world wide name and its logical unit's name) and the
+// volume's (its serial when
 // it has a model too, its identifier when it has one) share one. Appended
 // to `keys`.
 void DriveKeys(Core::Device const& drive, std::vector<std::string>& keys);

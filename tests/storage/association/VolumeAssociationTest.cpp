@@ -148,7 +148,17 @@ TEST(StorageVolumeLogicalDrivePredicate, AHostDriveByItsLogicalUnitsNameOrItsWwi
     };
     Operations::StorageVolumeLogicalDrivePredicate const backs(LINK, 3);
     for (Case const& c : cases) {
-        EXPECT_EQ(backs(volume("sdb", c.identifier, "SIM", c.serial), host), c.backs) << c.what;
+        DevicePtr const sdb = volume("sdb", c.identifier, "SIM", c.serial);
+        EXPECT_EQ(backs(sdb, host), c.backs) << c.what;
+        // The association's index asks the drive only when they share a key.
+        std::vector<std::string> wanted;
+        std::vector<std::string> given;
+        backs.wantedKeys(*sdb, wanted);
+        backs.candidateKeys(*host, given);
+        bool const shared = std::any_of(wanted.begin(), wanted.end(), [&given](std::string const& key) {
+            return std::find(given.begin(), given.end(), key) != given.end();
+        });
+        EXPECT_TRUE(shared || !c.backs) << c.what << ": linked, yet no key in common";
     }
 }
 
