@@ -1379,14 +1379,7 @@ class Faults(Case):
         # too, with a last line noting the tries it took. A drive that never
         # answers keeps them in the controller's, the box's and its own
         # section.
-        def notReady(times):
-            def change(description):
-                faults = description["controllers"][0]["faults"]
-                faults[:] = [kept for kept in faults if kept["kind"] != "notReady"]
-                if times != 0:
-                    fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
-                    faults.append(fault if times is None else {**fault, "times": times})
-            return change
+        notReady = driveOneNotReady
 
         def messages(xmlBytes):
             """Each device's (about, marketing name, message) in its own Errors."""
@@ -1551,6 +1544,18 @@ class Faults(Case):
 EARLIER_ANSWER = re.compile(rb"Not ready \(sense key 02h, ASC 04h, ASCQ 01h\) to (\d+) tr(?:y|ies) before it came up")
 
 
+def driveOneNotReady(times):
+    """A change of the faults machine: drive 1's identify answers NOT READY
+    `times` times (None: every time, 0: never) and then its data."""
+    def change(description):
+        faults = description["controllers"][0]["faults"]
+        faults[:] = [kept for kept in faults if kept["kind"] != "notReady"]
+        if times != 0:
+            fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
+            faults.append(fault if times is None else {**fault, "times": times})
+    return change
+
+
 def withoutEarlierAnswer(name, data):
     if name.endswith(".htm"):
         data = re.sub(rb'<tr(?: class="altRowColor")?><td width="20%">Earlier Answer</td>.*?</tr>', b"", data)
@@ -1580,13 +1585,7 @@ class ComingUp(Case):
         """The faults machine's archive with drive 1's identify answering NOT
         READY `times` times (None: every time) and then its data; its members
         and the run."""
-        def change(description):
-            faults = description["controllers"][0]["faults"]
-            faults[:] = [kept for kept in faults if kept["kind"] != "notReady"]
-            if times != 0:
-                fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
-                faults.append(fault if times is None else {**fault, "times": times})
-        run = self.dravix(self.machine("faults", change), "-kvr", "-f", name,
+        run = self.dravix(self.machine("faults", driveOneNotReady(times)), "-kvr", "-f", name,
                           env={"DRAVIX_MACHINE_SLEEPS": "1", "DRAVIX_MACHINE_OPCODE": "15"})
         self.assertEqual((run.out, run.code), (HEADER, 0))
         self.assertLessEqual(self.retryPauses(run), 60)

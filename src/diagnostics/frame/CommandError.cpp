@@ -18,20 +18,30 @@ void appendError(DumpTree::NodePtr const& section, char const* type, char const*
     DumpTree::appendNode(section, Tree::ATTR_NAME_ERROR, std::move(error));
 }
 
-} // namespace
-
-void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failure, char const* structureName,
-                                                    NodePtr parent, char const* variation)
+// The record's section under parent, named by the structure (and its
+// variation); none without a parent.
+DumpTree::NodePtr appendSection(char const* structureName, DumpTree::NodePtr const& parent, char const* variation)
 {
     if (!parent) {
-        return;
+        return nullptr;
     }
     DumpTree::AttributeMap attributes;
     attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(structureName);
     if (variation != nullptr) {
         attributes[Tree::ATTR_NAME_VARIATION] = Core::AttributeValue(variation);
     }
-    NodePtr const section = DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
+    return DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
+}
+
+} // namespace
+
+void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failure, char const* structureName,
+                                                    NodePtr parent, char const* variation)
+{
+    NodePtr const section = appendSection(structureName, parent, variation);
+    if (!section) {
+        return;
+    }
 
     if (failure.lowLevelStatus != 0) {
         // The request never reached the controller: its other fields mean nothing.
@@ -61,15 +71,10 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
 void ReadDeviceDiagnosticInfo::RecordNotRead(char const* structureName, NodePtr parent, char const* variation,
                                              char const* reason)
 {
-    if (!parent) {
+    NodePtr const section = appendSection(structureName, parent, variation);
+    if (!section) {
         return;
     }
-    DumpTree::AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(structureName);
-    if (variation != nullptr) {
-        attributes[Tree::ATTR_NAME_VARIATION] = Core::AttributeValue(variation);
-    }
-    NodePtr const section = DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
     appendError(section, "char []", "sNotRead", reason);
 }
 
