@@ -608,8 +608,16 @@ def addressed(root, description, key, addressee):
         return drives + [parents[d] for d in drives if parents.get(d) is not None and parents[d].tag == "Device"], \
             "NVMe drive %s (%s)" % (serial, node)
     if key.startswith("csmi ") and addressee.startswith("node "):
-        names = {a.get("description") for a in description.get("hostAdapters", []) if a.get("csmi")}
-        return [d for d in found.values() if d.get("deviceType") == "HBA" and d.get("marketingName") in names], \
+        # The adapter its CSMI device number names (the machine's N-th CSMI
+        # adapter), by its PCI address; without a number, every one.
+        adapters = [a for a in description.get("hostAdapters", []) if a.get("csmi")]
+        number = re.search(r":CSMIDEVID:(\d+)$", node)
+        if number:
+            adapters = adapters[int(number.group(1)):int(number.group(1)) + 1]
+        pcis = {"PCI %d:%d.%d" % tuple(int(p, 16) for p in re.split(r"[:.]", a.get("pci", "0000:05:00.0"))[1:])
+                for a in adapters}
+        hosts = xml_hosts(root)
+        return [d for d in found.values() if d.get("deviceType") == "HBA" and hosts.get(d.get("id")) in pcis], \
             "the CSMI adapter (%s)" % node
     # The array controller of the node (AC: while it answers, FAC: once it
     # failed) or a unit behind it.
