@@ -127,6 +127,7 @@ import zipfile
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
     "array8": 443,
+    "dualhba": 83,
     "faults": 122,
     "gaps": 55,
     "hba": 60,
@@ -139,6 +140,7 @@ MINIMUM_COMMANDS = {
 # failures, the entry goes (the list only shrinks).
 KNOWN_GAPS = {
     "array8": [],
+    "dualhba": [],
     "faults": [],
     "gaps": [],
     "hba": [],
@@ -206,6 +208,7 @@ SOLE_SOURCES = {
         PORTS,
         REMOTE_VOLUME,
     ],
+    "dualhba": [],
     "hba": [],
     "hostadapters": [],
 }
@@ -234,6 +237,18 @@ UNPAIRED_SATA_VOLUMES = (
     "units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired adapter is a "
     "plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model lacks the vendor, so "
     "the volumes, which name no world wide name, are tied to no drive")
+
+
+def unpaired_sata_volumes_of(number, adapter):
+    """UNPAIRED_SATA_VOLUMES for one of several CSMI adapters: the
+    configuration of the adapter of that CSMI device number, whose clean id
+    is `adapter`, and its SATA volumes alone."""
+    return (r"^\S+ csmi \S+:CSMIDEVID:%d CC770002$" % number,
+            r"^%s/(NONVAPD:\d+ \(Storage Volume Device: %s,SV:VSN_SATA\w+\)|"
+            r"%s,SV:VSN_SATA\w+ \(Storage Volume Device: NONVAPD:\d+\))$" % (adapter, adapter, adapter),
+            UNPAIRED_SATA_VOLUMES[2] + " (the adapter of CSMI device number %d)" % number)
+
+
 SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
@@ -249,6 +264,7 @@ SHARED_SOURCES = {
     "gaps": [
         UNIT_ADDRESSES,
     ],
+    "dualhba": [unpaired_sata_volumes_of(0, "HBA:4166875301:"), unpaired_sata_volumes_of(1, "HBA:2405058611:")],
     "hba": [UNPAIRED_SATA_VOLUMES],
     "hostadapters": [UNPAIRED_SATA_VOLUMES],
 }
