@@ -132,6 +132,7 @@ import zipfile
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
     "array8": 443,
+    "dualhba": 83,
     "faults": 122,
     "gaps": 55,
     "hba": 60,
@@ -144,6 +145,7 @@ MINIMUM_COMMANDS = {
 # failures, the entry goes (the list only shrinks).
 KNOWN_GAPS = {
     "array8": [],
+    "dualhba": [],
     "faults": [],
     "gaps": [],
     "hba": [],
@@ -211,6 +213,7 @@ SOLE_SOURCES = {
         PORTS,
         REMOTE_VOLUME,
     ],
+    "dualhba": [],
     "hba": [],
     "hostadapters": [],
 }
@@ -233,18 +236,22 @@ UNIT_ADDRESSES = (r"^\S+ ciss \S+ 0{16} C302",
                   "records")
 
 
-def unpaired_sata_volumes(*serials):
+def unpaired_sata_volumes(*serials, number=None, adapter="HBA:4166875301:"):
     """The CSMI controller configuration's entry, for the SATA disks of the
-    adapter that have no world wide name (their serial numbers)."""
+    adapter that have no world wide name (their serial numbers): of the
+    adapter of that CSMI device number, whose clean id is `adapter`, where a
+    machine has several."""
     volumes = "|".join(serials)
-    return (r"^\S+ csmi \S+ CC770002$",
-            r"^HBA:4166875301:/(NONVAPD:\d+ \(Storage Volume Device: HBA:4166875301:,SV:VSN_(%s)\)|"
-            r"HBA:4166875301:,SV:VSN_(%s) \(Storage Volume Device: NONVAPD:\d+\))$" % (volumes, volumes),
+    command = r"^\S+ csmi \S+ CC770002$" if number is None else r"^\S+ csmi \S+:CSMIDEVID:%d CC770002$" % number
+    return (command,
+            r"^%s/(NONVAPD:\d+ \(Storage Volume Device: %s,SV:VSN_(%s)\)|"
+            r"%s,SV:VSN_(%s) \(Storage Volume Device: NONVAPD:\d+\))$" % (adapter, adapter, volumes, adapter, volumes),
             "the controller configuration pairs the CSMI node with its adapter, whose SATA disks CSMI then reads as "
             "SCSI units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired "
             "adapter is a plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model "
             "lacks the vendor, so a volume is tied to its disk by the world wide name alone, which a cheap SATA "
-            "disk's identify data do not hold (%s): its volume names none either" % ", ".join(serials))
+            "disk's identify data do not hold (%s): its volume names none either%s"
+            % (", ".join(serials), "" if number is None else " (the adapter of CSMI device number %d)" % number))
 
 
 SHARED_SOURCES = {
@@ -262,6 +269,7 @@ SHARED_SOURCES = {
     "gaps": [
         UNIT_ADDRESSES,
     ],
+    "dualhba": [unpaired_sata_volumes("SATA0000E2", number=1, adapter="HBA:2405058611:")],
     "hba": [unpaired_sata_volumes("SATA0000B1")],
     "hostadapters": [unpaired_sata_volumes("SATA000016", "SATA000020")],
 }
@@ -624,8 +632,16 @@ def addressed(root, description, key, addressee):
         return drives + [parents[d] for d in drives if parents.get(d) is not None and parents[d].tag == "Device"], \
             "NVMe drive %s (%s)" % (serial, node)
     if key.startswith("csmi ") and addressee.startswith("node "):
-        names = {a.get("description") for a in description.get("hostAdapters", []) if a.get("csmi")}
-        return [d for d in found.values() if d.get("deviceType") == "HBA" and d.get("marketingName") in names], \
+        # The adapter its CSMI device number names (the machine's N-th CSMI
+        # adapter), by its PCI address; without a number, every one.
+        adapters = [a for a in description.get("hostAdapters", []) if a.get("csmi")]
+        number = re.search(r":CSMIDEVID:(\d+)$", node)
+        if number:
+            adapters = adapters[int(number.group(1)):int(number.group(1)) + 1]
+        pcis = {"PCI %d:%d.%d" % tuple(int(p, 16) for p in re.split(r"[:.]", a.get("pci", "0000:05:00.0"))[1:])
+                for a in adapters}
+        hosts = xml_hosts(root)
+        return [d for d in found.values() if d.get("deviceType") == "HBA" and hosts.get(d.get("id")) in pcis], \
             "the CSMI adapter (%s)" % node
     # The array controller of the node (AC: while it answers, FAC: once it
     # failed) or a unit behind it.
