@@ -12,9 +12,11 @@ error, a host or connection error, a command status, BUSY, CHECK CONDITION
 with NOT READY, UNIT ATTENTION, MEDIUM ERROR or HARDWARE ERROR sense, a
 short answer, garbage, an NVMe status, the node vanishing). The clean run
 must list at least the commands the machine is known to receive
-(MINIMUM_COMMANDS). Then, for each command and each of its ways, one run of
-`dravix -kvr` on the machine with that command failing so every time it is
-sent (DRAVIX_MACHINE_FAULT).
+(MINIMUM_COMMANDS), and its report show the controller or CSMI adapter
+each command's node stands for (a CSMI node: the adapter its controller
+number names, by its PCI address). Then, for each command and each of its
+ways, one run of `dravix -kvr` on the machine with that command failing so
+every time it is sent (DRAVIX_MACHINE_FAULT).
 
 Every run must send the failing command, end by itself, without a crash or
 a sanitizer report, with exit code 0 and nothing but the version header on
@@ -640,8 +642,9 @@ def addressed(root, description, key, addressee):
             adapters = adapters[int(number.group(1)):int(number.group(1)) + 1]
         pcis = {"PCI %d:%d.%d" % tuple(int(p, 16) for p in re.split(r"[:.]", a.get("pci", "0000:05:00.0"))[1:])
                 for a in adapters}
-        hosts = xml_hosts(root)
-        return [d for d in found.values() if d.get("deviceType") == "HBA" and hosts.get(d.get("id")) in pcis], \
+        # (an adapter's keys: its PCI address, as xml_hosts gives it)
+        keys = xml_hosts(root)
+        return [d for d in found.values() if d.get("deviceType") == "HBA" and pcis & set(keys.get(d.get("id"), ()))], \
             "the CSMI adapter (%s)" % node
     # The array controller of the node (AC: while it answers, FAC: once it
     # failed) or a unit behind it.
@@ -1148,6 +1151,12 @@ def main(argv):
             set(description["controllerNodes"])
         if unknown:
             raise RuntimeError("%s: no answering controller in the clean report for %s" % (name, sorted(unknown)))
+        # (each CSMI node's adapter, which carries the records of what the
+        # node loses and whose devices a vanished node takes along)
+        unpaired = sorted(node for node in {key.split()[1] for key, _, _ in commands if key.startswith("csmi ")}
+                          if not addressed(clean.root, description, "csmi " + node, "node " + node)[0])
+        if unpaired:
+            raise RuntimeError("%s: no CSMI adapter in the clean report for %s" % (name, unpaired))
         if len(commands) < MINIMUM_COMMANDS[name]:
             print("%s: the clean run lists %d distinct commands, fewer than the %d the machine is known to receive" %
                   (name, len(commands), MINIMUM_COMMANDS[name]), flush=True)
