@@ -622,9 +622,19 @@ def addressed(root, description, key, addressee):
     found = devices(root)
     parents = {child: parent for parent in root.iter() for child in parent}
     if addressee.startswith("sas "):
+        # The device of that SAS address; a drive whose WWID went unread
+        # (its identification pages failed) by the id or the serial number
+        # of the clean run's drive of that address.
         wwid = addressee[4:]
+        clean_id, serial = description.get("sasDrives", {}).get(wwid, (None, None))
+        keys = xml_hosts(root)
+
+        def unnamed(device):
+            shown = keys.get(device.get("id"))
+            return shown is not None and not any(k.startswith("WWID ") for k in shown) and \
+                (device.get("id") == clean_id or serial is not None and "serial " + serial in shown)
         return [d for d in found.values() if any(p.get("id") == "WWID" and p.get("value") == wwid
-                                                 for s in d.findall("MetaStructure") for p in s)], \
+                                                 for s in d.findall("MetaStructure") for p in s) or unnamed(d)], \
             "the drive at SAS address " + wwid
     node = addressee[5:] if addressee.startswith("node ") else key.split()[1]
     if node.startswith("/dev/nvme"):
@@ -864,6 +874,17 @@ def losses(report, clean, description, key, addressee, kind, hosts):
                             failed_properties(there) - failed_properties(section):
                         lost.append((member, above, "%s (%s (failed))" % (identity, section.get("id"))))
     return lost
+
+
+def sas_drives(clean_root):
+    """The id and serial number of each drive behind a host adapter the
+    clean report shows, by its SAS address (its WWID)."""
+    found = {}
+    for identity, keys in xml_hosts(clean_root).items():
+        wwid = next((k[5:] for k in keys if k.startswith("WWID ")), None)
+        if wwid:
+            found[wwid] = identity, next((k[7:] for k in keys if k.startswith("serial ")), None)
+    return found
 
 
 def controller_nodes(description, clean_root):
@@ -1147,6 +1168,7 @@ def main(argv):
         commands, clean_pauses, clean = clean_run(launcher, machine)
         description["controllerNodes"] = controller_nodes(description, clean.root)
         description["outsideUnits"] = outside_units(commands)
+        description["sasDrives"] = sas_drives(clean.root)
         unknown = {key.split()[1] for key, _, _ in commands if key.startswith("ciss ")} - \
             set(description["controllerNodes"])
         if unknown:
