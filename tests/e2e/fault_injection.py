@@ -31,7 +31,10 @@ every time (clean_faults: its record is the clean run's), the device
 the command addresses must carry a failure record of its own in
 KVRReport.xml that the clean run's report does not hold: below that
 device's element (not inside a device below it), a structure with a
-failed-status property, or a message of the device's own. Where the
+failed-status property, or a message of the device's own (a CSMI
+pass-through addresses the drive of its SAS address: one whose
+identification pages failed shows none, and is the clean run's drive of
+that address by its id or serial number). Where the
 failure keeps the device out of the report (the command that finds it) or
 takes its node away, the owner of the node (the controller, the adapter)
 must carry that record instead. A controller's log that could not be read
