@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every distinct device command of the fault test's machines (the
-# eight-drive, the two host-adapter, the faults and the gaps machines) failing in each
+# eight-drive, the three host-adapter, the faults and the gaps machines) failing in each
 # way its road can, one whole report each (tests/e2e/fault_injection.py;
 # ctest's e2e.FaultInjection runs a sample). Builds the test tree's launcher
 # first (./scripts/run-tests.sh configures the tree). Arguments go to the

@@ -386,11 +386,18 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
     const std::string path = PathOf(descriptor);
     const auto code = static_cast<std::uint32_t>(request);
     std::string key;
-    std::string addressee = "node " + path;
-    const char* kinds = nullptr;
     if (path.empty() || argument == nullptr) {
         return Inner().Ioctl(descriptor, request, argument);
     }
+    // A CSMI request names its adapter behind the shared control node by
+    // the controller number of its header: the node is that adapter, as
+    // discovery names it.
+    const bool csmi = (code & 0xFFFF0000u) == 0xCC770000u;
+    const std::uint32_t controller = csmi ? static_cast<const CSMIIoctlHeader*>(argument)->controllerNumber : 0;
+    const std::string node =
+        csmi && controller != 0xFFFFFFFFu ? path + ":CSMIDEVID:" + std::to_string(controller) : path;
+    std::string addressee = "node " + node;
+    const char* kinds = nullptr;
     if (code == REQUEST_SG_IO) {
         const int guard = *static_cast<const int*>(argument);
         if (guard == 'S') {
@@ -403,8 +410,8 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
                       record.request_len);
         }
         kinds = SCSI_KINDS;
-    } else if ((code & 0xFFFF0000u) == 0xCC770000u) {
-        key = "csmi " + path + " " + Hex32(code);
+    } else if (csmi) {
+        key = "csmi " + node + " " + Hex32(code);
         kinds = CSMI_KINDS;
         if (code == REQUEST_CSMI_SSP_PASSTHRU) {
             const auto& fixed = *static_cast<const CSMISSPPassthruBuffer*>(argument);
@@ -443,7 +450,7 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
     FaultKind kind;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_gone.count(path) != 0) {
+        if (m_gone.count(path) != 0 || m_gone.count(node) != 0) {
             errno = ENODEV;
             return -1;
         }
@@ -454,7 +461,7 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
             kind = m_kind;
             ++m_failed;
             if (kind == FaultKind::NODE_GONE) {
-                m_gone.insert(path);
+                m_gone.insert(node);
             }
         }
     }

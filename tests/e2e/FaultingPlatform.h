@@ -15,7 +15,11 @@
 // record's logical unit address and CDB), then, after a tab, what it
 // addresses: "node PATH", "sas ADDRESS" for a CSMI pass-through, "lun
 // ADDRESS" for a device behind a controller; then, after a tab, the kinds
-// below that the road can carry.
+// below that the road can carry. The node of a CSMI request is the adapter
+// its header's controller number names behind the driver's shared control
+// node, as discovery names it ("/dev/mpt2ctl:CSMIDEVID:1"): the one that
+// vanishes takes that adapter alone away (its requests fail with ENODEV,
+// the control node stays open to the others).
 //
 // The ways a command fails (FaultKind):
 //   transport      the ioctl fails (EIO): the request never reached the device

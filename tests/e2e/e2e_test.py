@@ -690,6 +690,33 @@ class Reports(Case):
             ("NonVelaArrayPhysicalDrive", "256 GB NVMe SSD (SN: NVM0000C2)"),
         ])
 
+    def test_two_csmi_adapters_each_list_their_own_disks(self):
+        """Two adapters of one model behind the driver's one control node:
+        each shows its own configuration, and each disk is shown once,
+        below the adapter its description attaches it to."""
+        contents = self.report("dualhba")
+        with open(os.path.join(MACHINES, "dualhba.json"), encoding="utf-8") as source:
+            described = json.load(source)["hostAdapters"]
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+
+        def info(device, section):
+            found = [child for child in device if child.tag == "MetaStructure" and child.get("id") == section]
+            self.assertEqual(len(found), 1, (device.get("id"), section))
+            return {item.get("id"): item.get("value") for item in found[0] if item.tag == "MetaProperty"}
+        shown = []
+        for adapter in (device for device in root.iter("Device") if device.get("deviceType") == "HBA"):
+            adapterInfo = info(adapter, "Host Bus Adapter Info")
+            shown.append((adapterInfo["PCI Bus"], adapterInfo["Serial Number"],
+                          [info(drive, "Physical Drive Info")["Serial Number"]
+                           for drive in adapter if drive.tag == "Device"]))
+        self.assertEqual(shown, [(str(int(adapter["pci"][5:7], 16)), adapter["serial"],
+                                  [disk["serial"] for disk in adapter["disks"]]) for adapter in described])
+        drives = [device for device in root.iter("Device") if device.get("deviceType") == "NonVelaArrayPhysicalDrive"]
+        self.assertEqual(len(drives), sum(len(adapter["disks"]) for adapter in described))
+        text = contents["KVRReport.txt"].decode("latin-1")
+        for disk in (disk for adapter in described for disk in adapter["disks"]):
+            self.assertEqual(text.count("(SN: %s) : Physical Drive Info\r\n" % disk["serial"]), 1, disk["serial"])
+
     def test_empty_machine(self):
         contents = self.report("empty")
         self.assertEqual(self.devices(contents["KVRReport.xml"]), [])

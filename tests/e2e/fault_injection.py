@@ -12,9 +12,11 @@ error, a host or connection error, a command status, BUSY, CHECK CONDITION
 with NOT READY, UNIT ATTENTION, MEDIUM ERROR or HARDWARE ERROR sense, a
 short answer, garbage, an NVMe status, the node vanishing). The clean run
 must list at least the commands the machine is known to receive
-(MINIMUM_COMMANDS). Then, for each command and each of its ways, one run of
-`dravix -kvr` on the machine with that command failing so every time it is
-sent (DRAVIX_MACHINE_FAULT).
+(MINIMUM_COMMANDS), and its report show the controller or CSMI adapter
+each command's node stands for (a CSMI node: the adapter its controller
+number names, by its PCI address). Then, for each command and each of its
+ways, one run of `dravix -kvr` on the machine with that command failing so
+every time it is sent (DRAVIX_MACHINE_FAULT).
 
 Every run must send the failing command, end by itself, without a crash or
 a sanitizer report, with exit code 0 and nothing but the version header on
@@ -29,7 +31,10 @@ every time (clean_faults: its record is the clean run's), the device
 the command addresses must carry a failure record of its own in
 KVRReport.xml that the clean run's report does not hold: below that
 device's element (not inside a device below it), a structure with a
-failed-status property, or a message of the device's own. Where the
+failed-status property, or a message of the device's own (a CSMI
+pass-through addresses the drive of its SAS address: one whose
+identification pages failed shows none, and is the clean run's drive of
+that address by its id or serial number). Where the
 failure keeps the device out of the report (the command that finds it) or
 takes its node away, the owner of the node (the controller, the adapter)
 must carry that record instead. A controller's log that could not be read
@@ -132,6 +137,7 @@ import zipfile
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
     "array8": 443,
+    "dualhba": 83,
     "faults": 122,
     "gaps": 55,
     "hba": 60,
@@ -144,6 +150,7 @@ MINIMUM_COMMANDS = {
 # failures, the entry goes (the list only shrinks).
 KNOWN_GAPS = {
     "array8": [],
+    "dualhba": [],
     "faults": [],
     "gaps": [],
     "hba": [],
@@ -211,6 +218,7 @@ SOLE_SOURCES = {
         PORTS,
         REMOTE_VOLUME,
     ],
+    "dualhba": [],
     "hba": [],
     "hostadapters": [],
 }
@@ -233,18 +241,22 @@ UNIT_ADDRESSES = (r"^\S+ ciss \S+ 0{16} C302",
                   "records")
 
 
-def unpaired_sata_volumes(*serials):
+def unpaired_sata_volumes(*serials, number=None, adapter="HBA:4166875301:"):
     """The CSMI controller configuration's entry, for the SATA disks of the
-    adapter that have no world wide name (their serial numbers)."""
+    adapter that have no world wide name (their serial numbers): of the
+    adapter of that CSMI device number, whose clean id is `adapter`, where a
+    machine has several."""
     volumes = "|".join(serials)
-    return (r"^\S+ csmi \S+ CC770002$",
-            r"^HBA:4166875301:/(NONVAPD:\d+ \(Storage Volume Device: HBA:4166875301:,SV:VSN_(%s)\)|"
-            r"HBA:4166875301:,SV:VSN_(%s) \(Storage Volume Device: NONVAPD:\d+\))$" % (volumes, volumes),
+    command = r"^\S+ csmi \S+ CC770002$" if number is None else r"^\S+ csmi \S+:CSMIDEVID:%d CC770002$" % number
+    return (command,
+            r"^%s/(NONVAPD:\d+ \(Storage Volume Device: %s,SV:VSN_(%s)\)|"
+            r"%s,SV:VSN_(%s) \(Storage Volume Device: NONVAPD:\d+\))$" % (adapter, adapter, volumes, adapter, volumes),
             "the controller configuration pairs the CSMI node with its adapter, whose SATA disks CSMI then reads as "
             "SCSI units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired "
             "adapter is a plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model "
             "lacks the vendor, so a volume is tied to its disk by the world wide name alone, which a cheap SATA "
-            "disk's identify data do not hold (%s): its volume names none either" % ", ".join(serials))
+            "disk's identify data do not hold (%s): its volume names none either%s"
+            % (", ".join(serials), "" if number is None else " (the adapter of CSMI device number %d)" % number))
 
 
 SHARED_SOURCES = {
@@ -262,6 +274,7 @@ SHARED_SOURCES = {
     "gaps": [
         UNIT_ADDRESSES,
     ],
+    "dualhba": [unpaired_sata_volumes("SATA0000E2", number=1, adapter="HBA:2405058611:")],
     "hba": [unpaired_sata_volumes("SATA0000B1")],
     "hostadapters": [unpaired_sata_volumes("SATA000016", "SATA000020")],
 }
@@ -612,9 +625,19 @@ def addressed(root, description, key, addressee):
     found = devices(root)
     parents = {child: parent for parent in root.iter() for child in parent}
     if addressee.startswith("sas "):
+        # The device of that SAS address; a drive whose WWID went unread
+        # (its identification pages failed) by the id or the serial number
+        # of the clean run's drive of that address.
         wwid = addressee[4:]
+        clean_id, serial = description.get("sasDrives", {}).get(wwid, (None, None))
+        keys = xml_hosts(root)
+
+        def unnamed(device):
+            shown = keys.get(device.get("id"))
+            return shown is not None and not any(k.startswith("WWID ") for k in shown) and \
+                (device.get("id") == clean_id or serial is not None and "serial " + serial in shown)
         return [d for d in found.values() if any(p.get("id") == "WWID" and p.get("value") == wwid
-                                                 for s in d.findall("MetaStructure") for p in s)], \
+                                                 for s in d.findall("MetaStructure") for p in s) or unnamed(d)], \
             "the drive at SAS address " + wwid
     node = addressee[5:] if addressee.startswith("node ") else key.split()[1]
     if node.startswith("/dev/nvme"):
@@ -624,8 +647,17 @@ def addressed(root, description, key, addressee):
         return drives + [parents[d] for d in drives if parents.get(d) is not None and parents[d].tag == "Device"], \
             "NVMe drive %s (%s)" % (serial, node)
     if key.startswith("csmi ") and addressee.startswith("node "):
-        names = {a.get("description") for a in description.get("hostAdapters", []) if a.get("csmi")}
-        return [d for d in found.values() if d.get("deviceType") == "HBA" and d.get("marketingName") in names], \
+        # The adapter its CSMI device number names (the machine's N-th CSMI
+        # adapter), by its PCI address; without a number, every one.
+        adapters = [a for a in description.get("hostAdapters", []) if a.get("csmi")]
+        number = re.search(r":CSMIDEVID:(\d+)$", node)
+        if number:
+            adapters = adapters[int(number.group(1)):int(number.group(1)) + 1]
+        pcis = {"PCI %d:%d.%d" % tuple(int(p, 16) for p in re.split(r"[:.]", a.get("pci", "0000:05:00.0"))[1:])
+                for a in adapters}
+        # (an adapter's keys: its PCI address, as xml_hosts gives it)
+        keys = xml_hosts(root)
+        return [d for d in found.values() if d.get("deviceType") == "HBA" and pcis & set(keys.get(d.get("id"), ()))], \
             "the CSMI adapter (%s)" % node
     # The array controller of the node (AC: while it answers, FAC: once it
     # failed) or a unit behind it.
@@ -845,6 +877,17 @@ def losses(report, clean, description, key, addressee, kind, hosts):
                             failed_properties(there) - failed_properties(section):
                         lost.append((member, above, "%s (%s (failed))" % (identity, section.get("id"))))
     return lost
+
+
+def sas_drives(clean_root):
+    """The id and serial number of each drive behind a host adapter the
+    clean report shows, by its SAS address (its WWID)."""
+    found = {}
+    for identity, keys in xml_hosts(clean_root).items():
+        wwid = next((k[5:] for k in keys if k.startswith("WWID ")), None)
+        if wwid:
+            found[wwid] = identity, next((k[7:] for k in keys if k.startswith("serial ")), None)
+    return found
 
 
 def controller_nodes(description, clean_root):
@@ -1128,10 +1171,17 @@ def main(argv):
         commands, clean_pauses, clean = clean_run(launcher, machine)
         description["controllerNodes"] = controller_nodes(description, clean.root)
         description["outsideUnits"] = outside_units(commands)
+        description["sasDrives"] = sas_drives(clean.root)
         unknown = {key.split()[1] for key, _, _ in commands if key.startswith("ciss ")} - \
             set(description["controllerNodes"])
         if unknown:
             raise RuntimeError("%s: no answering controller in the clean report for %s" % (name, sorted(unknown)))
+        # (each CSMI node's adapter, which carries the records of what the
+        # node loses and whose devices a vanished node takes along)
+        unpaired = sorted(node for node in {key.split()[1] for key, _, _ in commands if key.startswith("csmi ")}
+                          if not addressed(clean.root, description, "csmi " + node, "node " + node)[0])
+        if unpaired:
+            raise RuntimeError("%s: no CSMI adapter in the clean report for %s" % (name, unpaired))
         if len(commands) < MINIMUM_COMMANDS[name]:
             print("%s: the clean run lists %d distinct commands, fewer than the %d the machine is known to receive" %
                   (name, len(commands), MINIMUM_COMMANDS[name]), flush=True)

@@ -16,7 +16,9 @@ one over every machine's:
   controller's serial number and firmware, as every road shows them (the
   text report, the XML, the operation dump, the report on the console, the
   SSD report and its script, -ctrlinfo, the machine's description) agree,
-  and so does a described host bus adapter's serial number;
+  and so does a described host bus adapter's serial number (the roads name
+  an adapter by its model: one whose model another adapter shares is left
+  out);
   a temperature, power-on hours or blocks written that a drive shows is not
   zero on every road; no monitoring counter since the last reset passes the
   same counter since the factory. Each problem names the device, the fact
@@ -54,7 +56,7 @@ LAUNCHER = MACHINES = ""
 # refuses while its boot password is not entered), and the benchmark's large,
 # large2 and largeworst (its light form large1 is checked by e2e_test.py's
 # large-machine case from its own run).
-HEALTHY = ["array8", "gaps", "hba", "hbamode", "interfaces", "metadata", "smallspare"]
+HEALTHY = ["array8", "dualhba", "gaps", "hba", "hbamode", "interfaces", "metadata", "smallspare"]
 RUN_LIMIT = 900
 
 # Feature words a description may use for the sections they stand for.
@@ -851,7 +853,10 @@ def read_roads(machine, outputs):
     """Every drive fact of every road in outputs (a road missing from them is
     not read) and of the description."""
     facts = Facts()
-    facts.adapters = {adapter.get("description") for adapter in machine.get("hostAdapters", [])}
+    # (a name several adapters share names none of them: their serial
+    # numbers are not compared by it)
+    names = [adapter.get("description") for adapter in machine.get("hostAdapters", [])]
+    facts.adapters = {name for name in names if names.count(name) == 1}
     for road in ("text report", "console report", "SSD report"):
         if road in outputs:
             facts.text(road, outputs[road])

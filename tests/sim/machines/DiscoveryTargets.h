@@ -157,6 +157,10 @@ struct SmpCall {
     std::uint8_t phy = 0;  // DISCOVER: the phy asked for
 };
 
+// One CSMI adapter's device: its phys, SAS topology and end devices. On
+// the driver's control node path itself it answers every controller number
+// (SetControllerPayload tells numbers apart for discovery's pairing);
+// behind a CsmiControlNode, the requests that name its own number.
 class SasAdapterNode : public CsmiDevice {
 public:
     // The phy information answer (at most 32 phys are reported).

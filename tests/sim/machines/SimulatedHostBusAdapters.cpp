@@ -188,14 +188,16 @@ std::shared_ptr<SasAdapterNode> SimulatedHostBusAdapters::AddCsmiAdapter(HostAda
     description.classCode = 0x010700;
     description.driver = "mpt2sas";
     m_lastHost = AddScsiHost(m_platform.Tree(), AddFunction(description), m_hosts++, description.driver);
-    if (!m_csmi) {
-        m_csmi = std::make_shared<SasAdapterNode>();
-        m_platform.AddDeviceNode("/dev/mpt2ctl", m_csmi);
+    if (!m_csmiControl) {
+        m_csmiControl = std::make_shared<CsmiControlNode>();
+        m_platform.AddDeviceNode("/dev/mpt2ctl", m_csmiControl);
     }
-    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_CONFIG, CsmiConfiguration(description));
-    m_csmi->SetControllerPayload(number, CSMI_DRIVER_INFO, CsmiDriverInfo(description));
-    m_csmi->SetControllerPayload(number, CSMI_CONTROLLER_STATUS, CsmiControllerStatus(description));
-    return m_csmi;
+    auto adapter = std::make_shared<SasAdapterNode>();
+    adapter->SetPayload(CSMI_CONTROLLER_CONFIG, CsmiConfiguration(description));
+    adapter->SetPayload(CSMI_DRIVER_INFO, CsmiDriverInfo(description));
+    adapter->SetPayload(CSMI_CONTROLLER_STATUS, CsmiControllerStatus(description));
+    m_csmiControl->Add(number, adapter);
+    return adapter;
 }
 
 }  // namespace Sim

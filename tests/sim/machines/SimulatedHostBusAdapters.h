@@ -9,10 +9,12 @@
 //   devices (named as the test names them: nvme0n2, or nvme1c1n2 as native
 //   multipath names its per-path disks);
 // - a CSMI adapter (driver "mpt2sas"): paired by its controller
-//   configuration with one device number of the shared control node
-//   /dev/mpt2ctl, whose SAS topology the test builds on the node returned;
-//   its SCSI host lists the disks the test adds there (AddDisk with the
-//   drive the topology reaches), as a real host's driver lists each one.
+//   configuration with one device number of the driver's shared control
+//   node /dev/mpt2ctl, which hands the adapter's own device the requests
+//   naming that number (sim/drivers/CsmiControlNode.h); the test builds
+//   the adapter's SAS topology on that device; its SCSI host lists the
+//   disks the test adds there (AddDisk with the drive the topology
+//   reaches), as a real host's driver lists each one.
 //
 // Adapters described with an OS description get a line in the PCI ID
 // database (an adapter's later description of the same ids is not taken);
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/drivers/CsmiControlNode.h"
 #include "sim/drivers/NvmeDevice.h"
 #include "sim/drivers/ScsiDevice.h"
 #include "sim/machines/DiscoveryTargets.h"
@@ -99,7 +102,8 @@ public:
                           std::shared_ptr<ScsiTarget> scsi = nullptr);
 
     // A CSMI adapter (class 010700, driver mpt2sas) paired with device
-    // number `number`; returns the shared control node.
+    // number `number`; returns the adapter's own device, which answers the
+    // control node's requests that name that number.
     std::shared_ptr<SasAdapterNode> AddCsmiAdapter(HostAdapterDescription description, unsigned number);
     // The SCSI host folder of the adapter added last (disks go there).
     const std::string& LastHost() const { return m_lastHost; }
@@ -113,7 +117,7 @@ private:
     SimulatedPlatform& m_platform;
     unsigned m_hosts = 20;
     std::string m_lastHost;
-    std::shared_ptr<SasAdapterNode> m_csmi;
+    std::shared_ptr<CsmiControlNode> m_csmiControl;  // made with the first CSMI adapter
     std::string m_earlierDatabase;  // what the PCI ID database held before the first adapter's line
     std::map<std::uint16_t, std::map<std::uint16_t, std::string>> m_descriptions;
 };

@@ -263,6 +263,44 @@ TEST(NonVelaArrayDriveDiscovery, CsmiAdapterLeavesToEnclosuresTheDrivesTheyList)
               (std::vector<std::string>{"500C0F0000000001", "500C0F0000000002", "500C0F0000000003"}));
 }
 
+TEST(NonVelaArrayDriveDiscovery, EachCsmiAdapterListsItsOwnDrives)
+{
+    // Two adapters behind the driver's one control node: D1 and D2 on the
+    // first (device number 0); on the second (number 1), D3 on a phy and
+    // D4 behind an expander. Each request names its adapter, so each lists
+    // its own drives, the second's expander answering the second alone.
+    ControllerDiscoveryBench bench;
+    Sim::HostAdapterDescription first;
+    first.pciAddress = "0000:0a:00.0";
+    Sim::HostAdapterDescription second;
+    second.pciAddress = "0000:8a:00.0";
+    std::shared_ptr<Sim::SasAdapterNode> const one = bench.hostAdapters.AddCsmiAdapter(first, 0);
+    std::shared_ptr<Sim::SasAdapterNode> const two = bench.hostAdapters.AddCsmiAdapter(second, 1);
+    one->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(1)},
+                  {1, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(2)}});
+    Sim::SasAddress const expander = address(0xE0);
+    two->SetPhys({{0, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, address(3)},
+                  {1, Sim::CSMI_EDGE_EXPANDER, Sim::CSMI_SMP, expander}});
+    Sim::Expander phys;
+    phys.phys = {{1, Sim::CSMI_SSP, address(4), false}};
+    two->AddExpander(expander, phys);
+    for (std::uint8_t n = 1; n <= 2; ++n) {
+        one->Targets().Add(address(n), namedDrive(n));
+    }
+    for (std::uint8_t n = 3; n <= 4; ++n) {
+        two->Targets().Add(address(n), namedDrive(n));
+    }
+    bench.cacheOn();
+    bench.reenumerate();
+
+    std::vector<DevicePtr> const adapters = bench.controllers();
+    ASSERT_EQ(adapters.size(), 2u);
+    EXPECT_EQ(valueOf(adapters[0], HBA::ATTR_NAME_DEVICE_NODE_NAME), "/dev/mpt2ctl:CSMIDEVID:0");
+    EXPECT_EQ(wwidsOf(adapters[0]), (std::vector<std::string>{"500C0F0000000001", "500C0F0000000002"}));
+    EXPECT_EQ(valueOf(adapters[1], HBA::ATTR_NAME_DEVICE_NODE_NAME), "/dev/mpt2ctl:CSMIDEVID:1");
+    EXPECT_EQ(wwidsOf(adapters[1]), (std::vector<std::string>{"500C0F0000000003", "500C0F0000000004"}));
+}
+
 } // namespace
 
 }  // namespace NonVelaArrayDriveDiscoveryTest
