@@ -72,9 +72,8 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "cli/FrontEnd.h"
+#include "e2e/HostAdapterMachine.h"
 #include "sdl/SDLGlobals.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CountingPlatform.h"
@@ -1248,55 +1247,6 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
-// The name Linux gives the block device of the disk of that index (from
-// 0): sda to sdz, then sdaa to sdzz, then sdaaa.
-std::string blockName(unsigned index)
-{
-    std::string letters;
-    for (unsigned left = index + 1; left > 0; left = (left - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('a' + (left - 1) % 26));
-    }
-    return "sd" + letters;
-}
-
-// A machine of one SAS host adapter with `disks` disks, made from the first
-// host adapter of `source` (hostadapters.json): its disks repeated in turn,
-// each copy with a block name, a target and a serial number of its own (the
-// original's letters and the copy's number in six digits), the adapter
-// plain or reached through its CSMI interface; no NVMe drive. Empty, with
-// `error`, when the source holds no such adapter.
-std::string hostAdapterMachine(const std::string& source, unsigned disks, bool csmi, std::string& error)
-{
-    using Json = nlohmann::json;
-    const Json described = Json::parse(source, nullptr, false);
-    if (!described.is_object() || !described.contains("hostAdapters") || !described["hostAdapters"].is_array() ||
-        described["hostAdapters"].empty() || !described["hostAdapters"][0].contains("disks") ||
-        !described["hostAdapters"][0]["disks"].is_array() || described["hostAdapters"][0]["disks"].empty()) {
-        error = "no host adapter with disks to repeat";
-        return "";
-    }
-    Json adapter = described["hostAdapters"][0];
-    const Json originals = adapter["disks"];
-    Json copies = Json::array();
-    for (unsigned index = 0; index < disks; ++index) {
-        Json disk = originals[index % originals.size()];
-        std::string serial = disk.value("serial", std::string("DISK"));
-        serial.erase(serial.find_last_not_of("0123456789") + 1);
-        char number[16];
-        std::snprintf(number, sizeof number, "%06u", index);
-        disk["serial"] = serial + number;
-        disk["block"] = blockName(index);
-        disk["target"] = index;
-        copies.push_back(std::move(disk));
-    }
-    adapter["disks"] = std::move(copies);
-    adapter["csmi"] = csmi;
-    Json machine = Json::object();
-    machine["comment"] = "A SAS host adapter with " + std::to_string(disks) + " disks, made by the benchmark.";
-    machine["hostAdapters"] = Json::array({std::move(adapter)});
-    return machine.dump();
-}
-
 // A machine grown by doublings: its runs in order of size, each twice the
 // one before.
 struct Shape {
@@ -1412,7 +1362,7 @@ int main(int argc, char** argv)
         Shape shape{csmi ? "the CSMI host adapter" : "the plain host adapter", "disks", {}, {}};
         for (unsigned disks = 64; disks <= 1024; disks *= 2) {
             std::string error;
-            std::string machine = hostAdapterMachine(hostAdapters, disks, csmi, error);
+            std::string machine = E2e::HostAdapterMachine(hostAdapters, disks, csmi, error);
             if (machine.empty()) {
                 std::fprintf(stderr, "%s/hostadapters.json: %s\n", machines.c_str(), error.c_str());
                 return 2;
