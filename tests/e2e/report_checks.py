@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What a healthy machine's report says, checked as a support engineer reads it.
 
-Two checks over the reports of every healthy machine (HEALTHY below):
+Two checks over the reports of every healthy machine (HEALTHY below), and
+one over every machine's:
 
 - Sections: no section of the text report is a refusal (a command status or
   sense key other than zero) or all zero (every value zero or empty) unless
@@ -20,6 +21,9 @@ Two checks over the reports of every healthy machine (HEALTHY below):
   zero on every road; no monitoring counter since the last reset passes the
   same counter since the factory. Each problem names the device, the fact
   and the roads.
+- Failure records: no record in place of a section, in any machine's XML
+  or text report, has only zero fields and no text saying what failed or
+  what was not read and why (read from the golden copies).
 
   report_checks.py LAUNCHER MACHINES [--list] [MACHINE...]
 
@@ -351,6 +355,65 @@ def unexplained(machine, text):
         problems.append(Problem("the description explains %r, which no section of the report refuses or leaves "
                                 "zero" % title, title))
     return problems
+
+
+# --- Failure records that say nothing ------------------------------------------
+
+# The fields a failure record shows in place of a section (the failed
+# command's statuses and byte counts); any other field is a text saying
+# what failed, or what was not read and why.
+RECORD_FIELDS = STATUS_NAMES | {"Low Level Status", "Bytes Received", "Bytes Needed"}
+ZERO_FIELD = re.compile(r"^(0x)?0+$")
+
+
+def empty_records_of_xml(data):
+    """(device id, section) of each failure record of an XML report whose
+    fields are all zero and that has no text: every field critical (the
+    record's kind), every value zero."""
+    root = ElementTree.fromstring(data.replace(b"<time>", b"time"))
+    found = []
+    for device in root.iter("Device"):
+        for section in device.findall("MetaStructure"):
+            fields = list(section)
+            if fields and all(field.get("statusLevel") == "Critical" and ZERO_FIELD.match(field.get("value", ""))
+                              for field in fields):
+                found.append((device.get("id"), section.get("id")))
+    return found
+
+
+def empty_records_of_text(text):
+    """(device path, section) of each text report section that is a failure
+    record (only a failed command's fields) with every value zero."""
+    return [(section.device, section.title) for section in sections(text)
+            if section.values and section.rows == 0 and {name for name, _ in section.values} <= RECORD_FIELDS
+            and all(ZERO_FIELD.match(value) for _, value in section.values)]
+
+
+def empty_records(members):
+    """One line per failure record of a report (members: name -> bytes; its
+    XML and text report, where present) that is all zeros and says nothing
+    of what failed."""
+    lines = []
+    for name, data in sorted(members.items()):
+        if name.endswith(".xml"):
+            lines += ["%s: %s : %s" % (name, device, title) for device, title in empty_records_of_xml(data)]
+        elif name.endswith("KVRReport.txt") or name.endswith("kvr-txt/console"):
+            text = data.decode("latin-1").replace("\r\n", "\n")
+            lines += ["%s: %s : %s" % (name, device, title) for device, title in empty_records_of_text(text)]
+    return lines
+
+
+def golden_reports(golden):
+    """The report members of every machine's golden copy kept whole (the
+    e2e.Golden test holds them equal to the machines' outputs), by machine."""
+    reports = {}
+    for name in sorted(os.listdir(golden)):
+        if not name.endswith(".zip"):
+            continue
+        with zipfile.ZipFile(os.path.join(golden, name)) as archive:
+            reports[name[:-4]] = {member: archive.read(member) for member in archive.namelist()
+                                  if member.endswith(("KVRReport.xml", "KVRReport.txt", "kvr-txt/console"))}
+    return reports
 
 
 # --- One drive's facts on every road --------------------------------------------
@@ -854,7 +917,7 @@ def held(problems_by_machine, table):
 
 
 def archive_failures(machines, name, members):
-    """The failing lines of both checks on one report archive's members
+    """The failing lines of the three checks on one report archive's members
     (name -> bytes), for a test that wrote it (e2e_test.py's large
     machine)."""
     with open(os.path.join(machines, name + ".json"), encoding="utf-8") as source:
@@ -863,7 +926,8 @@ def archive_failures(machines, name, members):
     outputs = {"text report": text(members["KVRReport.txt"]), "XML": text(members["KVRReport.xml"]),
                "operation dump": text(members["mirtapiDump.txt"])}
     return (held({name: unexplained(machine, outputs["text report"])}, OPEN_SECTIONS) +
-            held({name: disagreements(machine, outputs)}, OPEN_FACTS))
+            held({name: disagreements(machine, outputs)}, OPEN_FACTS) +
+            ["%s: %s" % (name, line) for line in empty_records(members)])
 
 
 class ReportChecks(unittest.TestCase):
@@ -890,6 +954,42 @@ class ReportChecks(unittest.TestCase):
                                  "SSD script", "controller information", "description"})
         failing = held(found, OPEN_FACTS)
         self.assertEqual(failing, [], "\n" + "\n".join(failing))
+
+
+class FailureRecords(unittest.TestCase):
+    """No failure record of any machine's report is all zeros without a
+    text: read from the golden copies, which e2e.Golden holds equal to every
+    machine's outputs (the large ones keep digests only; e2e.LargeMachine
+    checks the light one's own archive)."""
+
+    GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
+
+    def test_no_failure_record_is_all_zeros_without_a_text(self):
+        reports = golden_reports(self.GOLDEN)
+        self.assertGreater(sum(len(members) for members in reports.values()), 20)
+        failing = ["%s: %s" % (machine, line) for machine, members in reports.items()
+                   for line in empty_records(members)]
+        self.assertEqual(failing, [], "\n" + "\n".join(failing))
+
+    def test_records_that_say_nothing_are_found(self):
+        xml = (b'<KVRReport><Device id="PD:1"><MetaStructure id="Mode Sense 10">'
+               b'<MetaProperty id="Command Status" statusLevel="Critical" value="0x0000" />'
+               b'<MetaProperty id="SCSI Status" statusLevel="Critical" value="0x00" /></MetaStructure>'
+               b'<MetaStructure id="VPD Page 80 - Serial Number">'
+               b'<MetaProperty id="Low Level Status" statusLevel="Critical" value="0x00000059" />'
+               b'<MetaProperty id="Not Read" statusLevel="Critical" value="the unit has no address" />'
+               b'</MetaStructure><MetaStructure id="Mode Sense 6">'
+               b'<MetaProperty id="Header" value="0x00" /></MetaStructure></Device></KVRReport>')
+        drive = "Vela Array K8i in slot 3 : Physical Drive (1.2 TB SAS HDD) 1I:1:1"
+        text = "\n".join(["", drive + " : Mode Sense 10", "",
+                           "   Command Status                       0x0000",
+                           "   ASCQ                                 0x00", "",
+                           drive + " : VPD Page 80 - Serial Number", "",
+                           "   Low Level Status                     0x00000059",
+                           "   Not Read                             the unit has no address", "",
+                           drive + " : Raw", "", "   Header                               0x00", ""])
+        self.assertEqual(empty_records({"r/KVRReport.xml": xml, "r/KVRReport.txt": text.encode()}),
+                         ["r/KVRReport.txt: %s : Mode Sense 10" % drive, "r/KVRReport.xml: PD:1 : Mode Sense 10"])
 
 
 class Readers(unittest.TestCase):

@@ -11,6 +11,7 @@
 #include "storage/AssociationTestSupport.h"
 #include "storage/SchemaTestDevices.h"
 #include "storage/TypedDevice.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/devices/logical/StorageVolume.h"
 #include "core/operations/DeviceAssociationOperation.h"
 #include "storage/association/AssociationStorageVolumeDevice.h"
@@ -116,6 +117,44 @@ TEST(StorageVolumeLogicalDrivePredicate, RulesByCandidateType)
         std::vector<std::string> given;
         backs.wantedKeys(*sda, wanted);
         backs.candidateKeys(*device, given);
+        bool const shared = std::any_of(wanted.begin(), wanted.end(), [&given](std::string const& key) {
+            return std::find(given.begin(), given.end(), key) != given.end();
+        });
+        EXPECT_TRUE(shared || !c.backs) << c.what << ": linked, yet no key in common";
+    }
+}
+
+// A drive behind a host adapter read through SCSI gives its target port's
+// name as its WWID; its volume names the logical unit, which the drive
+// keeps beside it: either name ties them.
+TEST(StorageVolumeLogicalDrivePredicate, AHostDriveByItsLogicalUnitsNameOrItsWwid)
+{
+    auto* drive = new Schema::NonVelaArrayPhysicalDrive(SchemaTest::deviceInfo("sdb", "", "", "/dev/sdb"),
+                                                        SchemaTest::deviceInfo("hba", "", "", "/dev/hba"));
+    DevicePtr const host(drive);
+    put(host, PD::ATTR_NAME_WWID, "500C0F0000010001");
+    put(host, PD::ATTR_NAME_DRIVE_MODEL, "SIM     SAS 1200");
+    drive->logicalUnitName("5000C0F000000010");
+    struct Case {
+        char const* what;
+        std::string identifier, serial;  // the volume's (its serial page unread: none)
+        bool backs;
+    };
+    std::vector<Case> const cases = {
+        {"the logical unit's name", "5000C0F000000010", "", true},
+        {"the port's name", "500C0F0000010001", "", true},
+        {"another name", "5000C0F000000020", "", false},
+        {"no name", "", "", false},
+    };
+    Operations::StorageVolumeLogicalDrivePredicate const backs(LINK, 3);
+    for (Case const& c : cases) {
+        DevicePtr const sdb = volume("sdb", c.identifier, "SIM", c.serial);
+        EXPECT_EQ(backs(sdb, host), c.backs) << c.what;
+        // The association's index asks the drive only when they share a key.
+        std::vector<std::string> wanted;
+        std::vector<std::string> given;
+        backs.wantedKeys(*sdb, wanted);
+        backs.candidateKeys(*host, given);
         bool const shared = std::any_of(wanted.begin(), wanted.end(), [&given](std::string const& key) {
             return std::find(given.begin(), given.end(), key) != given.end();
         });

@@ -70,6 +70,7 @@ void NonVelaArrayPhysicalDrive::UpdateWith(DevicePtr device)
     AttributeSource::Clear();
     if (auto const* rediscovered = dynamic_cast<NonVelaArrayPhysicalDrive const*>(device.get())) {
         m_identityFailures = rediscovered->m_identityFailures;
+        m_logicalUnitName = rediscovered->m_logicalUnitName;
     }
 }
 
