@@ -106,8 +106,10 @@ bool WholeWithinItsBuffer(const _SCSI_READ_CACHE& entry, const SysCommand::SCSIR
     if (entry.failed || entry.transferred >= entry.dataLength) {
         return false;
     }
-    std::uint8_t header[8] = {};  // the longest header that tells a length
-    std::memcpy(header, entry.data.data(), std::min(entry.data.size(), sizeof header));
+    // The longest header that tells a length; the answer is kept without
+    // its trailing zeros, so what is missing of it is zero.
+    std::uint8_t header[8] = {};
+    std::copy_n(entry.data.begin(), std::min(entry.data.size(), sizeof header), header);
     const std::uint32_t whole = WholeAnswer::ScsiAnswerLength(
         request.cdb, request.cdbLength, header, std::min<std::uint32_t>(entry.transferred, sizeof header));
     return whole != 0 && whole <= entry.transferred;

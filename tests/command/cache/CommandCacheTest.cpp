@@ -551,20 +551,36 @@ TEST_F(CommandCacheTest, StoredCopyIsBoundedByWhatWasTransferred)
 TEST_F(CommandCacheTest, AWholeAnswerInASmallerBufferAnswersALargerRead)
 {
     EnableCacheFor(firstDiskHandle);
-    const std::vector<std::uint8_t> serialPage = {0, 0x80, 0, 4, 'S', 'N', '0', '1'};
-    Sim::ScsiReply whole;
-    whole.data = serialPage;
-    firstDisk->QueueReply(whole);
-    ScsiRead small(firstDiskHandle, {0x12, 1, 0x80, 0, 0x60, 0}, 0x60);
-    ASSERT_TRUE(small.Send(false, false));
-    ScsiRead large(firstDiskHandle, {0x12, 1, 0x80, 0, 0xFF, 0}, 0xFF);
-    ASSERT_TRUE(large.Send(false, false));
-    EXPECT_EQ(1u, DriveCommands(firstDisk));
-    EXPECT_EQ(8u, large.request.transferred);
-    EXPECT_EQ(serialPage, std::vector<std::uint8_t>(large.data.begin(), large.data.begin() + 8));
-    EXPECT_EQ(std::vector<std::uint8_t>(0xFF - 8, 0xEE),
-              std::vector<std::uint8_t>(large.data.begin() + 8, large.data.end()));
-    EXPECT_EQ(0, large.request.scsiStatus);
+    struct Whole {
+        const char* what;
+        std::uint8_t page;
+        std::vector<std::uint8_t> answer;
+    };
+    // A page list that lists nothing is all zeros: into a zeroed buffer,
+    // kept without a byte.
+    Whole const wholes[] = {
+        {"serial number page", 0x80, {0, 0x80, 0, 4, 'S', 'N', '0', '1'}},
+        {"empty page list", 0x00, {0, 0, 0, 0}},
+    };
+    for (const Whole& w : wholes) {
+        SCOPED_TRACE(w.what);
+        Sim::ScsiReply whole;
+        whole.data = w.answer;
+        firstDisk->QueueReply(whole);
+        const std::size_t before = DriveCommands(firstDisk);
+        ScsiRead small(firstDiskHandle, {0x12, 1, w.page, 0, 0x60, 0}, 0x60);
+        std::fill(small.data.begin(), small.data.end(), 0);
+        ASSERT_TRUE(small.Send(false, false));
+        ScsiRead large(firstDiskHandle, {0x12, 1, w.page, 0, 0xFF, 0}, 0xFF);
+        ASSERT_TRUE(large.Send(false, false));
+        const std::size_t came = w.answer.size();
+        EXPECT_EQ(before + 1, DriveCommands(firstDisk));
+        EXPECT_EQ(came, large.request.transferred);
+        EXPECT_EQ(w.answer, std::vector<std::uint8_t>(large.data.begin(), large.data.begin() + came));
+        EXPECT_EQ(std::vector<std::uint8_t>(0xFF - came, 0xEE),
+                  std::vector<std::uint8_t>(large.data.begin() + came, large.data.end()));
+        EXPECT_EQ(0, large.request.scsiStatus);
+    }
 
     struct Case {
         const char* what;
