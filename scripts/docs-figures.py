@@ -172,11 +172,9 @@ def seam_block(figures):
                                                 run.get("non_links", "?")))
     verdicts = [verdict for run in figures["runs"] for _, _, _, verdict in run["seam"] if verdict is not None]
     verdicts += [run.get("non_links_verdict", "MISSED") for run in figures["runs"]]
-    judged = [verdict for verdict in verdicts if verdict != "open"]
     lines.append("")
-    lines.append("Each path or node touched once, no readlink of what is no link: %s%s." % (
-        "met" if all(verdict == "met" for verdict in judged) else "MISSED",
-        " (shown, not judged, on the runs whose goal reads open)" if len(judged) < len(verdicts) else ""))
+    lines.append("Each path or node touched once, no readlink of what is no link: %s." % (
+        "met" if all(verdict == "met" for verdict in verdicts) else "MISSED"))
     return lines
 
 

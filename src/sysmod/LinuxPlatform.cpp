@@ -6,9 +6,11 @@
 #include <semaphore.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -159,6 +161,25 @@ const void* LinuxPlatform::MapMemory(int descriptor, std::size_t length, off_t o
 int LinuxPlatform::UnmapMemory(const void* address, std::size_t length)
 {
     return ::munmap(const_cast<void*>(address), length);
+}
+
+long LinuxPlatform::DescriptorLimit(long wanted)
+{
+    struct rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return -1;
+    }
+    const auto asked = static_cast<rlim_t>(wanted);
+    if (wanted > 0 && limit.rlim_cur != RLIM_INFINITY && asked > limit.rlim_cur) {
+        struct rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? asked : std::min(asked, limit.rlim_max);
+        if (raised.rlim_cur > limit.rlim_cur && ::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > static_cast<rlim_t>(LONG_MAX)
+               ? LONG_MAX
+               : static_cast<long>(limit.rlim_cur);
 }
 
 void* LinuxPlatform::LoadLibrary(const std::string& path)

@@ -30,6 +30,7 @@ public:
     int Fstat(int descriptor, struct stat& status) override;
     const void* MapMemory(int descriptor, std::size_t length, off_t offset) override;
     int UnmapMemory(const void* address, std::size_t length) override;
+    long DescriptorLimit(long wanted) override;
 
     void* LoadLibrary(const std::string& path) override;
     void* FindSymbol(void* library, const std::string& name) override;

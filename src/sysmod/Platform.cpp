@@ -58,6 +58,11 @@ bool Platform::ListDirectoryEntries(const std::string& path, std::vector<Directo
     return listed;
 }
 
+long Platform::DescriptorLimit(long)
+{
+    return -1;
+}
+
 bool Platform::SleepUntilWoken(const Common::Synchronization::Wakeup& wakeup, std::uint32_t milliseconds)
 {
     if (wakeup.IsSet()) {

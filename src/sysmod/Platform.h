@@ -89,6 +89,11 @@ public:
     // of the page size), or null and errno. Released with UnmapMemory.
     virtual const void* MapMemory(int descriptor, std::size_t length, off_t offset) = 0;
     virtual int UnmapMemory(const void* address, std::size_t length) = 0;
+    // How many descriptors the process may hold open at once (the soft
+    // limit of RLIMIT_NOFILE), first raised to `wanted` where that is more,
+    // as far as the hard limit lets it (never lowered; 0 only asks): the
+    // limit now, or -1 when it cannot be told. The base answers -1.
+    virtual long DescriptorLimit(long wanted);
 
     // --- Shared libraries loaded at run time -------------------------------
     // dlopen with RTLD_NOW: a handle, or null.

@@ -96,6 +96,7 @@ protected:
     static void ResetCache()
     {
         SetCommandCacheState(false);
+        SetStateForEveryDevice(false);
         ClearModRootCache();
     }
     // The switch on and an enabled state for the handle's unique key.

@@ -71,10 +71,9 @@ class Benchmark(unittest.TestCase):
         self.assertIn("| eight-drive array controller (29) | 11, 11 distinct | 22, 21 distinct | 446 on 1 nodes | 0 |",
                       seam)
         self.assertIn("MISSED", seam.splitlines()[-1])
-        # A run whose seam goals read open is shown, not judged.
-        opened = figures.parse_benchmark(RUN.replace("(goal: each once: MISSED)", "(goal: each once: open)") + GROWTH)
-        last = figures.seam_block(opened)[-1]
-        self.assertIn(": met (shown, not judged", last)
+        met = figures.parse_benchmark(RUN.replace("(goal: each once: MISSED)", "(goal: each once: met)") + GROWTH)
+        self.assertEqual("Each path or node touched once, no readlink of what is no link: met.",
+                         figures.seam_block(met)[-1])
 
     def test_output_that_lost_its_figures_is_refused(self):
         cases = {

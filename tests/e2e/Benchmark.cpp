@@ -23,9 +23,6 @@
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
 //     touched once in the whole report, no readlink of what is no link
-// The host adapters of 64 to 1,024 disks are held to the growth, CPU,
-// memory and dump goals; a command or seam call that repeats there is shown
-// with the goal "open" (docs/performance.md says which).
 // Each machine runs ROUNDS times (default 5, or 15 where growth rests on CPU
 // time), the machines taken in turn so that a change of the machine's load
 // falls on all of them alike; the times are the median of the rounds (each
@@ -72,9 +69,8 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "cli/FrontEnd.h"
+#include "e2e/HostAdapterMachine.h"
 #include "sdl/SDLGlobals.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CountingPlatform.h"
@@ -536,7 +532,7 @@ std::string seamLine(const Sim::CountingPlatform& seam, unsigned devices)
 // resolved or stat'ed and each node opened once in the whole report (calls
 // = distinct), no readlink of what is no link, and the ioctls (the commands
 // of the first line) once each. True when every goal is met.
-bool printSeamFigures(const std::string& line, bool judged)
+bool printSeamFigures(const std::string& line)
 {
     std::istringstream in(line.substr(2));
     unsigned devices = 0;
@@ -559,14 +555,14 @@ bool printSeamFigures(const std::string& line, bool judged)
         met = met && once;
         std::printf("    %-17s %7llu, %6.1f a device, %llu distinct (goal: each once: %s)%s%s\n",
                     Sim::CountingPlatform::Name(kind), calls, perDevice, distinct,
-                    once || judged ? verdict(once) : "open", again == "-" ? "" : "; again: ",
+                    verdict(once), again == "-" ? "" : "; again: ",
                     again == "-" ? "" : again.c_str());
     }
     unsigned long long nonLinks = 0;
     in >> nonLinks;
     std::printf("    readlink on entries that are no links: %llu (goal 0: %s)\n", nonLinks,
-                nonLinks == 0 || judged ? verdict(nonLinks == 0) : "open");
-    return !judged || (met && nonLinks == 0);
+                verdict(nonLinks == 0));
+    return met && nonLinks == 0;
 }
 
 struct Counter {
@@ -1160,9 +1156,6 @@ struct Goals {
     double cpu;
     double heapMegabytes = 64.0;
     double rssMegabytes = 96.0;
-    // Whether the run is held to each command once and each path or node
-    // of the seam once; a run that is not has them shown as "open".
-    bool onceEach = true;
 };
 
 // The CPU goal of a host adapter's disks, each: a second per 256 disks.
@@ -1246,55 +1239,6 @@ std::string fileText(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The name Linux gives the block device of the disk of that index (from
-// 0): sda to sdz, then sdaa to sdzz, then sdaaa.
-std::string blockName(unsigned index)
-{
-    std::string letters;
-    for (unsigned left = index + 1; left > 0; left = (left - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('a' + (left - 1) % 26));
-    }
-    return "sd" + letters;
-}
-
-// A machine of one SAS host adapter with `disks` disks, made from the first
-// host adapter of `source` (hostadapters.json): its disks repeated in turn,
-// each copy with a block name, a target and a serial number of its own (the
-// original's letters and the copy's number in six digits), the adapter
-// plain or reached through its CSMI interface; no NVMe drive. Empty, with
-// `error`, when the source holds no such adapter.
-std::string hostAdapterMachine(const std::string& source, unsigned disks, bool csmi, std::string& error)
-{
-    using Json = nlohmann::json;
-    const Json described = Json::parse(source, nullptr, false);
-    if (!described.is_object() || !described.contains("hostAdapters") || !described["hostAdapters"].is_array() ||
-        described["hostAdapters"].empty() || !described["hostAdapters"][0].contains("disks") ||
-        !described["hostAdapters"][0]["disks"].is_array() || described["hostAdapters"][0]["disks"].empty()) {
-        error = "no host adapter with disks to repeat";
-        return "";
-    }
-    Json adapter = described["hostAdapters"][0];
-    const Json originals = adapter["disks"];
-    Json copies = Json::array();
-    for (unsigned index = 0; index < disks; ++index) {
-        Json disk = originals[index % originals.size()];
-        std::string serial = disk.value("serial", std::string("DISK"));
-        serial.erase(serial.find_last_not_of("0123456789") + 1);
-        char number[16];
-        std::snprintf(number, sizeof number, "%06u", index);
-        disk["serial"] = serial + number;
-        disk["block"] = blockName(index);
-        disk["target"] = index;
-        copies.push_back(std::move(disk));
-    }
-    adapter["disks"] = std::move(copies);
-    adapter["csmi"] = csmi;
-    Json machine = Json::object();
-    machine["comment"] = "A SAS host adapter with " + std::to_string(disks) + " disks, made by the benchmark.";
-    machine["hostAdapters"] = Json::array({std::move(adapter)});
-    return machine.dump();
 }
 
 // A machine grown by doublings: its runs in order of size, each twice the
@@ -1412,7 +1356,7 @@ int main(int argc, char** argv)
         Shape shape{csmi ? "the CSMI host adapter" : "the plain host adapter", "disks", {}, {}};
         for (unsigned disks = 64; disks <= 1024; disks *= 2) {
             std::string error;
-            std::string machine = hostAdapterMachine(hostAdapters, disks, csmi, error);
+            std::string machine = E2e::HostAdapterMachine(hostAdapters, disks, csmi, error);
             if (machine.empty()) {
                 std::fprintf(stderr, "%s/hostadapters.json: %s\n", machines.c_str(), error.c_str());
                 return 2;
@@ -1421,7 +1365,7 @@ int main(int argc, char** argv)
             shape.runs.push_back(runs.size());
             runs.push_back({std::string(csmi ? "CSMI" : "plain") + " SAS host adapter, " + std::to_string(disks) +
                                 " disks",
-                            std::move(machine), {HOST_ADAPTER_CPU_PER_DISK * disks, 64.0, 96.0, false}});
+                            std::move(machine), {HOST_ADAPTER_CPU_PER_DISK * disks}});
         }
         shapes.push_back(std::move(shape));
     }
@@ -1441,7 +1385,7 @@ int main(int argc, char** argv)
         std::printf("%s (exit code %d)\n", figures.label.c_str(), figures.code);
         const bool once = ratio <= 1.0 + 1e-9;
         std::printf("  commands %llu, distinct %llu, ratio %.2f (goal 1.00: %s)\n", figures.commands,
-                    figures.distinct, ratio, once || goals.onceEach ? verdict(once) : "open");
+                    figures.distinct, ratio, verdict(once));
         const bool memoryAndTime = printMemoryAndTime(figures, goals);
         std::printf("  reads past the controllers:%s\n", figures.pastController.c_str());
         std::printf("  diagnostic dump commands, %s", figures.dumpCommands.c_str());
@@ -1450,9 +1394,8 @@ int main(int argc, char** argv)
         if (!figures.repeated.empty()) {
             std::printf("  commands sent more than once:\n%s", firstLines(figures.repeated, 12).c_str());
         }
-        const bool seamsMet = !figures.seams.empty() && printSeamFigures(figures.seams, goals.onceEach);
-        allMet = allMet && seamsMet && figures.code == 0 && (once || !goals.onceEach) && memoryAndTime &&
-                 figures.dumpRepeats == 0;
+        const bool seamsMet = !figures.seams.empty() && printSeamFigures(figures.seams);
+        allMet = allMet && seamsMet && figures.code == 0 && once && memoryAndTime && figures.dumpRepeats == 0;
     }
     // The instructions that judge growth: the kernel's count of every round
     // where the machine has a counter, else valgrind's of one more run of

@@ -7,7 +7,9 @@
 // once it was found missing. An answer that says the device is coming up
 // (not ready, unit attention) may be asked again: the controller command
 // retries those on purpose, and so does the system layer a request the
-// driver answers EBUSY or EAGAIN.
+// driver answers EBUSY or EAGAIN. So does a host adapter of 48 disks made
+// from hostadapters.json as the benchmark makes its host adapters
+// (HostAdapterMachine.h), plain and behind its CSMI interface.
 //
 // Each machine runs in a child process of its own (the front end keeps
 // process-wide state). The commands are watched at the system seam, as the
@@ -43,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +58,7 @@
 
 #include "cli/FrontEnd.h"
 #include "e2e/FaultingPlatform.h"
+#include "e2e/HostAdapterMachine.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CountingPlatform.h"
 
@@ -471,6 +475,29 @@ std::string RunReport(const std::string& machinePath)
     return InChild(machinePath, Watch);
 }
 
+// Runs the machine's report and fails for every question asked again and
+// every node opened again; the commands it sent.
+unsigned long long ExpectEachQuestionOnce(const std::string& name, const std::string& machinePath)
+{
+    const std::string findings = RunReport(machinePath);
+    std::istringstream lines(findings);
+    std::string line;
+    bool exited = false;
+    unsigned long long commands = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("exit ", 0) == 0) {
+            exited = true;
+        } else if (line.rfind("commands ", 0) == 0) {
+            commands = std::strtoull(line.c_str() + 9, nullptr, 10);
+            std::printf("%-12s %s\n", name.c_str(), line.c_str());
+        } else {
+            ADD_FAILURE() << name << ": " << line;
+        }
+    }
+    EXPECT_TRUE(exited) << findings;
+    return commands;
+}
+
 // The machines of the folder, in name order, but the skipped ones.
 std::vector<std::string> Machines()
 {
@@ -503,26 +530,40 @@ TEST(CommandsOnce, EveryMachinesReportAsksEachDeviceEachQuestionOnce)
     ASSERT_FALSE(machines.empty()) << "every machine skipped";
     for (const std::string& name : machines) {
         SCOPED_TRACE(name);
-        const std::string findings = RunReport(g_machines + "/" + name + ".json");
-        std::istringstream lines(findings);
-        std::string line;
-        bool exited = false;
-        unsigned long long commands = 0;
-        while (std::getline(lines, line)) {
-            if (line.rfind("exit ", 0) == 0) {
-                exited = true;
-            } else if (line.rfind("commands ", 0) == 0) {
-                commands = std::strtoull(line.c_str() + 9, nullptr, 10);
-                std::printf("%-12s %s\n", name.c_str(), line.c_str());
-            } else {
-                ADD_FAILURE() << name << ": " << line;
-            }
-        }
-        EXPECT_TRUE(exited) << findings;
+        const unsigned long long commands = ExpectEachQuestionOnce(name, g_machines + "/" + name + ".json");
         // The empty machine has no device to ask; every other one has.
         if (name != "empty") {
             EXPECT_GT(commands, 0u) << "the report sent no command: the watch saw nothing";
         }
+    }
+}
+
+// A host adapter of more disks than hostadapters.json's 32, as the
+// benchmark grows it, plain and behind its CSMI interface (whose disks
+// beyond the 32 its phys reach are read through their volumes): volume
+// discovery and the drive readers read the same disks, and every walk of
+// the report passes over them all, yet each disk is asked each question
+// once and its node opened once.
+TEST(CommandsOnce, AHostAdapterOfManyDisksAsksEachDiskEachQuestionOnce)
+{
+    constexpr unsigned DISKS = 48;
+    std::ifstream file(g_machines + "/hostadapters.json", std::ios::binary);
+    std::ostringstream source;
+    source << file.rdbuf();
+    for (const bool csmi : {false, true}) {
+        const std::string name = std::string(csmi ? "csmi" : "plain") + std::to_string(DISKS);
+        SCOPED_TRACE(name);
+        std::string error;
+        const std::string machine = E2e::HostAdapterMachine(source.str(), DISKS, csmi, error);
+        ASSERT_FALSE(machine.empty()) << error;
+        char path[] = "/tmp/dravix-once-machine-XXXXXX";
+        const int descriptor = ::mkstemp(path);
+        ASSERT_GE(descriptor, 0);
+        const bool written = ::write(descriptor, machine.data(), machine.size()) == static_cast<long>(machine.size());
+        ::close(descriptor);
+        ASSERT_TRUE(written);
+        EXPECT_GT(ExpectEachQuestionOnce(name, path), DISKS);
+        ::unlink(path);
     }
 }
 

@@ -12,6 +12,7 @@
 // outcome the device gave (bytes, status, sense; a failure what came with
 // it), never a stored answer that says the device is coming up; every discovered string has 28 fields.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,8 +105,11 @@ void ExpectWholeStrings(const Common::list<std::string>& strings)
     }
 }
 
-// A read sent twice through the cache: when the second is answered from
-// memory it must give what the device gave the first time.
+// A read sent twice through the cache, the second maybe into a larger
+// buffer: when the second is answered from memory it must give what the
+// device gave the first time (into a larger buffer, only a good answer
+// that came whole in fewer bytes than asked, and only the bytes that came,
+// the rest of the buffer left alone).
 void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriver& driver)
 {
     std::uint8_t cdb[16] = {0x12, 0x01, 0x80, 0x00, 0xFF, 0x00};
@@ -114,6 +118,7 @@ void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriv
     const std::uint8_t cdbLength = static_cast<std::uint8_t>(6 + input.Pick(11));
     const std::size_t length = input.Pick(4097);
     const std::size_t senseLength = input.Pick(65);
+    const std::size_t larger = input.Flag() ? input.Pick(257) : 0;
     std::vector<std::uint8_t> answers[2];
     std::vector<std::uint8_t> senses[2];
     std::uint8_t statuses[2] = {};
@@ -123,13 +128,14 @@ void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriv
     std::uint32_t transferred[2] = {};
     bool good[2] = {};
     for (int i = 0; i < 2; ++i) {
-        Fuzz::ExactBuffer data(length, 0xEE);
+        const std::size_t asked = length + (i == 1 ? larger : 0);
+        Fuzz::ExactBuffer data(asked, 0xEE);
         Fuzz::ExactBuffer sense(senseLength, 0xEE);
         SCSIRequest request;
         request.cdb = cdb;
         request.cdbLength = cdbLength;
         request.data = data.data();
-        request.dataLength = static_cast<std::uint32_t>(length);
+        request.dataLength = static_cast<std::uint32_t>(asked);
         request.sense = sense.data();
         request.senseLength = static_cast<std::uint32_t>(senseLength);
         sent[i] = ProcessSCSICommand(handle, request, false, false);
@@ -150,10 +156,20 @@ void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriv
                    "a stored answer that says the device is coming up");
         FUZZ_CHECK(sent[1] == sent[0] && statuses[1] == statuses[0], "a stored outcome differs from the device's");
         FUZZ_CHECK(senses[1] == senses[0], "a stored answer's sense differs from the device's");
-        // A failure brings what the device sent with it, and no more.
-        const std::size_t kept = std::min<std::size_t>(good[0] ? lengths[0] : transferred[0], length);
-        FUZZ_CHECK(std::equal(answers[0].begin(), answers[0].begin() + kept, answers[1].begin()),
-                   "an answer from memory differs from the device's");
+        if (larger == 0) {
+            // A failure brings what the device sent with it, and no more.
+            const std::size_t kept = std::min<std::size_t>(good[0] ? lengths[0] : transferred[0], length);
+            FUZZ_CHECK(std::equal(answers[0].begin(), answers[0].begin() + kept, answers[1].begin()),
+                       "an answer from memory differs from the device's");
+        } else {
+            FUZZ_CHECK(good[0] && transferred[0] < length && transferred[1] == transferred[0],
+                       "a larger read answered by what was no whole answer in fewer bytes");
+            FUZZ_CHECK(std::equal(answers[0].begin(), answers[0].begin() + transferred[1], answers[1].begin()),
+                       "an answer from memory differs from the device's");
+            FUZZ_CHECK(std::all_of(answers[1].begin() + transferred[1], answers[1].end(),
+                                   [](std::uint8_t byte) { return byte == 0xEE; }),
+                       "a larger read's buffer written past what came");
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 // The judgement of how many bytes make a whole answer, from the CDB and the
 // bytes that came: only those bytes are read (the buffer sized exactly to
 // them), a whole answer never needs more than the allocation, an answer of
-// a kind that does not tell its length is whole as it came, and a
-// controller structure needs at most its own size unless its length member
-// came.
+// a kind that does not tell its length is whole as it came (and tells no
+// length of itself, nor does a header that never came), and a controller
+// structure needs at most its own size unless its length member came.
 
 #include <algorithm>
 #include <string>
@@ -46,6 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Nothing came: no byte is read (there is no buffer).
     const std::uint32_t none = WholeAnswer::ScsiAnswerNeeds(cdb.data(), cdbLength, nullptr, 0, allocation);
     FUZZ_CHECK(none <= allocation, "a whole answer larger than the allocation, nothing received");
+
+    // The length an answer tells of itself reads only the bytes that came;
+    // a kind that tells none tells 0, and so does one whose header never
+    // came (but for the fixed sizes, which need no header).
+    const std::uint32_t told = WholeAnswer::ScsiAnswerLength(cdb.data(), cdbLength, answer.data(), received);
+    FUZZ_CHECK(cdbLength != 0 || told == 0, "a length told without a CDB");
+    if (cdbLength != 0) {
+        const std::uint8_t code = cdb.data()[0];
+        if (code == 0x00 || code == 0xA3 || code == 0x28) {
+            FUZZ_CHECK(told == 0, "a length told by an answer of no kind that tells one");
+        }
+        const std::uint32_t unseen = WholeAnswer::ScsiAnswerLength(cdb.data(), cdbLength, nullptr, 0);
+        FUZZ_CHECK(unseen == 0 || code == 0x25 || code == 0x9E || code == 0x3C, "a length told by no header");
+    }
 
     const std::uint32_t structure =
         WholeAnswer::StructureNeeds(answer.data(), received, allocation, structureSize, lengthAt);

@@ -1,6 +1,7 @@
 // The forwarding platform passes on even the calls the seam answers by
 // default: a forwarder that fell back on the default would still build, and
-// silently lose the entries' types and the inner platform's wakeups.
+// silently lose the entries' types, the inner platform's wakeups and its
+// descriptor limit.
 
 #include <dirent.h>
 
@@ -57,6 +58,10 @@ TEST(ForwardingPlatform, PassesOnTheCallsTheSeamAnswersByDefault)
     EXPECT_TRUE(forwarding.SleepUntilWoken(wakeup, 500));
     EXPECT_EQ(std::vector<std::uint32_t>{500}, waking.waits);
     EXPECT_TRUE(sim.Sleeps().empty());
+
+    sim.SetDescriptorLimits(100, 300);
+    EXPECT_EQ(200, forwarding.DescriptorLimit(200));
+    EXPECT_EQ(200, sim.DescriptorLimit(0));
 }
 
 }  // namespace

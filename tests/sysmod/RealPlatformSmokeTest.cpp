@@ -1,6 +1,8 @@
 // The real platform on this machine's own /sys and /proc, read-only: it
-// must answer whatever it finds without crashing. No ioctl is sent.
+// must answer whatever it finds without crashing. No ioctl is sent. The
+// process's descriptor limit is raised and set back.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <dirent.h>
@@ -107,6 +109,31 @@ TEST(RealPlatformSmoke, ListsAFolderWholeWithTheEntriesTypes)
 }
 
 // A sleep that a wakeup set on another thread ends at once; unset, it lasts.
+// The descriptor limit is the process's soft limit, raised when asked as
+// far as the hard limit lets it, never lowered.
+TEST(RealPlatformSmoke, TheDescriptorLimitIsTheProcesssSoftLimitRaisedWhenAsked)
+{
+    struct rlimit before{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &before));
+    ASSERT_NE(RLIM_INFINITY, before.rlim_cur);
+    Platform& platform = Platform::Current();
+    const auto soft = static_cast<long>(before.rlim_cur);
+    EXPECT_EQ(soft, platform.DescriptorLimit(0));
+    EXPECT_EQ(soft, platform.DescriptorLimit(soft / 2));
+    if (before.rlim_cur < before.rlim_max) {
+        EXPECT_EQ(soft + 1, platform.DescriptorLimit(soft + 1));
+        struct rlimit after{};
+        ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &after));
+        EXPECT_EQ(before.rlim_cur + 1, after.rlim_cur);
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &before));
+    }
+    if (before.rlim_max != RLIM_INFINITY) {
+        const auto hard = static_cast<long>(before.rlim_max);
+        EXPECT_EQ(hard, platform.DescriptorLimit(hard + 1));
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &before));
+    }
+}
+
 TEST(RealPlatformSmoke, SleepUntilWokenEndsWhenWoken)
 {
     using Clock = std::chrono::steady_clock;

@@ -15,6 +15,7 @@
 #include "command/sending/DeviceReadiness.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/transport/CommandEntryPoints.h"
+#include "sysmod/transport/WholeAnswer.h"
 
 namespace SysCommand = Interface::SysMod::Command;
 
@@ -97,18 +98,40 @@ std::vector<std::uint8_t> Bytes(const std::uint8_t* buffer, std::uint32_t length
     return buffer == nullptr ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(buffer, buffer + length);
 }
 
+// Whether a stored SCSI answer came whole in fewer bytes than its read
+// asked for, by the length it tells of itself (WholeAnswer.h): a read of a
+// larger allocation brings the same bytes, with the same underrun.
+bool WholeWithinItsBuffer(const _SCSI_READ_CACHE& entry, const SysCommand::SCSIRequest& request)
+{
+    if (entry.failed || entry.transferred >= entry.dataLength) {
+        return false;
+    }
+    // The longest header that tells a length; the answer is kept without
+    // its trailing zeros, so what is missing of it is zero.
+    std::uint8_t header[8] = {};
+    std::copy_n(entry.data.begin(), std::min(entry.data.size(), sizeof header), header);
+    const std::uint32_t whole = WholeAnswer::ScsiAnswerLength(
+        request.cdb, request.cdbLength, header, std::min<std::uint32_t>(entry.transferred, sizeof header));
+    return whole != 0 && whole <= entry.transferred;
+}
+
 // Whether a stored read answers the request: the same transfer-length
-// override (BMIC), enough data (a failure: the very length that failed),
-// sense of the very length asked for, and buffers to copy them into.
+// override (BMIC), enough data (a SCSI answer that came whole in fewer
+// bytes than asked answers a larger read too; a failure: the very length
+// that failed), sense of the very length asked for, and buffers to copy
+// them into.
 template <class Request, class Entry>
 bool Answers(const Entry& entry, const Request& request)
 {
+    bool enough = entry.dataLength >= request.dataLength;
     if constexpr (std::is_same_v<Request, SysCommand::BMICRequest>) {
         if (entry.transferLengthOverride != request.transferLengthOverride) {
             return false;
         }
+    } else {
+        enough = enough || WholeWithinItsBuffer(entry, request);
     }
-    if (entry.dataLength < request.dataLength || entry.sense.size() != request.senseLength ||
+    if (!enough || entry.sense.size() != request.senseLength ||
         (entry.failed && entry.dataLength != request.dataLength)) {
         return false;
     }
@@ -120,6 +143,23 @@ bool Answers(const Entry& entry, const Request& request)
 template <class Request, class Entry>
 bool Answer(const Entry& entry, Request& request)
 {
+    if (entry.dataLength < request.dataLength) {
+        // A whole answer kept from a smaller read: the bytes that came, as
+        // the device sends them again, the rest of the buffer left alone.
+        std::size_t const kept = std::min<std::size_t>(entry.transferred, entry.data.size());
+        if (kept != 0) {
+            std::memcpy(request.data, entry.data.data(), kept);
+        }
+        std::memset(request.data + kept, 0, entry.transferred - kept);
+        if (request.senseLength != 0) {
+            std::memcpy(request.sense, entry.sense.data(), request.senseLength);
+        }
+        request.lowLevelStatus = entry.lowLevelStatus;
+        request.transferred = entry.transferred;
+        request.scsiStatus = entry.scsiStatus;
+        request.commandStatus = entry.commandStatus;
+        return entry.result;
+    }
     // A failure brings what the device sent with it, as the device would,
     // and leaves the rest of the caller's buffer alone.
     const std::uint32_t copied = entry.failed ? std::min(entry.transferred, request.dataLength) : request.dataLength;
@@ -336,6 +376,22 @@ bool ProcessSCSICommand(const std::string& handle, SysCommand::SCSIRequest& requ
     return ProcessCachedCommand(
         handle, request, passThrough, noCache, &_CACHE_STATE::scsiReadCache,
         [&] { return MAKE_SCSI_KEY(handle, request); }, [&] { return SendSCSICommand(handle, request); });
+}
+
+void KeepSCSIAnswer(const std::string& handle, const SysCommand::SCSIRequest& request, bool result)
+{
+    if (request.transferType != SysCommand::TRANSFER_TYPE_IN || KindOfOutcome(result, request) != Kept::ANSWER) {
+        return;
+    }
+    const std::uint32_t dataCapacity = request.data == nullptr ? 0 : request.dataLength;
+    const std::uint32_t senseCapacity = request.sense == nullptr ? 0 : request.senseLength;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (_CACHE_STATE* state = StateForRequest(handle)) {
+        // An answer kept already came through the cache's own rules.
+        state->scsiReadCache.emplace(MAKE_SCSI_KEY(handle, request),
+                                     AnswerOf<_SCSI_READ_CACHE>(result, Kept::ANSWER, request, dataCapacity,
+                                                                senseCapacity));
+    }
 }
 
 namespace {

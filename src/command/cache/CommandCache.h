@@ -210,6 +210,13 @@ bool ProcessBMICCommand(const std::string& handle, Interface::SysMod::Command::B
 // override).
 bool ProcessSCSICommand(const std::string& handle, Interface::SysMod::Command::SCSIRequest& request,
                         bool passThrough, bool noCache);
+// A SCSI read the system layer sent by itself (volume discovery's reads of
+// a volume's own node), as its SCSI entry point would have answered it for
+// `handle`: kept for `handle` as if it had come through ProcessSCSICommand,
+// so that a reader asking the same is answered from memory. Only a good
+// answer is kept (a failure met within discovery's shorter time-out does
+// not stand for a reader's longer one), and never over one kept already.
+void KeepSCSIAnswer(const std::string& handle, const Interface::SysMod::Command::SCSIRequest& request, bool result);
 // NVMe admin requests: with the switch on and an enabled state, a request
 // other than a read empties the device's caches first; a read is answered
 // from a stored read of the same key, else sent and stored, failed or not

@@ -1,5 +1,7 @@
 #include "command/cache/CommandCache.h"
 
+#include <vector>
+
 #include "sysmod/discovery/LogicalDeviceDiscovery.h"
 #include "sysmod/discovery/StorageVolumeDiscovery.h"
 
@@ -91,10 +93,26 @@ void ProcessDeviceList(const std::string& handle, List& out, Filled filled, Pick
 
 void ProcessStorageVolumeIterator(const std::string& handle, Common::list<std::string>& volumes)
 {
+    std::vector<Discovery::VolumeRead> reads;
     ProcessDeviceList(
         handle, volumes, [](_CACHE_STATE& state) -> bool& { return state.storageVolumesFilled; },
         [](_CACHE_STATE& state) -> Common::list<std::string>& { return state.storageVolumes; },
-        [&](Common::list<std::string>& found) { Discovery::DiscoverStorageVolumes(handle, found); });
+        [&](Common::list<std::string>& found) { Discovery::DiscoverStorageVolumes(handle, found, reads); });
+    // What discovery read of each volume is kept for the volume: a reader of
+    // the disk behind it asks the same pages.
+    for (Discovery::VolumeRead& read : reads) {
+        Interface::SysMod::Command::SCSIRequest request;
+        request.cdb = read.cdb.data();
+        request.cdbLength = static_cast<std::uint8_t>(read.cdb.size());
+        request.data = read.data.data();
+        request.dataLength = static_cast<std::uint32_t>(read.data.size());
+        request.sense = read.sense.data();
+        request.senseLength = static_cast<std::uint32_t>(read.sense.size());
+        request.transferred = read.transferred;
+        request.lowLevelStatus = read.lowLevelStatus;
+        request.scsiStatus = read.scsiStatus;
+        KeepSCSIAnswer(read.volume, request, read.delivered);
+    }
 }
 
 void ProcessLogicalDeviceIterator(const std::string& handle, Common::list<std::string>& devices,

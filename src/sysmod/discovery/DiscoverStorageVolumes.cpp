@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/text/Conversion.h"
 #include "common/text/Strings.h"
@@ -102,14 +103,16 @@ bool Below(const std::string& path, const std::string& folder)
 // One page of the volume's vital product data: true when it answered GOOD
 // and whole. What failed is noted against the volume's node under
 // `structure` (DiscoveryFailures.h); `delivered` says whether the command
-// reached the volume.
+// reached the volume. The read is appended to `reads`.
 bool InquiryVolumePage(const OpenDeviceNode& node, const std::string& volumeNode, std::uint8_t code,
-                       const char* structure, VitalProductDataPage& page, bool& delivered)
+                       const char* structure, VitalProductDataPage& page, bool& delivered,
+                       std::vector<VolumeRead>& reads)
 {
     DiscoveryFailure failure;
     failure.structure = structure;
     bool good = false;
-    delivered = InquiryVitalProductData(node, code, page, nullptr, &failure, &good);
+    reads.emplace_back();
+    delivered = InquiryVitalProductData(node, code, page, nullptr, &failure, &good, &reads.back());
     if (!good) {
         NoteDiscoveryFailure(volumeNode, std::move(failure));
     }
@@ -119,13 +122,15 @@ bool InquiryVolumePage(const OpenDeviceNode& node, const std::string& volumeNode
 // Serial number and unique identifier from the vital product data; true
 // when the volume answered the list of pages. `identified` tells that
 // field 18 is filled. A page that did not come whole gives nothing (its
-// end never came); a list cut short gives the pages it names.
-bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, bool& identified)
+// end never came); a list cut short gives the pages it names. The reads
+// sent are appended to `reads`.
+bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, bool& identified,
+                          std::vector<VolumeRead>& reads)
 {
     const std::string& volumeNode = fields[DEVICE_INFO_NODE];
     VitalProductDataPage page;
     bool delivered = false;
-    InquiryVolumePage(node, volumeNode, 0x00, VOLUME_PAGE_LIST, page, delivered);
+    InquiryVolumePage(node, volumeNode, 0x00, VOLUME_PAGE_LIST, page, delivered, reads);
     if (!delivered) {
         return false;
     }
@@ -135,7 +140,8 @@ bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, b
         serialPage = serialPage || page[VPD_PAGE_HEADER + i] == 0x80;
         identifierPage = identifierPage || page[VPD_PAGE_HEADER + i] == 0x83;
     }
-    if (serialPage && InquiryVolumePage(node, volumeNode, 0x80, VOLUME_SERIAL_NUMBER_PAGE, page, delivered)) {
+    if (serialPage &&
+        InquiryVolumePage(node, volumeNode, 0x80, VOLUME_SERIAL_NUMBER_PAGE, page, delivered, reads)) {
         UnitSerialNumber(page, fields[DEVICE_INFO_SERIAL_NUMBER]);
     }
     if (!fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty()) {
@@ -145,7 +151,8 @@ bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, b
     // The logical unit's own name, of whatever NAA length, wherever the page
     // has it: a disk's is 8 bytes (a SATA disk's from its identify data),
     // and some translating layers name the disk by vendor and model first.
-    if (identifierPage && InquiryVolumePage(node, volumeNode, 0x83, VOLUME_IDENTIFICATION_PAGE, page, delivered)) {
+    if (identifierPage &&
+        InquiryVolumePage(node, volumeNode, 0x83, VOLUME_IDENTIFICATION_PAGE, page, delivered, reads)) {
         LogicalUnitName(page, fields[DEVICE_INFO_VOLUME_UNIQUE_ID]);
     }
     identified = !fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty();
@@ -176,8 +183,10 @@ bool ReadIdentify(const OpenDeviceNode& node, DeviceInfoArray& fields)
     return true;
 }
 
-// The volumes of one adapter, appended to `volumes`.
-int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>& volumes)
+// The volumes of one adapter, appended to `volumes`; the reads sent to
+// them, to `reads`.
+int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>& volumes,
+                      std::vector<VolumeRead>& reads)
 {
     s_PartitionMountMap.clear();
     ReadMountTable("/etc/mtab", false);
@@ -243,6 +252,7 @@ int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>&
 
         bool scsi = false;
         bool ata = false;
+        const std::size_t firstRead = reads.size();
         // What failed is what this discovery's reads met.
         for (const char* structure : {VOLUME_PAGE_LIST, VOLUME_SERIAL_NUMBER_PAGE, VOLUME_IDENTIFICATION_PAGE}) {
             NoteDiscoverySuccess(fields[DEVICE_INFO_NODE], structure);
@@ -257,7 +267,7 @@ int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>&
                 }
             }
             bool identified = false;
-            scsi = ReadVitalProductData(node, fields, identified);
+            scsi = ReadVitalProductData(node, fields, identified, reads);
             if (!identified) {
                 const std::string& pciClass = adapter[DEVICE_INFO_PCI_DEVICE_CLASS];
                 const std::string subclass = pciClass.size() >= 4 ? pciClass.substr(2, 2) : std::string();
@@ -277,7 +287,11 @@ int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>&
         } else {
             fields[DEVICE_INFO_BUS_TYPE] = scsi ? "SCSIPT" : ata ? "ATA" : "OTHER";
         }
-        volumes.push_back(toDeviceInfo(fields));
+        std::string volume = toDeviceInfo(fields);
+        for (std::size_t read = firstRead; read < reads.size(); ++read) {
+            reads[read].volume = volume;
+        }
+        volumes.push_back(std::move(volume));
         ++count;
     }
     return count;
@@ -286,6 +300,13 @@ int DiscoverVolumesOf(const std::string& adapterInfo, Common::list<std::string>&
 }  // namespace
 
 int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes)
+{
+    std::vector<VolumeRead> reads;
+    return DiscoverStorageVolumes(adapterInfo, volumes, reads);
+}
+
+int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes,
+                           std::vector<VolumeRead>& reads)
 {
     // Once per adapter and walk: each volume answers its identity pages once.
     // Only these fields of the adapter's matter: callers with other texts
@@ -297,7 +318,7 @@ int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::str
                                        adapter[DEVICE_INFO_DEVICE_TYPE], adapter[DEVICE_INFO_PCI_DEVICE_CLASS]});
     const std::string found = FileSystemSnapshot::Current()->Remembered(key, [&] {
             Common::list<std::string> discovered;
-            DiscoverVolumesOf(adapterInfo, discovered);
+            DiscoverVolumesOf(adapterInfo, discovered, reads);
             return PackTexts(std::vector<std::string>(discovered.begin(), discovered.end()));
         });
     int count = 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/containers/List.h"
 #include "common/containers/Map.h"
@@ -38,6 +39,29 @@ inline constexpr char VOLUME_IDENTIFICATION_PAGE[] = "VPD_PAGE_83";
 // order /sys/block lists them; removable devices (except behind aacraid)
 // and devices of size 0 are left out. Returns the number appended.
 int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes);
+
+// One read volume discovery sent to a volume's own node (a page of its
+// vital product data), and how it ended, as the SCSI entry point reports a
+// request sent to the volume's device-info string (which takes the same
+// road to the same node): the command cache keeps the good ones for the
+// volume, so that a drive reader asking the same page of the disk is
+// answered from memory.
+struct VolumeRead {
+    std::string volume;  // the volume's device-info string
+    std::vector<std::uint8_t> cdb;
+    std::vector<std::uint8_t> data;   // the whole buffer the read asked for
+    std::vector<std::uint8_t> sense;  // the whole sense buffer
+    std::uint32_t transferred = 0;    // the bytes that came; 0 when not delivered
+    std::uint32_t lowLevelStatus = 0;
+    std::uint8_t scsiStatus = 0;
+    bool delivered = false;
+};
+
+// As above; `reads` receives the reads this call sent to the volumes, in
+// the order sent (none when the open walk of the system's files knew the
+// adapter's volumes already: nothing was sent).
+int DiscoverStorageVolumes(const std::string& adapterInfo, Common::list<std::string>& volumes,
+                           std::vector<VolumeRead>& reads);
 
 }  // namespace Discovery
 }  // namespace SysMod

@@ -21,7 +21,7 @@ constexpr std::uint32_t VPD_SENSE_SIZE = 32;
 
 bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, VitalProductDataPage& page,
                              std::uint32_t* lowLevelStatus, Interface::SysMod::Discovery::DiscoveryFailure* failure,
-                             bool* answeredGood)
+                             bool* answeredGood, Interface::SysMod::Discovery::VolumeRead* read)
 {
     std::memset(page, 0, sizeof page);
     std::uint8_t cdb[6] = {0x12, 0x01, code, 0x00, VPD_PAGE_SIZE, 0x00};
@@ -45,6 +45,15 @@ bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, Vita
     const bool good = delivered && status == 0 && received >= needed;
     if (answeredGood != nullptr) {
         *answeredGood = good;
+    }
+    if (read != nullptr) {
+        read->cdb.assign(cdb, cdb + sizeof cdb);
+        read->data.assign(page, page + sizeof page);
+        read->sense.assign(sense, sense + senseLength);
+        read->transferred = delivered ? std::min(handler.transferred(), dataLength) : 0;
+        read->lowLevelStatus = handler.lowLevelStatus();
+        read->scsiStatus = status;
+        read->delivered = delivered;
     }
     if (!good && failure != nullptr) {
         failure->lowLevelStatus = delivered ? 0 : static_cast<std::int32_t>(handler.lowLevelStatus());

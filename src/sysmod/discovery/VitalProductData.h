@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sysmod/discovery/DiscoveryFailures.h"
+#include "sysmod/discovery/StorageVolumeDiscovery.h"
 #include "sysmod/transport/OpenDeviceNode.h"
 
 namespace Core {
@@ -23,11 +24,12 @@ using VitalProductDataPage = std::uint8_t[VPD_PAGE_SIZE];
 // `failure`, when given, receives the low-level status, the SCSI status and
 // the sense bytes of a command that was not delivered or not answered GOOD
 // (its structure is left to the caller), and is left alone otherwise;
-// `answeredGood`, when given, says whether the answer was GOOD.
+// `answeredGood`, when given, says whether the answer was GOOD; `read`,
+// when given, receives the request and its outcome (all but its volume).
 bool InquiryVitalProductData(const OpenDeviceNode& node, std::uint8_t code, VitalProductDataPage& page,
                              std::uint32_t* lowLevelStatus = nullptr,
                              Interface::SysMod::Discovery::DiscoveryFailure* failure = nullptr,
-                             bool* answeredGood = nullptr);
+                             bool* answeredGood = nullptr, Interface::SysMod::Discovery::VolumeRead* read = nullptr);
 
 // The page length byte, bounded by what the buffer holds after the header.
 std::size_t VitalProductDataLength(const VitalProductDataPage& page);

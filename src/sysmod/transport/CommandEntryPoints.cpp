@@ -26,10 +26,11 @@ struct SplitFields {
     bool split = false;
 };
 
-// Splits the string, opens its node read/write for the call and runs `send`
-// with the node and the fields.
+// Splits the string, opens its node read/write for the call (for a request
+// that only `reads`, any descriptor a run of commands keeps for the node
+// serves) and runs `send` with the node and the fields.
 template <class Send>
-bool WithNode(const std::string& deviceInfo, Send send)
+bool WithNode(const std::string& deviceInfo, Send send, bool reads = false)
 {
     Common::ThreadKept<SplitFields, SplitFields> kept;
     SplitFields& split = kept.get();
@@ -42,7 +43,8 @@ bool WithNode(const std::string& deviceInfo, Send send)
         split.split = true;
     }
     const Core::SysMod::DeviceInfoArray& fields = split.fields;
-    const Core::SysMod::OpenDeviceNode node(fields, false);
+    const Core::SysMod::OpenDeviceNode node(fields, reads ? Core::SysMod::NodeUse::READS
+                                                          : Core::SysMod::NodeUse::READ_WRITE);
     return send(node, fields);
 }
 
@@ -52,14 +54,14 @@ bool SendSCSICommand(const std::string& deviceInfo, SCSIRequest& request)
 {
     return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendSCSICommandEx(node, fields, request);
-    });
+    }, request.transferType == TRANSFER_TYPE_IN);
 }
 
 bool SendBMICCommand(const std::string& deviceInfo, BMICRequest& request)
 {
     return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendBMICCommandEx(node, fields, request);
-    });
+    }, request.transferType == TRANSFER_TYPE_IN);
 }
 
 bool SendSMPCommand(const std::string& deviceInfo, SMPRequest& request)
@@ -73,14 +75,14 @@ bool SendATACommand(const std::string& deviceInfo, ATARequest& request)
 {
     return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendATACommandEx(node, fields, request);
-    });
+    }, request.transferType == TRANSFER_TYPE_IN);
 }
 
 bool SendNVMECommand(const std::string& deviceInfo, NVMERequest& request)
 {
     return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendNVMECommandEx(node, fields, request);
-    });
+    }, request.transferType == TRANSFER_TYPE_IN);
 }
 
 bool SendCSMICommand(const std::string& deviceInfo, CSMIRequest& request)
@@ -94,7 +96,7 @@ bool SendLogicalIOCommand(const std::string& deviceInfo, LogicalIORequest& reque
 {
     return WithNode(deviceInfo, [&](const Core::SysMod::OpenDeviceNode& node, const Core::SysMod::DeviceInfoArray& fields) {
         return Core::SysMod::SendLogicalIOCommandEx(node, fields, request);
-    });
+    }, request.transferType == TRANSFER_TYPE_IN);
 }
 
 bool SendControllerResetCommand(const std::string& deviceInfo, ControllerResetRequest& request)

@@ -22,13 +22,19 @@ constexpr int LEVEL_NODE_OPEN_FAILURE = 0x11F0;
 
 OpenDeviceNode::OpenDeviceNode(const std::string& path, bool readOnly)
 {
-    Open(path, readOnly ? O_RDONLY : O_RDWR);
+    Open(path, readOnly ? O_RDONLY : O_RDWR, readOnly);
 }
 
 OpenDeviceNode::OpenDeviceNode(const DeviceInfoArray& fields, bool readOnly)
+    : OpenDeviceNode(fields, readOnly ? NodeUse::READ_ONLY : NodeUse::READ_WRITE)
+{
+}
+
+OpenDeviceNode::OpenDeviceNode(const DeviceInfoArray& fields, NodeUse use)
     : m_baseID(fields[DEVICE_INFO_BASE_ID]), m_protocolType(fields[DEVICE_INFO_PROTOCOL_TYPE])
 {
-    Open(fields[DEVICE_INFO_NODE], readOnly ? (O_RDONLY | O_NONBLOCK) : O_RDWR);
+    Open(fields[DEVICE_INFO_NODE], use == NodeUse::READ_ONLY ? (O_RDONLY | O_NONBLOCK) : O_RDWR,
+         use != NodeUse::READ_WRITE);
 }
 
 OpenDeviceNode::~OpenDeviceNode()
@@ -43,7 +49,7 @@ OpenDeviceNode::~OpenDeviceNode()
     }
 }
 
-void OpenDeviceNode::Open(std::string path, int flags)
+void OpenDeviceNode::Open(std::string path, int flags, bool anyAccess)
 {
     const std::size_t marker = path.find(CSMI_DEVICE_ID_MARKER);
     if (marker != std::string::npos) {
@@ -53,7 +59,7 @@ void OpenDeviceNode::Open(std::string path, int flags)
     m_bsgNode = path.find("/dev/bsg") != std::string::npos;
 
     errno = 0;
-    const int descriptor = DeviceNodeRun::Acquire(path, flags, m_kept);
+    const int descriptor = DeviceNodeRun::Acquire(path, flags, anyAccess, m_kept);
     if (descriptor < 0) {
         m_descriptor = -1;
         m_errorCode = static_cast<std::uint32_t>(errno);

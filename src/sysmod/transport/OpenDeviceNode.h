@@ -20,17 +20,30 @@ namespace SysMod {
 // "<node path>:CSMIDEVID:<decimal adapter number>". Not part of the file name.
 constexpr const char CSMI_DEVICE_ID_MARKER[] = ":CSMIDEVID:";
 
+// What a node is opened for. Inside a run of commands, whatever only reads
+// (READ_ONLY, READS) takes any descriptor the run keeps for the node, opened
+// with whichever flags (DeviceNodeRun.h).
+enum class NodeUse {
+    READ_WRITE,  // O_RDWR
+    READ_ONLY,   // O_RDONLY (from a device-info array: O_RDONLY | O_NONBLOCK)
+    READS,       // a request that only reads: O_RDWR
+};
+
 class OpenDeviceNode {
 public:
     // Opens `path` (which may carry the CSMI marker): O_RDWR, or O_RDONLY
-    // when `readOnly`. Base id and protocol type stay empty.
+    // when `readOnly` (as NodeUse::READ_ONLY). Base id and protocol type
+    // stay empty.
     OpenDeviceNode(const std::string& path, bool readOnly);
     // Opens field 4 of `fields`: O_RDWR, or O_RDONLY | O_NONBLOCK when
     // `readOnly`. Base id = field 3 (viewed in `fields`, which outlive the
     // node), protocol type = field 20.
     OpenDeviceNode(const DeviceInfoArray& fields, bool readOnly);
+    // The same, opened for `use`.
+    OpenDeviceNode(const DeviceInfoArray& fields, NodeUse use);
     // The node views its fields: never a temporary's.
     OpenDeviceNode(DeviceInfoArray&& fields, bool readOnly) = delete;
+    OpenDeviceNode(DeviceInfoArray&& fields, NodeUse use) = delete;
     // Closes the descriptor unless the open failed.
     ~OpenDeviceNode();
 
@@ -51,7 +64,7 @@ public:
     std::int32_t CSMIDeviceID() const { return m_CSMIDeviceID; }
 
 private:
-    void Open(std::string path, int flags);
+    void Open(std::string path, int flags, bool anyAccess);
 
     std::uint32_t m_errorCode = 0;
     std::int32_t m_descriptor = -1;

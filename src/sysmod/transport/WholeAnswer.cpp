@@ -114,6 +114,20 @@ std::uint32_t ScsiAnswerNeeds(std::uint8_t const* cdb, std::uint32_t cdbLength, 
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(allocation, declared));
 }
 
+std::uint32_t ScsiAnswerLength(std::uint8_t const* cdb, std::uint32_t cdbLength, std::uint8_t const* data,
+                               std::uint32_t received)
+{
+    if (cdb == nullptr || cdbLength == 0)
+        return 0;
+    Kind const kind = KindOf(cdb, cdbLength);
+    if (kind.shape == Shape::FIXED)
+        return kind.size;
+    if (kind.shape != Shape::DECLARED || data == nullptr || received < kind.lengthAt + kind.lengthBytes)
+        return 0;
+    std::uint64_t const declared = std::uint64_t{kind.size} + BigEndian(data + kind.lengthAt, kind.lengthBytes);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(declared, 0xFFFFFFFFu));
+}
+
 std::uint32_t StructureNeeds(std::uint8_t const* data, std::uint32_t received, std::uint32_t allocation,
                              std::uint32_t structureSize, std::uint32_t totalLengthOffset)
 {

@@ -35,6 +35,15 @@ namespace WholeAnswer {
 std::uint32_t ScsiAnswerNeeds(std::uint8_t const* cdb, std::uint32_t cdbLength, std::uint8_t const* data,
                               std::uint32_t received, std::uint32_t allocation);
 
+// The length of the whole answer to the SCSI command `cdb` whatever its
+// allocation, as the answer declares it in its header (`received` bytes
+// of it in `data`) or as its kind fixes it (READ CAPACITY); 0 when nothing
+// tells it (a transfer of the very length asked for, any other command) or
+// the header has not come. A read of the same with any allocation of at
+// least that length brings these bytes and no more.
+std::uint32_t ScsiAnswerLength(std::uint8_t const* cdb, std::uint32_t cdbLength, std::uint8_t const* data,
+                               std::uint32_t received);
+
 // The bytes a whole controller structure holds: `structureSize` (the size
 // the product parses), or, for a structure that reports its own length (a
 // little-endian u32 at `totalLengthOffset`), that length once the member

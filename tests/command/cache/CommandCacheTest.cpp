@@ -13,7 +13,10 @@
 #include "command/cache/CommandCache.h"
 #include "sim/drivers/CsmiDevice.h"
 #include "sim/drivers/NvmeDevice.h"
+#include "sim/machines/DiscoveryTargets.h"
 #include "sim/platform/Device.h"
+#include "sim/platform/SystemTree.h"
+#include "sysmod/discovery/DeviceInfo.h"
 #include "sim/controllers/BmicController.h"
 
 using namespace Interface::SysMod::Command;
@@ -28,6 +31,7 @@ protected:
 
     std::size_t ControllerReads() const { return controller->Commands().size(); }
     std::size_t DriveCommands() const { return drive->Commands().size(); }
+    static std::size_t DriveCommands(const std::shared_ptr<Sim::ScsiDisk>& disk) { return disk->Commands().size(); }
 };
 
 TEST_F(CommandCacheTest, RepeatedControllerReadIsAnsweredFromMemoryOnlyWhileCaching)
@@ -538,6 +542,169 @@ TEST_F(CommandCacheTest, StoredCopyIsBoundedByWhatWasTransferred)
     EXPECT_EQ(2u, target->Commands().size());
     EXPECT_EQ(8u, again.request.transferred);
     EXPECT_EQ(std::vector<std::uint8_t>(8, 0x22), std::vector<std::uint8_t>(again.data.begin(), again.data.begin() + 8));
+}
+
+// An answer that came whole in fewer bytes than its read asked for, by the
+// length it tells of itself, answers a read of the same with a larger
+// allocation: the bytes that came, the rest of the buffer left alone. One
+// that tells no length, declares more than came, or failed does not.
+TEST_F(CommandCacheTest, AWholeAnswerInASmallerBufferAnswersALargerRead)
+{
+    EnableCacheFor(firstDiskHandle);
+    struct Whole {
+        const char* what;
+        std::uint8_t page;
+        std::vector<std::uint8_t> answer;
+    };
+    // A page list that lists nothing is all zeros: into a zeroed buffer,
+    // kept without a byte.
+    Whole const wholes[] = {
+        {"serial number page", 0x80, {0, 0x80, 0, 4, 'S', 'N', '0', '1'}},
+        {"empty page list", 0x00, {0, 0, 0, 0}},
+    };
+    for (const Whole& w : wholes) {
+        SCOPED_TRACE(w.what);
+        Sim::ScsiReply whole;
+        whole.data = w.answer;
+        firstDisk->QueueReply(whole);
+        const std::size_t before = DriveCommands(firstDisk);
+        ScsiRead small(firstDiskHandle, {0x12, 1, w.page, 0, 0x60, 0}, 0x60);
+        std::fill(small.data.begin(), small.data.end(), 0);
+        ASSERT_TRUE(small.Send(false, false));
+        ScsiRead large(firstDiskHandle, {0x12, 1, w.page, 0, 0xFF, 0}, 0xFF);
+        ASSERT_TRUE(large.Send(false, false));
+        const std::size_t came = w.answer.size();
+        EXPECT_EQ(before + 1, DriveCommands(firstDisk));
+        EXPECT_EQ(came, large.request.transferred);
+        EXPECT_EQ(w.answer, std::vector<std::uint8_t>(large.data.begin(), large.data.begin() + came));
+        EXPECT_EQ(std::vector<std::uint8_t>(0xFF - came, 0xEE),
+                  std::vector<std::uint8_t>(large.data.begin() + came, large.data.end()));
+        EXPECT_EQ(0, large.request.scsiStatus);
+    }
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> cdb;  // allocation at byte 4 (6 bytes) or 6-9 (12 bytes)
+        Sim::ScsiReply reply;
+    };
+    Sim::ScsiReply shortPage;  // declares 36 bytes, 12 came
+    shortPage.data = {0, 0x83, 0, 0x20, 1, 3, 0, 8, 1, 2, 3, 4};
+    Sim::ScsiReply untold;  // nothing tells its length
+    untold.data.assign(20, 0x33);
+    Case const cases[] = {
+        {"declares more than came", {0x12, 1, 0x83, 0, 0x60, 0}, shortPage},
+        {"tells no length", {0xA3, 0x0C, 0, 0, 0, 0, 0, 0, 0, 0x60, 0, 0}, untold},
+        {"failed", {0x12, 1, 0xB1, 0, 0x60, 0}, Sim::CheckCondition(Sim::FixedSense(0x05, 0x24, 0x00))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        firstDisk->QueueReply(c.reply);
+        ScsiRead first(firstDiskHandle, {}, 0x60);
+        first.cdb = c.cdb;
+        first.request.cdb = first.cdb.data();
+        first.request.cdbLength = static_cast<std::uint8_t>(first.cdb.size());
+        first.Send(false, false);
+        const std::size_t sent = DriveCommands(firstDisk);
+        ScsiRead larger(firstDiskHandle, {}, 0xFF);
+        larger.cdb = c.cdb;
+        larger.cdb[c.cdb.size() == 6 ? 4 : 9] = 0xFF;
+        larger.request.cdb = larger.cdb.data();
+        larger.request.cdbLength = static_cast<std::uint8_t>(larger.cdb.size());
+        larger.Send(false, false);
+        EXPECT_EQ(sent + 1, DriveCommands(firstDisk));
+    }
+}
+
+// A good read the system layer sent by itself is kept for its handle as the
+// cache keeps its own: a failure is not (its time-out was another's), nor
+// is an answer that says the device is coming up, and an answer kept
+// already stays. Without a state for the handle nothing is kept.
+TEST_F(CommandCacheTest, AnswersKeptForAHandleStandAsTheCachesOwn)
+{
+    const auto keep = [](const std::string& handle, std::vector<std::uint8_t> cdb, std::vector<std::uint8_t> data,
+                         std::vector<std::uint8_t> sense, std::uint8_t status, bool result) {
+        SCSIRequest request;
+        request.cdb = cdb.data();
+        request.cdbLength = static_cast<std::uint8_t>(cdb.size());
+        request.data = data.data();
+        request.dataLength = static_cast<std::uint32_t>(data.size());
+        request.transferred = result ? request.dataLength : 0;
+        request.sense = sense.data();
+        request.senseLength = static_cast<std::uint32_t>(sense.size());
+        request.scsiStatus = status;
+        request.lowLevelStatus = result ? 0 : 5;
+        KeepSCSIAnswer(handle, request, result);
+    };
+    std::vector<std::uint8_t> page(36, 0x44);
+    keep(firstDiskHandle, {0x12, 0, 0, 0, 36, 0}, page, std::vector<std::uint8_t>(32, 0), 0, true);
+    ScsiRead stateless(firstDiskHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+    ASSERT_TRUE(stateless.Send(false, false));
+    EXPECT_EQ(1u, DriveCommands(firstDisk));
+
+    EnableCacheFor(firstDiskHandle);
+    keep(firstDiskHandle, {0x12, 0, 0, 0, 36, 0}, page, std::vector<std::uint8_t>(32, 0), 0, true);
+    keep(firstDiskHandle, {0x12, 0, 0, 0, 36, 0}, std::vector<std::uint8_t>(36, 0x55), std::vector<std::uint8_t>(32, 0),
+         0, true);  // one kept already stays
+    keep(firstDiskHandle, {0x12, 1, 0x80, 0, 36, 0}, page, std::vector<std::uint8_t>(32, 0), 0, false);
+    keep(firstDiskHandle, {0x12, 1, 0x83, 0, 36, 0}, page, Sim::FixedSense(0x02, 0x04, 0x01), 0x02, true);
+    ScsiRead kept(firstDiskHandle, {0x12, 0, 0, 0, 36, 0}, 36);
+    ASSERT_TRUE(kept.Send(false, false));
+    EXPECT_EQ(page, kept.data);
+    EXPECT_EQ(1u, DriveCommands(firstDisk));
+    for (const std::uint8_t code : {0x80, 0x83}) {
+        ScsiRead sent(firstDiskHandle, {0x12, 1, code, 0, 36, 0}, 36);
+        sent.Send(false, false);
+    }
+    EXPECT_EQ(3u, DriveCommands(firstDisk));
+}
+
+// Volume discovery reads each disk's page list, serial number and
+// identification pages itself; in a report operation (a state for every
+// device) the cache keeps those answers for the volume, so the reader of
+// the disk behind it asks the disk only what discovery did not, with the
+// longer allocations it asks for.
+TEST_F(CommandCacheTest, VolumeDiscoverysReadsAnswerTheReaderOfTheDisk)
+{
+    const std::string function = "/sys/devices/pci0000:00/0000:05:00.0";
+    sim.Tree().AddFile(function + "/host0/scsi_host/host0/proc_name", "sim\n");
+    Sim::BlockDevice block;
+    block.name = "sdb";
+    block.sectors = 1000;
+    Sim::AddBlockDevice(sim.Tree(), Sim::AddScsiDevice(sim.Tree(), function + "/host0", Sim::ScsiUnit{}), block);
+    Sim::VpdData pages;
+    pages.serial = "VOLSERIAL01";
+    pages.naa.assign(16, 0x5A);
+    auto disk = std::make_shared<Sim::BlockNode>(pages);
+    sim.AddDeviceNode("/dev/sdb", disk);
+    Core::SysMod::DeviceInfoArray fields;
+    fields[Core::SysMod::DEVICE_INFO_BASE_ID] = function;
+    fields[Core::SysMod::DEVICE_INFO_DRIVER_ID] = "simx";
+    fields[Core::SysMod::DEVICE_INFO_DEVICE_TYPE] = "DUMB_HBA";
+    fields[Core::SysMod::DEVICE_INFO_PCI_DEVICE_CLASS] = "010700";
+    const std::string adapter = Core::SysMod::toDeviceInfo(fields);
+    EnableCacheFor(adapter);
+    SetStateForEveryDevice(true);
+
+    Common::list<std::string> volumes;
+    ProcessStorageVolumeIterator(adapter, volumes);
+    ASSERT_EQ(1u, volumes.size());
+    const std::string volume = *volumes.begin();
+    ASSERT_EQ(3u, disk->Commands().size());  // pages 00h, 80h and 83h
+    ScsiRead list(volume, {0x12, 1, 0x00, 0, 0x60, 0}, 0x60);
+    ScsiRead identification(volume, {0x12, 1, 0x83, 0, 0x9D, 0}, 0x9D);
+    ScsiRead serial(volume, {0x12, 1, 0x80, 0, 0xFF, 0}, 0xFF);
+    for (ScsiRead* read : {&list, &identification, &serial}) {
+        EXPECT_TRUE(read->Send(false, false));
+    }
+    EXPECT_EQ(3u, disk->Commands().size());
+    EXPECT_EQ("VOLSERIAL01", std::string(serial.data.begin() + 4, serial.data.begin() + 15));
+    EXPECT_EQ(0x5A, identification.data[8]);
+    ScsiRead standard(volume, {0x12, 0, 0, 0, 0x60, 0}, 0x60);
+    EXPECT_TRUE(standard.Send(false, false));
+    EXPECT_EQ(4u, disk->Commands().size());
+    // The list again comes from the cache: nothing is read again.
+    ProcessStorageVolumeIterator(adapter, volumes);
+    EXPECT_EQ(4u, disk->Commands().size());
 }
 
 TEST_F(CommandCacheTest, DeviceStatesFollowTheSwitchAndTheirFlags)

@@ -58,6 +58,7 @@ public:
         return m_inner.MapMemory(descriptor, length, offset);
     }
     int UnmapMemory(const void* address, std::size_t length) override { return m_inner.UnmapMemory(address, length); }
+    long DescriptorLimit(long wanted) override { return m_inner.DescriptorLimit(wanted); }
 
     void* LoadLibrary(const std::string& path) override { return m_inner.LoadLibrary(path); }
     void* FindSymbol(void* library, const std::string& name) override { return m_inner.FindSymbol(library, name); }

@@ -562,6 +562,27 @@ int SimulatedPlatform::UnmapMemory(const void* address, std::size_t length)
     return ::munmap(const_cast<void*>(address), length);
 }
 
+void SimulatedPlatform::SetDescriptorLimits(long soft, long hard)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_softDescriptorLimit = soft;
+    m_hardDescriptorLimit = hard;
+}
+
+long SimulatedPlatform::DescriptorLimit(long wanted)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_softDescriptorLimit >= 0) {
+            if (wanted > m_softDescriptorLimit) {
+                m_softDescriptorLimit = std::max(m_softDescriptorLimit, std::min(wanted, m_hardDescriptorLimit));
+            }
+            return m_softDescriptorLimit;
+        }
+    }
+    return m_disk.DescriptorLimit(wanted);
+}
+
 // --- Libraries -----------------------------------------------------------------
 
 void* SimulatedPlatform::LoadLibrary(const std::string& path)

@@ -135,6 +135,13 @@ public:
     using IoctlObserver = std::function<void(const Device&, std::uint32_t, const void*, std::uint64_t)>;
     void SetIoctlObserver(IoctlObserver observer);
 
+    // --- The descriptor limit -----------------------------------------------
+    // From now on DescriptorLimit answers from these soft and hard limits,
+    // raising the soft one as the kernel would, never the host's; until
+    // then it is the host process's own (every descriptor the platform
+    // hands out is a real one).
+    void SetDescriptorLimits(long soft, long hard);
+
     // --- The environment ----------------------------------------------------
     // Sets the variable (an empty value is set too) or, with no value,
     // unsets it.
@@ -166,6 +173,7 @@ public:
     int Fstat(int descriptor, struct stat& status) override;
     const void* MapMemory(int descriptor, std::size_t length, off_t offset) override;
     int UnmapMemory(const void* address, std::size_t length) override;
+    long DescriptorLimit(long wanted) override;
 
     void* LoadLibrary(const std::string& path) override;
     void* FindSymbol(void* library, const std::string& name) override;
@@ -256,6 +264,8 @@ private:
     std::uint64_t m_clockAtSet = 0;  // m_clock when the wall clock was set
     bool m_wallClockFollowsSleeps = true;
     unsigned m_nextMajor = 240;
+    long m_softDescriptorLimit = -1;  // -1: the host's limits
+    long m_hardDescriptorLimit = -1;
     std::unique_ptr<Core::SysMod::ScopedPlatform> m_scope;  // last: installed once all is built
 };
 

@@ -1,5 +1,6 @@
 // Volume discovery, volume information and extents on fake block devices.
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <map>
@@ -335,6 +336,60 @@ TEST_F(StorageVolumeDiscoveryTest, CommandsReachAVolumeThroughItsOwnString)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer + 4), answer[3]), "VOLSERIAL1");
         EXPECT_EQ(node->Commands().size(), before + 1);
     }
+}
+
+// The reads discovery sent each volume come back with the volume's string
+// and what the volume's own string would have brought through the SCSI
+// entry point, failed ones too; a discovery the open walk answers from
+// what it saw sends nothing and gives none.
+TEST_F(StorageVolumeDiscoveryTest, TheReadsSentComeBackWithTheirVolume)
+{
+    AddDisk(FUNCTION, 0, "sda", 1000);
+    AddDisk(FUNCTION, 1, "sdb", 1000);
+    Sim::VpdData data;
+    data.serial = "VOLSERIAL1";
+    data.naa = Naa(0x20);
+    AddNode("/dev/sda", data);
+    AddNode("/dev/sdb", data)->FailNext(1, EIO);
+    const FileSystemWalk walk;
+    Common::list<std::string> volumes;
+    std::vector<VolumeRead> reads;
+    ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "DUMB_HBA"), volumes, reads), 2);
+    const std::vector<std::string> items = Items(volumes);
+    ASSERT_EQ(reads.size(), 4u);  // sda: pages 00h, 80h, 83h; sdb: the list, not delivered
+    for (std::size_t index = 0; index < reads.size(); ++index) {
+        const VolumeRead& read = reads[index];
+        SCOPED_TRACE(index);
+        EXPECT_EQ(read.volume, items[index < 3 ? 0 : 1]);
+        ASSERT_EQ(read.cdb.size(), 6u);
+        EXPECT_EQ(read.cdb[2], (std::vector<std::uint8_t>{0x00, 0x80, 0x83, 0x00})[index]);
+        EXPECT_EQ(read.data.size(), 96u);
+        EXPECT_EQ(read.sense.size(), 32u);
+        std::uint8_t cdb[6];
+        std::copy(read.cdb.begin(), read.cdb.end(), cdb);
+        std::vector<std::uint8_t> answer(96, 0);
+        Interface::SysMod::Command::SCSIRequest request;
+        request.cdb = cdb;
+        request.cdbLength = sizeof cdb;
+        request.data = answer.data();
+        request.dataLength = 96;
+        if (index < 3) {
+            ASSERT_TRUE(read.delivered);
+            ASSERT_TRUE(Interface::SysMod::Command::SendSCSICommand(read.volume, request));
+            EXPECT_EQ(read.data, answer);
+            EXPECT_EQ(read.transferred, request.transferred);
+            EXPECT_LT(read.transferred, 96u);
+            EXPECT_EQ(read.scsiStatus, request.scsiStatus);
+        } else {
+            EXPECT_FALSE(read.delivered);
+            EXPECT_EQ(read.lowLevelStatus, static_cast<std::uint32_t>(EIO));
+            EXPECT_EQ(read.transferred, 0u);
+        }
+    }
+    Common::list<std::string> again;
+    std::vector<VolumeRead> none;
+    EXPECT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "DUMB_HBA"), again, none), 2);
+    EXPECT_TRUE(none.empty());
 }
 
 // Field 25: the vendor padded to 8 characters, then the model, each the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/platform/ForwardingPlatform.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "sysmod/discovery/DeviceInfo.h"
 #include "sysmod/transport/DeviceNodeRun.h"
@@ -119,7 +120,7 @@ TEST_F(OpenDeviceNodeTest, FailedOpenKeepsErrnoAndNeverCloses)
 }
 
 // Inside a run of commands a node is opened once, for every command that
-// needs it with the same flags, and closed when the run ends.
+// needs it, and closed when the run ends.
 TEST_F(OpenDeviceNodeTest, ARunKeepsEachNodeOpenUntilItEnds)
 {
     using Core::SysMod::DeviceNodeRun;
@@ -138,26 +139,68 @@ TEST_F(OpenDeviceNodeTest, ARunKeepsEachNodeOpenUntilItEnds)
     {
         OpenDeviceNode node("/dev/sg1", false);
         EXPECT_EQ(first, node.descriptor());
-        OpenDeviceNode readOnly("/dev/sg1", true);
-        EXPECT_NE(first, readOnly.descriptor());
+        OpenDeviceNode readOnly("/dev/sg1", true);  // reading: what the run keeps
+        EXPECT_EQ(first, readOnly.descriptor());
     }
-    EXPECT_EQ(2u, sim.Opens().size());
+    EXPECT_EQ(1u, sim.Opens().size());
     DeviceNodeRun::End();
     EXPECT_TRUE(sim.Closes().empty());
     DeviceNodeRun::End();
-    EXPECT_EQ(2u, sim.Closes().size());
+    EXPECT_EQ(1u, sim.Closes().size());
     EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
     EXPECT_EQ(0u, DeviceNodeRun::KeptCount());
     {
         OpenDeviceNode outside("/dev/sg1", false);
     }
-    EXPECT_EQ(3u, sim.Opens().size());
-    EXPECT_EQ(3u, sim.Closes().size());
+    EXPECT_EQ(2u, sim.Opens().size());
+    EXPECT_EQ(2u, sim.Closes().size());
 }
 
-// A device reported gone is opened again by the next command, and no more
-// than the run's limit of idle nodes stays open.
-TEST_F(OpenDeviceNodeTest, ARunReopensAGoneDeviceAndKeepsItsLimit)
+// A volume opened to read by discovery serves every command that only
+// reads it; one that may write opens it read/write, and that descriptor
+// serves the reads after it as well. Outside a run each open is its own,
+// with the flags it asks for.
+TEST_F(OpenDeviceNodeTest, InARunWhatOnlyReadsTakesTheNodeWhateverItWasOpenedWith)
+{
+    using Core::SysMod::DeviceNodeRun;
+    using Core::SysMod::NodeUse;
+    auto disk = std::make_shared<Sim::Device>();
+    sim.AddDeviceNode("/dev/sdb", disk);
+    DeviceInfoArray fields;
+    fields[Core::SysMod::DEVICE_INFO_NODE] = "/dev/sdb";
+    DeviceNodeRun::Begin();
+    int readOnly = -1;
+    {
+        OpenDeviceNode discovery(fields, NodeUse::READ_ONLY);
+        readOnly = discovery.descriptor();
+        OpenDeviceNode command(fields, NodeUse::READS);
+        EXPECT_EQ(readOnly, command.descriptor());
+    }
+    EXPECT_EQ(O_RDONLY | O_NONBLOCK, disk->LastOpenFlags());
+    int readWrite = -1;
+    {
+        OpenDeviceNode write(fields, NodeUse::READ_WRITE);
+        readWrite = write.descriptor();
+        EXPECT_NE(readOnly, readWrite);
+        EXPECT_EQ(O_RDWR, disk->LastOpenFlags());
+        OpenDeviceNode again(fields, NodeUse::READ_WRITE);
+        EXPECT_EQ(readWrite, again.descriptor());
+        OpenDeviceNode read(fields, NodeUse::READ_ONLY);
+        EXPECT_EQ(readOnly, read.descriptor());  // its own flags first
+    }
+    EXPECT_EQ(2u, disk->Opens());
+    DeviceNodeRun::End();
+    EXPECT_EQ(2u, disk->Closes());
+    {
+        OpenDeviceNode command(fields, NodeUse::READS);
+        EXPECT_EQ(O_RDWR, disk->LastOpenFlags());
+    }
+    EXPECT_EQ(3u, disk->Opens());
+    EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
+}
+
+// A device reported gone is opened again by the next command.
+TEST_F(OpenDeviceNodeTest, ARunReopensAGoneDevice)
 {
     using Core::SysMod::DeviceNodeRun;
     auto device = std::make_shared<Sim::Device>();
@@ -176,62 +219,105 @@ TEST_F(OpenDeviceNodeTest, ARunReopensAGoneDeviceAndKeepsItsLimit)
         EXPECT_TRUE(node.isOpen());
     }
     EXPECT_EQ(2u, sim.Opens().size());
-
-    for (std::size_t index = 0; index <= DeviceNodeRun::MAX_KEPT; ++index) {
-        const std::string path = "/dev/many" + std::to_string(index);
-        sim.AddDeviceNode(path, std::make_shared<Sim::Device>());
-        OpenDeviceNode node(path, false);
-        EXPECT_TRUE(node.isOpen());
-    }
-    EXPECT_EQ(DeviceNodeRun::MAX_KEPT, DeviceNodeRun::KeptCount());
     DeviceNodeRun::End();
     EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
 }
 
-// Inside a run a node that does not exist is looked for once: the commands
-// after it get the same answer without an open. A node that exists but
-// refuses the open is asked each time, and after the run, or once the
-// program made the node, the missing one is looked for again.
-TEST_F(OpenDeviceNodeTest, ARunLooksForAMissingNodeOnce)
+// A run keeps as many nodes as the descriptor limit leaves it beside the
+// program's reserve; reaching that, it has the limit raised as far as the
+// hard limit goes, and past that closes the least recently used idle node.
+// The nodes of a machine twice as large as the first limit allows are all
+// kept, each opened once over several passes.
+TEST_F(OpenDeviceNodeTest, ARunKeepsWhatTheDescriptorLimitAllowsRaisingIt)
 {
     using Core::SysMod::DeviceNodeRun;
-    auto busy = std::make_shared<Sim::Device>();
-    busy->FailOpen(EBUSY);
-    sim.AddDeviceNode("/dev/sg1", busy);
-    const auto opensOf = [this](const std::string& path) {
-        std::size_t count = 0;
-        for (const Sim::OpenRecord& open : sim.Opens()) {
-            count += open.path == path ? 1 : 0;
-        }
-        return count;
-    };
+    constexpr long SOFT = 3 * DeviceNodeRun::RESERVED_DESCRIPTORS;
+    constexpr long HARD = 8 * DeviceNodeRun::RESERVED_DESCRIPTORS;
+    sim.SetDescriptorLimits(SOFT, HARD);
+    const auto pathOf = [](std::size_t index) { return "/dev/disk" + std::to_string(index); };
+    const std::size_t fitting = HARD - DeviceNodeRun::RESERVED_DESCRIPTORS;
+    for (std::size_t index = 0; index <= fitting; ++index) {
+        sim.AddDeviceNode(pathOf(index), std::make_shared<Sim::Device>());
+    }
     DeviceNodeRun::Begin();
-    for (int command = 0; command < 3; ++command) {
-        OpenDeviceNode missing("/dev/nvme0n1", true);
-        EXPECT_FALSE(missing.isOpen());
-        EXPECT_EQ(static_cast<std::uint32_t>(ENOENT), missing.errorCode()) << command;
-        OpenDeviceNode refused("/dev/sg1", false);
-        EXPECT_EQ(static_cast<std::uint32_t>(EBUSY), refused.errorCode()) << command;
+    const std::size_t twice = 2 * (SOFT - DeviceNodeRun::RESERVED_DESCRIPTORS);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t index = 0; index < twice; ++index) {
+            OpenDeviceNode node(pathOf(index), false);
+            EXPECT_TRUE(node.isOpen());
+        }
     }
-    EXPECT_EQ(1u, opensOf("/dev/nvme0n1"));
-    EXPECT_EQ(3u, opensOf("/dev/sg1"));
-    sim.AddDeviceNode("/dev/nvme0n1", std::make_shared<Sim::Device>());
-    DeviceNodeRun::NodeMade("/dev/nvme0n1");
+    EXPECT_EQ(twice, sim.Opens().size());
+    EXPECT_EQ(twice, DeviceNodeRun::KeptCount());
+    EXPECT_EQ(2 * SOFT, sim.DescriptorLimit(0));
+
+    // Past the hard limit the least recently used goes.
+    for (std::size_t index = twice; index <= fitting; ++index) {
+        OpenDeviceNode node(pathOf(index), false);
+    }
+    EXPECT_EQ(HARD, sim.DescriptorLimit(0));
+    EXPECT_EQ(fitting, DeviceNodeRun::KeptCount());
+    const std::size_t opens = sim.Opens().size();
     {
-        OpenDeviceNode made("/dev/nvme0n1", true);
-        EXPECT_TRUE(made.isOpen());
+        OpenDeviceNode last(pathOf(fitting), false);
+        OpenDeviceNode first(pathOf(0), false);
     }
-    {
-        OpenDeviceNode other("/dev/nvme1n1", true);
-        OpenDeviceNode again("/dev/nvme1n1", true);
-    }
-    EXPECT_EQ(1u, opensOf("/dev/nvme1n1"));
+    EXPECT_EQ(opens + 1, sim.Opens().size());
     DeviceNodeRun::End();
-    {
-        OpenDeviceNode after("/dev/nvme1n1", true);
-        EXPECT_FALSE(after.isOpen());
+    EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
+}
+
+// An open that finds the process out of descriptors closes the least
+// recently used idle node and is tried again; with every node held it
+// fails as the system said.
+TEST_F(OpenDeviceNodeTest, ARunMakesRoomWhenTheProcessIsOutOfDescriptors)
+{
+    using Core::SysMod::DeviceNodeRun;
+    // A process that may hold two descriptors, whatever its limit says.
+    class Crowded : public Sim::ForwardingPlatform {
+    public:
+        using Sim::ForwardingPlatform::ForwardingPlatform;
+        int Open(const std::string& path, int flags) override
+        {
+            if (m_open == 2) {
+                errno = EMFILE;
+                return -1;
+            }
+            const int descriptor = Sim::ForwardingPlatform::Open(path, flags);
+            m_open += descriptor >= 0 ? 1 : 0;
+            return descriptor;
+        }
+        int Close(int descriptor) override
+        {
+            --m_open;
+            return Sim::ForwardingPlatform::Close(descriptor);
+        }
+
+    private:
+        int m_open = 0;
+    };
+    for (const char* path : {"/dev/sg1", "/dev/sg2", "/dev/sg3"}) {
+        sim.AddDeviceNode(path, std::make_shared<Sim::Device>());
     }
-    EXPECT_EQ(2u, opensOf("/dev/nvme1n1"));
+    Crowded crowded(sim);
+    const Core::SysMod::ScopedPlatform installed(crowded);
+    DeviceNodeRun::Begin();
+    {
+        OpenDeviceNode first("/dev/sg1", false);
+        OpenDeviceNode second("/dev/sg2", false);
+    }
+    {
+        OpenDeviceNode third("/dev/sg3", false);  // sg1 makes room
+        EXPECT_TRUE(third.isOpen());
+        OpenDeviceNode second("/dev/sg2", false);
+        OpenDeviceNode first("/dev/sg1", false);  // both others held
+        EXPECT_FALSE(first.isOpen());
+        EXPECT_EQ(static_cast<std::uint32_t>(EMFILE), first.errorCode());
+    }
+    EXPECT_EQ(2u, DeviceNodeRun::KeptCount());
+    EXPECT_EQ(3u, sim.Opens().size());
+    DeviceNodeRun::End();
+    EXPECT_EQ(0u, sim.OpenDeviceDescriptors());
 }
 
 }  // namespace

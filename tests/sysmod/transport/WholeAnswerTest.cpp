@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +72,39 @@ TEST(WholeAnswer, ScsiAnswersByKind)
                                                                   static_cast<std::uint32_t>(c.cdb.size()),
                                                                   data.data(), c.received, c.allocation);
         EXPECT_EQ(needed, c.needed);
+    }
+}
+
+// The length an answer tells of itself, whatever the allocation: what a
+// read of a larger one brings.
+TEST(WholeAnswer, ScsiAnswerLengthIsWhatTheAnswerTells)
+{
+    struct Case {
+        char const* name;
+        Bytes cdb;
+        Bytes header;
+        std::uint32_t received;
+        std::uint32_t length;
+    };
+    Case const cases[] = {
+        {"page list", {0x12, 1, 0, 0, 0x60, 0}, {0, 0, 0, 6}, 10, 10},
+        {"page list declared beyond what came", {0x12, 1, 0, 0, 0x60, 0}, {0, 0, 0, 0x7C}, 96, 128},
+        {"standard inquiry", {0x12, 0, 0, 0, 0x60, 0}, {0, 0, 5, 2, 31}, 36, 36},
+        {"mode sense (10)", {0x5A, 0, 0x3F, 0, 0, 0, 0, 0xFC, 0, 0}, {0, 0x5E}, 96, 96},
+        {"report luns", {0xA0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0}, {0, 0, 0, 0x10}, 24, 24},
+        {"header not yet come", {0x4D, 0, 0x40, 0, 0, 0, 0, 0x01, 0x04, 0}, {0, 0, 0}, 3, 0},
+        {"read capacity (10)", {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}, 8, 8},
+        {"read (10): the allocation decides", {0x28, 0, 0, 0, 0, 0, 0, 0, 0x08, 0}, {}, 4096, 0},
+        {"another command: nothing tells", {0xA3, 0x0C, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0}, {}, 20, 0},
+        {"no cdb", {}, {}, 8, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes data(std::max<std::size_t>(c.received, c.header.size()), 0);
+        std::copy(c.header.begin(), c.header.end(), data.begin());
+        EXPECT_EQ(c.length, WholeAnswer::ScsiAnswerLength(c.cdb.empty() ? nullptr : c.cdb.data(),
+                                                          static_cast<std::uint32_t>(c.cdb.size()), data.data(),
+                                                          c.received));
     }
 }
 
