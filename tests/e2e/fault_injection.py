@@ -126,9 +126,9 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 443,
-    "faults": 122,
-    "gaps": 55,
+    "array8": 449,
+    "faults": 126,
+    "gaps": 59,
     "hba": 60,
     "hostadapters": 400,
 }
@@ -187,10 +187,6 @@ SOLE_SOURCES = {
          "hold, and of its drive cage (the dump's) (the drives in it are found otherwise)"),
         PORTS,
         REMOTE_VOLUME,
-        (r"^\S+ ciss \S+ 0{16} 26(0[2-9A-F]|[1-3][0-9A-F])0{8}50040000$", r",LD:1$",
-         "logical drive 2 (number 1) answers its configuration short, and the operating system does not list it: "
-         "the controller's count of two places it at number 1 only while every other number to the last (63) "
-         "answers, so each of those configurations (50h) is a source of it"),
     ],
     "gaps": [
         IDENTIFY_CONTROLLER,
@@ -234,10 +230,18 @@ UNPAIRED_SATA_VOLUMES = (
     "units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired adapter is a "
     "plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model lacks the vendor, so "
     "the volumes, which name no world wide name, are tied to no drive")
+UNTIED_VOLUMES = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000050040000$",
+                  r"^AC:\d+(,A:\d+)?/AC:\d+,(SV:\w+ \(Storage Volume Device: AC:\d+,LD:\d+\)|"
+                  r"LD:\d+ \(Storage Volume Device: AC:\d+,SV:\w+\))$",
+                  "a logical drive's configuration (50h) is the first read of its information: unread, the read "
+                  "publishes nothing after it, the volume identifier of its identify data (10h) included, so the "
+                  "block device the host shows for it (the storage volume of the same identifier) is tied to it no "
+                  "more")
 SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
         UNIT_ADDRESSES,
+        UNTIED_VOLUMES,
         (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
          r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
          "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "
@@ -245,9 +249,11 @@ SHARED_SOURCES = {
     ],
     "faults": [
         UNIT_ADDRESSES,
+        UNTIED_VOLUMES,
     ],
     "gaps": [
         UNIT_ADDRESSES,
+        UNTIED_VOLUMES,
     ],
     "hba": [UNPAIRED_SATA_VOLUMES],
     "hostadapters": [UNPAIRED_SATA_VOLUMES],
@@ -824,17 +830,28 @@ def losses(report, clean, description, key, addressee, kind, hosts):
     return lost
 
 
+def controller_node(description, index):
+    """The node of the machine's controller `index`: the SCSI generic nodes
+    are numbered as the host makes them, each controller's, then one for
+    each of its configured logical drives (those whose configuration names
+    drives)."""
+    taken = 0
+    for item in description.get("controllers", [])[:index]:
+        configured = [d for d in item.get("logicalDrives", []) if d.get("assigned", len(d.get("data", []))) != 0]
+        taken += 1 + len(configured) + int(item.get("generate", {}).get("logicalDrives", 0))
+    return "/dev/sg%d" % taken
+
+
 def controller_nodes(description, clean_root):
     """The unique id of the controller behind each array controller node
-    (/dev/sgN is the machine's N-th controller), by the slot the clean
-    report names."""
+    (controller_node), by the slot the clean report names."""
     nodes = {}
     for index, item in enumerate(description.get("controllers", [])):
         for device in clean_root.iter("Device"):
             identity = device.get("id", "")
             if identity.startswith("AC:") and "," not in identity and \
                     device.get("marketingName", "").endswith(" in slot %s" % item.get("slot")):
-                nodes["/dev/sg%d" % index] = identity[3:]
+                nodes[controller_node(description, index)] = identity[3:]
     return nodes
 
 
@@ -849,8 +866,9 @@ def clean_faults(description):
             # (the machine's short and garbage answers are other answers than this test's)
             if fault.get("times", 0) == 0 and fault["kind"] in ("busy", "notReady", "unitAttention"):
                 index, parameter = int(str(fault.get("index", 0)), 0), int(str(fault.get("parameter", 0)), 0)
-                found.add("^%s ciss /dev/sg%d 0{16} 26%02X%08X%02X[0-9A-F]{4}%02X$" % (
-                    fault["kind"], number, index & 0xFF, parameter, int(str(fault["opcode"]), 0), index >> 8))
+                found.add("^%s ciss %s 0{16} 26%02X%08X%02X[0-9A-F]{4}%02X$" % (
+                    fault["kind"], controller_node(description, number), index & 0xFF, parameter,
+                    int(str(fault["opcode"]), 0), index >> 8))
     return found
 
 
