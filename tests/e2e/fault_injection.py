@@ -230,18 +230,10 @@ UNPAIRED_SATA_VOLUMES = (
     "units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired adapter is a "
     "plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model lacks the vendor, so "
     "the volumes, which name no world wide name, are tied to no drive")
-UNTIED_VOLUMES = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000050040000$",
-                  r"^AC:\d+(,A:\d+)?/AC:\d+,(SV:\w+ \(Storage Volume Device: AC:\d+,LD:\d+\)|"
-                  r"LD:\d+ \(Storage Volume Device: AC:\d+,SV:\w+\))$",
-                  "a logical drive's configuration (50h) is the first read of its information: unread, the read "
-                  "publishes nothing after it, the volume identifier of its identify data (10h) included, so the "
-                  "block device the host shows for it (the storage volume of the same identifier) is tied to it no "
-                  "more")
 SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
         UNIT_ADDRESSES,
-        UNTIED_VOLUMES,
         (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
          r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
          "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "
@@ -249,11 +241,9 @@ SHARED_SOURCES = {
     ],
     "faults": [
         UNIT_ADDRESSES,
-        UNTIED_VOLUMES,
     ],
     "gaps": [
         UNIT_ADDRESSES,
-        UNTIED_VOLUMES,
     ],
     "hba": [UNPAIRED_SATA_VOLUMES],
     "hostadapters": [UNPAIRED_SATA_VOLUMES],
