@@ -1345,6 +1345,40 @@ class Faults(Case):
                          {node: ([], ["Volume Page List Failure"]) for node in ("/dev/sda", "/dev/sdb", "/dev/sdc")})
         self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
 
+    def test_unread_configurations_keep_the_logical_drives_the_unit_list_names(self):
+        # The configuration reads of logical drives 0 to 2 and of number 5,
+        # which holds none, answer busy every time; the controller's other
+        # answers are whole. Four numbers unread for three missing drives: the
+        # count places none of them, the logical unit report places 0 to 2.
+        # Each is shown below the controller with its failed configuration
+        # (no array: no configuration says which drives form one), number 5
+        # is only the controller's record, and the host's block devices of
+        # the three are listed.
+        def unread(description):
+            description["controllers"][0].setdefault("faults", []).extend(
+                {"opcode": "0x50", "index": number, "kind": "busy"} for number in (0, 1, 2, 5))
+        self.assertEqual(self.dravix(self.machine("array8", unread), "-kvr", "-f", "unread").code, 0)
+        contents = self.checkReportArchive("unread.zip")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        busy = [(label, value, "Critical") for label, value in
+                (("Command Status", "0x0001"), ("SCSI Status", "0x08"), ("Sense Key", "0x00"), ("ASC", "0x00"),
+                 ("ASCQ", "0x00"))]
+        configurations = {}
+        for device in root.iter("Device"):
+            for item in device.findall("MetaStructure"):
+                if item.get("id").startswith("Logical Drive Configuration"):
+                    configurations[device.get("id") + " " + item.get("id")] = \
+                        [(field.get("id"), field.get("value"), field.get("statusLevel")) for field in item]
+        self.assertEqual(configurations,
+                         {**{"AC:1961633729,LD:%d Logical Drive Configuration" % number: busy for number in range(3)},
+                          **{"AC:1961633729 Logical Drive Configuration (Logical Drive %d)" % (number + 1): busy
+                             for number in (0, 1, 2, 5)}})
+        ids = [device.get("id") for device in root.iter("Device")]
+        self.assertEqual([identity for identity in ids if ",LD:" in identity or ",A:" in identity],
+                         ["AC:1961633729,LD:%d" % number for number in range(3)])
+        self.assertEqual(sorted(dumpVolumes(contents["mirtapiDump.txt"].decode("latin-1"))),
+                         ["/dev/sda", "/dev/sdb", "/dev/sdc"])
+
     def test_device_that_answers_after_the_window_is_reported_as_it_is_now(self):
         # A device whose command answers NOT READY through the whole retry
         # window and then good data is reported as it is: every output equal
