@@ -1328,8 +1328,10 @@ class Faults(Case):
         # in its turn; no logical drive is, as nothing shows which numbers
         # hold the three it counts (its logical unit report answers NOT READY
         # too), and the controller records each number's unread
-        # configuration. The three block devices the host shows for them are
-        # there, tied to nothing, each saying its inquiry was not answered.
+        # configuration; a real controller's report is read after those
+        # configurations and answers as they do. The three block devices the
+        # host shows for them are in the dump's node table (the dump writes no
+        # section of the controller, whose reads failed, nor of its volumes).
         def stops(description):
             description["controllers"][0]["stopsAnswering"] = {"after": 2, "kind": "notReady"}
         run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
@@ -1341,8 +1343,8 @@ class Faults(Case):
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]),
                          ["AC:1961633729"] + ["AC:1961633729,PD:%d" % drive for drive in range(8)])
         self.assertEqual(contents["KVRReport.txt"].count(b"Logical Drive Configuration (Logical Drive "), 64)
-        self.assertEqual(dumpVolumes(contents["mirtapiDump.txt"].decode("latin-1")),
-                         {node: ([], ["Volume Page List Failure"]) for node in ("/dev/sda", "/dev/sdb", "/dev/sdc")})
+        self.assertEqual(re.findall(r"^\s+Volume OS Name\s+:(\S+)$", contents["mirtapiDump.txt"].decode("latin-1"),
+                                    re.M), ["/dev/sda", "/dev/sdb", "/dev/sdc"])
         self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
 
     def test_unread_configurations_keep_the_logical_drives_the_unit_list_names(self):
