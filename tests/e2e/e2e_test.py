@@ -48,6 +48,21 @@ def usage():
         return HEADER + text.read()
 
 
+def dumpVolumes(dump):
+    """The operation dump's storage volumes by node ("/dev/sda"): the ids
+    their associations name, and the names of their attributes that say a
+    page could not be read ("... Failure")."""
+    volumes = {}
+    for block in re.split(r"\n={20,}\n", dump):
+        if "\tType : Storage Volume\n" not in block:
+            continue
+        node = re.search(r"^\tDrive Access Name : (.*)$", block, re.M).group(1).replace("&#x2F;", "/")
+        linked = re.findall(r"^\t\t\t(\S+)$", block.split("\tDevice Associations\n", 1)[-1], re.M) \
+            if "\tDevice Associations\n" in block else []
+        volumes[node] = (linked, re.findall(r"^\t([^:\n]* Failure) :", block, re.M))
+    return volumes
+
+
 class Run:
     def __init__(self, code, out):
         self.code = code
@@ -1247,13 +1262,20 @@ class Faults(Case):
         # answer holds) and the identify data of drive 1 (not ready, after
         # its retries). A failed logical-drive read hides nothing else of the
         # controller: without its configuration logical drive 1 joins no
-        # array and is shown below the controller, which also keeps the
-        # failure, and its drives are still there. The unit attention of the
-        # box clears when retried, and a garbage answer is what the
-        # controller returned: neither is a failed command.
+        # array and is shown below the controller (its logical unit report
+        # names it), which also keeps the failure, and its drives are still
+        # there; the block device the host shows for it is listed, tied to
+        # nothing (the logical drive's information read stops at its
+        # configuration, before its volume identifier), logical drive 0's
+        # tied to it. The unit attention of the box clears when retried, and
+        # a garbage answer is what the controller returned: neither is a
+        # failed command.
         self.assertEqual(self.dravix("faults", "-kvr", "-f", "faults").code, 0)
         with zipfile.ZipFile(self.path("faults.zip")) as opened:
             root = ElementTree.fromstring(opened.read("KVRReport.xml"))
+            volumes = dumpVolumes(opened.read("mirtapiDump.txt").decode("latin-1"))
+        self.assertEqual({node: linked for node, (linked, _) in volumes.items()},
+                         {"/dev/sda": ["AC:1961633729,LD:0"], "/dev/sdb": []})
         devices = {device.get("id"): device for device in root.iter("Device")}
         self.assertEqual([device.get("id") for device in root.iter("Device")],
                          ["FAC:2349687614", "AC:1961633729", "AC:1961633729,A:0", "AC:1961633729,LD:0",
@@ -1331,8 +1353,12 @@ class Faults(Case):
         # The drives its identify data lists are there (no logical drive's
         # configuration could be read, so no drive has a role), each not ready
         # in its turn; no logical drive is, as nothing shows which numbers
-        # hold the three it counts (the operating system lists none of them),
-        # and the controller records each number's unread configuration.
+        # hold the three it counts (its logical unit report answers NOT READY
+        # too), and the controller records each number's unread
+        # configuration; a real controller's report is read after those
+        # configurations and answers as they do. The three block devices the
+        # host shows for them are in the dump's node table (the dump writes no
+        # section of the controller, whose reads failed, nor of its volumes).
         def stops(description):
             description["controllers"][0]["stopsAnswering"] = {"after": 2, "kind": "notReady"}
         run = self.dravix(self.machine("array8", stops), "-kvr", "-f", "stops", env=sleeps)
@@ -1344,7 +1370,43 @@ class Faults(Case):
         self.assertEqual(self.notReadyMessages(contents["KVRReport.xml"]),
                          ["AC:1961633729"] + ["AC:1961633729,PD:%d" % drive for drive in range(8)])
         self.assertEqual(contents["KVRReport.txt"].count(b"Logical Drive Configuration (Logical Drive "), 64)
+        self.assertEqual(re.findall(r"^\s+Volume OS Name\s+:(\S+)$", contents["mirtapiDump.txt"].decode("latin-1"),
+                                    re.M), ["/dev/sda", "/dev/sdb", "/dev/sdc"])
         self.assertTrue(contents["LogReadFailures_slot_3.txt"].startswith(b"Last crash dump not read: "))
+
+    def test_unread_configurations_keep_the_logical_drives_the_unit_list_names(self):
+        # The configuration reads of logical drives 0 to 2 and of number 5,
+        # which holds none, answer busy every time; the controller's other
+        # answers are whole. Four numbers unread for three missing drives: the
+        # count places none of them, the logical unit report places 0 to 2.
+        # Each is shown below the controller with its failed configuration
+        # (no array: no configuration says which drives form one), number 5
+        # is only the controller's record, and the host's block devices of
+        # the three are listed.
+        def unread(description):
+            description["controllers"][0].setdefault("faults", []).extend(
+                {"opcode": "0x50", "index": number, "kind": "busy"} for number in (0, 1, 2, 5))
+        self.assertEqual(self.dravix(self.machine("array8", unread), "-kvr", "-f", "unread").code, 0)
+        contents = self.checkReportArchive("unread.zip")
+        root = ElementTree.fromstring(contents["KVRReport.xml"])
+        busy = [(label, value, "Critical") for label, value in
+                (("Command Status", "0x0001"), ("SCSI Status", "0x08"), ("Sense Key", "0x00"), ("ASC", "0x00"),
+                 ("ASCQ", "0x00"))]
+        configurations = {}
+        for device in root.iter("Device"):
+            for item in device.findall("MetaStructure"):
+                if item.get("id").startswith("Logical Drive Configuration"):
+                    configurations[device.get("id") + " " + item.get("id")] = \
+                        [(field.get("id"), field.get("value"), field.get("statusLevel")) for field in item]
+        self.assertEqual(configurations,
+                         {**{"AC:1961633729,LD:%d Logical Drive Configuration" % number: busy for number in range(3)},
+                          **{"AC:1961633729 Logical Drive Configuration (Logical Drive %d)" % (number + 1): busy
+                             for number in (0, 1, 2, 5)}})
+        ids = [device.get("id") for device in root.iter("Device")]
+        self.assertEqual([identity for identity in ids if ",LD:" in identity or ",A:" in identity],
+                         ["AC:1961633729,LD:%d" % number for number in range(3)])
+        self.assertEqual(sorted(dumpVolumes(contents["mirtapiDump.txt"].decode("latin-1"))),
+                         ["/dev/sda", "/dev/sdb", "/dev/sdc"])
 
     def test_device_that_answers_after_the_window_is_reported_as_it_is_now(self):
         # A device whose command answers NOT READY through the whole retry

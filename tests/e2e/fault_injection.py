@@ -136,10 +136,10 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 443,
+    "array8": 449,
     "dualhba": 83,
-    "faults": 122,
-    "gaps": 55,
+    "faults": 126,
+    "gaps": 59,
     "hba": 60,
     "hostadapters": 400,
 }
@@ -199,10 +199,6 @@ SOLE_SOURCES = {
          "hold, and of its drive cage (the dump's) (the drives in it are found otherwise)"),
         PORTS,
         REMOTE_VOLUME,
-        (r"^\S+ ciss \S+ 0{16} 26(0[2-9A-F]|[1-3][0-9A-F])0{8}50040000$", r",LD:1$",
-         "logical drive 2 (number 1) answers its configuration short, and the operating system does not list it: "
-         "the controller's count of two places it at number 1 only while every other number to the last (63) "
-         "answers, so each of those configurations (50h) is a source of it"),
     ],
     "gaps": [
         IDENTIFY_CONTROLLER,
@@ -890,17 +886,28 @@ def sas_drives(clean_root):
     return found
 
 
+def controller_node(description, index):
+    """The node of the machine's controller `index`: the SCSI generic nodes
+    are numbered as the host makes them, each controller's, then one for
+    each of its configured logical drives (those whose configuration names
+    drives)."""
+    taken = 0
+    for item in description.get("controllers", [])[:index]:
+        configured = [d for d in item.get("logicalDrives", []) if d.get("assigned", len(d.get("data", []))) != 0]
+        taken += 1 + len(configured) + int(item.get("generate", {}).get("logicalDrives", 0))
+    return "/dev/sg%d" % taken
+
+
 def controller_nodes(description, clean_root):
     """The unique id of the controller behind each array controller node
-    (/dev/sgN is the machine's N-th controller), by the slot the clean
-    report names."""
+    (controller_node), by the slot the clean report names."""
     nodes = {}
     for index, item in enumerate(description.get("controllers", [])):
         for device in clean_root.iter("Device"):
             identity = device.get("id", "")
             if identity.startswith("AC:") and "," not in identity and \
                     device.get("marketingName", "").endswith(" in slot %s" % item.get("slot")):
-                nodes["/dev/sg%d" % index] = identity[3:]
+                nodes[controller_node(description, index)] = identity[3:]
     return nodes
 
 
@@ -915,8 +922,9 @@ def clean_faults(description):
             # (the machine's short and garbage answers are other answers than this test's)
             if fault.get("times", 0) == 0 and fault["kind"] in ("busy", "notReady", "unitAttention"):
                 index, parameter = int(str(fault.get("index", 0)), 0), int(str(fault.get("parameter", 0)), 0)
-                found.add("^%s ciss /dev/sg%d 0{16} 26%02X%08X%02X[0-9A-F]{4}%02X$" % (
-                    fault["kind"], number, index & 0xFF, parameter, int(str(fault["opcode"]), 0), index >> 8))
+                found.add("^%s ciss %s 0{16} 26%02X%08X%02X[0-9A-F]{4}%02X$" % (
+                    fault["kind"], controller_node(description, number), index & 0xFF, parameter,
+                    int(str(fault["opcode"]), 0), index >> 8))
     return found
 
 

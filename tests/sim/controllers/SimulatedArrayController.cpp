@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/text/Concat.h"
+#include "sim/controllers/SimulatedLogicalVolumes.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/platform/SystemTree.h"
 #include "sysmod/discovery/DiscoveryConfiguration.h"
@@ -146,6 +147,11 @@ void AnswerAsDescribed(CissController& controller, const ArrayControllerDescript
     controller.SetAnswer(SENSE_SENSOR_INFO_DUMP_KEY, SensorInfoImage(description));
     controller.SetAnswer(SENSE_SURFACE_STATUS_KEY, SurfaceStatusImage(description));
     std::vector<LunEntry> entries;
+    if (description.reportLogicalDrives) {
+        for (const LogicalVolume& volume : LogicalVolumes(description)) {
+            entries.push_back(LogicalVolumeEntry(volume));
+        }
+    }
     for (const LogicalUnit& unit : description.logicalUnits) {
         entries.push_back(LogicalUnitEntry(unit));
     }
@@ -190,11 +196,12 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
     }
 
     const unsigned number = m_count++;
-    const std::string generic = "sg" + std::to_string(number);
+    const std::string generic = "sg" + std::to_string(m_generics++);
     ScsiUnit unit;
     unit.type = 0x0C;
     unit.genericName = generic;
-    AddScsiDevice(tree, AddScsiHost(tree, folder, number, description.driver), unit);
+    const std::string host = AddScsiHost(tree, folder, number, description.driver);
+    AddScsiDevice(tree, host, unit);
 
     VpdData inquiry;
     inquiry.serial = description.information.serialNumber;
@@ -210,6 +217,7 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
                      static_cast<std::uint16_t>(domain));
     m_platform.AddDeviceNode("/dev/" + generic, node);
     m_nodes[description.pciAddress] = node;
+    m_nodePaths[description.pciAddress] = "/dev/" + generic;
     AnswerAsDescribed(*controller, description);
     // SEPs, drives and tapes with a SCSI side answer at their unit addresses through
     // the driver and the tunnel.
@@ -219,9 +227,33 @@ std::shared_ptr<CissController> SimulatedArrayControllers::Add(const ArrayContro
         AttachExternalControllerTargets(*targets, description.drives.externalControllers);
         AttachDriveTargets(*targets, description.drives.driveAnswers);
         AttachTapeTargets(*targets, description.drives.tapes);
-        AttachLogicalDriveTargets(*targets, description.drives.logicalDrives);
+    }
+    // The logical drives at their addresses, and their units on the host.
+    for (const LogicalVolume& volume : LogicalVolumes(description)) {
+        const std::shared_ptr<ScsiTarget> target = LogicalVolumeTarget(volume, controller);
+        controller->Targets().Add(volume.address, target);
+        node->Driver().Targets().Add(volume.address, target);
+        if (description.driver != "tlrix") {
+            AddLogicalVolumeUnits(m_platform, host, volume, {NextBlockName(), "sg" + std::to_string(m_generics++)},
+                                  target);
+        }
     }
     return controller;
+}
+
+std::string SimulatedArrayControllers::NextBlockName()
+{
+    std::string name;
+    do {
+        name = ScsiDiskName(m_disks++);
+    } while (std::find(m_takenBlocks.begin(), m_takenBlocks.end(), name) != m_takenBlocks.end());
+    return name;
+}
+
+std::string SimulatedArrayControllers::NodePath(const std::string& pciAddress) const
+{
+    const auto found = m_nodePaths.find(pciAddress);
+    return found == m_nodePaths.end() ? std::string() : found->second;
 }
 
 std::shared_ptr<Device> SimulatedArrayControllers::Node(const std::string& pciAddress) const

@@ -102,6 +102,11 @@ struct ArrayControllerDescription {
     // --- Sense surface status (70h), 7168 bytes ---------------------------
     std::uint16_t surfaceDelay = 0;           // offset 100
     // --- Logical unit report (C2h) ------------------------------------------
+    // Each configured logical drive of `drives` first, as a real
+    // controller's report names them (sim/controllers/SimulatedLogicalVolumes.h),
+    // then these; false: these alone (a report that leaves the logical
+    // drives out). Read when the answers are set.
+    bool reportLogicalDrives = true;
     std::vector<LogicalUnit> logicalUnits = StandardLogicalUnits();
     // --- Drives, logical drives, boxes (11h fields, 50h, 12h, 55h, 5Dh, 65h,
     // 92h, 15h, C3h; sim/controllers/SimulatedDriveConfiguration.h) -----------
@@ -126,9 +131,24 @@ public:
     // Writes the adapter into the fake sysfs (PCI function bound to the
     // description's driver, a SCSI host with one array-controller unit and
     // its sg node), makes the node (the driver's pass-through and SG_IO both
-    // reach the controller) and sets the described answers. Returns the
-    // controller, to fail, count or change answers.
+    // reach the controller) and sets the described answers. On that host,
+    // as the RAID driver (not tlrix, whose logical drives are no SCSI
+    // units) makes them, each configured logical drive's SCSI unit, block
+    // device and sg node, answering at its address
+    // (sim/controllers/SimulatedLogicalVolumes.h). The SCSI generic nodes are
+    // numbered in the order made (the controller's, then its logical
+    // drives'), the block devices sda, sdb ... in that order, passing over
+    // the names given to AvoidBlockNames. Returns the controller, to fail,
+    // count or change answers.
     std::shared_ptr<CissController> Add(const ArrayControllerDescription& description);
+
+    // Block device names that other adapters' disks take.
+    void AvoidBlockNames(std::vector<std::string> names) { m_takenBlocks = std::move(names); }
+    // How many SCSI generic nodes the controllers' hosts hold.
+    unsigned GenericNodes() const { return m_generics; }
+    // The node of the adapter at that PCI address ("/dev/sg0"); empty when
+    // none was added.
+    std::string NodePath(const std::string& pciAddress) const;
 
     // The canonical sysfs folder of the adapter at that PCI address (the
     // Device Base ID field of its device-info string).
@@ -148,8 +168,14 @@ public:
 
 private:
     SimulatedPlatform& m_platform;
+    std::string NextBlockName();
+
     std::map<std::string, std::shared_ptr<RaidAdapterNode>> m_nodes;  // by PCI address
+    std::map<std::string, std::string> m_nodePaths;                  // by PCI address
     unsigned m_count = 0;
+    unsigned m_generics = 0;
+    unsigned m_disks = 0;
+    std::vector<std::string> m_takenBlocks;
     std::string m_pciIds;  // the PCI ID database written so far
 };
 

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "sim/controllers/SimulatedArrayController.h"
+#include "sim/controllers/SimulatedLogicalVolumes.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/targets/DriveData.h"
 #include "sim/targets/SasDrive.h"
@@ -275,10 +276,12 @@ void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayContr
     }
 }
 
-std::vector<std::uint8_t> IdentifyLogicalDriveImage(const LogicalDriveDescription& drive)
+std::vector<std::uint8_t> IdentifyLogicalDriveImage(const LogicalDriveDescription& drive,
+                                                    const std::array<std::uint8_t, 16>& identifier)
 {
     std::vector<std::uint8_t> image(IDENTIFY_LOGICAL_DRIVE_SIZE, 0);
     image[24] = drive.biosDisableFlag;
+    std::copy(identifier.begin(), identifier.end(), image.begin() + 102);
     return image;
 }
 
@@ -457,7 +460,11 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
 
     const DriveConfiguration& drives = description.drives;
     for (const LogicalDriveDescription& drive : drives.logicalDrives) {
-        controller.SetAnswer(LogicalDriveKey(0x10, drive.number), IdentifyLogicalDriveImage(drive));
+        // A configured logical drive's identify data carry its volume identifier.
+        controller.SetAnswer(LogicalDriveKey(0x10, drive.number),
+                             IdentifyLogicalDriveImage(drive, IsConfigured(drive)
+                                                                  ? LogicalDriveIdentifier(description, drive)
+                                                                  : std::array<std::uint8_t, 16>{}));
         controller.SetAnswer(LogicalDriveKey(0x50, drive.number), LogicalDriveConfigImage(description, drive));
         controller.SetAnswer(LogicalDriveKey(0x12, drive.number), LogicalDriveStatusImage(description, drive));
         controller.SetAnswer(LogicalDriveKey(0x55, drive.number), LogicalDriveConfigImage(description, drive, true));
@@ -585,20 +592,6 @@ Lun LogicalDriveAddress(std::uint16_t number)
     address[1] = static_cast<std::uint8_t>(number >> 8);
     address[3] = 0x40;  // volume addressing
     return address;
-}
-
-void AttachLogicalDriveTargets(TargetMap& targets, const std::vector<LogicalDriveDescription>& drives)
-{
-    for (const LogicalDriveDescription& drive : drives) {
-        if (!drive.serialNumber.empty()) {
-            VpdData inquiry;
-            inquiry.vendor = "DRAVSIM";
-            inquiry.product = "LOGICAL VOLUME";
-            inquiry.serial = drive.serialNumber;
-            inquiry.naa = drive.naa;
-            targets.Add(LogicalDriveAddress(drive.number), std::make_shared<VpdTarget>(inquiry));
-        }
-    }
 }
 
 void AttachDriveTargets(TargetMap& targets, const std::vector<DriveAnswers>& drives)

@@ -80,9 +80,9 @@ struct LogicalDriveDescription {
     // extended array behind the fixed part
     std::map<std::uint16_t, std::uint16_t> pairedWords;
     std::uint16_t maximumPairedDrives = 0;      // offset 514 (above 512: the extended array is read)
-    // The volume's own inquiry pages at its address (LogicalDriveAddress):
-    // unit serial number (80h) and one NAA designator (83h, 16 bytes);
-    // empty serial: the address answers nothing.
+    // The volume's unit serial number (80h) and identifier (16 bytes, NAA 6:
+    // 10h offset 102, its logical unit report entry, its device
+    // identification page 83h); empty: made up (SimulatedLogicalVolumes.h).
     std::string serialNumber;
     std::vector<std::uint8_t> naa;
 };
@@ -287,7 +287,9 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
 void PutDriveConfiguration(std::vector<std::uint8_t>& identify, const ArrayControllerDescription& description);
 
 // The answer images.
-std::vector<std::uint8_t> IdentifyLogicalDriveImage(const LogicalDriveDescription& drive);
+// `identifier`: the volume identifier at offset 102 (zeros: none).
+std::vector<std::uint8_t> IdentifyLogicalDriveImage(const LogicalDriveDescription& drive,
+                                                    const std::array<std::uint8_t, 16>& identifier = {});
 std::vector<std::uint8_t> LogicalDriveConfigImage(const ArrayControllerDescription& description,
                                                   const LogicalDriveDescription& drive, bool original = false);
 std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescription& description,
@@ -300,8 +302,6 @@ LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
 Lun ExternalControllerAddress(const ExternalControllerDescription& external);
 // The 8-byte address the driver reaches logical drive `number` at.
 Lun LogicalDriveAddress(std::uint16_t number);
-// The logical drives with a serial number answer INQUIRY at their addresses.
-void AttachLogicalDriveTargets(TargetMap& targets, const std::vector<LogicalDriveDescription>& drives);
 // Registers the external controllers' SCSI sides at their addresses.
 void AttachExternalControllerTargets(TargetMap& targets, const std::vector<ExternalControllerDescription>& externals);
 // The SCSI sides of the drives that have one, at their unit addresses.

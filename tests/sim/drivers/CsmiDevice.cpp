@@ -16,10 +16,9 @@ constexpr std::uint32_t HEADER_SIZE = 20;
 constexpr std::uint32_t SSP_FIXED_SIZE = 360;
 constexpr std::uint32_t SMP_BUFFER_SIZE = 2084;
 constexpr std::uint32_t RETURN_INVALID_PARAMETER = 3;
-// The SMP pass-through buffer: the request frame from 36, the connection
-// status at 1056, the count of response bytes after the frame's header at
-// 1060, the response frame from 1064.
-constexpr std::size_t CSMI_SMP_REQUEST = 36;
+// The SMP pass-through buffer: the request frame from CSMI_SMP_REQUEST,
+// the connection status at 1056, the count of response bytes after the
+// frame's header at 1060, the response frame from 1064.
 constexpr std::size_t CSMI_SMP_CONNECTION_STATUS = 1056;
 constexpr std::size_t CSMI_SMP_RESPONSE_BYTES = 1060;
 constexpr std::size_t CSMI_SMP_RESPONSE = 1064;

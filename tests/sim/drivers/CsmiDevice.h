@@ -12,6 +12,7 @@
 // itself before they are answered (for instance to hold several threads'
 // requests until all have arrived).
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,6 +24,9 @@
 #include "sim/targets/ScsiTarget.h"
 
 namespace Sim {
+
+// Where the request frame begins in an SMP pass-through buffer.
+inline constexpr std::size_t CSMI_SMP_REQUEST = 36;
 
 struct CsmiCall {
     std::uint32_t code = 0;

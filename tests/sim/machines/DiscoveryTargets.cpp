@@ -21,9 +21,6 @@ constexpr std::uint32_t REQUEST_BLKSSZGET = 0x1268u;
 constexpr std::uint32_t REQUEST_PHY_INFO = 0xCC770014u;
 constexpr std::uint32_t REQUEST_SMP_PASSTHRU = 0xCC770017u;
 
-// The SMP pass-through buffer: the request frame from 36.
-constexpr std::size_t CSMI_SMP_REQUEST = 36;
-
 }  // namespace
 
 ScsiReply AnswerInquiry(const VpdData& data, const ScsiCommand& command)

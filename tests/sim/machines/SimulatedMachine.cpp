@@ -705,6 +705,15 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
     try {
         const Json root = Json::parse(contents);
         checkKeys(root, {"comment", "controllers", "hostAdapters", "nvme"}, "the machine");
+        // The controllers' logical drives take the block device names the
+        // host adapters' disks leave.
+        std::vector<std::string> hostBlocks;
+        for (const Json& adapter : root.value("hostAdapters", Json::array())) {
+            for (const Json& disk : adapter.value("disks", Json::array())) {
+                hostBlocks.push_back(text(disk, "block"));
+            }
+        }
+        m_arrayControllers.AvoidBlockNames(hostBlocks);
         unsigned index = 0;
         for (const Json& item : root.value("controllers", Json::array())) {
             checkKeys(item,
@@ -896,7 +905,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
             if (item.value("nodeGone", false)) {
                 // The sysfs entry stays; its node no longer leads to a device.
-                m_platform.AddDeviceNode("/dev/sg" + std::to_string(index), nullptr);
+                m_platform.AddDeviceNode(m_arrayControllers.NodePath(description.pciAddress), nullptr);
             }
             ++index;
         }
@@ -950,8 +959,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                     // The host's driver lists it too: its SCSI device (with
                     // its SAS address), block device and SCSI generic node on
                     // the adapter's host (/dev/sg0 onwards are the
-                    // controllers').
-                    disk.generic = "sg" + std::to_string(index + hostDisks - 1);
+                    // controllers' and their logical drives').
+                    disk.generic = "sg" + std::to_string(m_arrayControllers.GenericNodes() + hostDisks - 1);
                     char sasText[19];
                     std::snprintf(sasText, sizeof sasText, "0x%016llx", static_cast<unsigned long long>(sas));
                     disk.sasAddress = sasText;

@@ -29,6 +29,10 @@
 //     "logicalDrives": [ { "number": 0, "raid": "1", "data": [0, 1], "spares": [4],
 //                          "assigned": 2,  // the drives it says it is built on; default: its data drives
 //                          "blocksPerDrive": 1000000, "status": 0 } ],
+//                          // each one configured (assigned drives) listed by the controller's logical
+//                          // unit report and shown on its host: a SCSI unit, block device (sda ...,
+//                          // past the host adapters' disks' names) and sg node (sim/controllers/
+//                          // SimulatedLogicalVolumes.h)
 //     "boxes": [ { "parameter": 0, "bays": 8, "installed": [0, 1], "vendor": "...",
 //                  "product": "...", "serial": "...", "box": 1, "port": "1I",
 //                  "connectionFlags": 2, "sepNumbers": [18], "sepTypes": [4] } ],

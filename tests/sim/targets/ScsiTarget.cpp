@@ -165,6 +165,15 @@ void ScsiTarget::StopAnsweringAfter(unsigned commands, ScsiReply reply)
     m_stopped.emplace(commands, std::move(reply));
 }
 
+std::optional<ScsiReply> ScsiTarget::StoppedReply() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped && m_stopped->first == 0) {
+        return m_stopped->second;
+    }
+    return std::nullopt;
+}
+
 ScsiReply ScsiTarget::Execute(const ScsiCommand& command)
 {
     {

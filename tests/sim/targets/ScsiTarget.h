@@ -89,6 +89,11 @@ public:
     // excepted) answers `reply`, as a device that answers its first
     // commands and then only NOT READY or BUSY does.
     void StopAnsweringAfter(unsigned commands, ScsiReply reply);
+    // The reply every later command gets once the target has stopped
+    // answering (StopAnsweringAfter); none while it still answers. What a
+    // unit reached through this target (a logical drive of a controller)
+    // answers then too.
+    std::optional<ScsiReply> StoppedReply() const;
     std::vector<ScsiCommand> Commands() const;
 
 protected:

@@ -17,6 +17,7 @@
 #include "ControllerDiscoveryBench.h"
 #include "DriveDiscoveryTestSupport.h"
 #include "common/text/Concat.h"
+#include "storage/AssociationTestSupport.h"
 #include "storage/StorageModuleLists.h"
 #include "command/cache/CommandCache.h"
 #include "sim/controllers/DriveIdentifyAnswers.h"
@@ -30,6 +31,7 @@
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
+#include "sysmod/discovery/DeviceInfo.h"
 
 namespace ControllerTreeTest {
 
@@ -585,6 +587,9 @@ TEST(ControllerTree, TheRealisticArrayInformationTwice)
         logical.at(0).blocksPerDrive = 500000;
         logical.at(1).dataOffset = 500000;
         logical.at(1).blocksPerDrive = 250000;
+        // Their volume identifiers, as their identify data hold them.
+        logical.at(0).naa.assign(16, 0x60);
+        logical.at(1).naa.assign(16, 0x61);
     });
     tree.bench.reenumerate();
     tree.bench.reenumerate();
@@ -648,12 +653,18 @@ TEST(ControllerTree, TheRealisticArrayInformationTwice)
                       }));
     // The logical drives by number, offset and blocks on each drive; the
     // physical drives by number and type.
-    auto const logicalDrive = [](char const* number, char const* offset, char const* perDrive, char const* blocks) {
+    auto const logicalDrive = [](char const* number, char const* offset, char const* perDrive, char const* blocks,
+                                 char const* identifierByte) {
+        std::string identifier;
+        for (int i = 0; i < 16; ++i) {
+            identifier += identifierByte;
+        }
         return listing(LOGICAL_DRIVE, {{"ATTR_NAME_DRIVE_NUMBER", number},
                                        {"ATTR_NAME_DATA_OFFSET", offset},
                                        {"ATTR_NAME_BLOCKS_PER_DRIVE", perDrive},
                                        {"ATTR_NAME_TOTAL_BLOCKS", blocks},
-                                       {"ATTR_NAME_UNIQUE_ID", AC0 + ",LD:" + number}});
+                                       {"ATTR_NAME_UNIQUE_ID", AC0 + ",LD:" + number},
+                                       {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", identifier}});
     };
     auto const physicalDrive = [](char const* number, std::string const& type, Attributes more = {}) {
         more["ATTR_NAME_DEVICE_NUMBER"] = number;
@@ -662,8 +673,8 @@ TEST(ControllerTree, TheRealisticArrayInformationTwice)
         return listing(DRIVE, more);
     };
     std::map<std::string, Lines> const expected = {
-        {AC0 + ",LD:0", logicalDrive("0", "0", "500000", "1000000")},
-        {AC0 + ",LD:1", logicalDrive("1", "500000", "250000", "500000")},
+        {AC0 + ",LD:0", logicalDrive("0", "0", "500000", "1000000", "60")},
+        {AC0 + ",LD:1", logicalDrive("1", "500000", "250000", "500000", "61")},
         {AC0 + ",PD:0", physicalDrive("0", "DATA")},
         {AC0 + ",PD:1", physicalDrive("1", "DATA")},
         {AC0 + ",PD:2", physicalDrive("2", "UNASSIGNED")},
@@ -983,14 +994,7 @@ TEST(ControllerTree, AnUnreadConfigurationShowsOnlyTheLogicalDrivesTheAnswersSup
             SCOPED_TRACE(std::string(c.name) + (way == Way::FAILS ? ", failing" : way == Way::SHORT ? ", short" : ", random"));
             TreeBench tree(true, [&c](Sim::ArrayControllerDescription& description) {
                 description.drives.logicalDrives = c.layout;
-                if (c.listed) {
-                    for (Sim::LogicalDriveDescription const& drive : c.layout) {
-                        Sim::LogicalUnit unit;
-                        unit.number = drive.number;
-                        unit.uniqueId[0] = static_cast<std::uint8_t>(0xA0 + drive.number);
-                        description.logicalUnits.push_back(unit);
-                    }
-                }
+                description.reportLogicalDrives = c.listed;
             });
             std::vector<std::string> records;
             for (std::uint16_t const number : c.unread) {
@@ -1041,6 +1045,67 @@ bool dumpLists(std::string const& text, std::string const& name, std::string con
         }
     }
     return false;
+}
+
+// Each logical drive reaches the tree at the address the controller's
+// logical unit report gives it, and its storage volume (the block device the
+// host shows for it) is tied to it by the volume identifier, which its
+// identify data hold and its own device identification page too. Without
+// the report the drive is addressed by its number through the controller,
+// which reaches the same unit.
+TEST(ControllerTree, EachLogicalDriveIsTiedToTheBlockDeviceTheHostShowsForIt)
+{
+    struct Case {
+        char const* name;
+        bool reported;
+        bool identifyAnswers;
+        char const* scheme;  // how the handles address the logical drives
+    };
+    Case const cases[] = {
+        {"reported", true, true, "CISS"},
+        {"reported, identify failing", true, false, "CISS"},
+        {"not reported", false, true, "BMIC"},
+        {"not reported, identify failing", false, false, "BMIC"},
+    };
+    std::string const sda = AC0 + ",SV:60606060606060606060606060606060";
+    std::string const sdb = AC0 + ",SV:61616161616161616161616161616161";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBench tree(true, [&c](Sim::ArrayControllerDescription& description) {
+            description.reportLogicalDrives = c.reported;
+            std::vector<Sim::LogicalDriveDescription>& logical = description.drives.logicalDrives;
+            logical.at(0).blocksPerDrive = 500000;
+            logical.at(1).blocksPerDrive = 250000;
+            logical.at(0).naa.assign(16, 0x60);
+            logical.at(1).naa.assign(16, 0x61);
+        });
+        if (!c.identifyAnswers) {
+            for (std::uint16_t const number : {0, 1}) {
+                tree.controller->FailAnswer(Sim::LogicalDriveKey(0x10, number));
+            }
+        }
+        tree.bench.reenumerate();
+        Lines found;
+        for (DevicePtr const& device : treeOf(tree.bench.root)) {
+            std::string const type = valueOf(device, Interface::MIRTMod::Device::ATTR_NAME_TYPE);
+            if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE") {
+                auto const* drive = dynamic_cast<Schema::LogicalDrive const*>(device.get());
+                ASSERT_NE(drive, nullptr);
+                Core::SysMod::DeviceInfoArray fields;
+                Core::SysMod::toPropertyTable(drive->deviceInfo(), fields);
+                std::string const address = fields[Core::SysMod::DEVICE_INFO_PROTOCOL_ADDRESS];
+                std::string line = device->toString() + " " + address.substr(0, address.find(':')) + ":";
+                for (std::string const& volume : AssociationTest::linked(device, "ASSOCIATION_STORAGE_VOLUME_DEVICE")) {
+                    Common::Append(line, {" ", volume});
+                }
+                found.push_back(line);
+            } else if (type == "ATTR_VALUE_TYPE_STORAGE_VOLUME") {
+                found.push_back(valueOf(device, "ATTR_NAME_DRIVE_ACCESS_NAME") + " " + device->toString());
+            }
+        }
+        EXPECT_EQ(found, (Lines{"/dev/sda " + sda, "/dev/sdb " + sdb, AC0 + ",LD:0 " + c.scheme + ": " + sda,
+                                AC0 + ",LD:1 " + c.scheme + ": " + sdb}));
+    }
 }
 
 // The operation dump of a controller that supports mixed mode: its ports

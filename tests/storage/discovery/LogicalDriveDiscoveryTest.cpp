@@ -52,6 +52,7 @@ protected:
     void SetUp() override
     {
         description = ControllerDiscoveryBench::model(AC::ATTR_VALUE_CONTROLLER_NAME_KESH_8I);
+        description.reportLogicalDrives = false;
         description.logicalUnits = {unit(0)};  // the system shows logical drive 0 only
         controller = bench.add(description);
         bench.reenumerate();
