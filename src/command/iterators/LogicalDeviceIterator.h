@@ -29,8 +29,8 @@ public:
     // logical drive is there.
     std::string handleOf(std::uint16_t number);
     // The handle of `number` from the list the first discovery returned (the
-    // logical drives the operating system shows); the empty text when that
-    // list lacks it. Asks nothing.
+    // controller's logical unit report: the logical drives it shows the
+    // host); the empty text when that list lacks it. Asks nothing.
     std::string listedHandleOf(std::uint16_t number) const;
 
     Common::list<std::string> logicalDevices;
