@@ -56,28 +56,36 @@ REPEATS = re.compile(r"^  dump commands sent more than once in a pass: (\d+) \(g
 SEAM_HEAD = re.compile(r"^  calls into the system seam, per device found \((\d+) devices\):$")
 SEAM = re.compile(r"^    (\S.*?)\s+(\d+), +[\d.]+ a device, (?:(\d+) distinct \(goal: each once: (\w+)\)|on (\d+) nodes)")
 NON_LINKS = re.compile(r"^    readlink on entries that are no links: (\d+) \(goal 0: (\w+)\)$")
-GROWTH = re.compile(r"^time\(2N\)/time\(N\), N = (\d+): ([\d.]+) \(goal <= 2\.05: (\w+)\)$")
-GROWTH_ROUNDS = re.compile(r"^  the median of (\d+) rounds:([\d. ]+); of the median times ([\d.]+)$")
+GROWTH_JUDGED = re.compile(r"^growth judged by (.*)$")
+GROWTH = re.compile(r"^growth of (.+?) from (\d+) to (\d+) (\w+): ([\d.]+) \(goal <= ([\d.]+): (\w+)\), (.*)$")
+GROWTH_CPU = re.compile(r"^  CPU outside the devices, the medians: ([\d.]+) s to ([\d.]+) s \(([\d.]+)\); "
+                        r"the rounds' own ratios ([\d.]+) to ([\d.]+)$")
 HEAP_CHECK = re.compile(r"^heap count: .*\((goal: .*)\)$")
 
 
 def parse_benchmark(text):
-    runs, growth, heap_check = [], [], None
+    runs, growth, heap_check, judged = [], [], None, None
     current = None
     for line in text.splitlines():
-        match = RUN.match(line)
-        if match and not line.startswith("time(2N)"):
-            current = {"label": match.group(1), "code": int(match.group(2)), "seam": []}
-            runs.append(current)
-            continue
         match = GROWTH.match(line)
         if match:
             current = None
-            growth.append({"n": int(match.group(1)), "ratio": match.group(2), "verdict": match.group(3)})
+            growth.append(dict(zip(("shape", "small", "large", "unit", "ratio", "goal", "verdict", "by"),
+                                   match.groups())))
             continue
-        match = GROWTH_ROUNDS.match(line)
+        match = GROWTH_CPU.match(line)
         if match and growth:
-            growth[-1].update(rounds=match.group(2).split(), of_medians=match.group(3))
+            growth[-1].update(zip(("cpu_small", "cpu_large", "cpu_ratio", "lowest", "highest"), match.groups()))
+            continue
+        match = GROWTH_JUDGED.match(line)
+        if match:
+            current = None
+            judged = match.group(1)
+            continue
+        match = RUN.match(line)
+        if match:
+            current = {"label": match.group(1), "code": int(match.group(2)), "seam": []}
+            runs.append(current)
             continue
         match = HEAP_CHECK.match(line)
         if match:
@@ -109,9 +117,9 @@ def parse_benchmark(text):
         missing = [key for key in needed if key not in run]
         if missing or not run["seam"]:
             raise FiguresError("the benchmark's run %r lacks %s" % (run["label"], ", ".join(missing) or "its seam calls"))
-    if len(growth) != 2:
-        raise FiguresError("the benchmark's output holds %d time(2N)/time(N) lines, not 2" % len(growth))
-    return {"runs": runs, "growth": growth, "heap_check": heap_check}
+    if not growth or judged is None:
+        raise FiguresError("the benchmark's output holds no growth figures")
+    return {"runs": runs, "growth": growth, "heap_check": heap_check, "judged": judged}
 
 
 def benchmark_block(figures):
@@ -127,13 +135,20 @@ def benchmark_block(figures):
             run["cpu"], run["cpu_goal"], run["cpu_verdict"], run["heap"], run["heap_goal"], run["heap_verdict"],
             run["rss"], run["rss_goal"], run["rss_verdict"], run["wall"]))
     lines.append("")
+    lines.append("Growth when the machine doubles, judged by %s; the goal in brackets:" % figures["judged"])
+    lines.append("")
+    lines.append("| machine | doubling | growth | measured | CPU outside the devices, the medians | "
+                 "the rounds' own ratios |")
+    lines.append("| --- | --- | --- | --- | --- | --- |")
     for growth in figures["growth"]:
-        detail = ""
-        if "rounds" in growth:
-            detail = " (the rounds' own ratios %s to %s; of the median times %s)" % (
-                min(growth["rounds"], key=float), max(growth["rounds"], key=float), growth["of_medians"])
-        lines.append("- time(2N)/time(N) for N = %d: %s (at most 2.05): %s%s" % (
-            growth["n"], growth["ratio"], growth["verdict"], detail))
+        cpu = rounds_ratios = ""
+        if "cpu_small" in growth:
+            cpu = "%s s to %s s (%s)" % (growth["cpu_small"], growth["cpu_large"], growth["cpu_ratio"])
+            rounds_ratios = "%s to %s" % (growth["lowest"], growth["highest"])
+        lines.append("| %s | %s to %s %s | %s (%s) %s | %s | %s | %s |" % (
+            growth["shape"], growth["small"], growth["large"], growth["unit"], growth["ratio"], growth["goal"],
+            growth["verdict"], growth["by"], cpu, rounds_ratios))
+    lines.append("")
     repeats = sum(int(run["repeats"]) for run in runs)
     lines.append("- diagnostic dump commands sent more than once in a pass: %d (0): %s" % (
         repeats, "met" if repeats == 0 else "MISSED"))
@@ -157,9 +172,11 @@ def seam_block(figures):
                                                 run.get("non_links", "?")))
     verdicts = [verdict for run in figures["runs"] for _, _, _, verdict in run["seam"] if verdict is not None]
     verdicts += [run.get("non_links_verdict", "MISSED") for run in figures["runs"]]
+    judged = [verdict for verdict in verdicts if verdict != "open"]
     lines.append("")
-    lines.append("Each path or node touched once, no readlink of what is no link: %s." % (
-        "met" if all(verdict == "met" for verdict in verdicts) else "MISSED"))
+    lines.append("Each path or node touched once, no readlink of what is no link: %s%s." % (
+        "met" if all(verdict == "met" for verdict in judged) else "MISSED",
+        " (shown, not judged, on the runs whose goal reads open)" if len(judged) < len(verdicts) else ""))
     return lines
 
 

@@ -160,7 +160,9 @@ public:
     // "ATTR_NAME_STRUCTURE" with "ATTR_NAME_NAME" = structureName and, only
     // when `variation` is not null, "ATTR_NAME_VARIATION" = variation; below
     // it one "ATTR_NAME_ERROR" {"INT32", "i32LowLevelStatus", value} when the
-    // command's low-level status is not 0, else five, in this order:
+    // command's low-level status is not 0 (followed by {"char []", "sNotRead",
+    // the reason} when that status says the system layer did not send the
+    // command, sysmod/transport/NotSentReasons.h), else five, in this order:
     // "WORD" wCommandStatus, then "BYTE" bScsiStatus, bSenseKey, bASC, bASCQ,
     // and after a short answer two more, "DWORD" dwBytesReceived (the bytes
     // that came) and dwBytesNeeded (the bytes a whole answer holds); a record
@@ -391,6 +393,10 @@ public:
     };
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);
+    // The record of a read that was not sent: "ATTR_NAME_STRUCTURE" as
+    // RecordCommandFailure makes it, holding one "ATTR_NAME_ERROR" {"char
+    // []", "sNotRead", reason} (why it was not sent).
+    static void RecordNotRead(char const* structureName, NodePtr parent, char const* variation, char const* reason);
 
 private:
     // The root-only dump of the devices whose structures are not dumped yet.

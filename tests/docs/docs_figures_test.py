@@ -32,9 +32,10 @@ eight-drive array controller (exit code 0)
     readlink on entries that are no links: 0 (goal 0: met)
 """
 GROWTH = """\
-time(2N)/time(N), N = 1: 2.01 (goal <= 2.05: met)
-  the median of 2 rounds: 1.98 2.04; of the median times 2.04
-time(2N)/time(N), N = 2: 2.07 (goal <= 2.05: MISSED)
+growth judged by the instructions valgrind counted in one run of each machine more (this machine has no instruction counter)
+growth of the large machine from 1 to 2 controllers: 1.994 (goal <= 2.05: met), by instructions (valgrind): 4642.8 M to 9259.6 M
+  CPU outside the devices, the medians: 0.638 s to 1.264 s (1.981); the rounds' own ratios 1.91 to 2.01
+growth of the plain host adapter from 512 to 1024 disks: 2.112 (goal <= 2.05: MISSED), by the least CPU of 3 rounds: 0.564 s to 1.190 s
 """
 
 CI = """\
@@ -61,12 +62,19 @@ class Benchmark(unittest.TestCase):
         self.assertIn("| eight-drive array controller | 0 | 446 / 445 = 1.00 MISSED | 0.064 s (1 s) met "
                       "| 6.1 MB (64 MB) met | 16.3 MB (96 MB) met | 0.085 s |", table)
         self.assertIn("median of 2 rounds", table)
-        self.assertIn("N = 2: 2.07 (at most 2.05): MISSED", table)
-        self.assertIn("ratios 1.98 to 2.04", table)
+        self.assertIn("judged by the instructions valgrind counted", table)
+        self.assertIn("| the large machine | 1 to 2 controllers | 1.994 (2.05) met | by instructions (valgrind): "
+                      "4642.8 M to 9259.6 M | 0.638 s to 1.264 s (1.981) | 1.91 to 2.01 |", table)
+        self.assertIn("| the plain host adapter | 512 to 1024 disks | 2.112 (2.05) MISSED | by the least CPU of 3 "
+                      "rounds: 0.564 s to 1.190 s |  |  |", table)
         seam = "\n".join(figures.seam_block(parsed))
         self.assertIn("| eight-drive array controller (29) | 11, 11 distinct | 22, 21 distinct | 446 on 1 nodes | 0 |",
                       seam)
         self.assertIn("MISSED", seam.splitlines()[-1])
+        # A run whose seam goals read open is shown, not judged.
+        opened = figures.parse_benchmark(RUN.replace("(goal: each once: MISSED)", "(goal: each once: open)") + GROWTH)
+        last = figures.seam_block(opened)[-1]
+        self.assertIn(": met (shown, not judged", last)
 
     def test_output_that_lost_its_figures_is_refused(self):
         cases = {
@@ -74,6 +82,7 @@ class Benchmark(unittest.TestCase):
             "no seam calls": RUN.split("  calls into")[0] + GROWTH,
             "no memory line": RUN.replace("  product peak heap", "  peak heap") + GROWTH,
             "no growth": RUN,
+            "growth without its judge": RUN + GROWTH.split("\n", 1)[1],
             "empty": "",
         }
         for name, text in cases.items():

@@ -1,39 +1,54 @@
 // The dravix benchmark: full -kvr reports on simulated machines (the large
 // array controller machine at one, two and four controllers and at its
 // worst, the eight-drive controller, a host-adapter machine of SAS and SATA
-// disks behind a CSMI adapter and NVMe drives), each run in a child process
-// of its own, measured against these goals:
+// disks behind a CSMI adapter and NVMe drives, and one SAS host adapter of
+// 64 to 1,024 disks, plain and behind its CSMI interface, made from that
+// machine's adapter), each run in a child process of its own, measured
+// against these goals:
 //   - commands sent to the simulated devices / distinct commands = 1.00
 //   - CPU time outside the simulated devices at most 1 s per large
-//     controller (2 s on the worst-case machine, every error log full); the
-//     benchmark's own counting of each command is not part of it
+//     controller (2 s on the worst-case machine, every error log full), 1 s
+//     per 256 disks of a host adapter; the benchmark's own counting of each
+//     command is not part of it
 //   - the product's peak heap (every allocation it makes outside the
 //     simulated devices) at most 64 MB, the peak RSS at most 96 MB
-//   - time(2N) / time(N) <= 2.05 (CPU time, N controllers of the large machine,
-//     the median of the rounds' own ratios)
+//   - growth at most 2.05 when the machine doubles (the large machine's
+//     controllers, the host adapter's disks), by what the machine's load
+//     cannot move: the instructions of each run, counted by the kernel
+//     (perf_event_open, the run's user-space instructions, its threads
+//     included) in every round where the machine has a counter, else by
+//     valgrind in one run more of each machine; with neither, the least CPU
+//     time outside the devices of the rounds
 //   - no command of the diagnostic dumps sent twice in one pass of the report
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
 //     touched once in the whole report, no readlink of what is no link
-// Each machine runs ROUNDS times (default 15), the machines taken in turn so
-// that a change of the machine's load falls on all of them alike; the times
-// are the median of the rounds (each round's shown beside it), the memory
-// figures the largest. Every command sent more than once is listed with its
-// count. The program's
-// sleeps (the front end polls its report job every 500 ms) last a fiftieth of
-// their time, as in the end-to-end launcher. Not a test: build it without
-// sanitizers (see the README's "Performance" note).
+// The host adapters of 64 to 1,024 disks are held to the growth, CPU,
+// memory and dump goals; a command or seam call that repeats there is shown
+// with the goal "open" (docs/performance.md says which).
+// Each machine runs ROUNDS times (default 5, or 15 where growth rests on CPU
+// time), the machines taken in turn so that a change of the machine's load
+// falls on all of them alike; the times are the median of the rounds (each
+// round's shown beside it), the memory figures the largest. The commands
+// sent more than once are listed with their counts (the first dozen). The
+// simulated system's files are made in /dev/shm unless TMPDIR says
+// otherwise. The program's sleeps (the front end polls its report job every
+// 500 ms) last a fiftieth of their time, as in the end-to-end launcher. Not
+// a test: build it without sanitizers (see the README's "Performance" note).
 //
 //   dravix-benchmark MACHINES_DIR [ROUNDS]
 
 #include <linux/bsg.h>
 #include <linux/cciss_ioctl.h>
 #include <linux/nvme_ioctl.h>
+#include <linux/perf_event.h>
 #include <scsi/sg.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <time.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -47,6 +62,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <unordered_map>
 #include <sstream>
@@ -55,6 +71,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/FrontEnd.h"
 #include "sdl/SDLGlobals.h"
@@ -379,6 +397,26 @@ std::string hex(const void* bytes, std::size_t length)
     return text;
 }
 
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+// The first `count` lines of `text`, and how many more there are.
+std::string firstLines(const std::string& text, std::size_t count)
+{
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < count && end != std::string::npos && end < text.size(); ++line) {
+        end = text.find('\n', end);
+        end = end == std::string::npos ? end : end + 1;
+    }
+    if (end == std::string::npos || end >= text.size()) {
+        return text;
+    }
+    const auto more = std::count(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), '\n');
+    return text.substr(0, end) + "      ... and " + std::to_string(more) + " more\n";
+}
+
 // The identity of one command: what was asked of which device, readable.
 std::string describe(const Sim::Device& device, std::uint32_t request, const void* argument)
 {
@@ -498,7 +536,7 @@ std::string seamLine(const Sim::CountingPlatform& seam, unsigned devices)
 // resolved or stat'ed and each node opened once in the whole report (calls
 // = distinct), no readlink of what is no link, and the ioctls (the commands
 // of the first line) once each. True when every goal is met.
-bool printSeamFigures(const std::string& line)
+bool printSeamFigures(const std::string& line, bool judged)
 {
     std::istringstream in(line.substr(2));
     unsigned devices = 0;
@@ -520,14 +558,15 @@ bool printSeamFigures(const std::string& line)
         const bool once = calls == distinct;
         met = met && once;
         std::printf("    %-17s %7llu, %6.1f a device, %llu distinct (goal: each once: %s)%s%s\n",
-                    Sim::CountingPlatform::Name(kind), calls, perDevice, distinct, once ? "met" : "MISSED",
-                    again == "-" ? "" : "; again: ", again == "-" ? "" : again.c_str());
+                    Sim::CountingPlatform::Name(kind), calls, perDevice, distinct,
+                    once || judged ? verdict(once) : "open", again == "-" ? "" : "; again: ",
+                    again == "-" ? "" : again.c_str());
     }
     unsigned long long nonLinks = 0;
     in >> nonLinks;
     std::printf("    readlink on entries that are no links: %llu (goal 0: %s)\n", nonLinks,
-                nonLinks == 0 ? "met" : "MISSED");
-    return met && nonLinks == 0;
+                nonLinks == 0 || judged ? verdict(nonLinks == 0) : "open");
+    return !judged || (met && nonLinks == 0);
 }
 
 struct Counter {
@@ -556,6 +595,7 @@ struct Figures {
     double cpu = 0;      // outside the simulated devices
     double device = 0;   // inside them
     double wall = 0;
+    long long instructions = -1;  // the child's, in user space; -1 where the machine counts none
     long peakKilobytes = 0;
     long long heapBytes = 0;  // the product's peak heap (every allocation outside the devices)
     int code = -1;
@@ -576,12 +616,16 @@ double median(std::vector<double> values)
 }
 
 // One machine's figures over its rounds: the first round's counts, the
-// median times and the largest memory figures.
+// median times, the largest memory figures and the fewest instructions
+// (they move by a few thousand, the front end's polls of its job).
 Figures combine(const std::vector<Figures>& rounds)
 {
     Figures figures = rounds.front();
     std::vector<double> cpu, device, wall;
     for (const Figures& round : rounds) {
+        figures.instructions = round.instructions < 0 || figures.instructions < 0
+                                   ? -1
+                                   : std::min(figures.instructions, round.instructions);
         cpu.push_back(round.cpu);
         device.push_back(round.device);
         wall.push_back(round.wall);
@@ -774,12 +818,12 @@ void record(Counter& counter, const Sim::Device& device, std::uint32_t request, 
 }
 
 // The child: loads the machine, runs the report, writes its figures to `out`.
-int measure(const std::string& machinePath, const std::string& directory, int out)
+int measure(const std::string& label, const std::string& machineText, const std::string& directory, int out)
 {
     std::string error;
-    std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::Load(machinePath, error);
+    std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(machineText, error);
     if (!machine) {
-        std::fprintf(stderr, "%s: %s\n", machinePath.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", label.c_str(), error.c_str());
         return 125;
     }
     machine->Platform().SetSleepHook(
@@ -867,7 +911,158 @@ int measure(const std::string& machinePath, const std::string& directory, int ou
     return 0;
 }
 
-Figures run(const std::string& label, const std::string& machinePath)
+// A counter of the user-space instructions that `child` and the threads it
+// starts carry out, counting from now (the kernel's performance counter);
+// -1 where the machine has none (a virtual machine often has not).
+int instructionCounter(pid_t child)
+{
+    perf_event_attr attributes{};
+    attributes.size = sizeof attributes;
+    attributes.type = PERF_TYPE_HARDWARE;
+    attributes.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attributes.exclude_kernel = 1;
+    attributes.exclude_hv = 1;
+    attributes.inherit = 1;  // its threads' counts join its own as they end
+    return static_cast<int>(::syscall(SYS_perf_event_open, &attributes, child, -1, -1, PERF_FLAG_FD_CLOEXEC));
+}
+
+// What the counter counted, once its process has ended; -1 without one.
+long long instructionsCounted(int counter)
+{
+    if (counter < 0) {
+        return -1;
+    }
+    std::uint64_t count = 0;
+    const bool read = ::read(counter, &count, sizeof count) == static_cast<long>(sizeof count);
+    ::close(counter);
+    return read ? static_cast<long long>(count) : -1;
+}
+
+// One report on the machine described in the file, its figures dropped:
+// what valgrind counts (the benchmark started again as `--count FILE`).
+int countedRun(const std::string& machineFile)
+{
+    std::ifstream file(machineFile, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    char scratch[] = "/tmp/dravix-bench-XXXXXX";
+    if (::mkdtemp(scratch) == nullptr) {
+        return 125;
+    }
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    const int code = measure(machineFile, text.str(), scratch, quiet);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return code;
+}
+
+// Starts `arguments[0]` (looked up on the PATH) with its output dropped;
+// its process, or -1.
+pid_t startQuietly(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? child : -1;
+}
+
+bool endedWell(pid_t child)
+{
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether valgrind is installed.
+bool valgrindInstalled()
+{
+    return endedWell(startQuietly({"valgrind", "--version"}));
+}
+
+// The instructions of one run of each machine, counted by valgrind
+// (cachegrind without its cache simulation: deterministic, some twenty
+// times slower than the run itself), three runs at a time, the costliest
+// (by `cost`) first; -1 for a run it could not count.
+std::vector<long long> countedByValgrind(const std::vector<std::string>& machines, const std::vector<double>& cost)
+{
+    std::vector<long long> counts(machines.size(), -1);
+    char self[4096];
+    const long length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    char scratch[] = "/tmp/dravix-bench-XXXXXX";
+    if (length <= 0 || ::mkdtemp(scratch) == nullptr) {
+        return counts;
+    }
+    const std::string program(self, static_cast<std::size_t>(length));
+    const std::string folder = scratch;
+    std::vector<std::size_t> order(machines.size());
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        order[index] = index;
+    }
+    std::sort(order.begin(), order.end(), [&cost](std::size_t a, std::size_t b) { return cost[a] > cost[b]; });
+    constexpr std::size_t AT_ONCE = 3;
+    std::map<pid_t, std::size_t> running;
+    const auto collect = [&](pid_t child, int status) {
+        const std::size_t index = running.at(child);
+        running.erase(child);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return;
+        }
+        // The out file's last line: "summary: COUNT".
+        std::ifstream counted(folder + "/counted" + std::to_string(index));
+        for (std::string line; std::getline(counted, line);) {
+            if (line.compare(0, 9, "summary: ") == 0) {
+                counts[index] = std::strtoll(line.c_str() + 9, nullptr, 10);
+            }
+        }
+    };
+    for (std::size_t next = 0; next < order.size() || !running.empty();) {
+        if (next < order.size() && running.size() < AT_ONCE) {
+            const std::size_t index = order[next++];
+            const std::string machine = folder + "/machine" + std::to_string(index) + ".json";
+            std::ofstream(machine, std::ios::binary) << machines[index];
+            const pid_t child = startQuietly({"valgrind", "--tool=cachegrind", "--cache-sim=no", "--branch-sim=no",
+                                              "--cachegrind-out-file=" + folder + "/counted" + std::to_string(index),
+                                              program, "--count", machine});
+            if (child > 0) {
+                running.emplace(child, index);
+            }
+            continue;
+        }
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, 0);
+        if (ended < 0) {
+            break;
+        }
+        if (running.count(ended) != 0) {
+            collect(ended, status);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return counts;
+}
+
+// Whether the kernel counts this process's instructions (a machine without
+// a performance monitoring unit, a virtual one often, does not).
+bool kernelCountsInstructions()
+{
+    const int counter = instructionCounter(::getpid());
+    if (counter < 0) {
+        return false;
+    }
+    ::close(counter);
+    return true;
+}
+
+Figures run(const std::string& label, const std::string& machineText)
 {
     Figures figures;
     figures.label = label;
@@ -875,25 +1070,47 @@ Figures run(const std::string& label, const std::string& machinePath)
     const bool scratchMade = ::mkdtemp(scratch) != nullptr;
     const std::string directory = scratchMade ? scratch : "/tmp";
     int pipe[2];
+    int go[2];  // the child starts once its counter is set
     if (::pipe(pipe) != 0) {
+        return figures;
+    }
+    if (::pipe(go) != 0) {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
         return figures;
     }
     std::fflush(stdout);
     const pid_t child = ::fork();
+    if (child < 0) {
+        for (const int end : {pipe[0], pipe[1], go[0], go[1]}) {
+            ::close(end);
+        }
+        return figures;
+    }
     if (child == 0) {
         ::close(pipe[0]);
-        ::_exit(measure(machinePath, directory, pipe[1]));
+        ::close(go[1]);
+        char started = 0;
+        const bool told = ::read(go[0], &started, 1) == 1;
+        ::close(go[0]);
+        ::_exit(told ? measure(label, machineText, directory, pipe[1]) : 125);
     }
     ::close(pipe[1]);
+    ::close(go[0]);
+    const int counter = instructionCounter(child);
+    const char start = 'g';
+    const bool started = ::write(go[1], &start, 1) == 1;
+    ::close(go[1]);
     std::string text;
     char buffer[4096];
-    for (long got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+    for (long got; started && (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(pipe[0]);
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
+    figures.instructions = instructionsCounted(counter);
     figures.peakKilobytes = usage.ru_maxrss;
     // Only the folder made for this run: without one the run wrote into /tmp.
     if (scratchMade) {
@@ -934,11 +1151,6 @@ Figures run(const std::string& label, const std::string& machinePath)
     return figures;
 }
 
-const char* verdict(bool met)
-{
-    return met ? "met" : "MISSED";
-}
-
 }  // namespace
 
 // The goals of one run: CPU outside the devices per large controller
@@ -948,7 +1160,13 @@ struct Goals {
     double cpu;
     double heapMegabytes = 64.0;
     double rssMegabytes = 96.0;
+    // Whether the run is held to each command once and each path or node
+    // of the seam once; a run that is not has them shown as "open".
+    bool onceEach = true;
 };
+
+// The CPU goal of a host adapter's disks, each: a second per 256 disks.
+constexpr double HOST_ADAPTER_CPU_PER_DISK = 1.0 / 256;
 
 // The memory and time lines of one run against its goals; answers whether
 // every one was met.
@@ -956,8 +1174,12 @@ bool printMemoryAndTime(const Figures& figures, const Goals& goals)
 {
     const double rss = static_cast<double>(figures.peakKilobytes) / 1024.0;
     const double heap = static_cast<double>(figures.heapBytes) / (1024.0 * 1024.0);
-    std::printf("  CPU outside the simulated devices %.3f s (goal <= %.0f s: %s); inside them %.3f s\n", figures.cpu,
+    std::printf("  CPU outside the simulated devices %.3f s (goal <= %g s: %s); inside them %.3f s\n", figures.cpu,
                 goals.cpu, verdict(figures.cpu <= goals.cpu), figures.device);
+    if (figures.instructions > 0) {
+        std::printf("  instructions of the whole run (the simulated machine's too) %.1f M, the fewest of its rounds\n",
+                    static_cast<double>(figures.instructions) / 1e6);
+    }
     if (!figures.rounds.empty()) {
         std::printf("    the median of %zu rounds:%s\n", figures.roundCount, figures.rounds.c_str());
     }
@@ -1017,33 +1239,197 @@ bool printHeapCountCheck()
     return met;
 }
 
+// The text of a file; empty when it cannot be read.
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The name Linux gives the block device of the disk of that index (from
+// 0): sda to sdz, then sdaa to sdzz, then sdaaa.
+std::string blockName(unsigned index)
+{
+    std::string letters;
+    for (unsigned left = index + 1; left > 0; left = (left - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('a' + (left - 1) % 26));
+    }
+    return "sd" + letters;
+}
+
+// A machine of one SAS host adapter with `disks` disks, made from the first
+// host adapter of `source` (hostadapters.json): its disks repeated in turn,
+// each copy with a block name, a target and a serial number of its own (the
+// original's letters and the copy's number in six digits), the adapter
+// plain or reached through its CSMI interface; no NVMe drive. Empty, with
+// `error`, when the source holds no such adapter.
+std::string hostAdapterMachine(const std::string& source, unsigned disks, bool csmi, std::string& error)
+{
+    using Json = nlohmann::json;
+    const Json described = Json::parse(source, nullptr, false);
+    if (!described.is_object() || !described.contains("hostAdapters") || !described["hostAdapters"].is_array() ||
+        described["hostAdapters"].empty() || !described["hostAdapters"][0].contains("disks") ||
+        !described["hostAdapters"][0]["disks"].is_array() || described["hostAdapters"][0]["disks"].empty()) {
+        error = "no host adapter with disks to repeat";
+        return "";
+    }
+    Json adapter = described["hostAdapters"][0];
+    const Json originals = adapter["disks"];
+    Json copies = Json::array();
+    for (unsigned index = 0; index < disks; ++index) {
+        Json disk = originals[index % originals.size()];
+        std::string serial = disk.value("serial", std::string("DISK"));
+        serial.erase(serial.find_last_not_of("0123456789") + 1);
+        char number[16];
+        std::snprintf(number, sizeof number, "%06u", index);
+        disk["serial"] = serial + number;
+        disk["block"] = blockName(index);
+        disk["target"] = index;
+        copies.push_back(std::move(disk));
+    }
+    adapter["disks"] = std::move(copies);
+    adapter["csmi"] = csmi;
+    Json machine = Json::object();
+    machine["comment"] = "A SAS host adapter with " + std::to_string(disks) + " disks, made by the benchmark.";
+    machine["hostAdapters"] = Json::array({std::move(adapter)});
+    return machine.dump();
+}
+
+// A machine grown by doublings: its runs in order of size, each twice the
+// one before.
+struct Shape {
+    std::string name;  // "the large machine"
+    std::string unit;  // what doubles: "controllers"
+    std::vector<unsigned> sizes;
+    std::vector<std::size_t> runs;  // the runs of those sizes
+};
+
+// The growth goal of a doubling.
+constexpr double GROWTH_GOAL = 2.05;
+
+// The growth of each doubling of the shape against its goal, judged by what
+// the machine's load cannot move: the instructions of each run
+// (`instructions`, by `counter`), or without them the least CPU time
+// outside the simulated devices of its rounds (a busy machine adds to it,
+// though by a few hundredths still). Printed one line each, with the median
+// CPU times beside; true when every doubling met its goal.
+bool printGrowth(const Shape& shape, const std::vector<long long>& instructions, const std::string& counter,
+                 const std::vector<Figures>& results, const std::vector<std::vector<Figures>>& rounds)
+{
+    bool counted = !counter.empty();
+    for (const std::size_t index : shape.runs) {
+        counted = counted && instructions[index] > 0;
+    }
+    bool met = true;
+    for (std::size_t step = 1; step < shape.runs.size(); ++step) {
+        const std::size_t small = shape.runs[step - 1];
+        const std::size_t large = shape.runs[step];
+        double before = 0;
+        double after = 0;
+        char measured[160];
+        if (counted) {
+            before = static_cast<double>(instructions[small]);
+            after = static_cast<double>(instructions[large]);
+            std::snprintf(measured, sizeof measured, "by instructions (%s): %.1f M to %.1f M", counter.c_str(),
+                          before / 1e6, after / 1e6);
+        } else {
+            const auto least = [](const std::vector<Figures>& runs) {
+                double cpu = runs.front().cpu;
+                for (const Figures& round : runs) {
+                    cpu = std::min(cpu, round.cpu);
+                }
+                return cpu;
+            };
+            before = least(rounds[small]);
+            after = least(rounds[large]);
+            std::snprintf(measured, sizeof measured, "by the least CPU of %zu rounds: %.3f s to %.3f s",
+                          rounds[large].size(), before, after);
+        }
+        const double growth = before > 0 ? after / before : 0;
+        const bool doublingMet = growth > 0 && growth <= GROWTH_GOAL;
+        met = met && doublingMet;
+        std::printf("growth of %s from %u to %u %s: %.3f (goal <= %.2f: %s), %s\n", shape.name.c_str(),
+                    shape.sizes[step - 1], shape.sizes[step], shape.unit.c_str(), growth, GROWTH_GOAL,
+                    verdict(doublingMet), measured);
+        std::vector<double> ratios;
+        for (std::size_t round = 0; round < rounds[large].size() && round < rounds[small].size(); ++round) {
+            if (rounds[small][round].cpu > 0) {
+                ratios.push_back(rounds[large][round].cpu / rounds[small][round].cpu);
+            }
+        }
+        if (!ratios.empty() && results[small].cpu > 0) {
+            std::printf("  CPU outside the devices, the medians: %.3f s to %.3f s (%.3f); the rounds' own ratios "
+                        "%.2f to %.2f\n",
+                        results[small].cpu, results[large].cpu, results[large].cpu / results[small].cpu,
+                        *std::min_element(ratios.begin(), ratios.end()),
+                        *std::max_element(ratios.begin(), ratios.end()));
+        }
+    }
+    return met;
+}
+
 int main(int argc, char** argv)
 {
-    const int roundCount = argc == 3 ? std::atoi(argv[2]) : 15;
+    if (argc == 3 && std::string(argv[1]) == "--count") {
+        return countedRun(argv[2]);
+    }
+    // Growth is judged by instructions where they are counted (the kernel's
+    // counter in every round, else valgrind in one run more of each machine
+    // grown): then the rounds give the times and the memory figures only.
+    const bool byKernel = kernelCountsInstructions();
+    const bool byValgrind = !byKernel && valgrindInstalled();
+    const int roundCount = argc == 3 ? std::atoi(argv[2]) : byKernel || byValgrind ? 5 : 15;
     if ((argc != 2 && argc != 3) || roundCount < 1) {
         std::fprintf(stderr, "usage: %s MACHINES_DIR [ROUNDS]\n", argv[0]);
         return 2;
     }
     const std::string machines = argv[1];
+    // The simulated system's files in memory, as sysfs is: its thousands of
+    // folders and links made and removed each run do not wait on a disk.
+    if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm") &&
+        ::access("/dev/shm", W_OK) == 0) {
+        ::setenv("TMPDIR", "/dev/shm", 1);
+    }
     struct Run {
         std::string label;
-        std::string path;
+        std::string machine;  // its description
         Goals goals;
     };
-    const std::vector<Run> runs = {
-        {"large, 1 controller", machines + "/large1.json", {1.0}},
-        {"large, 2 controllers", machines + "/large2.json", {2.0}},
-        {"large, 4 controllers", machines + "/large.json", {4.0}},
-        {"large at its worst (every error log full), 4 controllers", machines + "/largeworst.json", {8.0}},
-        {"eight-drive array controller", machines + "/array8.json", {1.0}},
-        {"host adapters: SAS and SATA disks behind a CSMI adapter, NVMe drives", machines + "/hostadapters.json",
-         {1.0}},
+    std::vector<Run> runs = {
+        {"large, 1 controller", fileText(machines + "/large1.json"), {1.0}},
+        {"large, 2 controllers", fileText(machines + "/large2.json"), {2.0}},
+        {"large, 4 controllers", fileText(machines + "/large.json"), {4.0}},
+        {"large at its worst (every error log full), 4 controllers", fileText(machines + "/largeworst.json"), {8.0}},
+        {"eight-drive array controller", fileText(machines + "/array8.json"), {1.0}},
+        {"host adapters: SAS and SATA disks behind a CSMI adapter, NVMe drives",
+         fileText(machines + "/hostadapters.json"), {1.0}},
     };
+    std::vector<Shape> shapes = {{"the large machine", "controllers", {1, 2, 4}, {0, 1, 2}}};
+    const std::string hostAdapters = fileText(machines + "/hostadapters.json");
+    for (const bool csmi : {false, true}) {
+        Shape shape{csmi ? "the CSMI host adapter" : "the plain host adapter", "disks", {}, {}};
+        for (unsigned disks = 64; disks <= 1024; disks *= 2) {
+            std::string error;
+            std::string machine = hostAdapterMachine(hostAdapters, disks, csmi, error);
+            if (machine.empty()) {
+                std::fprintf(stderr, "%s/hostadapters.json: %s\n", machines.c_str(), error.c_str());
+                return 2;
+            }
+            shape.sizes.push_back(disks);
+            shape.runs.push_back(runs.size());
+            runs.push_back({std::string(csmi ? "CSMI" : "plain") + " SAS host adapter, " + std::to_string(disks) +
+                                " disks",
+                            std::move(machine), {HOST_ADAPTER_CPU_PER_DISK * disks, 64.0, 96.0, false}});
+        }
+        shapes.push_back(std::move(shape));
+    }
     bool allMet = printHeapCountCheck();
     std::vector<std::vector<Figures>> rounds(runs.size());
     for (int round = 0; round < roundCount; ++round) {
         for (std::size_t index = 0; index < runs.size(); ++index) {
-            rounds[index].push_back(run(runs[index].label, runs[index].path));
+            rounds[index].push_back(run(runs[index].label, runs[index].machine));
         }
     }
     std::vector<Figures> results;
@@ -1053,42 +1439,54 @@ int main(int argc, char** argv)
         results.push_back(figures);
         const double ratio = figures.distinct == 0 ? 0 : static_cast<double>(figures.commands) / figures.distinct;
         std::printf("%s (exit code %d)\n", figures.label.c_str(), figures.code);
+        const bool once = ratio <= 1.0 + 1e-9;
         std::printf("  commands %llu, distinct %llu, ratio %.2f (goal 1.00: %s)\n", figures.commands,
-                    figures.distinct, ratio, verdict(ratio <= 1.0 + 1e-9));
+                    figures.distinct, ratio, once || goals.onceEach ? verdict(once) : "open");
         const bool memoryAndTime = printMemoryAndTime(figures, goals);
         std::printf("  reads past the controllers:%s\n", figures.pastController.c_str());
         std::printf("  diagnostic dump commands, %s", figures.dumpCommands.c_str());
         std::printf("  dump commands sent more than once in a pass: %llu (goal 0: %s)\n", figures.dumpRepeats,
                     verdict(figures.dumpRepeats == 0));
         if (!figures.repeated.empty()) {
-            std::printf("  commands sent more than once:\n%s", figures.repeated.c_str());
+            std::printf("  commands sent more than once:\n%s", firstLines(figures.repeated, 12).c_str());
         }
-        const bool seamsMet = !figures.seams.empty() && printSeamFigures(figures.seams);
-        allMet = allMet && seamsMet && figures.code == 0 && ratio <= 1.0 + 1e-9 && memoryAndTime &&
+        const bool seamsMet = !figures.seams.empty() && printSeamFigures(figures.seams, goals.onceEach);
+        allMet = allMet && seamsMet && figures.code == 0 && (once || !goals.onceEach) && memoryAndTime &&
                  figures.dumpRepeats == 0;
     }
-    // The growth is taken round by round: the two runs of one round follow
-    // each other, so a slow spell of a shared machine falls on both of them,
-    // while the medians of the two runs may come from rounds minutes apart.
-    for (std::size_t index = 1; index < 3; ++index) {
-        std::vector<double> ratios;
-        std::string shown;
-        for (std::size_t round = 0; round < rounds[index].size(); ++round) {
-            const double before = rounds[index - 1][round].cpu;
-            ratios.push_back(before > 0 ? rounds[index][round].cpu / before : 0);
-            char text[16];
-            std::snprintf(text, sizeof text, " %.2f", ratios.back());
-            shown += text;
+    // The instructions that judge growth: the kernel's count of every round
+    // where the machine has a counter, else valgrind's of one more run of
+    // each machine of the shapes.
+    std::vector<long long> instructions(runs.size(), -1);
+    std::string counter = "the kernel's counter";
+    std::vector<std::size_t> grown;
+    for (const Shape& shape : shapes) {
+        grown.insert(grown.end(), shape.runs.begin(), shape.runs.end());
+    }
+    for (const std::size_t index : grown) {
+        instructions[index] = results[index].instructions;
+        counter = instructions[index] > 0 ? counter : "";
+    }
+    if (counter.empty() && byValgrind) {
+        std::vector<std::string> machinesGrown;
+        std::vector<double> cost;
+        for (const std::size_t index : grown) {
+            machinesGrown.push_back(runs[index].machine);
+            cost.push_back(results[index].cpu);
         }
-        const double scale = median(ratios);
-        const double ofMedians = results[index - 1].cpu > 0 ? results[index].cpu / results[index - 1].cpu : 0;
-        std::printf("time(2N)/time(N), N = %zu: %.2f (goal <= 2.05: %s)\n", std::size_t{1} << (index - 1), scale,
-                    verdict(scale <= 2.05));
-        if (ratios.size() > 1) {
-            std::printf("  the median of %zu rounds:%s; of the median times %.2f\n", ratios.size(), shown.c_str(),
-                        ofMedians);
+        const std::vector<long long> counted = countedByValgrind(machinesGrown, cost);
+        counter = "valgrind";
+        for (std::size_t at = 0; at < counted.size(); ++at) {
+            instructions[grown[at]] = counted[at];
         }
-        allMet = allMet && scale <= 2.05;
+    }
+    std::printf("growth judged by %s\n",
+                counter == "valgrind"   ? "the instructions valgrind counted in one run of each machine more (this "
+                                          "machine has no instruction counter)"
+                : counter.empty()       ? "the least CPU time of the rounds (no instruction counter, no valgrind)"
+                                        : "the instructions the kernel's counter counted, the fewest of the rounds");
+    for (const Shape& shape : shapes) {
+        allMet = printGrowth(shape, instructions, counter, results, rounds) && allMet;
     }
     return allMet ? 0 : 1;
 }

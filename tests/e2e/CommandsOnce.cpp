@@ -1,17 +1,26 @@
 // Every e2e machine's full report (-kvr) asks each device each question
 // once: no command goes to a device node again after the node answered it
-// with an answer the command cache keeps (good data, or the refusal a
-// device repeats: ILLEGAL REQUEST, the controller's invalid command), unless
-// a command that is no read came between (which empties the cache), and no
-// device node is opened twice while its first descriptor still works, nor
-// looked for again once it was found missing. A
-// transient answer (not ready, unit attention, busy, a transport failure)
-// may be asked again: the command layer retries those on purpose.
+// with an answer the command cache keeps (good data, and every failure: a
+// refusal, an error, BUSY, a transport failure), unless a command that is
+// no read came between (which empties the cache), and no device node is
+// opened twice while its first descriptor still works, nor looked for again
+// once it was found missing. An answer that says the device is coming up
+// (not ready, unit attention) may be asked again: the controller command
+// retries those on purpose, and so does the system layer a request the
+// driver answers EBUSY or EAGAIN.
 //
 // Each machine runs in a child process of its own (the front end keeps
 // process-wide state). The commands are watched at the system seam, as the
 // devices receive them, so every road counts: SG_IO (sg and bsg), the RAID
 // driver's pass-through, NVMe admin commands, CSMI requests.
+//
+// A failed read costs one send too: with the logical drive configuration
+// reads (50h) that discovery's scan, its walks and the controller
+// information read all send failing each way the fault platform offers
+// (e2e/FaultingPlatform.h), each is sent once in the report, but for the
+// answers that say the device is coming up, which the controller command
+// retries (their retries must go out). The node vanishing is not among the
+// ways: nothing after it reaches the controller.
 //
 //   dravix-e2e-commands-once MACHINES_DIR [--skip NAME,NAME]
 
@@ -34,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +54,7 @@
 #include <vector>
 
 #include "cli/FrontEnd.h"
+#include "e2e/FaultingPlatform.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CountingPlatform.h"
 
@@ -63,33 +74,35 @@ std::string Hex(const void* bytes, std::size_t length)
     return text;
 }
 
-// The sense key of fixed or descriptor sense data; 0 without sense.
-std::uint8_t SenseKey(const std::uint8_t* sense, std::size_t length)
+// The sense key and ASC of fixed or descriptor sense data; 0 without sense.
+std::pair<std::uint8_t, std::uint8_t> SenseKeyAndAsc(const std::uint8_t* sense, std::size_t length)
 {
     if (sense == nullptr || length < 3) {
-        return 0;
+        return {0, 0};
     }
     const std::uint8_t code = sense[0] & 0x7F;
-    return static_cast<std::uint8_t>((code == 0x72 || code == 0x73 ? sense[1] : sense[2]) & 0x0F);
+    if (code == 0x72 || code == 0x73) {
+        return {static_cast<std::uint8_t>(sense[1] & 0x0F), sense[2]};
+    }
+    return {static_cast<std::uint8_t>(sense[2] & 0x0F), length > 12 ? sense[12] : std::uint8_t{0}};
 }
 
 constexpr std::uint8_t CHECK_CONDITION = 0x02;
+constexpr std::uint8_t NOT_READY = 0x02;
 constexpr std::uint8_t ILLEGAL_REQUEST = 0x05;
+constexpr std::uint8_t UNIT_ATTENTION = 0x06;
+constexpr std::uint8_t LOGICAL_UNIT_NOT_READY = 0x04;
 
-constexpr std::uint8_t RECOVERED_ERROR = 0x01;
-
-// A SCSI answer the cache keeps: good, or ILLEGAL REQUEST. An ATA
-// PASS-THROUGH brings the drive's registers with a CHECK CONDITION whose
-// sense key says nothing went wrong (no sense, or recovered: the ATA
-// information is there).
-bool KeptScsi(std::uint8_t opcode, std::uint8_t status, const std::uint8_t* sense, std::size_t senseLength)
+// A SCSI answer the cache keeps: any but one that says the device is coming
+// up (UNIT ATTENTION; NOT READY or ILLEGAL REQUEST with ASC 04h), which
+// the controller command retries.
+bool KeptScsi(std::uint8_t status, const std::uint8_t* sense, std::size_t senseLength)
 {
-    if (status == 0) {
+    if (status != CHECK_CONDITION) {
         return true;
     }
-    const std::uint8_t key = SenseKey(sense, senseLength);
-    const bool ataPassThrough = opcode == 0x85 || opcode == 0xA1;
-    return status == CHECK_CONDITION && (key == ILLEGAL_REQUEST || (ataPassThrough && key <= RECOVERED_ERROR));
+    const auto [key, asc] = SenseKeyAndAsc(sense, senseLength);
+    return !(key == UNIT_ATTENTION || (asc == LOGICAL_UNIT_NOT_READY && (key == NOT_READY || key == ILLEGAL_REQUEST)));
 }
 
 // One request as the device node received it: what it asks (never its
@@ -219,12 +232,13 @@ Request Describe(unsigned long code, const void* argument)
     return request;
 }
 
-// Whether the answer (the ioctl's result and the record it filled) is one
-// the cache keeps.
-bool Kept(unsigned long code, const void* argument, int result, std::uint8_t opcode)
+// Whether the answer (the ioctl's result, its errno and the record it
+// filled) is one the cache keeps: a request the driver refused as busy
+// (EBUSY, EAGAIN) is sent again by the system layer's own retries.
+bool Kept(unsigned long code, const void* argument, int result, int error)
 {
     if (result < 0) {
-        return false;
+        return error != EBUSY && error != EAGAIN;
     }
     if (argument == nullptr) {
         return true;
@@ -234,44 +248,26 @@ bool Kept(unsigned long code, const void* argument, int result, std::uint8_t opc
         std::memcpy(&tag, argument, sizeof tag);
         if (tag == 'S') {
             const auto* header = static_cast<const sg_io_hdr_t*>(argument);
-            return header->host_status == 0 && (header->driver_status & 0x07) == 0 &&
-                   KeptScsi(opcode, header->status, header->sbp, header->sb_len_wr);
+            return KeptScsi(header->status, header->sbp, header->sb_len_wr);
         }
         if (tag == 'Q') {
             const auto* header = static_cast<const sg_io_v4*>(argument);
-            return header->transport_status == 0 && (header->driver_status & 0x07) == 0 &&
-                   KeptScsi(opcode, static_cast<std::uint8_t>(header->device_status),
+            return KeptScsi(static_cast<std::uint8_t>(header->device_status),
                             reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(header->response)),
                             header->response_len);
         }
         return true;
     }
     if (code == CCISS_PASSTHRU || code == CCISS_BIG_PASSTHRU) {
-        const ErrorInfo_struct& error = code == CCISS_BIG_PASSTHRU
-                                            ? static_cast<const BIG_IOCTL_Command_struct*>(argument)->error_info
-                                            : static_cast<const IOCTL_Command_struct*>(argument)->error_info;
-        const bool good = error.ScsiStatus == 0 &&
-                          (error.CommandStatus == 0 || error.CommandStatus == 2 || error.CommandStatus == 3);
-        return good || error.CommandStatus == 4 ||
-               (error.ScsiStatus != 0 &&
-                KeptScsi(opcode, error.ScsiStatus, error.SenseInfo,
-                         std::min<std::size_t>(error.SenseLen, sizeof error.SenseInfo)));
+        const ErrorInfo_struct& info = code == CCISS_BIG_PASSTHRU
+                                           ? static_cast<const BIG_IOCTL_Command_struct*>(argument)->error_info
+                                           : static_cast<const IOCTL_Command_struct*>(argument)->error_info;
+        return KeptScsi(info.ScsiStatus, info.SenseInfo, std::min<std::size_t>(info.SenseLen, sizeof info.SenseInfo));
     }
-    if (code == NVME_IOCTL_ADMIN_CMD) {
-        return result == 0;
-    }
-    if ((code & 0xFFFF0000u) == 0xCC770000u) {
-        std::uint32_t returnCode = 0;
-        std::memcpy(&returnCode, static_cast<const std::uint8_t*>(argument) + 8, sizeof returnCode);
-        if (returnCode != 0) {
-            return false;
-        }
-        if (code == 0xCC770018u) {
-            const auto* bytes = static_cast<const std::uint8_t*>(argument);
-            const std::size_t senseLength = (std::size_t{bytes[98]} << 8) | bytes[99];
-            return KeptScsi(opcode, bytes[97], bytes + 100, std::min<std::size_t>(senseLength, 256));
-        }
-        return true;
+    if ((code & 0xFFFF0000u) == 0xCC770000u && code == 0xCC770018u) {
+        const auto* bytes = static_cast<const std::uint8_t*>(argument);
+        const std::size_t senseLength = (std::size_t{bytes[98]} << 8) | bytes[99];
+        return KeptScsi(bytes[97], bytes + 100, std::min<std::size_t>(senseLength, 256));
     }
     return true;
 }
@@ -321,7 +317,7 @@ public:
         const Request request = Describe(code, argument);
         const int result = Sim::CountingPlatform::Ioctl(descriptor, widened, argument);
         const int error = errno;
-        const bool kept = Kept(code, argument, result, request.opcode);
+        const bool kept = Kept(code, argument, result, error);
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto path = m_open.find(descriptor);
         if (path != m_open.end()) {
@@ -373,8 +369,23 @@ private:
     std::vector<std::string> m_reopened;
 };
 
-// The child: the machine's report, its findings written to `out`.
-int Watch(const std::string& machinePath, const std::string& directory, int out)
+// What a child does with the machine it loaded: the text it answers.
+using Work = std::function<std::string(Sim::SimulatedMachine&)>;
+
+// The full report (-kvr) of the machine whose platform is current; its exit
+// code.
+int Report()
+{
+    const char* arguments[] = {"dravix", "-kvr", "-f", "report", nullptr};
+    return TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
+}
+
+// The child: loads the machine, works on it in `directory` with standard
+// output silenced, and writes what the work answers to `out`. The
+// program's sleeps (the front end's polls, the retry pauses) last
+// `microsecondsPerMillisecond` of their time.
+int Child(const std::string& machinePath, const std::string& directory, int out, const Work& work,
+          unsigned microsecondsPerMillisecond)
 {
     std::string error;
     std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::Load(machinePath, error);
@@ -382,24 +393,16 @@ int Watch(const std::string& machinePath, const std::string& directory, int out)
         std::fprintf(stderr, "%s: %s\n", machinePath.c_str(), error.c_str());
         return 125;
     }
-    machine->Platform().SetSleepHook(
-        [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
+    machine->Platform().SetSleepHook([microsecondsPerMillisecond](std::uint32_t milliseconds) {
+        std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * microsecondsPerMillisecond));
+    });
     if (::chdir(directory.c_str()) != 0) {
         return 125;
     }
     const int quiet = ::open("/dev/null", O_WRONLY);
     std::fflush(stdout);
     ::dup2(quiet, 1);
-    std::string findings;
-    int code = 0;
-    {
-        WatchingPlatform watch(Core::SysMod::Platform::Current());
-        const Core::SysMod::ScopedPlatform installed(watch);
-        const char* arguments[] = {"dravix", "-kvr", "-f", "report", nullptr};
-        code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
-        findings = watch.Findings();
-    }
-    findings = "exit " + std::to_string(code) + "\n" + findings;
+    const std::string findings = work(*machine);
     for (std::size_t written = 0; written < findings.size();) {
         const long now = ::write(out, findings.data() + written, findings.size() - written);
         if (now <= 0) {
@@ -410,8 +413,22 @@ int Watch(const std::string& machinePath, const std::string& directory, int out)
     return 0;
 }
 
-// The findings of one machine's report, from a child process.
-std::string RunReport(const std::string& machinePath)
+// The machine's report watched: "exit N", then the findings.
+std::string Watch(Sim::SimulatedMachine&)
+{
+    std::string findings;
+    int code = 0;
+    {
+        WatchingPlatform watch(Core::SysMod::Platform::Current());
+        const Core::SysMod::ScopedPlatform installed(watch);
+        code = Report();
+        findings = watch.Findings();
+    }
+    return "exit " + std::to_string(code) + "\n" + findings;
+}
+
+// What `work` answers on the machine, from a child process.
+std::string InChild(const std::string& machinePath, const Work& work, unsigned microsecondsPerMillisecond = 20)
 {
     char scratch[] = "/tmp/dravix-once-XXXXXX";
     if (::mkdtemp(scratch) == nullptr) {
@@ -427,7 +444,7 @@ std::string RunReport(const std::string& machinePath)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        const int status = Watch(machinePath, directory, pipe[1]);
+        const int status = Child(machinePath, directory, pipe[1], work, microsecondsPerMillisecond);
         std::fflush(stderr);
         ::_exit(status);
     }
@@ -446,6 +463,12 @@ std::string RunReport(const std::string& machinePath)
         text += "child ended with status " + std::to_string(status) + "\n";
     }
     return text;
+}
+
+// The findings of one machine's report, from a child process.
+std::string RunReport(const std::string& machinePath)
+{
+    return InChild(machinePath, Watch);
 }
 
 // The machines of the folder, in name order, but the skipped ones.
@@ -500,6 +523,148 @@ TEST(CommandsOnce, EveryMachinesReportAsksEachDeviceEachQuestionOnce)
         if (name != "empty") {
             EXPECT_GT(commands, 0u) << "the report sent no command: the watch saw nothing";
         }
+    }
+}
+
+// The ways the fault platform fails a controller's read, and whether the
+// controller command retries the answer (it says the device is coming up):
+// the node vanishing is left out, since nothing after it reaches the
+// controller.
+struct Way {
+    const char* name;
+    bool retried;
+};
+constexpr Way WAYS[] = {
+    {"transport", false},  {"hostError", false},     {"commandStatus", false}, {"busy", false},
+    {"mediumError", false}, {"hardwareError", false}, {"short", false},         {"garbage", false},
+    {"notReady", true},     {"unitAttention", true},
+};
+
+// The fault platform's key of a logical drive configuration read (50h) to
+// the controller itself: "ciss NODE 0000000000000000 26NN........50....".
+bool IsConfigurationRead(const std::string& key)
+{
+    std::istringstream words(key);
+    std::string road, node, lun, cdb;
+    words >> road >> node >> lun >> cdb;
+    return road == "ciss" && lun == std::string(16, '0') && cdb.size() == 20 && cdb.compare(0, 2, "26") == 0 &&
+           cdb.compare(12, 2, "50") == 0;
+}
+
+// The machine's device listing (its discovery) with nothing failing: the
+// keys of the configuration reads it sent, one a line.
+std::string ConfigurationReads(Sim::SimulatedMachine&)
+{
+    E2e::FaultingPlatform listing(Core::SysMod::Platform::Current());
+    const char* arguments[] = {"dravix", nullptr};
+    TVDIAGCLI_PRIVATE::RunFrontEnd(1, arguments);
+    std::string keys;
+    for (const std::string& command : listing.Commands()) {
+        const std::string key = command.substr(0, command.find('\t'));
+        if (IsConfigurationRead(key)) {
+            keys += key + "\n";
+        }
+    }
+    return keys;
+}
+
+// The key of the configuration read of logical drive `number` to the node
+// of `key`, another such read.
+std::string ConfigurationReadOf(const std::string& key, std::size_t number)
+{
+    char low[3], high[3];
+    std::snprintf(low, sizeof low, "%02zX", number & 0xFF);
+    std::snprintf(high, sizeof high, "%02zX", (number >> 8) & 0xFF);
+    const std::size_t cdb = key.rfind(' ') + 1;
+    std::string made = key;
+    made.replace(cdb + 2, 2, low);
+    made.replace(cdb + 18, 2, high);
+    return made;
+}
+
+// The machine's report with each of `faults` (a key and the way it fails)
+// failing every time: "exit N", then "sent N WAY KEY" for each.
+std::string FailedReport(const std::vector<std::pair<std::string, const Way*>>& faults)
+{
+    // One fault platform a key, each in front of the one before.
+    std::vector<std::unique_ptr<E2e::FaultingPlatform>> failing;
+    for (const auto& [key, way] : faults) {
+        failing.push_back(std::make_unique<E2e::FaultingPlatform>(Core::SysMod::Platform::Current()));
+        failing.back()->Fail(key, *E2e::FaultKindNamed(way->name));
+    }
+    std::string text = "exit " + std::to_string(Report()) + "\n";
+    for (std::size_t index = 0; index < faults.size(); ++index) {
+        text += "sent " + std::to_string(failing[index]->Failed()) + " " + faults[index].second->name + " " +
+                faults[index].first + "\n";
+    }
+    while (!failing.empty()) {
+        failing.pop_back();  // the last installed is the first to go
+    }
+    return text;
+}
+
+// In one report of each machine every configuration read the listing
+// sent fails, each number another way, and so do those of the numbers that
+// follow, up to one a way: with the configurations unread, every walk reads
+// on past them. The ways start at another one on each machine, so that
+// each way fails a configured logical drive's read on one of them.
+TEST(CommandsOnce, AFailedLogicalDriveConfigurationReadIsSentOnceAReport)
+{
+    constexpr std::size_t WAY_COUNT = sizeof WAYS / sizeof WAYS[0];
+    const std::pair<const char*, std::size_t> machines[] = {{"array8", 0}, {"gaps", 3}, {"faults", 8}};
+    for (const auto& [name, firstWay] : machines) {
+        if (g_skipped.count(name) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        const std::string machine = g_machines + "/" + name + ".json";
+        std::vector<std::string> keys;
+        // Sleeps last a thousandth of their time: a retry window, 0.1 s.
+        constexpr unsigned QUICK = 1;
+        std::istringstream lines(InChild(machine, ConfigurationReads, QUICK));
+        for (std::string line; std::getline(lines, line);) {
+            if (!IsConfigurationRead(line)) {
+                ADD_FAILURE() << line;
+            }
+            keys.push_back(line);
+        }
+        ASSERT_FALSE(keys.empty()) << "the listing read no logical drive configuration";
+        while (keys.size() < WAY_COUNT) {
+            keys.push_back(ConfigurationReadOf(keys.front(), keys.size()));
+        }
+        std::vector<std::pair<std::string, const Way*>> faults;
+        for (std::size_t index = 0; index < keys.size(); ++index) {
+            faults.emplace_back(keys[index], &WAYS[(firstWay + index) % WAY_COUNT]);
+        }
+        std::istringstream report(
+            InChild(machine, [&](Sim::SimulatedMachine&) { return FailedReport(faults); }, QUICK));
+        std::size_t counted = 0;
+        for (std::string line; std::getline(report, line);) {
+            std::istringstream words(line);
+            std::string what, way;
+            unsigned sends = 0;
+            words >> what;
+            if (what == "exit") {
+                EXPECT_EQ("exit 0", line);
+                continue;
+            }
+            words >> sends >> way;
+            std::string key;
+            std::getline(words >> std::ws, key);
+            ASSERT_EQ("sent", what) << line;
+            ++counted;
+            const bool retried = std::any_of(std::begin(WAYS), std::end(WAYS),
+                                             [&](const Way& w) { return way == w.name && w.retried; });
+            std::printf("%-8s %-14s %s sent %u\n", name, way.c_str(), key.c_str(), sends);
+            if (retried) {
+                // The controller command's retries go out: the answer may
+                // change.
+                EXPECT_GE(sends, 2u) << line;
+            } else {
+                EXPECT_EQ(1u, sends) << line;
+            }
+        }
+        EXPECT_EQ(keys.size(), counted);
     }
 }
 

@@ -1323,13 +1323,11 @@ class Faults(Case):
         # A device whose command answers NOT READY through the whole retry
         # window and then good data is reported as it is: every output equal
         # to that of the machine whose device was ready all along (names,
-        # sizes, states; no not-ready or failed record). Drive 1's identify
-        # answers at the question it is asked before the device sections
-        # (61 answers), or only in the controller's own sections, after that
-        # question (62), or only in its own section, after the controller's
-        # and the box's sections named it (63); logical drive 1's identify at its question (60, the
-        # box's unit attention took one pause before it); the controller's
-        # identity read in its re-read (61). A device that never answers
+        # sizes, states; no not-ready or failed record), but for the note of
+        # the tries it took, once in each output. Logical drive 1's identify
+        # answers at its question (60, the box's unit attention took one
+        # pause before it); the controller's identity read in its re-read
+        # (61). A drive's are ComingUp's. A device that never answers
         # otherwise is still reported not ready, in one window.
         def notReady(fault, times):
             def change(description):
@@ -1348,17 +1346,17 @@ class Faults(Case):
         ready = self.checkReportArchive("ready.zip")
         self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"), self.devices(ready["KVRReport.xml"]))
         self.assertEqual(self.notReadyMessages(ready["KVRReport.xml"]), [])
-        for name, fault, times in (("drive", drive, 61), ("drive", drive, 62), ("drive", drive, 63),
-                                   ("logical", logical, 60),
-                                   ("controller", controller, 61)):
+        for name, fault, times in (("logical", logical, 60), ("controller", controller, 61)):
             with self.subTest(device=name, times=times):
                 archive = "%s%d" % (name, times)
                 run = self.dravix(self.machine("faults", notReady(fault, times)), "-kvr", "-f", archive, env=sleeps)
                 self.assertEqual((run.out, run.code), (HEADER, 0))
                 self.assertEqual(self.retryPauses(run), 60)
                 late = self.checkReportArchive(archive + ".zip")
-                for member in REPORT_MEMBERS:
-                    self.assertEqual(late[member], ready[member], member)
+                for member in REPORT_MEMBERS[:4]:
+                    self.assertEqual(earlierAnswers(late[member]), [times], member)
+                    self.assertEqual(withoutEarlierAnswer(member, late[member]),
+                                     withoutEarlierAnswer(member, ready[member]), member)
 
         for fault, expected in ((drive, "AC:1961633729,PD:1"), (logical, "AC:1961633729,LD:0")):
             with self.subTest(never=expected):
@@ -1378,9 +1376,9 @@ class Faults(Case):
         # report, keeps the messages or the name made for it while it was not
         # ready: every device's messages are those of the machine whose drive
         # was ready all along. Its identify data section is that machine's
-        # too; after the second identify, with a last line noting the first
-        # one's answer. A drive that never answers keeps them in the
-        # controller's, the box's and its own section.
+        # too, with a last line noting the tries it took. A drive that never
+        # answers keeps them in the controller's, the box's and its own
+        # section.
         def notReady(times):
             def change(description):
                 faults = description["controllers"][0]["faults"]
@@ -1422,8 +1420,8 @@ class Faults(Case):
                 self.assertIn(("PhysicalDrive", "Physical Drive (1.2 TB SAS HDD) 1I:1:2"),
                               self.devices(late["KVRReport.xml"]))
                 self.assertEqual(messages(late["KVRReport.xml"]), messages(ready["KVRReport.xml"]))
-                note = [("Earlier Answer", "Not ready yet (sense key 02h, ASC 04h, ASCQ 01h); read again once the "
-                                           "device came up", None)] if times == 64 else []
+                note = [("Earlier Answer", "Not ready (sense key 02h, ASC 04h, ASCQ 01h) to %d tries before it came "
+                                           "up" % times, None)]
                 readyData = identifyData(ready["KVRReport.xml"])
                 self.assertEqual(len(readyData), 1)
                 self.assertEqual(identifyData(late["KVRReport.xml"]), [readyData[0] + note])
@@ -1445,8 +1443,9 @@ class Faults(Case):
         # A controller answers its identify NOT READY N times. Within the
         # window (60) it answers at discovery; past it (61) discovery finds it
         # not ready and it answers the question it is asked before the device
-        # sections: every output is the ready machine's, but for a last line
-        # of its identify section noting the earlier answer. One that does
+        # sections: every output is the ready machine's, but for the note of
+        # the tries it took (its identify section's last line, its attribute
+        # in the operation dump). One that does
         # not answer then (62, never) stays a failed controller and is not
         # asked again: the operation dump, made after the report, shows no
         # controller either, not one that came up after the report said it
@@ -1473,19 +1472,14 @@ class Faults(Case):
                              if message.get("id", "").startswith("FAC:")})
             return working, failed
 
-        note = b"Not ready yet (sense key 02h, ASC 04h, ASCQ 01h); read again once the device came up"
-
-        def withoutNote(member):
-            return b"".join(line for line in member.splitlines(True) if note not in line)
-
         comingUp = ("FAC:1961633729", "Controller communication failure error")
         nodeGone = ("FAC:2349687614", "Controller device node error")
         env = {"DRAVIX_MACHINE_SLEEPS": "1", "DRAVIX_MACHINE_OPCODE": "11"}
         ready = {}
         # (machine, times, reported whole, noted, identify commands sent)
-        for machine, times, whole, noted, sent in (("array8", 60, True, False, 61), ("array8", 61, True, True, 62),
-                                                   ("array8", 62, False, False, 62), ("array8", None, False, False, 62),
-                                                   ("faults", 61, True, True, 62)):
+        for machine, times, whole, sent in (("array8", 60, True, 61), ("array8", 61, True, 62),
+                                            ("array8", 62, False, 62), ("array8", None, False, 62),
+                                            ("faults", 61, True, 62)):
             with self.subTest(machine=machine, times=times):
                 if machine not in ready:
                     self.assertEqual(self.dravix(machine, "-kvr", "-f", machine).code, 0)
@@ -1504,12 +1498,11 @@ class Faults(Case):
                 self.assertEqual(dumpControllers(late["mirtapiDump.txt"]), working)
                 self.assertEqual(len(re.findall(r"^controller 0 cdb 26 00 00 00 00 00 11 ", run.err, re.MULTILINE)),
                                  sent)
-                if whole:
-                    self.assertEqual(late["mirtapiDump.txt"], clean["mirtapiDump.txt"])
-                    for member in ("KVRReport.xml", "KVRReport.txt"):
-                        self.assertEqual(late[member].count(note), 1 if noted else 0, member)
-                        self.assertEqual(withoutNote(late[member]), clean[member], member)
-                    self.assertEqual(late["KVRReport.htm"].count(note), 1 if noted else 0)
+                for member in REPORT_MEMBERS[:4]:
+                    self.assertEqual(earlierAnswers(late[member]), [times] if whole else [], member)
+                    if whole:
+                        self.assertEqual(withoutEarlierAnswer(member, late[member]),
+                                         withoutEarlierAnswer(member, clean[member]), member)
                 if machine == "faults":
                     self.assertEqual(others, [nodeGone])
 
@@ -1550,6 +1543,178 @@ class Faults(Case):
             return int(found.group(1))
 
         self.assertLess(heap(counts(65535, 65535), "claimed"), 2 * heap(counts(64, 128), "ordinary"))
+
+
+# The note a device that came up late carries in every member, and the
+# same member without it (the page without the note's row, its rows'
+# striping, which the row shifts, left out).
+EARLIER_ANSWER = re.compile(rb"Not ready \(sense key 02h, ASC 04h, ASCQ 01h\) to (\d+) tr(?:y|ies) before it came up")
+
+
+def withoutEarlierAnswer(name, data):
+    if name.endswith(".htm"):
+        data = re.sub(rb'<tr(?: class="altRowColor")?><td width="20%">Earlier Answer</td>.*?</tr>', b"", data)
+        return data.replace(b' class="altRowColor"', b"")
+    return b"".join(line for line in data.splitlines(True) if not EARLIER_ANSWER.search(line))
+
+
+def earlierAnswers(data):
+    """The try counts of the notes a member carries."""
+    return [int(tries) for tries in EARLIER_ANSWER.findall(data)]
+
+
+def dumpBlock(dump, identity):
+    """The operation dump's attribute block of the device with that unique id."""
+    text = dump.decode("latin-1")
+    at = text.index("\tUnique Id : %s\n" % identity)
+    return text[text.rindex("\n\n", 0, at) + 2:text.index("\n\n", at)]
+
+
+class ComingUp(Case):
+    """A drive slow to come up, as each member of one archive shows it."""
+
+    MEMBERS = ["KVRReport.xml", "KVRReport.txt", "KVRReport.htm", "mirtapiDump.txt"]
+    DRIVE = "AC:1961633729,PD:1"
+
+    def report(self, times, name):
+        """The faults machine's archive with drive 1's identify answering NOT
+        READY `times` times (None: every time) and then its data; its members
+        and the run."""
+        def change(description):
+            faults = description["controllers"][0]["faults"]
+            faults[:] = [kept for kept in faults if kept["kind"] != "notReady"]
+            if times != 0:
+                fault = {"opcode": "0x15", "parameter": "0x01000000", "kind": "notReady"}
+                faults.append(fault if times is None else {**fault, "times": times})
+        run = self.dravix(self.machine("faults", change), "-kvr", "-f", name,
+                          env={"DRAVIX_MACHINE_SLEEPS": "1", "DRAVIX_MACHINE_OPCODE": "15"})
+        self.assertEqual((run.out, run.code), (HEADER, 0))
+        self.assertLessEqual(self.retryPauses(run), 60)
+        return self.checkReportArchive(name + ".zip"), run
+
+    def test_every_member_shows_the_drive_as_its_last_answer_says(self):
+        # The report operation's retry window is 60 pauses (the box's unit
+        # attention takes one): within it the first identify answers (1,
+        # 59); past it each question is asked once, and the drive answers
+        # the first one asked after its last NOT READY: the array's read in
+        # discovery (60), the question asked before the device sections
+        # (61), the controller's configuration metadata read (62), the
+        # identify of its own section (63) or that identify asked again
+        # (64). Whatever the number, every member shows the drive as the
+        # ready machine's does, and its section, in each member, says how
+        # many tries answered NOT READY before it came up. Once the sections
+        # are made a drive still not ready is asked nothing more (65, as
+        # never): every member shows it failed, the operation dump too.
+        ready, _ = self.report(0, "ready")
+        for member in self.MEMBERS:
+            self.assertEqual(earlierAnswers(ready[member]), [], member)
+        never, _ = self.report(None, "never")
+        cases = [(1, True), (59, True), (60, True), (61, True), (62, True), (63, True), (64, True), (65, False),
+                 (None, False)]
+        self.assertEqual(len(cases), 9)
+        for times, comesUp in cases:
+            with self.subTest(times=times):
+                late, run = self.report(times, "late%s" % times) if times is not None else (never, None)
+                for member in self.MEMBERS:
+                    if comesUp:
+                        self.assertEqual(earlierAnswers(late[member]), [times], member)
+                        self.assertEqual(withoutEarlierAnswer(member, late[member]),
+                                         withoutEarlierAnswer(member, ready[member]), member)
+                    else:
+                        self.assertEqual(earlierAnswers(late[member]), [], member)
+                        self.assertEqual(late[member], never[member], member)
+                if run is not None:
+                    # One more identify than the drive answered NOT READY,
+                    # when it came up: nothing is asked after its answer.
+                    sent = len(re.findall(r"^controller 0 cdb 26 00 01 00 00 00 15 ", run.err, re.MULTILINE))
+                    self.assertEqual(sent, times + 1 if comesUp else 65)
+        # Never up: failed in every member.
+        self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "), self.devices(never["KVRReport.xml"]))
+        self.assertIn(b"The physical drive has failed.", never["KVRReport.txt"])
+        self.assertIn(b"The physical drive has failed.", never["KVRReport.htm"])
+        self.assertIn("\tStatus : Failed\n", dumpBlock(never["mirtapiDump.txt"], self.DRIVE))
+        self.assertIn("\tStatus : Ok\n", dumpBlock(ready["mirtapiDump.txt"], self.DRIVE))
+
+
+class NotRead(Case):
+    """A read that was not sent, and a failure, each say so in words."""
+
+    LIST_HEADER = "ciss /dev/sg0 0000000000000000 C30200000000000000080000"
+    LIST = "ciss /dev/sg0 0000000000000000 C30200000000000001400000"
+
+    def test_reads_of_units_the_unit_list_gave_no_address(self):
+        # The eight-drive machine's physical unit list fails (its header or
+        # the list itself): the drives, the enclosure processors and the
+        # external box have no unit address, and no read that needs one is
+        # sent. Each such read's record says so and why; the controller's
+        # configuration metadata, which no drive could give, keeps its
+        # section as a record naming the drives; no record anywhere is all
+        # zeros without a text.
+        unread = [("Low Level Status", "0x00000059", "Critical"),
+                  ("Not Read", "the physical unit list gave no address for this unit", "Critical")]
+        drives = ["Mode Sense 10", "VPD Page 80 - Serial Number", "VPD Page 83 - Array Information",
+                  "VelaArray Configuration Metadata"]
+        expected = ([("AC:1961633729,PD:%d" % drive, title) for drive in range(8) for title in drives]
+                    + [("AC:1961633729,PD:%d" % drive, "Workload Information (Log Page 00h)")
+                       for drive in (0, 1, 2, 3, 5, 6, 7)]
+                    + [("AC:1961633729,PD:4", "Workload Information (Log 00h Page 00h)"),
+                       ("AC:1961633729,SE:CG8A000210", "Subcomponent Versions"),
+                       ("AC:1961633729,S:18", "Subcomponent Versions"),
+                       ("AC:1961633729,S:19", "Hardware Revisions")])
+        for kind, key in (("commandStatus", self.LIST_HEADER), ("transport", self.LIST)):
+            with self.subTest(kind=kind, key=key):
+                run = self.dravix("array8", "-kvr", "-f", "unlisted",
+                                  env={"DRAVIX_MACHINE_FAULT": "%s %s" % (kind, key)})
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                contents = self.checkReportArchive("unlisted.zip")
+                root = ElementTree.fromstring(contents["KVRReport.xml"])
+                records = {}
+                for device in root.iter("Device"):
+                    for section in device.findall("MetaStructure"):
+                        fields = [(field.get("id"), field.get("value"), field.get("statusLevel")) for field in section]
+                        if ("Not Read", "the physical unit list gave no address for this unit", "Critical") in fields:
+                            records[(device.get("id"), section.get("id"))] = fields
+                self.assertEqual(sorted(records), sorted(expected))
+                for where, fields in records.items():
+                    self.assertEqual(fields, unread, where)
+                metadata = [section for device in root.iter("Device") if device.get("id") == "AC:1961633729"
+                            for section in device.findall("MetaStructure")
+                            if section.get("id") == "VelaArray Configuration Metadata"]
+                self.assertEqual([[(field.get("id"), field.get("value")) for field in section] for section in metadata],
+                                 [[("Device Number", "0x0000 0x0001 0x0002 0x0003 0x0004 0x0005 0x0006 0x0007"),
+                                   ("Not Read", "no drive's configuration metadata could be read; each drive's "
+                                                "section gives its failure")]])
+                self.assertEqual(report_checks.empty_records({"KVRReport.xml": contents["KVRReport.xml"],
+                                                              "KVRReport.txt": contents["KVRReport.txt"]}), [])
+
+    def test_reads_not_sent_after_an_earlier_one_failed(self):
+        # The three backplane discovery protocol sets share one outcome: a
+        # set that fails leaves the later ones unsent, and their records say
+        # why. A SATA drive's ATA log read whose controller refuses it shows
+        # the controller's command status.
+        cases = [
+            ("transport ciss /dev/sg0 0000000000000000 26000000000083006200", "AC:1961633729",
+             "Backplane Discovery Protocol Data",
+             [[("Low Level Status", "0x00000005")],
+              [("Not Read", "an earlier backplane discovery protocol read failed")],
+              [("Not Read", "an earlier backplane discovery protocol read failed")]]),
+            ("commandStatus ciss /dev/sg0 0000000000000401 85092E00000001000000000000002F00", "AC:1961633729,PD:4",
+             "Workload Information (Log 00h Page 00h)",
+             [[("Command Status", "0x0006"), ("SCSI Status", "0x00"), ("Sense Key", "0x00"), ("ASC", "0x00"),
+               ("ASCQ", "0x00")]]),
+        ]
+        for fault, identity, title, expected in cases:
+            with self.subTest(fault=fault):
+                run = self.dravix("array8", "-kvr", "-f", "failed", env={"DRAVIX_MACHINE_FAULT": fault})
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                contents = self.checkReportArchive("failed.zip")
+                root = ElementTree.fromstring(contents["KVRReport.xml"])
+                found = [[(field.get("id"), field.get("value")) for field in section]
+                         for device in root.iter("Device") if device.get("id") == identity
+                         for section in device.findall("MetaStructure") if section.get("id") == title]
+                self.assertEqual(found, expected)
+                self.assertEqual(report_checks.empty_records({"KVRReport.xml": contents["KVRReport.xml"],
+                                                              "KVRReport.txt": contents["KVRReport.txt"]}), [])
 
 
 class HostileStrings(Case):

@@ -64,7 +64,9 @@ address or world wide name, else its serial number, as the XML or its
 dump block shows them; their ids are made of what the road that found
 them read (a CSMI adapter its configuration does not pair is a plain
 one; a disk is found by its adapter's CSMI walk or by the block device
-its host lists), and a failure may send them down the other road. Every
+its host lists, and a SATA disk's world wide name is its port's over
+CSMI, its own through its block device), and a failure may send them
+down the other road. Every
 member's ids, a device's parts the dump shows under its id ("ID,SV:..."),
 and the dump's associations, are read with the run's arrays, adapters
 and drives under their clean ids. The addressed device is not counted
@@ -97,13 +99,16 @@ the test fail when every command is taken, so that the lists only shrink.
 --machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
 the machines. --sample N takes, of each machine, the commands whose
 failure may change what discovery finds (finds_devices: identify, unit
-lists, bus parameters, the controller's status reads, inquiries, topology)
-and N more spread evenly over its list (the first one always), each with
-every way; MACHINE=N sets it for one machine (repeatable); without it,
-every command. --only REGEX keeps the runs whose "WAY KEY" it matches
-(searched, as the KNOWN_GAPS patterns are). --jobs J runs J at a time,
-and beside them up to 4J of a machine whose clean run already waits out a
-retry window (they sleep most of their time). The exit code is 0 when every
+lists, each logical drive's configuration and status, bus parameters, the
+controller's status reads, inquiries, topology; of those that take one
+road, whose runs differ only in the unit they address, the first and the
+last: road) and N more spread evenly over its list (the first one always),
+each with every way; MACHINE=N sets it for one machine (repeatable);
+without it, every command. --only REGEX keeps the runs whose "WAY KEY"
+it matches (searched, as the KNOWN_GAPS patterns are). --jobs J runs J at
+a time, and beside them up to 4J of a machine whose clean run already
+waits out a retry window and of the ways that wait for retries (not ready,
+unit attention): they sleep most of their time. The exit code is 0 when every
 run holds; each run that does not is printed with its reasons, naming the
 command and the device.
 """
@@ -226,14 +231,22 @@ UNIT_ADDRESSES = (r"^\S+ ciss \S+ 0{16} C302",
                   "pass-through reads go to: without it the drives' MODE SENSE(10), VPD 80h and 83h and a SATA "
                   "SSD's workload log, and the SEPs' subcomponent versions and hardware revisions, are failure "
                   "records")
-UNPAIRED_SATA_VOLUMES = (
-    r"^\S+ csmi \S+ CC770002$",
-    r"^HBA:4166875301:/(NONVAPD:\d+ \(Storage Volume Device: HBA:4166875301:,SV:VSN_SATA\w+\)|"
-    r"HBA:4166875301:,SV:VSN_SATA\w+ \(Storage Volume Device: NONVAPD:\d+\))$",
-    "the controller configuration pairs the CSMI node with its adapter, whose SATA disks CSMI then reads as SCSI "
-    "units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired adapter is a "
-    "plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model lacks the vendor, so "
-    "the volumes, which name no world wide name, are tied to no drive")
+
+
+def unpaired_sata_volumes(*serials):
+    """The CSMI controller configuration's entry, for the SATA disks of the
+    adapter that have no world wide name (their serial numbers)."""
+    volumes = "|".join(serials)
+    return (r"^\S+ csmi \S+ CC770002$",
+            r"^HBA:4166875301:/(NONVAPD:\d+ \(Storage Volume Device: HBA:4166875301:,SV:VSN_(%s)\)|"
+            r"HBA:4166875301:,SV:VSN_(%s) \(Storage Volume Device: NONVAPD:\d+\))$" % (volumes, volumes),
+            "the controller configuration pairs the CSMI node with its adapter, whose SATA disks CSMI then reads as "
+            "SCSI units, their model led by the vendor (\"ATA\") the block devices' model holds too: an unpaired "
+            "adapter is a plain one, its SATA disks read through their block devices by ATA IDENTIFY, whose model "
+            "lacks the vendor, so a volume is tied to its disk by the world wide name alone, which a cheap SATA "
+            "disk's identify data do not hold (%s): its volume names none either" % ", ".join(serials))
+
+
 SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
@@ -249,8 +262,8 @@ SHARED_SOURCES = {
     "gaps": [
         UNIT_ADDRESSES,
     ],
-    "hba": [UNPAIRED_SATA_VOLUMES],
-    "hostadapters": [UNPAIRED_SATA_VOLUMES],
+    "hba": [unpaired_sata_volumes("SATA0000B1")],
+    "hostadapters": [unpaired_sata_volumes("SATA000016", "SATA000020")],
 }
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
@@ -267,6 +280,9 @@ WHOLE_WHEN_SHORT = {
 HEADER = b"\nVela Storage Diagnostics 6.15.11.0 2022-11-01\n"
 WINDOW_PAUSES = 60
 WAITING_JOBS = 4
+# The ways whose runs wait out the retry rule's pauses (a fiftieth of their
+# time: some 2 s a run), sleeping most of it.
+WAITING_WAYS = {"notReady", "unitAttention"}
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
@@ -411,7 +427,7 @@ def dump_devices(dump):
     two tabs, each id it names after three), as "NAME: ID"; and the status
     of each; and the controller or adapter each is shown below (a block
     of its own begins with "Controller Attributes"); what identifies each
-    drive behind a host adapter ("NONVAPD:" ids: disk_key of its "Wwid"
+    drive behind a host adapter ("NONVAPD:" ids: disk_keys of its "Wwid"
     and "Serial Number") and each storage volume (its node, "Drive Access
     Name"); and each storage volume's failure records, its attributes
     named "... Failure" (a page its discovery could not read), by its
@@ -445,12 +461,12 @@ def dump_devices(dump):
         statuses[identity] = status.group(1) if status else None
         if identity.startswith("NONVAPD:"):
             wwid, serial = DUMP_WWID.search(block), DUMP_SERIAL.search(block)
-            hosts[identity] = disk_key(html.unescape(wwid.group(1)) if wwid else "",
-                                       html.unescape(serial.group(1)) if serial else "")
+            hosts[identity] = disk_keys(html.unescape(wwid.group(1)) if wwid else "",
+                                        html.unescape(serial.group(1)) if serial else "")
         access = DUMP_ACCESS_NAME.search(block)
         if DUMP_VOLUME.search(block) and access:
             node = html.unescape(access.group(1))
-            hosts[identity] = "volume " + node
+            hosts[identity] = ("volume " + node,)
             volumes[node] = identity, set(DUMP_FAILURE.findall(block))
     for entry in PROP_ENTRY_END.split(table):
         base = PROP_BASE_ID.search(entry)
@@ -459,20 +475,20 @@ def dump_devices(dump):
     return found, statuses, tops, hosts, volumes
 
 
-def disk_key(wwid, serial):
-    """What identifies a disk: its SAS address or world wide name, else its
-    serial number; None when it shows neither."""
+def disk_keys(wwid, serial):
+    """What identifies a disk: its SAS address or world wide name, and its
+    serial number (a road may read another name: a SATA disk's WWID over
+    CSMI is its port's, through its block device its own), each it shows,
+    in that order."""
     wwid, serial = wwid.strip(), serial.strip()
-    if wwid.strip("0"):
-        return "WWID " + wwid.upper()
-    return "serial " + serial if serial else None
+    return (("WWID " + wwid.upper(),) if wwid.strip("0") else ()) + (("serial " + serial,) if serial else ())
 
 
 def xml_hosts(root):
     """What identifies each host adapter and each drive behind one the XML
     shows, from its own structures (failure records left out): an
     adapter's PCI address ("PCI Bus", "PCI Device", "PCI Function"), a
-    drive's disk_key of its WWID and Serial Number."""
+    drive's disk_keys of its WWID and Serial Number."""
     found = {}
     for device in root.iter("Device"):
         kind = device.get("deviceType")
@@ -481,10 +497,10 @@ def xml_hosts(root):
         values = {p.get("id"): p.get("value", "") for s in device.findall("MetaStructure")
                   for p in s.iter("MetaProperty") if p.get("statusLevel") is None}
         if kind == "NonVelaArrayPhysicalDrive":
-            found[device.get("id")] = disk_key(values.get("WWID", ""), values.get("Serial Number", ""))
+            found[device.get("id")] = disk_keys(values.get("WWID", ""), values.get("Serial Number", ""))
             continue
         pci = tuple(values.get("PCI " + part, "") for part in ("Bus", "Device", "Function"))
-        found[device.get("id")] = "PCI %s:%s.%s" % pci if all(pci) else None
+        found[device.get("id")] = ("PCI %s:%s.%s" % pci,) if all(pci) else ()
     return found
 
 
@@ -508,7 +524,7 @@ class Report:
         dump, self.statuses, self.tops, hosts, self.volumes = dump_devices(members[DUMP].decode("utf-8", "replace"))
         # (the XML's first, the dump's for a drive the XML does not show or
         # shows without either)
-        self.hosts = {**hosts, **{i: k for i, k in xml_hosts(self.root).items() if k is not None}}
+        self.hosts = {**hosts, **{i: k for i, k in xml_hosts(self.root).items() if k}}
         self.listed = {
             XML: {identity: {s.get("id") for s in device.findall("MetaStructure")}
                   for identity, device in self.devices.items()},
@@ -700,13 +716,20 @@ def matched_hosts(report, clean):
     one; a disk is found by its adapter's CSMI walk or by the block device
     its host lists; a volume's holds the serial number its own inquiry
     reads, else a checksum of what was read), and a failure may change it.
-    A key two devices of a report share identifies neither; a clean id the
-    run gives a device of its own is not taken by another."""
-    def by_key(disks):
-        shared = collections.Counter(disks.values())
-        return {k: i for i, k in disks.items() if k is not None and shared[k] == 1}
+    A device is its clean namesake by the first of its keys a clean device
+    has (a disk: its WWID, else its serial number). A key two devices of a
+    report share identifies neither; a clean id the run gives a device of
+    its own is not taken by another."""
+    def by_key(hosts):
+        shared = collections.Counter(k for keys in hosts.values() for k in set(keys))
+        return {k: i for i, keys in hosts.items() for k in keys if shared[k] == 1}
     before = by_key(clean.hosts)
-    names = {i: before[k] for k, i in by_key(report.hosts).items() if k in before and before[k] != i}
+    after = by_key(report.hosts)
+    names = {}
+    for identity, keys in report.hosts.items():
+        found = [before[k] for k in keys if k in before and after.get(k) == identity]
+        if found and found[0] != identity:
+            names[identity] = found[0]
     kept = set(report.hosts) - set(names)
     return {i: clean_id for i, clean_id in names.items() if clean_id not in kept}
 
@@ -938,35 +961,70 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
     return problems, lost, changed
 
 
-def finds_devices(key, clean_root):
-    """Whether the command is one of those that find devices: a
-    controller's identify (11h), its unit lists (C2h, C3h REPORT LUNS),
-    logical drive configuration (50h), box bus parameters (65h) and the
-    identify (15h) and inquiry (92h) of a unit that is no physical drive (a
-    SEP, an expander, a tape drive); the status reads whose failure marks
-    the controller not OK, which discovery below it heeds (controller
-    parameters 64h, subsystem information 66h, surface status 70h,
-    monitoring status 72h, cache configuration status C1h); the SCSI
-    generic INQUIRY of a node and the INQUIRY of a disk behind an adapter
-    (CSMI SSP pass-through); an adapter's own CSMI requests and its SMP
-    requests (the topology); NVMe identify. A run whose failure changes what discovery finds fails when
-    its command is none of these (CI's sample takes these)."""
+def finds_devices(key, clean_root, outside=frozenset()):
+    """Whether the command is one of those whose answer decides what discovery
+    finds (its scans and walks send them): a controller's identify (11h),
+    its unit lists (C2h, C3h REPORT LUNS), each logical drive's
+    configuration (50h), status (12h: a rapid parity initialisation keeps it
+    out of an array, its active spares and failed drives are its array's)
+    and original configuration (55h: its transient drives), box bus
+    parameters (65h), the inquiry (92h) of a unit the controller lists
+    beside its drives and the identify (15h) of such a unit (`outside`:
+    (node, unit) of each the clean run sent 92h to: a tape drive, a disk
+    outside the drive map) or of one that is no physical drive (a SEP, an
+    expander, a tape drive, an external controller), the sensor information
+    (78h: each record a sensor); the status reads whose failure marks the
+    controller not OK, which discovery below it heeds (controller parameters
+    64h, subsystem information 66h, surface status 70h, monitoring status
+    72h, cache configuration status C1h); the SCSI generic INQUIRY of a node
+    and the ATA IDENTIFY a SATA disk's block device is read by; over CSMI,
+    the INQUIRY of a disk or a SEP and the unit serial number page of a SEP
+    (its enclosure's name), an adapter's own requests and its SMP requests
+    (the topology); NVMe identify. Left out: the reads that decide only the
+    addressed unit's own parts (a drive's identify, its phys; a logical
+    drive's mirror pairs, its mirror groups), which the rule does not count,
+    and those that decide only with another failing (a disk's page list,
+    identification page and READ CAPACITY: the disk is kept by its name or
+    its capacity). A run whose failure changes what discovery finds fails
+    when its command is none of these (CI's sample takes these)."""
     words = key.split()
     if words[0] == "scsi":
-        return words[2].startswith("12")
+        cdb = bytes.fromhex(words[2])
+        return cdb[0] == 0x12 or cdb[0] == 0x85 and len(cdb) == 16 and cdb[14] == 0xEC
     if words[0] == "nvme":
         return words[2] == "06"
     if words[0] == "csmi":
-        return len(words) == 3 or words[2] == "CC770017" or words[2] == "CC770018" and words[4].startswith("1200")
+        if len(words) == 3 or words[2] == "CC770017":
+            return True
+        sep = any(p.get("id") == "WWID" and p.get("value", "").upper() == words[3]
+                  for d in clean_root.iter("Device") if d.get("deviceType") == "SEP"
+                  for s in d.findall("MetaStructure") for p in s)
+        return words[2] == "CC770018" and (words[4].startswith("1200") or sep and words[4].startswith("120180"))
     cdb = bytes.fromhex(words[-1])
     if cdb[0] in (0xC2, 0xC3):
         return True
     if cdb[0] != 0x26 or len(cdb) < 10:
         return False
-    if cdb[6] in (0x15, 0x92):
-        return any(d.get("id", "").endswith(",%s:%d" % (kind, cdb[2])) for d in clean_root.iter("Device")
-                   for kind in ("S", "E", "TD"))
-    return cdb[6] in (0x11, 0x50, 0x65) or cdb[6] in STATUS_READS
+    if cdb[6] == 0x92:
+        return True
+    if cdb[6] == 0x15:
+        return (words[1], cdb[2]) in outside or not any(
+            d.get("id", "").endswith(",PD:%d" % cdb[2]) for d in clean_root.iter("Device"))
+    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x65, 0x78) or cdb[6] in STATUS_READS
+
+
+def outside_units(commands):
+    """The units a clean run's discovery found beside the drive map, as
+    finds_devices takes them: (node, unit) of each the inquiry (92h) went
+    to."""
+    found = set()
+    for key, _, _ in commands:
+        words = key.split()
+        if words[0] == "ciss":
+            cdb = bytes.fromhex(words[-1])
+            if len(cdb) >= 10 and cdb[0] == 0x26 and cdb[6] == 0x92:
+                found.add((words[1], cdb[2]))
+    return frozenset(found)
 
 
 def road(key, clean_root):
@@ -1002,16 +1060,17 @@ def sample(commands, count, clean_root):
         return commands
     step = len(commands) / count if count else 0
     spread = {int(i * step) for i in range(count)}
+    outside = outside_units(commands)
     roads = {}
     for index, command in enumerate(commands):
         way = road(command[0], clean_root)
-        if way is not None and finds_devices(command[0], clean_root):
+        if way is not None and finds_devices(command[0], clean_root, outside):
             roads.setdefault(way, []).append(index)
     ends = {i for indexes in roads.values() for i in (indexes[0], indexes[-1])}
     kept = {i for indexes in roads.values() for i in indexes} - ends
 
     return [c for i, c in enumerate(commands)
-            if i in spread or finds_devices(c[0], clean_root) and i not in kept]
+            if i in spread or finds_devices(c[0], clean_root, outside) and i not in kept]
 
 
 def sample_count(text):
@@ -1068,6 +1127,7 @@ def main(argv):
         description["name"] = name
         commands, clean_pauses, clean = clean_run(launcher, machine)
         description["controllerNodes"] = controller_nodes(description, clean.root)
+        description["outsideUnits"] = outside_units(commands)
         unknown = {key.split()[1] for key, _, _ in commands if key.startswith("ciss ")} - \
             set(description["controllerNodes"])
         if unknown:
@@ -1091,12 +1151,14 @@ def main(argv):
                for table, _, _ in tables}
     covered = counted[id(KNOWN_GAPS)]
     # The runs of a machine whose clean run already waits out a retry window
-    # (the faults machine's drive that never comes ready) sleep most of
-    # their time: they run beside the others, more at a time.
+    # (the faults machine's drive that never comes ready), and those of the
+    # ways that wait (WAITING_WAYS), sleep most of their time: they run
+    # beside the others, more at a time.
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool, \
             concurrent.futures.ThreadPoolExecutor(options.jobs * WAITING_JOBS) as waiting:
         results = (future.result() for future in [
-            (waiting if case[3] >= WINDOW_PAUSES else pool).submit(check, launcher, machines, *case)
+            (waiting if case[3] >= WINDOW_PAUSES or case[2] in WAITING_WAYS else pool).submit(
+                check, launcher, machines, *case)
             for case in cases])
         for (description, command, kind, _, clean), (problems, lost, changed) in zip(cases, results):
             name = description["name"]
@@ -1106,7 +1168,7 @@ def main(argv):
                     counted[id(table)][(name, index)] += 1
             if lost:
                 problems = problems + [LOST + named_losses(lost)]
-            if changed and not finds_devices(command[0], clean.root):
+            if changed and not finds_devices(command[0], clean.root, description["outsideUnits"]):
                 problems = problems + [UNSAMPLED]
             gap = known_gap(name, kind, command[0]) if all(p.startswith(NOT_RECORDED) for p in problems) else None
             if problems and gap is not None:

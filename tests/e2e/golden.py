@@ -18,7 +18,9 @@ ones (their sanitized runs take minutes; e2e.LargeMachine compares the
 light form's report archive); run it on a release build for all of them.
 
 Without machine names it takes every machine. --update writes the golden
-copies instead of comparing. The exit code is 0 when every output matches.
+copies instead of comparing. The exit code is 0 when every output matches
+and each report's array controllers count each of their drives
+(report_checks.uncounted_drives on its operation dump).
 """
 
 import concurrent.futures
@@ -30,6 +32,8 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+
+import report_checks
 
 # The commands whose outputs are kept, each under its tag.
 COMMANDS = [
@@ -88,6 +92,12 @@ def capture(launcher, machine):
                     with open(path, "rb") as written:
                         outputs["%s/%s" % (tag, name)] = mask(written.read())
     return outputs
+
+
+def count_problems(outputs):
+    """The report's drives that its controllers' drive counts do not hold."""
+    dump = outputs.get("kvr/report.zip/mirtapiDump.txt", b"").decode("latin-1").replace("\r\n", "\n")
+    return ["drive counts: %s" % problem for problem in report_checks.uncounted_drives(dump)]
 
 
 def digest(data):
@@ -183,6 +193,10 @@ def main(argv):
         captured = pool.map(lambda name: capture(launcher, os.path.join(machines, name + ".json")), names)
     failed = False
     for name, outputs in zip(names, captured):
+        counted = count_problems(outputs)
+        for problem in counted:
+            print("%s: %s" % (name, problem))
+        failed = failed or bool(counted)
         if update:
             write(golden, name, outputs)
             print("%s: %d outputs written" % (name, len(outputs)))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What a healthy machine's report says, checked as a support engineer reads it.
 
-Two checks over the reports of every healthy machine (HEALTHY below):
+Two checks over the reports of every healthy machine (HEALTHY below), and
+one over every machine's:
 
 - Sections: no section of the text report is a refusal (a command status or
   sense key other than zero) or all zero (every value zero or empty) unless
@@ -20,6 +21,9 @@ Two checks over the reports of every healthy machine (HEALTHY below):
   zero on every road; no monitoring counter since the last reset passes the
   same counter since the factory. Each problem names the device, the fact
   and the roads.
+- Failure records: no record in place of a section, in any machine's XML
+  or text report, has only zero fields and no text saying what failed or
+  what was not read and why (read from the golden copies).
 
   report_checks.py LAUNCHER MACHINES [--list] [MACHINE...]
 
@@ -29,6 +33,7 @@ The functions are shared with e2e_test.py, whose large-machine case checks
 its own run's archive.
 """
 
+import collections
 import concurrent.futures
 import json
 import os
@@ -350,6 +355,65 @@ def unexplained(machine, text):
         problems.append(Problem("the description explains %r, which no section of the report refuses or leaves "
                                 "zero" % title, title))
     return problems
+
+
+# --- Failure records that say nothing ------------------------------------------
+
+# The fields a failure record shows in place of a section (the failed
+# command's statuses and byte counts); any other field is a text saying
+# what failed, or what was not read and why.
+RECORD_FIELDS = STATUS_NAMES | {"Low Level Status", "Bytes Received", "Bytes Needed"}
+ZERO_FIELD = re.compile(r"^(0x)?0+$")
+
+
+def empty_records_of_xml(data):
+    """(device id, section) of each failure record of an XML report whose
+    fields are all zero and that has no text: every field critical (the
+    record's kind), every value zero."""
+    root = ElementTree.fromstring(data.replace(b"<time>", b"time"))
+    found = []
+    for device in root.iter("Device"):
+        for section in device.findall("MetaStructure"):
+            fields = list(section)
+            if fields and all(field.get("statusLevel") == "Critical" and ZERO_FIELD.match(field.get("value", ""))
+                              for field in fields):
+                found.append((device.get("id"), section.get("id")))
+    return found
+
+
+def empty_records_of_text(text):
+    """(device path, section) of each text report section that is a failure
+    record (only a failed command's fields) with every value zero."""
+    return [(section.device, section.title) for section in sections(text)
+            if section.values and section.rows == 0 and {name for name, _ in section.values} <= RECORD_FIELDS
+            and all(ZERO_FIELD.match(value) for _, value in section.values)]
+
+
+def empty_records(members):
+    """One line per failure record of a report (members: name -> bytes; its
+    XML and text report, where present) that is all zeros and says nothing
+    of what failed."""
+    lines = []
+    for name, data in sorted(members.items()):
+        if name.endswith(".xml"):
+            lines += ["%s: %s : %s" % (name, device, title) for device, title in empty_records_of_xml(data)]
+        elif name.endswith("KVRReport.txt") or name.endswith("kvr-txt/console"):
+            text = data.decode("latin-1").replace("\r\n", "\n")
+            lines += ["%s: %s : %s" % (name, device, title) for device, title in empty_records_of_text(text)]
+    return lines
+
+
+def golden_reports(golden):
+    """The report members of every machine's golden copy kept whole (the
+    e2e.Golden test holds them equal to the machines' outputs), by machine."""
+    reports = {}
+    for name in sorted(os.listdir(golden)):
+        if not name.endswith(".zip"):
+            continue
+        with zipfile.ZipFile(os.path.join(golden, name)) as archive:
+            reports[name[:-4]] = {member: archive.read(member) for member in archive.namelist()
+                                  if member.endswith(("KVRReport.xml", "KVRReport.txt", "kvr-txt/console"))}
+    return reports
 
 
 # --- One drive's facts on every road --------------------------------------------
@@ -702,6 +766,81 @@ class Facts:
         return found
 
 
+# The controller's counts of its physical drives, as the operation dump
+# names them, and the drive types (the dump's "Drive Type") each takes.
+# Counts that take the same types are one: a data drive counts as a cache
+# drive when its array is a cache array, and the dump cannot tell a drive
+# of unknown role from one without a type. An unassigned or a pending
+# drive the system sees (its "Drive Exposed To Os" true) is in the HBA-mode
+# count, the unassigned one in the unassigned count as well.
+DRIVE_COUNTS = [
+    (("Data Physical Drive Count", "Cache Physical Drive Count"), ("Data",)),
+    (("Spare Physical Drive Count",), ("Spare",)),
+    (("Unassigned Physical Drive Count",), ("Unassigned",)),
+    (("Hba Mode Physical Drive Count",), ("Hba Mode", "Hba Mode Pending seen", "Unassigned seen")),
+    (("Unexposed Hba Mode Pending Physical Drive Count",), ("Hba Mode Pending",)),
+    (("Unsupported For Raid Physical Drive Count",), ("Unsupported For Raid",)),
+    (("Unknown Role Physical Drive Count", "Untyped Physical Drive Count"), (None,)),
+]
+
+
+def dump_blocks(text):
+    """The operation dump's device blocks: each a dict of its attributes
+    ("Name : Value" lines one tab in, up to its operations)."""
+    blocks = []
+    for chunk in re.split(r"\n=+\n", text):
+        attributes = {}
+        for line in chunk.split("\n"):
+            if "Supported Operations" in line or "Device Associations" in line:
+                break
+            found = re.match(r"\t([^\t]+?) : (.*)$", line)
+            if found:
+                attributes.setdefault(found.group(1), found.group(2).strip())
+        if attributes:
+            blocks.append(attributes)
+    return blocks
+
+
+def uncounted_drives(text):
+    """Each array controller of the operation dump whose physical drive counts
+    do not hold each of its drives once (but as DRIVE_COUNTS allows), one
+    line each: what they count and what its drives are."""
+    blocks = dump_blocks(text)
+    problems = []
+    for controller in blocks:
+        if controller.get("Type") != "Array Controller" or "Data Physical Drive Count" not in controller:
+            continue
+        prefix = controller.get("Unique Id", "") + ",PD:"
+        types = collections.Counter()
+        drives = 0
+        for block in blocks:
+            if block.get("Type") != "Physical Drive" or not block.get("Unique Id", "").startswith(prefix):
+                continue
+            drives += 1
+            kind = block.get("Drive Type")
+            types[kind] += 1
+            if kind in ("Unassigned", "Hba Mode Pending") and block.get("Drive Exposed To Os") == "True":
+                types[kind + " seen"] += 1
+                if kind == "Hba Mode Pending":
+                    types[kind] -= 1
+        counted = 0
+        wrong = []
+        for names, kinds in DRIVE_COUNTS:
+            published = sum(int(controller.get(name, "0")) for name in names)
+            held = sum(types[kind] for kind in kinds)
+            counted += published
+            if published != held:
+                wrong.append("%s %d, drives %d" % (" + ".join(names), published, held))
+        kinds = sorted((kind if kind is not None else "none", number) for kind, number in types.items() if number)
+        if wrong:
+            problems.append("%s: %d drives (%s); %s" % (
+                controller.get("Unique Id", "?"), drives, ", ".join("%s %d" % kind for kind in kinds),
+                "; ".join(wrong)))
+        elif counted != drives + types["Unassigned seen"]:
+            problems.append("%s: %d drives, counted %d" % (controller.get("Unique Id", "?"), drives, counted))
+    return problems
+
+
 def show(value):
     if isinstance(value, float) and value == int(value):
         return str(int(value))
@@ -778,7 +917,7 @@ def held(problems_by_machine, table):
 
 
 def archive_failures(machines, name, members):
-    """The failing lines of both checks on one report archive's members
+    """The failing lines of the three checks on one report archive's members
     (name -> bytes), for a test that wrote it (e2e_test.py's large
     machine)."""
     with open(os.path.join(machines, name + ".json"), encoding="utf-8") as source:
@@ -787,7 +926,8 @@ def archive_failures(machines, name, members):
     outputs = {"text report": text(members["KVRReport.txt"]), "XML": text(members["KVRReport.xml"]),
                "operation dump": text(members["mirtapiDump.txt"])}
     return (held({name: unexplained(machine, outputs["text report"])}, OPEN_SECTIONS) +
-            held({name: disagreements(machine, outputs)}, OPEN_FACTS))
+            held({name: disagreements(machine, outputs)}, OPEN_FACTS) +
+            ["%s: %s" % (name, line) for line in empty_records(members)])
 
 
 class ReportChecks(unittest.TestCase):
@@ -814,6 +954,42 @@ class ReportChecks(unittest.TestCase):
                                  "SSD script", "controller information", "description"})
         failing = held(found, OPEN_FACTS)
         self.assertEqual(failing, [], "\n" + "\n".join(failing))
+
+
+class FailureRecords(unittest.TestCase):
+    """No failure record of any machine's report is all zeros without a
+    text: read from the golden copies, which e2e.Golden holds equal to every
+    machine's outputs (the large ones keep digests only; e2e.LargeMachine
+    checks the light one's own archive)."""
+
+    GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
+
+    def test_no_failure_record_is_all_zeros_without_a_text(self):
+        reports = golden_reports(self.GOLDEN)
+        self.assertGreater(sum(len(members) for members in reports.values()), 20)
+        failing = ["%s: %s" % (machine, line) for machine, members in reports.items()
+                   for line in empty_records(members)]
+        self.assertEqual(failing, [], "\n" + "\n".join(failing))
+
+    def test_records_that_say_nothing_are_found(self):
+        xml = (b'<KVRReport><Device id="PD:1"><MetaStructure id="Mode Sense 10">'
+               b'<MetaProperty id="Command Status" statusLevel="Critical" value="0x0000" />'
+               b'<MetaProperty id="SCSI Status" statusLevel="Critical" value="0x00" /></MetaStructure>'
+               b'<MetaStructure id="VPD Page 80 - Serial Number">'
+               b'<MetaProperty id="Low Level Status" statusLevel="Critical" value="0x00000059" />'
+               b'<MetaProperty id="Not Read" statusLevel="Critical" value="the unit has no address" />'
+               b'</MetaStructure><MetaStructure id="Mode Sense 6">'
+               b'<MetaProperty id="Header" value="0x00" /></MetaStructure></Device></KVRReport>')
+        drive = "Vela Array K8i in slot 3 : Physical Drive (1.2 TB SAS HDD) 1I:1:1"
+        text = "\n".join(["", drive + " : Mode Sense 10", "",
+                           "   Command Status                       0x0000",
+                           "   ASCQ                                 0x00", "",
+                           drive + " : VPD Page 80 - Serial Number", "",
+                           "   Low Level Status                     0x00000059",
+                           "   Not Read                             the unit has no address", "",
+                           drive + " : Raw", "", "   Header                               0x00", ""])
+        self.assertEqual(empty_records({"r/KVRReport.xml": xml, "r/KVRReport.txt": text.encode()}),
+                         ["r/KVRReport.txt: %s : Mode Sense 10" % drive, "r/KVRReport.xml: PD:1 : Mode Sense 10"])
 
 
 class Readers(unittest.TestCase):
@@ -970,6 +1146,31 @@ class Readers(unittest.TestCase):
                 facts.description(machine(disk))
                 self.assertIn("wear used (%)", facts.seen[drive])
                 self.assertEqual([problem.what for problem in facts.problems()], expected)
+
+    def test_every_drive_in_one_count(self):
+        def dump(counts, drives):
+            blocks = ["Controller:    Vela Array K8i\tSlot:3\n\nController Attributes\n-----\n" +
+                      "".join("\t%s : %s\n" % item for item in
+                              [("Type", "Array Controller"), ("Unique Id", "AC:1")] + counts) +
+                      "\n\n\tSupported Operations\n\t\tRead Scsi Command : Not Applicable\n"]
+            for number, (kind, seen) in enumerate(drives):
+                lines = [("Type", "Physical Drive"), ("Unique Id", "AC:1,PD:%d" % number),
+                         ("Drive Exposed To Os", "True" if seen else "False")]
+                blocks.append("".join("\t%s : %s\n" % item for item in
+                                      lines + ([("Drive Type", kind)] if kind else [])))
+            return "\n================\n".join(blocks)
+        counts = lambda **given: [(name.replace("_", " ") + " Physical Drive Count", str(number))
+                                  for name, number in given.items()]
+        drives = [("Data", False), ("Unassigned", True), ("Hba Mode Pending", False), ("Unsupported For Raid", False),
+                  (None, False)]
+        held = counts(Data=1, Unassigned=1, Hba_Mode=1, Unexposed_Hba_Mode_Pending=1, Unsupported_For_Raid=1,
+                      Unknown_Role=1)
+        self.assertEqual(uncounted_drives(dump(held, drives)), [])
+        self.assertEqual(uncounted_drives(dump(held[:-2], drives)), [
+            "AC:1: 5 drives (Data 1, Hba Mode Pending 1, Unassigned 1, Unassigned seen 1, Unsupported For Raid 1, "
+            "none 1); Unsupported For Raid Physical Drive Count 0, drives 1; Unknown Role Physical Drive Count + "
+            "Untyped Physical Drive Count 0, drives 1"])
+        self.assertEqual(len(uncounted_drives(dump(held, drives + [("Something New", False)]))), 1)
 
     def test_open_cases_hold_only_their_own_problems(self):
         problems = {"m": [Problem("m one", "A"), Problem("m two", "B")], "n": [Problem("n one", "A")]}

@@ -8,8 +8,9 @@
 // device-info strings from it.
 //
 // Promises checked: caller buffers are sized exactly and nothing is read or
-// written past them; a read the cache answers from memory gives the bytes
-// and status the device gave; every discovered string has 28 fields.
+// written past them; a read the cache answers from memory gives the
+// outcome the device gave (bytes, status, sense; a failure what came with
+// it), never a stored answer that says the device is coming up; every discovered string has 28 fields.
 
 #include <cstring>
 #include <string>
@@ -35,6 +36,8 @@
 #include "command/controller/ReportLuns.h"
 #include "command/scsi/SCSIRequestSense.h"
 #include "command/scsi/SMPCommand.h"
+#include "command/scsi/SenseData.h"
+#include "command/sending/DeviceReadiness.h"
 #include "command/scsi/ScsiInquiry.h"
 #include "command/controller/SenseControllerCommand.h"
 #include "sim/controllers/BmicController.h"
@@ -117,6 +120,8 @@ void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriv
     bool sent[2] = {};
     std::size_t requests[2] = {};
     std::uint32_t lengths[2] = {};
+    std::uint32_t transferred[2] = {};
+    bool good[2] = {};
     for (int i = 0; i < 2; ++i) {
         Fuzz::ExactBuffer data(length, 0xEE);
         Fuzz::ExactBuffer sense(senseLength, 0xEE);
@@ -131,17 +136,22 @@ void RepeatedScsiRead(const std::string& handle, Fuzz::Input& input, StandInDriv
         requests[i] = driver.TakeCount();
         statuses[i] = request.scsiStatus;
         lengths[i] = request.dataLength;
+        transferred[i] = request.transferred;
+        good[i] = sent[i] && request.lowLevelStatus == 0 && request.scsiStatus == 0;
         answers[i] = data.bytes();
         senses[i] = sense.bytes();
         FUZZ_CHECK(request.senseLength <= senseLength, "a sense length past the sense buffer");
     }
-    if (sent[0] && requests[0] > 0 && requests[1] == 0) {
-        // Only a good answer or the device's refusal (CHECK CONDITION) is
-        // kept, and it comes back as the device gave it.
-        FUZZ_CHECK(sent[1] && statuses[1] == statuses[0] && (statuses[0] == 0 || statuses[0] == 0x02),
-                   "a stored answer that was neither good nor a refusal");
+    if (requests[0] > 0 && requests[1] == 0) {
+        // Every outcome is kept but an answer that says the device is coming
+        // up, and it comes back as the device gave it.
+        const SenseFields sense = DecodeSenseData(senses[0].data(), static_cast<std::uint32_t>(senses[0].size()));
+        FUZZ_CHECK(!(statuses[0] == 0x02 && DeviceReadiness::AnswerSaysComingUp(statuses[0], sense)),
+                   "a stored answer that says the device is coming up");
+        FUZZ_CHECK(sent[1] == sent[0] && statuses[1] == statuses[0], "a stored outcome differs from the device's");
         FUZZ_CHECK(senses[1] == senses[0], "a stored answer's sense differs from the device's");
-        const std::size_t kept = std::min<std::size_t>(lengths[0], length);
+        // A failure brings what the device sent with it, and no more.
+        const std::size_t kept = std::min<std::size_t>(good[0] ? lengths[0] : transferred[0], length);
         FUZZ_CHECK(std::equal(answers[0].begin(), answers[0].begin() + kept, answers[1].begin()),
                    "an answer from memory differs from the device's");
     }

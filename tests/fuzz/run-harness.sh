@@ -21,4 +21,6 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # A harness's own -entropic_scale_per_exec_time=1 would make the run depend
 # on timing: off, so that the same seed gives the same run.
-"$harness" -runs="$runs" -seed=1 -entropic_scale_per_exec_time=0 -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/" "${corpora[@]}"
+# A finding exits 1: libFuzzer's own code for it, 77, is ctest's code for a
+# skipped test, which would hide it.
+"$harness" -runs="$runs" -seed=1 -error_exitcode=1 -timeout_exitcode=1 -entropic_scale_per_exec_time=0 -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/" "${corpora[@]}"

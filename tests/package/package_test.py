@@ -11,9 +11,10 @@ installed programs need, checks its copyright file and changelog, runs
 lintian on it expecting no error and no warning, runs the installed programs
 (the listing of this machine, a report of it, the validation of a report the
 simulated machine launcher wrote, dravesx's usage) and renders both manual
-pages with `man --warnings` at two widths expecting no warning, no word
-hyphenated at a line's end, each synopsis form on lines of its own and no
-bracketed group of a form split across lines. Exits 77, with the reason,
+pages with `man --warnings` at widths from 40 to 120 columns expecting no
+warning, no line past the width, no word hyphenated at a line's end, each
+synopsis form on lines of its own and no bracketed group of a form split
+across lines. Exits 77, with the reason,
 where the tools it needs are not installed (scripts/install-deps.sh
 --package installs them). Ends with the time each step took."""
 
@@ -44,8 +45,8 @@ TOOLS = {"dpkg-deb": "dpkg", "dpkg-query": "dpkg", "dpkg-shlibdeps": "dpkg-dev",
 # What lintian may still say of the package: its informational tags only
 # (a native package built outside a Debian source tree, and so on).
 LINTIAN_FAULT = re.compile(r"^[EW]: ", re.M)
-# The widths the pages are rendered at: a terminal's and a narrow one.
-WIDTHS = ("80", "60")
+# The widths the pages are rendered at, from a narrow terminal's to a wide one's.
+WIDTHS = ("40", "50", "58", "60", "80", "100", "120")
 
 # Set by tests/package/CMakeLists.txt in a tree built hardened
 # (cmake/DravixHardening.cmake), with the compiler that linked it: the
@@ -56,11 +57,13 @@ COMPILER = os.environ.get("DRAVIX_PACKAGE_COMPILER", "cc")
 # The start files and the static part of the C library the compiler links
 # into every program.
 START_FILES = ("Scrt1.o", "crti.o", "crtn.o", "libc_nonshared.a")
-# What hardening-check must say of each item. Stack clash protection: the
-# programs have the probes (some 20 frames of a page or more, the buffer of
-# SDReportHelper::ReadFileToMemory among them), but g++ writes each as a
-# loop that probes and then compares, a form hardening-check's pattern does
-# not know, so it says "unknown". Control flow integrity only reads the
+# What hardening-check must say of each item. Stack clash protection:
+# dravix has the probes (20 in the 16 functions whose frame is a page or
+# more, the buffer of SDReportHelper::ReadFileToMemory among them), but g++
+# writes them as a few probes in a row or a loop that probes and then
+# compares, a form hardening-check's pattern does not know, so it says
+# "unknown"; dravesx has no frame that large, so no probe, and the same
+# answer. Control flow integrity only reads the
 # program's x86 feature mark (IBT, SHSTK), which the linker gives only when
 # every object it links has it: where the start files have none (Debian 12)
 # the programs have none either and it says "no, not found!", as of
@@ -379,6 +382,10 @@ def test(cpack, config, version, launcher, machines, scratch):
                 # A word broken by hyphenation (U+2010) is never a file name or message as written.
                 broken = [line for line in out.splitlines() if line.endswith("\u2010")]
                 check(broken == [], "%s: hyphenated at the line's end:\n%s" % (where, "\n".join(broken)))
+                # Every line within the width: an example, a path or a group that
+                # cannot break runs past it.
+                wide = [line for line in out.splitlines() if len(line) > int(width)]
+                check(wide == [], "%s: lines past %s columns:\n%s" % (where, width, "\n".join(wide)))
                 # The pages are not justified: two spaces between a quoted message's
                 # closing stop and a lowercase word are a sentence's end the text goes on from.
                 stops = re.findall(r"^.*[.!?][\u201d\"]  +[a-z].*$", out, re.M)

@@ -13,6 +13,7 @@ bool ATACommand::operator()(ATADevice& device)
     m_request.senseResponseCode = 0;
     m_request.lowLevelStatus = 0;
     m_request.scsiStatus = 0;
+    m_request.commandStatus = 0;
     m_request.timeout = m_timeout;
     m_request.transferred = m_request.dataLength;
     m_bytesReceived = 0;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +22,13 @@ namespace {
 
 bool g_commandCacheEnabled = false;
 bool g_defaultCacheFlag = false;
-Common::map<std::string, _CACHE_STATE> g_cacheStateMap;
+// By the device's base id, hashed: a machine of a thousand disks keeps as
+// many long paths that share their beginnings.
+struct BaseIdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+std::unordered_map<std::string, _CACHE_STATE, BaseIdHash, std::equal_to<>> g_cacheStateMap;
 AdapterListCache g_modRootCacheState;
 std::mutex g_cacheMutex;
 std::atomic<std::uint64_t> g_nonReadRequests{0};
@@ -45,48 +54,41 @@ _CACHE_STATE* StateFor(const std::string& handle)
 }
 
 constexpr std::uint16_t COMMAND_STATUS_DATA_UNDERRUN = 2;
-constexpr std::uint16_t COMMAND_STATUS_INVALID_COMMAND = 4;
 constexpr std::uint8_t SCSI_STATUS_CHECK_CONDITION = 0x02;
-constexpr std::uint8_t SENSE_KEY_ILLEGAL_REQUEST = 0x05;
 // The sense the ATA road can return (the system layer's buffer).
 constexpr std::uint32_t ATA_SENSE_LENGTH = 64;
 
-// What a completed read's answer is to the cache.
+// What a read's outcome is to the cache.
 enum class Kept {
-    NO,       // a transient or unknown condition: the device is asked again
-    ANSWER,   // good data (an underrun or overrun counts as good)
-    REFUSAL,  // the device refuses this very request, and will again
+    NO,      // the device says it is coming up: it is asked again
+    ANSWER,  // good data (an underrun or overrun counts as good)
+    FAILED,  // the read failed: the outcome stands, as the device gave it
 };
 
-// Good answers and deterministic refusals (ILLEGAL REQUEST sense, the
-// controller's invalid command status) are kept; an answer that says the
-// device is coming up (what the controller command retries, ILLEGAL
-// REQUEST with ASC 04h among them), busy, aborted and every other
-// condition reach the device again, since the next try may succeed.
+// Good answers are kept, and so is every failure (a request that never
+// completed, a refusal, an error, BUSY, aborted): the same read would get
+// the same outcome, and each send of it can take the driver's whole
+// timeout. Only an answer that says the device is coming up (what the
+// controller command retries, ILLEGAL REQUEST with ASC 04h among them)
+// reaches the device again, since the next try may succeed.
 template <class Request>
-Kept KindOfAnswer(const Request& request)
+Kept KindOfOutcome(bool result, const Request& request)
 {
-    if (request.lowLevelStatus != 0) {
-        return Kept::NO;
-    }
-    if (request.scsiStatus == 0 &&
-        (request.commandStatus == 0 || request.commandStatus == COMMAND_STATUS_DATA_UNDERRUN ||
-         request.commandStatus == COMMAND_STATUS_DATA_OVERRUN)) {
-        return Kept::ANSWER;
-    }
     const SenseFields sense = request.scsiStatus == SCSI_STATUS_CHECK_CONDITION
                                   ? DecodeSenseData(request.sense, request.senseLength)
                                   : SenseFields{};
     if (DeviceReadiness::AnswerSaysComingUp(request.scsiStatus, sense)) {
         return Kept::NO;
     }
-    if (request.commandStatus == COMMAND_STATUS_INVALID_COMMAND) {
-        return Kept::REFUSAL;
+    if (!result || request.lowLevelStatus != 0) {
+        return Kept::FAILED;
     }
-    if (request.scsiStatus == SCSI_STATUS_CHECK_CONDITION && sense.senseKey == SENSE_KEY_ILLEGAL_REQUEST) {
-        return Kept::REFUSAL;
+    if (request.scsiStatus == 0 &&
+        (request.commandStatus == 0 || request.commandStatus == COMMAND_STATUS_DATA_UNDERRUN ||
+         request.commandStatus == COMMAND_STATUS_DATA_OVERRUN)) {
+        return Kept::ANSWER;
     }
-    return Kept::NO;
+    return Kept::FAILED;
 }
 
 // The first `length` bytes of `buffer`; none for a null buffer.
@@ -96,7 +98,7 @@ std::vector<std::uint8_t> Bytes(const std::uint8_t* buffer, std::uint32_t length
 }
 
 // Whether a stored read answers the request: the same transfer-length
-// override (BMIC), enough data (a refusal: the very length it refused),
+// override (BMIC), enough data (a failure: the very length that failed),
 // sense of the very length asked for, and buffers to copy them into.
 template <class Request, class Entry>
 bool Answers(const Entry& entry, const Request& request)
@@ -107,19 +109,20 @@ bool Answers(const Entry& entry, const Request& request)
         }
     }
     if (entry.dataLength < request.dataLength || entry.sense.size() != request.senseLength ||
-        (entry.refusal && entry.dataLength != request.dataLength)) {
+        (entry.failed && entry.dataLength != request.dataLength)) {
         return false;
     }
     return (request.dataLength == 0 || request.data != nullptr) &&
            (request.senseLength == 0 || request.sense != nullptr);
 }
 
+// Gives the request the stored outcome: what the system layer answered.
 template <class Request, class Entry>
-void Answer(const Entry& entry, Request& request)
+bool Answer(const Entry& entry, Request& request)
 {
-    // A refusal brings what the device sent with it, as the device would,
+    // A failure brings what the device sent with it, as the device would,
     // and leaves the rest of the caller's buffer alone.
-    const std::uint32_t copied = entry.refusal ? std::min(entry.transferred, request.dataLength) : request.dataLength;
+    const std::uint32_t copied = entry.failed ? std::min(entry.transferred, request.dataLength) : request.dataLength;
     if (copied != 0) {
         std::size_t const kept = std::min<std::size_t>(copied, entry.data.size());
         if (kept != 0) {
@@ -127,7 +130,7 @@ void Answer(const Entry& entry, Request& request)
         }
         std::memset(request.data + kept, 0, copied - kept);
     }
-    request.lowLevelStatus = 0;
+    request.lowLevelStatus = entry.lowLevelStatus;
     request.transferred = std::min(entry.transferred, request.dataLength);
     if (entry.dataLength == request.dataLength) {
         if (request.senseLength != 0) {
@@ -142,6 +145,7 @@ void Answer(const Entry& entry, Request& request)
         request.scsiStatus = 0;
         request.commandStatus = COMMAND_STATUS_DATA_OVERRUN;
     }
+    return entry.result;
 }
 
 // `length` less the zero bytes that end the buffer. A page read into a
@@ -163,11 +167,11 @@ std::uint32_t WithoutTrailingZeros(const std::uint8_t* data, std::uint32_t lengt
     return length;
 }
 
-// The answer of a request that completed: the data and sense within both
-// the caller's buffers (their capacities before the send) and the lengths
-// the system layer left in the request.
+// The outcome of a request: the data and sense within both the caller's
+// buffers (their capacities before the send) and the lengths the system
+// layer left in the request, its statuses and the system layer's result.
 template <class Entry, class Request>
-Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t senseCapacity)
+Entry AnswerOf(bool result, Kept kind, const Request& request, std::uint32_t dataCapacity, std::uint32_t senseCapacity)
 {
     Entry entry;
     entry.dataLength = std::min(request.dataLength, dataCapacity);
@@ -177,7 +181,9 @@ Entry AnswerOf(const Request& request, std::uint32_t dataCapacity, std::uint32_t
     entry.scsiStatus = request.scsiStatus;
     entry.commandStatus = request.commandStatus;
     entry.transferred = request.transferred;
-    entry.refusal = KindOfAnswer(request) == Kept::REFUSAL;
+    entry.lowLevelStatus = request.lowLevelStatus;
+    entry.result = result;
+    entry.failed = kind == Kept::FAILED;
     if constexpr (std::is_same_v<Request, SysCommand::BMICRequest>) {
         entry.transferLengthOverride = request.transferLengthOverride;
     }
@@ -296,9 +302,8 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
             const Common::map<Key, Entry>& entries = state->*cache;
             const auto found = entries.find(key);
             if (found != entries.end() && Answers(found->second, request)) {
-                Answer(found->second, request);
                 ++t_answersFromMemory;
-                return true;
+                return Answer(found->second, request);
             }
             store = !noCache;
         }
@@ -306,8 +311,9 @@ bool ProcessCachedCommand(const std::string& handle, Request& request, bool pass
     const std::uint32_t dataCapacity = request.data == nullptr ? 0 : request.dataLength;
     const std::uint32_t senseCapacity = request.sense == nullptr ? 0 : request.senseLength;
     const bool result = send();
-    if (result && store && KindOfAnswer(request) != Kept::NO) {
-        Entry entry = AnswerOf<Entry>(request, dataCapacity, senseCapacity);
+    const Kept kind = store ? KindOfOutcome(result, request) : Kept::NO;
+    if (kind != Kept::NO) {
+        Entry entry = AnswerOf<Entry>(result, kind, request, dataCapacity, senseCapacity);
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
             (state->*cache)[key] = std::move(entry);
@@ -392,21 +398,29 @@ bool ProcessNVMECommand(const std::string& handle, SysCommand::NVMERequest& requ
         } else if (state != nullptr) {
             const auto found = state->nvmeReadCache.find(key);
             if (found != state->nvmeReadCache.end() && (request.dataLength == 0 || request.data != nullptr)) {
-                if (request.dataLength != 0) {
-                    std::memcpy(request.data, found->second.data.data(), request.dataLength);
+                const _NVME_READ_CACHE& entry = found->second;
+                if (!entry.data.empty()) {
+                    std::memcpy(request.data, entry.data.data(), std::min<std::size_t>(request.dataLength, entry.data.size()));
                 }
-                request.lowLevelStatus = 0;
-                request.nvmeStatus = 0;
+                request.lowLevelStatus = entry.lowLevelStatus;
+                request.nvmeStatus = entry.nvmeStatus;
                 ++t_answersFromMemory;
-                return true;
+                return entry.result;
             }
             store = true;
         }
     }
     const bool result = SendNVMECommand(handle, request);
-    if (result && store && request.lowLevelStatus == 0 && request.nvmeStatus == 0) {
+    if (store) {
+        // A failure stands as well: the same command would fail the same way.
         _NVME_READ_CACHE entry;
-        entry.data = Bytes(request.data, request.dataLength);
+        const bool good = result && request.lowLevelStatus == 0 && request.nvmeStatus == 0;
+        if (good) {
+            entry.data = Bytes(request.data, request.dataLength);
+        }
+        entry.lowLevelStatus = request.lowLevelStatus;
+        entry.nvmeStatus = request.nvmeStatus;
+        entry.result = result;
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
             state->nvmeReadCache[key] = std::move(entry);
@@ -442,7 +456,8 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
             if (entry != nullptr && entry->sense.size() == request.senseLength &&
                 (request.dataLength == 0 || request.data != nullptr) &&
                 (request.senseLength == 0 || request.sense != nullptr)) {
-                if (request.dataLength != 0) {
+                // A request that never reached the drive brought no data.
+                if (!entry->data.empty()) {
                     std::memcpy(request.data, entry->data.data(), request.dataLength);
                 }
                 if (request.senseLength != 0) {
@@ -452,9 +467,9 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
                 request.senseResponseCode = entry->senseResponseCode;
                 request.scsiStatus = entry->scsiStatus;
                 request.transferred = entry->transferred;
-                request.lowLevelStatus = 0;
+                request.lowLevelStatus = entry->lowLevelStatus;
                 ++t_answersFromMemory;
-                return true;
+                return entry->result;
             }
             store = !noCache;
         }
@@ -479,14 +494,20 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
         request.sense = callerSense;
         request.senseLength = callerSenseLength;
     }
-    if (result && store && request.lowLevelStatus == 0 && !comingUp) {
+    if (store && !comingUp) {
+        // What the request brought, and how it ended: one that never
+        // reached the drive brings no data, and stands as well.
         _ATA_READ_CACHE entry;
-        entry.data = Bytes(request.data, request.dataLength);
+        if (result && request.lowLevelStatus == 0) {
+            entry.data = Bytes(request.data, request.dataLength);
+        }
         entry.sense = Bytes(request.sense, request.senseLength);
         std::memcpy(entry.resultRegisters.data(), request.resultRegisters, sizeof request.resultRegisters);
         entry.senseResponseCode = request.senseResponseCode;
         entry.scsiStatus = request.scsiStatus;
         entry.transferred = request.transferred;
+        entry.lowLevelStatus = request.lowLevelStatus;
+        entry.result = result;
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (_CACHE_STATE* state = EnabledCacheStateFor(handle)) {
             state->ataReadCache[key] = std::move(entry);

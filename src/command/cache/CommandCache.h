@@ -12,21 +12,21 @@
 // being only when adapter discovery runs with the cache on; without a
 // state, or with the switch off, every request goes to the system layer.
 //
-// What the cache stores never changes an answer: it keeps good answers
-// (command status 0, or a data underrun or overrun, with SCSI status 0) and
-// the refusals a device gives the same request every time (ILLEGAL REQUEST
-// sense, the controller's invalid command status), never a transient
-// condition: no answer that says the device is coming up (the very answers
-// the controller command retries, DeviceReadiness::AnswerSaysComingUp,
-// ILLEGAL REQUEST with ASC 04h among them), nor busy or aborted, so they
-// always reach the device again. Every request that may change a device
-// (a write, a command without data, a block write, a CSMI request, an SMP
-// configure function) empties the stored answers of the device's state
-// before it is sent. The copy
-// is bounded by the bytes the system layer reports as transferred, a
-// refusal answers only a read of the very length refused, and a SCSI answer
-// is keyed by the device's whole handle with its CDB (two devices never
-// share an entry).
+// What the cache stores never changes an answer: it keeps every outcome of
+// a read, good or failed (a transport failure with its low-level status, a
+// refusal, a hardware, medium or aborted error, a BUSY status), with its
+// result, status fields, sense and the bytes that came, so that a read that
+// failed stands for the rest of the report and costs one send. Only the
+// answers that say the device is coming up (those the controller command
+// retries, DeviceReadiness::AnswerSaysComingUp: NOT READY or ILLEGAL
+// REQUEST with ASC 04h, UNIT ATTENTION) are never kept: they always reach
+// the device again, which may have come up since. Every request that may
+// change a device (a write, a command without data, a block write, a CSMI
+// request, an SMP configure function) empties the stored answers of the
+// device's state before it is sent. The copy is bounded by the bytes the
+// system layer reports as transferred, a failed outcome answers only a
+// read of the very length that failed, and a SCSI answer is keyed by the
+// device's whole handle with its CDB (two devices never share an entry).
 //
 // The front end keeps one cache for a whole report operation and empties it
 // when the operation ends, so the report, its operation dump and its logs
@@ -61,7 +61,9 @@ struct _BMIC_READ_CACHE {
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
-    bool refusal = false;  // the device refused the read
+    std::uint32_t lowLevelStatus = 0;  // non-zero: the request never completed
+    bool result = true;                // what the system layer answered
+    bool failed = false;               // the read failed: its outcome stands
 };
 
 // A stored SCSI read.
@@ -74,7 +76,9 @@ struct _SCSI_READ_CACHE {
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
-    bool refusal = false;  // the device refused the read
+    std::uint32_t lowLevelStatus = 0;  // non-zero: the request never completed
+    bool result = true;                // what the system layer answered
+    bool failed = false;               // the read failed: its outcome stands
 };
 
 // The key of a stored SCSI read: 25 bytes (tag 53h, the target's SAS
@@ -112,10 +116,13 @@ struct LogicalDeviceListCache {
     Common::map<std::uint16_t, std::string> devicesByNumber;
 };
 
-// A stored NVMe admin read: the data of a command that completed with
-// status 0.
+// A stored NVMe admin read: what it brought and how it ended (a failed
+// one brings no data).
 struct _NVME_READ_CACHE {
     std::vector<std::uint8_t> data;
+    std::uint32_t lowLevelStatus = 0;
+    std::uint16_t nvmeStatus = 0;
+    bool result = true;  // what the system layer answered
 };
 
 // The key of an NVMe admin read: the device's handle, the command's words
@@ -130,7 +137,8 @@ struct _NVME_KEY {
 
 _NVME_KEY MAKE_NVME_KEY(const std::string& handle, const Interface::SysMod::Command::NVMERequest& request);
 
-// A stored ATA read: what a command that completed without error brought.
+// A stored ATA read: what it brought and how it ended (a request that
+// never completed brings nothing but its low-level status).
 struct _ATA_READ_CACHE {
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> sense;
@@ -138,6 +146,8 @@ struct _ATA_READ_CACHE {
     std::uint8_t senseResponseCode = 0;
     std::uint8_t scsiStatus = 0;
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
+    std::uint32_t lowLevelStatus = 0;
+    bool result = true;  // what the system layer answered
 };
 
 // The key of an ATA read: the device's handle, its registers and the data
@@ -181,18 +191,19 @@ struct AdapterListCache {
 };
 
 // --- Request funnels ---------------------------------------------------------
-// Each returns the system layer's result, or true for a read answered from
-// memory. A system-layer failure reaches the caller unchanged and is never
-// stored.
+// Each returns the system layer's result, or, for a read answered from
+// memory, the result the system layer gave when it was sent. A failure
+// reaches the caller unchanged, and is kept by the rule above.
 
 // Controller requests. With the switch on and an enabled state: a request
 // other than a read empties the device's caches first; a passThrough read
 // is sent and not stored; any other read is answered from a stored read of
-// the same key (data at least as long, sense exactly as long, same
-// transfer-length override), else sent and, unless noCache, stored when it
-// completed with an answer kept by the rule above. An answer from memory
-// reports low-level status 0; when the stored data is longer than asked for,
-// SCSI status 0, command status 3 (overrun) and zeroed sense.
+// the same key (data at least as long, a failure's the very length, sense
+// exactly as long, same transfer-length override), else sent and, unless
+// noCache, stored unless its answer says the device is coming up. An answer
+// from memory reports the stored statuses (a failure's low-level status
+// too); when the stored data is longer than asked for, SCSI status 0,
+// command status 3 (overrun) and zeroed sense.
 bool ProcessBMICCommand(const std::string& handle, Interface::SysMod::Command::BMICRequest& request,
                         bool passThrough, bool noCache);
 // SCSI requests: the same rules under the SCSI key (no transfer-length
@@ -201,8 +212,9 @@ bool ProcessSCSICommand(const std::string& handle, Interface::SysMod::Command::S
                         bool passThrough, bool noCache);
 // NVMe admin requests: with the switch on and an enabled state, a request
 // other than a read empties the device's caches first; a read is answered
-// from a stored read of the same key, else sent and stored when it
-// completed with status 0. Data only: an NVMe answer has no sense.
+// from a stored read of the same key, else sent and stored, failed or not
+// (a failure with its statuses and no data: the caller's buffer stays as it
+// is). An NVMe answer has no sense.
 bool ProcessNVMECommand(const std::string& handle, Interface::SysMod::Command::NVMERequest& request);
 // Never cached: the entry point's result. A block write, a CSMI request
 // and an SMP function of 80h or above (which configure an expander) empty
@@ -212,9 +224,9 @@ bool ProcessLogicalIOCommand(const std::string& handle, Interface::SysMod::Comma
 bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::CSMIRequest& request);
 // ATA requests: as NVMe ones, with the flags of the controller and SCSI
 // reads (passThrough: sent and not stored; noCache: not stored); a read is
-// stored when it reached the drive and its sense does not say the drive is
-// coming up (the send gets a sense buffer for that when the caller gave
-// none).
+// stored unless its sense says the drive is coming up (the send gets a
+// sense buffer for that when the caller gave none); one that never reached
+// the drive is stored with its low-level status alone.
 bool ProcessATACommand(const std::string& handle, Interface::SysMod::Command::ATARequest& request,
                        bool passThrough, bool noCache);
 // Asks the driver to look for new logical drives: once while the device's

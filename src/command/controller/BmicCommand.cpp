@@ -10,6 +10,11 @@
 
 namespace {
 
+// The fixed-format sense a standing answer is given back in: response code
+// 70h (current error), 10 bytes after the first 8.
+constexpr std::uint8_t FIXED_SENSE_CURRENT = 0x70;
+constexpr std::uint8_t FIXED_SENSE_ADDITIONAL_LENGTH = 10;
+
 // The sense bytes of the current attempt that the send reported back.
 SenseFields returnedSense(Interface::SysMod::Command::BMICRequest const& request)
 {
@@ -105,7 +110,30 @@ bool BmicCommand::operator()(BMICDevice& device)
     unsigned sends = 0;
     bool secondTry = false;
     bool fromDevice = true;
-    for (;;) {
+    bool answeredNotReady = false;
+    // The report's device sections are made: a command whose last answer
+    // made its device not ready is asked no more, and that answer stands.
+    // The ledger knows commands by the command cache's key.
+    std::optional<DeviceReadiness::NotReadyAnswer> const standing =
+        DeviceReadiness::AnswersStand() && DeviceReadiness::AnyStandingAnswer()
+            ? DeviceReadiness::StandingAnswer(keyedUnit(), MAKE_BMIC_KEY(KeyOfRequest()))
+            : std::nullopt;
+    if (standing) {
+        std::memset(sense, 0, sizeof(sense));
+        sense[0] = FIXED_SENSE_CURRENT;
+        sense[2] = standing->sense.senseKey;
+        sense[7] = FIXED_SENSE_ADDITIONAL_LENGTH;
+        sense[12] = standing->sense.asc;
+        sense[13] = standing->sense.ascq;
+        m_request.sense = sense;
+        m_request.senseLength = SENSE_BUFFER_LENGTH;
+        m_request.lowLevelStatus = 0;
+        m_request.commandStatus = standing->commandStatus;
+        m_request.scsiStatus = standing->scsiStatus;
+        m_request.transferred = 0;
+        SetAnswerLength(0, 0);
+    }
+    while (!standing) {
         // Every attempt starts clean: nothing of an earlier answer can be
         // taken for this one's.
         std::memset(sense, 0, sizeof(sense));
@@ -119,8 +147,16 @@ bool BmicCommand::operator()(BMICDevice& device)
         lastResult = sendCommand(device);
         fromDevice = AnswersFromMemory() == storedBefore;
         ++sends;
+        if (!isRetryable())
+            break;
+        // Each answer that says the device is not ready counts for it.
+        if (SenseFields const answered = returnedSense(m_request);
+            DeviceReadiness::AnswerSaysNotReady(m_request.scsiStatus, answered)) {
+            DeviceReadiness::CountNotReadyAnswer(keyedUnit(), answered);
+            answeredNotReady = true;
+        }
         // No pause after the last try.
-        if (!isRetryable() || sends > m_maxRetries)
+        if (sends > m_maxRetries)
             break;
         if (DeviceReadiness::TakePause(keyedUnit())) {
             Common::DebugLogger::LogCommand("BMIC COMMAND RETRY");
@@ -136,8 +172,10 @@ bool BmicCommand::operator()(BMICDevice& device)
         }
     }
     bool const comingUp = isRetryable();
+    std::uint64_t const command = MAKE_BMIC_KEY(KeyOfRequest());
     if (m_maxRetries != 0 && comingUp)
-        DeviceReadiness::EndOfRetries(keyedUnit(), true, returnedSense(m_request));
+        DeviceReadiness::EndOfRetries(keyedUnit(), command, true,
+                                      {m_request.commandStatus, m_request.scsiStatus, returnedSense(m_request)});
     PostProcessCommand();
 
     bool result;
@@ -158,9 +196,11 @@ bool BmicCommand::operator()(BMICDevice& device)
     if (isShortAnswer())
         result = false;
     // Good data from the device itself (not a stored answer): a device
-    // found not ready earlier is ready now.
-    if (result && !comingUp && fromDevice && DeviceReadiness::AnyNotReady())
-        DeviceReadiness::Ready(keyedUnit());
+    // found not ready earlier is ready now, and one that answered not ready
+    // came up.
+    if (result && !comingUp && fromDevice && !standing &&
+        (answeredNotReady || DeviceReadiness::AnyNotReady() || DeviceReadiness::MayHaveAnsweredNotReady(unit)))
+        DeviceReadiness::Ready(keyedUnit(), command);
     // The sense buffer ends with this call.
     m_request.sense = nullptr;
     m_request.senseLength = 0;

@@ -46,8 +46,13 @@ public:
     // report operation's retry window (command/sending/DeviceReadiness.h):
     // once it is spent the answer stands without a pause (a unit attention
     // is sent once more at once), and a command that ends so makes the
-    // addressed device not ready. Good data that the device itself brought
-    // (not a stored answer) makes it ready again.
+    // addressed device not ready. Every answer that says the device is not
+    // ready is counted for it; good data that the device itself brought
+    // (not a stored answer) makes it ready again, and one that answered not
+    // ready came up after those tries. Once the report's answers stand
+    // (DeviceReadiness::LastAnswersStand), a command to a device still not
+    // ready is not sent: it ends with the answer that made the device not
+    // ready, as if the device had given it once more.
     // False after a transport failure (the low-level status is kept and the
     // status is no longer valid); when the request reports command status
     // and SCSI status 0, the last send's result; otherwise true exactly for

@@ -56,6 +56,17 @@ public:
     std::uint8_t DriveIndexHighByte() const { return m_driveIndexHighByte; }
     void SetDriveIndexHighByte(std::uint8_t value) { m_driveIndexHighByte = value; }
 
+    // The opcode, parameter and drive index as sendCommand fills them, sent
+    // or not.
+    Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
+    {
+        Interface::SysMod::Command::BMICRequest key = m_request;
+        key.opcode = Trait::Opcode;
+        key.cdbParameter = m_cdbParameter;
+        key.driveIndex = static_cast<std::uint16_t>((m_request.driveIndex & 0x00FF) | (m_driveIndexHighByte << 8));
+        return key;
+    }
+
 protected:
     ControllerCommand(Buffer const& buffer, EnTransferType transferType, std::uint32_t cdbParameter,
                       std::uint8_t driveIndexHighByte, std::uint32_t transferLengthOverride)

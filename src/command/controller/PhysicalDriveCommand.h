@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    std::uint16_t m_driveIndex;
+    std::uint16_t m_driveIndex = 0;
 };
 
 template <class Trait, bool Flag>
@@ -56,5 +56,5 @@ public:
     }
 
 private:
-    std::uint16_t m_driveIndex;
+    std::uint16_t m_driveIndex = 0;
 };

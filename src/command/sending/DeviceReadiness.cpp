@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace DeviceReadiness {
 
@@ -18,7 +19,21 @@ constexpr std::uint8_t LOGICAL_UNIT_NOT_READY = 0x04;
 struct Ledger {
     std::mutex mutex;
     unsigned pausesTaken = 0;
-    std::map<Unit, SenseFields> notReady;
+    std::map<Unit, NotReadyAnswer> notReady;
+    // The not-ready answers each unit gave in this report operation, and,
+    // for the units that came up after some, those before they came up.
+    std::map<Unit, EarlierAnswer> notReadyAnswers;
+    std::map<Unit, EarlierAnswer> cameUpAfter;
+    // The kinds and numbers of the units of notReadyAnswers.
+    std::set<std::pair<Unit::Kind, std::uint16_t>> answeredNotReady;
+    // notReadyAnswers is not empty; read without the lock.
+    std::atomic<bool> anyNotReadyAnswer{false};
+    // The last answer of each command that made its unit not ready.
+    std::map<std::pair<Unit, std::uint64_t>, NotReadyAnswer> notReadyCommands;
+    // notReadyCommands is not empty; read without the lock.
+    std::atomic<bool> anyNotReadyCommand{false};
+    // The device sections are made: those commands are sent no more.
+    std::atomic<bool> answersStand{false};
     // Every unit notReady has held in this report operation.
     std::set<Unit> foundNotReady;
     // notReady is not empty; read without the lock.
@@ -47,6 +62,11 @@ bool AnswerSaysComingUp(std::uint8_t scsiStatus, SenseFields const& sense)
            (sense.asc == LOGICAL_UNIT_NOT_READY && (sense.senseKey == NOT_READY || sense.senseKey == ILLEGAL_REQUEST));
 }
 
+bool AnswerSaysNotReady(std::uint8_t scsiStatus, SenseFields const& sense)
+{
+    return AnswerSaysComingUp(scsiStatus, sense) && sense.asc == LOGICAL_UNIT_NOT_READY;
+}
+
 bool TakePause(Unit const& unit)
 {
     if (unit.controller.empty()) {
@@ -61,7 +81,7 @@ bool TakePause(Unit const& unit)
     return true;
 }
 
-void EndOfRetries(Unit const& unit, bool comingUp, SenseFields const& sense)
+void EndOfRetries(Unit const& unit, std::uint64_t command, bool comingUp, NotReadyAnswer const& answer)
 {
     if (unit.controller.empty() || !comingUp) {
         return;
@@ -69,10 +89,43 @@ void EndOfRetries(Unit const& unit, bool comingUp, SenseFields const& sense)
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
     if (state.pausesTaken >= WINDOW_PAUSES) {
-        state.notReady.emplace(unit, sense);
+        state.notReady.emplace(unit, answer);
+        state.notReadyCommands[{unit, command}] = answer;
+        state.anyNotReadyCommand = true;
         state.foundNotReady.insert(unit);
         state.anyNotReady = true;
     }
+}
+
+void CountNotReadyAnswer(Unit const& unit, SenseFields const& sense)
+{
+    if (unit.controller.empty()) {
+        return;
+    }
+    Ledger& state = ledger();
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    EarlierAnswer& answers = state.notReadyAnswers[unit];
+    if (answers.tries == 0) {
+        answers.sense = sense;
+    }
+    ++answers.tries;
+    state.answeredNotReady.emplace(unit.kind, unit.number);
+    state.anyNotReadyAnswer = true;
+}
+
+bool AnyNotReadyAnswer()
+{
+    return ledger().anyNotReadyAnswer.load();
+}
+
+bool MayHaveAnsweredNotReady(Unit const& unit)
+{
+    Ledger& state = ledger();
+    if (!state.anyNotReadyAnswer.load()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    return state.answeredNotReady.count({unit.kind, unit.number}) != 0;
 }
 
 bool AnyNotReady()
@@ -80,17 +133,24 @@ bool AnyNotReady()
     return ledger().anyNotReady.load();
 }
 
-void Ready(Unit const& unit)
+void Ready(Unit const& unit, std::uint64_t command)
 {
     if (unit.controller.empty()) {
         return;
     }
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
+    if (state.notReadyCommands.erase({unit, command}) != 0) {
+        state.anyNotReadyCommand = !state.notReadyCommands.empty();
+    }
     if (state.notReady.erase(unit) != 0 && state.readWhileNotReady.count(unit) != 0) {
         state.anyCameUp = true;
     }
     state.anyNotReady = !state.notReady.empty();
+    auto const answered = state.notReadyAnswers.find(unit);
+    if (answered != state.notReadyAnswers.end()) {
+        state.cameUpAfter[unit] = answered->second;
+    }
 }
 
 std::optional<SenseFields> NotReady(Unit const& unit)
@@ -101,7 +161,47 @@ std::optional<SenseFields> NotReady(Unit const& unit)
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
     auto const found = state.notReady.find(unit);
-    return found == state.notReady.end() ? std::nullopt : std::optional<SenseFields>(found->second);
+    return found == state.notReady.end() ? std::nullopt : std::optional<SenseFields>(found->second.sense);
+}
+
+std::optional<EarlierAnswer> CameUpAfter(Unit const& unit)
+{
+    Ledger& state = ledger();
+    if (unit.controller.empty() || !state.anyNotReadyAnswer.load()) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    auto const found = state.cameUpAfter.find(unit);
+    if (found == state.cameUpAfter.end() || state.notReady.count(unit) != 0) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void LastAnswersStand()
+{
+    ledger().answersStand = true;
+}
+
+bool AnswersStand()
+{
+    return ledger().answersStand.load();
+}
+
+bool AnyStandingAnswer()
+{
+    return ledger().anyNotReadyCommand.load();
+}
+
+std::optional<NotReadyAnswer> StandingAnswer(Unit const& unit, std::uint64_t command)
+{
+    Ledger& state = ledger();
+    if (unit.controller.empty() || !state.answersStand.load() || !state.anyNotReadyCommand.load()) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    auto const found = state.notReadyCommands.find({unit, command});
+    return found == state.notReadyCommands.end() ? std::nullopt : std::optional<NotReadyAnswer>(found->second);
 }
 
 bool FoundNotReady(Unit const& unit)
@@ -165,6 +265,13 @@ void ResetDeviceReadiness()
     state.anyNotReady = false;
     state.readWhileNotReady.clear();
     state.anyCameUp = false;
+    state.notReadyAnswers.clear();
+    state.cameUpAfter.clear();
+    state.answeredNotReady.clear();
+    state.notReadyCommands.clear();
+    state.anyNotReadyCommand = false;
+    state.anyNotReadyAnswer = false;
+    state.answersStand = false;
 }
 
 }  // namespace DeviceReadiness

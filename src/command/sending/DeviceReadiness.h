@@ -15,6 +15,17 @@
 // A device is a controller, known by its handle's unique key, or one
 // logical or physical drive behind it.
 //
+// Every answer that said a device is not ready is counted for it; a device
+// that brings good data after such answers came up after that many tries,
+// which its sections say (EarlierAnswer), whether it came up within one
+// command's retries or later in the report operation.
+//
+// Once the report's device sections are made (LastAnswersStand), a command
+// whose last answer made its device not ready is sent no more in the
+// report operation: what is read afterwards (the operation dump's walk)
+// gets that answer, so no later output shows the device otherwise than the
+// sections do. The device's other commands are asked as before.
+//
 // The ledger is process-wide and locked: commands may be sent from several
 // threads at once.
 
@@ -37,6 +48,25 @@ inline constexpr unsigned WINDOW_PAUSES = 60;
 // these answers, and the command cache never keeps them.
 bool AnswerSaysComingUp(std::uint8_t scsiStatus, SenseFields const& sense);
 
+// Whether a coming-up answer says the device is not ready (ASC 04h); a unit
+// attention, which a device raises once after a reset, does not.
+bool AnswerSaysNotReady(std::uint8_t scsiStatus, SenseFields const& sense);
+
+// The answer that makes a device not ready, as the same command, not sent,
+// gets it back once the answers stand.
+struct NotReadyAnswer {
+    std::uint16_t commandStatus = 0;
+    std::uint8_t scsiStatus = 0;
+    SenseFields sense;
+};
+
+// What a device that came up answered before: how many tries said it was
+// not ready, and the first such answer's sense.
+struct EarlierAnswer {
+    unsigned tries = 0;
+    SenseFields sense;
+};
+
 struct Unit {
     enum class Kind : std::uint8_t { Controller, LogicalDrive, PhysicalDrive };
 
@@ -55,19 +85,57 @@ bool TakePause(Unit const& unit);
 
 // After a command's last answer: an answer that still says the device is
 // coming up, with the window spent, makes the unit not ready (its first
-// such answer is kept). Nothing for a unit without a controller key.
-void EndOfRetries(Unit const& unit, bool comingUp, SenseFields const& sense);
+// such answer is kept) and stands for the command (`command`: its opcode,
+// parameter and drive index as the command cache keys them) once the
+// answers stand. Nothing for a unit without a controller key.
+void EndOfRetries(Unit const& unit, std::uint64_t command, bool comingUp, NotReadyAnswer const& answer);
+
+// One try of a command to the unit answered that it is not ready
+// (AnswerSaysNotReady): counted. Nothing for a unit without a controller
+// key.
+void CountNotReadyAnswer(Unit const& unit, SenseFields const& sense);
+
+// True when some unit has answered not ready in this report operation:
+// only then need a section ask CameUpAfter.
+bool AnyNotReadyAnswer();
+
+// Whether a unit of this unit's kind and number, under any controller (its
+// key is not read), has answered not ready in this report operation: only
+// then need a command to it that brought good data say so (Ready). Cheap
+// while none has.
+bool MayHaveAnsweredNotReady(Unit const& unit);
 
 // True when some unit is not ready: only then need a command that brought
 // good data say so (Ready).
 bool AnyNotReady();
 
 // A command to the unit brought good data from the device: a not-ready
-// record of the unit is dropped.
-void Ready(Unit const& unit);
+// record of the unit, and the command's standing answer, are dropped, and a
+// unit that answered not ready before came up after those tries.
+void Ready(Unit const& unit, std::uint64_t command);
 
 // The answer that made the unit not ready, when it is; none otherwise.
 std::optional<SenseFields> NotReady(Unit const& unit);
+
+// A unit that came up in this report operation after answering not ready,
+// and is not ready no more: the tries that said so before it came up; none
+// for any other unit.
+std::optional<EarlierAnswer> CameUpAfter(Unit const& unit);
+
+// The report's device sections are made: from now on in the report
+// operation a command whose last answer made its unit not ready is not
+// sent, and gets that answer (StandingAnswer).
+void LastAnswersStand();
+bool AnswersStand();
+
+// Once the answers stand, the answer the command to the unit is given in
+// place of a send; none before, and for any command whose last answer did
+// not make its unit not ready. Cheap while no command's did.
+std::optional<NotReadyAnswer> StandingAnswer(Unit const& unit, std::uint64_t command);
+
+// Whether some command's last answer made its unit not ready: only then
+// can a command have a standing answer.
+bool AnyStandingAnswer();
 
 // Whether the unit was found not ready in this report operation, whether
 // or not it has brought good data since.
@@ -86,8 +154,8 @@ bool AnyCameUpSinceRead();
 bool CameUpSinceRead(Unit const& unit);
 
 // Gives a new window and forgets every device found not ready (also
-// FoundNotReady and the marks of ReadWhileNotReady): a report operation
-// begins.
+// FoundNotReady, the marks of ReadWhileNotReady, the not-ready answers
+// counted and the answers standing): a report operation begins.
 void ResetDeviceReadiness();
 
 }  // namespace DeviceReadiness

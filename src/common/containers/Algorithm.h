@@ -19,7 +19,11 @@ void swap(T& a, T& b)
 // an exact order for equal elements that reports depend on: passes of
 // n-1, n-2, ..., 1 neighbour comparisons, each starting at first; a pair is
 // exchanged whenever predicate(earlier, later) is false, so equal neighbours
-// are exchanged too (three equal elements a, b, c end as c, b, a).
+// are exchanged too (three equal elements a, b, c end as c, b, a). A pass
+// that exchanges nothing ends the sort: every later pass would ask the
+// predicate of the same pairs again and exchange nothing either (the
+// predicate answers by the two values alone), so an ordered range costs
+// one pass.
 template <class Iterator, class Predicate>
 void sort(Iterator first, Iterator last, Predicate predicate)
 {
@@ -30,13 +34,16 @@ void sort(Iterator first, Iterator last, Predicate predicate)
         ++n;
     if (n < 2)
         return;
-    for (; n > 1; --n) {
+    for (bool exchanged = true; exchanged && n > 1; --n) {
+        exchanged = false;
         Iterator c = first;
         Iterator d = first;
         ++d;
         for (std::uint32_t j = 1; j < n; ++j, ++c, ++d) {
-            if (!predicate(*c, *d))
+            if (!predicate(*c, *d)) {
                 Common::swap(*c, *d);
+                exchanged = true;
+            }
         }
     }
 }

@@ -498,7 +498,7 @@ private:
         m_operations = nullptr;
     }
 
-    Detail::AnyStorage m_storage;
+    Detail::AnyStorage m_storage{};
     Detail::AnyOperations const* m_operations = nullptr;
 };
 

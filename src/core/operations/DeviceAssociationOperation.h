@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/containers/List.h"
 #include "common/containers/SharedPtr.h"
@@ -38,6 +39,18 @@ public:
 
         virtual bool operator()(DevicePtr operated, DevicePtr candidate) const = 0;
 
+        // An index by key in place of a call per candidate. A predicate that
+        // can name what the two devices of every pair it accepts share says
+        // so (indexesCandidates), and gives the keys under which a candidate
+        // may be accepted and those the operated device looks for; only the
+        // candidates with a key looked for are then asked, in their order,
+        // so the links and their order stay what asking every candidate
+        // gives. Each kind of predicate gives its keys by the devices'
+        // attributes alone. The base gives none: every candidate is asked.
+        virtual bool indexesCandidates() const;
+        virtual void candidateKeys(Device const& candidate, std::vector<std::string>& keys) const;
+        virtual void wantedKeys(Device const& operated, std::vector<std::string>& keys) const;
+
         std::string name;
         std::int32_t directions;
     };
@@ -49,8 +62,9 @@ public:
     // when every call names the type itself).
     // While one lives on a thread (the outermost of nested ones), that
     // thread's association searches collect the candidates of each search
-    // root and candidate type once and reuse the list: a pass that only
-    // builds associations adds, removes and retypes no device.
+    // root and candidate type once and reuse the list, with each kind of
+    // predicate's index of it by key: a pass that only builds associations
+    // adds, removes and retypes no device, and changes no attribute.
     class PassIndex {
     public:
         PassIndex();

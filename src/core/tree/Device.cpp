@@ -111,7 +111,7 @@ std::vector<Device::DevicePtr> Device::childSnapshot() const
 bool Device::hasChild(DevicePtr device) const
 {
     Lock lock(*mutex);
-    return device && findDevice(beginChild(), endChild(), *device) != endChild();
+    return device && findEqualChild(*device) != endChild();
 }
 
 std::string Device::toString() const
@@ -126,14 +126,26 @@ bool Device::operator==(Device const&) const
     return true;
 }
 
+std::string Device::childKey() const
+{
+    return std::string();
+}
+
 Device::DevicePtr Device::getDevicePtr() const
 {
     Lock lock(*mutex);
-    if (parent == nullptr) {
-        return DevicePtr();
-    }
-    for (ChildIterator it = parent->beginChild(); it != parent->endChild(); ++it) {
-        if (it->get() == this) {
+    return parent == nullptr ? DevicePtr() : parent->handleOfChild(*this);
+}
+
+Device::ChildIterator Device::findEqualChild(Device const& needle) const
+{
+    return findDevice(beginChild(), endChild(), needle);
+}
+
+Device::DevicePtr Device::handleOfChild(Device const& child) const
+{
+    for (ChildIterator it = beginChild(); it != endChild(); ++it) {
+        if (it->get() == &child) {
             return *it;
         }
     }
@@ -177,7 +189,7 @@ bool Device::receive(DevicePtr device)
     if (!device || device.get() == this) {
         return false;
     }
-    ChildIterator const found = findDevice(beginChild(), endChild(), *device);
+    ChildIterator const found = findEqualChild(*device);
     if (found == endChild()) {
         if (!addChildImpl(device)) {
             return false;

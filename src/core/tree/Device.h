@@ -94,6 +94,12 @@ public:
     // base answers true; device classes compare their type and identity.
     virtual bool operator==(Device const& other) const;
 
+    // A text fixed for the device's life that every device this one finds
+    // equal (operator==) gives too, so that a parent looks for the child
+    // equal to a new device among the children of its key alone. Empty (the
+    // base) when the class gives none: then every child is compared.
+    virtual std::string childKey() const;
+
     // The handle under which the parent holds this device; empty for a device
     // without parent (the root class answers its own handle).
     virtual DevicePtr getDevicePtr() const;
@@ -243,6 +249,12 @@ protected:
     // The base stores nothing (false) and removes nothing (end position).
     virtual bool addChildImpl(DevicePtr device);
     virtual ChildIterator removeChildImpl(DevicePtr device);
+
+    // The first child in stored order that `needle` finds equal (the end
+    // position when none), and the handle under which `child` is held
+    // (empty when it is no child). The base walks the children; no lock.
+    virtual ChildIterator findEqualChild(Device const& needle) const;
+    virtual DevicePtr handleOfChild(Device const& child) const;
 
     // Gives `device` and every descendant that shares its parent's mutex the
     // mutex `treeMutex`.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/tree/Device.h"
 
@@ -39,8 +42,27 @@ protected:
     // Inserts the child before `position` (for classes that order children).
     void insertChild(ChildIterator position, DevicePtr device);
 
+    // Through the indexes below: the child equal to `needle` among those of
+    // its key (a walk of all children when it has none, or when several
+    // children share it), and a child's handle.
+    ChildIterator findEqualChild(Device const& needle) const override;
+    DevicePtr handleOfChild(Device const& child) const override;
+
 private:
+    void indexChild(ChildIterator position);
+    void forgetChild(Device const& child);
+
+    // Where a child stands: its position when the list holds it once.
+    struct Place {
+        ChildIterator position;
+        unsigned entries = 0;
+    };
+
     DeviceList children;
+    // Where each child stands, and the children that have a key (childKey)
+    // by their key: a parent of many children finds one without a walk.
+    std::unordered_map<Device const*, Place> m_places;
+    std::unordered_map<std::string, std::vector<Device const*>> m_childrenByKey;
 };
 
 } // namespace Core

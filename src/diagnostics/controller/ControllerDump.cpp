@@ -132,13 +132,9 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
         boardId = static_cast<std::uint32_t>(DumpAnnotation::numberAt(reply, 26, 4));
         ControllerDump::annotateIdentifyController(section, reply, bmic.maxPhysicalUnits());
         featurePages = ReadArrayControllerInfo::isSenseFeatureSupported(reply);
-        // Found coming up by discovery and answering since: the section's
-        // last line gives the answer before.
-        if (std::optional<SenseFields> const& earlier = controller.earlierIdentifyAnswer()) {
-            std::string const note = IdentifyAfterComingUp::earlierAnswerNote(*earlier);
-            DumpAnnotation::addHandMember(section, "char []", Core::AttributeValue(std::uint64_t{note.size()}),
-                                          "szEarlierAnswer", note);
-        }
+        // Come up after answering not ready: the section's last line says
+        // how many tries it took.
+        IdentifyAfterComingUp::noteEarlierAnswer(section, controller);
     } else {
         CommandError(identify, IDENTIFY_CONTROLLER, root);
     }

@@ -219,11 +219,17 @@ void addPortMember(NodePtr const& port, char const* type, char const* name, Core
 }
 
 // Sends the set of `Selector` on the shared result (nothing is sent once it
-// reports a failure); decodes the reply as `type`, else records the failure.
+// reports a failure); decodes the reply as `type`, else records the failure,
+// or, for a set not sent, that an earlier set's read failed.
 template <unsigned Selector>
 void readBackplaneSet(ReadDeviceDiagnosticInfo& reader, BMICDevice& controller, Core::Device& device,
                       NodePtr const& root, Core::OperationReturn& result, ReadDeviceDiagnosticInfo::eProtoTypes type)
 {
+    if (!result) {
+        ReadDeviceDiagnosticInfo::RecordNotRead(BACKPLANE_DISCOVERY_PROTOCOL_DATA, root, nullptr,
+                                                "an earlier backplane discovery protocol read failed");
+        return;
+    }
     SenseBPDiscoveryProtocol<Selector> command;
     DeviceCommandReturn::executeCommand(command, controller, result);
     if (result) {
@@ -328,7 +334,7 @@ void ReadDeviceDiagnosticInfo::GetBackplaceDiscoveryProtocol(Core::Device& devic
         return;
     }
     // One result for the three sets: after a failed set the later ones are
-    // not sent and get failure records of their own.
+    // not sent, and their records say so.
     Core::OperationReturn result;
     readBackplaneSet<0u>(*this, *controller, device, root, result, BP_PROTOCOL_CURRENT);
     readBackplaneSet<1u>(*this, *controller, device, root, result, BP_PROTOCOL_NEXT_REBOOT);

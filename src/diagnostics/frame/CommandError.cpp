@@ -1,6 +1,7 @@
 #include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "sysmod/transport/NotSentReasons.h"
 
 namespace Operations {
 
@@ -35,6 +36,10 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
     if (failure.lowLevelStatus != 0) {
         // The request never reached the controller: its other fields mean nothing.
         appendError(section, "INT32", "i32LowLevelStatus", toNumberTypeProxy(failure.lowLevelStatus));
+        // One the system layer did not send: why, in words.
+        if (char const* const reason = Core::SysMod::NotSentReason(failure.lowLevelStatus)) {
+            appendError(section, "char []", "sNotRead", reason);
+        }
         return;
     }
     appendError(section, "WORD", "wCommandStatus", toNumberTypeProxy(failure.commandStatus));
@@ -51,6 +56,21 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
         // The command succeeded: what makes its answer no answer.
         appendError(section, "char []", "sImplausibleAnswer", failure.implausible);
     }
+}
+
+void ReadDeviceDiagnosticInfo::RecordNotRead(char const* structureName, NodePtr parent, char const* variation,
+                                             char const* reason)
+{
+    if (!parent) {
+        return;
+    }
+    DumpTree::AttributeMap attributes;
+    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(structureName);
+    if (variation != nullptr) {
+        attributes[Tree::ATTR_NAME_VARIATION] = Core::AttributeValue(variation);
+    }
+    NodePtr const section = DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
+    appendError(section, "char []", "sNotRead", reason);
 }
 
 void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures const& failures,

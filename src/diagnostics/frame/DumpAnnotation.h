@@ -27,9 +27,9 @@ using DumpTree::NodePtr;
 // "ATTR_NAME_BIT_VALUE" (signed 32-bit, 1 set, 0 clear); `wideValue` writes
 // the bit number as an unsigned 16-bit "ATTR_NAME_VALUE" instead of 8-bit.
 struct BitRow {
-    std::uint8_t bit;
-    char const* metaName;
-    char const* whenSet;
+    std::uint8_t bit = 0;
+    char const* metaName = nullptr;
+    char const* whenSet = nullptr;
     char const* whenClear = nullptr;
     char const* statusWhenSet = nullptr;
     char const* statusWhenClear = nullptr;

@@ -67,6 +67,8 @@ constexpr std::uint64_t XRB_SUPPORT = 1221;
 
 // The section of the images, under which a drive's failed read is shown.
 constexpr char CONFIGURATION_DATA[] = "CONFIGURATION_DATA";
+constexpr char NO_DRIVE_READ[] =
+    "no drive's configuration metadata could be read; each drive's section gives its failure";
 
 constexpr char RIS_SIGNATURE[] = "KVSD_RIS";
 constexpr char BRISLO_SIGNATURE[] = "BRISLO";
@@ -103,8 +105,10 @@ std::vector<std::uint16_t> presentDrives(Reply const& identify, std::uint16_t ma
     return drives;
 }
 
-// What one drive gave.
-enum class DriveRead { EMPTY, DROPPED, IMAGE };
+// What one drive gave: listed without metadata, left out (its first block
+// is no configuration metadata), left out after a read failed (the failure
+// stays on the drive), its image.
+enum class DriveRead { EMPTY, DROPPED, FAILED, IMAGE };
 
 // The physical drives below a controller by device-number text, the first in
 // tree order for each (the one a search down the tree meets first). Made
@@ -175,7 +179,7 @@ DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t numb
     SCSIStatus failed;
     if (!RIS::ReadArea(scsi, start, firstBlocks, blockSize, image, &failed)) {
         drive->recordReadFailure(CONFIGURATION_DATA, std::string(), failed);
-        return DriveRead::DROPPED;
+        return DriveRead::FAILED;
     }
     auto const byteAt = [&image](std::size_t at) { return at < image.size() ? image[at] : std::uint8_t{0}; };
     bool const signatureCharacter = byteAt(8) == RIS_SIGNATURE[0] || byteAt(16) == RIS_SIGNATURE[0] ||
@@ -189,7 +193,7 @@ DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t numb
         Image rest;
         if (!RIS::ReadArea(scsi, start + done, count, blockSize, rest, &failed)) {
             drive->recordReadFailure(CONFIGURATION_DATA, std::string(), failed);
-            return DriveRead::DROPPED;
+            return DriveRead::FAILED;
         }
         image.insert(image.end(), rest.begin(), rest.end());
         done += count;
@@ -203,6 +207,27 @@ DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t numb
 std::string hexWords(std::vector<std::uint16_t> const& numbers)
 {
     return toNumberTypeProxyWithSize<std::uint16_t>(numbers.data(), numbers.size() * sizeof(std::uint16_t));
+}
+
+void addError(NodePtr const& record, char const* type, char const* name, std::string const& value)
+{
+    DumpTree::AttributeMap error;
+    error[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
+    error[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    error[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+    DumpTree::appendNode(record, Tree::ATTR_NAME_ERROR, std::move(error));
+}
+
+// The record in the images' place when no drive gave one and the reads of
+// `failed` failed: the section says which drives it could not read, and
+// that their own sections hold the failures.
+void addUnreadConfiguration(NodePtr const& root, std::vector<std::uint16_t> const& failed)
+{
+    DumpTree::AttributeMap attributes;
+    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(CONFIGURATION_DATA);
+    NodePtr const record = DumpTree::appendNode(root, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
+    addError(record, "WORD []", "wDeviceNumber", hexWords(failed));
+    addError(record, "char []", "sNotRead", NO_DRIVE_READ);
 }
 
 void addConfiguration(NodePtr const& root, Image const& image, std::vector<std::uint16_t> const& drives)
@@ -313,6 +338,7 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
 
     std::map<std::uint16_t, std::string> creationIds;
     std::map<Image, std::vector<std::uint16_t>, ImageOrder> images;
+    std::vector<std::uint16_t> failed;
     if (!parityInitialising) {
         DrivesByNumber drives(device);
         for (std::uint16_t number : presentDrives(reply, bmic.maxPhysicalUnits())) {
@@ -322,6 +348,9 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
                 images[Image()].push_back(number);
                 break;
             case DriveRead::DROPPED:
+                break;
+            case DriveRead::FAILED:
+                failed.push_back(number);
                 break;
             case DriveRead::IMAGE:
                 creationIds[number] = std::string(reinterpret_cast<char const*>(image.data()) + CREATION_ID_OFFSET,
@@ -342,6 +371,9 @@ Core::OperationReturn ReadConfigurationData::visit(Core::Device& device, BMICDev
     }
     for (auto const& [image, drives] : images) {
         addConfiguration(root, image, drives);
+    }
+    if (images.empty() && !failed.empty()) {
+        addUnreadConfiguration(root, failed);
     }
     return result;
 }

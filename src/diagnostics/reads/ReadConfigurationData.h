@@ -44,7 +44,10 @@ public:
     // whose region is 0 bytes, under MIN_IMAGE_BYTES or over 16 MiB is listed
     // under the empty image; a failed read or a first block without a
     // signature character drops the drive. A failed read stays on the drive
-    // (PhysicalDrive::readFailures, as CONFIGURATION_DATA) for its dump.
+    // (PhysicalDrive::readFailures, as CONFIGURATION_DATA) for its dump; when
+    // no drive gave an image and some failed so, a CONFIGURATION_DATA failure
+    // record stands in the images' place: "wDeviceNumber" (those drives) and
+    // "sNotRead" (that their sections give the failures).
     Core::OperationReturn visit(Core::Device& device, BMICDevice& bmic);
 
     // The signature an image carries: "KVSD_RIS" at bytes 8-15 or 16-23,

@@ -78,10 +78,22 @@ bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage
     bool const good = read(ata);
     if (!good && !read.isCommandAborted()) {
         auto const& request = read.Request();
-        ReadDeviceDiagnosticInfo::RecordCommandFailure(
-            {static_cast<std::int32_t>(request.lowLevelStatus), 0, request.scsiStatus, 0, 0, 0, read.dwBytesReceived(),
-             read.dwBytesNeeded()},
-            WORKLOAD_INFORMATION, failures, (numbered("Log", address) + numbered(" Page", page)).c_str());
+        ReadDeviceDiagnosticInfo::CommandFailure failure{static_cast<std::int32_t>(request.lowLevelStatus),
+                                                         request.commandStatus,
+                                                         request.scsiStatus,
+                                                         0,
+                                                         0,
+                                                         0,
+                                                         read.dwBytesReceived(),
+                                                         read.dwBytesNeeded()};
+        // Delivered with nothing wrong in its statuses: the registers the
+        // command asks back never came.
+        if (failure.lowLevelStatus == 0 && failure.commandStatus == 0 && failure.scsiStatus == 0 &&
+            failure.bytesReceived >= failure.bytesNeeded) {
+            failure.implausible = "the answer carried no ATA registers";
+        }
+        ReadDeviceDiagnosticInfo::RecordCommandFailure(failure, WORKLOAD_INFORMATION, failures,
+                                                       (numbered("Log", address) + numbered(" Page", page)).c_str());
     }
     return good;
 }

@@ -12,9 +12,9 @@ namespace Flash {
 
 struct ControllerFirmwareRule {
     enum class Key { Name, Family };
-    Key key;
-    char const* value;
-    float minimumVersion;
+    Key key = Key::Name;
+    char const* value = nullptr;
+    float minimumVersion = 0.0f;
     bool anyVersion = false;  // the name or family alone suffices
 };
 

@@ -21,10 +21,10 @@ namespace Result = Interface::MIRTMod::OperationReturn;
 // whether its mode 0xEF images are raw bytes (else S-record text).
 // Configuration data of the maker's products.
 struct ProductRow {
-    char const* id;
-    FlashProductInfo info;
-    float minimumRevision;
-    bool rawImage;
+    char const* id = nullptr;
+    FlashProductInfo info = {};
+    float minimumRevision = 0.0f;
+    bool rawImage = false;
 };
 
 constexpr std::uint8_t M7 = FLASH_MODE_OFFSETS_SAVE_AND_ACTIVATE;

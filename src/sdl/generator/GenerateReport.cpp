@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "command/sending/DeviceReadiness.h"
 #include "core/MIRTMod.h"
 #include "core/MIRTModVocabulary.h"
 #include "sdl/SDLGlobals.h"
@@ -111,6 +112,12 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
     }
     goOn = reportProgress(m_nOverallIndex);
     m_pSpool = nullptr;
+    // The device sections are made: what the report's later members read
+    // (the operation dump's walk) gets the last answer of a device still
+    // not ready, and cannot show it otherwise than the sections do.
+    if (InReportOperation()) {
+        DeviceReadiness::LastAnswersStand();
+    }
     return reporter == nullptr || goOn;
 }
 

@@ -125,8 +125,8 @@ enum class MemberForm {
 };
 
 struct MemberRow {
-    char const* member;
-    MemberForm form;
+    char const* member = nullptr;
+    MemberForm form = MemberForm::Nothing;
     char const* suffix = "";
     unsigned long long unit = 0;
     CodeTable const* codes = nullptr;

@@ -40,7 +40,7 @@ bool DecodeDataArea(unsigned char const* data, std::uint64_t& size, Common::list
         std::uint64_t const offset = RIS_EVENT_RING_OFFSET + std::uint64_t{sizeof(kalvern_event_log)} * position;
         if (offset + sizeof(kalvern_event_log) > available)
             break;
-        kalvern_event_log record;
+        kalvern_event_log record{};
         std::memcpy(&record, data + offset, sizeof record);
         SingleLogEvent event;
         event.number = walked;

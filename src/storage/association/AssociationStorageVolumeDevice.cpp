@@ -51,6 +51,38 @@ bool StorageVolumeLogicalDrivePredicate::operator()(DevicePtr volume, DevicePtr 
     return false;
 }
 
+bool StorageVolumeLogicalDrivePredicate::indexesCandidates() const
+{
+    return true;
+}
+
+void StorageVolumeLogicalDrivePredicate::candidateKeys(Core::Device const& candidate,
+                                                       std::vector<std::string>& keys) const
+{
+    std::string const type = candidate.getValueFor(MIRT::Device::ATTR_NAME_TYPE);
+    char const* identifierName = nullptr;
+    if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+        identifierName = LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER;
+    } else if (type == RV::ATTR_VALUE_TYPE_REMOTE_VOLUME) {
+        identifierName = RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER;
+    } else if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
+               type == NonVAPD::ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE) {
+        DriveKeys(candidate, keys);
+        return;
+    }
+    if (identifierName != nullptr && candidate.hasAttribute(identifierName)) {
+        keys.push_back("I" + candidate.getValueFor(identifierName));
+    }
+}
+
+void StorageVolumeLogicalDrivePredicate::wantedKeys(Core::Device const& volume, std::vector<std::string>& keys) const
+{
+    std::string const identifier = volume.getValueFor(SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+    keys.push_back("I" + identifier);
+    VolumeKeys(volume.getValueFor(SV::ATTR_NAME_VOLUME_MODEL), volume.getValueFor(SV::ATTR_NAME_VOLUME_SERIAL_NUMBER),
+               identifier, keys);
+}
+
 AssociationStorageVolumeDevice::AssociationStorageVolumeDevice() : DeviceAssociationOperation("") {}
 
 std::string AssociationStorageVolumeDevice::nameImpl() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/operations/DeviceAssociationOperation.h"
 
@@ -16,12 +17,18 @@ namespace Operations {
 //   texts are compared as stored); failing that, a non-empty volume
 //   identifier equal to the drive's ATTR_NAME_WWID;
 // - anything else: never.
-// Equality is byte for byte.
+// Equality is byte for byte. Candidates are found by key (the identifier,
+// the serial numbers, the world wide name): a volume asks only those that
+// share one with it.
 class StorageVolumeLogicalDrivePredicate : public Core::DeviceAssociationOperation::AssociationPredicate {
 public:
     using DevicePtr = Core::DeviceAssociationOperation::DevicePtr;
     using AssociationPredicate::AssociationPredicate;
     bool operator()(DevicePtr volume, DevicePtr candidate) const override;
+
+    bool indexesCandidates() const override;
+    void candidateKeys(Core::Device const& candidate, std::vector<std::string>& keys) const override;
+    void wantedKeys(Core::Device const& volume, std::vector<std::string>& keys) const override;
 };
 
 // Links each storage volume to the devices that back it, both ways, under

@@ -1,9 +1,14 @@
 // The drive-type counts of a controller: its arrays, its logical drives by
 // type, encryption and caching, and its physical drives by role, counted
 // from what the reads and the association pass of the same re-enumeration
-// put on the devices below it (a drive whose role is unknown counted as
-// such); and the warning for SSD caching that writes
+// put on the devices below it; and the warning for SSD caching that writes
 // back without a charged battery. Sends no command.
+//
+// Every drive is in one role's count (an unassigned drive the operating
+// system sees is in the HBA-mode count as well: that count is of the drives
+// the system sees), or, where no role's count takes it, in a count that
+// says why: its role is unknown, it is unsupported for RAID, it is pending
+// HBA mode unseen by the system, or it has no type the counts know.
 
 #include <bitset>
 #include <cstdint>
@@ -91,6 +96,9 @@ struct Counts {
     std::uint16_t unassignedDrives = 0;
     std::uint16_t hbaModeDrives = 0;
     std::uint16_t unknownRoleDrives = 0;
+    std::uint16_t unsupportedDrives = 0;
+    std::uint16_t unexposedPendingDrives = 0;
+    std::uint16_t untypedDrives = 0;
     std::uint16_t encryptionDrives = 0;
 };
 
@@ -152,11 +160,10 @@ void countPhysicalDrives(DevicePtr const& controller, Counts& counts)
             ++counts.unknownRoleDrives;
             continue;
         }
-        if (!drive->hasAttribute(PD::ATTR_NAME_DRIVE_TYPE)) {
-            continue;
-        }
         std::string scratch;
-        std::string const& type = drive->getTextFor(PD::ATTR_NAME_DRIVE_TYPE, scratch);
+        std::string const& type = drive->hasAttribute(PD::ATTR_NAME_DRIVE_TYPE)
+                                      ? drive->getTextFor(PD::ATTR_NAME_DRIVE_TYPE, scratch)
+                                      : scratch;
         if (type == PD::ATTR_VALUE_DRIVE_TYPE_DATA) {
             ++(belongsToCacheArray(*drive) ? counts.cacheDrives : counts.dataDrives);
         } else if (type == PD::ATTR_VALUE_DRIVE_TYPE_SPARE) {
@@ -164,10 +171,14 @@ void countPhysicalDrives(DevicePtr const& controller, Counts& counts)
         } else if (type == PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE) {
             ++counts.hbaModeDrives;
         } else if (type == PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING) {
-            counts.hbaModeDrives = static_cast<std::uint16_t>(counts.hbaModeDrives + (exposedToOS(*drive) ? 1 : 0));
+            ++(exposedToOS(*drive) ? counts.hbaModeDrives : counts.unexposedPendingDrives);
         } else if (type == PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) {
             ++counts.unassignedDrives;
             counts.hbaModeDrives = static_cast<std::uint16_t>(counts.hbaModeDrives + (exposedToOS(*drive) ? 1 : 0));
+        } else if (type == PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID) {
+            ++counts.unsupportedDrives;
+        } else {
+            ++counts.untypedDrives;
         }
     }
 }
@@ -191,6 +202,14 @@ constexpr CountRow PHYSICAL_DRIVE_COUNTS[] = {
     {AC::ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, &Counts::spareDrives},
     {AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, &Counts::unassignedDrives},
     {AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, &Counts::hbaModeDrives},
+};
+// The drives no role's count takes, by why; published only when there are
+// such drives (the counts above then leave them out).
+constexpr CountRow UNCOUNTED_PHYSICAL_DRIVE_COUNTS[] = {
+    {AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, &Counts::unknownRoleDrives},
+    {AC::ATTR_NAME_UNSUPPORTED_FOR_RAID_PHYSICAL_DRIVE_COUNT, &Counts::unsupportedDrives},
+    {AC::ATTR_NAME_UNEXPOSED_HBA_MODE_PENDING_PHYSICAL_DRIVE_COUNT, &Counts::unexposedPendingDrives},
+    {AC::ATTR_NAME_UNTYPED_PHYSICAL_DRIVE_COUNT, &Counts::untypedDrives},
 };
 
 template <std::size_t N>
@@ -231,9 +250,11 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
           AC::ATTR_NAME_CACHE_ARRAY_COUNT, AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT,
           AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT,
           AC::ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT,
-          AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT,
-          AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT}) {
+          AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT}) {
         controller.Clear(name);
+    }
+    for (CountRow const& row : UNCOUNTED_PHYSICAL_DRIVE_COUNTS) {
+        controller.Clear(row.name);
     }
     DevicePtr const self = controller.getDevicePtr();
     Counts counts;
@@ -249,9 +270,10 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
 
     countPhysicalDrives(self, counts);
     publishCounts(controller, counts, PHYSICAL_DRIVE_COUNTS);
-    // Only when there are such drives: the counts above then leave them out.
-    if (counts.unknownRoleDrives != 0) {
-        publish(controller, AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, number(counts.unknownRoleDrives));
+    for (CountRow const& row : UNCOUNTED_PHYSICAL_DRIVE_COUNTS) {
+        if (counts.*row.counter != 0) {
+            publish(controller, row.name, number(counts.*row.counter));
+        }
     }
     if (controller.hasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
         publish(controller, AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, number(counts.encryptionDrives));

@@ -25,9 +25,9 @@ using Part = std::string ControllerLocation::*;
 // The slot text forms: type letter, the parts that take one ":"-separated
 // piece each, and the part that takes the rest.
 struct SlotForm {
-    char const* letter;
+    char const* letter = nullptr;
     std::initializer_list<Part> parts;
-    Part rest;
+    Part rest = nullptr;
 };
 SlotForm const slotForms[] = {
     {"S", {}, &ControllerLocation::slot},

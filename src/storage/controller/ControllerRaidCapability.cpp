@@ -40,9 +40,9 @@ struct StripDefaults {
 enum class Match { NAME, FAMILY, ANY };
 
 struct StripDefaultsRow {
-    Match match;
+    Match match = Match::NAME;
     std::initializer_list<char const*> keys;
-    StripDefaults defaults;
+    StripDefaults defaults = {};
 };
 
 // The first row that matches the controller applies.

@@ -10,6 +10,7 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "common/text/lcngordr.h"
 #include "core/operations/OperationContext.h"
+#include "storage/devices/EarlierAnswer.h"
 #include "storage/devices/logical/Array.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
@@ -265,6 +266,10 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     Core::DeviceOperation::ContextPtr const context = getOperationContext();
     bool const bottomUp = context && context->isBottomUpReenumerateContext();
 
+    // A controller that came up late says how many tries it took.
+    if (!bottomUp) {
+        PublishEarlierAnswer(controller, static_cast<bool>(identified));
+    }
     // Without identify data nothing is read from its buffer: the controller
     // keeps its identity, is marked unreachable, and the failure is returned.
     if (!identified) {

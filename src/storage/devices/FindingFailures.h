@@ -22,9 +22,14 @@ class FindingFailures {
 public:
     // The status fields of a failed command, as its send left them.
     struct Failure {
-        std::int32_t lowLevelStatus;
-        std::uint16_t commandStatus;
-        std::uint8_t scsiStatus, senseKey, asc, ascq;
+        // All zero for a record of what an answer lacks: the command that
+        // brought it succeeded.
+        std::int32_t lowLevelStatus = 0;
+        std::uint16_t commandStatus = 0;
+        std::uint8_t scsiStatus = 0;
+        std::uint8_t senseKey = 0;
+        std::uint8_t asc = 0;
+        std::uint8_t ascq = 0;
         // A short answer: the bytes that came, fewer than a whole answer
         // holds; both 0 for any other failure.
         std::uint32_t bytesReceived = 0;

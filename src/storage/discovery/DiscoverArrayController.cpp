@@ -122,10 +122,6 @@ Core::Device* DiscoverArrayController::discoverAdapter(Schema::ModRoot& root, st
             adapter.comingUp = earlierAnswer;
         } else {
             device = probe(adapter, handle);
-            auto* const controller = dynamic_cast<Schema::ArrayController*>(device);
-            if (controller != nullptr && earlierAnswer && DeviceReadiness::FoundNotReady(unit)) {
-                controller->SetEarlierIdentifyAnswer(earlierAnswer);
-            }
         }
     }
     if (device == nullptr) {

@@ -1,6 +1,7 @@
 #include "storage/drive/ReadPhysicalDriveInfo.h"
 
 #include "storage/devices/DeviceFinders.h"
+#include "storage/devices/EarlierAnswer.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
@@ -101,6 +102,8 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
             (this->*step.publish)(visit);
         }
     }
+    // A drive that came up late says how many tries it took.
+    PublishEarlierAnswer(drive, visit.identified);
     return Core::OperationReturn();
 }
 

@@ -1,8 +1,6 @@
 // Steps of the physical drive information read about the drive's OEM data,
 // its exposure to the operating system and its unit serial number.
 
-#include <cstring>
-
 #include "command/sending/DeviceCommandReturn.h"
 #include "command/controller/PhysicalDriveSubCommands.h"
 #include "command/scsi/ScsiInquiry.h"
@@ -126,8 +124,7 @@ void ReadPhysicalDriveInfo::GetVPDPage80(DevicePtr device)
     if (scsi == nullptr) {
         return;
     }
-    _VPD_PAGE_80 page;
-    std::memset(&page, 0, sizeof page);
+    _VPD_PAGE_80 page{};
     VPDPage80 inquiry(page);
     if (!inquiry(*scsi)) {
         return;

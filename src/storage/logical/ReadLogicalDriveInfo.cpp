@@ -4,6 +4,7 @@
 #include "command/controller/SenseControllerCommand.h"
 #include "command/sending/DeviceCommandReturn.h"
 #include "common/text/Strings.h"
+#include "storage/devices/EarlierAnswer.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
@@ -95,7 +96,10 @@ Core::OperationReturn ReadLogicalDriveInfo::visit(Schema::LogicalDrive& drive)
     }
 
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(drive.logicalDriveNumber());
-    if (!DeviceCommandReturn::executeCommand(configuration, drive, result)) {
+    bool const answered = DeviceCommandReturn::executeCommand(configuration, drive, result);
+    // A logical drive that came up late says how many tries it took.
+    PublishEarlierAnswer(drive, answered);
+    if (!answered) {
         return result;
     }
     publishGeneralInfo(drive, configuration.buffer());

@@ -29,10 +29,10 @@ struct ControllerModelRow {
 // A model known by its PCI subsystem id alone (subsystem vendor id << 16 |
 // subsystem device id); consulted only where the table has no answer.
 struct SupplementaryModelRow {
-    std::uint32_t subsystemId;
-    char const* controllerName;
-    char const* firmwareFamily;
-    char const* oemId;
+    std::uint32_t subsystemId = 0;
+    char const* controllerName = nullptr;
+    char const* firmwareFamily = nullptr;
+    char const* oemId = nullptr;
     // Whether the front end lists the model among the controllers it
     // supports (every model of the table is listed). Rows of one name agree.
     bool supported = true;

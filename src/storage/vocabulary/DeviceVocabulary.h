@@ -2,8 +2,9 @@
 
 #include "core/attributes/NamedText.h"
 
-// Operations that several device classes share: the pass-through commands
-// and the re-enumeration on request. Every constant's text equals its own
+// Operations and attributes that several device classes share: the
+// pass-through commands, the re-enumeration on request, and what a device
+// that came up late answered before. Every constant's text equals its own
 // name.
 namespace Interface::StorageMod::Device {
 
@@ -17,5 +18,10 @@ DRAVIX_NAMED_TEXT(OPERATION_WRITE_REENUMERATE)
 
 // The argument of OPERATION_SEND_ATA_COMMAND: the ATACommand* to send.
 DRAVIX_NAMED_TEXT(ATTR_NAME_ATA_COMMAND)
+
+// A controller, logical drive or physical drive that came up in this report
+// operation after answering not ready: the note of those tries
+// (storage/devices/EarlierAnswer.h).
+DRAVIX_NAMED_TEXT(ATTR_NAME_EARLIER_ANSWER)
 
 } // namespace Interface::StorageMod::Device

@@ -75,7 +75,7 @@ bool SendARCSCSIPassthrough(const OpenDeviceNode& node, std::uint8_t bus, std::u
         }
         return false;
     }
-    AACSRBReply reply;
+    AACSRBReply reply{};
     std::memcpy(&reply, buffer.data() + requestSize, sizeof reply);
     Common::DebugLogger::Log(LOG_SRB, "SRB Reply Status: %d\n", static_cast<int>(reply.status));
     transferred = reply.dataTransferLength;

@@ -154,7 +154,7 @@ bool CSMICommandHandler::SendCSMICommand(const OpenDeviceNode& node, std::uint32
         m_lastError = EINVAL;
         return false;
     }
-    CSMIIoctlHeader header;
+    CSMIIoctlHeader header{};
     std::memcpy(&header, buffer, sizeof header);
     StampHeader(header, node, bufferSize);
     std::memcpy(buffer, &header, sizeof header);

@@ -323,7 +323,7 @@ std::int32_t ProcessPciFunction(FMItem& entry, Common::list<std::string>& raidCo
 // The CSMI return code of the last in-place request of the handler.
 std::uint32_t InPlaceReturnCode(const CSMICommandHandler& handler)
 {
-    CSMIIoctlHeader header;
+    CSMIIoctlHeader header{};
     std::memcpy(&header, handler.requestArea(), sizeof header);
     return header.returnCode;
 }

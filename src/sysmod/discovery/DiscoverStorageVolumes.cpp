@@ -49,7 +49,7 @@ void ReadMountTable(const char* path, bool swapOnly)
     if (stream == nullptr) {
         return;
     }
-    struct mntent entry;
+    struct mntent entry{};
     char buffer[4096];
     while (::getmntent_r(stream, &entry, buffer, sizeof buffer) != nullptr) {
         // The names are matched against volume nodes, whose control
@@ -142,9 +142,11 @@ bool ReadVitalProductData(const OpenDeviceNode& node, DeviceInfoArray& fields, b
         identified = true;
         return true;
     }
-    if (identifierPage && InquiryVolumePage(node, volumeNode, 0x83, VOLUME_IDENTIFICATION_PAGE, page, delivered) &&
-        page[3] > 7 && page[4] == 0x01 && page[5] == 0x03 && page[6] == 0x00 && page[7] == 16) {
-        fields[DEVICE_INFO_VOLUME_UNIQUE_ID] = Conversion::arrayToString(page + 8, 16, "");
+    // The logical unit's own name, of whatever NAA length, wherever the page
+    // has it: a disk's is 8 bytes (a SATA disk's from its identify data),
+    // and some translating layers name the disk by vendor and model first.
+    if (identifierPage && InquiryVolumePage(node, volumeNode, 0x83, VOLUME_IDENTIFICATION_PAGE, page, delivered)) {
+        LogicalUnitName(page, fields[DEVICE_INFO_VOLUME_UNIQUE_ID]);
     }
     identified = !fields[DEVICE_INFO_VOLUME_UNIQUE_ID].empty();
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/text/Conversion.h"
 #include "common/text/Strings.h"
 #include "sysmod/transport/SCSICommandHandler.h"
 #include "sysmod/transport/SendCommandEx.h"
@@ -68,6 +69,26 @@ bool UnitSerialNumber(const VitalProductDataPage& page, std::string& serial)
     }
     serial = Common::Trim(std::string(reinterpret_cast<const char*>(page + VPD_PAGE_HEADER), VitalProductDataLength(page)));
     return true;
+}
+
+bool LogicalUnitName(const VitalProductDataPage& page, std::string& name)
+{
+    const std::size_t end = VPD_PAGE_HEADER + VitalProductDataLength(page);
+    for (std::size_t at = VPD_PAGE_HEADER; at + 4 <= end;) {
+        const std::size_t length = page[at + 3];
+        if (at + 4 + length > end) {
+            break;
+        }
+        const bool binary = (page[at] & 0x0F) == 0x01;
+        const bool naa = (page[at + 1] & 0x0F) == 0x03;
+        const bool logicalUnit = (page[at + 1] & 0x30) == 0x00;
+        if (binary && naa && logicalUnit && (length == 8 || length == 16)) {
+            name = Conversion::arrayToString(page + at + 4, static_cast<unsigned>(length), "");
+            return true;
+        }
+        at += 4 + length;
+    }
+    return false;
 }
 
 }  // namespace SysMod

@@ -36,5 +36,15 @@ std::size_t VitalProductDataLength(const VitalProductDataPage& page);
 // untouched, when the page length is 4 or less.
 bool UnitSerialNumber(const VitalProductDataPage& page, std::string& serial);
 
+// The addressed logical unit's NAA name in a page 83h answer, as upper-case
+// hexadecimal digits: the first designator, in page order, of the binary
+// code set, NAA type and logical-unit association whose identifier is 8
+// bytes (NAA 2, 3 and 5: a SAS disk's, a SATA disk's through its
+// translating layer) or 16 (NAA 6: a logical volume's). Designators of
+// other kinds before it (a T10 vendor identification, a port's name) are
+// passed over. False, and `name` untouched, when the page names none within
+// its length and the buffer.
+bool LogicalUnitName(const VitalProductDataPage& page, std::string& name);
+
 }  // namespace SysMod
 }  // namespace Core

@@ -159,7 +159,7 @@ EFI_STATUS System::readEFIVar(efi_var* variable)
         return EFI_NOT_FOUND;
     }
     EFI_STATUS status = EFI_INVALID_PARAMETER;
-    struct stat fileStatus;
+    struct stat fileStatus{};
     std::uint32_t attributes = 0;
     if (platform.Fstat(descriptor, fileStatus) == 0 && fileStatus.st_size >= 4 &&
         platform.ReadFully(descriptor, &attributes, sizeof attributes)) {

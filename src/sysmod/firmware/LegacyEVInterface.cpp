@@ -114,7 +114,7 @@ bool LegacyEVInterface::ReadEV(const char* name, std::uint8_t* buffer, std::int3
     }
     std::int32_t requested = (size <= 0 || size > MAX_DATA) ? MAX_DATA : size;
     bool result = false;
-    _EV_IOCTL_STRUCT first;
+    _EV_IOCTL_STRUCT first{};
     PrepareRecord(first, name, requested);
     if (LegacyEVIOCTL(handle, OPERATION_READ, &first) == 0) {
         std::int32_t length = requested;
@@ -124,7 +124,7 @@ bool LegacyEVInterface::ReadEV(const char* name, std::uint8_t* buffer, std::int3
         } else {
             // The library may echo the request: read again into a record
             // filled with FFh, and keep the bytes on which both reads agree.
-            _EV_IOCTL_STRUCT second;
+            _EV_IOCTL_STRUCT second{};
             PrepareRecord(second, name, requested);
             std::memset(second.data, 0xFF, sizeof second.data);
             if (LegacyEVIOCTL(handle, OPERATION_READ, &second) == 0) {
@@ -158,7 +158,7 @@ bool LegacyEVInterface::WriteEVToHardware(const char* name, const std::uint8_t* 
     if (size > MAX_DATA) {
         size = MAX_DATA;
     }
-    _EV_IOCTL_STRUCT record;
+    _EV_IOCTL_STRUCT record{};
     PrepareRecord(record, name, size);
     if (size > 0) {
         _ZU_memcpy(record.data, sizeof record.data, data, static_cast<std::size_t>(size), __FILE__, __LINE__);

@@ -115,15 +115,20 @@ FileSystemSnapshot::Status FileSystemSnapshot::StatusOf(const std::string& path)
     const auto listing = plainName ? m_listings.find(Parent(path)) : m_listings.end();
     bool told = false;
     if (listing != m_listings.end() && listing->second.error == 0) {
+        auto& types = listing->second.types;
+        if (!types) {
+            types = std::make_shared<std::unordered_map<std::string, unsigned char>>();
+            for (const Platform::DirectoryEntry& entry : *listing->second.entries) {
+                types->emplace(entry.name, entry.type);
+            }
+        }
         status.error = ENOENT;
         told = true;
-        for (const Platform::DirectoryEntry& entry : *listing->second.entries) {
-            if (entry.name == name) {
-                status.error = 0;
-                status.status.st_mode = ModeOf(entry.type);
-                told = status.status.st_mode != 0;
-                break;
-            }
+        const auto entry = types->find(name);
+        if (entry != types->end()) {
+            status.error = 0;
+            status.status.st_mode = ModeOf(entry->second);
+            told = status.status.st_mode != 0;
         }
     }
     if (!told) {

@@ -74,6 +74,10 @@ private:
     struct Listing {
         int error = 0;  // errno of a failed listing, else 0
         Entries entries;  // never null
+        // Each entry's type by its name (the first entry of a name), made
+        // when an entry is first looked up: a folder of thousands of
+        // entries is not searched through for each of them.
+        std::shared_ptr<std::unordered_map<std::string, unsigned char>> types;
     };
     struct Link {
         int error = 0;

@@ -102,6 +102,7 @@ struct ATARequest {
     std::uint8_t* data = nullptr;
     std::uint32_t dataLength = 0;
     std::uint32_t lowLevelStatus = 0;  // out
+    std::uint16_t commandStatus = 0;   // out: the controller's status on the CISS road, else 0
     std::uint8_t scsiStatus = 0;       // out
     std::uint8_t* sense = nullptr;     // receives a copy of the sense data; may be null
     std::uint32_t senseLength = 0;

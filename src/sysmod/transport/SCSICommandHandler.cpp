@@ -19,6 +19,7 @@
 #include "sysmod/transport/BoundedCopy.h"
 #include "sysmod/transport/BsgRecord.h"
 #include "sysmod/transport/IoctlRequests.h"
+#include "sysmod/transport/NotSentReasons.h"
 #include "sysmod/transport/SendIOCTL.h"
 #include "sysmod/transport/TunnelledPayloads.h"
 
@@ -113,6 +114,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
     case 0:  // CISS
     case 1:  // CISS_PQI
         if (!route.ciss) {
+            m_lowLevelStatus = NOT_SENT_UNUSABLE_ADDRESS;
             return false;
         }
         return SendCISS(node, route, transferType, cdb, cdbLength, data, dataLength, timeout, sense, senseLength,
@@ -122,6 +124,7 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
     case 3: {  // CSMI
         if (!route.csmi) {
             Common::DebugLogger::Log(LOG_SCSI, "Invalid or empty CSMI address.");
+            m_lowLevelStatus = NOT_SENT_UNUSABLE_ADDRESS;
             return false;
         }
         // The driver's count of bytes moved is what came, not the size of
@@ -151,10 +154,12 @@ bool SCSICommandHandler::SendSCSICommand(const OpenDeviceNode& node, std::uint16
                            scsiStatus);
         }
         return SendSG(node, transferType, cdb, cdbLength, data, dataLength, timeout, sense, senseLength, scsiStatus);
-    case 9:
+    case 9:  // a unit the physical unit list did not name
         Common::DebugLogger::Log(LOG_SCSI, "Invalid device protocol (SPT_NONE) found. Possibly a failed drive.");
+        m_lowLevelStatus = NOT_SENT_NO_UNIT_ADDRESS;
         return false;
     default:
+        m_lowLevelStatus = NOT_SENT_NO_ROAD;
         return false;
     }
 }
@@ -247,6 +252,7 @@ bool SCSICommandHandler::SendAAC(const OpenDeviceNode& node, const Route& route,
     std::vector<std::uint8_t> payload =
         BuildTunnelledSSPPayload(route.lun, cdb, cdbLength, transferType, data, dataLength);
     if (payload.empty()) {
+        m_lowLevelStatus = EINVAL;
         return false;
     }
     LogTunnelledSSPPayload("BMIC 0x68 Payload (before ioctl)", payload);
@@ -369,9 +375,11 @@ bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_
         return result;
     }
     if (protocolType != 1 && protocolType != 2 && protocolType != 8) {
+        m_lowLevelStatus = protocolType == 9 ? NOT_SENT_NO_UNIT_ADDRESS : NOT_SENT_NO_ROAD;
         return false;
     }
     if (protocolType != 2 && !address.starts_with("CISS")) {
+        m_lowLevelStatus = NOT_SENT_UNUSABLE_ADDRESS;
         return false;
     }
 
@@ -408,7 +416,7 @@ bool SCSICommandHandler::SendSMPCommand(const OpenDeviceNode& node, std::uint16_
     if (!result || scsiStatus != 0) {
         return false;
     }
-    TunnelledSMPPayload answer;
+    TunnelledSMPPayload answer{};
     std::memcpy(&answer, payload.data(), sizeof answer);
     request.frameType = answer.responseFrameType;
     request.function = answer.responseFunction;

@@ -20,8 +20,10 @@ namespace SysMod {
 // data then tell how it ended (a CHECK CONDITION is delivered). A command
 // that never reached its target, a refused address and a road that does
 // not exist are false. lowLevelStatus() holds the reason of a failure where
-// the road reports one (an errno, a driver or CSMI return code); it is 0 in
-// a new handler.
+// the road reports one (an errno, a driver or CSMI return code), and the
+// reason a command was not sent (sysmod/transport/NotSentReasons.h: no unit
+// address, an address the road does not take, no road); it is 0 in a new
+// handler.
 class SCSICommandHandler {
 public:
     using EnTransferType = Interface::SysMod::Command::EnTransferType;

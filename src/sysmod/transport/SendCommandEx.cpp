@@ -67,6 +67,7 @@ bool SendATAThroughSCSI(const OpenDeviceNode& node, const DeviceInfoArray& field
     }
     const bool delivered = SendSCSICommandEx(node, route, scsi);
     request.scsiStatus = scsi.scsiStatus;
+    request.commandStatus = scsi.commandStatus;
     request.lowLevelStatus = scsi.lowLevelStatus;
     request.transferred = scsi.transferred;
     BoundedCopy(request.sense, request.senseLength, sense, sizeof sense);

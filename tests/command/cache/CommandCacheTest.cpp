@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "command/CommandCacheFixture.h"
 #include "command/cache/CommandCache.h"
 #include "sim/drivers/CsmiDevice.h"
+#include "sim/drivers/NvmeDevice.h"
 #include "sim/platform/Device.h"
 #include "sim/controllers/BmicController.h"
 
@@ -261,9 +264,10 @@ TEST_F(CommandCacheTest, AForgottenReadIsRememberedByItsKeyUntilTheStateEmpties)
     EXPECT_FALSE(BMICReadForgotten(controllerHandle, key(1))) << "a disabled state tells nothing";
 }
 
-// A transient condition is never kept: the unit attention a controller
-// command retries, or a not-ready drive, must reach the device again.
-TEST_F(CommandCacheTest, TransientConditionsAreNeverStored)
+// An answer that says the device is coming up is never kept: the unit
+// attention and the not-ready answers a controller command retries must
+// reach the device again, at any length.
+TEST_F(CommandCacheTest, AnswersThatSayTheDeviceIsComingUpAreNeverStored)
 {
     controller->SetReadData(0x11, {0x11, 0x5A});
     controller->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
@@ -278,76 +282,190 @@ TEST_F(CommandCacheTest, TransientConditionsAreNeverStored)
     EXPECT_EQ(0, retry.request.commandStatus);
     EXPECT_EQ(2u, ControllerReads());
 
-    // Not even at another length: a stored failure would come back as an
-    // overrun, that is as success.
-    for (const Sim::ScsiReply& transient :
-         {Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)), Sim::CheckCondition(Sim::FixedSense(0x05, 0x04, 0x01)),
-          Sim::CheckCondition(Sim::FixedSense(0x0B, 0x47, 0x00)), Sim::ScsiReply{0x08, {}, {}, 0, 0, 0}}) {
-        const std::size_t before = DriveCommands();
-        drive->QueueReply(transient);
-        ScsiRead failed(driveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
-        EXPECT_TRUE(failed.Send(false, false));
-        EXPECT_EQ(transient.status, failed.request.scsiStatus);
-        ScsiRead shorter(driveHandle, {0x12, 0, 0, 0, 36, 0}, 36);
-        EXPECT_TRUE(shorter.Send(false, false));
-        EXPECT_EQ(0, shorter.request.scsiStatus);
-        EXPECT_EQ(0, shorter.request.commandStatus);
-        EXPECT_EQ(before + 2, DriveCommands());
-        EmptyCacheFor(controllerHandle);
+    for (const auto& sense : {Sim::FixedSense(0x02, 0x04, 0x01), Sim::FixedSense(0x05, 0x04, 0x01),
+                              Sim::DescriptorSense(0x02, 0x04, 0x02)}) {
+        for (std::uint8_t length : {96, 36}) {
+            const std::size_t before = DriveCommands();
+            drive->QueueReply(Sim::CheckCondition(sense));
+            ScsiRead coming(driveHandle, {0x12, 0, 0, 0, 96, 0}, 96);
+            EXPECT_TRUE(coming.Send(false, false));
+            EXPECT_EQ(2, coming.request.scsiStatus);
+            ScsiRead up(driveHandle, {0x12, 0, 0, 0, length, 0}, length);
+            EXPECT_TRUE(up.Send(false, false));
+            EXPECT_EQ(0, up.request.scsiStatus);
+            EXPECT_EQ(before + 2, DriveCommands());
+            EmptyCacheFor(controllerHandle);
+        }
     }
-
-    // A transport failure is not stored either.
-    sim.FailPath("/dev/tlrix/c0d0", ENXIO, Sim::PATH_OPEN);
-    BmicRead lost(0x14, 64);
-    EXPECT_FALSE(ProcessBMICCommand(controllerHandle, lost.request, false, false));
-    EXPECT_NE(0u, lost.request.lowLevelStatus);
-    BmicRead unreachable(0x14, 64);
-    EXPECT_FALSE(ProcessBMICCommand(controllerHandle, unreachable.request, false, false));
 }
 
-// A device refuses an unsupported page or command the same way each time:
-// the refusal is kept and given again, with its status and sense and none
-// of the first caller's buffer, but only for a read of the length refused.
-TEST_F(CommandCacheTest, RefusalsAreKeptForTheVeryRead)
+// Every other failed read stands for the rest of the report: the same read
+// gets its outcome again unsent (the system layer's result, the statuses,
+// the sense, the low-level status of a request that never completed, the
+// bytes that came and none of the first caller's buffer), however often it
+// is asked; a read of another length is another question and is sent.
+TEST_F(CommandCacheTest, EveryOtherFailedReadStandsForTheVeryRead)
 {
-    drive->QueueReply(Sim::CheckCondition(Sim::FixedSense(0x05, 0x24, 0x00)));
-    ScsiRead refused(driveHandle, {0x12, 1, 0x80, 0, 252, 0}, 252);
-    EXPECT_TRUE(refused.Send(false, false));
-    ScsiRead again(driveHandle, {0x12, 1, 0x80, 0, 252, 0}, 252);
-    std::fill(again.data.begin(), again.data.end(), 0x5A);
-    EXPECT_TRUE(again.Send(false, false));
-    EXPECT_EQ(1u, DriveCommands());
-    EXPECT_EQ(2, again.request.scsiStatus);
-    EXPECT_EQ(0x05, again.sense[2]);
-    EXPECT_EQ(0x24, again.sense[12]);
-    EXPECT_EQ(0u, again.request.transferred);
-    EXPECT_EQ(std::vector<std::uint8_t>(252, 0x5A), again.data);
+    EnableCacheFor(firstDiskHandle);
+    struct Case {
+        const char* what;
+        Sim::ScsiReply reply;
+    };
+    Sim::ScsiReply busy;
+    busy.status = 0x08;
+    Sim::ScsiReply lost;
+    lost.hostStatus = 0x07;
+    Case const scsiCases[] = {
+        {"refusal", Sim::CheckCondition(Sim::FixedSense(0x05, 0x24, 0x00))},
+        {"hardware error", Sim::CheckCondition(Sim::FixedSense(0x04, 0x44, 0x00))},
+        {"medium error", Sim::CheckCondition(Sim::FixedSense(0x03, 0x11, 0x00))},
+        {"aborted", Sim::CheckCondition(Sim::FixedSense(0x0B, 0x47, 0x00))},
+        {"busy", busy},
+        {"transport error", lost},
+    };
+    std::uint8_t page = 0x80;
+    for (const Case& c : scsiCases) {
+        for (const std::string& handle : {driveHandle, firstDiskHandle}) {
+            const std::shared_ptr<Sim::ScsiDisk>& target = handle == driveHandle ? drive : firstDisk;
+            if (handle == driveHandle && c.reply.hostStatus != 0) {
+                continue;  // the RAID driver's road has no host status
+            }
+            const std::size_t before = target->Commands().size();
+            target->QueueReply(c.reply);
+            ScsiRead failed(handle, {0x12, 1, page, 0, 252, 0}, 252);
+            const bool result = failed.Send(false, false);
+            for (int again = 0; again < 2; ++again) {
+                ScsiRead repeated(handle, {0x12, 1, page, 0, 252, 0}, 252);
+                std::fill(repeated.data.begin(), repeated.data.end(), 0x5A);
+                EXPECT_EQ(result, repeated.Send(false, false)) << c.what;
+                EXPECT_EQ(failed.request.scsiStatus, repeated.request.scsiStatus) << c.what;
+                EXPECT_EQ(failed.request.lowLevelStatus, repeated.request.lowLevelStatus) << c.what;
+                EXPECT_EQ(0u, repeated.request.transferred) << c.what;
+                EXPECT_TRUE(std::equal(std::begin(failed.sense), std::end(failed.sense), std::begin(repeated.sense)))
+                    << c.what;
+                EXPECT_EQ(std::vector<std::uint8_t>(252, 0x5A), repeated.data) << c.what;
+            }
+            EXPECT_EQ(before + 1, target->Commands().size()) << c.what;
+            // Another length asks the device, which answers it now.
+            ScsiRead shorter(handle, {0x12, 1, page, 0, 64, 0}, 64);
+            shorter.Send(false, false);
+            EXPECT_EQ(before + 2, target->Commands().size()) << c.what;
+            ++page;
+        }
+    }
 
-    // A read of another length asks the device (which answers it as it
-    // will: this one refuses the page itself).
-    ScsiRead shorter(driveHandle, {0x12, 1, 0x80, 0, 64, 0}, 64);
-    EXPECT_TRUE(shorter.Send(false, false));
-    EXPECT_EQ(2u, DriveCommands());
-
-    // The controller's invalid command status, and a data underrun (a good
-    // answer), are kept too.
-    Sim::ScsiReply invalid;
-    invalid.commandStatus = 4;
-    controller->QueueReply(invalid);
+    // The controller's own failures: an invalid command, a hardware error
+    // and a lost connection the RAID driver reports, and a node that does
+    // not open (the request never completed: its errno stands).
     Sim::ScsiReply underrun;
     underrun.data.assign(16, 0x33);
     underrun.commandStatus = 2;
     controller->QueueReply(underrun);
-    for (int pass = 0; pass < 2; ++pass) {
-        BmicRead unsupported(0xF7, 64);
-        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, unsupported.request, false, false));
-        EXPECT_EQ(4, unsupported.request.commandStatus);
-        BmicRead partial(0x14, 64);
-        EXPECT_TRUE(ProcessBMICCommand(controllerHandle, partial.request, false, false));
-        EXPECT_EQ(2, partial.request.commandStatus);
-        EXPECT_EQ(0x33, partial.data[15]);
+    BmicRead partial(0x14, 64);
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, partial.request, false, false));
+    std::uint8_t opcode = 0xF0;
+    for (std::uint16_t status : {4, 6, 7}) {
+        Sim::ScsiReply reply;
+        reply.commandStatus = status;
+        controller->QueueReply(reply);
+        const std::size_t before = ControllerReads();
+        for (int pass = 0; pass < 3; ++pass) {
+            BmicRead failed(opcode, 64);
+            EXPECT_TRUE(ProcessBMICCommand(controllerHandle, failed.request, false, false)) << status;
+            EXPECT_EQ(status, failed.request.commandStatus);
+            EXPECT_EQ(0u, failed.request.lowLevelStatus);
+        }
+        EXPECT_EQ(before + 1, ControllerReads()) << status;
+        ++opcode;
     }
-    EXPECT_EQ(2u, ControllerReads());
+    // So does an ATA read of a drive behind it.
+    auto const ataIdentify = [&](std::vector<std::uint8_t>& data, ATARequest& request) {
+        request.transferType = TRANSFER_TYPE_IN;
+        request.currentRegisters[6] = 0xEC;
+        request.data = data.data();
+        request.dataLength = static_cast<std::uint32_t>(data.size());
+        return ProcessATACommand(driveHandle, request, false, false);
+    };
+    sim.FailPath("/dev/tlrix/c0d0", ENXIO, Sim::PATH_OPEN);
+    BmicRead lostRead(0x13, 64);
+    EXPECT_FALSE(ProcessBMICCommand(controllerHandle, lostRead.request, false, false));
+    EXPECT_EQ(static_cast<std::uint32_t>(ENXIO), lostRead.request.lowLevelStatus);
+    std::vector<std::uint8_t> ataData(512, 0);
+    ATARequest lostAta;
+    EXPECT_FALSE(ataIdentify(ataData, lostAta));
+    sim.FailPath("/dev/tlrix/c0d0", 0, 0);
+    BmicRead unreachable(0x13, 64);
+    EXPECT_FALSE(ProcessBMICCommand(controllerHandle, unreachable.request, false, false));
+    EXPECT_EQ(static_cast<std::uint32_t>(ENXIO), unreachable.request.lowLevelStatus);
+    EXPECT_EQ(std::vector<std::uint8_t>(64, 0xEE), unreachable.data);
+    std::vector<std::uint8_t> ataAgain(512, 0x5A);
+    ATARequest unreachableAta;
+    EXPECT_FALSE(ataIdentify(ataAgain, unreachableAta));
+    EXPECT_EQ(lostAta.lowLevelStatus, unreachableAta.lowLevelStatus);
+    EXPECT_NE(0u, unreachableAta.lowLevelStatus);
+    EXPECT_EQ(std::vector<std::uint8_t>(512, 0x5A), ataAgain);
+    // The good answer kept before stays, and a write ends every outcome.
+    BmicRead kept(0x14, 64);
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, kept.request, false, false));
+    EXPECT_EQ(0x33, kept.data[15]);
+    BmicRead write(0x27, 64);
+    write.request.transferType = TRANSFER_TYPE_OUT;
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, write.request, false, false));
+    const std::size_t beforeReadAgain = ControllerReads();
+    BmicRead reached(0x13, 64);
+    EXPECT_TRUE(ProcessBMICCommand(controllerHandle, reached.request, false, false));
+    EXPECT_EQ(0u, reached.request.lowLevelStatus);
+    EXPECT_EQ(beforeReadAgain + 1, ControllerReads());
+}
+
+// An NVMe admin read that failed stands as well, with its NVMe status and
+// without data; one that answered gives its data again.
+TEST_F(CommandCacheTest, FailedNvmeReadStands)
+{
+    auto nvme = std::make_shared<Sim::NvmeDevice>();
+    sim.AddDeviceNode("/dev/nvme0", nvme);
+    const std::string handle = CommandTest::DeviceInfo({"/dev/nvme0", 5, "", "", "NVME"});
+    EnableCacheFor(handle);
+    auto const identify = [&](std::uint32_t cns, std::vector<std::uint8_t>& data, NVMERequest& request) {
+        request.transferType = TRANSFER_TYPE_IN;
+        request.adminCommand[0] = 0x06;
+        request.adminCommand[10] = cns;
+        // The buffer's address and length travel in the command itself.
+        const auto address = reinterpret_cast<std::uintptr_t>(data.data());
+        request.adminCommand[6] = static_cast<std::uint32_t>(address);
+        request.adminCommand[7] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(address) >> 32);
+        request.adminCommand[9] = static_cast<std::uint32_t>(data.size());
+        request.data = data.data();
+        request.dataLength = static_cast<std::uint32_t>(data.size());
+        return ProcessNVMECommand(handle, request);
+    };
+    // A generic status (the driver's low-level status) and a command
+    // specific one (the NVMe status).
+    std::size_t sent = 0;
+    for (int status : {0x0006, 0x0106}) {
+        EmptyCacheFor(handle);
+        nvme->FailIdentify(1, status);
+        std::vector<std::uint8_t> first(4096, 0);
+        NVMERequest failed;
+        EXPECT_FALSE(identify(1, first, failed)) << status;
+        nvme->FailIdentify(1, 0);
+        std::vector<std::uint8_t> second(4096, 0x5A);
+        NVMERequest again;
+        EXPECT_FALSE(identify(1, second, again)) << status;
+        EXPECT_EQ(failed.nvmeStatus, again.nvmeStatus) << status;
+        EXPECT_EQ(failed.lowLevelStatus, again.lowLevelStatus) << status;
+        EXPECT_EQ(static_cast<std::uint32_t>(status), again.nvmeStatus | again.lowLevelStatus) << status;
+        EXPECT_EQ(std::vector<std::uint8_t>(4096, 0x5A), second) << status;
+        EXPECT_EQ(++sent, nvme->Commands().size()) << status;
+    }
+    // An answer gives its data again.
+    EmptyCacheFor(handle);
+    std::vector<std::uint8_t> answered(4096, 0), stored(4096, 0);
+    NVMERequest first, second;
+    EXPECT_TRUE(identify(1, answered, first));
+    EXPECT_TRUE(identify(1, stored, second));
+    EXPECT_EQ(answered, stored);
+    EXPECT_EQ(sent + 1, nvme->Commands().size());
 }
 
 TEST_F(CommandCacheTest, ScsiReadsOfOnePageMeetOnlyOnTheSameDevice)

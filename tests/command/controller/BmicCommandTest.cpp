@@ -349,6 +349,7 @@ protected:
     static constexpr char KEY[] = "/sys/devices/pci0000:00/0000:00:03.0";
     static constexpr Sim::BmicKey DRIVE_1_IDENTIFY{0x15, 0x01000000, 0};
     static constexpr Sim::BmicKey DRIVE_2_IDENTIFY{0x15, 0x02000000, 0};
+    static constexpr Sim::BmicKey DRIVE_2_ERROR_LOG{0xA6, 0x02000000, 0};
     Unit const controllerUnit{KEY, Unit::Kind::Controller, 0};
     Unit const drive1{KEY, Unit::Kind::PhysicalDrive, 1};
     Unit const drive2{KEY, Unit::Kind::PhysicalDrive, 2};
@@ -393,10 +394,15 @@ TEST_F(RetryWindow, TheKeyIsAskedForOnlyWhenAnAnswerSaysTheDeviceIsComingUp)
     device.FailNextWithSense(3, 0x02, 0x04, 0x01);
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{3, 2}), sendsAndPauses(command, false));
     EXPECT_EQ(1u, device.readinessKeyAsks);
-    // While no device is not ready, good answers never ask.
+    // A good answer asks only where a device like the one it is about
+    // answered not ready: the controller, which came up so; not drive 1.
     device.readinessKeyAsks = 0;
-    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, true));
+    device.controller().SetAnswer(DRIVE_1_IDENTIFY, std::vector<std::uint8_t>(512, 0x11));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> drive(1);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(drive, true));
     EXPECT_EQ(0u, device.readinessKeyAsks);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(command, true));
+    EXPECT_EQ(1u, device.readinessKeyAsks);
 }
 
 // Devices come up side by side: the pauses of every command to every device
@@ -512,6 +518,71 @@ TEST_F(RetryWindow, GoodDataAfterTheWindowMakesADeviceReady)
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(first, true));
     EXPECT_FALSE(DeviceReadiness::NotReady(drive1));
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(drive2)));
+    // It came up after its 61 not-ready answers; the others did not come up.
+    std::optional<DeviceReadiness::EarlierAnswer> const earlier = DeviceReadiness::CameUpAfter(drive1);
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(61u, earlier->tries);
+    EXPECT_EQ(0x04, earlier->sense.asc);
+    EXPECT_FALSE(DeviceReadiness::CameUpAfter(drive2));
+    EXPECT_FALSE(DeviceReadiness::CameUpAfter(controllerUnit));
+}
+
+// Within the window a device that answers after not-ready answers came up
+// after them; one that answers after a unit attention (raised once after a
+// reset) did not: it never said it was not ready.
+TEST_F(RetryWindow, TheTriesBeforeADeviceCameUpAreCounted)
+{
+    device.controller().SetAnswer(DRIVE_1_IDENTIFY, std::vector<std::uint8_t>(512, 0x11));
+    device.controller().SetAnswer(DRIVE_2_IDENTIFY, std::vector<std::uint8_t>(512, 0x22));
+    device.controller().FailAnswer(DRIVE_1_IDENTIFY, 3, Sim::CheckCondition(Sim::FixedSense(0x05, 0x04, 0x02)));
+    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 1, Sim::CheckCondition(Sim::FixedSense(0x06, 0x29, 0x00)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> first(1);
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{4, 3}), sendsAndPauses(first, true));
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{2, 1}), sendsAndPauses(second, true));
+    std::optional<DeviceReadiness::EarlierAnswer> const earlier = DeviceReadiness::CameUpAfter(drive1);
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(3u, earlier->tries);
+    EXPECT_EQ(0x05, earlier->sense.senseKey);
+    EXPECT_EQ(0x02, earlier->sense.ascq);
+    EXPECT_FALSE(DeviceReadiness::CameUpAfter(drive2));
+    // A new report operation forgets them.
+    DeviceReadiness::ResetDeviceReadiness();
+    EXPECT_FALSE(DeviceReadiness::CameUpAfter(drive1));
+}
+
+// Once the report's sections are made, a command whose last answer made
+// its device not ready is asked no more: it ends with that answer, as if
+// the device had given it once more. The device's other commands, and a
+// ready device, are still asked.
+TEST_F(RetryWindow, OnceTheAnswersStandADeviceStillNotReadyIsNotAsked)
+{
+    device.controller().SetAnswer(DRIVE_1_IDENTIFY, std::vector<std::uint8_t>(512, 0x11));
+    device.controller().SetAnswer(DRIVE_2_IDENTIFY, std::vector<std::uint8_t>(512, 0x22));
+    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 0, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> first(1);
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(second, false));
+    std::uint16_t const commandStatus = second.wCommandStatus();
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(second, false));
+    DeviceReadiness::LastAnswersStand();
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ((std::pair<std::size_t, std::size_t>{0, 0}), sendsAndPauses(second, false));
+        EXPECT_EQ(commandStatus, second.wCommandStatus());
+        EXPECT_EQ(0x02, second.bScsiStatus());
+        EXPECT_EQ(0x02, second.bSenseKey());
+        EXPECT_EQ(0x04, second.bASC());
+        EXPECT_EQ(0x01, second.bASCQ());
+        EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReady(drive2)));
+    }
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(first, true));
+    device.controller().SetAnswer(DRIVE_2_ERROR_LOG, std::vector<std::uint8_t>(1536, 0x33));
+    SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> errorLog(2);
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(errorLog, true));
+    // The next report operation asks it again.
+    DeviceReadiness::ResetDeviceReadiness();
+    EXPECT_FALSE(DeviceReadiness::AnswersStand());
+    EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(second, false));
 }
 
 }  // namespace

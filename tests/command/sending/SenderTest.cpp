@@ -233,18 +233,20 @@ TEST_F(DeviceSenderTest, NvmeReadsAreKeptAndBlockIoReachesItsNodeEveryTime)
     EXPECT_EQ(2u, LinesStartingWith(log.Lines(), "NVME Command took ").size());
     EXPECT_EQ(2u, LinesStartingWith(log.Lines(), "Logical IO Command took ").size());
 
-    // A failed NVMe command is the entry point's failure, and is not kept.
-    const std::string uncachedHandle = CommandTest::DeviceInfoWithBase("/sys/devices/pci0000:00/0000:06:00.0",
-                                                                       {"/dev/nvme0", 5, "", "", "NVME"});
-    EnableCacheFor(uncachedHandle);
-    ConcreteNVMEDevice otherSender(uncachedHandle);
+    // A failed NVMe command is the entry point's failure, and it stands:
+    // the same command gets it again unsent.
+    const std::string otherHandle = CommandTest::DeviceInfoWithBase("/sys/devices/pci0000:00/0000:06:00.0",
+                                                                    {"/dev/nvme0", 5, "", "", "NVME"});
+    EnableCacheFor(otherHandle);
+    ConcreteNVMEDevice otherSender(otherHandle);
     nvme->QueueStatus(0x0110);
     NVMEIdentifyController refused;
     EXPECT_FALSE(refused(otherSender));
     EXPECT_EQ(0x0110, refused.wCommandStatus());
     NVMEIdentifyController again;
-    EXPECT_TRUE(again(otherSender));
-    EXPECT_EQ(3u, nvme->AdminCommands().size());
+    EXPECT_FALSE(again(otherSender));
+    EXPECT_EQ(0x0110, again.wCommandStatus());
+    EXPECT_EQ(2u, nvme->AdminCommands().size());
 }
 
 }  // namespace

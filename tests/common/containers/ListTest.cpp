@@ -179,10 +179,22 @@ TEST(Sort, TextsAscendingAndShortRangesUntouched)
     Common::sort(l.begin(), l.begin(), counting);
     EXPECT_EQ(0, calls);
 
+    // Passes of 3 and 2 pairs: the second exchanges nothing and ends it.
     l = listOf({3, 1, 2, 5});
     Common::sort(l.begin(), l.end(), counting);
-    EXPECT_EQ(6, calls); // (n-1)n/2
+    EXPECT_EQ(5, calls);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 5}), items(l));
+
+    // An ordered range costs one pass; one in reverse all (n-1)n/2 pairs.
+    calls = 0;
+    l = listOf({1, 2, 3, 4, 5, 6});
+    Common::sort(l.begin(), l.end(), counting);
+    EXPECT_EQ(5, calls);
+    calls = 0;
+    l = listOf({6, 5, 4, 3, 2, 1});
+    Common::sort(l.begin(), l.end(), counting);
+    EXPECT_EQ(15, calls);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), items(l));
 }
 
 TEST(Sort, SortsASubRangeOnly)

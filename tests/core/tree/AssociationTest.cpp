@@ -25,6 +25,34 @@ public:
     }
 };
 
+// Links devices of one serial number, by an index of the candidates'
+// serials; counts what it is asked.
+class SameSerial : public Predicate {
+public:
+    SameSerial(std::string const& name_, int directions_) : Predicate(name_, directions_) {}
+    bool operator()(DevicePtr operated, DevicePtr candidate) const override
+    {
+        ++asked;
+        return candidate->hasAttributeAndIs("ATTR_NAME_SERIAL", operated->getValueFor("ATTR_NAME_SERIAL"));
+    }
+    bool indexesCandidates() const override { return indexed; }
+    void candidateKeys(Core::Device const& candidate, std::vector<std::string>& keys) const override
+    {
+        ++keyed;
+        if (candidate.hasAttribute("ATTR_NAME_SERIAL")) {
+            keys.push_back(candidate.getValueFor("ATTR_NAME_SERIAL"));
+            keys.push_back(candidate.getValueFor("ATTR_NAME_SERIAL"));  // twice: asked once all the same
+        }
+    }
+    void wantedKeys(Core::Device const& operated, std::vector<std::string>& keys) const override
+    {
+        keys.push_back(operated.getValueFor("ATTR_NAME_SERIAL"));
+    }
+    static inline int asked = 0;
+    static inline int keyed = 0;
+    bool indexed = true;
+};
+
 class LinkDrives : public DeviceAssociationOperation, public VisitorController {
 public:
     LinkDrives() : DeviceAssociationOperation("DRIVE") {}
@@ -110,6 +138,44 @@ TEST_F(Associations, ForwardOnlySearchRootsAndUnknownTypes)
     predicates.push_back(Common::shared_ptr<Predicate>(new OwnDrives("ASSOCIATION_UNION", Predicate::FORWARD)));
     EXPECT_EQ(linker.buildAssociations(c1, predicates, DevicePtr()), 4);
     EXPECT_EQ(linkedIds(c1, "ASSOCIATION_UNION"), (std::vector<std::string>{"D:1", "D:2"}));
+}
+
+// A predicate that indexes its candidates is asked of those that share a
+// key with the operated device only, and links what asking all would; in a
+// pass its index is made once.
+TEST_F(Associations, AnIndexedPredicateIsAskedOfTheCandidatesOfItsKeys)
+{
+    std::vector<Common::shared_ptr<Drive>> drives;
+    for (unsigned int number = 10; number < 60; ++number) {
+        drives.push_back(drive(number));
+        drives.back()->Receive(
+            Core::Attribute("ATTR_NAME_SERIAL", Core::AttributeValue(number % 5 == 0 ? "S0" : "S" + std::to_string(number))));
+        (number % 2 == 0 ? c1 : c2)->receive(drives.back());
+    }
+    c1->Receive(Core::Attribute("ATTR_NAME_SERIAL", Core::AttributeValue("S0")));
+    c2->Receive(Core::Attribute("ATTR_NAME_SERIAL", Core::AttributeValue("S0")));
+
+    SameSerial everyOne("ASSOCIATION_ALL", Predicate::FORWARD);
+    everyOne.indexed = false;
+    SameSerial::asked = 0;
+    EXPECT_EQ(linker.buildAssociation(c1, everyOne, DevicePtr()), 10);
+    EXPECT_EQ(SameSerial::asked, 53) << "without an index every drive is asked";
+
+    SameSerial::asked = 0;
+    SameSerial::keyed = 0;
+    {
+        DeviceAssociationOperation::PassIndex const pass;
+        EXPECT_EQ(linker.buildAssociation(c1, SameSerial("ASSOCIATION_KEYED", Predicate::FORWARD), DevicePtr()), 10);
+        EXPECT_EQ(linker.buildAssociation(c2, SameSerial("ASSOCIATION_KEYED", Predicate::FORWARD), DevicePtr()), 10);
+    }
+    EXPECT_EQ(SameSerial::asked, 20) << "only the drives of serial S0, for each controller";
+    EXPECT_EQ(SameSerial::keyed, 53) << "one index of the pass's candidates";
+    EXPECT_EQ(linkedIds(c1, "ASSOCIATION_KEYED"), linkedIds(c1, "ASSOCIATION_ALL"));
+    EXPECT_EQ(linkedIds(c2, "ASSOCIATION_KEYED"), linkedIds(c1, "ASSOCIATION_ALL"));
+    EXPECT_EQ(linkedIds(c1, "ASSOCIATION_KEYED"),
+              (std::vector<std::string>{"D:10", "D:20", "D:30", "D:40", "D:50", "D:15", "D:25", "D:35", "D:45",
+                                        "D:55"}))
+        << "in the candidates' order: those below C:1, then those below C:2";
 }
 
 TEST_F(Associations, ReenumerationDropsAndRebuildsLinks)

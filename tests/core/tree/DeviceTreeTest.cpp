@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "FakeDevices.h"
@@ -34,6 +36,34 @@ Common::shared_ptr<Core::DeviceAssociation> associate(char const* name, std::vec
         association->receive(device);
     }
     return association;
+}
+
+// A leaf known by a key and a number; it gives its key to its parent's
+// index, and counts the comparisons made with it as the needle.
+class KeyedLeaf : public Core::Device {
+public:
+    static inline int comparisons = 0;
+
+    KeyedLeaf(std::string key_, unsigned int number_) : key(std::move(key_)), number(number_) {}
+
+    std::string toStringImpl() const override { return "KL:" + key + ":" + std::to_string(number); }
+    DevicePtr cloneImpl() const override { return DevicePtr(new KeyedLeaf(*this)); }
+    std::string childKey() const override { return key; }
+    bool operator==(Core::Device const& other) const override
+    {
+        ++comparisons;
+        auto const* same = dynamic_cast<KeyedLeaf const*>(&other);
+        return same != nullptr && same->key == key && same->number == number;
+    }
+    Core::OperationReturn performImpl(Core::VisitorDevice&) override { return Core::OperationReturn(); }
+
+    std::string key;
+    unsigned int number;
+};
+
+DevicePtr keyed(std::string const& key, unsigned int number)
+{
+    return DevicePtr(new KeyedLeaf(key, number));
 }
 
 class DeviceTree : public ::testing::Test {
@@ -322,6 +352,61 @@ TEST_F(DeviceTree, CloneableInheritCopiesTheMostDerivedClass)
     EXPECT_EQ(copy->getValueFor("ATTR_NAME_A"), "1");
     EXPECT_TRUE(copy->beginChild() == copy->endChild());
     EXPECT_FALSE(copy->hasParent());
+}
+
+// A parent of many children finds the one equal to a device among those of
+// its key: a comparison per receipt, not one per child.
+TEST_F(DeviceTree, AnEqualChildIsFoundAmongThoseOfItsKey)
+{
+    DevicePtr root = newRoot();
+    constexpr unsigned int CHILDREN = 500;
+    KeyedLeaf::comparisons = 0;
+    for (unsigned int number = 0; number < CHILDREN; ++number) {
+        ASSERT_TRUE(root->receive(keyed("K" + std::to_string(number), number)));
+    }
+    EXPECT_EQ(KeyedLeaf::comparisons, 0) << "no child shares a new child's key";
+
+    DevicePtr const kept = *std::next(root->beginChild(), 300);
+    DevicePtr again = keyed("K300", 300);
+    again->Receive(Attribute("ATTR_NAME_SEEN", AttributeValue("again")));
+    EXPECT_FALSE(root->receive(again));
+    EXPECT_EQ(kept->getValueFor("ATTR_NAME_SEEN"), "again") << "merged into the child of its key";
+    EXPECT_TRUE(root->hasChild(keyed("K7", 7)));
+    EXPECT_FALSE(root->hasChild(keyed("K7", 8))) << "the key finds the child, equality decides";
+    EXPECT_FALSE(root->hasChild(keyed("K9999", 9999)));
+    EXPECT_EQ(KeyedLeaf::comparisons, 3);
+    EXPECT_TRUE(kept->getDevicePtr() == kept);
+
+    // A removed child leaves the index: its equal is a new child again.
+    root->clear(kept);
+    EXPECT_FALSE(static_cast<bool>(kept->getDevicePtr()));
+    EXPECT_FALSE(root->hasChild(keyed("K300", 300)));
+    EXPECT_TRUE(root->receive(keyed("K300", 300)));
+    EXPECT_EQ(childNames(*root).size(), CHILDREN);
+    EXPECT_EQ(childNames(*root).back(), "KL:K300:300");
+}
+
+// Children that share a key are compared in their stored order, and a
+// device whose class gives no key with every child, as without an index.
+TEST_F(DeviceTree, ChildrenOfOneKeyAreComparedInStoredOrder)
+{
+    DevicePtr root = newRoot();
+    DevicePtr const first = keyed("K", 1);
+    DevicePtr const second = keyed("K", 2);
+    ASSERT_TRUE(root->receive(first));
+    ASSERT_TRUE(root->receive(composite(1)));
+    ASSERT_TRUE(root->receive(second));
+    DevicePtr const rediscovered = keyed("K", 2);
+    rediscovered->Receive(Attribute("ATTR_NAME_SEEN", AttributeValue("again")));
+    EXPECT_FALSE(root->receive(rediscovered));
+    EXPECT_EQ(second->getValueFor("ATTR_NAME_SEEN"), "again");
+    EXPECT_FALSE(first->hasAttribute("ATTR_NAME_SEEN"));
+    EXPECT_FALSE(root->receive(composite(1)));
+    EXPECT_EQ(childNames(*root), (std::vector<std::string>{"KL:K:1", "FC:1", "KL:K:2"}));
+
+    root->clear(first);
+    EXPECT_FALSE(root->receive(keyed("K", 2))) << "the key's last child is found alone";
+    EXPECT_TRUE(second->getDevicePtr() == second);
 }
 
 TEST_F(DeviceTree, AssociationsAreReplacedByName)

@@ -311,7 +311,7 @@ TEST_F(InterfaceStateDumps, AFailedBackplaneSetStopsTheLaterOnes)
     backplaneSet(1, 1, {{7}});
     backplaneSet(3, 1, {{7}});
     // The current set fails: three records, one command sent; the records
-    // of the unsent ones carry no status.
+    // of the unsent ones say why they were not read.
     failing = {Sim::BackplaneDiscoveryKey(0)};
     std::vector<NodePtr> const written = backplane();
     Lines const failed = {std::string(BACKPLANE_FAILURE) + " (failed)"};
@@ -320,11 +320,13 @@ TEST_F(InterfaceStateDumps, AFailedBackplaneSetStopsTheLaterOnes)
     EXPECT_EQ(ciss->Count(Sim::BackplaneDiscoveryKey(1)), 0u);
     EXPECT_EQ(ciss->Count(Sim::BackplaneDiscoveryKey(3)), 0u);
     ASSERT_EQ(written.size(), 3u);
-    Lines unsent;
-    for (NodePtr const& error : children(written[1])) {
-        unsent.push_back(text(error, Tree::ATTR_NAME_VALUE));
+    for (NodePtr const& record : {written[1], written[2]}) {
+        Lines unsent;
+        for (NodePtr const& error : children(record)) {
+            unsent.push_back(text(error, Tree::ATTR_NAME_NAME) + ": " + text(error, Tree::ATTR_NAME_VALUE));
+        }
+        EXPECT_EQ(unsent, (Lines{"sNotRead: an earlier backplane discovery protocol read failed"}));
     }
-    EXPECT_EQ(unsent, (Lines{"0x0000", "0x00", "0x00", "0x00", "0x00"}));
     EXPECT_NE(text(children(written[0])[2], Tree::ATTR_NAME_VALUE), "0x00");  // the sent one's sense key
 
     // The next-reboot set fails: the current section stands.

@@ -185,21 +185,21 @@ TEST_F(PhysicalDriveVisit, AModeSenseWithAFailedStatusIsRecordedAsTheFailureItIs
 {
     // The cache is on, as in a report, and off again however the test ends.
     CommandCacheOn const cacheOn(false);
+    // The cache keeps every failure: the second dump is answered from it,
+    // with the same record.
     struct Case {
         char const* name;
         std::uint16_t commandStatus;
         std::uint8_t scsiStatus, key, asc;
-        // The cache keeps a refusal: the second dump is answered from it.
-        unsigned modeSensesSent;
     } const cases[] = {
-        {"underrun, medium error", 2, 0x02, 0x03, 0x11, 2},
-        {"overrun, medium error", 3, 0x02, 0x03, 0x11, 2},
-        {"underrun, illegal request", 2, 0x02, 0x05, 0x24, 1},
-        {"overrun, illegal request", 3, 0x02, 0x05, 0x24, 1},
+        {"underrun, medium error", 2, 0x02, 0x03, 0x11},
+        {"overrun, medium error", 3, 0x02, 0x03, 0x11},
+        {"underrun, illegal request", 2, 0x02, 0x05, 0x24},
+        {"overrun, illegal request", 3, 0x02, 0x05, 0x24},
         // A failed command status with no SCSI status: its zeroed buffer is
         // no answer either.
-        {"hardware error, no SCSI status", 6, 0x00, 0x00, 0x00, 2},
-        {"invalid command, no SCSI status", 4, 0x00, 0x00, 0x00, 1},
+        {"hardware error, no SCSI status", 6, 0x00, 0x00, 0x00},
+        {"invalid command, no SCSI status", 4, 0x00, 0x00, 0x00},
     };
     std::uint16_t number = 20;
     for (Case const& c : cases) {
@@ -231,11 +231,6 @@ TEST_F(PhysicalDriveVisit, AModeSenseWithAFailedStatusIsRecordedAsTheFailureItIs
                                          [](std::string const& name) { return name.starts_with("MODE_SENSE_10"); });
             ASSERT_NE(at, found.end());
             NodePtr const section = children(root).at(static_cast<std::size_t>(at - found.begin()));
-            if (dump == 1 && c.modeSensesSent == 2) {
-                // Asked again, the drive answered well.
-                EXPECT_EQ(*at, "MODE_SENSE_10");
-                continue;
-            }
             EXPECT_EQ(*at, "MODE_SENSE_10 error") << dump;
             ASSERT_FALSE(children(section).empty());
             EXPECT_EQ(memberValues(section), record) << dump;
@@ -244,7 +239,7 @@ TEST_F(PhysicalDriveVisit, AModeSenseWithAFailedStatusIsRecordedAsTheFailureItIs
         for (Sim::ScsiCommand const& command : target->Commands()) {
             modeSenses += !command.cdb.empty() && command.cdb[0] == 0x5A ? 1 : 0;
         }
-        EXPECT_EQ(modeSenses, c.modeSensesSent);
+        EXPECT_EQ(modeSenses, 1u);
     }
 }
 

@@ -1,11 +1,12 @@
 // A drive or logical drive whose identify answers NOT READY a number of
 // times at the start of a report operation (a retry window of its own), seen
 // through its dump behind a simulated controller. Within the window the
-// identify answers and its section is plain; past it the first identify
-// fails and, when the device's next reads answer (it came up), is asked once
-// more: its data takes the failure record's place, with a note of the
-// answer before it. A device still not ready then, or whose other reads
-// stay not ready too, keeps the failure record.
+// identify answers; past it the first identify fails and, when the device's
+// next reads answer (it came up), is asked once more: its data takes the
+// failure record's place. The section of a device that came up, in its first
+// identify's retries or later, ends with the note of the tries it took. A
+// device still not ready then, or whose other reads stay not ready too,
+// keeps the failure record.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,10 @@ namespace {
 
 using namespace DiagnosticsTest;
 
-constexpr char NOTE[] = "Not ready yet (sense key 02h, ASC 04h, ASCQ 01h); read again once the device came up";
+std::string note(unsigned tries)
+{
+    return "Not ready (sense key 02h, ASC 04h, ASCQ 01h) to " + std::to_string(tries) + " tries before it came up";
+}
 constexpr std::uint16_t DRIVE = 3;
 constexpr std::uint16_t LOGICAL = 2;
 
@@ -44,7 +48,7 @@ struct Case {
     // What the dump shows first: the identify section's member value that
     // only its data holds, or "record" for its failure record.
     char const* shown;
-    char const* note;  // the section's last member "szEarlierAnswer", or ""
+    std::string note;  // the section's last member "szEarlierAnswer", or ""
     unsigned identifies;
     bool notReadyAfter;
 };
@@ -126,12 +130,14 @@ TEST_F(IdentifyAfterComingUp, ADeviceThatCameUpInItsDumpShowsItsIdentifyData)
 {
     // The window is 60 pauses: 61 sends of the first identify.
     std::vector<Case> const cases = {
-        {Kind::Drive, 60, true, "0x00002710", "", 61, false},
-        {Kind::Drive, 61, true, "0x00002710", NOTE, 62, false},
+        {Kind::Drive, 1, true, "0x00002710", "Not ready (sense key 02h, ASC 04h, ASCQ 01h) to 1 try before it came up",
+         2, false},
+        {Kind::Drive, 60, true, "0x00002710", note(60), 61, false},
+        {Kind::Drive, 61, true, "0x00002710", note(61), 62, false},
         {Kind::Drive, 62, true, "record", "", 62, true},
         {Kind::Drive, 61, false, "record", "", 61, true},
-        {Kind::Logical, 60, true, "0x0200", "", 61, false},
-        {Kind::Logical, 61, true, "0x0200", NOTE, 62, false},
+        {Kind::Logical, 60, true, "0x0200", note(60), 61, false},
+        {Kind::Logical, 61, true, "0x0200", note(61), 62, false},
         {Kind::Logical, 62, true, "record", "", 62, true},
         {Kind::Logical, 61, false, "record", "", 61, true},
     };

@@ -136,12 +136,15 @@ std::array<std::uint16_t, 4> revision(const Json& object, const char* key)
 // temperature and wear default to those of a healthy drive; "workload"
 // ({}, or {"rating": TB a year}) gives it the maker's workload log;
 // "lacks" names the commands it does not know, by operation code ("0x5A":
-// MODE SENSE (10)).
+// MODE SENSE (10)). Each disk has a world wide name of its own (a SAS
+// disk's logical unit name, a SATA disk's identify words 108-111, which its
+// translating layer reports) unless "worldWideName" is false: a SATA disk
+// that has none, as cheap ones do.
 DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned seed)
 {
     checkKeys(item,
               {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear",
-               "temperature", "lacks", "workload"},
+               "temperature", "lacks", "workload", "worldWideName"},
               "a disk");
     disk.block = text(item, "block");
     disk.target = static_cast<unsigned>(numberOr(item, "target", 0));
@@ -179,6 +182,12 @@ DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned s
         facts.lacks.push_back(static_cast<std::uint8_t>(code));
     }
     Realistic(facts, seed);
+    if (!item.value("worldWideName", true)) {
+        if (!facts.sata) {
+            throw Unknown{"a SAS disk without a world wide name"};
+        }
+        facts.worldWideName = 0;
+    }
     return facts;
 }
 
@@ -931,7 +940,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                                              static_cast<std::uint8_t>(phys.size() >> 8),
                                              static_cast<std::uint8_t>(phys.size() + 1)};
                     const std::uint64_t sas = GetBE(std::vector<std::uint8_t>(address.begin(), address.end()), 0, 8);
-                    facts.worldWideName = sas;
+                    // It names that port beside its own name (a SATA disk's
+                    // translating layer names the address the adapter gave it).
+                    facts.portAddress = sas;
                     phys.push_back({static_cast<std::uint8_t>(phys.size()), CSMI_END_DEVICE,
                                     static_cast<std::uint8_t>(sata ? CSMI_SATA : CSMI_SSP), address});
                     drive->Describe(std::move(facts));

@@ -74,8 +74,11 @@
 //       "disks": [ { "block": "sda", "target": 0, "sata": true, "vendor": "ATA",
 //                    "model": "...", "serial": "...", "firmware": "...", "blocks": 1000000,
 //                    "ssd": false,   // no rotation (page B1h, and IDENTIFY word 217 of a SATA disk)
+//                    "worldWideName": true,  // false: a SATA disk without one (IDENTIFY words 108-111
+//                                            // zero; page 83h names it by vendor, model and serial)
 //                    "wear": { "percentUsed": 12, "powerOnHours": 8000 } } ] } ],
-//                             // a SATA disk's device statistics (log 04h)
+//                             // a SATA disk's device statistics (log 04h); each disk's page 83h names
+//                             // its world wide name and, behind a CSMI adapter, its port's SAS address
 //   "nvme": [ { "pci": "0000:06:00.0", "device": "0x00b1", "number": 0, "serial": "...", "model": "...",
 //               "description": "...",  // its line in the PCI ID database; none: the vendor's name alone
 //               "firmware": "...", "namespaces": [ { "id": 1, "blocks": 1000000 } ],

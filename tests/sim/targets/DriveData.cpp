@@ -55,8 +55,8 @@ std::vector<std::uint8_t> DeviceIdentificationPage(const std::vector<Designator>
 {
     std::vector<std::uint8_t> page = {0x00, 0x83, 0x00, 0x00};
     for (const Designator& d : designators) {
-        page.push_back(d.codeSet);
-        page.push_back(static_cast<std::uint8_t>(d.association << 4 | d.type));
+        page.push_back(static_cast<std::uint8_t>(d.protocol << 4 | d.codeSet));
+        page.push_back(static_cast<std::uint8_t>((d.piv ? 0x80 : 0) | d.association << 4 | d.type));
         page.push_back(0);
         page.push_back(static_cast<std::uint8_t>(d.bytes.size()));
         page.insert(page.end(), d.bytes.begin(), d.bytes.end());
@@ -472,22 +472,27 @@ std::vector<std::uint8_t> DescribedVpdPage(const DriveFacts& facts, std::uint8_t
     case 0x80:
         return UnitSerialNumberPage(facts.serial);
     case 0x83: {
+        // The logical unit's name; a SATA drive without one is named by its
+        // translating layer's T10 vendor identification ("ATA", its model
+        // and its serial number). Then the port it answers on.
         std::vector<Designator> designators;
-        std::vector<std::uint8_t> naa(8, 0);
-        PutBE(naa.data(), 0, facts.worldWideName, 8);
-        designators.push_back({1, 3, 0, naa});
+        if (facts.worldWideName != 0) {
+            std::vector<std::uint8_t> naa(8, 0);
+            PutBE(naa.data(), 0, facts.worldWideName, 8);
+            designators.push_back({1, 3, 0, naa});
+        } else if (facts.sata) {
+            std::vector<std::uint8_t> vendor(68, ' ');
+            PutText(vendor, 0, "ATA", 8);
+            PutText(vendor, 8, facts.model, 40);
+            PutText(vendor, 48, facts.serial, 20);
+            designators.push_back({2, 1, 0, vendor});
+        }
         if (facts.portAddress != 0) {
             std::vector<std::uint8_t> port(8, 0);
             PutBE(port.data(), 0, facts.portAddress, 8);
-            Designator target{1, 3, 1, port};
-            designators.push_back(target);
+            designators.push_back({1, 3, 1, port, 6, true});
         }
-        std::vector<std::uint8_t> bytes = DeviceIdentificationPage(designators);
-        if (facts.portAddress != 0) {
-            bytes[4 + 12 + 0] = 0x61;  // SAS protocol, binary, PIV set
-            bytes[4 + 12 + 1] = 0x93;
-        }
-        return bytes;
+        return DeviceIdentificationPage(designators);
     }
     case 0x89:
         if (!facts.sata) {
@@ -632,10 +637,13 @@ std::vector<std::uint8_t> DescribedIdentifyData(const DriveFacts& facts)
     PutWord(data, 80, 0x07F0);                 // ACS-3 and earlier
     PutWord(data, 82, 0x746B);                 // SMART, security, write cache, look-ahead ...
     PutWord(data, 83, 0x7D09 | (1u << 10));    // 48-bit addresses
-    PutWord(data, 84, 0x6163);                 // SMART error logging and self-test, general purpose logging, WWN
+    // SMART error logging and self-test, general purpose logging, WWN (a
+    // drive without a world wide name: the same but WWN)
+    const std::uint16_t named = facts.worldWideName != 0 ? 0x0100 : 0;
+    PutWord(data, 84, static_cast<std::uint16_t>(0x6063 | named));
     PutWord(data, 85, 0x7469);                 // SMART enabled, write cache enabled ...
     PutWord(data, 86, 0xBC01 | (1u << 10));
-    PutWord(data, 87, 0x6163);
+    PutWord(data, 87, static_cast<std::uint16_t>(0x6063 | named));
     PutWord(data, 88, 0x407F);                 // ultra DMA 6 selected
     PutWord(data, 119, 0x415E);
     PutWord(data, 120, 0x415C);

@@ -36,9 +36,11 @@ std::vector<std::uint8_t> AtaIdentifyData(const AtaIdentity& identity);
 // One designation descriptor of page 83h.
 struct Designator {
     std::uint8_t codeSet = 1;      // 1 binary, 2 ASCII, 3 UTF-8
-    std::uint8_t type = 3;         // 2 EUI-64, 3 NAA, 8 SCSI name string
+    std::uint8_t type = 3;         // 1 T10 vendor identification, 2 EUI-64, 3 NAA, 8 SCSI name string
     std::uint8_t association = 0;  // 0 logical unit, 1 target port, 2 target device
     std::vector<std::uint8_t> bytes;
+    std::uint8_t protocol = 0;     // the protocol identifier (6: SAS), valid when `piv` is set
+    bool piv = false;
 };
 
 // Page 80h with the serial number; page 83h with the designators in order;
@@ -86,8 +88,12 @@ struct DriveFacts {
     bool sata = false;
     bool ssd = false;
     std::uint16_t rotationRate = 10000;  // rpm; 1 for a solid state drive
-    std::uint64_t worldWideName = 0;     // NAA 5, 8 bytes
-    std::uint64_t portAddress = 0;       // SAS address of its port; 0: none reported
+    // NAA 5, 8 bytes: the logical unit's name (page 83h; a SATA drive's
+    // identify words 108-111, which its translating layer reports); 0 after
+    // Realistic: a SATA drive that has none, as cheap ones do, whose
+    // translating layer names it by a T10 vendor identification instead.
+    std::uint64_t worldWideName = 0;
+    std::uint64_t portAddress = 0;       // SAS address of the port it answers on (page 83h); 0: none reported
     // Life.
     std::uint32_t powerOnHours = 0;
     std::uint8_t temperature = 0;         // degrees Celsius, now

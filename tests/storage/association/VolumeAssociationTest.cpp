@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "storage/AssociationTestSupport.h"
 #include "storage/SchemaTestDevices.h"
 #include "storage/TypedDevice.h"
+#include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
 #include "storage/devices/logical/StorageVolume.h"
+#include "core/operations/DeviceAssociationOperation.h"
 #include "storage/association/AssociationStorageVolumeDevice.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/AssociationVocabulary.h"
@@ -103,9 +106,59 @@ TEST(StorageVolumeLogicalDrivePredicate, RulesByCandidateType)
          false},
     };
     Operations::StorageVolumeLogicalDrivePredicate const backs(LINK, 3);
+    ASSERT_TRUE(backs.indexesCandidates());
     for (Case const& c : cases) {
-        EXPECT_EQ(backs(volume("sda", c.identifier, c.model, c.serial), candidate(c.type, "c", c.attributes)), c.backs)
-            << c.what;
+        DevicePtr const sda = volume("sda", c.identifier, c.model, c.serial);
+        DevicePtr const device = candidate(c.type, "c", c.attributes);
+        EXPECT_EQ(backs(sda, device), c.backs) << c.what;
+        // The association asks only candidates that share a key with the
+        // volume: every pair the rule links shares one.
+        std::vector<std::string> wanted;
+        std::vector<std::string> given;
+        backs.wantedKeys(*sda, wanted);
+        backs.candidateKeys(*device, given);
+        bool const shared = std::any_of(wanted.begin(), wanted.end(), [&given](std::string const& key) {
+            return std::find(given.begin(), given.end(), key) != given.end();
+        });
+        EXPECT_TRUE(shared || !c.backs) << c.what << ": linked, yet no key in common";
+    }
+}
+
+// A drive behind a host adapter read through SCSI gives its target port's
+// name as its WWID; its volume names the logical unit, which the drive
+// keeps beside it: either name ties them.
+TEST(StorageVolumeLogicalDrivePredicate, AHostDriveByItsLogicalUnitsNameOrItsWwid)
+{
+    auto* drive = new Schema::NonVelaArrayPhysicalDrive(SchemaTest::deviceInfo("sdb", "", "", "/dev/sdb"),
+                                                        SchemaTest::deviceInfo("hba", "", "", "/dev/hba"));
+    DevicePtr const host(drive);
+    put(host, PD::ATTR_NAME_WWID, "500C0F0000010001");
+    put(host, PD::ATTR_NAME_DRIVE_MODEL, "SIM     SAS 1200");
+    drive->logicalUnitName("5000C0F000000010");
+    struct Case {
+        char const* what;
+        std::string identifier, serial;  // the volume's (its serial page unread: none)
+        bool backs;
+    };
+    std::vector<Case> const cases = {
+        {"the logical unit's name", "5000C0F000000010", "", true},
+        {"the port's name", "500C0F0000010001", "", true},
+        {"another name", "5000C0F000000020", "", false},
+        {"no name", "", "", false},
+    };
+    Operations::StorageVolumeLogicalDrivePredicate const backs(LINK, 3);
+    for (Case const& c : cases) {
+        DevicePtr const sdb = volume("sdb", c.identifier, "SIM", c.serial);
+        EXPECT_EQ(backs(sdb, host), c.backs) << c.what;
+        // The association's index asks the drive only when they share a key.
+        std::vector<std::string> wanted;
+        std::vector<std::string> given;
+        backs.wantedKeys(*sdb, wanted);
+        backs.candidateKeys(*host, given);
+        bool const shared = std::any_of(wanted.begin(), wanted.end(), [&given](std::string const& key) {
+            return std::find(given.begin(), given.end(), key) != given.end();
+        });
+        EXPECT_TRUE(shared || !c.backs) << c.what << ": linked, yet no key in common";
     }
 }
 
@@ -175,6 +228,36 @@ TEST(AssociationStorageVolumeDevice, LinksBothWaysEveryMatch)
     // Run again: nothing is listed twice.
     run<Operations::AssociationStorageVolumeDevice>(sdb);
     EXPECT_EQ(linked(sdb, LINK), (Ids{"D1", "D2"}));
+}
+
+// An adapter's volumes in one association pass, each linked to its own
+// drive, by model and serial number or by world wide name alone.
+TEST(AssociationStorageVolumeDevice, ManyVolumesFindTheirDrivesByKey)
+{
+    DevicePtr const root = SchemaTest::newRoot();
+    DevicePtr const adapter =
+        SchemaTest::attach(root, DevicePtr(new Schema::HostBusAdapter(SchemaTest::deviceInfo("hba", "", "", "/dev/hba"))));
+    std::vector<DevicePtr> volumes;
+    constexpr int DISKS = 40;
+    for (int disk = 0; disk < DISKS; ++disk) {
+        std::string const n = std::to_string(disk);
+        bool const byName = disk % 2 == 0;
+        volumes.push_back(SchemaTest::attach(
+            adapter, volume("sd" + n, "5000C500" + n, byName ? "XYZ200" : "", byName ? "S" + n : "")));
+        SchemaTest::attach(adapter, candidate(ATTR_VALUE_TYPE_NON_VELAARRAY_PHYSICAL_DRIVE, "D" + n,
+                                              {{PD::ATTR_NAME_DRIVE_MODEL, "ATA XYZ200"},
+                                               {PD::ATTR_NAME_SERIAL_NUMBER, ("S" + n).c_str()},
+                                               {PD::ATTR_NAME_WWID, byName ? "" : ("5000C500" + n).c_str()}}));
+    }
+    {
+        Core::DeviceAssociationOperation::PassIndex const pass;
+        for (DevicePtr const& sd : volumes) {
+            run<Operations::AssociationStorageVolumeDevice>(sd);
+        }
+    }
+    for (int disk = 0; disk < DISKS; ++disk) {
+        EXPECT_EQ(linked(volumes[static_cast<std::size_t>(disk)], LINK), Ids{"D" + std::to_string(disk)}) << disk;
+    }
 }
 
 } // namespace

@@ -56,11 +56,14 @@ std::vector<std::string> seeded()
     std::vector<std::string> names = countNames;
     names.insert(names.end(), {AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, AC::ATTR_NAME_CACHE_ARRAY_COUNT_ERROR,
                                AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
-                               AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT});
+                               AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT,
+                               AC::ATTR_NAME_UNSUPPORTED_FOR_RAID_PHYSICAL_DRIVE_COUNT,
+                               AC::ATTR_NAME_UNEXPOSED_HBA_MODE_PENDING_PHYSICAL_DRIVE_COUNT,
+                               AC::ATTR_NAME_UNTYPED_PHYSICAL_DRIVE_COUNT});
     return names;
 }
 
-// Every count 0 and the four optional attributes absent, then the given.
+// Every count 0 and the seven optional attributes absent, then the given.
 Changes counts(Changes const& given = {})
 {
     Changes changes;
@@ -71,6 +74,9 @@ Changes counts(Changes const& given = {})
     changes[AC::ATTR_NAME_CACHE_ARRAY_COUNT_ERROR] = ABSENT;
     changes[AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING] = ABSENT;
     changes[AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT] = ABSENT;
+    changes[AC::ATTR_NAME_UNSUPPORTED_FOR_RAID_PHYSICAL_DRIVE_COUNT] = ABSENT;
+    changes[AC::ATTR_NAME_UNEXPOSED_HBA_MODE_PENDING_PHYSICAL_DRIVE_COUNT] = ABSENT;
+    changes[AC::ATTR_NAME_UNTYPED_PHYSICAL_DRIVE_COUNT] = ABSENT;
     for (auto const& [name, value] : given) {
         changes[name] = value;
     }
@@ -230,31 +236,36 @@ TEST(ControllerDriveTypeCounts, CountsOverHandBuiltTrees)
              t.drive(0, Schema::PhysicalDrive::DRIVE_TYPE_SPARE);
              t.drive(1, Schema::PhysicalDrive::DRIVE_TYPE_HBA_MODE);
              t.drive(2, Schema::PhysicalDrive::DRIVE_TYPE_HBA_MODE_PENDING, true);
-             t.drive(3, Schema::PhysicalDrive::DRIVE_TYPE_HBA_MODE_PENDING, false);  // nowhere
+             t.drive(3, Schema::PhysicalDrive::DRIVE_TYPE_HBA_MODE_PENDING, false);  // unseen
              t.drive(4, Schema::PhysicalDrive::DRIVE_TYPE_UNASSIGNED, true);         // both
              t.drive(5, Schema::PhysicalDrive::DRIVE_TYPE_UNASSIGNED, false);
          },
          counts({{AC::ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, "1"},
                  {AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, "3"},
-                 {AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, "2"}})},
-        {"unsupported, hidden or untyped drives count nowhere",
+                 {AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, "2"},
+                 {AC::ATTR_NAME_UNEXPOSED_HBA_MODE_PENDING_PHYSICAL_DRIVE_COUNT, "1"}})},
+        {"unsupported, hidden or untyped drives: in no role's count, each in the count that says why",
          [](Tree& t) {
-             t.drive(0, Schema::PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID);
+             t.drive(0, Schema::PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID, true);
              LogicalTree::put(t.drive(1), PD::ATTR_NAME_DRIVE_TYPE,
                               Core::AttributeValue("ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_HIDDEN"));
              t.drive(2)->Clear(PD::ATTR_NAME_DRIVE_TYPE);
+             t.drive(3, Schema::PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID);
          },
-         counts()},
+         counts({{AC::ATTR_NAME_UNSUPPORTED_FOR_RAID_PHYSICAL_DRIVE_COUNT, "2"},
+                 {AC::ATTR_NAME_UNTYPED_PHYSICAL_DRIVE_COUNT, "2"}})},
         {"drives whose role is unknown: counted as such, in no role's count (exposed or not)",
          [](Tree& t) {
              t.drive(0, Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN, true);
              t.drive(1, Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN);
-             // A read gave this one a type since: counted by it (nowhere).
+             // A read gave this one a type since: counted by it.
              LogicalTree::put(t.drive(2, Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN), PD::ATTR_NAME_DRIVE_TYPE,
                               Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID));
              t.drive(3);
          },
-         counts({{AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, "1"}, {AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, "2"}})},
+         counts({{AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, "1"},
+                 {AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, "2"},
+                 {AC::ATTR_NAME_UNSUPPORTED_FOR_RAID_PHYSICAL_DRIVE_COUNT, "1"}})},
         {"a data drive past the array's map: neither linked nor counted for encryption",
          [](Tree& t) {
              DevicePtr const array = t.array({1});

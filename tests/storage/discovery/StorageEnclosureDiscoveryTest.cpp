@@ -133,7 +133,9 @@ TEST(ControllerEnclosureDiscovery, BoxesAreSensedUntilTheCountHaveAnswered)
 // them, and the controller keeps a record of the box that says what is
 // wrong with them. The listed numbers count only as far as the box's counts
 // go (those counted, a SEP and an expander the controller's unit list
-// lacks, are found by number and recorded with what the list lacks).
+// lacks, are found by number and recorded with what the list lacks). Every
+// such record's command succeeded: its status fields are all zero, so the
+// dump shows its text, never a low-level status.
 TEST(ControllerEnclosureDiscovery, ParametersThatCannotBeABoxsGiveNoEnclosure)
 {
     struct Case {
@@ -174,14 +176,20 @@ TEST(ControllerEnclosureDiscovery, ParametersThatCannotBeABoxsGiveNoEnclosure)
         Strings records;
         for (Storage::FindingFailures::Entry const& entry :
              static_cast<Schema::ArrayController&>(*bench.controller()).findingFailures().entries()) {
-            records.push_back(entry.structure + " " + entry.unit + ": " + entry.failure.implausible);
+            Storage::FindingFailures::Failure const& failure = entry.failure;
+            records.push_back(entry.structure + " " + entry.unit + " [" + std::to_string(failure.lowLevelStatus) +
+                              " " + std::to_string(failure.commandStatus) + " " +
+                              std::to_string(failure.scsiStatus) + " " + std::to_string(failure.senseKey) + " " +
+                              std::to_string(failure.asc) + " " + std::to_string(failure.ascq) + " " +
+                              std::to_string(failure.bytesReceived) + "/" + std::to_string(failure.bytesNeeded) +
+                              "]: " + failure.implausible);
         }
         Strings const expected =
-            enclosure ? Strings{"REPORT_PHYSICAL_LUNS SEP, device number 127: SEP 127 listed by its box; the unit list "
-                                  "does not name it",
-                                  "REPORT_PHYSICAL_LUNS Expander, device number 126: expander 126 listed by its box; the "
-                                  "unit list does not name it"}
-                        : Strings{std::string("SENSE_BUS_PARAMETERS Box index 0: ") + c.implausible};
+            enclosure ? Strings{"REPORT_PHYSICAL_LUNS SEP, device number 127 [0 0 0 0 0 0 0/0]: SEP 127 listed by its "
+                                  "box; the unit list does not name it",
+                                  "REPORT_PHYSICAL_LUNS Expander, device number 126 [0 0 0 0 0 0 0/0]: expander 126 "
+                                  "listed by its box; the unit list does not name it"}
+                        : Strings{std::string("SENSE_BUS_PARAMETERS Box index 0 [0 0 0 0 0 0 0/0]: ") + c.implausible};
         EXPECT_EQ(records, expected);
     }
 }

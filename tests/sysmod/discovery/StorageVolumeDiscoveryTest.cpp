@@ -12,6 +12,7 @@
 #include "sim/machines/DiscoveryTargets.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "sim/platform/SystemTree.h"
+#include "sim/targets/DriveData.h"
 #include "sysmod/sysfs/FileSystemSnapshot.h"
 #include "sysmod/transport/CommandEntryPoints.h"
 #include "sysmod/discovery/DiscoveryFailures.h"
@@ -181,6 +182,61 @@ TEST_F(StorageVolumeDiscoveryTest, AtaIdentityBehindASataAdapter)
     const std::size_t before = sdb->RequestCount(0x030D);
     DiscoverStorageVolumes(Adapter(FUNCTION, "simx", "DUMB_HBA", "0104"), volumes);
     EXPECT_EQ(sdb->RequestCount(0x030D), before);
+}
+
+// Field 18 from page 83h: the logical unit's own NAA name, of 8 bytes (a
+// disk's; a SATA disk's through its translating layer) or 16 (a logical
+// volume's), wherever the page has it; a port's name or a vendor
+// identification is no name of the volume.
+TEST_F(StorageVolumeDiscoveryTest, TheLogicalUnitsNaaNameWhereverThePageHasIt)
+{
+    AddDisk(FUNCTION, 0, "sda", 1000);
+    Sim::VpdData data;
+    data.naa = Naa(0x60);  // page 83h listed
+    const std::vector<std::uint8_t> disk = {0x50, 0x00, 0xC5, 0x00, 0x12, 0x34, 0x56, 0x70};
+    const std::vector<std::uint8_t> port = {0x50, 0x0C, 0x0F, 0x00, 0x00, 0x01, 0x00, 0x01};
+    const Sim::Designator vendor{2, 1, 0, std::vector<std::uint8_t>(28, 'A')};
+    const Sim::Designator targetPort{1, 3, 1, port, 6, true};
+    struct Case {
+        const char* what;
+        std::vector<Sim::Designator> designators;
+        std::string identifier;
+    };
+    const std::vector<Case> cases = {
+        {"a SAS disk: its own name, then its port's", {{1, 3, 0, disk}, targetPort}, "5000C50012345670"},
+        {"a translating layer that names the vendor first", {vendor, {1, 3, 0, disk}, targetPort},
+         "5000C50012345670"},
+        {"the port's name before the logical unit's", {targetPort, {1, 3, 0, disk}}, "5000C50012345670"},
+        {"a logical volume's NAA 6", {{1, 3, 0, Naa(0x60)}}, "606162636465666768696A6B6C6D6E6F"},
+        {"a SATA disk without a world wide name", {vendor, targetPort}, ""},
+        {"a name in ASCII", {{2, 3, 0, disk}}, ""},
+        {"a name of another length", {{1, 3, 0, std::vector<std::uint8_t>(12, 0x51)}}, ""},
+    };
+    auto node = AddNode("/dev/sda", data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> page = Sim::DeviceIdentificationPage(c.designators);
+        node->SetResponder([&data, &page](const Sim::ScsiCommand& command) {
+            return command.cdb[0] == 0x12 && command.cdb[1] == 0x01 && command.cdb[2] == 0x83
+                       ? Sim::DataReply(page, command.cdb[4])
+                       : Sim::AnswerInquiry(data, command);
+        });
+        Common::list<std::string> volumes;
+        ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "CSMI_HBA", "010700"), volumes), 1);
+        EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_VOLUME_UNIQUE_ID), c.identifier);
+    }
+
+    // A name cut off by the page's length is none.
+    std::vector<std::uint8_t> cut = Sim::DeviceIdentificationPage({{1, 3, 0, disk}});
+    cut[3] = 8;
+    node->SetResponder([&data, &cut](const Sim::ScsiCommand& command) {
+        return command.cdb[0] == 0x12 && command.cdb[1] == 0x01 && command.cdb[2] == 0x83
+                   ? Sim::DataReply(cut, command.cdb[4])
+                   : Sim::AnswerInquiry(data, command);
+    });
+    Common::list<std::string> volumes;
+    ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "CSMI_HBA", "010700"), volumes), 1);
+    EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_VOLUME_UNIQUE_ID), "");
 }
 
 // A page of the volume's vital product data that does not come back GOOD

@@ -16,6 +16,7 @@
 #include "sim/platform/SimulatedPlatform.h"
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/transport/CommandEntryPoints.h"
+#include "sysmod/transport/NotSentReasons.h"
 #include "sysmod/transport/SCSICommandHandler.h"
 
 namespace SCSICommandHandlerTest {
@@ -114,10 +115,12 @@ protected:
 
 TEST_F(SCSICommandHandlerTest, RoutesByProtocolTypeAndAddress)
 {
+    constexpr char UNUSABLE[] = "the unit's address is not one its road takes";
+    constexpr char NO_ROAD[] = "the unit's protocol names no road to it";
     struct Case {
         Target target;
         const Sim::Device* road;  // null: refused without a request
-        const char* vendor;       // the disk that answered
+        const char* vendor;       // the disk that answered; a refusal's reason in words
     } const cases[] = {
         {{"/dev/tlrix/c0d0", 0, "BMIC:5", ZERO, "LOGICAL_DRIVE"}, driver.get(), "DRIVER  "},
         {{"/dev/tlrix/c0d0", 1, "CISS:0000000000004000", ZERO, "PHYSICAL_DRIVE"}, driver.get(), "DRIVER  "},
@@ -128,15 +131,16 @@ TEST_F(SCSICommandHandlerTest, RoutesByProtocolTypeAndAddress)
         {{"/dev/mpt3ctl", 4, "CISS:500605B000000001", "", "PHYSICAL_DRIVE"}, csmi.get(), "CSMI    "},
         {{"/dev/sg1", 5, "", "", "DUMB_HBA"}, sg.get(), "SG      "},
         {{"/dev/bsg/1:0:0:0", 5, "", "", "DUMB_HBA"}, bsgDisk.get(), "SG      "},
-        // No road, or no usable address.
-        {{"/dev/tlrix/c0d0", 0, "SCSI:0:0:0", ZERO, "PHYSICAL_DRIVE"}, nullptr, nullptr},
-        {{"/dev/mpt3ctl", 3, "CSMI::500605B000000001", "", "PHYSICAL_DRIVE"}, nullptr, nullptr},
-        {{"/dev/mpt3ctl", 3, "CSMI:2:", "", "PHYSICAL_DRIVE"}, nullptr, nullptr},
-        {{"/dev/mpt3ctl", 3, "CSMI:2", "", "PHYSICAL_DRIVE"}, nullptr, nullptr},
-        {{"/dev/sg1", 6, "", "", "DUMB_HBA"}, nullptr, nullptr},
-        {{"/dev/sg1", 7, "", "", "DUMB_HBA"}, nullptr, nullptr},
-        {{"/dev/sg1", 8, "", "", "DUMB_HBA"}, nullptr, nullptr},
-        {{"/dev/tlrix/c0d0", 9, "CISS:", ZERO, "PHYSICAL_DRIVE"}, nullptr, nullptr},
+        // No road, or no usable address: not sent, and the status says why.
+        {{"/dev/tlrix/c0d0", 0, "SCSI:0:0:0", ZERO, "PHYSICAL_DRIVE"}, nullptr, UNUSABLE},
+        {{"/dev/mpt3ctl", 3, "CSMI::500605B000000001", "", "PHYSICAL_DRIVE"}, nullptr, UNUSABLE},
+        {{"/dev/mpt3ctl", 3, "CSMI:2:", "", "PHYSICAL_DRIVE"}, nullptr, UNUSABLE},
+        {{"/dev/mpt3ctl", 3, "CSMI:2", "", "PHYSICAL_DRIVE"}, nullptr, UNUSABLE},
+        {{"/dev/sg1", 6, "", "", "DUMB_HBA"}, nullptr, NO_ROAD},
+        {{"/dev/sg1", 7, "", "", "DUMB_HBA"}, nullptr, NO_ROAD},
+        {{"/dev/sg1", 8, "", "", "DUMB_HBA"}, nullptr, NO_ROAD},
+        {{"/dev/tlrix/c0d0", 9, "CISS:", ZERO, "PHYSICAL_DRIVE"}, nullptr,
+         "the physical unit list gave no address for this unit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.node + " type " + std::to_string(c.target.protocolType) + " " + c.target.address);
@@ -150,8 +154,14 @@ TEST_F(SCSICommandHandlerTest, RoutesByProtocolTypeAndAddress)
         if (c.road != nullptr) {
             EXPECT_EQ(0, request.scsiStatus);
             EXPECT_EQ(c.vendor, Vendor());
+        } else {
+            char const* const reason = Core::SysMod::NotSentReason(static_cast<std::int32_t>(request.lowLevelStatus));
+            EXPECT_STREQ(c.vendor, reason != nullptr ? reason : "no reason");
         }
     }
+    // Any other status has no such words.
+    EXPECT_EQ(nullptr, Core::SysMod::NotSentReason(0));
+    EXPECT_EQ(nullptr, Core::SysMod::NotSentReason(EIO));
 }
 
 TEST_F(SCSICommandHandlerTest, RefusalsAreLogged)

@@ -269,7 +269,6 @@ void ArrayController::UpdateWith(DevicePtr device)
     m_transformationMemorySize = newer->m_transformationMemorySize;
     m_powerlessTransformSupport = newer->m_powerlessTransformSupport;
     m_statusReadFailedOnly = newer->m_statusReadFailedOnly;
-    m_earlierIdentifyAnswer = newer->m_earlierIdentifyAnswer;
     if (&newer->m_findingFailures != &m_findingFailures) {
         for (Storage::FindingFailures::Entry const& entry : newer->m_findingFailures.entries()) {
             m_findingFailures.add(entry.structure, entry.unit, entry.failure);

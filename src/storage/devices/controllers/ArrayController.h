@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "command/controller/ConcreteBMICDevice.h"
 #include "command/scsi/ConcreteSCSIDevice.h"
-#include "command/scsi/SenseData.h"
 #include "command/structures/ControllerStructures.h"
 #include "common/containers/CloneableInherit.h"
 #include "common/containers/CopyPtr.h"
@@ -105,13 +103,6 @@ public:
     void SetStatusReadFailed();
     bool statusReadFailedOnly() const { return m_statusReadFailedOnly; }
 
-    // The answer that said the controller was coming up when discovery last
-    // found it, as a failed controller, in this report operation, before it
-    // answered its identify: its dump notes it. None otherwise; a
-    // rediscovery gives the latest discovery's.
-    void SetEarlierIdentifyAnswer(std::optional<SenseFields> const& answer) { m_earlierIdentifyAnswer = answer; }
-    std::optional<SenseFields> const& earlierIdentifyAnswer() const { return m_earlierIdentifyAnswer; }
-
     // Statics that read only attributes of the device given (an empty pointer
     // has none).
 
@@ -190,7 +181,6 @@ private:
     bool m_powerlessTransformSupport = false;
     bool m_velaArrayMode = true;
     bool m_statusReadFailedOnly = false;
-    std::optional<SenseFields> m_earlierIdentifyAnswer;
     Storage::FindingFailures m_findingFailures;
 };
 

@@ -60,11 +60,17 @@ bool NonVelaArrayPhysicalDrive::operator==(Core::Device const& other) const
     return drive != nullptr && drive->m_uniqueId == m_uniqueId;
 }
 
+std::string NonVelaArrayPhysicalDrive::childKey() const
+{
+    return m_uniqueId;
+}
+
 void NonVelaArrayPhysicalDrive::UpdateWith(DevicePtr device)
 {
     AttributeSource::Clear();
     if (auto const* rediscovered = dynamic_cast<NonVelaArrayPhysicalDrive const*>(device.get())) {
         m_identityFailures = rediscovered->m_identityFailures;
+        m_logicalUnitName = rediscovered->m_logicalUnitName;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "command/scsi/ConcreteSCSIDevice.h"
 #include "command/ata/ConcreteATADevice.h"
@@ -48,10 +49,13 @@ public:
 
     // Another NonVelaArrayPhysicalDrive with the same unique identifier.
     bool operator==(Core::Device const& other) const override;
+    // The unique identifier.
+    std::string childKey() const override;
 
     // Drops every attribute of this drive, whatever `device` is; the core
     // merges the rediscovered drive's attributes next. The failures of the
-    // rediscovered drive's identity reads replace this drive's.
+    // rediscovered drive's identity reads and its logical unit's name
+    // replace this drive's.
     void UpdateWith(DevicePtr device) override;
 
     // The drive's reads that failed: those of its identity, made when it is
@@ -62,6 +66,14 @@ public:
     Storage::FindingFailures& wearFailures() { return m_wearFailures; }
     Storage::FindingFailures const& wearFailures() const { return m_wearFailures; }
 
+    // The NAA name of the drive's logical unit as its identification page
+    // (83h) gives it, upper-case hexadecimal; empty when it was read
+    // otherwise or names none. A drive read through SCSI publishes its
+    // target port's name as ATTR_NAME_WWID; its operating-system volume is
+    // known by this one. Kept by a rediscovery like the identity failures.
+    std::string const& logicalUnitName() const { return m_logicalUnitName; }
+    void logicalUnitName(std::string name) { m_logicalUnitName = std::move(name); }
+
     // VisitorNonVelaArrayPhysicalDrive::visit, or
     // ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE.
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
@@ -70,6 +82,7 @@ private:
     std::string m_uniqueId;
     Storage::FindingFailures m_identityFailures;
     Storage::FindingFailures m_wearFailures;
+    std::string m_logicalUnitName;
 };
 
 } // namespace Schema

@@ -45,6 +45,12 @@ bool StorageVolume::operator==(Core::Device const& other) const
            Common::Trim(volume->m_driveAccessName) == Common::Trim(m_driveAccessName);
 }
 
+std::string StorageVolume::childKey() const
+{
+    // Volumes that differ yet give one key only cost their parent a walk.
+    return "SV:" + m_uniqueId + '\n' + Common::Trim(m_driveAccessName);
+}
+
 Core::OperationReturn StorageVolume::performImpl(Core::VisitorDevice& visitor)
 {
     return dispatchVisit(visitor, *this);

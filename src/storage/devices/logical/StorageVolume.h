@@ -44,6 +44,8 @@ public:
     // Another StorageVolume with the same unique id (or substitute) and the
     // same drive access name once both are trimmed.
     bool operator==(Core::Device const& other) const override;
+    // The unique id (or substitute) and the trimmed drive access name.
+    std::string childKey() const override;
 
     Core::OperationReturn performImpl(Core::VisitorDevice& visitor) override;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "command/iterators/PhysicalDeviceIterator.h"
@@ -207,6 +209,16 @@ void DiscoverNonVelaArrayPhysicalDrive::discoverListedDisks(Schema::HostBusAdapt
                                                             std::vector<DrivePtr> const& found)
 {
     std::string const adapterInfo = adapter.handle();
+    // The drives CSMI gave, by the keys a volume they back shares with them.
+    std::unordered_map<std::string, std::vector<Core::Device const*>> foundByKey;
+    std::vector<std::string> keys;
+    for (DrivePtr const& drive : found) {
+        keys.clear();
+        DriveKeys(*drive, keys);
+        for (std::string& key : keys) {
+            foundByKey[std::move(key)].push_back(drive.get());
+        }
+    }
     StorageVolumeIterator const volumes(adapterInfo);
     for (std::string const& volume : volumes.volumes) {
         Discovery::VolumeSasUnit const unit = Discovery::VolumeSasUnitOf(volume);
@@ -215,11 +227,19 @@ void DiscoverNonVelaArrayPhysicalDrive::discoverListedDisks(Schema::HostBusAdapt
         }
         Core::SysMod::DeviceInfoArray fields;
         Core::SysMod::toPropertyTable(volume, fields);
-        if (std::any_of(found.begin(), found.end(), [&fields](DrivePtr const& drive) {
-                return DriveBacksVolume(*drive, fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL],
-                                        fields[Core::SysMod::DEVICE_INFO_SERIAL_NUMBER],
-                                        fields[Core::SysMod::DEVICE_INFO_VOLUME_UNIQUE_ID]);
-            })) {
+        std::string const& model = fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL];
+        std::string const& serial = fields[Core::SysMod::DEVICE_INFO_SERIAL_NUMBER];
+        std::string const& identifier = fields[Core::SysMod::DEVICE_INFO_VOLUME_UNIQUE_ID];
+        keys.clear();
+        VolumeKeys(model, serial, identifier, keys);
+        bool const backedByFound = std::any_of(keys.begin(), keys.end(), [&](std::string const& key) {
+            auto const drives = foundByKey.find(key);
+            return drives != foundByKey.end() &&
+                   std::any_of(drives->second.begin(), drives->second.end(), [&](Core::Device const* drive) {
+                       return DriveBacksVolume(*drive, model, serial, identifier);
+                   });
+        });
+        if (backedByFound) {
             continue;
         }
         DrivePtr const drive = readVolume(adapter, volume, false, adapterInfo);

@@ -91,36 +91,53 @@ ListedPages listedPages(Schema::NonVelaArrayPhysicalDrive& device, std::uint8_t*
     return listed;
 }
 
-// The second code-set-1 NAA designator of the page, or its only one; with
-// none, the first SCSI name string (code set 2 or 3) or EUI-64 (code set 1).
-std::string worldWideId(Schema::NonVelaArrayPhysicalDrive& device)
+// The names page 83h gives a drive.
+struct Names {
+    // The second code-set-1 NAA designator of the page, or its only one;
+    // with none, the first SCSI name string (code set 2 or 3) or EUI-64
+    // (code set 1). A disk's second NAA name is its target port's.
+    std::string wwid;
+    // The first code-set-1 NAA designator of the addressed logical unit
+    // (association 0) of 8 or 16 bytes: the name its operating-system
+    // volume is known by.
+    std::string logicalUnit;
+};
+
+Names worldWideNames(Schema::NonVelaArrayPhysicalDrive& device)
 {
     VPDPage83 page;
     if (!send(page, device, "VPD_PAGE_83")) {
-        return std::string();
+        return Names();
     }
-    std::string naa;
+    Names names;
     int naaFound = 0;
     for (DEVICE_IDENTIFICATION const& designator : page) {
-        if (designator.codeSet == 1 && designator.identifierType == 3) {
-            naa = designator.identifierText;
-            if (++naaFound == 2) {
-                break;
-            }
+        if (designator.codeSet != 1 || designator.identifierType != 3) {
+            continue;
+        }
+        if (names.logicalUnit.empty() && designator.association == 0 &&
+            (designator.identifierLength == 8 || designator.identifierLength == 16)) {
+            names.logicalUnit = designator.identifierText;
+        }
+        if (naaFound < 2) {
+            names.wwid = designator.identifierText;
+            ++naaFound;
         }
     }
     if (naaFound != 0) {
-        return naa;
+        return names;
     }
     for (DEVICE_IDENTIFICATION const& designator : page) {
         if ((designator.codeSet == 2 || designator.codeSet == 3) && designator.identifierType == 8) {
-            return designator.identifier.substr(0, designator.identifier.find('\0'));
+            names.wwid = designator.identifier.substr(0, designator.identifier.find('\0'));
+            return names;
         }
         if (designator.codeSet == 1 && designator.identifierType == 2) {
-            return designator.identifierText;
+            names.wwid = designator.identifierText;
+            return names;
         }
     }
-    return std::string();
+    return names;
 }
 
 std::string unitSerialNumber(Schema::NonVelaArrayPhysicalDrive& device)
@@ -224,7 +241,9 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
         std::string const model = Common::Trim(DriveReader::fieldText(inquiry, 8, 24));
         std::string const firmware = Common::Trim(DriveReader::fieldText(inquiry, 32, 4));
         ListedPages const listed = listedPages(device, inquiry);
-        std::string const wwid = listed.identification ? worldWideId(device) : std::string();
+        Names const names = listed.identification ? worldWideNames(device) : Names();
+        std::string const& wwid = names.wwid;
+        device.logicalUnitName(names.logicalUnit);
         std::string const serialNumber = listed.serialNumber ? unitSerialNumber(device) : std::string();
         std::uint16_t const rate = rotationRate(device, listed.characteristics);
         // The identity stands without a world wide name (many virtual

@@ -114,6 +114,13 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT)
 // Drives whose role the controller's answers left unknown (a logical
 // drive's configuration went unread); absent when there are none.
 DRAVIX_NAMED_TEXT(ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT)
+// The drives the counts above leave out, each by why, so that every drive
+// the controller lists is counted: drives typed unsupported for RAID,
+// drives pending HBA mode that the operating system does not see, and
+// drives without a type the counts know; each absent when there are none.
+DRAVIX_NAMED_TEXT(ATTR_NAME_UNSUPPORTED_FOR_RAID_PHYSICAL_DRIVE_COUNT)
+DRAVIX_NAMED_TEXT(ATTR_NAME_UNEXPOSED_HBA_MODE_PENDING_PHYSICAL_DRIVE_COUNT)
+DRAVIX_NAMED_TEXT(ATTR_NAME_UNTYPED_PHYSICAL_DRIVE_COUNT)
 DRAVIX_NAMED_TEXT(ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT)
 DRAVIX_NAMED_TEXT(ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT)
 DRAVIX_NAMED_TEXT(ATTR_NAME_CACHE_ARRAY_COUNT_ERROR)

@@ -285,6 +285,45 @@ TEST(SasDriveReader, DrivesOfACsmiAdapter)
     EXPECT_EQ(next, found.size()) << "one drive per case that keeps one";
 }
 
+// Beside its WWID (the second NAA name: a disk's port's) the reader keeps
+// the name of the drive's logical unit, which its volume is known by.
+TEST(SasDriveReader, KeepsTheLogicalUnitsName)
+{
+    Sim::Designator const vendor{2, 1, 0, {'A', 'T', 'A', ' ', ' ', ' ', ' ', ' '}};
+    Sim::Designator const port{1, 3, 1, naa(0x01), 6, true};
+    std::vector<std::uint8_t> const wide(16, 0x61);
+    struct Case {
+        char const* what;
+        std::vector<Sim::Designator> designators;
+        std::string wwid;
+        std::string logicalUnit;
+    };
+    std::vector<Case> const cases = {
+        {"a SAS disk: its own name, then its port's", {{1, 3, 0, naa(0x10)}, port}, "500C0F0000000001",
+         "500C0F0000000010"},
+        {"a translating layer naming the disk by vendor first", {vendor, {1, 3, 0, naa(0x10)}, port},
+         "500C0F0000000001", "500C0F0000000010"},
+        {"a logical unit's NAA 6 alone", {{1, 3, 0, wide}}, "61616161616161616161616161616161",
+         "61616161616161616161616161616161"},
+        {"a port's name alone", {vendor, port}, "500C0F0000000001", ""},
+    };
+    std::vector<std::shared_ptr<Sim::SasDrive>> drives;
+    for (Case const& c : cases) {
+        drives.push_back(sasDrive());
+        drives.back()->SetVpdPage(0x83, Sim::DeviceIdentificationPage(c.designators));
+    }
+    CsmiBench csmi(drives);
+    csmi.bench.reenumerate();
+    std::vector<DevicePtr> const found = drivesOf(csmi.bench.only());
+    ASSERT_EQ(found.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(valueOf(found[i], PD::ATTR_NAME_WWID), cases[i].wwid);
+        EXPECT_EQ(dynamic_cast<Schema::NonVelaArrayPhysicalDrive&>(*found[i]).logicalUnitName(),
+                  cases[i].logicalUnit);
+    }
+}
+
 TEST(SasDriveReader, EveryCommandPastTheCacheWithFifteenSeconds)
 {
     // Read through its volume's node: an NVMe namespace whose controller
