@@ -49,7 +49,9 @@ if(DRAVIX_HARDENED)
   # vtables and tables). Packed (DT_RELR, glibc 2.36 and later) they take
   # 5 KB instead of 745 KB of the file, and a start takes a sixth fewer
   # instructions (docs/performance.md).
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" DRAVIX_LINKER_PACKED_RELOCATIONS)
+  # A linker that does not know the option may only warn (lld 14 does):
+  # asked with warnings fatal, it refuses it, and the option is left out.
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs,--fatal-warnings" DRAVIX_LINKER_PACKED_RELOCATIONS)
   if(DRAVIX_LINKER_PACKED_RELOCATIONS)
     add_link_options(-Wl,-z,pack-relative-relocs)
   endif()

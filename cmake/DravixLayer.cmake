@@ -42,16 +42,17 @@ function(dravix_layer_tests name)
   dravix_whole_program_test(${name}_tests ${name} shuffled)
 endfunction()
 
-# A GoogleTest program's own sources at -O1 in the optimised build types
-# (the layers it tests, the simulator and the benchmark keep the build
-# type's -O2): nothing a test checks hangs on their optimisation, and at -O2
-# they took about a third longer to compile, some 200 s of CPU a cold CI
-# run. Decided at configure time, so that the other trees' test programs
-# keep the options, and the precompiled header, of the rest.
+# A GoogleTest program's own sources unoptimised (-O0) in every build type;
+# the layers it tests, the simulator and the benchmark keep the build type's
+# level. Nothing a test checks hangs on their optimisation, and so g++ and
+# clang warn of them alike in every build type and unit, unity or not (no
+# inlining, whose warnings depend on the unit): the one g++ tree of CI sees
+# what each would. Unoptimised they also compile in half the time they took
+# at -O1 (some 150 s of CPU a cold CI run). Without optimisation glibc
+# checks no fortified call and warns that _FORTIFY_SOURCE wants it: the
+# test programs, which do not ship, go without.
 function(dravix_test_program_options target)
-  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
+  target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
 endfunction()
 
 # Each case of the GoogleTest program TARGET as a test of its own, in a

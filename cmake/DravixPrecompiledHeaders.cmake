@@ -10,11 +10,15 @@
 # fuzz harnesses has options of its own). dravix_apply_precompiled_headers()
 # runs at the end of the top-level CMakeLists.txt over every target of the
 # tree, so a new target needs nothing. Only toolchain headers belong here: a project
-# header in the set would rebuild everything whenever it changes.
+# header in the set would rebuild everything whenever it changes. The set
+# holds the standard headers the sources, or the project's headers they
+# include, often include (<thread>, <list> and <random> with <cmath> took
+# a tenth of the time of compiling a source on its own).
 set(DRAVIX_PCH_STD_HEADERS
-    <algorithm> <array> <atomic> <cerrno> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
-    <deque> <functional> <iterator> <limits> <map> <memory> <mutex> <optional> <set> <sstream>
-    <string> <string_view> <type_traits> <utility> <vector>)
+    <algorithm> <array> <atomic> <cerrno> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <deque> <fstream> <functional> <iterator> <limits> <list> <map> <memory> <mutex>
+    <optional> <random> <set> <span> <sstream> <string> <string_view> <thread> <type_traits>
+    <utility> <vector>)
 set(DRAVIX_PCH_TEST_HEADERS ${DRAVIX_PCH_STD_HEADERS} <gmock/gmock.h> <gtest/gtest.h>)
 
 # ccache caches the users of a precompiled header only when told to ignore

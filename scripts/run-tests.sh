@@ -127,51 +127,59 @@ test_build() {
 }
 phase "test build" test_build
 
-# Each source of the test build's unity units compiled alone, syntax only
-# (scripts/compile-alone.py): one that compiles only with what a neighbour
-# before it in its unit includes fails here, as it would in a build file by
-# file (the default configuration's). Not needed with DRAVIX_UNITY=0, whose
-# build is file by file.
-# It runs beside the rest of the run, niced, so that it takes what the builds
-# and the tests leave of the cores (the tests wait on the programs they run),
-# in a session of its own: its CPU then counts in no other phase, and its
-# phase below gives its whole CPU and only the wall the run waited for it
-# once the tests were done.
-alone=0
-alone_dir=$(mktemp -d)
-trap 'rm -f "$times_file"; stop_alone; rm -rf "$alone_dir"' EXIT
-stop_alone() {
-  local pid
-  pid=$(cat "$alone_dir/pid" 2>/dev/null) && kill -- "-$pid" 2>/dev/null || true
+# background_start NAME NICENESS COMMAND...: runs COMMAND beside the rest of
+# the run, at that niceness, in a session of its own, its output kept for
+# later: its CPU then counts in no other phase. background_finish NAME waits
+# for it, prints its output and keeps its phase line: its whole CPU, and
+# only the wall the run waited for it; false when it failed or did not
+# finish.
+background_dir=$(mktemp -d)
+trap 'rm -f "$times_file"; background_stop; rm -rf "$background_dir"' EXIT
+background_stop() {
+  local file pid
+  for file in "$background_dir"/*/pid; do
+    [[ -f "$file" && ! -f "${file%/pid}/status" ]] || continue
+    pid=$(cat "$file" 2>/dev/null) && kill -- "-$pid" 2>/dev/null || true
+  done
 }
-start_alone() {
-  setsid -f bash -c 'echo $$ >"$3/pid"; nice -n 10 python3 -B "$1" "$2" >"$3/log" 2>&1; echo $? >"$3/status.tmp"
-                     times >"$3/times"; mv "$3/status.tmp" "$3/status"' \
-    _ "$root/scripts/compile-alone.py" "$build" "$alone_dir" </dev/null >/dev/null 2>&1
+background_start() {
+  local dir="$background_dir/$1" niceness=$2
+  shift 2
+  mkdir -p "$dir"
+  setsid -f bash -c 'dir=$1; shift; echo $$ >"$dir/pid"; nice -n "$0" "$@" >"$dir/log" 2>&1
+                     echo $? >"$dir/status.tmp"; times >"$dir/times"; mv "$dir/status.tmp" "$dir/status"' \
+    "$niceness" "$dir" "$@" </dev/null >/dev/null 2>&1
 }
-# finish_alone: waits for compile-alone, prints what it printed and keeps
-# its phase line; false when a source failed or it did not finish.
-finish_alone() {
-  local start pid result
+background_finish() {
+  local name=$1 dir="$background_dir/$1" start pid result
   start=$(date +%s.%N)
-  while [[ ! -f "$alone_dir/status" ]]; do
-    pid=$(cat "$alone_dir/pid" 2>/dev/null) || pid=
-    if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null && [[ ! -f "$alone_dir/status" ]]; then
-      echo "run-tests: compile-alone ended without a result" >&2
+  while [[ ! -f "$dir/status" ]]; do
+    pid=$(cat "$dir/pid" 2>/dev/null) || pid=
+    if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null && [[ ! -f "$dir/status" ]]; then
+      echo "run-tests: $name ended without a result" >&2
       return 1
     fi
     sleep 1
   done
-  cat "$alone_dir/log"
-  result=$(cat "$alone_dir/status")
-  phases+=("$(awk -v n="compile alone" -v w="$(date +%s.%N)" -v s="$start" \
+  cat "$dir/log"
+  result=$(cat "$dir/status")
+  phases+=("$(awk -v n="$name" -v w="$(date +%s.%N)" -v s="$start" \
     'NR == 2 { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } }
-     END { printf "run-tests: %-22s %7.0f s wall %7.0f s CPU", n, w - s, t }' "$alone_dir/times")")
+     END { printf "run-tests: %-22s %7.0f s wall %7.0f s CPU", n, w - s, t }' "$dir/times")")
   [[ "$result" == 0 ]]
 }
+
+# Each source of the test build's unity units compiled alone, syntax only
+# (scripts/compile-alone.py): one that compiles only with what a neighbour
+# before it in its unit includes fails here, as it would in a build file by
+# file (the default configuration's). Not needed with DRAVIX_UNITY=0, whose
+# build is file by file. It runs beside the rest of the run, niced, so that
+# it takes what the builds and the tests leave of the cores (the tests wait
+# on the programs they run).
+alone=0
 alone_started=0
 if [[ "${unity[0]}" == -DDRAVIX_UNITY=ON ]]; then
-  start_alone
+  background_start "compile alone" 10 python3 -B "$root/scripts/compile-alone.py" "$build"
   alone_started=1
 fi
 
@@ -182,7 +190,7 @@ fi
 # of a call's operands otherwise than clang does. In a tree of its own below
 # the test build, in unity units, as the quick start builds them: what g++
 # sees depends on what it inlines, which depends on the units. Its tests run
-# after the main run (the real-kernel bed, the browser, fuzz and tsan tests,
+# beside the main run's (the real-kernel bed, the browser, fuzz and tsan tests,
 # which test the same programs or are built by clang only, are left out),
 # each test program whole only (DRAVIX_TEST_CASES=OFF): that runs every case
 # once, and the test build already runs each case in a process of its own.
@@ -214,17 +222,24 @@ status=0
 # One test more than there are cores: the real-kernel guest keeps about two
 # thirds of its core busy and the end-to-end tests wait on the programs they
 # run, so with one test a core the cores idle part of the time (on two
-# cores the tests took about a sixth longer).
-phase "tests" ctest --output-on-failure -j "$(($(nproc) + 1))" --output-junit "$build/Testing/results.xml" "$@" || status=$?
+# cores the tests took about a sixth longer). The g++ tree's tests run
+# beside them, from the start: its fault test's runs wait out their retry
+# pauses (a fiftieth of the time each pause stands for: 2.4 s a window),
+# and when it ran alone after the others it left a core idle for a minute.
+jobs=$(($(nproc) + 1))
 case $gcc_tree in
   0) ;;
-  1) phase "g++ tests" ctest --test-dir "$gcc_build" --output-on-failure -j "$(($(nproc) + 1))" \
-       --output-junit "$gcc_build/Testing/results.xml" -LE '^(realkernel|browser|fuzz|tsan)$' "$@" || status=$? ;;
+  1) background_start "g++ tests" 0 ctest --test-dir "$gcc_build" --output-on-failure -j "$jobs" \
+       --output-junit "$gcc_build/Testing/results.xml" -LE '^(realkernel|browser|fuzz|tsan)$' "$@" ;;
   *) echo "run-tests: the g++ release build failed: its tests are not run" >&2
      status=1 ;;
 esac
+phase "tests" ctest --output-on-failure -j "$jobs" --output-junit "$build/Testing/results.xml" "$@" || status=$?
+if [[ $gcc_tree == 1 ]]; then
+  background_finish "g++ tests" || status=1
+fi
 if [[ $alone_started == 1 ]]; then
-  finish_alone || alone=1
+  background_finish "compile alone" || alone=1
 fi
 if [[ $alone != 0 ]]; then
   echo "run-tests: a source compiles only with a unity neighbour's includes (compile-alone above)" >&2

@@ -5,21 +5,24 @@
 #   sanitizer-build.sh tsan   the ThreadSanitizer test program (tests/tsan),
 #                             clang, into build-tests/tsan
 # Further arguments go to cmake (scripts/run-tests.sh: -DDRAVIX_UNITY=ON).
-# Only what those programs need is built, at -O1 (a harness runs about ten
-# times slower at -O0, and no faster at -O2 or -O3 under the sanitizers),
-# through ccache; the harnesses with line tables only, so that a finding's
+# Only what those programs need is built, through ccache: the harnesses at
+# -O1 (one runs about ten times slower at -O0, and no faster at -O2 or -O3
+# under the sanitizers), the tsan program unoptimised (its cases take two
+# seconds either way, it compiles in three fifths of the time, and
+# ThreadSanitizer sees every access the code makes, none kept in a
+# register); the harnesses with line tables only, so that a finding's
 # stack names files and lines (the code is the same as without), by paths
 # relative to the tree, which ccache may have filled from another checkout.
-# Warnings are shown but do not stop the build: the test build is the one
-# that holds them to -Werror. Exit status 77, with the reason, when clang is
-# missing.
+# Every warning is an error, as in the test build: CI builds the tsan tree
+# and fails on its warnings as on any other tree's. Exit status 77, with the
+# reason, when clang is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=$1
 shift
 case "$kind" in
   fuzz) option=DRAVIX_FUZZ target=dravix_fuzzers optimise="-O1 -gline-tables-only -fdebug-compilation-dir=." ;;
-  tsan) option=DRAVIX_TSAN target=dravix_tsan_tests optimise="-O1 -g0" ;;
+  tsan) option=DRAVIX_TSAN target=dravix_tsan_tests optimise="-O0 -g0" ;;
   *) echo "usage: $0 fuzz|tsan" >&2; exit 2 ;;
 esac
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
@@ -36,5 +39,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS="$optimise" -DCMAKE_C_FLAGS="$optimise" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-      -D$option=ON -DDRAVIX_WERROR=OFF "$@" >/dev/null
+      -D$option=ON -DDRAVIX_WERROR=ON "$@" >/dev/null
 cmake --build "$build" --target "$target"

@@ -210,6 +210,12 @@ def check_volumes(check, inv, adapters, volumes):
             got["size"] = (int(v.info.get("size", -1)) * 512, v.info.get("logical"), v.info.get("valid"))
         check.equal(f"{what}: volume {node} fields", got, want)
 
+    def unit_name(d):
+        # The logical unit's own name as sg_vpd reads page 83h: a SCSI disk's
+        # or a scsi_debug LUN's NAA designator.
+        text, rc = inv.found.get(f"sg_vpd-83 {d['sg']}", ("", None))
+        return logical_unit_name(hex_values(text)) if rc == 0 else ""
+
     def scsi_want(d, serial, unique=""):
         # Field 25 holds the kernel's whole vendor, padded to 8 characters,
         # and its whole model, each trimmed.
@@ -225,11 +231,11 @@ def check_volumes(check, inv, adapters, volumes):
         for disk in adapter.disks:
             for d in inv.by_serial(disk.serial):
                 volume(f"program realkernel_discovery: {adapter.device} disk {disk.serial}", f"/dev/{d['block']}",
-                       scsi_want(d, disk.serial))
+                       scsi_want(d, disk.serial, unit_name(d)))
     for d in inv.scsi:
         if d["driver"] == bed.SCSI_DEBUG.driver:
             volume(f"program realkernel_discovery: scsi_debug LUN {d['hctl']}", f"/dev/{d['block']}",
-                   scsi_want(d, d["serial"]))
+                   scsi_want(d, d["serial"], unit_name(d)))
     for name, (serial, _, _) in inv.nvme.items():
         ctrl = next((c for c in bed.NVME if c.serial == serial), None)
         for ns in ctrl.namespaces if ctrl else ():
@@ -1068,6 +1074,23 @@ DESIGNATOR_TYPES = ("Vendor Specific", "Vendor ID", "IEEE EUID", "Name Identifie
 DESIGNATOR_ASSOCIATIONS = ("Physical/Logical Device", "Port", "SCSI Target", "Reserved")
 DESIGNATOR_PROTOCOLS = ("FC", "Obs", "SSA", "IEEE1394", "RDMA", "iSCSI", "SAS", "Reserved")
 VPD83_READ = 157  # the bytes the reader asks for
+
+
+def logical_unit_name(page):
+    """The addressed logical unit's NAA name in a page 83h sg_vpd read, in
+    upper-case hexadecimal: its first designator of the binary code set,
+    NAA type and logical-unit association that is 8 or 16 bytes long; ""
+    when it has none."""
+    end = min(4 + (page[2] << 8 | page[3]), len(page)) if len(page) >= 4 and page[1] == 0x83 else 0
+    position = 4
+    while position + 4 <= end:
+        length = page[position + 3]
+        if position + 4 + length > end:
+            break
+        if page[position] & 0x0F == 0x01 and page[position + 1] & 0x3F == 0x03 and length in (8, 16):
+            return bytes(page[position + 4:position + 4 + length]).hex().upper()
+        position += 4 + length
+    return ""
 
 
 def designators_from_page(page):

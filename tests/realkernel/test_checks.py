@@ -247,7 +247,7 @@ TAMPERED = [
     ("the mounted partition's extent without its mount point",
      '"ATTR_NAME_DISK_EXTENT_MOUNT_POINT":"/mnt/dravix-data"', '"ATTR_NAME_DISK_EXTENT_MOUNT_POINT":""',
      "program realkernel_host: the extents of every volume: the partitioned LUN's two, the swap LUN's whole disk"),
-    ("a volume of a disk with a world wide name left unlinked", volume_unlinked("VSN_DRVSAS0001"), None,
+    ("a volume of a disk with a world wide name left unlinked", volume_unlinked("SV:5000C50000000001"), None,
      "program realkernel_host: each volume of a disk with an identity linked to its drive, no other volume linked"),
     ("a volume of a disk without a world wide name left unlinked", volume_unlinked("VSN_DRVVS0001"), None,
      "program realkernel_host: each volume of a disk with an identity linked to its drive, no other volume linked"),

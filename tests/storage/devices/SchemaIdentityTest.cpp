@@ -271,11 +271,16 @@ TEST(SchemaIdentity, NonArrayDriveKeyIsTheChecksumOfBothNormalisedStrings)
 TEST(SchemaIdentity, NonArrayDrivesThatDifferOnlyPastTheFirstKilobyteStayApart)
 {
     // Long device-info strings (a long model text in field 25) that agree in
-    // their first 1023 bytes.
+    // their first 1023 bytes. The model is written in place: g++ 12 at -O1
+    // takes std::string(1100, 'M') + "-A" for a copy past a short string.
     Core::SysMod::DeviceInfoArray fields;
-    fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL] = std::string(1100, 'M') + "-A";
+    std::string model(1102, 'M');
+    model[1100] = '-';
+    model[1101] = 'A';
+    fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL] = model;
     std::string const first = Core::SysMod::toDeviceInfo(fields);
-    fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL] = std::string(1100, 'M') + "-B";
+    model[1101] = 'B';
+    fields[Core::SysMod::DEVICE_INFO_DEVICE_MODEL] = model;
     std::string const second = Core::SysMod::toDeviceInfo(fields);
 
     Schema::NonVelaArrayPhysicalDrive a(first, first);

@@ -141,6 +141,9 @@ TEST_F(CacheSettings, ControllerSwitches)
     };
     auto const DEVICE = AC::ATTR_NAME_DEVICE_CACHE;
     auto const CLEAR = AC::ATTR_NAME_CLEAR_DEVICE_CACHE;
+    // Made here, not in the table: g++ 12 at -O1 takes the concatenation
+    // into a table element for a copy past the table's end.
+    std::string const missing = std::string(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING) + " ATTR_NAME_DEVICE_CACHE";
     Case const cases[] = {
         {"off, clearing asked", {{DEVICE, AC::ATTR_VALUE_DEVICE_CACHE_DISABLED}, {CLEAR, AC::ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE}},
          SUCCESS, false, false},
@@ -149,8 +152,7 @@ TEST_F(CacheSettings, ControllerSwitches)
         {"on, kept", {{DEVICE, AC::ATTR_VALUE_DEVICE_CACHE_ENABLED}, {CLEAR, AC::ATTR_VALUE_CLEAR_DEVICE_CACHE_FALSE}},
          SUCCESS, true, true},
         {"on, no clearing argument", {{DEVICE, AC::ATTR_VALUE_DEVICE_CACHE_ENABLED}}, SUCCESS, true, true},
-        {"no switch", {{CLEAR, AC::ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE}},
-         std::string(Result::ATTR_VALUE_STATUS_ARGUMENT_MISSING) + " ATTR_NAME_DEVICE_CACHE", true, true},
+        {"no switch", {{CLEAR, AC::ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE}}, missing, true, true},
     };
     for (Case const& c : cases) {
         SetCommandCacheState(false);
