@@ -22,7 +22,7 @@
 # as a compile error in a Unity/unity_*_cxx.cxx unit that a build without
 # DRAVIX_UNITY does not give; the file the error names (or that includes the
 # header it names) goes on the list.
-set(DRAVIX_UNITY_BATCH 16 CACHE STRING "Sources per unity batch (DRAVIX_UNITY)")
+set(DRAVIX_UNITY_BATCH 32 CACHE STRING "Sources per unity batch (DRAVIX_UNITY)")
 if(DRAVIX_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DRAVIX_UNITY_BATCH})

@@ -37,7 +37,10 @@ GUEST_MEMORY_MIB = 2048
 SYSTEM_RESERVE_MIB = 512
 
 # Software emulation only: the machines this runs on offer no usable KVM.
-MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "2", "-m", f"{GUEST_MEMORY_MIB}M"]
+# One virtual CPU: the guest runs one program at a time, and a second one
+# under emulation only adds a host thread (on an idle machine the run took a
+# third more CPU with two: 75 s against 54 s).
+MACHINE = ["-machine", "q35,accel=tcg", "-cpu", "max", "-smp", "1", "-m", f"{GUEST_MEMORY_MIB}M"]
 
 # A guest whose console and results port both stay silent this long has
 # stopped (the longest quiet stretch of a run on an idle machine is about

@@ -14,7 +14,6 @@ using namespace Core::SysMod;
 
 namespace {
 
-constexpr std::uint8_t REPORT_LOGICAL_LUNS = 0xC2;
 constexpr std::uint8_t REPORT_LOGICAL_LUNS_SIS = 0xC4;
 constexpr std::uint8_t EXTENDED_ENTRIES = 0x01;
 constexpr std::uint16_t PROTOCOL_SIS = 2;

@@ -15,7 +15,6 @@ using namespace Core::SysMod;
 
 namespace {
 
-constexpr std::uint8_t REPORT_PHYSICAL_LUNS = 0xC3;
 constexpr std::uint8_t PHYSICAL_EXTENDED_ENTRIES = 0x02;
 
 const char* KindText(std::uint16_t kind)

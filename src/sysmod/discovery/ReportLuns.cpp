@@ -21,7 +21,6 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes)
            static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
-constexpr std::uint8_t REPORT_PHYSICAL_LUNS = 0xC3;
 constexpr std::uint32_t SENSE_SIZE = 32;
 constexpr std::uint16_t CISS_DATA_UNDERRUN = 0x0002;
 constexpr std::uint16_t CISS_DATA_OVERRUN = 0x0003;

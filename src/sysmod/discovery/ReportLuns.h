@@ -13,6 +13,9 @@ namespace Interface {
 namespace SysMod {
 namespace Discovery {
 
+// The controller's lists of its physical units and of its logical ones.
+constexpr std::uint8_t REPORT_PHYSICAL_LUNS = 0xC3;
+constexpr std::uint8_t REPORT_LOGICAL_LUNS = 0xC2;
 constexpr std::size_t REPORT_LUNS_HEADER_SIZE = 8;
 constexpr std::size_t REPORT_LUNS_ENTRY_SIZE = 24;
 // The most list bytes read: beyond any controller's device count, and far

@@ -75,8 +75,8 @@ TEST_F(ArrayDriveSize, SmallestDriveAndItsReservedBlocks)
     EXPECT_EQ(value(AR::ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE), "5");
     EXPECT_EQ(value(AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE), "512");
     EXPECT_EQ(value(AR::ATTR_NAME_ALIGNMENT_SIZE), "512");
-    EXPECT_NE(value(AR::ATTR_NAME_INTERFACE), ABSENT);
-    EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE), ABSENT);
+    EXPECT_NE(value(AR::ATTR_NAME_INTERFACE), NOT_PUBLISHED);
+    EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE), NOT_PUBLISHED);
 
     // 4096-byte blocks: the reserved space in bytes needs more than 32 bits.
     EXPECT_TRUE(identify({disk(0, 8000000, 1048576, 4096)}).answer);
@@ -143,7 +143,7 @@ TEST_F(ArrayDriveSize, BadDataDriveStopsTheWalk)
     EXPECT_EQ(value(AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE), "512") << "the first present drive's";
     EXPECT_EQ(value(AR::ATTR_NAME_INTERFACE), firstInterface);
     EXPECT_EQ(value(AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT), firstSMR);
-    EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_MANAGED_SED_TYPE), ABSENT) << "removed, not decided";
+    EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_MANAGED_SED_TYPE), NOT_PUBLISHED) << "removed, not decided";
     EXPECT_EQ(bmic->Count(Sim::PhysicalDriveKey(0x15, 2)), 0u) << "the walk stops at the bad drive";
 
     bmic->FailAnswer(Sim::PhysicalDriveKey(0x15, 0));
@@ -160,7 +160,7 @@ TEST_F(ArrayDriveSize, HotPlugDriveTypeMix)
     EXPECT_EQ(value(AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE), "512") << "its own block size is not taken";
 
     EXPECT_TRUE(identify({disk(0, 1000)}).answer);
-    EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE), ABSENT);
+    EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE), NOT_PUBLISHED);
 }
 
 TEST_F(ArrayDriveSize, ErasingDrive)
@@ -214,8 +214,8 @@ TEST_F(ArrayDriveSize, EmptyDataDriveMap)
         EXPECT_EQ(value(name), "0") << name;
     }
     EXPECT_EQ(value(AR::ATTR_NAME_ARRAY_MANAGED_SED_TYPE), AR::ATTR_VALUE_ARRAY_MANAGED_SED_TYPE_NONE);
-    EXPECT_EQ(value(AR::ATTR_NAME_INTERFACE), ABSENT);
-    EXPECT_EQ(value(AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT), ABSENT);
+    EXPECT_EQ(value(AR::ATTR_NAME_INTERFACE), NOT_PUBLISHED);
+    EXPECT_EQ(value(AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT), NOT_PUBLISHED);
 }
 
 TEST_F(ArrayDriveSize, SparesOfThisArrayMustHoldTheSmallestDataDrive)

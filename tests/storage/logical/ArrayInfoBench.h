@@ -142,6 +142,6 @@ protected:
     Operation operation{new Operations::ReadArrayInfo()};
 };
 
-inline constexpr char const* ABSENT = "(absent)";
+inline constexpr char const* NOT_PUBLISHED = "(absent)";
 
 } // namespace StorageTest

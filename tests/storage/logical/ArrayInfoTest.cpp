@@ -135,7 +135,7 @@ TEST_F(ArrayInfo, PredictiveSpareAndBootConnectorLookAtThisArraysDataDrives)
          AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_TRUE},
         {"another array's drive", true, 2, AR::ATTR_VALUE_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD_FALSE,
          AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_FALSE},
-        {"predictive spare rebuild off", false, 1, ABSENT, AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_TRUE},
+        {"predictive spare rebuild off", false, 1, NOT_PUBLISHED, AR::ATTR_VALUE_ARRAY_ON_BOOT_CONNECTOR_TRUE},
     };
     unsigned short arrayNumber = 0;
     for (Case const& c : cases) {
@@ -175,13 +175,13 @@ TEST_F(ArrayInfo, ArrayDriveTextComesFromTheFirstDataDriveInBothPasses)
     bottomUp(associated);
     bottomUp(unassociated);
     EXPECT_EQ(value(associated, PD::ATTR_NAME_ARRAY_DRIVE), "SAS HDD 1.2 TB");
-    EXPECT_EQ(value(unassociated, PD::ATTR_NAME_ARRAY_DRIVE), ABSENT);
+    EXPECT_EQ(value(unassociated, PD::ATTR_NAME_ARRAY_DRIVE), NOT_PUBLISHED);
 
     put(first, PD::ATTR_NAME_ARRAY_DRIVE, "SAS HDD 2.4 TB");
     topDown(associated);
     topDown(unassociated);
     EXPECT_EQ(value(associated, PD::ATTR_NAME_ARRAY_DRIVE), "SAS HDD 2.4 TB");
-    EXPECT_EQ(value(unassociated, PD::ATTR_NAME_ARRAY_DRIVE), ABSENT);
+    EXPECT_EQ(value(unassociated, PD::ATTR_NAME_ARRAY_DRIVE), NOT_PUBLISHED);
 }
 
 // The bottom-up pass only types the array: no command is sent.
@@ -244,7 +244,7 @@ TEST_F(ArrayInfo, BottomUpPassTypesTheArrayFromItsLogicalDrives)
         EXPECT_EQ(value(array, AR::ATTR_NAME_ARRAY_TYPE), c.expected);
         for (std::size_t n = 0; n < own.size(); ++n) {
             char const* const expected = c.rewritten != nullptr ? c.rewritten : c.types[n];
-            EXPECT_EQ(value(own[n], LD::ATTR_NAME_LOGICAL_DRIVE_TYPE), expected != nullptr ? expected : ABSENT) << n;
+            EXPECT_EQ(value(own[n], LD::ATTR_NAME_LOGICAL_DRIVE_TYPE), expected != nullptr ? expected : NOT_PUBLISHED) << n;
         }
     }
 }

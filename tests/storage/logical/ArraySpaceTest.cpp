@@ -152,12 +152,12 @@ TEST_F(ArraySpace, LogicalDriveConditionsSetTheVisitsFlags)
         bool answer;
         char const* transforming;
     } const cases[] = {
-        {LD_OK, false, false, false, true, ABSENT},
-        {LD_ERASE_IN_PROGRESS, true, false, false, true, ABSENT},
-        {LD_RPI_QUEUED, false, true, false, true, ABSENT},
-        {LD_SED_QUAL_FAILED, false, false, true, true, ABSENT},
-        {LD_SED_LOCKED, false, false, false, false, ABSENT},
-        {LD_FAILED, false, false, false, false, ABSENT},
+        {LD_OK, false, false, false, true, NOT_PUBLISHED},
+        {LD_ERASE_IN_PROGRESS, true, false, false, true, NOT_PUBLISHED},
+        {LD_RPI_QUEUED, false, true, false, true, NOT_PUBLISHED},
+        {LD_SED_QUAL_FAILED, false, false, true, true, NOT_PUBLISHED},
+        {LD_SED_LOCKED, false, false, false, false, NOT_PUBLISHED},
+        {LD_FAILED, false, false, false, false, NOT_PUBLISHED},
         {LD_RECOVERING, false, false, false, true, AR::ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE},
         {LD_QUEUED_FOR_EXPANSION, false, false, false, true, AR::ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE},
     };
@@ -243,7 +243,7 @@ TEST_F(ArraySpace, WithoutSizeInformationNoSpaceIsReported)
     EXPECT_EQ(value(array, AR::ATTR_NAME_PERCENT_USED), "0");
     EXPECT_EQ(value(array, AR::ATTR_NAME_PERCENT_FREE), "0");
     for (char const* name : {AR::ATTR_NAME_FREE_KB, AR::ATTR_NAME_USED_KB, AR::ATTR_NAME_TOTAL_KB}) {
-        EXPECT_EQ(value(array, name), ABSENT) << name;
+        EXPECT_EQ(value(array, name), NOT_PUBLISHED) << name;
     }
     EXPECT_EQ(value(array, AR::ATTR_NAME_STATUS), AR::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE);
 }
@@ -316,7 +316,7 @@ TEST_F(ArraySpace, MultiDomainStatusOnlyWithMultiPathSupport)
     answer(drive);
     DevicePtr const array = addArray(0, {0}, {0});
     EXPECT_TRUE(topDown(array));
-    EXPECT_EQ(value(array, AR::ATTR_NAME_MULTI_DOMAIN_STATUS), ABSENT);
+    EXPECT_EQ(value(array, AR::ATTR_NAME_MULTI_DOMAIN_STATUS), NOT_PUBLISHED);
 
     controllerHas(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
     EXPECT_TRUE(topDown(array));

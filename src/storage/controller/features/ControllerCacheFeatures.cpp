@@ -49,7 +49,7 @@ constexpr CachingLevel CACHING_LEVELS[] = {
     {AC::ATTR_NAME_SSD_CACHING_RAID6_RAID60_ENABLED, 3},
     {AC::ATTR_NAME_SSD_CACHING_RAID5_WRITEBACK_ENABLED, 4},
 };
-constexpr std::size_t LEVELS = sizeof CACHING_LEVELS / sizeof CACHING_LEVELS[0];
+constexpr std::size_t CACHING_LEVEL_COUNT = sizeof CACHING_LEVELS / sizeof CACHING_LEVELS[0];
 
 constexpr char const* CACHE_LINE_SIZES[] = {
     AC::ATTR_NAME_SSD_CACHING_64KB_CACHE_LINE_SUPPORTED,
@@ -171,7 +171,7 @@ void ReadArrayControllerInfo::publishLUCacheSupport(Schema::ArrayController& con
         return;
     }
     bool supported = false;
-    bool levels[LEVELS] = {};
+    bool levels[CACHING_LEVEL_COUNT] = {};
     std::uint8_t version = 0;
     bool configurableLine = false;
     bool lineSizes[3] = {true, false, false};
@@ -183,7 +183,7 @@ void ReadArrayControllerInfo::publishLUCacheSupport(Schema::ArrayController& con
         std::uint8_t const flags = page.byte(4);
         supported = page.filled() && bit(flags, SSD_CACHING_BIT);
         if (supported) {
-            for (std::size_t level = 0; level < LEVELS; ++level) {
+            for (std::size_t level = 0; level < CACHING_LEVEL_COUNT; ++level) {
                 levels[level] = bit(flags, CACHING_LEVELS[level].bit);
             }
             version = page.member(6);
@@ -208,7 +208,7 @@ void ReadArrayControllerInfo::publishLUCacheSupport(Schema::ArrayController& con
         supported = bit(flags, IDENTIFY_SSD_CACHING_BIT);
         if (supported) {
             version = id.pbFeaturesSupported[IDENTIFY_SSD_CACHING_VERSION];
-            for (std::size_t level = 0; level < LEVELS; ++level) {
+            for (std::size_t level = 0; level < CACHING_LEVEL_COUNT; ++level) {
                 levels[level] = version > 1 && bit(flags, CACHING_LEVELS[level].bit);
             }
         }
@@ -220,7 +220,7 @@ void ReadArrayControllerInfo::publishLUCacheSupport(Schema::ArrayController& con
         return;
     }
     publishAlways(controller, AC::ATTR_NAME_SSD_CACHING_VERSION, number(version));
-    for (std::size_t level = 0; level < LEVELS; ++level) {
+    for (std::size_t level = 0; level < CACHING_LEVEL_COUNT; ++level) {
         publishFlag(controller, CACHING_LEVELS[level].name, levels[level]);
     }
     publishFlag(controller, AC::ATTR_NAME_SSD_CACHING_4K_DATA_VOLS_SUPPORTED, false);
