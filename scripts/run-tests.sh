@@ -72,61 +72,6 @@ selected() {
   done
   return 0
 }
-# Chromium only when the browser tests are among those to run, and not with
-# DRAVIX_BROWSER_TESTS=0. Without it those tests report themselves skipped.
-browser=${DRAVIX_BROWSER_TESTS:-1}
-selected browser || browser=0
-if [[ "$browser" != 0 ]]; then
-  phase "install chromium" "$root/scripts/install-deps.sh" --browser ||
-    echo "run-tests: chromium could not be installed; the browser tests will be skipped" >&2
-fi
-# The package test's tools likewise (dpkg-shlibdeps, file, man, lintian).
-if selected package; then
-  phase "install package tools" "$root/scripts/install-deps.sh" --package ||
-    echo "run-tests: the package tools could not be installed; the package test will be skipped" >&2
-fi
-# QEMU, busybox and the reference tools for the real-kernel test bed; without
-# them (no root, say) its test reports itself skipped.
-"$root/tests/realkernel/setup.sh" --packages || [[ $? -eq 77 ]]
-
-build="$root/build-tests"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-# clang when installed (install-deps.sh installs it), without optimisation:
-# with the precompiled headers it compiles the tree in about a third of the
-# time g++ -O1 took, and the tests run about a quarter longer. With clang the
-# fuzz harnesses are built here too: the layers' code then carries their
-# coverage and is optimised (-O1), the test sources are not. Without clang,
-# g++, and the fuzz tests report themselves skipped.
-compilers=()
-if command -v clang++ >/dev/null && command -v clang >/dev/null; then
-  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRAVIX_FUZZ_IN_TESTS=ON)
-fi
-# The test and tsan trees as unity builds (cmake/DravixUnity.cmake): about
-# half the compile time from scratch; DRAVIX_UNITY=0 builds them file by
-# file, quicker to rebuild after a small change.
-unity=(-DDRAVIX_UNITY=ON)
-[[ "${DRAVIX_UNITY:-1}" != 0 ]] || unity=(-DDRAVIX_UNITY=OFF)
-# The clang trees link with lld where installed: a third of the time of
-# GNU ld on these sanitized programs. Their programs are linked
-# position-dependent: each of the suite's ~1,900 test processes then starts
-# without relocating its data (a third fewer page faults at start-up).
-linker=()
-if [[ ${#compilers[@]} -gt 0 ]]; then
-  if command -v ld.lld >/dev/null; then
-    linker=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -no-pie")
-  else
-    linker=("-DCMAKE_EXE_LINKER_FLAGS=-no-pie")
-  fi
-fi
-test_build() {
-  cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" "${unity[@]}" "${linker[@]}" \
-        -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" -DCMAKE_C_FLAGS="-O0 -g0" \
-        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-        -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null &&
-    cmake --build "$build"
-}
-phase "test build" test_build
-
 # background_start NAME NICENESS COMMAND...: runs COMMAND beside the rest of
 # the run, at that niceness, in a session of its own, its output kept for
 # later: its CPU then counts in no other phase. background_finish NAME waits
@@ -168,6 +113,70 @@ background_finish() {
      END { printf "run-tests: %-22s %7.0f s wall %7.0f s CPU", n, w - s, t }' "$dir/times")")
   [[ "$result" == 0 ]]
 }
+
+# What only the tests use is installed beside the builds, in one job (apt
+# takes one install at a time), and the tests wait for it: Chromium when the
+# browser tests are among those to run and not with DRAVIX_BROWSER_TESTS=0
+# (without it they report themselves skipped); QEMU, busybox and the
+# reference tools of the real-kernel test bed (without them, no root say,
+# its test reports itself skipped); the package test's tools
+# (dpkg-shlibdeps, file, man, lintian), last, so that the manual page
+# index man-db keeps is made once. On a fresh root that is minutes of
+# downloading and unpacking, which the builds' CPU hides.
+browser=${DRAVIX_BROWSER_TESTS:-1}
+selected browser || browser=0
+package=1
+selected package || package=0
+background_start "install test tools" 0 bash -c '
+  root=$1 browser=$2 package=$3 status=0
+  if [[ "$browser" != 0 ]]; then
+    "$root/scripts/install-deps.sh" --browser ||
+      echo "run-tests: chromium could not be installed; the browser tests will be skipped" >&2
+  fi
+  "$root/tests/realkernel/setup.sh" --packages || [[ $? -eq 77 ]] || status=1
+  if [[ "$package" != 0 ]]; then
+    "$root/scripts/install-deps.sh" --package ||
+      echo "run-tests: the package tools could not be installed; the package test will be skipped" >&2
+  fi
+  exit $status' _ "$root" "$browser" "$package"
+
+build="$root/build-tests"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# clang when installed (install-deps.sh installs it), without optimisation:
+# with the precompiled headers it compiles the tree in about a third of the
+# time g++ -O1 took, and the tests run about a quarter longer. With clang the
+# fuzz harnesses are built here too: the layers' code then carries their
+# coverage and is optimised (-O1), the test sources are not. Without clang,
+# g++, and the fuzz tests report themselves skipped.
+compilers=()
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRAVIX_FUZZ_IN_TESTS=ON)
+fi
+# The test and tsan trees as unity builds (cmake/DravixUnity.cmake): about
+# half the compile time from scratch; DRAVIX_UNITY=0 builds them file by
+# file, quicker to rebuild after a small change.
+unity=(-DDRAVIX_UNITY=ON)
+[[ "${DRAVIX_UNITY:-1}" != 0 ]] || unity=(-DDRAVIX_UNITY=OFF)
+# The clang trees link with lld where installed: a third of the time of
+# GNU ld on these sanitized programs. Their programs are linked
+# position-dependent: each of the suite's ~1,900 test processes then starts
+# without relocating its data (a third fewer page faults at start-up).
+linker=()
+if [[ ${#compilers[@]} -gt 0 ]]; then
+  if command -v ld.lld >/dev/null; then
+    linker=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -no-pie")
+  else
+    linker=("-DCMAKE_EXE_LINKER_FLAGS=-no-pie")
+  fi
+fi
+test_build() {
+  cmake -S "$root" -B "$build" -G Ninja "${compilers[@]}" "${unity[@]}" "${linker[@]}" \
+        -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g0" -DCMAKE_C_FLAGS="-O0 -g0" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+        -DDRAVIX_SANITIZE=ON -DDRAVIX_WERROR=ON >/dev/null &&
+    cmake --build "$build"
+}
+phase "test build" test_build
 
 # Each source of the test build's unity units compiled alone, syntax only
 # (scripts/compile-alone.py): one that compiles only with what a neighbour
@@ -219,6 +228,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 status=0
+background_finish "install test tools" || status=1
 # One test more than there are cores: the real-kernel guest keeps about two
 # thirds of its core busy and the end-to-end tests wait on the programs they
 # run, so with one test a core the cores idle part of the time (on two
