@@ -1,6 +1,7 @@
 #include "command/structures/TypeProxy.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/frame/DumpAnnotation.h"
 #include "sysmod/transport/NotSentReasons.h"
 
 namespace Operations {
@@ -8,15 +9,6 @@ namespace Operations {
 namespace {
 
 namespace Tree = Interface::DiagnosticMod::AttributeComposite;
-
-void appendError(DumpTree::NodePtr const& section, char const* type, char const* name, std::string const& value)
-{
-    DumpTree::AttributeMap error;
-    error[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
-    error[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    error[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
-    DumpTree::appendNode(section, Tree::ATTR_NAME_ERROR, std::move(error));
-}
 
 // The record's section under parent, named by the structure (and its
 // variation); none without a parent.
@@ -45,26 +37,26 @@ void ReadDeviceDiagnosticInfo::RecordCommandFailure(CommandFailure const& failur
 
     if (failure.lowLevelStatus != 0) {
         // The request never reached the controller: its other fields mean nothing.
-        appendError(section, "INT32", "i32LowLevelStatus", toNumberTypeProxy(failure.lowLevelStatus));
+        DumpAnnotation::addErrorMember(section, "INT32", "i32LowLevelStatus", toNumberTypeProxy(failure.lowLevelStatus));
         // One the system layer did not send: why, in words.
         if (char const* const reason = Core::SysMod::NotSentReason(failure.lowLevelStatus)) {
-            appendError(section, "char []", "sNotRead", reason);
+            DumpAnnotation::addErrorMember(section, "char []", "sNotRead", reason);
         }
         return;
     }
-    appendError(section, "WORD", "wCommandStatus", toNumberTypeProxy(failure.commandStatus));
-    appendError(section, "BYTE", "bScsiStatus", toNumberTypeProxy(failure.scsiStatus));
-    appendError(section, "BYTE", "bSenseKey", toNumberTypeProxy(failure.senseKey));
-    appendError(section, "BYTE", "bASC", toNumberTypeProxy(failure.asc));
-    appendError(section, "BYTE", "bASCQ", toNumberTypeProxy(failure.ascq));
+    DumpAnnotation::addErrorMember(section, "WORD", "wCommandStatus", toNumberTypeProxy(failure.commandStatus));
+    DumpAnnotation::addErrorMember(section, "BYTE", "bScsiStatus", toNumberTypeProxy(failure.scsiStatus));
+    DumpAnnotation::addErrorMember(section, "BYTE", "bSenseKey", toNumberTypeProxy(failure.senseKey));
+    DumpAnnotation::addErrorMember(section, "BYTE", "bASC", toNumberTypeProxy(failure.asc));
+    DumpAnnotation::addErrorMember(section, "BYTE", "bASCQ", toNumberTypeProxy(failure.ascq));
     if (failure.bytesReceived < failure.bytesNeeded) {
         // A short answer: what came, and what a whole answer holds.
-        appendError(section, "DWORD", "dwBytesReceived", toNumberTypeProxy(failure.bytesReceived));
-        appendError(section, "DWORD", "dwBytesNeeded", toNumberTypeProxy(failure.bytesNeeded));
+        DumpAnnotation::addErrorMember(section, "DWORD", "dwBytesReceived", toNumberTypeProxy(failure.bytesReceived));
+        DumpAnnotation::addErrorMember(section, "DWORD", "dwBytesNeeded", toNumberTypeProxy(failure.bytesNeeded));
     }
     if (!failure.implausible.empty()) {
         // The command succeeded: what makes its answer no answer.
-        appendError(section, "char []", "sImplausibleAnswer", failure.implausible);
+        DumpAnnotation::addErrorMember(section, "char []", "sImplausibleAnswer", failure.implausible);
     }
 }
 
@@ -75,7 +67,7 @@ void ReadDeviceDiagnosticInfo::RecordNotRead(char const* structureName, NodePtr 
     if (!section) {
         return;
     }
-    appendError(section, "char []", "sNotRead", reason);
+    DumpAnnotation::addErrorMember(section, "char []", "sNotRead", reason);
 }
 
 void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures const& failures,

@@ -181,6 +181,15 @@ NodePtr addStructure(NodePtr const& parent, char const* name)
     return DumpTree::appendNode(parent, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
 }
 
+NodePtr addErrorMember(NodePtr const& section, char const* type, char const* name, std::string const& value)
+{
+    AttributeMap error;
+    error[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
+    error[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
+    error[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+    return DumpTree::appendNode(section, Tree::ATTR_NAME_ERROR, std::move(error));
+}
+
 std::string decimalText(std::uint64_t value)
 {
     return std::to_string(value);

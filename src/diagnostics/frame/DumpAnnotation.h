@@ -144,6 +144,11 @@ NodePtr addHandInstance(NodePtr const& array);
 // structure built by hand holds its pseudo-members in. Answers it.
 NodePtr addStructure(NodePtr const& parent, char const* name);
 
+// One member of a failure record: "ATTR_NAME_ERROR" {"ATTR_NAME_TYPE": type,
+// "ATTR_NAME_NAME": name, "ATTR_NAME_VALUE": value} appended to the
+// record's section. Answers it.
+NodePtr addErrorMember(NodePtr const& section, char const* type, char const* name, std::string const& value);
+
 // The decimal text of a number: digits only, "0" for zero.
 std::string decimalText(std::uint64_t value);
 

@@ -209,25 +209,14 @@ std::string hexWords(std::vector<std::uint16_t> const& numbers)
     return toNumberTypeProxyWithSize<std::uint16_t>(numbers.data(), numbers.size() * sizeof(std::uint16_t));
 }
 
-void addError(NodePtr const& record, char const* type, char const* name, std::string const& value)
-{
-    DumpTree::AttributeMap error;
-    error[Tree::ATTR_NAME_TYPE] = Core::AttributeValue(type);
-    error[Tree::ATTR_NAME_NAME] = Core::AttributeValue(name);
-    error[Tree::ATTR_NAME_VALUE] = Core::AttributeValue(value);
-    DumpTree::appendNode(record, Tree::ATTR_NAME_ERROR, std::move(error));
-}
-
 // The record in the images' place when no drive gave one and the reads of
 // `failed` failed: the section says which drives it could not read, and
 // that their own sections hold the failures.
 void addUnreadConfiguration(NodePtr const& root, std::vector<std::uint16_t> const& failed)
 {
-    DumpTree::AttributeMap attributes;
-    attributes[Tree::ATTR_NAME_NAME] = Core::AttributeValue(CONFIGURATION_DATA);
-    NodePtr const record = DumpTree::appendNode(root, Tree::ATTR_NAME_STRUCTURE, std::move(attributes));
-    addError(record, "WORD []", "wDeviceNumber", hexWords(failed));
-    addError(record, "char []", "sNotRead", NO_DRIVE_READ);
+    NodePtr const record = DumpAnnotation::addStructure(root, CONFIGURATION_DATA);
+    DumpAnnotation::addErrorMember(record, "WORD []", "wDeviceNumber", hexWords(failed));
+    DumpAnnotation::addErrorMember(record, "char []", "sNotRead", NO_DRIVE_READ);
 }
 
 void addConfiguration(NodePtr const& root, Image const& image, std::vector<std::uint16_t> const& drives)
