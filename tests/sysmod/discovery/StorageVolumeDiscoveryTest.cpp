@@ -202,6 +202,7 @@ TEST_F(StorageVolumeDiscoveryTest, TheLogicalUnitsNaaNameWhereverThePageHasIt)
         const char* what;
         std::vector<Sim::Designator> designators;
         std::string identifier;
+        int pageLength = -1;  // the page length byte, where it is not the page's own
     };
     const std::vector<Case> cases = {
         {"a SAS disk: its own name, then its port's", {{1, 3, 0, disk}, targetPort}, "5000C50012345670"},
@@ -212,11 +213,15 @@ TEST_F(StorageVolumeDiscoveryTest, TheLogicalUnitsNaaNameWhereverThePageHasIt)
         {"a SATA disk without a world wide name", {vendor, targetPort}, ""},
         {"a name in ASCII", {{2, 3, 0, disk}}, ""},
         {"a name of another length", {{1, 3, 0, std::vector<std::uint8_t>(12, 0x51)}}, ""},
+        {"a name cut off by the page's length", {{1, 3, 0, disk}}, "", 8},
     };
     auto node = AddNode("/dev/sda", data);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<std::uint8_t> page = Sim::DeviceIdentificationPage(c.designators);
+        std::vector<std::uint8_t> page = Sim::DeviceIdentificationPage(c.designators);
+        if (c.pageLength >= 0) {
+            page[3] = static_cast<std::uint8_t>(c.pageLength);
+        }
         node->SetResponder([&data, &page](const Sim::ScsiCommand& command) {
             return command.cdb[0] == 0x12 && command.cdb[1] == 0x01 && command.cdb[2] == 0x83
                        ? Sim::DataReply(page, command.cdb[4])
@@ -226,18 +231,6 @@ TEST_F(StorageVolumeDiscoveryTest, TheLogicalUnitsNaaNameWhereverThePageHasIt)
         ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "CSMI_HBA", "010700"), volumes), 1);
         EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_VOLUME_UNIQUE_ID), c.identifier);
     }
-
-    // A name cut off by the page's length is none.
-    std::vector<std::uint8_t> cut = Sim::DeviceIdentificationPage({{1, 3, 0, disk}});
-    cut[3] = 8;
-    node->SetResponder([&data, &cut](const Sim::ScsiCommand& command) {
-        return command.cdb[0] == 0x12 && command.cdb[1] == 0x01 && command.cdb[2] == 0x83
-                   ? Sim::DataReply(cut, command.cdb[4])
-                   : Sim::AnswerInquiry(data, command);
-    });
-    Common::list<std::string> volumes;
-    ASSERT_EQ(DiscoverStorageVolumes(Adapter(FUNCTION, "simhba", "CSMI_HBA", "010700"), volumes), 1);
-    EXPECT_EQ(Field(*volumes.begin(), DEVICE_INFO_VOLUME_UNIQUE_ID), "");
 }
 
 // A page of the volume's vital product data that does not come back GOOD
