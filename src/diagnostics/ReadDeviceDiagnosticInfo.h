@@ -206,9 +206,9 @@ public:
     // "Device+BMICDevice") and, for the expansion ability, the logical drive
     // list.
     struct CalledDump {
-        char const* member;
-        char const* interfaceName;
-        Common::CompoundList const* list;
+        char const* member = nullptr;
+        char const* interfaceName = nullptr;
+        Common::CompoundList const* list = nullptr;
     };
     // Told of every called dump just before it runs, with the dump's root
     // (tests record the chain with it). None by default.
@@ -377,12 +377,12 @@ public:
     // The status fields a failure record shows (CommandError's record for a
     // command whose status is not SCSIStatus).
     struct CommandFailure {
-        std::int32_t lowLevelStatus;
-        std::uint16_t commandStatus;
-        std::uint8_t scsiStatus;
-        std::uint8_t senseKey;
-        std::uint8_t asc;
-        std::uint8_t ascq;
+        std::int32_t lowLevelStatus = 0;
+        std::uint16_t commandStatus = 0;
+        std::uint8_t scsiStatus = 0;
+        std::uint8_t senseKey = 0;
+        std::uint8_t asc = 0;
+        std::uint8_t ascq = 0;
         // A short answer: the bytes that came, fewer than the bytes a whole
         // answer holds; both 0 for any other failure.
         std::uint32_t bytesReceived = 0;

@@ -17,5 +17,5 @@ public:
     void UpdateHandle(std::string const& handle) { m_handle = handle; }
 
 private:
-    std::string m_handle;
+    std::string m_handle{};
 };

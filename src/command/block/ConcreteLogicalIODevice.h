@@ -18,5 +18,5 @@ public:
     std::string handle() const { return m_handle; }
 
 private:
-    std::string m_handle;
+    std::string m_handle{};
 };

@@ -20,7 +20,7 @@
 // A payload that has no structure of its own: N plain bytes.
 template <std::size_t N>
 struct BytePayload {
-    std::uint8_t bytes[N];
+    std::uint8_t bytes[N] = {};
 };
 
 // The TotalLengthOffset of a trait whose structure does not report its length.

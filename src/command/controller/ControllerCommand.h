@@ -86,11 +86,11 @@ protected:
         m_request.dataLength = RequestDataLength(m_buffer.byteSize());
     }
 
-    Buffer m_buffer;
-    std::uint32_t m_transferLengthOverride;
-    EnTransferType m_transferType;
-    std::uint32_t m_cdbParameter;
-    std::uint8_t m_driveIndexHighByte;
+    Buffer m_buffer{};
+    std::uint32_t m_transferLengthOverride = 0;
+    EnTransferType m_transferType = Interface::SysMod::Command::TRANSFER_TYPE_NONE;
+    std::uint32_t m_cdbParameter = 0;
+    std::uint8_t m_driveIndexHighByte = 0;
 };
 
 template <class Trait>

@@ -89,10 +89,10 @@ protected:
         m_request.dataLength = RequestDataLength(m_buffer.byteSize());
     }
 
-    std::uint16_t m_logicalDriveNumber;
-    std::uint32_t m_transferLengthOverride;
-    Buffer m_buffer;
-    EnTransferType m_transferType;
+    std::uint16_t m_logicalDriveNumber = 0;
+    std::uint32_t m_transferLengthOverride = 0;
+    Buffer m_buffer{};
+    EnTransferType m_transferType = Interface::SysMod::Command::TRANSFER_TYPE_NONE;
 };
 
 template <class Trait>

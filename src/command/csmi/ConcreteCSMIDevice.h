@@ -17,5 +17,5 @@ public:
     std::string CSMIHandle() const { return m_handle; }
 
 private:
-    std::string m_handle;
+    std::string m_handle{};
 };

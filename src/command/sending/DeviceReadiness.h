@@ -72,7 +72,7 @@ struct Unit {
 
     // The controller's handle's unique key; empty: the device takes nothing
     // from the window and every command retries up to its own limit.
-    std::string controller;
+    std::string controller{};
     Kind kind = Kind::Controller;
     std::uint16_t number = 0;  // the drive's number; 0 for the controller
 

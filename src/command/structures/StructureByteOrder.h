@@ -9,8 +9,8 @@
 // One multi-byte number inside a controller structure: its byte position and
 // width (2, 4 or 8).
 struct ConvertedMember {
-    std::uint32_t offset;
-    std::uint8_t width;
+    std::uint32_t offset = 0;
+    std::uint8_t width = 0;
 };
 
 // The converted member `member` of the packed structure S, named as the

@@ -27,7 +27,7 @@ public:
     std::string const& name() const { return m_name; }
 
 private:
-    std::string m_name;
+    std::string m_name{};
 };
 
 namespace TypeProxyDetail {

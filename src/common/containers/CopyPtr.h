@@ -112,9 +112,9 @@ private:
     }
 
     T* m_data = nullptr;
-    std::uint64_t m_count;
-    bool m_array;
-    std::uint64_t m_byteSize;
+    std::uint64_t m_count = 1;
+    bool m_array = false;
+    std::uint64_t m_byteSize = 0;
 };
 
 } // namespace Common

@@ -39,9 +39,9 @@ struct BitRow {
 
 // One code of a code member and its meta value.
 struct CodeRow {
-    std::uint64_t code;
-    char const* metaName;
-    char const* metaValue;
+    std::uint64_t code = 0;
+    char const* metaName = nullptr;
+    char const* metaValue = nullptr;
 };
 
 // A command's buffer as bytes.

@@ -82,7 +82,7 @@ private:
     std::string m_uniqueId;
     Storage::FindingFailures m_identityFailures;
     Storage::FindingFailures m_wearFailures;
-    std::string m_logicalUnitName;
+    std::string m_logicalUnitName{};
 };
 
 } // namespace Schema
