@@ -8,8 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 build="$root/build"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-# Unity units (cmake/DravixUnity.cmake): a third of the compile time.
+# Unity units (cmake/DravixUnity.cmake): a third of the compile time. With
+# g++ named as scripts/run-tests.sh names it for its g++ tree, whose layers
+# then compile with this build's very commands (ccache gives them back).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVIX_UNITY=ON \
+      -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
       -DDRAVIX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build"

@@ -57,6 +57,18 @@ report_phases() {
 
 phase "install" "$root/scripts/install-deps.sh"
 
+# The tests' temporary files (the simulator's file trees, the reports they
+# write) and the compilers' on a memory file system where there is one with
+# room: the simulated machines' sysfs trees are made and removed thousands
+# of times, which on a disk file system costs the kernel's journal work.
+# A TMPDIR given to the run is kept.
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm &&
+      "$(stat -f -c %T /dev/shm 2>/dev/null)" == tmpfs &&
+      $(($(stat -f -c '%a * %S' /dev/shm 2>/dev/null || echo 0))) -ge $((2 << 30)) ]]; then
+  run_tmp=$(mktemp -d /dev/shm/dravix-tests.XXXXXX)
+  export TMPDIR="$run_tmp"
+fi
+
 # selected LABEL: false when the ctest arguments select labels without it
 # or exclude it.
 args=("$@")
@@ -79,7 +91,7 @@ selected() {
 # only the wall the run waited for it; false when it failed or did not
 # finish.
 background_dir=$(mktemp -d)
-trap 'rm -f "$times_file"; background_stop; rm -rf "$background_dir"' EXIT
+trap 'rm -f "$times_file"; background_stop; rm -rf "$background_dir" ${run_tmp:+"$run_tmp"}' EXIT
 background_stop() {
   local file pid
   for file in "$background_dir"/*/pid; do
@@ -196,22 +208,35 @@ fi
 # as it ships), with the tests, the simulator and the benchmark, held to no
 # warning: g++ reports after inlining what the clang test build cannot see
 # (bounds and overflow analysis across calls), and it orders the evaluation
-# of a call's operands otherwise than clang does. In a tree of its own below
-# the test build, in unity units, as the quick start builds them: what g++
-# sees depends on what it inlines, which depends on the units. Its tests run
-# beside the main run's (the real-kernel bed, the browser, fuzz and tsan tests,
-# which test the same programs or are built by clang only, are left out),
-# each test program whole only (DRAVIX_TEST_CASES=OFF): that runs every case
-# once, and the test build already runs each case in a process of its own.
-# Release and RelWithDebInfo compile alike but for -g (CMakeLists.txt), so
-# this one tree sees the warnings of both.
-gcc_build="$build/gcc-release"
+# of a call's operands otherwise than clang does. In unity units, as the
+# quick start builds them: what g++ sees depends on what it inlines, which
+# depends on the units. Its tests run beside the main run's (the real-kernel
+# bed, the browser, fuzz and tsan tests, which test the same programs or are
+# built by clang only, are left out), each test program whole only
+# (DRAVIX_TEST_CASES=OFF): that runs every case once, and the test build
+# already runs each case in a process of its own. Release and RelWithDebInfo
+# compile alike but for -g (CMakeLists.txt), so this one tree sees the
+# warnings of both.
+#
+# Its layers compile with the very command the quick start's build uses (a
+# tree beside build/, at the same depth, without -Werror), so after
+# run-dravix.sh ccache gives their objects back: a warning is caught in the
+# build's output instead, which ccache replays with a kept object. A build
+# that warned is cleaned, so the next run shows its warnings again.
+gcc_build="$root/build-gcc"
 gcc_release() {
+  local log="$background_dir/g++ build.log" status=0
   cmake -S "$root" -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-        -DDRAVIX_WERROR=ON -DDRAVIX_TEST_CASES=OFF >/dev/null &&
-    cmake --build "$gcc_build"
+        -DDRAVIX_TEST_CASES=OFF >/dev/null || return
+  cmake --build "$gcc_build" 2>&1 | tee "$log" || status=1
+  if grep -q 'warning:' "$log"; then
+    echo "run-tests: the g++ release build warned (above): every warning fails the run" >&2
+    cmake --build "$gcc_build" --target clean >/dev/null 2>&1 || true
+    status=1
+  fi
+  return $status
 }
 gcc_tree=0
 if [[ "${DRAVIX_GCC_RELEASE_CHECK:-1}" != 0 ]] && command -v g++ >/dev/null; then

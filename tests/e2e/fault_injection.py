@@ -619,7 +619,6 @@ def addressed(root, description, key, addressee):
     addresses (a device may be shown twice: an NVMe drive and its adapter),
     and a text naming it."""
     found = devices(root)
-    parents = {child: parent for parent in root.iter() for child in parent}
     if addressee.startswith("sas "):
         # The device of that SAS address; a drive whose WWID went unread
         # (its identification pages failed) by the id or the serial number
@@ -640,6 +639,7 @@ def addressed(root, description, key, addressee):
         number = int(re.match(r"/dev/nvme(\d+)", node).group(1))
         serial = next(n.get("serial") for n in description.get("nvme", []) if n.get("number", 0) == number)
         drives = [d for d in found.values() if d.get("marketingName", "").endswith("(SN: %s)" % serial)]
+        parents = {child: parent for parent in root.iter() for child in parent}
         return drives + [parents[d] for d in drives if parents.get(d) is not None and parents[d].tag == "Device"], \
             "NVMe drive %s (%s)" % (serial, node)
     if key.startswith("csmi ") and addressee.startswith("node "):
@@ -691,7 +691,7 @@ def unrecorded(report, clean_report, description, key, addressee, kind, names=No
     stands for it alone, so it carries them also when the node vanished,
     and its adapter when it is not listed."""
     root = report.root
-    clean = devices(clean_report.root)
+    clean = clean_report.devices
     names = names or {}
 
     def recorded(elements):
