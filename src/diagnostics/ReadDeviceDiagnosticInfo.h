@@ -375,22 +375,9 @@ public:
     void GetEnclosureSubcomponentVersions2(SCSIDevice& device, NodePtr diagnosticData);
 
     // The status fields a failure record shows (CommandError's record for a
-    // command whose status is not SCSIStatus).
-    struct CommandFailure {
-        std::int32_t lowLevelStatus = 0;
-        std::uint16_t commandStatus = 0;
-        std::uint8_t scsiStatus = 0;
-        std::uint8_t senseKey = 0;
-        std::uint8_t asc = 0;
-        std::uint8_t ascq = 0;
-        // A short answer: the bytes that came, fewer than the bytes a whole
-        // answer holds; both 0 for any other failure.
-        std::uint32_t bytesReceived = 0;
-        std::uint32_t bytesNeeded = 0;
-        // An answer that came whole with a good status but cannot be what
-        // was asked: what is wrong with it; empty for any other failure.
-        std::string implausible;
-    };
+    // command whose status is not SCSIStatus): those a failed send left, as
+    // discovery keeps them for what it could not find.
+    using CommandFailure = ::Storage::FindingFailures::Failure;
     static void RecordCommandFailure(CommandFailure const& failure, char const* structureName, NodePtr parent,
                                      char const* variation);
     // The record of a read that was not sent: "ATTR_NAME_STRUCTURE" as
@@ -445,10 +432,10 @@ private:
     // Tells the recorder, if any, of a called dump.
     void recordCall(CalledDump const& call, NodePtr const& root) const;
 
-    std::vector<std::uint32_t> m_halvikNvramBoardIds;
-    CalledDumpRecorder m_calledDumpRecorder;
+    std::vector<std::uint32_t> m_halvikNvramBoardIds{};
+    CalledDumpRecorder m_calledDumpRecorder{};
 
-    std::mutex m_blackListMutex; // guards m_blackLists
+    std::mutex m_blackListMutex{}; // guards m_blackLists
     // Per controller identity: the entries decided at the first dump below it.
     std::map<std::string, std::vector<tBlackListType>> m_blackLists;
 };

@@ -66,7 +66,7 @@ private:
         return const_iterator(it, m_items.cend(), &m_endSlot);
     }
 
-    std::list<T> m_items;
+    std::list<T> m_items{};
     Detail::EndSlot<T> m_endSlot;
 };
 

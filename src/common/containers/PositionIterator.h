@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    mutable std::unique_ptr<V> m_value;
+    mutable std::unique_ptr<V> m_value{};
 };
 
 // A position in a standard container (a node-based one, or the array of a

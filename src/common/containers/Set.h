@@ -56,7 +56,7 @@ public:
 private:
     iterator wrap(typename Elements::const_iterator it) const { return iterator(it, m_elements.cend(), &m_endSlot); }
 
-    Elements m_elements;
+    Elements m_elements{};
     Detail::EndSlot<T const> m_endSlot;
 };
 

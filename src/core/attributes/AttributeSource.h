@@ -105,7 +105,7 @@ public:
 private:
     bool hasAttributeAndEndsWith(std::string_view name, char const* suffix) const;
 
-    AttributeMap attributes;
+    AttributeMap attributes{};
     std::uint64_t m_revision = 0;
 };
 

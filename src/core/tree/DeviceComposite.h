@@ -54,15 +54,15 @@ private:
 
     // Where a child stands: its position when the list holds it once.
     struct Place {
-        ChildIterator position;
+        ChildIterator position{};
         unsigned entries = 0;
     };
 
-    DeviceList children;
+    DeviceList children{};
     // Where each child stands, and the children that have a key (childKey)
     // by their key: a parent of many children finds one without a walk.
-    std::unordered_map<Device const*, Place> m_places;
-    std::unordered_map<std::string, std::vector<Device const*>> m_childrenByKey;
+    std::unordered_map<Device const*, Place> m_places{};
+    std::unordered_map<std::string, std::vector<Device const*>> m_childrenByKey{};
 };
 
 } // namespace Core

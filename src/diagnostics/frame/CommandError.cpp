@@ -74,11 +74,8 @@ void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures 
                                                      NodePtr const& parent)
 {
     for (::Storage::FindingFailures::Entry const& entry : failures.entries()) {
-        ::Storage::FindingFailures::Failure const& failure = entry.failure;
-        RecordCommandFailure(CommandFailure{failure.lowLevelStatus, failure.commandStatus, failure.scsiStatus,
-                                            failure.senseKey, failure.asc, failure.ascq, failure.bytesReceived,
-                                            failure.bytesNeeded, failure.implausible},
-                             entry.structure.c_str(), parent, entry.unit.empty() ? nullptr : entry.unit.c_str());
+        RecordCommandFailure(entry.failure, entry.structure.c_str(), parent,
+                             entry.unit.empty() ? nullptr : entry.unit.c_str());
     }
 }
 

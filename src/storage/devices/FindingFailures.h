@@ -37,7 +37,7 @@ public:
         // An answer that came whole with a good status but cannot be what
         // was asked: what is wrong with it, as the report says it; empty
         // for any other failure.
-        std::string implausible;
+        std::string implausible{};
     };
     // `structure`: the section the command would have filled, named as the
     // dump names it; `unit`: the unit it was about, named as the report
