@@ -30,10 +30,19 @@ using TVKSDL_PRIVATE::ReportOpener;
 
 namespace {
 
+// The archive file every run rewrites, removed when the process ends.
+struct ArchiveFile {
+    ArchiveFile() : path(Fuzz::ScratchFolder() + "/fuzz-report-" + std::to_string(::getpid()) + ".zip") {}
+    ~ArchiveFile() { ::unlink(path.c_str()); }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+    const std::string path;
+};
+
 const std::string& ArchivePath()
 {
-    static const std::string path = Fuzz::ScratchFolder() + "/fuzz-report-" + std::to_string(::getpid()) + ".zip";
-    return path;
+    static const ArchiveFile file;
+    return file.path;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes)

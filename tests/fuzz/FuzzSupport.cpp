@@ -92,12 +92,12 @@ DefaultFlags::DefaultFlags(std::initializer_list<const char*> flags, const char*
 
 const std::string& ScratchFolder()
 {
-    static const std::string folder = [] {
-        std::string chosen = "/dev/shm";
-        if (::access(chosen.c_str(), W_OK | X_OK) != 0) {
-            const char* temporary = std::getenv("TMPDIR");
-            chosen = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+    static const std::string folder = []() -> std::string {
+        const char* given = std::getenv("TMPDIR");
+        if (given != nullptr && *given != '\0') {
+            return given;
         }
+        std::string chosen = ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
         ::setenv("TMPDIR", chosen.c_str(), 1);
         return chosen;
     }();

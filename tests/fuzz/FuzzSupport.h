@@ -116,9 +116,10 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// The folder for files a harness rewrites on every run: /dev/shm where the
-// system offers it (memory, no disk traffic), else TMPDIR or /tmp. Also set
-// as TMPDIR, so that a simulated file tree goes there too.
+// The folder for files a harness rewrites on every run: TMPDIR when it is
+// given, else /dev/shm where the system offers it (memory, no disk
+// traffic), else /tmp; then also set as TMPDIR, so that a simulated file
+// tree goes there too. A harness removes what it writes there.
 const std::string& ScratchFolder();
 
 // The "\r\n" separators of a device-info string, counted from the left as
