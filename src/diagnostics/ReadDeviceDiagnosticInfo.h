@@ -67,8 +67,8 @@ public:
     // One withheld member: structure and member name as the structure
     // registry records them.
     struct tBlackListType {
-        std::string structureName;
-        std::string memberName;
+        std::string structureName{};
+        std::string memberName{};
     };
 
     // Registers the standard type proxies once per process, so that members
@@ -437,7 +437,7 @@ private:
 
     std::mutex m_blackListMutex{}; // guards m_blackLists
     // Per controller identity: the entries decided at the first dump below it.
-    std::map<std::string, std::vector<tBlackListType>> m_blackLists;
+    std::map<std::string, std::vector<tBlackListType>> m_blackLists{};
 };
 
 } // namespace Operations

@@ -51,8 +51,8 @@ struct RawElements {
     using Decoder = void (*)(char const* elementType, unsigned char const* bytes, unsigned long length,
                              NodePtr const& instance);
 
-    std::vector<unsigned char> bytes; // every whole element, from the array's start
-    std::string elementType;
+    std::vector<unsigned char> bytes{}; // every whole element, from the array's start
+    std::string elementType{};
     unsigned long elementSize = 0;    // never 0
     Decoder decode = nullptr;
 };

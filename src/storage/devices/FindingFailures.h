@@ -43,9 +43,9 @@ public:
     // dump names it; `unit`: the unit it was about, named as the report
     // names units ("Bay 5", "Logical Drive 2"), empty for the device itself.
     struct Entry {
-        std::string structure;
-        std::string unit;
-        Failure failure;
+        std::string structure{};
+        std::string unit{};
+        Failure failure{};
     };
 
     FindingFailures() = default;
@@ -61,8 +61,8 @@ public:
     std::vector<Entry> entries() const;
 
 private:
-    mutable std::mutex m_mutex; // guards m_entries
-    std::vector<Entry> m_entries;
+    mutable std::mutex m_mutex{}; // guards m_entries
+    std::vector<Entry> m_entries{};
 };
 
 }  // namespace Storage

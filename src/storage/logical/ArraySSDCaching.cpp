@@ -10,6 +10,8 @@
 
 namespace Schema {
 
+Array::CachingInfo Array::m_cachingInfo[Array::CACHING_RECORDS] = {};
+
 namespace AC = Interface::StorageMod::ArrayController;
 
 namespace {

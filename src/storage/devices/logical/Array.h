@@ -40,21 +40,20 @@ public:
     // system's device record (empty when the system shows none) and its
     // number.
     struct LogicalDriveDetails {
-        std::string deviceInfo;
+        std::string deviceInfo{};
         unsigned short logicalDriveNumber = 0;
     };
 
     // An SSD caching algorithm number as the controller reports it (1 to 4).
     using CachingAlgorithm = unsigned char;
 
-    // One SSD caching algorithm's bookkeeping figures (all 0 when
-    // value-initialised).
+    // One SSD caching algorithm's bookkeeping figures (all 0 until read).
     struct CachingInfo {
-        std::uint16_t fixedHeaderSize;
-        std::uint8_t bytesPerCacheLine;
-        std::uint8_t dataVolumesPerCacheVolume;
-        std::uint8_t maxDataVolumeBits;
-        std::uint8_t maxCacheVolumeBits;
+        std::uint16_t fixedHeaderSize = 0;
+        std::uint8_t bytesPerCacheLine = 0;
+        std::uint8_t dataVolumesPerCacheVolume = 0;
+        std::uint8_t maxDataVolumeBits = 0;
+        std::uint8_t maxCacheVolumeBits = 0;
     };
 
     // Copies the details and the bitmaps; publishes ATTR_NAME_TYPE,
@@ -155,18 +154,20 @@ private:
     static constexpr int CACHING_RECORDS = 4;
 
     Common::list<LogicalDriveDetails> m_details;
-    unsigned short m_number;
+    unsigned short m_number = 0;
     LogicalDriveMap m_logicalDrives;
     PhysicalDriveMap m_dataDrives;
     PhysicalDriveMap m_transientDataDrives;
     PhysicalDriveMap m_spareDrives;
     PhysicalDriveMap m_activeSpares;
     PhysicalDriveMap m_failedDrives;
-    ArraySpareType m_spareType;
-    bool m_acceleratedIOMode;
+    ArraySpareType m_spareType = SPARE_TYPE_DEDICATED;
+    bool m_acceleratedIOMode = false;
     bool m_deleted = false;
 
-    static inline CachingInfo m_cachingInfo[CACHING_RECORDS] = {};
+    // Defined in ArraySSDCaching.cpp: a record's default member values are
+    // not usable inside this class's own definition.
+    static CachingInfo m_cachingInfo[CACHING_RECORDS];
     static inline std::uint32_t m_cachingMemoryAvailable = 0;
     static inline std::uint32_t m_cachingMemoryUsed = 0;
     static inline bool m_cachingDataInit = false;
