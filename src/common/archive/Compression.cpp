@@ -502,25 +502,112 @@ namespace Common::Compression
         return ok && done == info.uncompressed_size;
     }
 
-    int UnZipListFiles(void* opaque, Common::list<std::string>& names)
+    namespace
     {
-        names.clear();
+        ZipEntryKind entryKind(std::string const& name, unz_file_info64 const& info)
+        {
+            constexpr unsigned long MsDosFolder = 0x10;
+            constexpr unsigned MadeOnUnix = 3;
+            unsigned long const mode = (info.external_fa >> 16) & S_IFMT;
+            if (!name.empty() && name.back() == '/')
+                return ZipEntryKind::Folder;
+            if ((info.version >> 8) == MadeOnUnix && mode != 0)
+            {
+                if (S_ISLNK(mode))
+                    return ZipEntryKind::Link;
+                if (S_ISDIR(mode))
+                    return ZipEntryKind::Folder;
+                if (!S_ISREG(mode))
+                    return ZipEntryKind::Other;
+            }
+            return (info.external_fa & MsDosFolder) != 0 ? ZipEntryKind::Folder : ZipEntryKind::PlainFile;
+        }
+    }
+
+    static_assert(UnZipEndOfList == UNZ_END_OF_LIST_OF_FILE);
+
+    int UnZipForEachEntry(void* opaque, std::function<bool(ZipEntryInfo const& entry)> const& take)
+    {
         auto* handle = static_cast<UnZipHandle*>(opaque);
         if (handle == nullptr)
             return UNZ_PARAMERROR;
+        constexpr std::size_t LongestName = 0xFFFF;
+        std::unique_ptr<char[]> name(new char[LongestName + 1]);
         int status = unzGoToFirstFile(handle->unzip);
         while (status == UNZ_OK)
         {
-            char name[1024];
-            unz_file_info info{};
-            status = unzGetCurrentFileInfo(handle->unzip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+            unz_file_info64 info{};
+            status = unzGetCurrentFileInfo64(handle->unzip, &info, name.get(), LongestName + 1, nullptr, 0, nullptr, 0);
             if (status != UNZ_OK)
                 break;
-            // The library leaves a name that fills the buffer unterminated.
-            names.push_back(std::string(name, info.size_filename < sizeof name ? info.size_filename : sizeof name));
+            ZipEntryInfo entry;
+            entry.name.assign(name.get(), info.size_filename < LongestName ? info.size_filename : LongestName);
+            entry.kind = entryKind(entry.name, info);
+            if (!take(entry))
+                return UNZ_OK;
             status = unzGoToNextFile(handle->unzip);
         }
         return status;
+    }
+
+    ArchiveEnd UnZipCheckEnd(char const* path)
+    {
+        ArchiveFileFunctions const* const functions = ArchiveFiles();
+        unsigned long long size = 0;
+        int const descriptor = path == nullptr || functions == nullptr ? -1 : openRegularFile(*functions, path, size);
+        if (descriptor < 0)
+            return ArchiveEnd::NotAnArchive;
+        ArchiveFile file;
+        file.functions = functions;
+        file.descriptor = descriptor;
+        file.size = size;
+        // The end record: its signature, 16 bytes of fields, then the
+        // comment's length; the comment follows.
+        constexpr unsigned long long Record = 22;
+        constexpr unsigned long long Tail = Record + 0xFFFF;
+        char head[4] = {};
+        bool const beginsAsZip = archiveRead(nullptr, &file, head, sizeof head) == sizeof head &&
+                                 std::memcmp(head, "PK\3\4", 4) == 0;
+        unsigned long long const length = size < Tail ? size : Tail;
+        std::string tail(length, '\0');
+        file.position = size - length;
+        bool const read = archiveRead(nullptr, &file, tail.data(), length) == length;
+        functions->close(descriptor);
+        if (!read)
+            return ArchiveEnd::NotAnArchive;
+        bool extended = false;
+        bool cut = false;
+        for (std::size_t at = length < 4 ? std::string::npos : tail.rfind("PK\5\6"); at != std::string::npos;
+             at = at == 0 ? std::string::npos : tail.rfind("PK\5\6", at - 1))
+        {
+            if (at + Record > length)
+            {
+                cut = true;
+                continue;
+            }
+            unsigned long long const comment = static_cast<unsigned char>(tail[at + 20]) |
+                                               static_cast<unsigned long long>(static_cast<unsigned char>(tail[at + 21]))
+                                                   << 8;
+            if (at + Record + comment == length)
+                return ArchiveEnd::Whole;
+            if (at + Record + comment > length)
+                cut = true;
+            else
+                extended = true;
+        }
+        if (cut || (!extended && beginsAsZip))
+            return ArchiveEnd::CutShort;
+        return extended ? ArchiveEnd::Extended : ArchiveEnd::NotAnArchive;
+    }
+
+    int UnZipListFiles(void* opaque, Common::list<std::string>& names)
+    {
+        names.clear();
+        // Names are kept to 1024 bytes, as the listing always did.
+        return UnZipForEachEntry(opaque, [&](ZipEntryInfo const& entry) {
+            names.push_back(entry.name.substr(0, 1024));
+            return true;
+        });
     }
 
     void UnZipClose(void* opaque)

@@ -83,6 +83,35 @@ namespace Common::Compression
     bool UnZipReadPieces(void* handle, char const* name,
                          std::function<bool(unsigned char const* bytes, std::size_t count)> const& take);
 
+    // What a directory entry stands for, from its name (a folder's ends in
+    // "/") and its external attributes (a folder's MS-DOS bit, or the file
+    // type of an entry made on Unix).
+    enum class ZipEntryKind { PlainFile, Folder, Link, Other };
+
+    struct ZipEntryInfo
+    {
+        std::string name;   // whole, as stored (up to 65,535 bytes)
+        ZipEntryKind kind = ZipEntryKind::PlainFile;
+    };
+
+    // Hands every directory entry to `take`, in archive order, until it
+    // answers false. Returns the library's status of its last step:
+    // UNZ_END_OF_LIST_OF_FILE (-100) after a complete walk, UNZ_OK (0) when
+    // `take` stopped it, otherwise the error that stopped it (UNZ_PARAMERROR,
+    // -102, for a null handle).
+    int UnZipForEachEntry(void* handle, std::function<bool(ZipEntryInfo const& entry)> const& take);
+    constexpr int UnZipEndOfList = -100;
+
+    // How an archive file's own last record stands, read from its first 4
+    // and at most its last 65,557 bytes (the end record and the longest
+    // comment): Whole when an end record ends exactly at the end of the
+    // file; Extended when one ends before it and bytes follow; CutShort when
+    // an end record runs past the end of the file, or there is none and the
+    // file begins as a zip archive; NotAnArchive otherwise (a file that
+    // cannot be opened included).
+    enum class ArchiveEnd { Whole, Extended, CutShort, NotAnArchive };
+    ArchiveEnd UnZipCheckEnd(char const* path);
+
     // Empties names, then appends every member's name in archive order.
     // Returns the library's status of its last step: UNZ_END_OF_LIST_OF_FILE
     // (-100) after a complete listing, otherwise the error that stopped it

@@ -16,6 +16,7 @@
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/job/ArchiveMemberStream.h"
 #include "sdl/job/ReportOperation.h"
+#include "sdl/job/ReportMemberName.h"
 #include "sdl/job/SDReportHelper.h"
 #include "sdl/job/StorageAdapterDump.h"
 #include "sdl/report/DeflatedPieces.h"
@@ -199,9 +200,10 @@ bool SDReportHelper::addPieces(std::string const& name, DeflatedPieces const& pi
 
 std::string SDReportHelper::storedName(std::string const& name) const
 {
-    std::string stored = name;
+    std::string const base = ReportMemberName(name);
+    std::string stored = base;
     for (unsigned number = 2; m_memberNames.count(stored) != 0; ++number) {
-        stored = numberedName(name, number);
+        stored = numberedName(base, number);
     }
     return stored;
 }

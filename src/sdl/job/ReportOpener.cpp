@@ -1,9 +1,13 @@
 #include "sdl/job/ReportOpener.h"
 
+#include <cstdio>
+#include <map>
 #include <new>
+#include <vector>
 
 #include "common/archive/Compression.h"
 #include "common/text/Conversion.h"
+#include "sdl/job/ReportMemberName.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -63,6 +67,45 @@ private:
     bool m_secondColon = false;
 };
 
+// A member's name as a message quotes it: a byte outside printable ASCII,
+// a quote or a backslash as \xNN, so no name reaches the console raw.
+std::string quoted(std::string const& name)
+{
+    std::string text = "\"";
+    for (char c : name) {
+        auto const byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            text += escape;
+        } else {
+            text += c;
+        }
+    }
+    return text + "\"";
+}
+
+std::string memberDetail(std::string const& name, char const* what)
+{
+    return "Member " + quoted(name) + " " + what;
+}
+
+// What a directory entry's kind makes of it, or null for a plain file.
+char const* kindProblem(Common::Compression::ZipEntryKind kind)
+{
+    using Kind = Common::Compression::ZipEntryKind;
+    switch (kind) {
+    case Kind::PlainFile:
+        return nullptr;
+    case Kind::Folder:
+        return "is a folder, not a plain file.";
+    case Kind::Link:
+        return "is a link, not a plain file.";
+    default:
+        return "is not a plain file.";
+    }
+}
+
 } // namespace
 
 std::string ReportValidationMessage(int code)
@@ -88,6 +131,11 @@ ReportOpener::ReportOpener(std::string const& fileName)
     : m_fileName(fileName), m_archive(Common::Compression::UnZipOpen(fileName.c_str()))
 {
     m_opened = m_archive != nullptr;
+    // Only a file that is there and regular is looked at again; its first
+    // and last bytes tell a cut archive from one that is whole.
+    Common::Compression::ArchiveEnd const end = Common::Compression::UnZipCheckEnd(fileName.c_str());
+    m_cutShort = end == Common::Compression::ArchiveEnd::CutShort;
+    m_extended = end == Common::Compression::ArchiveEnd::Extended;
 }
 
 ReportOpener::~ReportOpener()
@@ -98,15 +146,18 @@ ReportOpener::~ReportOpener()
     }
 }
 
-void ReportOpener::setResult(int code)
+void ReportOpener::setResult(int code, std::string const& detail)
 {
     m_code = code;
     m_message = ReportValidationMessage(code);
+    if (!detail.empty()) {
+        m_message += "\n" + detail;
+    }
 }
 
 bool ReportOpener::IsValidReportZIPFile(int& code, std::string& message)
 {
-    if (!m_opened) {
+    if (!m_opened && !m_cutShort) {
         code = NOT_A_ZIP_ARCHIVE;
         message = ReportValidationMessage(code);
     } else {
@@ -184,6 +235,48 @@ void ReportOpener::ValidateZIPFile()
     }
     m_validated = true;
 
+    if (m_cutShort) {
+        setResult(REPORT_INVALID, "The file begins as a ZIP archive but is cut short: its end record is "
+                                  "incomplete or missing.");
+        return;
+    }
+    if (m_extended) {
+        setResult(REPORT_INVALID, "The file holds bytes after the end record of its ZIP archive.");
+        return;
+    }
+    if (m_archive == nullptr) {
+        setResult(NOT_A_ZIP_ARCHIVE);
+        return;
+    }
+
+    // The directory first: every entry a plain file, named as a report
+    // names members, and named once. Each name is kept with whether a line
+    // of the checksum member has named it yet.
+    std::map<std::string, bool> listed;
+    std::vector<std::string> order;
+    std::string problem;
+    int const walked = Common::Compression::UnZipForEachEntry(
+        m_archive, [&](Common::Compression::ZipEntryInfo const& entry) {
+            if (char const* const kind = kindProblem(entry.kind)) {
+                problem = memberDetail(entry.name, kind);
+            } else if (!IsReportMemberName(entry.name)) {
+                problem = memberDetail(entry.name, "has an unsafe name: a report names its members with letters, "
+                                                   "digits, \".\", \"_\" and \"-\" only.");
+            } else if (!listed.emplace(entry.name, false).second) {
+                problem = memberDetail(entry.name, "is a duplicate: the archive holds that name more than once.");
+            } else {
+                order.push_back(entry.name);
+            }
+            return problem.empty();
+        });
+    if (problem.empty() && walked != Common::Compression::UnZipEndOfList) {
+        problem = "The archive's directory cannot be read to its end.";
+    }
+    if (!problem.empty()) {
+        setResult(REPORT_INVALID, problem);
+        return;
+    }
+
     unsigned long stated = 0;
     bool const present = m_archive != nullptr &&
                          Common::Compression::UnZipTell(m_archive, CHECKSUM_MEMBER_NAME, &stated) && stated != 0;
@@ -221,13 +314,24 @@ void ReportOpener::ValidateZIPFile()
             code = CHECKSUM_FILE_CORRUPT;
             return false;
         }
-        if (!line.nameKept() ||
-            !ValidateFileAndChecksum(line.name(), line.sizeText(), line.checksumText())) {
-            code = REPORT_INVALID;
-            return false;
+        std::string const name = line.nameKept() ? line.name() : std::string();
+        auto const member = listed.find(name);
+        code = REPORT_INVALID;
+        if (member == listed.end()) {
+            problem = memberDetail(name, "is listed in report.checksum but is not in the archive.");
+        } else if (name == CHECKSUM_MEMBER_NAME) {
+            problem = memberDetail(name, "is listed in itself.");
+        } else if (member->second) {
+            problem = memberDetail(name, "is listed twice in report.checksum.");
+        } else if (!ValidateFileAndChecksum(name, line.sizeText(), line.checksumText())) {
+            problem = memberDetail(name, "failed its check: its size or checksum is not the one its line in "
+                                         "report.checksum gives.");
+        } else {
+            member->second = true;
+            line = ChecksumEntry();
+            return true;
         }
-        line = ChecksumEntry();
-        return true;
+        return false;
     };
     auto const feed = [&](char c) {
         if (state == State::OneByte) {
@@ -263,7 +367,15 @@ void ReportOpener::ValidateZIPFile()
         // The text ended inside a line: it has no ";".
         code = CHECKSUM_FILE_CORRUPT;
     }
-    setResult(code);
+    // Every member but the checksum member has its line; one without is
+    // refused unread, however large.
+    for (std::string const& name : order) {
+        if (code == REPORT_VALID && name != CHECKSUM_MEMBER_NAME && !listed[name]) {
+            code = REPORT_INVALID;
+            problem = memberDetail(name, "is unlisted: report.checksum has no line for it.");
+        }
+    }
+    setResult(code, code == REPORT_INVALID ? problem : std::string());
 }
 
 } // namespace TVKSDL_PRIVATE

@@ -3,8 +3,14 @@
 // Checks a report archive on disk against its checksum member
 // "report.checksum": every line of that member names one member with its size
 // and Adler-32 checksum, each as 8 upper-case hexadecimal digits
-// ("name:SSSSSSSS:CCCCCCCC;" and CR LF), and the archive is valid when every
-// line is well formed and every member it names is present and matches.
+// ("name:SSSSSSSS:CCCCCCCC;" and CR LF), and the archive is valid when it is
+// what a report writes: the file ends with the archive's end record (a file
+// that begins as an archive but is cut short gets code 3), every directory
+// entry is a plain file (no folder, no link) named once with a name a report
+// gives (ReportMemberName.h), every line is well formed and names a member
+// that is there and matches, no member is named by two lines, and every
+// member but the checksum member, which no line names, has its line. A
+// failure's message names the member and what is wrong on a second line.
 // Only reads the file; touches no device and needs no module start-up.
 
 #include <string>
@@ -62,13 +68,17 @@ public:
     Common::shared_ptr<unsigned char> UnzipFile(std::string const& name, unsigned long& size, bool& found);
 
 private:
-    void setResult(int code);
+    // Stores the code and its message, followed on a line of its own by
+    // `detail` (what failed) when it is not empty.
+    void setResult(int code, std::string const& detail = std::string());
 
     std::string m_fileName;
     void* m_archive = nullptr;
     void* m_members = nullptr; // a second handle for the members the lines name
     bool m_validated = false;
     bool m_opened = false;
+    bool m_cutShort = false; // the file begins as an archive, or has an end record, but is cut short
+    bool m_extended = false; // bytes follow the archive's end record
     int m_code = -1;
     std::string m_message;
 };

@@ -168,8 +168,9 @@ private:
     // A member holding one output of the report: the spooled report's
     // pieces, else Format's rendering.
     bool addOutput(std::string const& name, TVKSDL::EDiagOutputType type, long time, std::string& checksums);
-    // The name a new member is stored under: `name`, or the first of
-    // "_2", "_3", ... before its extension not stored yet.
+    // The name a new member is stored under: `name` (every byte a member
+    // name may not hold made "_"), or the first of "_2", "_3", ... before
+    // its extension not stored yet.
     std::string storedName(std::string const& name) const;
 
     std::string m_detailText;
