@@ -4,12 +4,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ArchiveFixtures.h"
 #include "common/TempDir.h"
+#include "common/archive/ArchiveFiles.h"
 #include "sdl/job/ReportOpener.h"
 
 namespace ReportValidationTest {
@@ -74,9 +76,8 @@ TEST(ReportValidation, EachCodeHasItsMessage)
          checksumLine("KVRReport.txt", REPORT[0].second).substr(0, firstLine.size() - 2) + ";\n\n;" +
              checksumLine("slot.1", REPORT[1].second),
          0},
-        {"extra member unnamed", REPORT, firstLine, 0},
         {"no semicolon", REPORT, "KVRReport.txt:0000000D:12345678\r\n", 1},
-        {"name with colon", {{"a:b", "x"}}, checksumLine("a:b", "x"), 1},
+        {"name with colon", REPORT, checksumLine("a:b", "x"), 1},
         {"short size field", REPORT, "KVRReport.txt:D:12345678;\r\n", 1},
         {"empty name", REPORT, ":0000000D:12345678;\r\n", 1},
         {"two stray characters", REPORT, good + "xy", 1},
@@ -92,7 +93,9 @@ TEST(ReportValidation, EachCodeHasItsMessage)
         SCOPED_TRACE(c.what);
         Validation const result = validateArchive(dir, c.members, c.checksum);
         EXPECT_EQ(result.code, c.code);
-        EXPECT_EQ(result.message, ReportValidationMessage(c.code));
+        // A member that fails names itself on a line of its own.
+        EXPECT_EQ(result.message.substr(0, result.message.find('\n')), ReportValidationMessage(c.code));
+        EXPECT_EQ(result.message.find('\n') != std::string::npos, c.code == 3);
         EXPECT_EQ(result.valid, c.code == 0);
     }
 }
@@ -137,15 +140,179 @@ TEST(ReportValidation, EmptyMemberPassesWithItsOwnLine)
     EXPECT_EQ(validateArchive(dir, withEmpty, "slot.1:00000000:00000000;\r\n").code, 3);
 }
 
-// Two members of one name: every line is checked against the first.
-TEST(ReportValidation, DuplicateNamesAreCheckedAgainstTheFirst)
+// The archive `members` and `checksum` make, then changed by `damage`.
+struct Damaged {
+    char const* what;
+    Members members;
+    std::string checksum;
+    std::function<void(std::string& bytes)> damage;
+    int code;
+    std::string detail; // the message's second line, naming what is wrong
+};
+
+// Sets the directory entry of `name` to one made on Unix with the file type
+// and permissions `mode` (as zip tools store a link or a folder).
+void makeUnixEntry(std::string& bytes, std::string const& name, unsigned mode)
 {
-    TempDir dir;
-    Members const twice = {{"slot.1", "first"}, {"slot.1", "second"}};
-    EXPECT_EQ(validateArchive(dir, twice, checksumLine("slot.1", "first")).code, 0);
-    EXPECT_EQ(validateArchive(dir, twice, checksumText(twice)).code, 3);
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        std::size_t const length = static_cast<unsigned char>(bytes[at + 28]) |
+                                   static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 29])) << 8;
+        if (bytes.compare(at + 46, length, name) != 0)
+            continue;
+        bytes[at + 5] = 3; // made on Unix
+        unsigned long const attributes = static_cast<unsigned long>(mode) << 16;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 38 + i] = static_cast<char>(attributes >> (8 * i));
+        return;
+    }
+    ADD_FAILURE() << "no directory entry " << name;
 }
 
+std::string member(std::string const& name, char const* what)
+{
+    return "Member \"" + name + "\" " + what;
+}
+
+// Every way an archive can differ from what a report writes, each with the
+// code and the line that names it; the same archive as written is valid.
+TEST(ReportValidation, ArchivesAReportNeverWritesAreInvalid)
+{
+    // Incompressible bytes, so that the archive is longer than the longest cut.
+    std::mt19937 rng(124);
+    std::string noise(1500, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+    Members base = REPORT;
+    base.emplace_back("LockupDetails_slot_1.bin", noise);
+    std::string const lines = checksumText(base);
+    auto const plus = [&](Members extra, bool first = false) {
+        Members all = first ? extra : base;
+        all.insert(all.end(), first ? base.begin() : extra.begin(), first ? base.end() : extra.end());
+        return all;
+    };
+    auto const listed = [&](Members const& all) { return checksumText(all); };
+    auto const cut = [](std::size_t count) {
+        return [count](std::string& bytes) { bytes.resize(bytes.size() - count); };
+    };
+    auto const unix = [](std::string name, unsigned mode) {
+        return [name, mode](std::string& bytes) { makeUnixEntry(bytes, name, mode); };
+    };
+    std::string const unsafe = "has an unsafe name: a report names its members with letters, digits, \".\", \"_\" "
+                               "and \"-\" only.";
+    std::string const cutShort =
+        "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing.";
+    Members const evil = {{"KVRReport.txt", "<evil/>"}};
+    Members const link = {{"link", "/etc/shadow"}};
+    std::vector<Damaged> const cases = {
+        {"as written", base, lines, nullptr, 0, ""},
+        {"a member twice, the listed one first", plus(evil), lines, nullptr, 3,
+         member("KVRReport.txt", "is a duplicate: the archive holds that name more than once.")},
+        {"a member twice, the listed one second", plus(evil, true), lines, nullptr, 3,
+         member("KVRReport.txt", "is a duplicate: the archive holds that name more than once.")},
+        {"a member no line names", plus({{"notes.txt", "notes"}}), lines, nullptr, 3,
+         member("notes.txt", "is unlisted: report.checksum has no line for it.")},
+        {"a member two lines name", base, lines + checksumLine("KVRReport.txt", REPORT[0].second), nullptr, 3,
+         member("KVRReport.txt", "is listed twice in report.checksum.")},
+        {"a name stepping out", plus({{"../../etc/x", "x"}}), listed(plus({{"../../etc/x", "x"}})), nullptr, 3,
+         member("../../etc/x", unsafe.c_str())},
+        {"an absolute name", plus({{"/etc/x", "x"}}), listed(plus({{"/etc/x", "x"}})), nullptr, 3,
+         member("/etc/x", unsafe.c_str())},
+        {"a character no report writes", plus({{"slot 1\x1b[2J", "x"}}), listed(plus({{"slot 1\x1b[2J", "x"}})),
+         nullptr, 3, member("slot 1\\x1B[2J", unsafe.c_str())},
+        {"a symbolic link", plus(link), listed(plus(link)), unix("link", 0120777), 3,
+         member("link", "is a link, not a plain file.")},
+        {"a directory entry", plus({{"logs/", ""}}), listed(plus({{"logs/", ""}})), nullptr, 3,
+         member("logs/", "is a folder, not a plain file.")},
+        {"a folder by its file type", plus({{"logs", ""}}), listed(plus({{"logs", ""}})), unix("logs", 040755), 3,
+         member("logs", "is a folder, not a plain file.")},
+        {"cut by 1 byte", base, lines, cut(1), 3, cutShort},
+        {"cut by 4 bytes", base, lines, cut(4), 3, cutShort},
+        {"cut by 22 bytes", base, lines, cut(22), 3, cutShort},
+        {"cut by 1000 bytes", base, lines, cut(1000), 3, cutShort},
+        {"bytes after the end", base, lines, [](std::string& bytes) { bytes += "xy"; }, 3,
+         "The file holds bytes after the end record of its ZIP archive."},
+    };
+    TempDir dir;
+    for (Damaged const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Members members = c.members;
+        members.emplace_back("report.checksum", c.checksum);
+        std::string const path = dir.file("damaged.zip");
+        ASSERT_TRUE(ArchiveFixtures::writeZip(path, members));
+        if (c.damage) {
+            std::string bytes = dir.read("damaged.zip");
+            ASSERT_GT(bytes.size(), 1000u);
+            c.damage(bytes);
+            dir.write("damaged.zip", bytes);
+        }
+        Validation const result = validate(path);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(result.message, ReportValidationMessage(c.code) + (c.detail.empty() ? "" : "\n" + c.detail));
+    }
+}
+
+// The archive file's bytes as read through the archive file functions.
+struct CountedReads {
+    static inline Common::Compression::ArchiveFileFunctions const* disk = nullptr;
+    static inline unsigned long long bytes = 0;
+    static inline Common::Compression::ArchiveFileFunctions counted{};
+
+    CountedReads()
+    {
+        disk = Common::Compression::ArchiveFiles();
+        bytes = 0;
+        counted = *disk;
+        counted.readAt = [](int descriptor, void* buffer, std::size_t size, off_t offset) -> long {
+            long const got = disk->readAt(descriptor, buffer, size, offset);
+            bytes += got > 0 ? static_cast<unsigned long long>(got) : 0;
+            return got;
+        };
+        Common::Compression::SetArchiveFiles(&counted);
+    }
+    ~CountedReads() { Common::Compression::SetArchiveFiles(disk); }
+    CountedReads(CountedReads const&) = delete;
+    CountedReads& operator=(CountedReads const&) = delete;
+};
+
+// A stored member of 1 GiB of zeros, left as a hole of the archive file so
+// that it costs no disk: listed, it is read whole and valid; unlisted, it is
+// refused without being read.
+TEST(ReportValidation, LargeMemberIsReadOnlyWhenListed)
+{
+    constexpr unsigned long long GiB = 1ull << 30;
+    ArchiveFixtures::Sums const zeros = ArchiveFixtures::zeroSums(GiB);
+    std::string const small = "Report text\r\n";
+    std::string const smallLine = checksumLine("KVRReport.txt", small);
+    char bigLine[64];
+    std::snprintf(bigLine, sizeof bigLine, "big.bin:%08X:%08X;\r\n", static_cast<unsigned>(GiB & 0xFFFFFFFF),
+                  zeros.adler);
+    struct Case {
+        char const* what;
+        std::string checksum;
+        int code;
+        std::string detail;
+        bool readWhole;
+    };
+    std::vector<Case> const cases = {
+        {"listed", smallLine + bigLine, 0, "", true},
+        {"unlisted", smallLine, 3, member("big.bin", "is unlisted: report.checksum has no line for it."), false},
+    };
+    TempDir dir;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const path = dir.file("large.zip");
+        ASSERT_TRUE(ArchiveFixtures::writeStoredZip(
+            path, {{"KVRReport.txt", small, 0}, {"big.bin", "", GiB}, {"report.checksum", c.checksum, 0}}));
+        CountedReads const reads;
+        Validation const result = validate(path);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(result.message, ReportValidationMessage(c.code) + (c.detail.empty() ? "" : "\n" + c.detail));
+        if (c.readWhole)
+            EXPECT_GE(CountedReads::bytes, GiB);
+        else
+            EXPECT_LT(CountedReads::bytes, 1u << 20);
+    }
+}
 TEST(ReportValidation, AskingTwiceGivesTheSameAnswer)
 {
     TempDir dir;
@@ -235,7 +402,7 @@ TEST(ReportValidation, RandomArchivesAndChecksumTexts)
         Validation const damaged = validate(dir.file("fuzz.zip"));
         ASSERT_GE(damaged.code, 0);
         ASSERT_LE(damaged.code, 4);
-        ASSERT_EQ(damaged.message, ReportValidationMessage(damaged.code));
+        ASSERT_EQ(damaged.message.substr(0, damaged.message.find('\n')), ReportValidationMessage(damaged.code));
 
         std::string text(std::uniform_int_distribution<std::size_t>(0, 120)(rng), ' ');
         for (char& c : text)
