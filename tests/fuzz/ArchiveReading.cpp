@@ -5,21 +5,26 @@
 // text made of a controller's persistent event log. Stated sizes never
 // exceed what the archive's bytes can produce, a read stays inside its
 // buffer, a failed inflate writes nothing, the validation gives one of its
-// five codes with its message (2 exactly when the bytes are no archive), and
-// the event-log text has two lines for each whole record.
+// five codes with its message (2 only when the bytes are no archive, and 2
+// or 3, cut short, whenever they are none), a valid archive ends with
+// its end record and holds only plain files named once, as a report names
+// them, and the event-log text has two lines for each whole record.
 
 #include <ioapi.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "ZipImage.h"
+#include "common/ZipDirectory.h"
 #include "common/archive/Compression.h"
 #include "common/streams/InputStreamFromBuffer.h"
 #include "common/streams/OutputStreamToBuffer.h"
+#include "sdl/job/ReportMemberName.h"
 #include "sdl/job/ReportOpener.h"
 #include "sdl/job/SDReportHelper.h"
 
@@ -67,7 +72,11 @@ int Validate(const std::string& bytes, const std::string& extraName)
     FUZZ_CHECK(code >= ReportOpener::REPORT_VALID && code <= ReportOpener::CHECKSUM_FILE_NOT_FOUND,
                "a result code out of range: " + std::to_string(code));
     FUZZ_CHECK(valid == (code == ReportOpener::REPORT_VALID), "validity and code disagree");
-    FUZZ_CHECK(message == TVKSDL_PRIVATE::ReportValidationMessage(code), "a code with another message");
+    // What failed follows the fixed message on a line of its own, for code 3.
+    const std::string fixed = TVKSDL_PRIVATE::ReportValidationMessage(code);
+    FUZZ_CHECK(message == fixed || (code == ReportOpener::REPORT_INVALID && message.size() > fixed.size() + 1 &&
+                                    message.compare(0, fixed.size() + 1, fixed + "\n") == 0),
+               "a code with another message");
     int again = -1;
     opener.IsValidReportZIPFile(again, message);
     FUZZ_CHECK(again == code, "a second validation gave another code");
@@ -86,14 +95,30 @@ void ReadArchive(const std::string& bytes, const std::string& extraName)
     Zip::_ZipInMemoryFile image;
     FUZZ_CHECK(Fuzz::LoadZipImage(image, bytes), "the image did not take the bytes");
     void* unzip = Zip::UnZipOpen(image);
-    FUZZ_CHECK((unzip == nullptr) == (code == ReportOpener::NOT_A_ZIP_ARCHIVE),
-               "the archive file and the same bytes in memory disagree on being an archive");
+    // Bytes that are no archive are code 2, or 3 when they look cut short.
+    FUZZ_CHECK(code != ReportOpener::NOT_A_ZIP_ARCHIVE || unzip == nullptr, "an archive called no archive");
     if (unzip == nullptr) {
+        FUZZ_CHECK(code == ReportOpener::NOT_A_ZIP_ARCHIVE || code == ReportOpener::REPORT_INVALID,
+                   "bytes that are no archive called something else");
         return;
     }
     Common::list<std::string> names;
-    Zip::UnZipListFiles(unzip, names);
+    const int listed = Zip::UnZipListFiles(unzip, names);
     FUZZ_CHECK(names.size() <= bytes.size() / 46, "more members than directory entries fit");
+    if (code == ReportOpener::REPORT_VALID) {
+        FUZZ_CHECK(listed == Zip::UnZipEndOfList, "a valid archive whose directory does not list to its end");
+        FUZZ_CHECK(bytes.size() >= 22 && bytes.compare(bytes.size() - 22, 4, "PK\x05\x06", 4) == 0,
+                   "a valid archive that does not end with its end record");
+        std::set<std::string> seen;
+        for (const std::string& name : names) {
+            FUZZ_CHECK(TVKSDL_PRIVATE::IsReportMemberName(name), "a valid archive with a name no report writes");
+            FUZZ_CHECK(seen.insert(name).second, "a valid archive with a name twice");
+        }
+        Zip::UnZipForEachEntry(unzip, [](const Zip::ZipEntryInfo& entry) {
+            FUZZ_CHECK(entry.kind == Zip::ZipEntryKind::PlainFile, "a valid archive with an entry no plain file");
+            return true;
+        });
+    }
     names.push_back(extraName);
     for (const std::string& name : names) {
         unsigned long size = 0x5A5A;
@@ -165,25 +190,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<std::string> Fuzz::Seeds()
 {
     // Archives the project's own writer makes, with the checksum member the
-    // report job writes, and a stream of its deflate.
-    Zip::_ZipInMemoryFile image;
-    void* zip = Zip::ZipOpen(image);
-    const long time = 1700000000;
-    const std::string members[] = {std::string(3000, 'a'), "<report>short</report>", std::string()};
-    const char* const names[] = {"a.txt", "dir/b.xml", "empty"};
-    std::string checksums;
-    for (int i = 0; i < 3; ++i) {
-        std::string data = members[i];
-        const Zip::_ZipDataStream stream{reinterpret_cast<unsigned char*>(data.data()), data.size()};
-        Zip::ZipWrite(zip, names[i], &time, stream);
-        checksums += TVKSDL_PRIVATE::GetChecksumStringForFileStream(names[i], stream);
-    }
-    Zip::ZipWrite(zip, "report.checksum", &time,
-                  Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(checksums.data()), checksums.size()});
-    Zip::ZipClose(zip);
-    std::string archive;
-    image.assign(archive);
+    // report job writes (valid), the same with a member twice, unlisted, or
+    // named as no report names one, a link, a folder and the valid one cut
+    // short; and a stream of its deflate.
+    const auto write = [](std::vector<std::pair<std::string, std::string>> members, std::size_t listedCount) {
+        Zip::_ZipInMemoryFile image;
+        void* zip = Zip::ZipOpen(image);
+        const long time = 1700000000;
+        std::string checksums;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            std::string& data = members[i].second;
+            const Zip::_ZipDataStream stream{reinterpret_cast<unsigned char*>(data.data()), data.size()};
+            Zip::ZipWrite(zip, members[i].first.c_str(), &time, stream);
+            if (i < listedCount) {
+                checksums += TVKSDL_PRIVATE::GetChecksumStringForFileStream(members[i].first, stream);
+            }
+        }
+        Zip::ZipWrite(zip, "report.checksum", &time,
+                      Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(checksums.data()), checksums.size()});
+        Zip::ZipClose(zip);
+        std::string archive;
+        image.assign(archive);
+        return archive;
+    };
+    const std::vector<std::pair<std::string, std::string>> report = {
+        {"a.txt", std::string(3000, 'a')}, {"b.xml", "<report>short</report>"}, {"empty", std::string()}};
+    const std::string archive = write(report, report.size());
     FUZZ_CHECK(Validate(archive, "a.txt") == ReportOpener::REPORT_VALID, "the writer's archive does not validate");
+    std::vector<std::string> damaged;
+    for (const auto& [name, data] : std::vector<std::pair<std::string, std::string>>{
+             {"a.txt", "<evil/>"}, {"notes.txt", "notes"}, {"../x", "x"}, {"dir/", ""}, {"link", "/etc/shadow"}}) {
+        auto members = report;
+        members.emplace_back(name, data);
+        const bool listed = name != "a.txt" && name != "notes.txt";
+        std::string bytes = write(members, members.size() - (listed ? 0 : 1));
+        if (name == "link") {
+            FUZZ_CHECK(TestFiles::MakeUnixEntry(bytes, name, 0120777), "no entry to make a link");
+        }
+        FUZZ_CHECK(Validate(bytes, name) == ReportOpener::REPORT_INVALID, "a damaged seed is not invalid: " + name);
+        damaged.push_back(bytes);
+    }
+    damaged.push_back(archive.substr(0, archive.size() - 1));
+    damaged.push_back(archive.substr(0, archive.size() - 30));
+    for (std::size_t i = damaged.size() - 2; i < damaged.size(); ++i) {
+        FUZZ_CHECK(Validate(damaged[i], "a.txt") == ReportOpener::REPORT_INVALID, "a cut seed is not invalid");
+    }
 
     Common::shared_ptr<Common::OutputStreamToBuffer> packed(new Common::OutputStreamToBuffer);
     Zip::deflate(Common::shared_ptr<Common::InputStream>(new Common::InputStreamFromBuffer(std::string(5000, 'r') + "end")),
@@ -200,9 +251,13 @@ std::vector<std::string> Fuzz::Seeds()
         record.replace(158, 8, "\x05\x01\xEA\x07\x10\x0E\x00\x00", 8);
         log += record;
     }
-    return {Seed().Put<std::uint16_t>(0).Chunk("dir/b.xml").Raw(archive).Bytes(),
-            Seed().Put<std::uint16_t>(1).Raw(packed->buffer()).Bytes(),
-            Seed().Put<std::uint16_t>(2).Raw(log).Bytes()};
+    std::vector<std::string> seeds = {Seed().Put<std::uint16_t>(0).Chunk("b.xml").Raw(archive).Bytes(),
+                                      Seed().Put<std::uint16_t>(1).Raw(packed->buffer()).Bytes(),
+                                      Seed().Put<std::uint16_t>(2).Raw(log).Bytes()};
+    for (const std::string& bytes : damaged) {
+        seeds.push_back(Seed().Put<std::uint16_t>(0).Chunk("a.txt").Raw(bytes).Bytes());
+    }
+    return seeds;
 }
 
 }  // namespace ArchiveReading

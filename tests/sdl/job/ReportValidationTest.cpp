@@ -11,6 +11,7 @@
 
 #include "ArchiveFixtures.h"
 #include "common/TempDir.h"
+#include "common/ZipDirectory.h"
 #include "common/archive/ArchiveFiles.h"
 #include "sdl/job/ReportOpener.h"
 
@@ -150,24 +151,6 @@ struct Damaged {
     std::string detail; // the message's second line, naming what is wrong
 };
 
-// Sets the directory entry of `name` to one made on Unix with the file type
-// and permissions `mode` (as zip tools store a link or a folder).
-void makeUnixEntry(std::string& bytes, std::string const& name, unsigned mode)
-{
-    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
-        std::size_t const length = static_cast<unsigned char>(bytes[at + 28]) |
-                                   static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 29])) << 8;
-        if (bytes.compare(at + 46, length, name) != 0)
-            continue;
-        bytes[at + 5] = 3; // made on Unix
-        unsigned long const attributes = static_cast<unsigned long>(mode) << 16;
-        for (int i = 0; i < 4; ++i)
-            bytes[at + 38 + i] = static_cast<char>(attributes >> (8 * i));
-        return;
-    }
-    ADD_FAILURE() << "no directory entry " << name;
-}
-
 std::string member(std::string const& name, char const* what)
 {
     return "Member \"" + name + "\" " + what;
@@ -195,7 +178,7 @@ TEST(ReportValidation, ArchivesAReportNeverWritesAreInvalid)
         return [count](std::string& bytes) { bytes.resize(bytes.size() - count); };
     };
     auto const unix = [](std::string name, unsigned mode) {
-        return [name, mode](std::string& bytes) { makeUnixEntry(bytes, name, mode); };
+        return [name, mode](std::string& bytes) { ASSERT_TRUE(TestFiles::MakeUnixEntry(bytes, name, mode)); };
     };
     std::string const unsafe = "has an unsafe name: a report names its members with letters, digits, \".\", \"_\" "
                                "and \"-\" only.";
