@@ -1198,15 +1198,75 @@ class NamedOperations(Case):
 class Validation(Case):
     """-val on a good archive and on archives damaged in each way."""
 
-    def rewrite(self, source, target, change):
+    def rewrite(self, source, target, change, added=()):
         """Copies the archive member by member through change(name, bytes),
-        which answers the bytes to write (None: leave the member out)."""
+        which answers the bytes to write (None: leave the member out, a list:
+        write each (name, bytes) instead), then adds the (ZipInfo or name,
+        bytes) of added."""
         with zipfile.ZipFile(self.path(source)) as old, zipfile.ZipFile(self.path(target), "w",
                                                                           zipfile.ZIP_DEFLATED) as new:
             for name in old.namelist():
                 data = change(name, old.read(name))
-                if data is not None:
-                    new.writestr(name, data)
+                for written, member in (data if isinstance(data, list) else [] if data is None else [(name, data)]):
+                    new.writestr(written, member)
+            for info, data in added:
+                new.writestr(info, data)
+
+    def test_archives_a_report_never_writes(self):
+        """Each way an upload can differ from the archive the report wrote:
+        invalid (3), and the message's second line says what differs."""
+        self.assertEqual(self.dravix("array8", "-kvr", "-f", "good").code, 0)
+        with zipfile.ZipFile(self.path("good.zip")) as opened:
+            checksum = opened.read("report.checksum")
+        keep = lambda name, data: data
+
+        def twice(evilFirst):
+            def change(name, data):
+                if name != "KVRReport.xml":
+                    return data
+                return [(name, b"<evil/>"), (name, data)] if evilFirst else [(name, data), (name, b"<evil/>")]
+            return change
+
+        def listing(name, data):
+            """The member added with its line in report.checksum."""
+            line = b"%s:%08X:%08X;\r\n" % (name.encode("latin-1"), len(data), zlib.adler32(data))
+            return lambda member, old: checksum + line if member == "report.checksum" else old
+
+        link = zipfile.ZipInfo("link")
+        link.create_system = 3
+        link.external_attr = 0o120777 << 16
+        invalid = "Report File is Invalid: The file is either incomplete, or one of the individual files failed " \
+                  "the validation tests.\n"
+        unsafe = " has an unsafe name: a report names its members with letters, digits, \".\", \"_\" and \"-\" only."
+        cutShort = "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing."
+        duplicate = "Member \"KVRReport.xml\" is a duplicate: the archive holds that name more than once."
+        rows = [("twice-after", twice(False), (), duplicate),
+                ("twice-before", twice(True), (), duplicate),
+                ("unlisted", keep, [("notes.txt", b"notes")],
+                 "Member \"notes.txt\" is unlisted: report.checksum has no line for it."),
+                ("stepping-out", listing("../../etc/x", b"x"), [("../../etc/x", b"x")],
+                 "Member \"../../etc/x\"" + unsafe),
+                ("absolute", listing("/etc/x", b"x"), [("/etc/x", b"x")], "Member \"/etc/x\"" + unsafe),
+                ("link", listing("link", b"/etc/shadow"), [(link, b"/etc/shadow")],
+                 "Member \"link\" is a link, not a plain file."),
+                ("folder", keep, [("logs/", b"")], "Member \"logs/\" is a folder, not a plain file.")]
+        for archive, change, added, detail in rows:
+            with self.subTest(archive=archive):
+                self.rewrite("good.zip", archive + ".zip", change, added)
+                run = self.dravix("empty", "-val", "-f", archive, "-v")
+                self.assertEqual((run.out, run.code), (HEADER + invalid + detail + "\n", 3))
+        with open(self.path("good.zip"), "rb") as good:
+            whole = good.read()
+        for count in (1, 4, 22, 1000):
+            with self.subTest(cut=count):
+                with open(self.path("cut.zip"), "wb") as out:
+                    out.write(whole[:-count])
+                run = self.dravix("empty", "-val", "-f", "cut", "-v")
+                self.assertEqual((run.out, run.code), (HEADER + invalid + cutShort + "\n", 3))
+        # A symbolic link to the report file is followed, as before.
+        os.symlink("good.zip", self.path("linked.zip"))
+        run = self.dravix("empty", "-val", "-f", "linked", "-v")
+        self.assertEqual((run.out, run.code), (HEADER + "Report File is valid.\n", 0))
 
     def test_damaged_archives(self):
         self.assertEqual(self.dravix("array8", "-kvr", "-f", "good").code, 0)
@@ -1226,7 +1286,7 @@ class Validation(Case):
             whole = good.read()
         with open(self.path("cut.zip"), "wb") as out:
             out.write(whole[:len(whole) // 2])
-        cases = [("good.zip", 0), ("badchecksum.zip", 1), ("notzip.zip", 2), ("cut.zip", 2), ("altered.zip", 3),
+        cases = [("good.zip", 0), ("badchecksum.zip", 1), ("notzip.zip", 2), ("cut.zip", 3), ("altered.zip", 3),
                  ("incomplete.zip", 3), ("nochecksum.zip", 4), ("missing.zip", 2)]
         for archive, expected in cases:
             with self.subTest(archive=archive):

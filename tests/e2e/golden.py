@@ -18,9 +18,10 @@ ones (their sanitized runs take minutes; e2e.LargeMachine compares the
 light form's report archive); run it on a release build for all of them.
 
 Without machine names it takes every machine. --update writes the golden
-copies instead of comparing. The exit code is 0 when every output matches
-and each report's array controllers count each of their drives
-(report_checks.uncounted_drives on its operation dump).
+copies instead of comparing. The exit code is 0 when every output matches,
+each report's array controllers count each of their drives
+(report_checks.uncounted_drives on its operation dump) and dravix -val
+calls each report archive (-kvr, -ssd) valid.
 """
 
 import concurrent.futures
@@ -71,9 +72,16 @@ def mask(data):
     return data
 
 
+# The commands whose archive carries a checksum file: dravix -val must call
+# it valid.
+VALIDATED = {"kvr", "ssd"}
+
+
 def capture(launcher, machine):
-    """Every output of one machine: name -> bytes."""
+    """Every output of one machine (name -> bytes), and what went wrong with
+    them: each report archive that dravix -val does not call valid."""
     outputs = {}
+    problems = []
     for tag, arguments in COMMANDS:
         with tempfile.TemporaryDirectory(prefix="dravix-golden-") as work:
             done = subprocess.run([launcher, machine, *arguments], cwd=work, stdout=subprocess.PIPE,
@@ -88,10 +96,17 @@ def capture(launcher, machine):
                     with zipfile.ZipFile(path) as archive:
                         for member in archive.namelist():
                             outputs["%s/%s/%s" % (tag, name, member)] = mask(archive.read(member))
+                    if tag in VALIDATED:
+                        validation = subprocess.run(
+                            [launcher, os.path.join(os.path.dirname(machine), "empty.json"), "-val", "-f", path, "-v"],
+                            cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT)
+                        if validation.returncode != 0:
+                            problems.append("%s/%s: dravix -val exit %d: %s" % (
+                                tag, name, validation.returncode, validation.stdout.decode("latin-1").strip()))
                 elif os.path.isfile(path):
                     with open(path, "rb") as written:
                         outputs["%s/%s" % (tag, name)] = mask(written.read())
-    return outputs
+    return outputs, problems
 
 
 def count_problems(outputs):
@@ -192,8 +207,8 @@ def main(argv):
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         captured = pool.map(lambda name: capture(launcher, os.path.join(machines, name + ".json")), names)
     failed = False
-    for name, outputs in zip(names, captured):
-        counted = count_problems(outputs)
+    for name, (outputs, invalid) in zip(names, captured):
+        counted = count_problems(outputs) + invalid
         for problem in counted:
             print("%s: %s" % (name, problem))
         failed = failed or bool(counted)
