@@ -261,7 +261,8 @@ TEST_F(ReportArchive, ControllerWithEveryLog)
 }
 
 // Tags: the slot, else "sn_" and the serial number, else nothing; a name
-// already stored gets "_2" before its extension. Only listed controllers
+// already stored gets "_2" before its extension, and every byte outside
+// letters, digits, ".", "_" and "-" becomes "_". Only listed controllers
 // (whole entries of the list) give logs; a failing log type loses only its
 // own member and is named in the controller's LogReadFailures member. A
 // controller whose slot is unknown has no serial log of its own: a file named
@@ -273,7 +274,8 @@ TEST_F(ReportArchive, ControllerTagsAndCollidingNames)
               {{"ATTR_NAME_DEBUG_LOG_SIZE", "3"}, {"ATTR_NAME_DEBUG_LOG_TEXT", "abc"}}},
              {"ATTR_VALUE_LOG_TYPE_PERSISTENT_EVENT_LOG", {{"ATTR_NAME_PERSISTENT_EVENT_LOG", ""}}}});
     std::string const unknown = "ATTR_VALUE_SLOT_UNKNOWN";
-    addController("C1", {{"ATTR_NAME_SLOT", unknown}, {"ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "SER1"}});
+    // A byte no member name holds becomes "_": the archive stays valid.
+    addController("C1", {{"ATTR_NAME_SLOT", unknown}, {"ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "S/1 .:\x1b"}});
     addController("C2", {{"ATTR_NAME_PERSISTENT_EVENT_LOG_SUPPORTED", "ATTR_VALUE_PERSISTENT_EVENT_LOG_SUPPORTED_TRUE"},
                          {"ATTR_NAME_DEBUG_TOKEN_SUPPORTED", "ATTR_VALUE_DEBUG_TOKEN_SUPPORTED_TRUE"}});
     addController("C3", {});
@@ -281,7 +283,7 @@ TEST_F(ReportArchive, ControllerTagsAndCollidingNames)
     std::string const path = runJob("C1,C2,C3,C33");
 
     EXPECT_EQ(memberNames(path),
-              (Texts{"KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "LockupDetails_sn_SER1.bin",
+              (Texts{"KVRReport.htm", "KVRReport.txt", "KVRReport.xml", "LockupDetails_sn_S_1_.__.bin",
                      "LockupDetails_.bin", "PersistentEventLog_.txt", "LogReadFailures_.txt", "LockupDetails__2.bin", "mirtapiDump.txt", "report.checksum"}));
     EXPECT_EQ(member(path, "PersistentEventLog_.txt"), "");
     std::string const checksums = member(path, "report.checksum");
