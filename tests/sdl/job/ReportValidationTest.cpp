@@ -196,6 +196,8 @@ TEST(ReportValidation, ArchivesAReportNeverWritesAreInvalid)
          member("notes.txt", "is unlisted: report.checksum has no line for it.")},
         {"a member two lines name", base, lines + checksumLine("KVRReport.txt", REPORT[0].second), nullptr, 3,
          member("KVRReport.txt", "is listed twice in report.checksum.")},
+        {"the checksum member listed in itself", base, lines + "report.checksum:00000000:00000001;\r\n", nullptr,
+         3, member("report.checksum", "is listed in itself.")},
         {"a name stepping out", plus({{"../../etc/x", "x"}}), listed(plus({{"../../etc/x", "x"}})), nullptr, 3,
          member("../../etc/x", unsafe.c_str())},
         {"an absolute name", plus({{"/etc/x", "x"}}), listed(plus({{"/etc/x", "x"}})), nullptr, 3,
