@@ -252,7 +252,7 @@ void ReportOpener::ValidateZIPFile()
     // The directory first: every entry a plain file, named as a report
     // names members, and named once. Each name is kept with whether a line
     // of the checksum member has named it yet.
-    std::map<std::string, bool> listed;
+    std::map<std::string, bool> entries;
     std::vector<std::string> order;
     std::string problem;
     int const walked = Common::Compression::UnZipForEachEntry(
@@ -262,7 +262,7 @@ void ReportOpener::ValidateZIPFile()
             } else if (!IsReportMemberName(entry.name)) {
                 problem = memberDetail(entry.name, "has an unsafe name: a report names its members with letters, "
                                                    "digits, \".\", \"_\" and \"-\" only.");
-            } else if (!listed.emplace(entry.name, false).second) {
+            } else if (!entries.emplace(entry.name, false).second) {
                 problem = memberDetail(entry.name, "is a duplicate: the archive holds that name more than once.");
             } else {
                 order.push_back(entry.name);
@@ -315,9 +315,9 @@ void ReportOpener::ValidateZIPFile()
             return false;
         }
         std::string const name = line.nameKept() ? line.name() : std::string();
-        auto const member = listed.find(name);
+        auto const member = entries.find(name);
         code = REPORT_INVALID;
-        if (member == listed.end()) {
+        if (member == entries.end()) {
             problem = memberDetail(name, "is listed in report.checksum but is not in the archive.");
         } else if (name == CHECKSUM_MEMBER_NAME) {
             problem = memberDetail(name, "is listed in itself.");
@@ -370,7 +370,7 @@ void ReportOpener::ValidateZIPFile()
     // Every member but the checksum member has its line; one without is
     // refused unread, however large.
     for (std::string const& name : order) {
-        if (code == REPORT_VALID && name != CHECKSUM_MEMBER_NAME && !listed[name]) {
+        if (code == REPORT_VALID && name != CHECKSUM_MEMBER_NAME && !entries[name]) {
             code = REPORT_INVALID;
             problem = memberDetail(name, "is unlisted: report.checksum has no line for it.");
         }
