@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "common/TempDir.h"
+#include "common/ZipDirectory.h"
 #include "common/ZipTestSupport.h"
 #include "common/archive/ArchiveFiles.h"
 #include "common/archive/Compression.h"
@@ -510,6 +511,79 @@ TEST(ZlibStream, InflateRefusesDamagedAndOversizedData)
     EXPECT_EQ(result, "");
     EXPECT_FALSE(Zip::inflate(Common::shared_ptr<Common::InputStream>(), Common::shared_ptr<Common::OutputStream>()));
     EXPECT_FALSE(Zip::deflate(Common::shared_ptr<Common::InputStream>(), Common::shared_ptr<Common::OutputStream>()));
+}
+
+}  // namespace CompressionTest
+
+namespace CompressionTest {
+
+// How a file's last record stands: whole (with or without a comment), cut
+// anywhere, followed by other bytes, or no archive at all; and what each
+// directory entry stands for, as zip tools on Unix and MS-DOS mark them.
+TEST(ZipArchive, EndRecordAndEntryKinds)
+{
+    TempDir dir;
+    std::string const path = dir.file("kinds.zip");
+    std::string text = randomText(3000, 8);
+    void* zip = Zip::ZipOpen(path.c_str());
+    for (char const* name : {"a.txt", "logs/", "link", "dir", "fifo"})
+        ASSERT_TRUE(Zip::ZipWrite(zip, name, &fixedTime, streamOf(text)));
+    ASSERT_TRUE(Zip::ZipClose(zip));
+    std::string const whole = dir.read("kinds.zip");
+    std::string marked = whole;
+    ASSERT_TRUE(TestFiles::MakeUnixEntry(marked, "link", 0120777));
+    ASSERT_TRUE(TestFiles::MakeUnixEntry(marked, "fifo", 0010644));
+    ASSERT_TRUE(TestFiles::MakeUnixEntry(marked, "a.txt", 0100644));
+    // "dir" carries the MS-DOS folder attribute.
+    std::size_t const dirName = marked.rfind("dir", marked.rfind("fifo"));
+    ASSERT_NE(dirName, std::string::npos);
+    marked[dirName - 46 + 38] = 0x10;
+    dir.write("kinds.zip", marked);
+    void* unzip = Zip::UnZipOpen(path.c_str());
+    ASSERT_NE(unzip, nullptr);
+    std::vector<std::pair<std::string, Zip::ZipEntryKind>> kinds;
+    EXPECT_EQ(Zip::UnZipForEachEntry(unzip, [&](Zip::ZipEntryInfo const& info) {
+                  kinds.emplace_back(info.name, info.kind);
+                  return true;
+              }),
+              Zip::UnZipEndOfList);
+    using Kind = Zip::ZipEntryKind;
+    EXPECT_EQ(kinds, (std::vector<std::pair<std::string, Kind>>{{"a.txt", Kind::PlainFile},
+                                                                {"logs/", Kind::Folder},
+                                                                {"link", Kind::Link},
+                                                                {"dir", Kind::Folder},
+                                                                {"fifo", Kind::Other}}));
+    int taken = 0;
+    EXPECT_EQ(Zip::UnZipForEachEntry(unzip, [&](Zip::ZipEntryInfo const&) { return ++taken < 2; }), UNZ_OK);
+    EXPECT_EQ(taken, 2);
+    Zip::UnZipClose(unzip);
+
+    // The end record's comment length is its last two bytes.
+    std::string commented = whole;
+    commented[commented.size() - 2] = 3;
+    commented += "abc";
+    struct Case {
+        char const* what;
+        std::string bytes;
+        Zip::ArchiveEnd end;
+    };
+    std::vector<Case> const cases = {
+        {"as written", whole, Zip::ArchiveEnd::Whole},
+        {"with a comment", commented, Zip::ArchiveEnd::Whole},
+        {"its comment cut", commented.substr(0, commented.size() - 1), Zip::ArchiveEnd::CutShort},
+        {"cut by 1", whole.substr(0, whole.size() - 1), Zip::ArchiveEnd::CutShort},
+        {"cut by 22", whole.substr(0, whole.size() - 22), Zip::ArchiveEnd::CutShort},
+        {"only its first bytes", whole.substr(0, 10), Zip::ArchiveEnd::CutShort},
+        {"bytes after it", whole + "x", Zip::ArchiveEnd::Extended},
+        {"no archive", "plain text, long enough to be read at both ends", Zip::ArchiveEnd::NotAnArchive},
+        {"empty", "", Zip::ArchiveEnd::NotAnArchive},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("end.zip", c.bytes);
+        EXPECT_EQ(Zip::UnZipCheckEnd(dir.file("end.zip").c_str()), c.end);
+    }
+    EXPECT_EQ(Zip::UnZipCheckEnd(dir.file("missing.zip").c_str()), Zip::ArchiveEnd::NotAnArchive);
 }
 
 }  // namespace CompressionTest
