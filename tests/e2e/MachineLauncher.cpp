@@ -58,6 +58,7 @@
 #include "common/streams/DebugLogger.h"
 #include "common/streams/OutputStream.h"
 #include "e2e/FaultingPlatform.h"
+#include "e2e/MachineFolder.h"
 #include "sim/drivers/CsmiDevice.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CommandRecorder.h"
@@ -169,6 +170,13 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s MACHINE.json [dravix arguments...]\n", argv[0]);
+        return 125;
+    }
+    // The simulated machine's files: a folder of their own, removed however
+    // the run ends (MachineFolder.h).
+    E2e::MachineFolder folder;
+    if (std::string error; !folder.Watch(error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 125;
     }
     bool const countHeap = std::getenv("DRAVIX_MACHINE_HEAP") != nullptr && StartHeapCount();
