@@ -4,6 +4,9 @@
 //
 //   dravix-machine MACHINE.json [dravix arguments...]
 //
+// The machine's files lie in a folder of its own below TMPDIR, removed when
+// the launcher ends, however it ends (MachineFolder.h).
+//
 // With DRAVIX_MACHINE_OPCODE=XX (hexadecimal; several separated by commas)
 // set, every controller command of those opcodes the controllers received
 // is listed on standard error after the run, one line each: "controller N
