@@ -22,18 +22,24 @@ namespace {
     for (int const signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         ::signal(signal, SIG_IGN);
     }
-    // Its own descriptors only: no input, the launcher's output and error
-    // (so their readers see the end only once the folder is gone), the pipe.
+    // Its own descriptors only: the pipe, no input, the launcher's output
+    // and error (so their readers see the end only once the folder is gone).
+    if (::dup2(ended, 3) < 0) {
+        ::_exit(1);
+    }
     int const nothing = ::open("/dev/null", O_RDONLY);
     if (nothing >= 0) {
         ::dup2(nothing, STDIN_FILENO);
     }
-    if (::dup2(ended, 3) < 0) {
-        ::_exit(1);
-    }
     ::close_range(4, ~0u, 0);
-    char byte = 0;
-    while (::read(3, &byte, 1) < 0 && errno == EINTR) {
+    // Nothing is written to the pipe (what comes is drained): its end is the
+    // launcher's.
+    char bytes[512];
+    for (;;) {
+        long const got = ::read(3, bytes, sizeof bytes);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            break;
+        }
     }
     std::error_code error;
     std::filesystem::remove_all(folder, error);
