@@ -49,6 +49,15 @@ std::string faultMachineWithFlashError()
     machine["controllers"][0]["faults"].push_back({{"opcode", "0x77"}, {"index", 1}, {"kind", "flashError"}});
     nlohmann::json const adapters = nlohmann::json::parse(ReadWholeFile(programRelativePath(DRAVIX_E2E_MACHINES "/hba.json")));
     machine["hostAdapters"] = adapters["hostAdapters"];
+    // Their disks named apart from the controller's drives.
+    std::uint64_t name = 0x5000C0F00B000000u;
+    for (nlohmann::json& adapter : machine["hostAdapters"]) {
+        for (nlohmann::json& disk : adapter["disks"]) {
+            if (!disk.contains("worldWideName")) {
+                disk["worldWideName"] = name += 0x10;
+            }
+        }
+    }
     machine["nvme"] = adapters["nvme"];
     machine["controllers"][0]["tapes"] = nlohmann::json::parse(
         R"([{"number": 9, "vendor": "DRAVSIM", "product": "SIM TAPE", "serial": "TAPE0009", "revision": "1.0"}])");

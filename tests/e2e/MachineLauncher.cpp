@@ -4,6 +4,9 @@
 //
 //   dravix-machine MACHINE.json [dravix arguments...]
 //
+// The machine's files lie in a folder of its own below TMPDIR, removed when
+// the launcher ends, however it ends (MachineFolder.h).
+//
 // With DRAVIX_MACHINE_OPCODE=XX (hexadecimal; several separated by commas)
 // set, every controller command of those opcodes the controllers received
 // is listed on standard error after the run, one line each: "controller N
@@ -58,6 +61,7 @@
 #include "common/streams/DebugLogger.h"
 #include "common/streams/OutputStream.h"
 #include "e2e/FaultingPlatform.h"
+#include "e2e/MachineFolder.h"
 #include "sim/drivers/CsmiDevice.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CommandRecorder.h"
@@ -169,6 +173,13 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s MACHINE.json [dravix arguments...]\n", argv[0]);
+        return 125;
+    }
+    // The simulated machine's files: a folder of their own, removed however
+    // the run ends (MachineFolder.h).
+    E2e::MachineFolder folder;
+    if (std::string error; !folder.Watch(error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 125;
     }
     bool const countHeap = std::getenv("DRAVIX_MACHINE_HEAP") != nullptr && StartHeapCount();

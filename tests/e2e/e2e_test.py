@@ -10,13 +10,17 @@ xmllint, jq, node), besides dravix's own validation and report reader.
 Run one group: e2e_test.py LAUNCHER SCANNER MACHINES GROUP (ctest does).
 """
 
+import glob
 import json
 import os
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
@@ -1863,6 +1867,51 @@ class NotRead(Case):
                 self.assertEqual(found, expected)
                 self.assertEqual(report_checks.empty_records({"KVRReport.xml": contents["KVRReport.xml"],
                                                               "KVRReport.txt": contents["KVRReport.txt"]}), [])
+
+
+class Interrupted(Case):
+    """A run that a signal ends, caught or not, leaves nothing of its simulated
+    machine behind (MachineFolder.h): once its output has ended, the files of
+    the machine's system tree are gone, and the run ended by the signal."""
+
+    def test_the_machine_goes_with_the_run(self):
+        def defaults():
+            # The signals as a user's shell leaves them (a background job's
+            # SIGINT may be ignored), and no core file.
+            for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+                signal.signal(number, signal.SIG_DFL)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        for stop in (None, signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGABRT,
+                     signal.SIGKILL):
+            name = "end" if stop is None else stop.name
+            with self.subTest(signal=name):
+                scratch = self.path("tmp-" + name)
+                os.mkdir(scratch)
+                # A report of a large machine lasts seconds: a signal comes mid-run.
+                machine, arguments = ("array8", []) if stop is None else ("large1", ["-kvr", "-f", name])
+                with subprocess.Popen([LAUNCHER, os.path.join(MACHINES, machine + ".json"), *arguments],
+                                      cwd=self.dir, env={**os.environ, "TMPDIR": scratch}, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, preexec_fn=defaults) as run:
+                    try:
+                        if stop is not None:
+                            # The machine's tree is there and the run goes on.
+                            def tree():
+                                return glob.glob(os.path.join(scratch, "*", "sys")) + \
+                                    glob.glob(os.path.join(scratch, "*", "*", "sys"))
+                            deadline = time.monotonic() + RUN_LIMIT
+                            while not tree() and run.poll() is None and time.monotonic() < deadline:
+                                time.sleep(0.05)
+                            time.sleep(0.3)
+                            self.assertTrue(tree())
+                            self.assertIsNone(run.poll())
+                            run.send_signal(stop)
+                        _, err = run.communicate(timeout=RUN_LIMIT)
+                    finally:
+                        if run.poll() is None:
+                            run.kill()
+                self.assertEqual(run.returncode, 0 if stop is None else -stop, err.decode("latin-1"))
+                self.assertEqual(os.listdir(scratch), [])
 
 
 class HostileStrings(Case):

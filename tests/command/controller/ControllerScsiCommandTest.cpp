@@ -14,12 +14,14 @@
 #include "command/controller/ReportLuns.h"
 #include "command/iterators/VolumeIdentification.h"
 #include "sim/drivers/Bytes.h"
+#include "sim/machines/DiscoveryTargets.h"
 #include "sim/targets/SasDrive.h"
 
 namespace ControllerScsiCommandTest {
 
 using CommandTest::Hex;
 using CommandTest::SgResponder;
+using CommandTest::SgTarget;
 using Sim::DataDirection;
 using Sent = Sim::ScsiCommand;
 using Sim::ScsiReply;
@@ -222,6 +224,63 @@ TEST(ReportLunLists, FailuresAndEmptyLists)
         EXPECT_EQ(luns.i32LowLevelStatus(), ScsiCommand::ANSWER_REJECTED);
         EXPECT_EQ(controller.Cdbs().size(), 1u);
     }
+}
+
+// The simulated controller answers each list in the format asked for, as a
+// controller does: header byte 4 names the format (02h the extended
+// physical list, 01h the extended logical one, 0 the basic lists), its
+// entries are then the 24-byte ones or their first 8 bytes, the LUN
+// addresses. Decoded here as the lists are laid out, and read by the list
+// commands, which refuse a header of another format than they ask for.
+TEST(ReportLunLists, TheSimulatedControllerAnswersTheFormatAskedFor)
+{
+    const Sim::LunEntry drive = {0, 0, 0, 0, 0, 0, 0x01, 0x40, 9, 9, 9, 9, 9, 9, 9, 9, 0x00, 0x00, 1, 2, 3, 4, 5, 6};
+    const Sim::LunEntry sep = {0, 0, 0, 0, 0, 0, 0x0A, 0x41, 8, 8, 8, 8, 8, 8, 8, 8, 0x06, 0x00, 6, 5, 4, 3, 2, 1};
+    const Sim::LunEntry volume = {0x01, 0, 0, 0x40, 0, 0, 0, 0, 0x60, 1, 2, 3, 4, 5, 6, 7,
+                                  8, 9, 10, 11, 12, 13, 14, 15};
+    const std::vector<Sim::LunEntry> physical = {drive, sep};
+    const std::vector<Sim::LunEntry> logical = {volume};
+    SgTarget<Sim::CissController> controller;
+    controller.target->SetPhysicalLuns(physical);
+    controller.target->SetLogicalLuns(logical);
+
+    struct Case {
+        std::uint8_t opcode;
+        std::uint8_t asked;
+        int format;  // header byte 4
+        std::size_t entrySize;
+        const std::vector<Sim::LunEntry>& entries;
+    } const cases[] = {
+        {0xC3, 0x02, 0x02, 24, physical}, {0xC3, 0x00, 0x00, 8, physical}, {0xC2, 0x01, 0x01, 24, logical},
+        {0xC2, 0x00, 0x00, 8, logical},   {0xC4, 0x01, 0x01, 24, logical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex({c.opcode, c.asked}));
+        Sent command;
+        command.cdb = {c.opcode, c.asked, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0, 0};
+        command.direction = DataDirection::FromDevice;
+        command.transferLength = 256;
+        const ScsiReply reply = controller.target->Execute(command);
+        ASSERT_EQ(reply.status, 0);
+        ASSERT_GE(reply.data.size(), 8u);
+        EXPECT_EQ(int{reply.data[4]}, c.format);
+        EXPECT_EQ(BigEndian(reply.data, 0, 4), c.entrySize * c.entries.size());
+        ASSERT_EQ(reply.data.size(), 8 + c.entrySize * c.entries.size());
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(Hex(reply.data, 8 + c.entrySize * i, c.entrySize), Hex(c.entries[i].data(), c.entrySize));
+        }
+    }
+
+    ReportPhysicalLunsType2 drives;
+    ASSERT_TRUE(drives(controller.device));
+    EXPECT_EQ(std::vector<ExtendedLunEntry>(drives.begin(), drives.end()), physical);
+    ReportLogicalLunsEx volumes;
+    ASSERT_TRUE(volumes(controller.device));
+    EXPECT_EQ(std::vector<ExtendedLunEntry>(volumes.begin(), volumes.end()), logical);
+    ReportLogicalLuns addresses;
+    ASSERT_TRUE(addresses(controller.device));
+    ASSERT_EQ(std::distance(addresses.begin(), addresses.end()), 1);
+    EXPECT_EQ(Hex(addresses.begin()->data(), 8), Hex(volume.data(), 8));
 }
 
 std::vector<std::uint8_t> Page83(std::uint8_t pageLength, std::vector<std::vector<std::uint8_t>> descriptors)

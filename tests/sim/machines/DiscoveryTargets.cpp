@@ -80,25 +80,31 @@ ScsiReply CissController::Answer(const ScsiCommand& command)
         return AnswerInquiry(m_data, command);
     case 0xC3:
         return m_physicalFails ? m_physicalFailure
-                               : AnswerList(command, m_physical, m_physicalCut ? m_physicalArriving : m_physical.size());
+                               : AnswerList(command, PHYSICAL_EXTENDED, m_physical,
+                                            m_physicalCut ? m_physicalArriving : m_physical.size());
     case 0xC2:
     case 0xC4:
-        return AnswerList(command, m_logical, m_logical.size());
+        return AnswerList(command, LOGICAL_EXTENDED, m_logical, m_logical.size());
     default:
         return BmicController::Answer(command);
     }
 }
 
-ScsiReply CissController::AnswerList(const ScsiCommand& command, const std::vector<LunEntry>& entries,
-                                     std::size_t arriving)
+ScsiReply CissController::AnswerList(const ScsiCommand& command, std::uint8_t extended,
+                                     const std::vector<LunEntry>& entries, std::size_t arriving)
 {
     if (command.cdb.size() < 12) {
         return InvalidField();
     }
+    // The extended format when CDB byte 1 asks for it, else the basic one of
+    // the LUN addresses alone; header byte 4 names the format answered.
+    const std::uint8_t format = (command.cdb[1] & extended) != 0 ? extended : 0;
+    const std::size_t entrySize = format != 0 ? std::tuple_size_v<LunEntry> : 8;
     std::vector<std::uint8_t> list(8, 0);
-    PutBE(list.data(), 0, m_lengthSet ? m_reportedLength : 24 * entries.size(), 4);
+    PutBE(list.data(), 0, m_lengthSet ? m_reportedLength : entrySize * entries.size(), 4);
+    list[4] = format;
     for (std::size_t at = 0; at < entries.size() && at < arriving; ++at) {
-        list.insert(list.end(), entries[at].begin(), entries[at].end());
+        list.insert(list.end(), entries[at].begin(), entries[at].begin() + static_cast<std::ptrdiff_t>(entrySize));
     }
     return DataReply(std::move(list), GetBE(command.cdb, 6, 4));
 }

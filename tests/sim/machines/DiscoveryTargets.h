@@ -52,9 +52,15 @@ private:
 using LunEntry = std::array<std::uint8_t, 24>;
 
 // A RAID controller: the controller commands of BmicController, INQUIRY of
-// its own pages, and the lists: C3h (physical), C2h and C4h (logical).
+// its own pages, and the lists: C3h (physical), C2h and C4h (logical), each
+// in the format CDB byte 1 asks for: the extended one (02h physical, 01h
+// logical) of the 24-byte entries, else the basic one of their first 8
+// bytes (the LUN addresses), header byte 4 naming the format answered.
 class CissController : public BmicController {
 public:
+    static constexpr std::uint8_t PHYSICAL_EXTENDED = 0x02;
+    static constexpr std::uint8_t LOGICAL_EXTENDED = 0x01;
+
     explicit CissController(VpdData data = VpdData{}) : m_data(std::move(data)) { m_data.peripheralType = 0x0C; }
     void SetPhysicalLuns(std::vector<LunEntry> entries) { m_physical = std::move(entries); }
     void SetLogicalLuns(std::vector<LunEntry> entries) { m_logical = std::move(entries); }
@@ -71,8 +77,10 @@ protected:
     ScsiReply Answer(const ScsiCommand& command) override;
 
 private:
-    // `arriving`: how many entries come at most, whatever the header says.
-    ScsiReply AnswerList(const ScsiCommand& command, const std::vector<LunEntry>& entries, std::size_t arriving);
+    // `extended`: the list's extended format; `arriving`: how many entries
+    // come at most, whatever the header says.
+    ScsiReply AnswerList(const ScsiCommand& command, std::uint8_t extended, const std::vector<LunEntry>& entries,
+                         std::size_t arriving);
 
     VpdData m_data;
     std::vector<LunEntry> m_physical;

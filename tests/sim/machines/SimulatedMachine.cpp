@@ -14,6 +14,7 @@
 #include "sim/controllers/ControllerConsole.h"
 #include "sim/controllers/DescribedServer.h"
 #include "sim/drivers/Bytes.h"
+#include "sim/machines/DiskNames.h"
 #include "sim/targets/DriveData.h"
 #include "sim/targets/Enclosure.h"
 #include "sim/targets/NvmeController.h"
@@ -139,7 +140,7 @@ std::array<std::uint16_t, 4> revision(const Json& object, const char* key)
 // MODE SENSE (10)). Each disk has a world wide name of its own (a SAS
 // disk's logical unit name, a SATA disk's identify words 108-111, which its
 // translating layer reports) unless "worldWideName" is false: a SATA disk
-// that has none, as cheap ones do.
+// that has none, as cheap ones do; a number there is the name it has.
 DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned seed)
 {
     checkKeys(item,
@@ -182,7 +183,13 @@ DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned s
         facts.lacks.push_back(static_cast<std::uint8_t>(code));
     }
     Realistic(facts, seed);
-    if (!item.value("worldWideName", true)) {
+    const Json name = item.value("worldWideName", Json(true));
+    if (!name.is_boolean()) {
+        facts.worldWideName = number(name);
+        if (facts.worldWideName == 0) {
+            throw Unknown{"a disk's world wide name of zero: false says it has none"};
+        }
+    } else if (!name.get<bool>()) {
         if (!facts.sata) {
             throw Unknown{"a SAS disk without a world wide name"};
         }
@@ -714,6 +721,14 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             }
         }
         m_arrayControllers.AvoidBlockNames(hostBlocks);
+        // Every disk's world wide name is its own.
+        DiskNames names;
+        const auto named = [&names](const auto& name, const std::string& disk) {
+            const std::string duplicate = names.Add(name, disk);
+            if (!duplicate.empty()) {
+                throw Unknown{duplicate};
+            }
+        };
         unsigned index = 0;
         for (const Json& item : root.value("controllers", Json::array())) {
             checkKeys(item,
@@ -861,6 +876,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 generate(drives, item.at("generate"), index);
             }
             completeController(description, item);
+            for (const DriveAnswers& drive : drives.driveAnswers) {
+                named(drive.wwid, "controller " + description.pciAddress + " drive " + std::to_string(drive.number));
+            }
 
             std::shared_ptr<CissController> controller = m_arrayControllers.Add(description);
             m_controllers.push_back(controller);
@@ -937,6 +955,8 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 HostDiskDescription disk;
                 const bool sata = diskItem.value("sata", false);
                 DriveFacts facts = hostDiskFacts(diskItem, disk, hostDisks++);
+                const std::string diskName = "host adapter " + adapter.pciAddress + " disk " + disk.block;
+                named(facts.worldWideName, diskName);
                 auto drive = std::make_shared<SasDrive>(disk.vendor, disk.model, disk.sectors);
                 if (!sata) {
                     // A SAS drive knows no ATA pass-through.
@@ -952,6 +972,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                     // It names that port beside its own name (a SATA disk's
                     // translating layer names the address the adapter gave it).
                     facts.portAddress = sas;
+                    named(sas, diskName + " (its port)");
                     phys.push_back({static_cast<std::uint8_t>(phys.size()), CSMI_END_DEVICE,
                                     static_cast<std::uint8_t>(sata ? CSMI_SATA : CSMI_SSP), address});
                     drive->Describe(std::move(facts));
@@ -1027,6 +1048,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 // Its unique identifiers, made from the controller's serial number.
                 data.eui = NvmeNamespaceEui(serial, id);
                 data.nguid = NvmeNamespaceGuid(serial, id);
+                named(data.eui, "NVMe adapter " + adapter.pciAddress + " namespace " + std::to_string(id));
                 controller->AddNamespace(id, data);
                 namespaces.emplace_back(id, data.blocks);
             }

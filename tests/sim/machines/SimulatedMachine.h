@@ -79,7 +79,8 @@
 //                    "model": "...", "serial": "...", "firmware": "...", "blocks": 1000000,
 //                    "ssd": false,   // no rotation (page B1h, and IDENTIFY word 217 of a SATA disk)
 //                    "worldWideName": true,  // false: a SATA disk without one (IDENTIFY words 108-111
-//                                            // zero; page 83h names it by vendor, model and serial)
+//                                            // zero; page 83h names it by vendor, model and serial);
+//                                            // a number ("0x5000C0F00A000000"): the name it has
 //                    "wear": { "percentUsed": 12, "powerOnHours": 8000 } } ] } ],
 //                             // a SATA disk's device statistics (log 04h); each disk's page 83h names
 //                             // its world wide name and, behind a CSMI adapter, its port's SAS address
@@ -89,6 +90,10 @@
 //               "health": { "criticalWarning": 0, "temperature": 310, "percentUsed": 3, "powerOnHours": 5000 } } ]
 //                             // its SMART / health log (temperature in kelvin); without it none answers
 // }
+//
+// No two disks of a machine share a world wide name (its drives', host
+// adapters' disks' and their ports', NVMe namespaces' EUI-64): a machine
+// whose disks do is an error naming both.
 //
 // What a description leaves unsaid a controller answers as one in service
 // does (sim/controllers/DescribedServer.h): its identity, inquiry pages,

@@ -495,3 +495,63 @@ TEST(DescribedCage, ItsExpanderAnswersSmpFromTheDescription)
     elsewhere[7] = 0x12;
     EXPECT_TRUE(tunnelledSmp(controller, elsewhere, 0x00, 0).empty());
 }
+
+// No two disks of a machine share a world wide name, whatever holds them: a
+// description whose disks do is refused, naming both.
+TEST(DescribedMachineNames, NoTwoDisksShareAWorldWideName)
+{
+    constexpr char CONTROLLERS[] = R"("controllers": [
+      {"pci": "0000:03:00.0", "drives": [{"number": 0, "box": 1, "bay": 1}, {"number": 1, "box": 1, "bay": 2}]},
+      {"pci": "0000:04:00.0", "drives": [{"number": 2, "box": 1, "bay": 1}]}])";
+    const std::string sas = R"({"block": "sdb", "target": 1, "worldWideName": "0x5000C0F000010020"})";
+    const std::string ownNames = R"({"block": "sda", "target": 0, "worldWideName": "0x5000C0F00A000000"},
+        {"block": "sdb", "target": 1, "sata": true, "worldWideName": "0x5000C0F00A000010"})";
+    struct Case {
+        const char* name;
+        std::string machine;
+        std::string error;  // empty: it loads
+    } const cases[] = {
+        {"a controller's drive and a host adapter's disk, each named by the simulator",
+         std::string("{") + CONTROLLERS + R"(, "hostAdapters": [{"pci": "0000:05:00.0", "disks": [
+             {"block": "sda", "target": 0}]}]})",
+         "world wide name 5000C0F000000000 of host adapter 0000:05:00.0 disk sda is also controller 0000:03:00.0 "
+         "drive 0's"},
+        {"a disk named as the second controller's drive",
+         std::string("{") + CONTROLLERS + R"(, "hostAdapters": [{"pci": "0000:05:00.0", "disks": [)" + ownNames +
+             "]}, " + R"({"pci": "0000:07:00.0", "disks": [)" + sas + "]}]}",
+         "world wide name 5000C0F000010020 of host adapter 0000:07:00.0 disk sdb is also controller 0000:04:00.0 "
+         "drive 2's"},
+        {"two disks of two adapters",
+         R"({"hostAdapters": [{"pci": "0000:05:00.0", "disks": [)" + ownNames +
+             R"(]}, {"pci": "0000:07:00.0", "disks": [{"block": "sdc", "target": 0, "sata": true,
+             "worldWideName": "0x5000C0F00A000010"}]}]})",
+         "world wide name 5000C0F00A000010 of host adapter 0000:07:00.0 disk sdc is also host adapter 0000:05:00.0 "
+         "disk sdb's"},
+        {"a disk named as another's port",
+         R"({"hostAdapters": [{"pci": "0000:05:00.0", "csmi": true, "disks": [
+             {"block": "sda", "target": 0}]}, {"pci": "0000:07:00.0", "disks": [
+             {"block": "sdb", "target": 0, "worldWideName": "0x500C0F0000010001"}]}]})",
+         "world wide name 500C0F0000010001 of host adapter 0000:07:00.0 disk sdb is also host adapter 0000:05:00.0 "
+         "disk sda (its port)'s"},
+        {"two NVMe controllers of one serial number",
+         R"({"nvme": [{"pci": "0000:06:00.0", "serial": "SN1", "namespaces": [{"id": 1}]},
+             {"pci": "0000:08:00.0", "number": 1, "serial": "SN1", "namespaces": [{"id": 1}]}]})",
+         "of NVMe adapter 0000:08:00.0 namespace 1 is also NVMe adapter 0000:06:00.0 namespace 1's"},
+        {"every disk its own name",
+         std::string("{") + CONTROLLERS + R"(, "hostAdapters": [{"pci": "0000:05:00.0", "csmi": true, "disks": [)" +
+             ownNames + R"(]}], "nvme": [{"pci": "0000:06:00.0", "serial": "SN1", "namespaces": [{"id": 1}]},
+             {"pci": "0000:08:00.0", "number": 1, "serial": "SN2", "namespaces": [{"id": 1}]}]})",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(c.machine, error);
+        if (c.error.empty()) {
+            EXPECT_TRUE(machine) << error;
+        } else {
+            EXPECT_FALSE(machine);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
