@@ -448,6 +448,56 @@ TEST(DriveUsageLogs, FailedReadsComeBackAsFailureRecords)
     }
 }
 
+// A SATA drive's log directory read (Log 00h Page 00h) failing in each
+// way: its record holds the statuses and the sense the drive gave through
+// the controller, with the command cache off and on, and, with it on, the
+// same again when a second read is answered from memory.
+TEST(DriveUsageLogs, AtaLogFailureRecordHoldsWhatTheDriveSaid)
+{
+    Sim::ScsiReply busy;
+    busy.status = Sim::SCSI_STATUS_BUSY;
+    struct Case {
+        char const* what;
+        Sim::ScsiReply reply;
+        std::vector<std::string> record;
+    } const cases[] = {
+        {"medium error, fixed sense", mediumError(),
+         {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x03", "bASC=0x11", "bASCQ=0x00"}},
+        {"hardware error, fixed sense", Sim::CheckCondition(Sim::FixedSense(0x04, 0x44, 0x00)),
+         {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x04", "bASC=0x44", "bASCQ=0x00"}},
+        {"hardware error, descriptor sense", Sim::CheckCondition(Sim::DescriptorSense(0x04, 0x3E, 0x03)),
+         {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x04", "bASC=0x3E", "bASCQ=0x03"}},
+        {"busy: no sense", busy,
+         {"wCommandStatus=0x0001", "bScsiStatus=0x08", "bSenseKey=0x00", "bASC=0x00", "bASCQ=0x00"}},
+    };
+    auto const recordOf = [](Core::OperationReturn const& result) {
+        char const* const root = Tree::ATTR_NAME_DIAGNOSTIC_DATA;
+        std::vector<NodePtr> const sections =
+            result.hasAttribute(root) ? children(result.getPublicValueFor(root).getAs<NodePtr>()) : std::vector<NodePtr>{};
+        return sections.size() == 1 ? memberValues(sections.front()) : std::vector<std::string>{};
+    };
+    for (bool const cached : {false, true}) {
+        for (Case const& c : cases) {
+            std::string const what = std::string(c.what) + (cached ? " (cache on)" : "");
+            std::optional<CommandCacheOn> cache;
+            if (cached) {
+                cache.emplace();
+            }
+            UsageBench bench;
+            bench.target->SetAtaLog(0x00, 0, directory({0x04}));
+            bench.target->FailNth(0x85, 1, c.reply);
+            DevicePtr const drive = bench.addDrive(PD::ATTR_VALUE_PROTOCOL_SATA);
+            auto& physical = dynamic_cast<Schema::PhysicalDrive&>(*drive);
+            ReadPhysicalDriveExtInfo operation;
+            EXPECT_EQ(recordOf(operation.visit(physical)), c.record) << what;
+            if (cached) {
+                EXPECT_EQ(recordOf(operation.visit(physical)), c.record) << what << ", answered from memory";
+                EXPECT_EQ(bench.reads(), std::vector<std::string>{"RL 00/0"}) << what;
+            }
+        }
+    }
+}
+
 TEST(DriveUsageLogs, DecimalTextsDoNotFollowTheLocale)
 {
     char const* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
