@@ -1511,15 +1511,31 @@ class Faults(Case):
                     self.assertEqual(withoutEarlierAnswer(member, late[member]),
                                      withoutEarlierAnswer(member, ready[member]), member)
 
-        for fault, expected in ((drive, "AC:1961633729,PD:1"), (logical, "AC:1961633729,LD:0")):
+        # Never up: each member says so of the device alone, with the sense
+        # that made it not ready, the operation dump in its block's "Not
+        # Ready" line. A logical drive's reads but its identify answer, so its
+        # dump is the ready machine's but for that line.
+        sense = b"(sense key 02h, ASC 04h, ASCQ 01h)"
+        noteLine = "\tNot Ready : Not ready %s when the retry window of 120 seconds was spent\n" % sense.decode()
+        self.assertNotIn(b"\tNot Ready : ", ready["mirtapiDump.txt"])
+        for fault, expected in ((drive, "AC:1961633729,PD:1"), (logical, "AC:1961633729,LD:0"),
+                                (controller, "AC:1961633729")):
             with self.subTest(never=expected):
                 run = self.dravix(self.machine("faults", notReady(fault, None)), "-kvr", "-f", "still", env=sleeps)
                 self.assertEqual(self.retryPauses(run), 60)
                 still = self.checkReportArchive("still.zip")
                 self.assertEqual(self.notReadyMessages(still["KVRReport.xml"]), [expected])
+                for member in REPORT_MEMBERS[:3]:
+                    self.assertIn(b"Device not ready: it answered that it is not ready yet " + sense, still[member],
+                                  member)
+                dump = still["mirtapiDump.txt"]
+                self.assertEqual(dump.count(noteLine.encode()), 1)
+                self.assertIn(noteLine, dumpBlock(dump, expected) + "\n")
                 if fault is drive:
                     self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
                                   self.devices(still["KVRReport.xml"]))
+                if fault is logical:
+                    self.assertEqual(withoutNotReadyNote(dump), withoutNotReadyNote(ready["mirtapiDump.txt"]))
 
     def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
         # Drive 1's identify answers NOT READY 63 or 64 times: it is still not
@@ -1714,6 +1730,11 @@ def withoutEarlierAnswer(name, data):
         data = re.sub(rb'<tr(?: class="altRowColor")?><td width="20%">Earlier Answer</td>.*?</tr>', b"", data)
         return data.replace(b' class="altRowColor"', b"")
     return b"".join(line for line in data.splitlines(True) if not EARLIER_ANSWER.search(line))
+
+
+def withoutNotReadyNote(dump):
+    """The operation dump without the "Not Ready" lines of devices never up."""
+    return b"".join(line for line in dump.splitlines(True) if not line.startswith(b"\tNot Ready : "))
 
 
 def earlierAnswers(data):

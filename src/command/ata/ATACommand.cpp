@@ -6,6 +6,12 @@
 
 namespace SysCommand = Interface::SysMod::Command;
 
+namespace {
+
+constexpr std::uint8_t ATA_ROAD_CHECK_CONDITION = 0x02;
+
+}  // namespace
+
 bool ATACommand::operator()(ATADevice& device)
 {
     std::fill(std::begin(m_resultRegisters), std::end(m_resultRegisters), std::uint8_t{0});
@@ -18,7 +24,23 @@ bool ATACommand::operator()(ATADevice& device)
     m_request.transferred = m_request.dataLength;
     m_bytesReceived = 0;
     m_bytesNeeded = 0;
+    m_sense = SenseFields{};
+    // The caller's sense buffer, else one lent for this send only: it ends
+    // before the post-processing, which may copy the request out.
+    std::uint8_t lent[SENSE_BUFFER_LENGTH] = {};
+    bool const lend = m_request.sense == nullptr;
+    if (lend) {
+        m_request.sense = lent;
+        m_request.senseLength = SENSE_BUFFER_LENGTH;
+    }
     bool result = sendCommand(device);
+    if (m_request.scsiStatus == ATA_ROAD_CHECK_CONDITION) {
+        m_sense = DecodeSenseData(m_request.sense, m_request.senseLength);
+    }
+    if (lend) {
+        m_request.sense = nullptr;
+        m_request.senseLength = 0;
+    }
     if (result && m_request.transferType == SysCommand::TRANSFER_TYPE_IN && m_request.data != nullptr &&
         m_request.transferred < m_request.dataLength) {
         // The rest of the sectors never came.

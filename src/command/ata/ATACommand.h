@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/ata/ATADevice.h"
+#include "command/scsi/SenseData.h"
 #include "command/sending/CommandStatus.h"
 #include "sysmod/transport/CommandRequests.h"
 
@@ -14,10 +15,13 @@
 // caller can read the error and status of a refused command.
 //
 // The status reports only the request's low-level status; an ATA error
-// shows in the result registers.
+// shows in the result registers. A request without a sense buffer of its
+// caller's is lent one for each send, so the sense the road returned (a
+// CHECK CONDITION's key, ASC and ASCQ) is kept for a failure record.
 class ATACommand : public CommandStatus {
 public:
     static constexpr std::size_t RESULT_REGISTER_COUNT = 11;
+    static constexpr std::uint32_t SENSE_BUFFER_LENGTH = 32;
 
     ATACommand() = default;
     ~ATACommand() override = default;
@@ -29,7 +33,8 @@ public:
     char const* statusDescription() const override { return ""; }
 
     // Runs the command once: clears the outputs, sends, post-processes the
-    // data only after a successful send, and copies the result registers.
+    // data only after a successful send, and copies the result registers
+    // and the sense of a CHECK CONDITION.
     // The sender's result, but false for a short answer: a read whose road
     // reported fewer bytes than it asked for (ATA data comes in whole
     // 512-byte sectors of the count asked for; a road that reports no count
@@ -41,6 +46,10 @@ public:
     bool isShortAnswer() const { return m_bytesReceived < m_bytesNeeded; }
     std::uint32_t dwBytesReceived() const { return m_bytesReceived; }
     std::uint32_t dwBytesNeeded() const { return m_bytesNeeded; }
+
+    // The sense of the last send's CHECK CONDITION, decoded (fixed or
+    // descriptor format); all 0 for any other status.
+    SenseFields const& Sense() const { return m_sense; }
 
     // Nothing here; IDENTIFY DEVICE puts its data into host order.
     virtual void PostProcessCommand() {}
@@ -102,6 +111,7 @@ private:
     std::uint32_t m_timeout = 0;
     std::uint32_t m_bytesReceived = 0;
     std::uint32_t m_bytesNeeded = 0;
+    SenseFields m_sense{};
 };
 
 // Exchanges the two bytes of every complete 16-bit word in the first

@@ -522,6 +522,7 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
                 std::memcpy(request.resultRegisters, entry->resultRegisters.data(), sizeof request.resultRegisters);
                 request.senseResponseCode = entry->senseResponseCode;
                 request.scsiStatus = entry->scsiStatus;
+                request.commandStatus = entry->commandStatus;
                 request.transferred = entry->transferred;
                 request.lowLevelStatus = entry->lowLevelStatus;
                 ++t_answersFromMemory;
@@ -561,6 +562,7 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
         std::memcpy(entry.resultRegisters.data(), request.resultRegisters, sizeof request.resultRegisters);
         entry.senseResponseCode = request.senseResponseCode;
         entry.scsiStatus = request.scsiStatus;
+        entry.commandStatus = request.commandStatus;
         entry.transferred = request.transferred;
         entry.lowLevelStatus = request.lowLevelStatus;
         entry.result = result;

@@ -145,6 +145,7 @@ struct _ATA_READ_CACHE {
     std::array<std::uint8_t, 11> resultRegisters{};
     std::uint8_t senseResponseCode = 0;
     std::uint8_t scsiStatus = 0;
+    std::uint16_t commandStatus = 0;  // the controller's, on the CISS road
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint32_t lowLevelStatus = 0;
     bool result = true;  // what the system layer answered
@@ -233,7 +234,9 @@ bool ProcessCSMICommand(const std::string& handle, Interface::SysMod::Command::C
 // reads (passThrough: sent and not stored; noCache: not stored); a read is
 // stored unless its sense says the drive is coming up (the send gets a
 // sense buffer for that when the caller gave none); one that never reached
-// the drive is stored with its low-level status alone.
+// the drive is stored with its low-level status alone. An answer from
+// memory gives back every status the stored one had (SCSI and command
+// status, sense, result registers).
 bool ProcessATACommand(const std::string& handle, Interface::SysMod::Command::ATARequest& request,
                        bool passThrough, bool noCache);
 // Asks the driver to look for new logical drives: once while the device's

@@ -34,6 +34,8 @@ struct Ledger {
     std::atomic<bool> anyNotReadyCommand{false};
     // The device sections are made: those commands are sent no more.
     std::atomic<bool> answersStand{false};
+    // notReady when they were made.
+    std::map<Unit, NotReadyAnswer> notReadyWhenStood;
     // Every unit notReady has held in this report operation.
     std::set<Unit> foundNotReady;
     // notReady is not empty; read without the lock.
@@ -180,7 +182,22 @@ std::optional<EarlierAnswer> CameUpAfter(Unit const& unit)
 
 void LastAnswersStand()
 {
-    ledger().answersStand = true;
+    Ledger& state = ledger();
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    state.notReadyWhenStood = state.notReady;
+    state.answersStand = true;
+}
+
+std::optional<SenseFields> NotReadyAsShown(Unit const& unit)
+{
+    Ledger& state = ledger();
+    if (unit.controller.empty() || !state.answersStand.load()) {
+        return NotReady(unit);
+    }
+    std::lock_guard<std::mutex> const lock(state.mutex);
+    auto const found = state.notReadyWhenStood.find(unit);
+    return found == state.notReadyWhenStood.end() ? std::nullopt
+                                                  : std::optional<SenseFields>(found->second.sense);
 }
 
 bool AnswersStand()
@@ -272,6 +289,7 @@ void ResetDeviceReadiness()
     state.anyNotReadyCommand = false;
     state.anyNotReadyAnswer = false;
     state.answersStand = false;
+    state.notReadyWhenStood.clear();
 }
 
 }  // namespace DeviceReadiness

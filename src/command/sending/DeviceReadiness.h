@@ -117,6 +117,13 @@ void Ready(Unit const& unit, std::uint64_t command);
 // The answer that made the unit not ready, when it is; none otherwise.
 std::optional<SenseFields> NotReady(Unit const& unit);
 
+// What the report shows of the unit's readiness: before the answers stand,
+// NotReady; after, the answer that made it not ready when the device
+// sections were made, whatever a later command brought (a device whose
+// commands toggle it, one not ready and another good, is shown by every
+// output as the sections show it).
+std::optional<SenseFields> NotReadyAsShown(Unit const& unit);
+
 // A unit that came up in this report operation after answering not ready,
 // and is not ready no more: the tries that said so before it came up; none
 // for any other unit.
@@ -124,7 +131,8 @@ std::optional<EarlierAnswer> CameUpAfter(Unit const& unit);
 
 // The report's device sections are made: from now on in the report
 // operation a command whose last answer made its unit not ready is not
-// sent, and gets that answer (StandingAnswer).
+// sent, and gets that answer (StandingAnswer), and the units not ready then
+// are the ones every later output shows not ready (NotReadyAsShown).
 void LastAnswersStand();
 bool AnswersStand();
 

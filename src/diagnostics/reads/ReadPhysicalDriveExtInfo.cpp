@@ -73,17 +73,16 @@ bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage
     // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
     read.PassThrough(false);
-    // No sense buffer of its own: the cache answers only a request that
-    // asks for the sense the stored answer kept (the other reads ask none).
     bool const good = read(ata);
     if (!good && !read.isCommandAborted()) {
         auto const& request = read.Request();
+        SenseFields const& sense = read.Sense();
         ReadDeviceDiagnosticInfo::CommandFailure failure{static_cast<std::int32_t>(request.lowLevelStatus),
                                                          request.commandStatus,
                                                          request.scsiStatus,
-                                                         0,
-                                                         0,
-                                                         0,
+                                                         sense.senseKey,
+                                                         sense.asc,
+                                                         sense.ascq,
                                                          read.dwBytesReceived(),
                                                          read.dwBytesNeeded()};
         // Delivered with nothing wrong in its statuses: the registers the

@@ -266,9 +266,10 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     Core::DeviceOperation::ContextPtr const context = getOperationContext();
     bool const bottomUp = context && context->isBottomUpReenumerateContext();
 
-    // A controller that came up late says how many tries it took.
+    // A controller that came up late says how many tries it took; one
+    // still not ready says so.
     if (!bottomUp) {
-        PublishEarlierAnswer(controller, static_cast<bool>(identified));
+        PublishReadinessNotes(controller, static_cast<bool>(identified));
     }
     // Without identify data nothing is read from its buffer: the controller
     // keeps its identity, is marked unreachable, and the failure is returned.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "command/scsi/SenseData.h"
 #include "command/sending/DeviceReadiness.h"
@@ -17,3 +18,16 @@ std::optional<DeviceReadiness::Unit> ReadinessUnit(Core::Device const& device);
 // answer that made it not ready; none for a device without a unit of its
 // own (ReadinessUnit).
 std::optional<SenseFields> DeviceNotReady(Core::Device const& device);
+
+// The sense of a not-ready answer in words: "(sense key 02h, ASC 04h, ASCQ
+// 01h)".
+std::string NotReadySense(SenseFields const& sense);
+
+// The length of the report operation's retry window, in seconds.
+unsigned RetryWindowSeconds();
+
+// The device's note while the report shows it not ready
+// (DeviceReadiness::NotReadyAsShown): "Not ready (sense key 02h, ASC 04h,
+// ASCQ 01h) when the retry window of 120 seconds was spent"; none for any
+// other device.
+std::optional<std::string> NotReadyNoteOf(Core::Device const& device);

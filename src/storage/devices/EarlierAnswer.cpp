@@ -1,18 +1,13 @@
 #include "storage/devices/EarlierAnswer.h"
 
-#include <cstdio>
-
 #include "core/attributes/AttributeValue.h"
 #include "storage/devices/DeviceNotReady.h"
 #include "storage/vocabulary/DeviceVocabulary.h"
 
 std::string EarlierAnswerNote(DeviceReadiness::EarlierAnswer const& answer)
 {
-    char text[112];
-    std::snprintf(text, sizeof text, "Not ready (sense key %02Xh, ASC %02Xh, ASCQ %02Xh) to %u %s before it came up",
-                  unsigned{answer.sense.senseKey}, unsigned{answer.sense.asc}, unsigned{answer.sense.ascq},
-                  answer.tries, answer.tries == 1 ? "try" : "tries");
-    return text;
+    return "Not ready " + NotReadySense(answer.sense) + " to " + std::to_string(answer.tries) +
+           (answer.tries == 1 ? " try" : " tries") + " before it came up";
 }
 
 std::optional<std::string> EarlierAnswerOf(Core::Device const& device)
@@ -28,13 +23,22 @@ std::optional<std::string> EarlierAnswerOf(Core::Device const& device)
     return answer ? std::optional<std::string>(EarlierAnswerNote(*answer)) : std::nullopt;
 }
 
-void PublishEarlierAnswer(Core::Device& device, bool answered)
+namespace {
+
+void publishNote(Core::Device& device, char const* name, std::optional<std::string> const& note)
+{
+    if (note) {
+        device.Receive(Core::Attribute(name, Core::AttributeValue(*note)));
+    } else if (device.hasAttribute(name)) {
+        device.Clear(name);
+    }
+}
+
+}  // namespace
+
+void PublishReadinessNotes(Core::Device& device, bool answered)
 {
     namespace Shared = Interface::StorageMod::Device;
-    std::optional<std::string> const note = answered ? EarlierAnswerOf(device) : std::nullopt;
-    if (note) {
-        device.Receive(Core::Attribute(Shared::ATTR_NAME_EARLIER_ANSWER, Core::AttributeValue(*note)));
-    } else if (device.hasAttribute(Shared::ATTR_NAME_EARLIER_ANSWER)) {
-        device.Clear(Shared::ATTR_NAME_EARLIER_ANSWER);
-    }
+    publishNote(device, Shared::ATTR_NAME_EARLIER_ANSWER, answered ? EarlierAnswerOf(device) : std::nullopt);
+    publishNote(device, Shared::ATTR_NAME_NOT_READY, NotReadyNoteOf(device));
 }

@@ -25,5 +25,7 @@ std::optional<std::string> EarlierAnswerOf(Core::Device const& device);
 
 // The information reads, once they know whether the device answered them:
 // publishes the device's note as ATTR_NAME_EARLIER_ANSWER when it answered
-// and has one; clears the attribute otherwise.
-void PublishEarlierAnswer(Core::Device& device, bool answered);
+// and has one, and, while the device is not ready, its not-ready note
+// (NotReadyNoteOf) as ATTR_NAME_NOT_READY, so the operation dump says what
+// the sections say; clears each attribute otherwise.
+void PublishReadinessNotes(Core::Device& device, bool answered);

@@ -102,8 +102,9 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
             (this->*step.publish)(visit);
         }
     }
-    // A drive that came up late says how many tries it took.
-    PublishEarlierAnswer(drive, visit.identified);
+    // A drive that came up late says how many tries it took; one
+    // still not ready says so.
+    PublishReadinessNotes(drive, visit.identified);
     return Core::OperationReturn();
 }
 

@@ -97,8 +97,9 @@ Core::OperationReturn ReadLogicalDriveInfo::visit(Schema::LogicalDrive& drive)
 
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(drive.logicalDriveNumber());
     bool const answered = DeviceCommandReturn::executeCommand(configuration, drive, result);
-    // A logical drive that came up late says how many tries it took.
-    PublishEarlierAnswer(drive, answered);
+    // A logical drive that came up late says how many tries it took; one
+    // still not ready says so.
+    PublishReadinessNotes(drive, answered);
     if (!answered) {
         return result;
     }

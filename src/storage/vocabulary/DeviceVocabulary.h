@@ -4,7 +4,7 @@
 
 // Operations and attributes that several device classes share: the
 // pass-through commands, the re-enumeration on request, and what a device
-// that came up late answered before. Every constant's text equals its own
+// that came up late answered before, or still not ready answered. Every constant's text equals its own
 // name.
 namespace Interface::StorageMod::Device {
 
@@ -23,5 +23,10 @@ DRAVIX_NAMED_TEXT(ATTR_NAME_ATA_COMMAND)
 // operation after answering not ready: the note of those tries
 // (storage/devices/EarlierAnswer.h).
 DRAVIX_NAMED_TEXT(ATTR_NAME_EARLIER_ANSWER)
+
+// A controller, logical drive or physical drive still not ready when the
+// report operation's retry window was spent, and not come up since: the
+// note of the answer that made it so (storage/devices/DeviceNotReady.h).
+DRAVIX_NAMED_TEXT(ATTR_NAME_NOT_READY)
 
 } // namespace Interface::StorageMod::Device

@@ -17,7 +17,9 @@ namespace SysMod {
 // list failed, or it does not name it), so no command reaches it.
 inline constexpr std::uint32_t NOT_SENT_NO_UNIT_ADDRESS = EDESTADDRREQ;
 // The device's address is not one its road takes (a CISS road without a
-// CISS or BMIC address, a CSMI road without a whole CSMI address).
+// CISS or BMIC address, a CSMI road without a whole CSMI address, an ATA
+// command to an address that is neither a controller's nor a CSMI
+// adapter's).
 inline constexpr std::uint32_t NOT_SENT_UNUSABLE_ADDRESS = EADDRNOTAVAIL;
 // The device's protocol type names no road at all.
 inline constexpr std::uint32_t NOT_SENT_NO_ROAD = EPROTONOSUPPORT;

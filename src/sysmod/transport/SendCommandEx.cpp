@@ -13,6 +13,7 @@
 #include "sysmod/transport/CommandTrace.h"
 #include "sysmod/transport/LogicalIOCommandHandler.h"
 #include "sysmod/transport/NVMECommandHandler.h"
+#include "sysmod/transport/NotSentReasons.h"
 #include "sysmod/transport/SCSICommandHandler.h"
 
 namespace Core {
@@ -174,6 +175,9 @@ bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
         if (address.starts_with("CISS") || address.starts_with("CSMI")) {
             return SendATAThroughSCSI(node, fields, request, false);
         }
+        request.scsiStatus = 0;
+        request.commandStatus = 0;
+        request.lowLevelStatus = NOT_SENT_UNUSABLE_ADDRESS;
         return false;
     }
     if (busType == "SCSI" || busType == "SCSIPT") {

@@ -40,7 +40,8 @@ bool SendSMPCommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,
 // A device at a "CISS" or "CSMI" address gets an ATA PASS-THROUGH (16) and
 // succeeds only when the returned ATA status shows no error; one with an
 // empty address on a SCSI bus gets the same CDB on the SCSI generic road,
-// judged by delivery alone; any other device fails. On both roads the
+// judged by delivery alone; any other device fails unsent, with the low-level
+// status NOT_SENT_UNUSABLE_ADDRESS (NotSentReasons.h). On both roads the
 // result registers and the caller's sense copy are filled whenever the
 // command was sent, and the command is traced as a SCSI command.
 bool SendATACommandEx(const OpenDeviceNode& node, const DeviceInfoArray& fields,

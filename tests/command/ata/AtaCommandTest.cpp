@@ -229,6 +229,49 @@ TEST(AtaCommandBase, EachSendStartsClearAndCarriesTheTimeout)
     EXPECT_FALSE(sense.hasStatusDescription());
 }
 
+// A CHECK CONDITION's sense reaches the command, in a buffer lent for the
+// send when the caller gave none; the lent buffer ends with the send, before
+// the post-processing (which may copy the request out); a caller's buffer
+// is used and stays; another status, or a later good send, leaves no sense.
+TEST(AtaCommandBase, KeepsTheSenseOfACheckConditionInABufferOfTheSend)
+{
+    class Recorder : public ATACommand {
+    public:
+        void PostProcessCommand() override { senseAfterSend = Request().sense; }
+        std::uint8_t* senseAfterSend = nullptr;
+    };
+    std::uint8_t status = 0x02;
+    std::vector<std::uint32_t> lengths;
+    FakeAtaDevice device([&](ATARequest& request) {
+        lengths.push_back(request.senseLength);
+        request.scsiStatus = status;
+        if (request.sense == nullptr || request.senseLength < 14) {
+            return false;
+        }
+        std::uint8_t const fixed[14] = {0x70, 0, 0x03, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0x11, 0x02};
+        std::memcpy(request.sense, fixed, sizeof fixed);
+        return true;
+    });
+    Recorder command;
+    EXPECT_TRUE(command(device));
+    EXPECT_EQ((std::vector<std::uint8_t>{0x03, 0x11, 0x02}),
+              (std::vector<std::uint8_t>{command.Sense().senseKey, command.Sense().asc, command.Sense().ascq}));
+    EXPECT_EQ(command.senseAfterSend, nullptr);
+    EXPECT_EQ(command.Request().sense, nullptr);
+    EXPECT_EQ(command.Request().senseLength, 0u);
+    std::uint8_t own[32] = {};
+    command.Request().sense = own;
+    command.Request().senseLength = sizeof own;
+    EXPECT_TRUE(command(device));
+    EXPECT_EQ(command.senseAfterSend, own);
+    EXPECT_EQ(own[12], 0x11);
+    EXPECT_EQ(command.Sense().asc, 0x11);
+    status = 0x08;
+    EXPECT_TRUE(command(device));
+    EXPECT_EQ(command.Sense().senseKey, 0);
+    EXPECT_EQ(lengths, (std::vector<std::uint32_t>{ATACommand::SENSE_BUFFER_LENGTH, 32, 32}));
+}
+
 TEST(SwapBytesTest, SwapsWholeWordsOnly)
 {
     struct Case {

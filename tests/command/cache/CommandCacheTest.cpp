@@ -422,6 +422,60 @@ TEST_F(CommandCacheTest, EveryOtherFailedReadStandsForTheVeryRead)
     EXPECT_EQ(beforeReadAgain + 1, ControllerReads());
 }
 
+// An ATA read of a drive behind the controller that failed, answered again
+// from memory: the same statuses as the drive's own answer (the
+// controller's command status, the SCSI status, the sense, the result
+// registers), and nothing more reaches the drive.
+TEST_F(CommandCacheTest, AReplayedAtaAnswerKeepsItsStatuses)
+{
+    EnableCacheFor(controllerHandle);
+    struct Case {
+        const char* what;
+        Sim::ScsiReply reply;
+    };
+    Case const cases[] = {
+        {"medium error", Sim::CheckCondition(Sim::FixedSense(0x03, 0x11, 0x00))},
+        {"hardware error", Sim::CheckCondition(Sim::DescriptorSense(0x04, 0x44, 0x00))},
+    };
+    std::uint8_t page = 1;
+    for (const Case& c : cases) {
+        auto const readLog = [&](std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& sense, ATARequest& request) {
+            request.transferType = TRANSFER_TYPE_IN;
+            request.currentRegisters[1] = 1;
+            request.currentRegisters[2] = 0x04;
+            request.currentRegisters[3] = page;
+            request.currentRegisters[6] = 0x2F;
+            request.data = data.data();
+            request.dataLength = static_cast<std::uint32_t>(data.size());
+            request.sense = sense.data();
+            request.senseLength = static_cast<std::uint32_t>(sense.size());
+            return ProcessATACommand(driveHandle, request, false, false);
+        };
+        drive->FailNth(0x85, 1, c.reply);
+        const std::size_t before = drive->Commands().size();
+        std::vector<std::uint8_t> data(512, 0);
+        std::vector<std::uint8_t> sense(32, 0);
+        ATARequest failed;
+        const bool result = readLog(data, sense, failed);
+        ASSERT_EQ(before + 1, drive->Commands().size()) << c.what;
+        ASSERT_NE(0u, failed.commandStatus) << c.what;
+        ASSERT_EQ(0x02, failed.scsiStatus) << c.what;
+        std::vector<std::uint8_t> againData(512, 0);
+        std::vector<std::uint8_t> againSense(32, 0);
+        ATARequest again;
+        EXPECT_EQ(result, readLog(againData, againSense, again)) << c.what;
+        EXPECT_EQ(before + 1, drive->Commands().size()) << c.what;
+        EXPECT_EQ(failed.commandStatus, again.commandStatus) << c.what;
+        EXPECT_EQ(failed.scsiStatus, again.scsiStatus) << c.what;
+        EXPECT_EQ(failed.lowLevelStatus, again.lowLevelStatus) << c.what;
+        EXPECT_EQ(sense, againSense) << c.what;
+        EXPECT_TRUE(std::equal(std::begin(failed.resultRegisters), std::end(failed.resultRegisters),
+                               std::begin(again.resultRegisters)))
+            << c.what;
+        ++page;
+    }
+}
+
 // An NVMe admin read that failed stands as well, with its NVMe status and
 // without data; one that answered gives its data again.
 TEST_F(CommandCacheTest, FailedNvmeReadStands)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -579,10 +580,21 @@ TEST_F(RetryWindow, OnceTheAnswersStandADeviceStillNotReadyIsNotAsked)
     device.controller().SetAnswer(DRIVE_2_ERROR_LOG, std::vector<std::uint8_t>(1536, 0x33));
     SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> errorLog(2);
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{1, 0}), sendsAndPauses(errorLog, true));
-    // The next report operation asks it again.
+    // Its good answer makes it ready, but what the outputs show of it stays
+    // what the sections showed: not ready, with that sense.
+    EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
+    std::optional<SenseFields> const shown = DeviceReadiness::NotReadyAsShown(drive2);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ((std::array<std::uint8_t, 3>{0x02, 0x04, 0x01}),
+              (std::array<std::uint8_t, 3>{shown->senseKey, shown->asc, shown->ascq}));
+    EXPECT_FALSE(DeviceReadiness::NotReadyAsShown(drive1));
+    // The next report operation asks it again, and shows it as it answers
+    // until its answers stand.
     DeviceReadiness::ResetDeviceReadiness();
     EXPECT_FALSE(DeviceReadiness::AnswersStand());
+    EXPECT_FALSE(DeviceReadiness::NotReadyAsShown(drive2));
     EXPECT_EQ((std::pair<std::size_t, std::size_t>{61, 60}), sendsAndPauses(second, false));
+    EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReadyAsShown(drive2)));
 }
 
 }  // namespace

@@ -201,35 +201,45 @@ std::vector<std::string> failureRecords(Core::OperationReturn const& result)
     return found;
 }
 
-// Each case with the command cache off and on: the same values and the same
-// reads, each page once.
-void runCases(char const* protocol, std::vector<UsageCase> const& cases)
+// Runs each case with the command cache off, then each with it on: `run`
+// gets the case, its name for messages and whether the cache is on.
+template <class Case, class Run>
+void withCacheOffAndOn(std::vector<Case> const& cases, Run const& run)
 {
     ASSERT_FALSE(cases.empty());
     for (bool const cached : {false, true}) {
-        for (UsageCase const& c : cases) {
+        for (Case const& c : cases) {
             std::string const what = std::string(c.what) + (cached ? " (cache on)" : "");
             std::optional<CommandCacheOn> cache;
             if (cached) {
                 cache.emplace();
             }
-            UsageBench bench;
-            if (c.answers) {
-                c.answers(*bench.target);
-            }
-            DevicePtr const drive = bench.addDrive(protocol, c.firmware, c.model);
-            Core::OperationReturn const result = dynamic_cast<Schema::PhysicalDrive&>(*drive).perform(
-                Common::shared_ptr<Core::DeviceOperation>(new ReadPhysicalDriveExtInfo()));
-            EXPECT_TRUE(static_cast<bool>(result)) << what;
-            EXPECT_EQ(publishedOn(*drive), c.expected) << what;
-            EXPECT_EQ(bench.reads(), c.reads) << what;
-            std::vector<std::string> failures;
-            for (std::string const& variation : c.failures) {
-                failures.push_back("WORKLOAD_INFORMATION/" + variation);
-            }
-            EXPECT_EQ(failureRecords(result), failures) << what;
+            run(c, what, cached);
         }
     }
+}
+
+// Each case with the command cache off and on: the same values and the same
+// reads, each page once.
+void runCases(char const* protocol, std::vector<UsageCase> const& cases)
+{
+    withCacheOffAndOn(cases, [protocol](UsageCase const& c, std::string const& what, bool) {
+        UsageBench bench;
+        if (c.answers) {
+            c.answers(*bench.target);
+        }
+        DevicePtr const drive = bench.addDrive(protocol, c.firmware, c.model);
+        Core::OperationReturn const result = dynamic_cast<Schema::PhysicalDrive&>(*drive).perform(
+            Common::shared_ptr<Core::DeviceOperation>(new ReadPhysicalDriveExtInfo()));
+        EXPECT_TRUE(static_cast<bool>(result)) << what;
+        EXPECT_EQ(publishedOn(*drive), c.expected) << what;
+        EXPECT_EQ(bench.reads(), c.reads) << what;
+        std::vector<std::string> failures;
+        for (std::string const& variation : c.failures) {
+            failures.push_back("WORKLOAD_INFORMATION/" + variation);
+        }
+        EXPECT_EQ(failureRecords(result), failures) << what;
+    });
 }
 
 Values const WORKLOAD_VALUES = {
@@ -446,6 +456,50 @@ TEST(DriveUsageLogs, FailedReadsComeBackAsFailureRecords)
         }
         EXPECT_EQ(records, c.records) << c.what;
     }
+}
+
+// A SATA drive's log directory read (Log 00h Page 00h) failing in each
+// way: its record holds the statuses and the sense the drive gave through
+// the controller, with the command cache off and on, and, with it on, the
+// same again when a second read is answered from memory.
+TEST(DriveUsageLogs, AtaLogFailureRecordHoldsWhatTheDriveSaid)
+{
+    Sim::ScsiReply busy;
+    busy.status = Sim::SCSI_STATUS_BUSY;
+    struct Case {
+        char const* what;
+        Sim::ScsiReply reply;
+        std::vector<std::string> record;
+    };
+    std::vector<Case> const cases = {
+        {"medium error, fixed sense", mediumError(),
+         {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x03", "bASC=0x11", "bASCQ=0x00"}},
+        {"hardware error, fixed sense", Sim::CheckCondition(Sim::FixedSense(0x04, 0x44, 0x00)),
+         {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x04", "bASC=0x44", "bASCQ=0x00"}},
+        {"hardware error, descriptor sense", Sim::CheckCondition(Sim::DescriptorSense(0x04, 0x3E, 0x03)),
+         {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x04", "bASC=0x3E", "bASCQ=0x03"}},
+        {"busy: no sense", busy,
+         {"wCommandStatus=0x0001", "bScsiStatus=0x08", "bSenseKey=0x00", "bASC=0x00", "bASCQ=0x00"}},
+    };
+    auto const recordOf = [](Core::OperationReturn const& result) {
+        char const* const root = Tree::ATTR_NAME_DIAGNOSTIC_DATA;
+        std::vector<NodePtr> const sections =
+            result.hasAttribute(root) ? children(result.getPublicValueFor(root).getAs<NodePtr>()) : std::vector<NodePtr>{};
+        return sections.size() == 1 ? memberValues(sections.front()) : std::vector<std::string>{};
+    };
+    withCacheOffAndOn(cases, [&recordOf](Case const& c, std::string const& what, bool cached) {
+        UsageBench bench;
+        bench.target->SetAtaLog(0x00, 0, directory({0x04}));
+        bench.target->FailNth(0x85, 1, c.reply);
+        DevicePtr const drive = bench.addDrive(PD::ATTR_VALUE_PROTOCOL_SATA);
+        auto& physical = dynamic_cast<Schema::PhysicalDrive&>(*drive);
+        ReadPhysicalDriveExtInfo operation;
+        EXPECT_EQ(recordOf(operation.visit(physical)), c.record) << what;
+        if (cached) {
+            EXPECT_EQ(recordOf(operation.visit(physical)), c.record) << what << ", answered from memory";
+            EXPECT_EQ(bench.reads(), std::vector<std::string>{"RL 00/0"}) << what;
+        }
+    });
 }
 
 TEST(DriveUsageLogs, DecimalTextsDoNotFollowTheLocale)

@@ -10,6 +10,7 @@
 #include "sysmod/CommandTestSupport.h"
 #include "sysmod/transport/ATACommandHandler.h"
 #include "sysmod/transport/CommandEntryPoints.h"
+#include "sysmod/transport/NotSentReasons.h"
 
 namespace ATACommandTest {
 
@@ -280,10 +281,19 @@ TEST_F(ATACommandTest, OtherDevices)
     EXPECT_FALSE(SendATACommand(CommandTest::DeviceInfo({"/dev/sg7", 5, "", "", "", "ATA"}), request));
     EXPECT_EQ(static_cast<std::uint32_t>(ENOENT), request.lowLevelStatus);
 
-    // An address of another scheme: refused without touching the record.
+    // An address of another scheme: refused unsent, the reason in its
+    // low-level status (a failure record says it in words), no status of a
+    // device.
     request = Identify(data, sizeof data);
+    request.scsiStatus = 0xFF;
+    request.commandStatus = 0xFFFF;
     EXPECT_FALSE(SendATACommand(CommandTest::DeviceInfo({"/dev/sg2", 0, "BMIC:1", "", "", ""}), request));
     EXPECT_EQ(before, sg->RequestCount());
+    EXPECT_EQ(Core::SysMod::NOT_SENT_UNUSABLE_ADDRESS, request.lowLevelStatus);
+    EXPECT_EQ(0, request.scsiStatus);
+    EXPECT_EQ(0, request.commandStatus);
+    EXPECT_STREQ("the unit's address is not one its road takes",
+                 Core::SysMod::NotSentReason(static_cast<std::int32_t>(request.lowLevelStatus)));
 }
 
 }  // namespace
