@@ -3,22 +3,30 @@
 // worst, the eight-drive controller, a host-adapter machine of SAS and SATA
 // disks behind a CSMI adapter and NVMe drives, and one SAS host adapter of
 // 64 to 1,024 disks, plain and behind its CSMI interface, made from that
-// machine's adapter), each run in a child process of its own, measured
-// against these goals:
+// machine's adapter), each run in a process started afresh that holds only
+// the run (dravix-benchmark-run, this source with the C library's allocator
+// as it is): it tells the benchmark each command and each call into the
+// system seam as they come, and the benchmark counts them in its own
+// process. Measured against these goals:
 //   - commands sent to the simulated devices / distinct commands = 1.00
 //   - CPU time outside the simulated devices at most 1 s per large
 //     controller (2 s on the worst-case machine, every error log full), 1 s
-//     per 256 disks of a host adapter; the benchmark's own counting of each
-//     command is not part of it
+//     per 256 disks of a host adapter; the benchmark's own work in the run
+//     (describing each command and call and handing it on) is not part of
+//     it, nor the making and removal of the simulated machine
 //   - the product's peak heap (every allocation it makes outside the
-//     simulated devices) at most 64 MB, the peak RSS at most 96 MB
+//     simulated devices) at most 48 MB, counted in one run more of each
+//     machine by this program's allocator (a header on every block), with
+//     nothing else counted in that run
+//   - the peak RSS of the run's process (the program, the simulated machine
+//     and the report) at most 85 MB
 //   - growth at most 2.05 when the machine doubles (the large machine's
 //     controllers, the host adapter's disks), by what the machine's load
 //     cannot move: the instructions of each run, counted by the kernel
 //     (perf_event_open, the run's user-space instructions, its threads
 //     included) in every round where the machine has a counter, else by
-//     valgrind in one run more of each machine; with neither, the least CPU
-//     time outside the devices of the rounds
+//     valgrind in one run more of each machine (nothing counted in it);
+//     with neither, the least CPU time outside the devices of the rounds
 //   - no command of the diagnostic dumps sent twice in one pass of the report
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
@@ -26,14 +34,16 @@
 // Each machine runs ROUNDS times (default 5, or 15 where growth rests on CPU
 // time), the machines taken in turn so that a change of the machine's load
 // falls on all of them alike; the times are the median of the rounds (each
-// round's shown beside it), the memory figures the largest. The commands
-// sent more than once are listed with their counts (the first dozen). The
-// simulated system's files are made in /dev/shm unless TMPDIR says
-// otherwise. The program's sleeps (the front end polls its report job every
-// 500 ms) last a fiftieth of their time, as in the end-to-end launcher. Not
-// a test: build it without sanitizers (see the README's "Performance" note).
+// round's shown beside it), the RSS the largest. The commands sent more
+// than once are listed with their counts (the first dozen). The simulated
+// system's files are made in /dev/shm unless TMPDIR says otherwise. The
+// program's sleeps (the front end polls its report job every 500 ms) last a
+// fiftieth of their time, as in the end-to-end launcher. Not a test: build
+// it without sanitizers (see the README's "Performance" note).
 //
 //   dravix-benchmark MACHINES_DIR [ROUNDS]
+//   dravix-benchmark-run --run MACHINE FOLDER commands|nothing  (a run, as the benchmark starts it)
+//   dravix-benchmark-run --count MACHINE                       (a run, as valgrind counts it)
 
 #include <linux/bsg.h>
 #include <linux/cciss_ioctl.h>

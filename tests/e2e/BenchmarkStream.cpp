@@ -56,8 +56,12 @@ void BenchmarkStreamWriter::Put(char type, const void* head, std::size_t headSiz
     *at++ = type;
     std::memcpy(at, &length, sizeof length);
     at += sizeof length;
-    std::memcpy(at, head, headSize);
-    std::memcpy(at + headSize, body.data(), body.size());
+    if (headSize > 0) {
+        std::memcpy(at, head, headSize);
+    }
+    if (!body.empty()) {
+        std::memcpy(at + headSize, body.data(), body.size());
+    }
     m_used += size;
 }
 
@@ -140,7 +144,11 @@ bool BenchmarkStreamReader::ReadAll(int descriptor)
                 const std::string what(body.substr(5));
                 Sim::CountingPlatform::Events& events = Seam();
                 switch (body[0]) {
-                case 'c': events.Called(number, what); break;
+                case 'c':
+                    if (number >= 0 && number < Sim::CountingPlatform::KINDS) {
+                        events.Called(number, what);
+                    }
+                    break;
                 case 'o': events.Opened(number, what); break;
                 case 'i': events.Ioctl(number); break;
                 case 'l': events.LinkOnNonLink(); break;
