@@ -125,7 +125,8 @@ def parse_benchmark(text):
 def benchmark_block(figures):
     runs = figures["runs"]
     rounds = runs[0].get("rounds", "1")
-    lines = ["Each run the median of %s rounds (the memory figures their largest); the goals in brackets." % rounds,
+    lines = ["Each run the median of %s rounds (the peak RSS their largest, the product's heap of one run "
+             "more); the goals in brackets." % rounds,
              "",
              "| run | exit | commands / distinct (1.00) | CPU outside the devices | product peak heap | peak RSS | wall |",
              "| --- | --- | --- | --- | --- | --- | --- |"]

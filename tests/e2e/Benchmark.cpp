@@ -3,22 +3,30 @@
 // worst, the eight-drive controller, a host-adapter machine of SAS and SATA
 // disks behind a CSMI adapter and NVMe drives, and one SAS host adapter of
 // 64 to 1,024 disks, plain and behind its CSMI interface, made from that
-// machine's adapter), each run in a child process of its own, measured
-// against these goals:
+// machine's adapter), each run in a process started afresh that holds only
+// the run (dravix-benchmark-run, this source with the C library's allocator
+// as it is): it tells the benchmark each command and each call into the
+// system seam as they come, and the benchmark counts them in its own
+// process. Measured against these goals:
 //   - commands sent to the simulated devices / distinct commands = 1.00
 //   - CPU time outside the simulated devices at most 1 s per large
 //     controller (2 s on the worst-case machine, every error log full), 1 s
-//     per 256 disks of a host adapter; the benchmark's own counting of each
-//     command is not part of it
+//     per 256 disks of a host adapter; the benchmark's own work in the run
+//     (describing each command and call and handing it on) is not part of
+//     it, nor the making and removal of the simulated machine
 //   - the product's peak heap (every allocation it makes outside the
-//     simulated devices) at most 64 MB, the peak RSS at most 96 MB
+//     simulated devices) at most 48 MB, counted in one run more of each
+//     machine by this program's allocator (a header on every block), with
+//     nothing else counted in that run
+//   - the peak RSS of the run's process (the program, the simulated machine
+//     and the report) at most 85 MB
 //   - growth at most 2.05 when the machine doubles (the large machine's
 //     controllers, the host adapter's disks), by what the machine's load
 //     cannot move: the instructions of each run, counted by the kernel
 //     (perf_event_open, the run's user-space instructions, its threads
 //     included) in every round where the machine has a counter, else by
-//     valgrind in one run more of each machine; with neither, the least CPU
-//     time outside the devices of the rounds
+//     valgrind in one run more of each machine (nothing counted in it);
+//     with neither, the least CPU time outside the devices of the rounds
 //   - no command of the diagnostic dumps sent twice in one pass of the report
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
@@ -26,14 +34,16 @@
 // Each machine runs ROUNDS times (default 5, or 15 where growth rests on CPU
 // time), the machines taken in turn so that a change of the machine's load
 // falls on all of them alike; the times are the median of the rounds (each
-// round's shown beside it), the memory figures the largest. The commands
-// sent more than once are listed with their counts (the first dozen). The
-// simulated system's files are made in /dev/shm unless TMPDIR says
-// otherwise. The program's sleeps (the front end polls its report job every
-// 500 ms) last a fiftieth of their time, as in the end-to-end launcher. Not
-// a test: build it without sanitizers (see the README's "Performance" note).
+// round's shown beside it), the RSS the largest. The commands sent more
+// than once are listed with their counts (the first dozen). The simulated
+// system's files are made in /dev/shm unless TMPDIR says otherwise. The
+// program's sleeps (the front end polls its report job every 500 ms) last a
+// fiftieth of their time, as in the end-to-end launcher. Not a test: build
+// it without sanitizers (see the README's "Performance" note).
 //
 //   dravix-benchmark MACHINES_DIR [ROUNDS]
+//   dravix-benchmark-run --run MACHINE FOLDER commands|nothing  (a run, as the benchmark starts it)
+//   dravix-benchmark-run --count MACHINE                       (a run, as valgrind counts it)
 
 #include <linux/bsg.h>
 #include <linux/cciss_ioctl.h>
@@ -65,11 +75,14 @@
 #include <sstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "cli/FrontEnd.h"
+#include "e2e/BenchmarkStream.h"
 #include "e2e/HostAdapterMachine.h"
 #include "sdl/SDLGlobals.h"
 #include "sim/machines/SimulatedMachine.h"
@@ -89,7 +102,7 @@
 // them); a block realloc moves or resizes is freed and made anew. The peak
 // of the counted bytes live at once is the product's peak heap. A sanitized
 // build's allocator is the sanitizer's: there the heap is not measured.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(BENCHMARK_PLAIN_ALLOCATOR) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define BENCHMARK_HEAP_COUNTED 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
@@ -398,6 +411,15 @@ const char* verdict(bool met)
     return met ? "met" : "MISSED";
 }
 
+// The text of a file; empty when it cannot be read.
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // The first `count` lines of `text`, and how many more there are.
 std::string firstLines(const std::string& text, std::size_t count)
 {
@@ -506,7 +528,7 @@ unsigned devicesFound(const Common::shared_ptr<Core::Device>& device)
 // The calls into the system seam, as the child's last line: "S devices",
 // then per kind calls, distinct objects and the first few objects called on
 // more than once ("-" for none), then the readlink calls on non-links.
-std::string seamLine(const Sim::CountingPlatform& seam, unsigned devices)
+std::string seamLine(const Sim::CountingPlatform::Tally& seam, unsigned devices)
 {
     std::string line = "S " + std::to_string(devices);
     for (int kind = 0; kind < Sim::CountingPlatform::KINDS; ++kind) {
@@ -566,14 +588,9 @@ bool printSeamFigures(const std::string& line)
 }
 
 struct Counter {
-    std::mutex mutex;
     std::unordered_map<std::uint64_t, Seen> commands;
-    std::map<const Sim::Device*, unsigned> passes;  // the number of the pass each device is in (0: before its first)
+    std::map<std::uint64_t, unsigned> passes;  // by device: the number of the pass it is in (0: before its first)
     std::uint64_t total = 0;
-    std::uint64_t deviceNanoseconds = 0;
-    // The CPU time of this observer itself (describing and counting each
-    // command): the benchmark's own, so neither the product's nor the devices'.
-    std::atomic<std::uint64_t> ownNanoseconds{0};
 };
 
 double cpuSeconds()
@@ -592,7 +609,8 @@ struct Figures {
     double device = 0;   // inside them
     double wall = 0;
     long long instructions = -1;  // the child's, in user space; -1 where the machine counts none
-    long peakKilobytes = 0;
+    long peakKilobytes = 0;     // the run's process's peak RSS
+    long beforeKilobytes = 0;   // its RSS when the report began (the program, the simulated machine)
     long long heapBytes = 0;  // the product's peak heap (every allocation outside the devices)
     int code = -1;
     std::string repeated;
@@ -626,6 +644,7 @@ Figures combine(const std::vector<Figures>& rounds)
         device.push_back(round.device);
         wall.push_back(round.wall);
         figures.peakKilobytes = std::max(figures.peakKilobytes, round.peakKilobytes);
+        figures.beforeKilobytes = std::max(figures.beforeKilobytes, round.beforeKilobytes);
         figures.heapBytes = std::max(figures.heapBytes, round.heapBytes);
         figures.code = figures.code != 0 ? figures.code : round.code;
         char text[32];
@@ -760,39 +779,13 @@ std::string dumpCommands(const std::unordered_map<std::uint64_t, Seen>& commands
     return text + "\n" + repeated + "P\n";
 }
 
-// The line of the product's peak heap, "H bytes", and its reading.
-std::string heapLine(long long peakBytes)
+// Counts one command the simulated devices answered, as the run told it:
+// its device, whether the command cache keeps its answer, its description.
+void record(Counter& counter, std::uint64_t device, bool answerKept, std::string key)
 {
-    return "H " + std::to_string(peakBytes) + "\n";
-}
-
-void takeHeapLine(std::string& text, long long& peakBytes)
-{
-    if (text.compare(0, 2, "H ") == 0) {
-        peakBytes = std::strtoll(text.c_str() + 2, nullptr, 10);
-        const std::size_t end = text.find('\n');
-        text = end == std::string::npos ? std::string() : text.substr(end + 1);
-    }
-}
-
-std::uint64_t threadCpuNanoseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
-}
-
-// Counts one command the simulated devices answered.
-void record(Counter& counter, const Sim::Device& device, std::uint32_t request, const void* argument,
-            std::uint64_t nanoseconds)
-{
-    std::string key = describe(device, request, argument);
     const bool passBegins = passThroughOpcode(key) == "BMIC 11";
-    const bool answerKept = kept(request, argument);
-    std::lock_guard<std::mutex> lock(counter.mutex);
     ++counter.total;
-    counter.deviceNanoseconds += nanoseconds;
-    unsigned& pass = counter.passes[&device];
+    unsigned& pass = counter.passes[device];
     pass += passBegins ? 1 : 0;
     Seen& seen = counter.commands[descriptionHash(key)];
     if (seen.count == 0) {
@@ -813,51 +806,10 @@ void record(Counter& counter, const Sim::Device& device, std::uint32_t request, 
     inPass.kept = inPass.kept || answerKept;
 }
 
-// The child: loads the machine, runs the report, writes its figures to `out`.
-int measure(const std::string& label, const std::string& machineText, const std::string& directory, int out)
+// The lines of a run's commands: the reads past the controllers ("D"), the
+// diagnostic dumps' commands ("P" ... "P"), then those sent more than once.
+std::string commandLines(const Counter& counter)
 {
-    std::string error;
-    std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(machineText, error);
-    if (!machine) {
-        std::fprintf(stderr, "%s: %s\n", label.c_str(), error.c_str());
-        return 125;
-    }
-    machine->Platform().SetSleepHook(
-        [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
-    auto counter = std::make_shared<Counter>();
-    machine->Platform().SetIoctlObserver([counter](const Sim::Device& device, std::uint32_t request,
-                                                   const void* argument, std::uint64_t nanoseconds) {
-        const std::uint64_t start = threadCpuNanoseconds();
-        record(*counter, device, request, argument, nanoseconds);
-        counter->ownNanoseconds += threadCpuNanoseconds() - start;
-    });
-    if (::chdir(directory.c_str()) != 0) {
-        return 125;
-    }
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    std::fflush(stdout);
-    const int console = ::dup(1);
-    ::dup2(quiet, 1);
-    const char* arguments[] = {"dravix", "-kvr", "-f", "bench.zip", nullptr};
-    Sim::CountingPlatform seam(Core::SysMod::Platform::Current());
-    const Core::SysMod::ScopedPlatform counted(seam);
-    const double cpuBefore = cpuSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    startHeapCount();
-    const int code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
-    const long long heapPeak = stopHeapCount();
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    std::fflush(stdout);
-    ::dup2(console, 1);
-
-    std::lock_guard<std::mutex> lock(counter->mutex);
-    const double device = static_cast<double>(counter->deviceNanoseconds) / 1e9;
-    const double own = static_cast<double>(counter->ownNanoseconds.load()) / 1e9;
-    std::string text = std::to_string(code) + " " + std::to_string(counter->total) + " " +
-                       std::to_string(counter->commands.size()) + " " + std::to_string(cpu - device - own) + " " +
-                       std::to_string(device) + " " + std::to_string(wall) + "\n";
-    text += heapLine(heapPeak);
     // The reads that go past the controllers to drives and enclosures
     // (configuration metadata, usage logs, NVRAM), by operation code.
     struct PastController {
@@ -868,7 +820,7 @@ int measure(const std::string& label, const std::string& machineText, const std:
     std::map<std::string, PastController> past = {{"28", {"READ(10)"}},     {"88", {"READ(16)"}},
                                                   {"4D", {"LOG SENSE"}},    {"85", {"ATA PASS-THROUGH(16)"}},
                                                   {"3C", {"READ BUFFER"}}};
-    for (const auto& [hash, seen] : counter->commands) {
+    for (const auto& [hash, seen] : counter.commands) {
         if (seen.pastOpcode[0] == '\0') {
             continue;
         }
@@ -878,32 +830,128 @@ int measure(const std::string& label, const std::string& machineText, const std:
             found->second.bytes += seen.count * seen.length;
         }
     }
-    text += "D";
+    std::string text = "D";
     for (const auto& [opcode, figures] : past) {
         text += "  " + std::string(figures.name) + " " + std::to_string(figures.commands) + " commands, " +
                 std::to_string(figures.bytes) + " bytes;";
     }
     text += "\n";
     unsigned passes = 0;
-    for (const auto& [where, count] : counter->passes) {
+    for (const auto& [where, count] : counter.passes) {
         passes = std::max(passes, count);
     }
-    text += dumpCommands(counter->commands, passes);
+    text += dumpCommands(counter.commands, passes);
     std::multimap<unsigned, std::string, std::greater<>> repeated;
-    for (const Seen* seen : repeatedCommands(counter->commands)) {
+    for (const Seen* seen : repeatedCommands(counter.commands)) {
         repeated.emplace(seen->count, seen->description);
     }
     for (const auto& [count, description] : repeated) {
         text += "      x" + std::to_string(count) + "  " + description + "\n";
     }
-    text += seamLine(seam, devicesFound(TVKSDL_PRIVATE::SDLGlobals().rootDevice));
-    for (std::size_t written = 0; written < text.size();) {
-        const long now = ::write(out, text.data() + written, text.size() - written);
-        if (now <= 0) {
-            break;
+    return text;
+}
+
+// A figure of the process's own memory from /proc/self/status ("VmHWM",
+// "VmRSS"), in kilobytes; -1 when it cannot be read.
+long ownMemoryKilobytes(const char* name)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(name) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
         }
-        written += static_cast<std::size_t>(now);
     }
+    return -1;
+}
+
+// The descriptor a measured run tells its benchmark on.
+constexpr int RUN_STREAM = 3;
+
+// What a measured run counts beside its time and memory.
+enum class Counting {
+    COMMANDS,  // each command and each call into the seam, told the benchmark as they come
+    NOTHING,   // nothing: the run alone (the heap's run, valgrind's count)
+};
+
+// The run, in a process of its own that holds nothing else (dravix-benchmark
+// started it afresh): loads the machine, runs the report, and tells `out`
+// (when given) its figures: "F code cpu device wall heap hwm before
+// devices", the CPU time outside the simulated devices (and outside the
+// benchmark's counting), inside them, the wall time, the product's peak
+// heap (-1 where not counted), the process's peak RSS and its RSS before
+// the report began (kilobytes), and the devices found.
+int measure(const std::string& machineFile, const std::string& directory, Counting counting, int out)
+{
+    std::string error;
+    std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::FromText(fileText(machineFile), error);
+    if (!machine) {
+        std::fprintf(stderr, "%s: %s\n", machineFile.c_str(), error.c_str());
+        return 125;
+    }
+    machine->Platform().SetSleepHook(
+        [](std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(milliseconds * 20)); });
+    // The benchmark's own work in this process: describing each command and
+    // call and handing it on, its CPU time left out of the product's.
+    E2e::BenchmarkStreamWriter stream(out);
+    std::atomic<std::uint64_t> deviceNanoseconds{0};
+    std::uint64_t ownNanoseconds = 0;
+    std::mutex ownMutex;
+    if (counting == Counting::COMMANDS) {
+        machine->Platform().SetIoctlObserver([&](const Sim::Device& device, std::uint32_t request,
+                                                 const void* argument, std::uint64_t nanoseconds) {
+            const std::uint64_t start = E2e::ThreadCpuNanoseconds();
+            deviceNanoseconds += nanoseconds;
+            stream.Command(reinterpret_cast<std::uintptr_t>(&device), kept(request, argument),
+                           describe(device, request, argument));
+            const std::uint64_t spent = E2e::ThreadCpuNanoseconds() - start;
+            std::lock_guard<std::mutex> lock(ownMutex);
+            ownNanoseconds += spent;
+        });
+    } else {
+        machine->Platform().SetIoctlObserver(
+            [&](const Sim::Device&, std::uint32_t, const void*, std::uint64_t nanoseconds) {
+                deviceNanoseconds += nanoseconds;
+            });
+    }
+    if (::chdir(directory.c_str()) != 0) {
+        return 125;
+    }
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    std::fflush(stdout);
+    const int console = ::dup(1);
+    ::dup2(quiet, 1);
+    const char* arguments[] = {"dravix", "-kvr", "-f", "bench.zip", nullptr};
+    E2e::StreamedSeamEvents seamEvents(stream, ownNanoseconds, ownMutex);
+    std::optional<Sim::CountingPlatform> seam;
+    std::optional<Core::SysMod::ScopedPlatform> counted;
+    if (counting == Counting::COMMANDS) {
+        seam.emplace(Core::SysMod::Platform::Current(), seamEvents);
+        counted.emplace(*seam);
+    }
+    const long before = ownMemoryKilobytes("VmRSS");
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    startHeapCount();
+    const int code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
+    const long long heapPeak = stopHeapCount();
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const long peak = ownMemoryKilobytes("VmHWM");
+    counted.reset();
+    std::fflush(stdout);
+    ::dup2(console, 1);
+    const double device = static_cast<double>(deviceNanoseconds.load()) / 1e9;
+    double own = 0;
+    {
+        std::lock_guard<std::mutex> lock(ownMutex);
+        own = static_cast<double>(ownNanoseconds) / 1e9;
+    }
+    char figures[256];
+    std::snprintf(figures, sizeof figures, "%d %.6f %.6f %.6f %lld %ld %ld %u", code, cpu - device - own, device, wall,
+                  BENCHMARK_HEAP_COUNTED ? heapPeak : -1LL, peak, before,
+                  devicesFound(TVKSDL_PRIVATE::SDLGlobals().rootDevice));
+    stream.Figures(figures);
     return 0;
 }
 
@@ -934,22 +982,33 @@ long long instructionsCounted(int counter)
     return read ? static_cast<long long>(count) : -1;
 }
 
-// One report on the machine described in the file, its figures dropped:
-// what valgrind counts (the benchmark started again as `--count FILE`).
+// One report on the machine described in the file, nothing counted and its
+// figures dropped: what valgrind counts (`dravix-benchmark-run --count
+// FILE`).
 int countedRun(const std::string& machineFile)
 {
-    std::ifstream file(machineFile, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
     char scratch[] = "/tmp/dravix-bench-XXXXXX";
     if (::mkdtemp(scratch) == nullptr) {
         return 125;
     }
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    const int code = measure(machineFile, text.str(), scratch, quiet);
+    const int code = measure(machineFile, scratch, Counting::NOTHING, -1);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return code;
+}
+
+// The program of the runs beside this one: the measured runs' own, built
+// with the C library's allocator as it is (dravix-benchmark-run), or this
+// one, whose allocator counts the product's heap.
+std::string besideThisProgram(const char* name)
+{
+    char self[4096];
+    const long length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return "";
+    }
+    const std::string program(self, static_cast<std::size_t>(length));
+    return name == nullptr ? program : program.substr(0, program.rfind('/') + 1) + name;
 }
 
 // Starts `arguments[0]` (looked up on the PATH) with its output dropped;
@@ -987,16 +1046,14 @@ bool valgrindInstalled()
 // (cachegrind without its cache simulation: deterministic, some twenty
 // times slower than the run itself), three runs at a time, the costliest
 // (by `cost`) first; -1 for a run it could not count.
-std::vector<long long> countedByValgrind(const std::vector<std::string>& machines, const std::vector<double>& cost)
+std::vector<long long> countedByValgrind(const std::vector<std::string>& machines, const std::vector<double>& cost,
+                                         const std::string& program)
 {
     std::vector<long long> counts(machines.size(), -1);
-    char self[4096];
-    const long length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     char scratch[] = "/tmp/dravix-bench-XXXXXX";
-    if (length <= 0 || ::mkdtemp(scratch) == nullptr) {
+    if (::mkdtemp(scratch) == nullptr) {
         return counts;
     }
-    const std::string program(self, static_cast<std::size_t>(length));
     const std::string folder = scratch;
     std::vector<std::size_t> order(machines.size());
     for (std::size_t index = 0; index < order.size(); ++index) {
@@ -1058,7 +1115,28 @@ bool kernelCountsInstructions()
     return true;
 }
 
-Figures run(const std::string& label, const std::string& machineText)
+// A run's counts, kept in the benchmark's process: each command and each
+// call into the system seam as the run tells them, and its figures.
+class RunCounts final : public E2e::BenchmarkStreamReader {
+public:
+    Counter counter;
+    Sim::CountingPlatform::Tally seam;
+    std::string figures;
+
+protected:
+    void Command(std::uint64_t device, bool kept, std::string_view description) override
+    {
+        record(counter, device, kept, std::string(description));
+    }
+    void Figures(std::string_view text) override { figures = text; }
+    Sim::CountingPlatform::Events& Seam() override { return seam; }
+};
+
+// One report on the machine of `machineFile` by `program` started afresh
+// (`program --run FILE FOLDER COUNTING`), so that its process holds only the
+// run: the benchmark's memory is not in it, and the counting of its commands
+// and calls is done here, from what it tells on RUN_STREAM.
+Figures run(const std::string& label, const std::string& program, const std::string& machineFile, Counting counting)
 {
     Figures figures;
     figures.label = label;
@@ -1067,14 +1145,17 @@ Figures run(const std::string& label, const std::string& machineText)
     const std::string directory = scratchMade ? scratch : "/tmp";
     int pipe[2];
     int go[2];  // the child starts once its counter is set
-    if (::pipe(pipe) != 0) {
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
         return figures;
     }
-    if (::pipe(go) != 0) {
+    if (::pipe2(go, O_CLOEXEC) != 0) {
         ::close(pipe[0]);
         ::close(pipe[1]);
         return figures;
     }
+    const std::string countingName = counting == Counting::COMMANDS ? "commands" : "nothing";
+    const char* const argv[] = {program.c_str(), "--run", machineFile.c_str(), directory.c_str(),
+                                countingName.c_str(), nullptr};
     std::fflush(stdout);
     const pid_t child = ::fork();
     if (child < 0) {
@@ -1084,12 +1165,12 @@ Figures run(const std::string& label, const std::string& machineText)
         return figures;
     }
     if (child == 0) {
-        ::close(pipe[0]);
-        ::close(go[1]);
         char started = 0;
         const bool told = ::read(go[0], &started, 1) == 1;
-        ::close(go[0]);
-        ::_exit(told ? measure(label, machineText, directory, pipe[1]) : 125);
+        if (told && ::dup2(pipe[1], RUN_STREAM) == RUN_STREAM) {
+            ::execv(argv[0], const_cast<char* const*>(argv));
+        }
+        ::_exit(125);
     }
     ::close(pipe[1]);
     ::close(go[0]);
@@ -1097,36 +1178,36 @@ Figures run(const std::string& label, const std::string& machineText)
     const char start = 'g';
     const bool started = ::write(go[1], &start, 1) == 1;
     ::close(go[1]);
-    std::string text;
-    char buffer[4096];
-    for (long got; started && (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(got));
+    RunCounts counts;
+    if (started) {
+        counts.ReadAll(pipe[0]);
     }
     ::close(pipe[0]);
     int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
+    ::waitpid(child, &status, 0);
     figures.instructions = instructionsCounted(counter);
-    figures.peakKilobytes = usage.ru_maxrss;
     // Only the folder made for this run: without one the run wrote into /tmp.
     if (scratchMade) {
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     }
-    const std::size_t firstLine = text.find('\n');
-    if (firstLine == std::string::npos ||
-        std::sscanf(text.c_str(), "%d %llu %llu %lf %lf %lf", &figures.code, &figures.commands, &figures.distinct,
-                    &figures.cpu, &figures.device, &figures.wall) != 6) {
+    long before = 0;
+    unsigned devices = 0;
+    if (std::sscanf(counts.figures.c_str(), "%d %lf %lf %lf %lld %ld %ld %u", &figures.code, &figures.cpu,
+                    &figures.device, &figures.wall, &figures.heapBytes, &figures.peakKilobytes, &before,
+                    &devices) != 8) {
         std::fprintf(stderr, "%s: the run gave no figures (status %d)\n", label.c_str(), status);
+        figures.code = -1;
         return figures;
     }
-    const std::size_t seamAt = text.rfind("\nS ");
-    if (seamAt != std::string::npos) {
-        figures.seams = text.substr(seamAt + 1);
-        text.resize(seamAt + 1);
+    figures.beforeKilobytes = before;
+    figures.commands = counts.counter.total;
+    figures.distinct = counts.counter.commands.size();
+    if (counting == Counting::NOTHING) {
+        return figures;
     }
-    figures.repeated = text.substr(firstLine + 1);
-    takeHeapLine(figures.repeated, figures.heapBytes);
+    figures.seams = seamLine(counts.seam, devices);
+    figures.repeated = commandLines(counts.counter);
     if (figures.repeated.compare(0, 1, "D") == 0) {
         const std::size_t secondLine = figures.repeated.find('\n');
         figures.pastController = figures.repeated.substr(1, secondLine - 1);
@@ -1154,8 +1235,8 @@ Figures run(const std::string& label, const std::string& machineText)
 // full), the product's peak heap and the peak RSS.
 struct Goals {
     double cpu;
-    double heapMegabytes = 64.0;
-    double rssMegabytes = 96.0;
+    double heapMegabytes = 48.0;
+    double rssMegabytes = 85.0;
 };
 
 // The CPU goal of a host adapter's disks, each: a second per 256 disks.
@@ -1185,6 +1266,8 @@ bool printMemoryAndTime(const Figures& figures, const Goals& goals)
     }
     std::printf(", peak RSS %.1f MB (goal <= %.0f MB: %s)\n", rss, goals.rssMegabytes,
                 verdict(rss <= goals.rssMegabytes));
+    std::printf("    of the RSS, held when the report began (the program and the simulated machine): %.1f MB\n",
+                static_cast<double>(figures.beforeKilobytes) / 1024.0);
     std::printf("  wall time %.3f s\n", figures.wall);
     return figures.cpu <= goals.cpu && heapMet && rss <= goals.rssMegabytes;
 }
@@ -1232,14 +1315,6 @@ bool printHeapCountCheck()
     return met;
 }
 
-// The text of a file; empty when it cannot be read.
-std::string fileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A machine grown by doublings: its runs in order of size, each twice the
 // one before.
@@ -1319,6 +1394,21 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--count") {
         return countedRun(argv[2]);
     }
+    if (argc == 5 && std::string(argv[1]) == "--run") {
+        const Counting counting = std::string(argv[4]) == "commands" ? Counting::COMMANDS : Counting::NOTHING;
+        return measure(argv[2], argv[3], counting, RUN_STREAM);
+    }
+#ifdef BENCHMARK_PLAIN_ALLOCATOR
+    std::fprintf(stderr, "%s: runs one report for dravix-benchmark (--run MACHINE FOLDER COUNTING, --count MACHINE)\n",
+                 argv[0]);
+    return 2;
+#endif
+    // The measured runs' program, beside this one.
+    const std::string plain = besideThisProgram("dravix-benchmark-run");
+    if (plain.empty() || ::access(plain.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "%s: no dravix-benchmark-run beside it (build both targets)\n", argv[0]);
+        return 2;
+    }
     // Growth is judged by instructions where they are counted (the kernel's
     // counter in every round, else valgrind in one run more of each machine
     // grown): then the rounds give the times and the memory figures only.
@@ -1370,16 +1460,42 @@ int main(int argc, char** argv)
         shapes.push_back(std::move(shape));
     }
     bool allMet = printHeapCountCheck();
+    // Each machine's description a file, for the runs to read.
+    char scratch[] = "/tmp/dravix-bench-XXXXXX";
+    if (::mkdtemp(scratch) == nullptr) {
+        std::fprintf(stderr, "%s: no scratch folder under /tmp\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::string> machineFiles;
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        machineFiles.push_back(std::string(scratch) + "/machine" + std::to_string(index) + ".json");
+        std::ofstream(machineFiles.back(), std::ios::binary) << runs[index].machine;
+    }
+    // The product's heap in a run of its own, by this program's allocator
+    // (whose count adds a header to every block), then the rounds by the C
+    // library's allocator as it is: their memory is the product's and the
+    // simulated machine's alone.
+    const std::string self = besideThisProgram(nullptr);
+    std::vector<Figures> heapRuns;
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        heapRuns.push_back(run(runs[index].label, self, machineFiles[index], Counting::NOTHING));
+    }
     std::vector<std::vector<Figures>> rounds(runs.size());
     for (int round = 0; round < roundCount; ++round) {
         for (std::size_t index = 0; index < runs.size(); ++index) {
-            rounds[index].push_back(run(runs[index].label, runs[index].machine));
+            rounds[index].push_back(run(runs[index].label, plain, machineFiles[index], Counting::COMMANDS));
         }
+    }
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
     }
     std::vector<Figures> results;
     for (std::size_t index = 0; index < runs.size(); ++index) {
         const Goals& goals = runs[index].goals;
-        const Figures figures = combine(rounds[index]);
+        Figures figures = combine(rounds[index]);
+        figures.heapBytes = heapRuns[index].heapBytes;
+        figures.code = figures.code != 0 ? figures.code : heapRuns[index].code;
         results.push_back(figures);
         const double ratio = figures.distinct == 0 ? 0 : static_cast<double>(figures.commands) / figures.distinct;
         std::printf("%s (exit code %d)\n", figures.label.c_str(), figures.code);
@@ -1417,7 +1533,7 @@ int main(int argc, char** argv)
             machinesGrown.push_back(runs[index].machine);
             cost.push_back(results[index].cpu);
         }
-        const std::vector<long long> counted = countedByValgrind(machinesGrown, cost);
+        const std::vector<long long> counted = countedByValgrind(machinesGrown, cost, plain);
         counter = "valgrind";
         for (std::size_t at = 0; at < counted.size(); ++at) {
             instructions[grown[at]] = counted[at];

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "common/threads/Wakeup.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/drivers/ScsiDevice.h"
+#include "sim/platform/FileTree.h"
 #include "sim/platform/SimulatedPlatform.h"
 #include "sim/platform/SystemTree.h"
 #include "sim/targets/ScsiTarget.h"
@@ -116,6 +118,91 @@ TEST(SimulatedPlatform, NoPathLeavesTheTree)
     EXPECT_TRUE(S_ISLNK(status.st_mode));
     ASSERT_EQ(0, platform.Lstat("/t/link/", status));  // a trailing slash follows the link
     EXPECT_TRUE(S_ISDIR(status.st_mode));
+}
+
+// The tree resolves paths in memory; the host's realpath over its folder is
+// the reference, for every kind of walk: links relative and chained, to
+// folders and files, dangling and looping, "." and ".." before and after
+// links, names after a file, missing names, repeated and trailing slashes,
+// paths that leave the folder and come back.
+TEST(SimulatedPlatform, TheTreeResolvesPathsAsTheHostsRealpath)
+{
+    Sim::FileTree tree;
+    tree.AddFile("/a/b/file", "x");
+    tree.AddDirectory("/a/b/c/d");
+    tree.AddSymlink("/a/up", "..");                 // relative, to a folder above
+    tree.AddSymlink("/a/tofile", "/a/b/file");      // stored relative
+    tree.AddSymlink("/a/b/c/back", "../../..");      // to the tree's root
+    tree.AddSymlink("/a/chain", "/a/b/c/back");      // a link to a link
+    tree.AddSymlink("/a/dangling", "/a/nothing");
+    tree.AddSymlink("/a/loop1", "loop2");
+    tree.AddSymlink("/a/loop2", "loop1");
+    tree.AddSymlink("/a/out", "../../../../..");     // above the folder
+    tree.AddSymlink("/a/dot", ".");
+    const std::string folderName = tree.Root().substr(tree.Root().rfind('/') + 1);
+    const std::vector<std::string> paths = {
+        "/", "", "/a", "a/b", "//a///b//", "/a/./b/.", "/a/b/..", "/a/b/../..", "/a/b/c/d/../../file",
+        "/a/up", "/a/up/a/b", "/a/up/..", "/a/tofile", "/a/tofile/", "/a/tofile/.", "/a/tofile/..", "/a/tofile/x",
+        "/a/b/file/", "/a/b/file/x", "/a/b/file/..", "/a/b/c/back", "/a/b/c/back/a/b/c", "/a/chain/a",
+        "/a/chain/..", "/a/dangling", "/a/dangling/x", "/a/loop1", "/a/loop1/x", "/a/missing", "/a/missing/x",
+        "/a/missing/..", "/a/out", "/a/out/etc", "/..", "/../..", "/../" + folderName + "/a/b",
+        "/a/dot/dot/b", "/a/dot/../a/up/a", std::string(300, 'n'), "/a/" + std::string(256, 'n'),
+    };
+    for (const std::string& path : paths) {
+        std::string fromHost;
+        char buffer[PATH_MAX];
+        errno = 0;
+        bool hostResolved = ::realpath(tree.HostPath(path).c_str(), buffer) != nullptr;
+        int hostError = errno;
+        if (hostResolved && !tree.FakePath(buffer, fromHost)) {
+            hostResolved = false;
+            hostError = ENOENT;
+        }
+        for (int time = 0; time < 2; ++time) {  // learned, then from memory
+            std::string resolved;
+            errno = 0;
+            const bool inMemory = tree.Resolve(path, resolved);
+            EXPECT_EQ(hostResolved, inMemory) << path;
+            if (hostResolved) {
+                EXPECT_EQ(fromHost, resolved) << path;
+            } else {
+                EXPECT_EQ(hostError, errno) << path << ": " << std::strerror(hostError);
+            }
+        }
+    }
+    // What it learned follows the tree's changes.
+    std::string resolved;
+    ASSERT_TRUE(tree.Resolve("/a/tofile", resolved));
+    tree.Remove("/a/b/file");
+    EXPECT_FALSE(tree.Resolve("/a/tofile", resolved));
+    tree.AddDirectory("/a/b/file");
+    ASSERT_TRUE(tree.Resolve("/a/tofile/", resolved));
+    EXPECT_EQ("/a/b/file", resolved);
+    tree.AddSymlink("/a/tofile", "/a/b/c");
+    ASSERT_TRUE(tree.Resolve("/a/tofile/d", resolved));
+    EXPECT_EQ("/a/b/c/d", resolved);
+}
+
+// So do the files the program makes and removes through the platform.
+TEST(SimulatedPlatform, FilesTheProgramMakesAndRemovesAreResolvedAsTheyAre)
+{
+    Sim::SimulatedPlatform sim;
+    sim.Tree().AddDirectory("/var/tmp");
+    Platform& platform = Platform::Current();
+    std::string resolved;
+    EXPECT_FALSE(platform.RealPath("/var/tmp/made", resolved));
+    std::FILE* made = platform.OpenStream("/var/tmp/made", "w");
+    ASSERT_NE(nullptr, made);
+    std::fclose(made);
+    ASSERT_TRUE(platform.RealPath("/var/tmp/made", resolved));
+    EXPECT_EQ("/var/tmp/made", resolved);
+    ASSERT_EQ(0, platform.Unlink("/var/tmp/made"));
+    errno = 0;
+    EXPECT_FALSE(platform.RealPath("/var/tmp/made", resolved));
+    EXPECT_EQ(ENOENT, errno);
+    ASSERT_EQ(0, platform.MakeNode("/var/tmp/node", S_IFCHR | 0600, makedev(250, 1)));
+    ASSERT_TRUE(platform.RealPath("/var/tmp/node", resolved));
+    EXPECT_EQ("/var/tmp/node", resolved);
 }
 
 TEST(SimulatedPlatform, PathFaultsHitOnlyTheChosenOperations)

@@ -1,9 +1,13 @@
 #include "sim/platform/FileTree.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -93,6 +97,7 @@ FileTree::~FileTree()
 
 void FileTree::RemoveFolder()
 {
+    Forget();
     if (!m_root.empty()) {
         std::error_code error;
         fs::remove_all(m_root, error);
@@ -123,6 +128,7 @@ bool FileTree::FakePath(const std::string& hostPath, std::string& path) const
 
 void FileTree::AddDirectory(const std::string& path)
 {
+    Forget();
     std::error_code error;
     fs::create_directories(HostPath(path), error);
     if (error) {
@@ -132,6 +138,7 @@ void FileTree::AddDirectory(const std::string& path)
 
 void FileTree::AddFile(const std::string& path, const std::string& contents)
 {
+    Forget();
     AddDirectory(ParentOf(path));
     std::ofstream file(HostPath(path), std::ios::binary | std::ios::trunc);
     file << contents;
@@ -142,6 +149,7 @@ void FileTree::AddFile(const std::string& path, const std::string& contents)
 
 void FileTree::AddSymlink(const std::string& path, const std::string& target)
 {
+    Forget();
     const std::string parent = ParentOf(path);
     AddDirectory(parent);
     Remove(path);
@@ -153,6 +161,7 @@ void FileTree::AddSymlink(const std::string& path, const std::string& target)
 
 void FileTree::WriteAt(const std::string& path, unsigned long long offset, const void* data, std::size_t size)
 {
+    Forget();
     AddDirectory(ParentOf(path));
     const int descriptor = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT, 0644);
     if (descriptor < 0) {
@@ -167,6 +176,7 @@ void FileTree::WriteAt(const std::string& path, unsigned long long offset, const
 
 void FileTree::Remove(const std::string& path)
 {
+    Forget();
     std::error_code error;
     fs::remove_all(HostPath(path), error);
 }
@@ -175,6 +185,123 @@ bool FileTree::Exists(const std::string& path) const
 {
     std::error_code error;
     return fs::exists(fs::symlink_status(HostPath(path), error));
+}
+
+void FileTree::Forget() const
+{
+    std::lock_guard<std::mutex> lock(m_knownMutex);
+    m_known.clear();
+}
+
+const FileTree::Known& FileTree::Learn(const std::string& path) const
+{
+    const auto found = m_known.find(path);
+    if (found != m_known.end()) {
+        return found->second;
+    }
+    Known known;
+    struct stat status {};
+    const std::string host = HostPath(path);
+    if (::lstat(host.c_str(), &status) != 0) {
+        known.error = errno;
+    } else if (S_ISLNK(status.st_mode)) {
+        known.link = true;
+        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const long length = ::readlink(host.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+            known.error = length < 0 ? errno : EIO;  // changed under us: the host decides
+        } else {
+            target.resize(static_cast<std::size_t>(length));
+            known.target = std::move(target);
+        }
+    } else {
+        known.directory = S_ISDIR(status.st_mode);
+    }
+    return m_known.emplace(path, std::move(known)).first->second;
+}
+
+bool FileTree::ResolvedByHost(const std::string& path, std::string& resolved) const
+{
+    char buffer[PATH_MAX];
+    if (::realpath(HostPath(path).c_str(), buffer) == nullptr) {
+        return false;
+    }
+    if (!FakePath(buffer, resolved)) {
+        errno = ENOENT;
+        return false;
+    }
+    return true;
+}
+
+// The walk of the C library's realpath over what the tree holds: the text
+// still to walk is the path's rest, a link's target put before it; a name
+// that is no link (readlink's EINVAL there) must be a folder when anything
+// follows it, a trailing slash included.
+bool FileTree::Resolve(const std::string& path, std::string& resolved) const
+{
+    constexpr int MAX_LINKS = 40;
+    constexpr std::size_t NAME_LIMIT = 255;
+    const std::size_t lengthLimit = PATH_MAX / 2 > m_root.size() ? PATH_MAX / 2 - m_root.size() : 0;
+    if (path.size() > lengthLimit) {
+        return ResolvedByHost(path, resolved);
+    }
+    std::lock_guard<std::mutex> lock(m_knownMutex);
+    std::string rest = path;
+    std::size_t at = 0;
+    std::string current;  // resolved so far, empty: the folder itself
+    int links = 0;
+    while (at < rest.size()) {
+        while (at < rest.size() && rest[at] == '/') {
+            ++at;
+        }
+        const std::size_t end = std::min(rest.find('/', at), rest.size());
+        const std::string_view name(rest.data() + at, end - at);
+        if (name.empty()) {
+            break;
+        }
+        if (name == ".") {
+            at = end;
+            continue;
+        }
+        if (name == "..") {
+            if (current.empty()) {
+                return ResolvedByHost(path, resolved);  // above the folder
+            }
+            current.resize(current.rfind('/'));
+            at = end;
+            continue;
+        }
+        if (name.size() > NAME_LIMIT || current.size() + name.size() + 1 > lengthLimit) {
+            return ResolvedByHost(path, resolved);
+        }
+        const std::size_t parentSize = current.size();
+        current.append(1, '/').append(name);
+        const Known& known = Learn(current);
+        if (known.error != 0) {
+            errno = known.error;
+            return false;
+        }
+        if (known.link) {
+            if (++links > MAX_LINKS) {
+                errno = ELOOP;
+                return false;
+            }
+            if (!known.target.empty() && known.target[0] == '/') {
+                return ResolvedByHost(path, resolved);  // a host path, not the tree's
+            }
+            current.resize(parentSize);
+            rest = known.target + rest.substr(end);
+            at = 0;
+            continue;
+        }
+        if (!known.directory && end < rest.size()) {
+            errno = ENOTDIR;
+            return false;
+        }
+        at = end;
+    }
+    resolved = current.empty() ? "/" : current;
+    return true;
 }
 
 }  // namespace Sim

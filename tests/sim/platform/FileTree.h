@@ -10,7 +10,9 @@
 // Builder failures (a path that cannot be created) are reported as test
 // failures.
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace Sim {
 
@@ -45,8 +47,33 @@ public:
     // does it otherwise.
     void RemoveFolder();
 
+    // The fake path that `path` resolves to, as the C library's realpath
+    // resolves the path's place in the folder: every link followed, ".."
+    // taken on what is resolved so far, a name after what is no folder
+    // failing with ENOTDIR, a missing one with ENOENT, the 41st link with
+    // ELOOP; ENOENT when it would leave the tree. In memory: each entry is
+    // asked of the host once (lstat, and readlink of a link) until the tree
+    // changes; a path that leaves the folder on its way, or is too long for
+    // it, is resolved by the host's realpath.
+    bool Resolve(const std::string& path, std::string& resolved) const;
+    // Forgets what Resolve learned of the host: for a change of the tree
+    // made past the builders (a file the program creates, one it removes).
+    void Forget() const;
+
 private:
+    // What Resolve learned of one entry (by fake path).
+    struct Known {
+        int error = 0;  // of its lstat, 0 when it exists
+        bool directory = false;
+        bool link = false;
+        std::string target;  // of a link
+    };
+    const Known& Learn(const std::string& path) const;
+    bool ResolvedByHost(const std::string& path, std::string& resolved) const;
+
     std::string m_root;
+    mutable std::mutex m_knownMutex;
+    mutable std::unordered_map<std::string, Known> m_known;
 };
 
 }  // namespace Sim

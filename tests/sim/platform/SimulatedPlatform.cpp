@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 
 #include "sim/platform/DeviceScope.h"
@@ -198,15 +198,7 @@ bool SimulatedPlatform::Resolve(const std::string& path, std::string& resolved) 
         errno = ENOENT;
         return false;
     }
-    char buffer[PATH_MAX];
-    if (::realpath(m_tree.HostPath(path).c_str(), buffer) == nullptr) {
-        return false;
-    }
-    if (!m_tree.FakePath(buffer, resolved)) {
-        errno = ENOENT;
-        return false;
-    }
-    return true;
+    return m_tree.Resolve(path, resolved);
 }
 
 bool SimulatedPlatform::Locate(const std::string& path, std::string& host) const
@@ -374,7 +366,11 @@ std::FILE* SimulatedPlatform::OpenStream(const std::string& path, const char* mo
     if (Injected(path, PATH_OPEN) || !Locate(path, host)) {
         return nullptr;
     }
-    return std::fopen(host.c_str(), mode);
+    std::FILE* stream = std::fopen(host.c_str(), mode);
+    if (stream != nullptr && std::strpbrk(mode, "wa") != nullptr) {
+        m_tree.Forget();  // the file may be new
+    }
+    return stream;
 }
 
 int SimulatedPlatform::MakeNode(const std::string& path, mode_t mode, dev_t device)
@@ -413,7 +409,9 @@ int SimulatedPlatform::Unlink(const std::string& path)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_nodes.erase(Join(folder, BaseOf(path)));
     }
-    return ::unlink(host.c_str());
+    const int result = ::unlink(host.c_str());
+    m_tree.Forget();
+    return result;
 }
 
 // --- Descriptors -------------------------------------------------------------

@@ -5,7 +5,8 @@
 // and a simulated clock. Constructing one installs it for the program's
 // code; destroying it restores the platform that was installed before.
 //
-// - Files: every path is looked up below the fake tree's temporary folder;
+// - Files: every path is looked up below the fake tree's temporary folder,
+//   resolved in memory as the host's realpath would (FileTree::Resolve);
 //   paths handed back (realpath) are the real-looking absolute ones. Links
 //   below /sys report size 0, as sysfs links do. Directories list in name
 //   order, so tests do not depend on the host's order.
