@@ -267,8 +267,9 @@ int finishConsole(int code, bool closedAtStart)
         return code;
     }
     if (error != EPIPE) {
-        std::fprintf(stderr, "Error: Unable to write to standard output: %s\n",
-                     std::strerror(error != 0 ? error : EBADF));
+        std::fputs("Error: Unable to write to standard output: ", stderr);
+        std::fputs(std::strerror(error != 0 ? error : EBADF), stderr);
+        std::fputs("\n", stderr);
         std::fflush(stderr);
     }
     return code == EXIT_OK ? EXIT_ERROR : code;

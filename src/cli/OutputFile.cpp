@@ -66,6 +66,12 @@ OutputFile::OutputFile(std::string target) : m_target(std::move(target))
         fail("", EISDIR);
         return;
     }
+    // Never a device node, a pipe or a socket put out of its place (as root,
+    // /dev/null or /dev/stdout would be).
+    if (replacing && !S_ISREG(replaced.st_mode)) {
+        m_failure = "Not a regular file";
+        return;
+    }
     // A file that cannot be replaced (immutable, append-only) fails now, not
     // at the rename that ends the work.
     std::uint64_t attributes = 0;

@@ -13,8 +13,9 @@
 //
 // The new file is made when the object is: a target that cannot be written
 // (a missing or read-only folder, a folder of that name or a name whose last
-// part is empty, "." or "..", a file system without room for its first
-// byte) is found then, before any work for it is done. The new file is the
+// part is empty, "." or "..", an existing file that is no regular file or
+// cannot be replaced, a file system without room for its first byte) is
+// found then, before any work for it is done. The new file is the
 // running user's own; its permission bits are those a new file gets (0666
 // less the umask), narrowed to the replaced file's where one exists.
 

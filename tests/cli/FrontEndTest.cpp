@@ -213,7 +213,8 @@ TEST(FrontEnd, FailedLogsLeaveAnExistingFileAsItWas)
     EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
 
     Outcome const unwritable = runFrontEnd({"-logs", "-f", scratch / "missing/logs.zip"});
-    EXPECT_EQ(unwritable.out, HEADER + "Error: Unable to create output file at the location provided.\n");
+    EXPECT_EQ(unwritable.out,
+              HEADER + "Error: Unable to create output file at the location provided: No such file or directory\n");
     EXPECT_EQ(unwritable.code, 1);
 }
 
@@ -423,7 +424,7 @@ TEST(FrontEnd, ReportSlotAndPathErrors)
 
     std::string const unwritable = scratch / "missing/out.zip";
     Outcome const path = runFrontEnd({"-kvr", "-f", unwritable});
-    EXPECT_EQ(path.out, HEADER + "Error: Unable to open " + unwritable + "\n");
+    EXPECT_EQ(path.out, HEADER + "Error: Unable to open " + unwritable + ": No such file or directory\n");
     EXPECT_EQ(path.code, 1);
 }
 
@@ -461,12 +462,12 @@ TEST(FrontEnd, LongestOutputNames)
 
     std::string const tooLong = scratch / name(longest + 1, ".zip");
     Outcome const report = runFrontEnd({"-kvr", "-f", tooLong});
-    EXPECT_EQ(report.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    EXPECT_EQ(report.out, HEADER + "Error: Unable to open " + tooLong + ": File name too long\n");
     EXPECT_EQ(report.code, 1);
     Outcome const text = runFrontEnd({"-kvr", "-txt", "-f", tooLong});
-    EXPECT_EQ(text.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    EXPECT_EQ(text.out, HEADER + "Error: Unable to open " + tooLong + ": File name too long\n");
     Outcome const logs = runFrontEnd({"-logs", "-f", tooLong});
-    EXPECT_EQ(logs.out, HEADER + "Error: Unable to create output file at the location provided.\n");
+    EXPECT_EQ(logs.out, HEADER + "Error: Unable to create output file at the location provided: File name too long\n");
     EXPECT_EQ(logs.code, 1);
     EXPECT_EQ(scratch.files(), Strings{});
 }
@@ -524,9 +525,10 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
         std::string out;
     };
     std::vector<Case> const writes = {
-        {"create", Sim::USER_FILE_CREATE, "Error: Unable to create output file at the location provided.\n"},
-        {"sync", Sim::USER_FILE_SYNC, "Error: Unable to create logs report.\n"},
-        {"rename", Sim::USER_FILE_RENAME, "Error: Unable to create logs report.\n"},
+        {"create", Sim::USER_FILE_CREATE,
+         "Error: Unable to create output file at the location provided: Input/output error\n"},
+        {"sync", Sim::USER_FILE_SYNC, "Error: Unable to create logs report: sync failed: Input/output error\n"},
+        {"rename", Sim::USER_FILE_RENAME, "Error: Unable to create logs report: rename failed: Input/output error\n"},
     };
     for (Case const& write : writes) {
         SCOPED_TRACE(write.name);
