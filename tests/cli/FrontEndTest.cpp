@@ -131,6 +131,9 @@ TEST(FrontEnd, ArchiveNameRule)
         {"out", false, "out.zip"},   {"a.zip", false, "a.zip"}, {".zip", false, ".zip.zip"},
         {"x.ZIP", false, "x.ZIP.zip"}, {"", false, ""},         {"out", true, "out"},
         {"b.zip", true, "b.zip"},    {"zip", false, "zip.zip"},
+        // A folder's name names no file: left as it is, and refused.
+        {"adir/", false, "adir/"},   {".", false, "."},         {"..", false, ".."},
+        {"a/..", false, "a/.."},     {"/", false, "/"},         {".a", false, ".a.zip"},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(TVDIAGCLI_PRIVATE::ArchiveName(c.name, c.text), c.written) << c.name << " " << c.text;
@@ -557,6 +560,84 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
         EXPECT_EQ(run.code, 2);
     }
     EXPECT_EQ(runFrontEnd({"-val", "-v", "-f", report}).out, HEADER + "Report File is valid.\n");
+}
+
+// A report file that cannot be made fails before the job, one that cannot
+// be finished after it: each says which step failed and the system's
+// reason, on a line of its own after -v's progress line, the existing
+// file kept and no part file left.
+TEST(FrontEnd, ReportFileFailuresNameTheirCause)
+{
+    struct Case {
+        char const* name;
+        Strings arguments;  // the file name follows them
+        unsigned refused;
+        std::string reason;
+    };
+    std::vector<Case> const cases = {
+        {"create", {"-kvr", "-f"}, Sim::USER_FILE_CREATE, "Input/output error"},
+        {"text create", {"-kvr", "-txt", "-f"}, Sim::USER_FILE_CREATE, "Input/output error"},
+        {"sync", {"-ssd", "-f"}, Sim::USER_FILE_SYNC, "sync failed: Input/output error"},
+        {"rename", {"-kvr", "-f"}, Sim::USER_FILE_RENAME, "rename failed: Input/output error"},
+        {"verbose rename", {"-kvr", "-v", "-f"}, Sim::USER_FILE_RENAME, "rename failed: Input/output error"},
+        {"verbose text sync", {"-kvr", "-txt", "-v", "-f"}, Sim::USER_FILE_SYNC, "sync failed: Input/output error"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        std::string const file = scratch / "kept.zip";
+        std::ofstream(file) << "earlier";
+        Scenario refusing;
+        refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(c.refused, EIO); };
+        Strings arguments = c.arguments;
+        arguments.push_back(file);
+        Outcome const run = runFrontEnd(arguments, refusing);
+        std::string const error = "Error: Unable to open " + file + ": " + c.reason + "\n";
+        if (c.refused == Sim::USER_FILE_CREATE) {
+            // Before the job: nothing but the header before it.
+            EXPECT_EQ(run.out, HEADER + error);
+        } else {
+            ASSERT_GE(run.out.size(), error.size() + 1);
+            EXPECT_EQ(run.out.substr(run.out.size() - error.size() - 1), "\n" + error);
+        }
+        EXPECT_EQ(run.out.find("Wrote"), std::string::npos);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(fileText(file), "earlier");
+        EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
+    }
+}
+
+// A replaced report keeps the replaced file's permission bits, never wider
+// than a new file gets under the umask; a new report gets 0666 less the
+// umask. Its owner is the running user's, as any file it makes.
+TEST(FrontEnd, ReplacedReportKeepsItsMode)
+{
+    struct Case {
+        int existing;  // -1: no file to replace
+        mode_t umask;
+        mode_t written;
+    };
+    Case const cases[] = {
+        {0600, 022, 0600}, {0640, 022, 0640}, {0644, 077, 0600},
+        {0666, 022, 0644}, {0755, 022, 0644}, {-1, 027, 0640},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.existing) + " " + std::to_string(c.umask));
+        Scratch scratch;
+        std::string const file = scratch / "r.zip";
+        if (c.existing >= 0) {
+            std::ofstream(file) << "earlier";
+            ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.existing)), 0);
+        }
+        Scenario masked;
+        masked.before = [&] { ::umask(c.umask); };
+        Outcome const run = runFrontEnd({"-kvr", "-f", file}, masked);
+        ASSERT_EQ(run.code, 0) << run.out;
+        struct stat written {};
+        ASSERT_EQ(::stat(file.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.written);
+        EXPECT_EQ(written.st_uid, ::geteuid());
+    }
 }
 
 // An archive whose member inflates to far more than the archive holds is
