@@ -84,7 +84,7 @@ def consoleRows():
     rows.append(Row("console over a file-size limit", ["-kvr", "-txt"], CONSOLE + "File too large",
                     console="fsize", fsize=65536, stream="err"))
     # The report is written whole, its console text lost: exit 1 all the same.
-    rows.append(Row("closed stdout -f", ["-kvr", "-f", "FILE"], CONSOLE + "Bad file descriptor", console="closed",
+    rows.append(Row("closed stdout -f", ["-kvr", "-v", "-f", "FILE"], CONSOLE + "Bad file descriptor", console="closed",
                     target="r.zip", stream="err"))
     return rows
 
@@ -227,6 +227,10 @@ class OutputFaults(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), before, "nothing may be left beside the file")
         if row.name == "closed stdout -f":
             # Whole and valid, none of the console's text in it.
+            with open(os.path.join(folder, row.target), "rb") as written:
+                archive = written.read()
+            self.assertTrue(archive.startswith(b"PK\x03\x04"), archive[:80])
+            self.assertNotIn(b"Processing Device", archive)
             valid = subprocess.run([LAUNCHER, os.path.join(MACHINES, "empty.json"), "-val", "-f", shown],
                                    cwd=self.dir, stdout=subprocess.DEVNULL, timeout=RUN_LIMIT)
             self.assertEqual(valid.returncode, 0)
