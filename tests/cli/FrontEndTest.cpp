@@ -524,14 +524,27 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
 {
     struct Case {
         char const* name;
+        Strings arguments;  // the file name follows them
         unsigned refused;
-        std::string out;
+        std::string error;  // FILE: the file's name
     };
+    std::string const io = "Input/output error";
     std::vector<Case> const writes = {
-        {"create", Sim::USER_FILE_CREATE,
-         "Error: Unable to create output file at the location provided: Input/output error\n"},
-        {"sync", Sim::USER_FILE_SYNC, "Error: Unable to create logs report: sync failed: Input/output error\n"},
-        {"rename", Sim::USER_FILE_RENAME, "Error: Unable to create logs report: rename failed: Input/output error\n"},
+        {"logs create", {"-logs", "-f"}, Sim::USER_FILE_CREATE,
+         "Error: Unable to create output file at the location provided: " + io},
+        {"logs sync", {"-logs", "-f"}, Sim::USER_FILE_SYNC, "Error: Unable to create logs report: sync failed: " + io},
+        {"logs rename", {"-logs", "-f"}, Sim::USER_FILE_RENAME,
+         "Error: Unable to create logs report: rename failed: " + io},
+        // A report's file is made before the job; what fails later says
+        // which step failed, after -v's progress line on a line of its own.
+        {"create", {"-kvr", "-f"}, Sim::USER_FILE_CREATE, "Error: Unable to open FILE: " + io},
+        {"text create", {"-kvr", "-txt", "-f"}, Sim::USER_FILE_CREATE, "Error: Unable to open FILE: " + io},
+        {"sync", {"-ssd", "-f"}, Sim::USER_FILE_SYNC, "Error: Unable to open FILE: sync failed: " + io},
+        {"rename", {"-kvr", "-f"}, Sim::USER_FILE_RENAME, "Error: Unable to open FILE: rename failed: " + io},
+        {"verbose rename", {"-kvr", "-v", "-f"}, Sim::USER_FILE_RENAME,
+         "Error: Unable to open FILE: rename failed: " + io},
+        {"verbose text sync", {"-kvr", "-txt", "-v", "-f"}, Sim::USER_FILE_SYNC,
+         "Error: Unable to open FILE: sync failed: " + io},
     };
     for (Case const& write : writes) {
         SCOPED_TRACE(write.name);
@@ -541,8 +554,20 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
         Scenario refusing;
         refusing.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
         refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(write.refused, EIO); };
-        Outcome const run = runFrontEnd({"-logs", "-f", archive}, refusing);
-        EXPECT_EQ(run.out, HEADER + write.out);
+        Strings arguments = write.arguments;
+        arguments.push_back(archive);
+        Outcome const run = runFrontEnd(arguments, refusing);
+        std::string error = write.error;
+        if (std::size_t const at = error.find("FILE"); at != std::string::npos) {
+            error.replace(at, 4, archive);
+        }
+        if (std::find(arguments.begin(), arguments.end(), "-v") == arguments.end()) {
+            EXPECT_EQ(run.out, HEADER + error + "\n");
+        } else {
+            ASSERT_GE(run.out.size(), error.size() + 2);
+            EXPECT_EQ(run.out.substr(run.out.size() - error.size() - 2), "\n" + error + "\n");
+            EXPECT_EQ(run.out.find("Wrote"), std::string::npos);
+        }
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(fileText(archive), "earlier");
         EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
@@ -560,51 +585,6 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
         EXPECT_EQ(run.code, 2);
     }
     EXPECT_EQ(runFrontEnd({"-val", "-v", "-f", report}).out, HEADER + "Report File is valid.\n");
-}
-
-// A report file that cannot be made fails before the job, one that cannot
-// be finished after it: each says which step failed and the system's
-// reason, on a line of its own after -v's progress line, the existing
-// file kept and no part file left.
-TEST(FrontEnd, ReportFileFailuresNameTheirCause)
-{
-    struct Case {
-        char const* name;
-        Strings arguments;  // the file name follows them
-        unsigned refused;
-        std::string reason;
-    };
-    std::vector<Case> const cases = {
-        {"create", {"-kvr", "-f"}, Sim::USER_FILE_CREATE, "Input/output error"},
-        {"text create", {"-kvr", "-txt", "-f"}, Sim::USER_FILE_CREATE, "Input/output error"},
-        {"sync", {"-ssd", "-f"}, Sim::USER_FILE_SYNC, "sync failed: Input/output error"},
-        {"rename", {"-kvr", "-f"}, Sim::USER_FILE_RENAME, "rename failed: Input/output error"},
-        {"verbose rename", {"-kvr", "-v", "-f"}, Sim::USER_FILE_RENAME, "rename failed: Input/output error"},
-        {"verbose text sync", {"-kvr", "-txt", "-v", "-f"}, Sim::USER_FILE_SYNC, "sync failed: Input/output error"},
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scratch scratch;
-        std::string const file = scratch / "kept.zip";
-        std::ofstream(file) << "earlier";
-        Scenario refusing;
-        refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(c.refused, EIO); };
-        Strings arguments = c.arguments;
-        arguments.push_back(file);
-        Outcome const run = runFrontEnd(arguments, refusing);
-        std::string const error = "Error: Unable to open " + file + ": " + c.reason + "\n";
-        if (c.refused == Sim::USER_FILE_CREATE) {
-            // Before the job: nothing but the header before it.
-            EXPECT_EQ(run.out, HEADER + error);
-        } else {
-            ASSERT_GE(run.out.size(), error.size() + 1);
-            EXPECT_EQ(run.out.substr(run.out.size() - error.size() - 1), "\n" + error);
-        }
-        EXPECT_EQ(run.out.find("Wrote"), std::string::npos);
-        EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(fileText(file), "earlier");
-        EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
-    }
 }
 
 // A replaced report keeps the replaced file's permission bits, never wider
