@@ -122,8 +122,11 @@ def fileRows():
         # never put out of its place.
         Row("-txt -f a device node", ["-kvr", "-txt", "-f", "FILE"],
             "Error: Unable to open FILE: Not a regular file", place="devnode", target="full", early=True),
+    # The large machine's report needs some 100 MB of address space here
+    # (more threads, more of the allocator's arenas): well below it, so that
+    # no row can pass by fitting.
     ] + [Row("address space %d MB" % megabytes, ["-kvr", "-f", "FILE"], "Error: Unable to create report.",
-             machine="large", target="r.zip", address=megabytes << 20) for megabytes in (48, 64, 80)]
+             machine="large", target="r.zip", address=megabytes << 20) for megabytes in (48, 64)]
 
 
 class OutputFaults(unittest.TestCase):
