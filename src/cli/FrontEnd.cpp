@@ -474,6 +474,8 @@ int RunFrontEnd(int argc, char const* const* argv)
     platform.HoldStandardDescriptor(0);
     bool const outputClosed = platform.HoldStandardDescriptor(1) != 0;
     platform.HoldStandardDescriptor(2);
+    // A write past the file-size limit fails and is told, never a signal.
+    platform.IgnoreFileSizeSignal();
     int code = EXIT_ERROR;
     try {
         code = runCommandLine(argc, argv);

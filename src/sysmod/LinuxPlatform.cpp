@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -285,6 +286,11 @@ int LinuxPlatform::HoldStandardDescriptor(int descriptor)
     }
     errno = EBADF;
     return -1;
+}
+
+void LinuxPlatform::IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int LinuxPlatform::SyncUserFile(int descriptor)

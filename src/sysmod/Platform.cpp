@@ -69,6 +69,10 @@ int Platform::HoldStandardDescriptor(int)
     return 0;
 }
 
+void Platform::IgnoreFileSizeSignal()
+{
+}
+
 int Platform::UserFileAttributes(const std::string&, std::uint64_t& attributes)
 {
     attributes = 0;

@@ -168,6 +168,10 @@ public:
     // number (and its output with it), and answers -1 with errno EBADF. The
     // base answers 0.
     virtual int HoldStandardDescriptor(int descriptor);
+    // Sets SIGXFSZ to be ignored, so that a write past the file-size limit
+    // (RLIMIT_FSIZE) fails with EFBIG, to be told and cleaned up, instead of
+    // ending the program. The base does nothing.
+    virtual void IgnoreFileSizeSignal();
 
     // --- The process's environment ------------------------------------------
     // getenv: true and the variable's value in `value` when it is set (an

@@ -37,11 +37,11 @@ CONSOLE = "Error: Unable to write to standard output: "
 
 def limits(fsize=None, address=None, sigpipe=False):
     """A preexec function: the resource limits and signal dispositions a row
-    runs under (SIGXFSZ ignored under a file-size limit, so the write fails
-    with EFBIG as a shell's `ulimit -f` in a script would show)."""
+    runs under (SIGXFSZ at its default, as a shell's `ulimit -f` leaves it:
+    the write past the limit must fail and be told, not end the run)."""
     def apply():
         if fsize is not None:
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))
         if address is not None:
             resource.setrlimit(resource.RLIMIT_AS, (address, address))

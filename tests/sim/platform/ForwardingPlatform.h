@@ -96,6 +96,7 @@ public:
         return m_inner.UserFileAttributes(path, attributes);
     }
     int HoldStandardDescriptor(int descriptor) override { return m_inner.HoldStandardDescriptor(descriptor); }
+    void IgnoreFileSizeSignal() override { m_inner.IgnoreFileSizeSignal(); }
     int RenameUserFile(const std::string& from, const std::string& to) override
     {
         return m_inner.RenameUserFile(from, to);

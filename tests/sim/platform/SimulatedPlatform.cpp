@@ -822,6 +822,11 @@ int SimulatedPlatform::HoldStandardDescriptor(int descriptor)
     return m_disk.HoldStandardDescriptor(descriptor);
 }
 
+void SimulatedPlatform::IgnoreFileSizeSignal()
+{
+    m_disk.IgnoreFileSizeSignal();
+}
+
 int SimulatedPlatform::SyncUserFile(int descriptor)
 {
     return Refused(USER_FILE_SYNC) ? -1 : m_disk.SyncUserFile(descriptor);

@@ -194,6 +194,7 @@ public:
     int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override;
     // The test process's own descriptors, as the user's files are.
     int HoldStandardDescriptor(int descriptor) override;
+    void IgnoreFileSizeSignal() override;
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
 
