@@ -240,7 +240,7 @@ int runReport(Actions const& actions)
 {
     try {
         return runReportJob(actions);
-    } catch (std::exception const&) {
+    } catch (...) {
         printError(REPORT_ERROR);
         return EXIT_ERROR;
     }
@@ -250,7 +250,7 @@ int captureLogsOrFail()
 {
     try {
         return captureLogs();
-    } catch (std::exception const&) {
+    } catch (...) {
         printError(LOGS_ERROR);
         print(".\n");
         return EXIT_ERROR;
