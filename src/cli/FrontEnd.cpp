@@ -1,10 +1,17 @@
 #include "cli/FrontEnd.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <map>
+#include <memory>
+#include <new>
+#include <string_view>
 #include <vector>
 
 #include "cli/OutputFile.h"
+#include "common/streams/ConsoleWrites.h"
 #include "common/streams/OutputStreamToConsole.h"
 #include "common/text/CleanText.h"
 #include "sdl/SDLInitialize.h"
@@ -13,6 +20,7 @@
 #include "sdl/job/ReportJobAPI.h"
 #include "sdl/logs/ControllerLogs.h"
 #include "sdl/selection/DiagDevices.h"
+#include "sysmod/Platform.h"
 
 namespace TVDIAGCLI_PRIVATE {
 
@@ -22,10 +30,34 @@ namespace {
 
 char const PROGRAM[] = "dravix";
 char const SLOT_ERROR[] = "Error: The slot number entered does not identify a valid controller.\n";
+char const REPORT_ERROR[] = "Error: Unable to create report.\n";
+char const LOGS_ERROR[] = "Error: Unable to create logs report";
+char const LOGS_FILE_ERROR[] = "Error: Unable to create output file at the location provided";
 
-void print(std::string const& text)
+// A progress line (__PrintText) is on the console without its newline.
+bool progressLineOpen = false;
+
+void print(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    Common::WriteToConsole(text.data(), text.size(), false);
+    if (text.find('\n') != std::string_view::npos) {
+        progressLineOpen = false;
+    }
+}
+
+// An error line begins a line of its own: the progress line ends first.
+void printError(std::string_view text)
+{
+    if (progressLineOpen) {
+        print("\n");
+    }
+    print(text);
+}
+
+// `message` and, when there is one, the system's reason for the failure.
+void printFileError(std::string const& message, OutputFile const& file)
+{
+    printError(file.failure().empty() ? message + ".\n" : message + ": " + file.failure() + "\n");
 }
 
 void startApi()
@@ -81,7 +113,7 @@ int captureLogs()
     startApi();
     OutputFile file(reportFileName);
     if (!file.isOpen()) {
-        print("Error: Unable to create output file at the location provided.\n");
+        printFileError(LOGS_FILE_ERROR, file);
         return EXIT_ERROR;
     }
     if (!__FindAndSelectController(TVKSDL::SDLClassHasConsole)) {
@@ -89,7 +121,7 @@ int captureLogs()
         return EXIT_ERROR;
     }
     if (!TVKSDL::SDLGetLogsReport(file.stream()) || !file.commit()) {
-        print("Error: Unable to create logs report.\n");
+        printFileError(LOGS_ERROR, file);
         return EXIT_ERROR;
     }
     print("Wrote " + reportFileName + "\n");
@@ -133,22 +165,25 @@ void runJob(Actions const& actions)
     }
 }
 
-int writeReport()
+void printOpenError(OutputFile const& file)
+{
+    printFileError("Error: Unable to open " + reportFileName, file);
+}
+
+// Writes the finished report into `file`, made before the job.
+int writeReport(OutputFile& file)
 {
     if (bVerbose) {
         __PrintText("Writing " + reportFileName);
     }
-    OutputFile file(reportFileName);
-    if (file.isOpen()) {
-        if (bDumpTextReport) {
-            std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
-            file.stream().Accept(text.data(), text.size());
-        } else {
-            TVKSDL::SDLGetCompleteReportContents(file.stream());
-        }
+    if (bDumpTextReport) {
+        std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
+        file.stream().Accept(text.data(), text.size());
+    } else {
+        TVKSDL::SDLGetCompleteReportContents(file.stream());
     }
     if (!file.commit()) {
-        print("Error: Unable to open " + reportFileName + "\n");
+        printOpenError(file);
         return EXIT_ERROR;
     }
     if (bVerbose) {
@@ -158,9 +193,19 @@ int writeReport()
     return EXIT_OK;
 }
 
-int runReport(Actions const& actions)
+int runReportJob(Actions const& actions)
 {
     __PrintVersionHeader();
+    // The file is made before anything is asked of a device: a location
+    // that cannot be written costs no discovery and no report.
+    std::unique_ptr<OutputFile> file;
+    if (!reportFileName.empty()) {
+        file = std::make_unique<OutputFile>(reportFileName);
+        if (!file->isOpen()) {
+            printOpenError(*file);
+            return EXIT_ERROR;
+        }
+    }
     startApi();
     if (!__FindAndSelectController(actions.kvrReport ? TVKSDL::SDLClassKVRReport : TVKSDL::SDLClassSSDReport)) {
         print(SLOT_ERROR);
@@ -168,11 +213,11 @@ int runReport(Actions const& actions)
     }
     runJob(actions);
     if (!TVKSDL::SDLReportSucceeded()) {
-        print(std::string(bVerbose ? "\n" : "") + "Error: Unable to create report.\n");
+        printError(REPORT_ERROR);
         return EXIT_ERROR;
     }
-    if (!reportFileName.empty()) {
-        return writeReport();
+    if (file) {
+        return writeReport(*file);
     }
     print("\n\n");
     if (actions.controllerInformation) {
@@ -187,6 +232,47 @@ int runReport(Actions const& actions)
         __PrintText(TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText));
     }
     return EXIT_OK;
+}
+
+// The report; a report that meets an exception (memory exhausted among
+// them) ends in its error line, its file dropped.
+int runReport(Actions const& actions)
+{
+    try {
+        return runReportJob(actions);
+    } catch (...) {
+        printError(REPORT_ERROR);
+        return EXIT_ERROR;
+    }
+}
+
+int captureLogsOrFail()
+{
+    try {
+        return captureLogs();
+    } catch (...) {
+        printError(LOGS_ERROR);
+        print(".\n");
+        return EXIT_ERROR;
+    }
+}
+
+// Whatever standard output did not take ends the run in an error on
+// standard error; a reader that left early (a pipe's EPIPE, when SIGPIPE
+// does not end the program) in a quiet one.
+int finishConsole(int code, bool closedAtStart)
+{
+    int const error = Common::FinishConsoleWrites();
+    if (error == 0 && !closedAtStart) {
+        return code;
+    }
+    if (error != EPIPE) {
+        std::fputs("Error: Unable to write to standard output: ", stderr);
+        std::fputs(std::strerror(error != 0 ? error : EBADF), stderr);
+        std::fputs("\n", stderr);
+        std::fflush(stderr);
+    }
+    return code == EXIT_OK ? EXIT_ERROR : code;
 }
 
 int validate()
@@ -282,8 +368,9 @@ void __PrintText(std::string const& text)
     } else {
         line.resize(static_cast<std::size_t>(__pt_maxLen), ' ');
     }
-    print("\r" + line);
-    std::fflush(stdout);
+    std::string const shown = "\r" + line;
+    Common::WriteToConsole(shown.data(), shown.size(), true);
+    progressLineOpen = true;
 }
 
 bool __FindAndSelectController(std::string const& deviceClass)
@@ -313,7 +400,9 @@ void __ReportCompletionCallback(void* context)
 std::string ArchiveName(std::string const& name, bool textReport)
 {
     std::string const suffix = ".zip";
-    if (textReport || name.empty()) {
+    // A name that ends in a folder ("adir/", ".", "..") names no file to
+    // suffix: it stays as it is, and no output is written there.
+    if (textReport || OutputFile::NamesFolder(name)) {
         return name;
     }
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
@@ -322,7 +411,9 @@ std::string ArchiveName(std::string const& name, bool textReport)
     return name;
 }
 
-int RunFrontEnd(int argc, char const* const* argv)
+namespace {
+
+int runCommandLine(int argc, char const* const* argv)
 {
     std::vector<std::string> const arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     if (!TVKCOMMON::ParseCommandLine(arguments, ValidCommands, ValidCommandCount, ValidToggleParameters,
@@ -362,7 +453,7 @@ int RunFrontEnd(int argc, char const* const* argv)
         }
     }
     if (actions.logs) {
-        keep(code, captureLogs());
+        keep(code, captureLogsOrFail());
     }
     if (actions.kvrReport || actions.ssdReport || actions.controllerInformation) {
         keep(code, runReport(actions));
@@ -371,6 +462,34 @@ int RunFrontEnd(int argc, char const* const* argv)
         keep(code, validate());
     }
     return code;
+}
+
+} // namespace
+
+int RunFrontEnd(int argc, char const* const* argv)
+{
+    // A standard descriptor that was closed is held on /dev/null: no output
+    // file takes its number. Standard output closed is told at the end.
+    Core::SysMod::Platform& platform = Core::SysMod::Platform::Current();
+    platform.HoldStandardDescriptor(0);
+    bool const outputClosed = platform.HoldStandardDescriptor(1) != 0;
+    platform.HoldStandardDescriptor(2);
+    // A write past the file-size limit fails and is told, never a signal.
+    platform.IgnoreFileSizeSignal();
+    int code = EXIT_ERROR;
+    try {
+        code = runCommandLine(argc, argv);
+    } catch (std::bad_alloc const&) {
+        // Outside a report or a logs capture: the listing's.
+        printError("Error: ");
+        print(std::strerror(ENOMEM));
+        print(".\n");
+    } catch (std::exception const& error) {
+        printError("Error: ");
+        print(error.what());
+        print("\n");
+    }
+    return finishConsole(code, outputClosed);
 }
 
 } // namespace TVDIAGCLI_PRIVATE

@@ -41,7 +41,8 @@ bool __FindAndSelectController(std::string const& deviceClass);
 void __ReportCompletionCallback(void* context);
 
 // The archive-name rule: without -txt a non-empty name gets ".zip" unless
-// it already ends in it (case-sensitive). An empty name stays empty.
+// it already ends in it (case-sensitive). An empty name stays empty, and so
+// does one whose last part is empty, "." or ".." (a folder, never a file).
 std::string ArchiveName(std::string const& name, bool textReport);
 
 // The whole program: argument count and vector as main gets them; answers

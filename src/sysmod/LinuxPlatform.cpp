@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -253,6 +254,43 @@ mode_t LinuxPlatform::UserFileCreationMask()
 int LinuxPlatform::ChangeUserFileMode(int descriptor, mode_t mode)
 {
     return ::fchmod(descriptor, mode);
+}
+
+int LinuxPlatform::ReserveUserFileSpace(int descriptor, off_t length)
+{
+    // The system call itself: posix_fallocate would write the bytes where
+    // the file system cannot reserve them.
+    return ::fallocate(descriptor, 0, 0, length);
+}
+
+int LinuxPlatform::UserFileAttributes(const std::string& path, std::uint64_t& attributes)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &status) != 0) {
+        return -1;
+    }
+    attributes = status.stx_attributes & status.stx_attributes_mask;
+    return 0;
+}
+
+int LinuxPlatform::HoldStandardDescriptor(int descriptor)
+{
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+        return 0;
+    }
+    // The lowest free number: this one, when those below it are open.
+    const int held = ::open("/dev/null", O_RDWR | O_NOCTTY);
+    if (held >= 0 && held != descriptor) {
+        ::dup2(held, descriptor);
+        ::close(held);
+    }
+    errno = EBADF;
+    return -1;
+}
+
+void LinuxPlatform::IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int LinuxPlatform::SyncUserFile(int descriptor)

@@ -1,6 +1,7 @@
 #include "sysmod/Platform.h"
 
 #include <atomic>
+#include <cerrno>
 
 #include "common/archive/ArchiveFiles.h"
 #include "common/time/WallClock.h"
@@ -60,6 +61,27 @@ bool Platform::ListDirectoryEntries(const std::string& path, std::vector<Directo
 
 long Platform::DescriptorLimit(long)
 {
+    return -1;
+}
+
+int Platform::HoldStandardDescriptor(int)
+{
+    return 0;
+}
+
+void Platform::IgnoreFileSizeSignal()
+{
+}
+
+int Platform::UserFileAttributes(const std::string&, std::uint64_t& attributes)
+{
+    attributes = 0;
+    return 0;
+}
+
+int Platform::ReserveUserFileSpace(int, off_t)
+{
+    errno = EOPNOTSUPP;
     return -1;
 }
 

@@ -127,6 +127,15 @@ public:
     virtual mode_t UserFileCreationMask() = 0;
     // fchmod / fsync / rename / remove: 0, or -1 and errno.
     virtual int ChangeUserFileMode(int descriptor, mode_t mode) = 0;
+    // fallocate (mode 0) of the file's first `length` bytes: 0 when the file
+    // system holds room for them, or -1 and errno (ENOSPC, EFBIG, EDQUOT;
+    // EOPNOTSUPP where the file system cannot tell). The file grows to
+    // `length` bytes when it was shorter. The base answers EOPNOTSUPP.
+    virtual int ReserveUserFileSpace(int descriptor, off_t length);
+    // statx of `path`: 0 and the file's attribute flags that the file system
+    // reports (STATX_ATTR_IMMUTABLE, STATX_ATTR_APPEND, ...), or -1 and
+    // errno. The base answers 0 and none.
+    virtual int UserFileAttributes(const std::string& path, std::uint64_t& attributes);
     virtual int SyncUserFile(int descriptor) = 0;
     virtual int RenameUserFile(const std::string& from, const std::string& to) = 0;
     virtual int RemoveUserFile(const std::string& path) = 0;
@@ -152,6 +161,17 @@ public:
     // ignored or handled signal is left alone. A later call names another
     // file, an empty path none. One such file at a time.
     virtual void RemoveOnTermination(const std::string& path) = 0;
+
+    // --- The process's standard descriptors ---------------------------------
+    // fcntl F_GETFD of 0, 1 or 2: 0 when it is open. When it is closed, opens
+    // /dev/null on it, so that no file the program opens later takes its
+    // number (and its output with it), and answers -1 with errno EBADF. The
+    // base answers 0.
+    virtual int HoldStandardDescriptor(int descriptor);
+    // Sets SIGXFSZ to be ignored, so that a write past the file-size limit
+    // (RLIMIT_FSIZE) fails with EFBIG, to be told and cleaned up, instead of
+    // ending the program. The base does nothing.
+    virtual void IgnoreFileSizeSignal();
 
     // --- The process's environment ------------------------------------------
     // getenv: true and the variable's value in `value` when it is set (an

@@ -131,6 +131,9 @@ TEST(FrontEnd, ArchiveNameRule)
         {"out", false, "out.zip"},   {"a.zip", false, "a.zip"}, {".zip", false, ".zip.zip"},
         {"x.ZIP", false, "x.ZIP.zip"}, {"", false, ""},         {"out", true, "out"},
         {"b.zip", true, "b.zip"},    {"zip", false, "zip.zip"},
+        // A folder's name names no file: left as it is, and refused.
+        {"adir/", false, "adir/"},   {".", false, "."},         {"..", false, ".."},
+        {"a/..", false, "a/.."},     {"/", false, "/"},         {".a", false, ".a.zip"},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(TVDIAGCLI_PRIVATE::ArchiveName(c.name, c.text), c.written) << c.name << " " << c.text;
@@ -213,7 +216,8 @@ TEST(FrontEnd, FailedLogsLeaveAnExistingFileAsItWas)
     EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
 
     Outcome const unwritable = runFrontEnd({"-logs", "-f", scratch / "missing/logs.zip"});
-    EXPECT_EQ(unwritable.out, HEADER + "Error: Unable to create output file at the location provided.\n");
+    EXPECT_EQ(unwritable.out,
+              HEADER + "Error: Unable to create output file at the location provided: No such file or directory\n");
     EXPECT_EQ(unwritable.code, 1);
 }
 
@@ -423,7 +427,7 @@ TEST(FrontEnd, ReportSlotAndPathErrors)
 
     std::string const unwritable = scratch / "missing/out.zip";
     Outcome const path = runFrontEnd({"-kvr", "-f", unwritable});
-    EXPECT_EQ(path.out, HEADER + "Error: Unable to open " + unwritable + "\n");
+    EXPECT_EQ(path.out, HEADER + "Error: Unable to open " + unwritable + ": No such file or directory\n");
     EXPECT_EQ(path.code, 1);
 }
 
@@ -461,12 +465,12 @@ TEST(FrontEnd, LongestOutputNames)
 
     std::string const tooLong = scratch / name(longest + 1, ".zip");
     Outcome const report = runFrontEnd({"-kvr", "-f", tooLong});
-    EXPECT_EQ(report.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    EXPECT_EQ(report.out, HEADER + "Error: Unable to open " + tooLong + ": File name too long\n");
     EXPECT_EQ(report.code, 1);
     Outcome const text = runFrontEnd({"-kvr", "-txt", "-f", tooLong});
-    EXPECT_EQ(text.out, HEADER + "Error: Unable to open " + tooLong + "\n");
+    EXPECT_EQ(text.out, HEADER + "Error: Unable to open " + tooLong + ": File name too long\n");
     Outcome const logs = runFrontEnd({"-logs", "-f", tooLong});
-    EXPECT_EQ(logs.out, HEADER + "Error: Unable to create output file at the location provided.\n");
+    EXPECT_EQ(logs.out, HEADER + "Error: Unable to create output file at the location provided: File name too long\n");
     EXPECT_EQ(logs.code, 1);
     EXPECT_EQ(scratch.files(), Strings{});
 }
@@ -520,13 +524,27 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
 {
     struct Case {
         char const* name;
+        Strings arguments;  // the file name follows them
         unsigned refused;
-        std::string out;
+        std::string error;  // FILE: the file's name
     };
+    std::string const io = "Input/output error";
     std::vector<Case> const writes = {
-        {"create", Sim::USER_FILE_CREATE, "Error: Unable to create output file at the location provided.\n"},
-        {"sync", Sim::USER_FILE_SYNC, "Error: Unable to create logs report.\n"},
-        {"rename", Sim::USER_FILE_RENAME, "Error: Unable to create logs report.\n"},
+        {"logs create", {"-logs", "-f"}, Sim::USER_FILE_CREATE,
+         "Error: Unable to create output file at the location provided: " + io},
+        {"logs sync", {"-logs", "-f"}, Sim::USER_FILE_SYNC, "Error: Unable to create logs report: sync failed: " + io},
+        {"logs rename", {"-logs", "-f"}, Sim::USER_FILE_RENAME,
+         "Error: Unable to create logs report: rename failed: " + io},
+        // A report's file is made before the job; what fails later says
+        // which step failed, after -v's progress line on a line of its own.
+        {"create", {"-kvr", "-f"}, Sim::USER_FILE_CREATE, "Error: Unable to open FILE: " + io},
+        {"text create", {"-kvr", "-txt", "-f"}, Sim::USER_FILE_CREATE, "Error: Unable to open FILE: " + io},
+        {"sync", {"-ssd", "-f"}, Sim::USER_FILE_SYNC, "Error: Unable to open FILE: sync failed: " + io},
+        {"rename", {"-kvr", "-f"}, Sim::USER_FILE_RENAME, "Error: Unable to open FILE: rename failed: " + io},
+        {"verbose rename", {"-kvr", "-v", "-f"}, Sim::USER_FILE_RENAME,
+         "Error: Unable to open FILE: rename failed: " + io},
+        {"verbose text sync", {"-kvr", "-txt", "-v", "-f"}, Sim::USER_FILE_SYNC,
+         "Error: Unable to open FILE: sync failed: " + io},
     };
     for (Case const& write : writes) {
         SCOPED_TRACE(write.name);
@@ -536,8 +554,20 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
         Scenario refusing;
         refusing.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
         refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(write.refused, EIO); };
-        Outcome const run = runFrontEnd({"-logs", "-f", archive}, refusing);
-        EXPECT_EQ(run.out, HEADER + write.out);
+        Strings arguments = write.arguments;
+        arguments.push_back(archive);
+        Outcome const run = runFrontEnd(arguments, refusing);
+        std::string error = write.error;
+        if (std::size_t const at = error.find("FILE"); at != std::string::npos) {
+            error.replace(at, 4, archive);
+        }
+        if (std::find(arguments.begin(), arguments.end(), "-v") == arguments.end()) {
+            EXPECT_EQ(run.out, HEADER + error + "\n");
+        } else {
+            ASSERT_GE(run.out.size(), error.size() + 2);
+            EXPECT_EQ(run.out.substr(run.out.size() - error.size() - 2), "\n" + error + "\n");
+            EXPECT_EQ(run.out.find("Wrote"), std::string::npos);
+        }
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(fileText(archive), "earlier");
         EXPECT_EQ(scratch.files(), Strings{"kept.zip"});
@@ -555,6 +585,39 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
         EXPECT_EQ(run.code, 2);
     }
     EXPECT_EQ(runFrontEnd({"-val", "-v", "-f", report}).out, HEADER + "Report File is valid.\n");
+}
+
+// A replaced report keeps the replaced file's permission bits, never wider
+// than a new file gets under the umask; a new report gets 0666 less the
+// umask. Its owner is the running user's, as any file it makes.
+TEST(FrontEnd, ReplacedReportKeepsItsMode)
+{
+    struct Case {
+        int existing;  // -1: no file to replace
+        mode_t umask;
+        mode_t written;
+    };
+    Case const cases[] = {
+        {0600, 022, 0600}, {0640, 022, 0640}, {0644, 077, 0600},
+        {0666, 022, 0644}, {0755, 022, 0644}, {-1, 027, 0640},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.existing) + " " + std::to_string(c.umask));
+        Scratch scratch;
+        std::string const file = scratch / "r.zip";
+        if (c.existing >= 0) {
+            std::ofstream(file) << "earlier";
+            ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.existing)), 0);
+        }
+        Scenario masked;
+        masked.before = [&] { ::umask(c.umask); };
+        Outcome const run = runFrontEnd({"-kvr", "-f", file}, masked);
+        ASSERT_EQ(run.code, 0) << run.out;
+        struct stat written {};
+        ASSERT_EQ(::stat(file.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.written);
+        EXPECT_EQ(written.st_uid, ::geteuid());
+    }
 }
 
 // An archive whose member inflates to far more than the archive holds is

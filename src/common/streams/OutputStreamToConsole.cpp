@@ -1,15 +1,12 @@
 #include "common/streams/OutputStreamToConsole.h"
 
-#include <cstdio>
+#include "common/streams/ConsoleWrites.h"
 
 namespace Common {
 
 void OutputStreamToConsole::Accept(char const* data, unsigned long const& length)
 {
-    if (data != nullptr && length > 0) {
-        std::fwrite(data, 1, length, stdout);
-    }
-    std::fflush(stdout);
+    WriteToConsole(data, length, true);
 }
 
 } // namespace Common

@@ -2,6 +2,7 @@
 
 #include "common/streams/ModuleName.h"
 
+#include <cerrno>
 #include <string>
 
 namespace Common {
@@ -28,8 +29,13 @@ OutputStreamToFile::~OutputStreamToFile()
 void OutputStreamToFile::Open(char const* path, bool const& append)
 {
     Close();
+    m_error = 0;
     if (path != nullptr) {
+        errno = 0;
         m_file = std::fopen(path, append ? "ab" : "wb");
+        if (m_file == nullptr) {
+            m_error = errno != 0 ? errno : EIO;
+        }
     }
 }
 
@@ -38,8 +44,11 @@ void OutputStreamToFile::Accept(char const* data, unsigned long const& length)
     if (m_file == nullptr || data == nullptr || length == 0) {
         return;
     }
-    std::fwrite(data, 1, length, m_file);
-    std::fflush(m_file);
+    errno = 0;
+    bool const written = std::fwrite(data, 1, length, m_file) == length && std::fflush(m_file) == 0;
+    if (!written && m_error == 0) {
+        m_error = errno != 0 ? errno : EIO;
+    }
 }
 
 void OutputStreamToFile::Close()

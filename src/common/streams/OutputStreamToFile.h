@@ -24,8 +24,8 @@ public:
     // Opens `path` as the constructors do, closing a file already open.
     void Open(char const* path, bool const& append);
 
-    // Writes and flushes the bytes; nothing without an open file. Write
-    // errors are not reported.
+    // Writes and flushes the bytes; nothing without an open file. A failed
+    // write or flush is kept for error().
     void Accept(char const* data, unsigned long const& length) override;
 
     // Closes the file; later writes are ignored.
@@ -34,9 +34,13 @@ public:
     bool isOpen() const { return m_file != nullptr; }
     // The open file, null when none.
     std::FILE* handle() const { return m_file; }
+    // The errno of the failed open, or of the first write or flush that
+    // failed since; 0 when none did.
+    int error() const { return m_error; }
 
 private:
     std::FILE* m_file = nullptr;
+    int m_error = 0;
 };
 
 } // namespace Common

@@ -65,8 +65,23 @@ int ConsoleMonitor::StartMonitor()
 
 void* ConsoleMonitor::MonitorThreadFunc(void* monitor)
 {
-    static_cast<ConsoleMonitor*>(monitor)->monitor();
+    ConsoleMonitor& self = *static_cast<ConsoleMonitor*>(monitor);
+    try {
+        self.monitor();
+    } catch (...) {
+        // Never out of the thread: the owner learns of it after the join.
+        self.m_failure = std::current_exception();
+        self.m_keepRunning = false;
+        self.m_running = false;
+    }
     return monitor;
+}
+
+void ConsoleMonitor::RethrowFailure() const
+{
+    if (m_failure) {
+        std::rethrow_exception(m_failure);
+    }
 }
 
 void ConsoleMonitor::monitor()

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -55,6 +56,10 @@ public:
     // Reaps the thread: a continuous monitor is interrupted first, a
     // one-shot monitor is left to end by itself. Nothing without a thread.
     void WaitForMonitor();
+    // After WaitForMonitor: rethrows, on the owner's thread, the exception
+    // that ended the thread body (memory exhausted among them); nothing when
+    // none did.
+    void RethrowFailure() const;
     // Sends `command` + CR LF to the controller's console. False without
     // output once the monitor has stopped (keep-running clear) or when the
     // device takes no controller commands; false with the "Command is too
@@ -80,6 +85,9 @@ private:
     std::atomic<bool> m_keepRunning{true};
     bool const m_oneShot;
     std::thread m_thread;
+    // What ended the thread body early; set on the monitor thread before it
+    // ends, read by the owner after the join.
+    std::exception_ptr m_failure;
 };
 
 } // namespace TVKSDL_PRIVATE

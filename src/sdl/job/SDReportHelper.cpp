@@ -131,23 +131,31 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
         job.m_deviceIndex = 0;
         job.m_deviceCount = 0;
     }
-    std::string identifiers = block->identifiers;
-    if (identifiers.empty()) {
-        identifiers = topLevelIdentifiers();
-    }
-    // Before the device sections: a controller found coming up that answers
-    // now is reported, its logs read, as the controller it is.
-    identifiers = RediscoverControllersThatCameUp(identifiers);
-    long const time = static_cast<long>(Core::SysMod::Platform::Current().WallClock());
-    // An archive takes every output once: its devices are written as they
-    // are completed, and the tree is never held whole.
-    job.generator.SpoolDevices(block->archive);
-    bool const completed = job.RunGeneration(identifiers, block->ris, block->ssd);
-    job.m_formatting = true;
-    // A cancel that came after the run's last progress call still stops the
-    // archive: a cancelled job never hands one out.
-    if (completed && block->archive && job.m_continue.load() && !job.BuildArchive(identifiers, block->ssd, time)) {
+    // An exception (memory exhausted among them) fails the job: nothing
+    // leaves the thread, which ends as every job does.
+    try {
+        std::string identifiers = block->identifiers;
+        if (identifiers.empty()) {
+            identifiers = topLevelIdentifiers();
+        }
+        // Before the device sections: a controller found coming up that
+        // answers now is reported, its logs read, as the controller it is.
+        identifiers = RediscoverControllersThatCameUp(identifiers);
+        long const time = static_cast<long>(Core::SysMod::Platform::Current().WallClock());
+        // An archive takes every output once: its devices are written as
+        // they are completed, and the tree is never held whole.
+        job.generator.SpoolDevices(block->archive);
+        bool const completed = job.RunGeneration(identifiers, block->ris, block->ssd);
+        job.m_formatting = true;
+        // A cancel that came after the run's last progress call still stops
+        // the archive: a cancelled job never hands one out.
+        if (completed && block->archive && job.m_continue.load() &&
+            !job.BuildArchive(identifiers, block->ssd, time)) {
+            job.m_failed = true;
+        }
+    } catch (...) {
         job.m_failed = true;
+        job.m_formatting = true;
     }
     EndReportOperation();
     job.m_running = false;

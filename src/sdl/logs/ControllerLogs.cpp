@@ -61,8 +61,10 @@ bool startMonitor(DevicePtr const& device, bool oneShot, ConsoleMonitor::OutputC
     globals.consoleMonitor = Common::shared_ptr<ConsoleMonitor>(new ConsoleMonitor(device, oneShot, callback, context));
     int const started = globals.consoleMonitor->StartMonitor();
     if (oneShot || started != 0) {
-        globals.consoleMonitor->WaitForMonitor();
+        Common::shared_ptr<ConsoleMonitor> const ended = globals.consoleMonitor;
+        ended->WaitForMonitor();
         globals.consoleMonitor = Common::shared_ptr<ConsoleMonitor>();
+        ended->RethrowFailure();
     }
     return started == 0;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +129,28 @@ TEST_F(ConsoleMonitorTest, OneShotEndsAtItsFirstIdleAnswerOrFailedNotify)
     });
     EXPECT_EQ(2u, Sent(0xD0).size());
     EXPECT_TRUE(output.Texts().empty());
+}
+
+// A callback that throws (memory exhausted, as the logs' buffer can be)
+// ends the thread, not the program: the owner gets the exception after the
+// join, and can fail its capture cleanly.
+TEST_F(ConsoleMonitorTest, AnExceptionOnTheThreadReachesTheOwner)
+{
+    console->Script({Sim::ConsoleText("boot line 1"), Sim::ConsoleIdle(0, 0)});
+    auto const throwing = [](void*, char const*, std::uint64_t) { throw std::bad_alloc(); };
+    WithinSeconds(10, [&] {
+        ConsoleMonitor monitor(controller, true, throwing, nullptr);
+        EXPECT_EQ(0, monitor.StartMonitor());
+        monitor.WaitForMonitor();
+        EXPECT_THROW(monitor.RethrowFailure(), std::bad_alloc);
+    });
+    WithinSeconds(10, [&] {
+        auto const monitor = Monitor(true);
+        console->Script({Sim::ConsoleIdle(0, 0)});
+        monitor->StartMonitor();
+        monitor->WaitForMonitor();
+        EXPECT_NO_THROW(monitor->RethrowFailure());
+    });
 }
 
 TEST_F(ConsoleMonitorTest, ShortNotifyAnswerDoesNotRepeatTheEventBeforeIt)

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <string>
@@ -151,6 +153,31 @@ TEST_F(ReportJob, CancelGivesNoArchive)
         ASSERT_TRUE(ended.wait());
         EXPECT_EQ(progressAfterCancel, 0);
         EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_CANCELLED) << "stays cancelled after the end";
+        EXPECT_EQ(archiveOf(job), "");
+    }
+}
+
+// An exception on the job's thread (memory exhausted, in the run or while
+// the archive is built) fails the job, which ends as any job does: its
+// callback called, done, no archive; never std::terminate.
+TEST_F(ReportJob, AnExceptionFailsTheJob)
+{
+    for (bool inRun : {true, false}) {
+        SCOPED_TRACE(inRun ? "in the run" : "in the archive");
+        ScriptedJob job;
+        Gate ended;
+        job.run = [&](ScriptedJob& self, std::string const&) {
+            if (inRun) {
+                throw std::bad_alloc();
+            }
+            return self.progress(1, 1);
+        };
+        job.output = [&](TVKSDL::EDiagOutputType) -> std::string { throw std::runtime_error("no room"); };
+        job.GenerateReport("A1", false, false, true, true, &JobTest::openGate, &ended);
+        ASSERT_TRUE(ended.wait());
+        job.WaitForJobThread();
+        EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_DONE);
+        EXPECT_TRUE(job.JobFailed());
         EXPECT_EQ(archiveOf(job), "");
     }
 }

@@ -86,7 +86,17 @@ public:
     {
         return m_inner.ChangeUserFileMode(descriptor, mode);
     }
+    int ReserveUserFileSpace(int descriptor, off_t length) override
+    {
+        return m_inner.ReserveUserFileSpace(descriptor, length);
+    }
     int SyncUserFile(int descriptor) override { return m_inner.SyncUserFile(descriptor); }
+    int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override
+    {
+        return m_inner.UserFileAttributes(path, attributes);
+    }
+    int HoldStandardDescriptor(int descriptor) override { return m_inner.HoldStandardDescriptor(descriptor); }
+    void IgnoreFileSizeSignal() override { m_inner.IgnoreFileSizeSignal(); }
     int RenameUserFile(const std::string& from, const std::string& to) override
     {
         return m_inner.RenameUserFile(from, to);

@@ -805,6 +805,26 @@ int SimulatedPlatform::ChangeUserFileMode(int descriptor, mode_t mode)
     return Refused(USER_FILE_CREATE) ? -1 : m_disk.ChangeUserFileMode(descriptor, mode);
 }
 
+int SimulatedPlatform::ReserveUserFileSpace(int descriptor, off_t length)
+{
+    return Refused(USER_FILE_CREATE) ? -1 : m_disk.ReserveUserFileSpace(descriptor, length);
+}
+
+int SimulatedPlatform::UserFileAttributes(const std::string& path, std::uint64_t& attributes)
+{
+    return Refused(USER_FILE_OPEN) ? -1 : m_disk.UserFileAttributes(path, attributes);
+}
+
+int SimulatedPlatform::HoldStandardDescriptor(int descriptor)
+{
+    return m_disk.HoldStandardDescriptor(descriptor);
+}
+
+void SimulatedPlatform::IgnoreFileSizeSignal()
+{
+    m_disk.IgnoreFileSizeSignal();
+}
+
 int SimulatedPlatform::SyncUserFile(int descriptor)
 {
     return Refused(USER_FILE_SYNC) ? -1 : m_disk.SyncUserFile(descriptor);

@@ -190,7 +190,12 @@ public:
     int CreateUserTemporaryFile(std::string& name) override;
     mode_t UserFileCreationMask() override;
     int ChangeUserFileMode(int descriptor, mode_t mode) override;
+    int ReserveUserFileSpace(int descriptor, off_t length) override;
     int SyncUserFile(int descriptor) override;
+    int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override;
+    // The test process's own descriptors, as the user's files are.
+    int HoldStandardDescriptor(int descriptor) override;
+    void IgnoreFileSizeSignal() override;
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
 
