@@ -62,7 +62,8 @@ a failure record (one that was a record may become another: is_record; a
 record that names what it asked beside the section's name stands for that
 section, turned). An array is known by what it holds, not by its letter
 (an unread configuration re-letters the others): the logical drives below
-it and the drives its dump associations name (matched_arrays). A host
+it and the drives its dump associations name, but for its transient
+drives, which only an original configuration (55h) names (matched_arrays). A host
 adapter and a drive behind one are known by what identifies them
 (matched_hosts): the adapter by its PCI address, the drive by its SAS
 address or world wide name, else its serial number, as the XML or its
@@ -136,11 +137,11 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 449,
+    "array8": 452,
     "dualhba": 83,
     "faults": 126,
     "gaps": 59,
-    "hba": 60,
+    "hba": 65,
     "hostadapters": 400,
 }
 # Failures the report does not record yet, by machine: a pattern over
@@ -153,7 +154,14 @@ KNOWN_GAPS = {
     "dualhba": [],
     "faults": [],
     "gaps": [],
-    "hba": [],
+    "hba": [
+        (r"^\S+ csmi \S+ CC770017 500C0F0001010005 ", "the topology walk keeps no record of a failed SMP request "
+         "to an expander (REPORT GENERAL, DISCOVER): the adapter shows none"),
+        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 120000006000$", "enclosure discovery keeps no record of the "
+         "SEP's failed INQUIRY (its enclosure is not made)"),
+        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 12018000FF00$", "enclosure discovery keeps no record of the "
+         "SEP's failed unit serial number page (its enclosure goes without its serial number)"),
+    ],
     "hostadapters": [],
 }
 # The commands whose answer is the only source of devices, by machine: a
@@ -177,6 +185,12 @@ SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
         PHYSICAL_LUNS,
+        (r"^\S+ ciss \S+ 0{16} 2600000000007805EC01$", r",Sensor:\d+$",
+         "the sensor information (78h, index high byte 1) is the only source of the controller's sensors (the "
+         "dump's): each record is one"),
+        (r"^\S+ ciss \S+ 0{16} 26010000000055040000$", r" \(Transient Data Drive: [^()]*\)$",
+         "logical drive 2's original configuration (55h) is the only source of its array's transient drive (drive "
+         "7, which it is moving off): unread, the array and the drive name each other no more"),
         (r"^\S+ ciss \S+ 0{16} 26010000000050040000$", r",A:1$",
          "array B holds logical drive 2 alone: the controller reports no arrays, they are the groups of its logical "
          "drives' configurations (50h), so that configuration is the array's only source"),
@@ -215,7 +229,15 @@ SOLE_SOURCES = {
         REMOTE_VOLUME,
     ],
     "dualhba": [],
-    "hba": [],
+    "hba": [
+        (r"^\S+ csmi \S+ CC770017 500C0F0001010005 ", r",SE?:500C0F0002010005$",
+         "the expander's SMP answers (REPORT GENERAL, DISCOVER) are the only road to the enclosure processor behind "
+         "it, and so to its enclosure"),
+        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 12000000(74|60)00$", r",SE:500C0F0002010005$",
+         "the SEP's standard INQUIRY is the only source of its enclosure: the topology walk's (116 bytes) tells it is "
+         "an enclosure processor, enclosure discovery's (96 bytes) makes the enclosure (a SEP that does not answer "
+         "it stands for none)"),
+    ],
     "hostadapters": [],
 }
 # The commands whose answer is one of the sources of another device's
@@ -259,6 +281,10 @@ SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
         UNIT_ADDRESSES,
+        (r"^(notReady|unitAttention) ciss \S+ 0{16} 2600000000007805EC00$", r",Sensor:\d+$",
+         "a not-ready or unit-attention answer to the diagnostic dump's read of the sensor information (78h, index "
+         "high byte 0), sent through its whole retry window, leaves the controller's sensors out of the dump (seen, "
+         "not yet explained)"),
         (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
          r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
          "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "
@@ -349,6 +375,7 @@ DUMP = "mirtapiDump.txt"
 MEMBERS = (XML, PAGE, TEXT, DUMP)
 PAGE_DEVICE = re.compile(r"ScrollToKVRReportDevice\('([^']*)'\)")
 PAGE_SECTION = re.compile(r"ScrollToKVRReportDeviceSection\('([^']*)','([^']*)'\)")
+TRANSIENT = "Transient Data Drive: "
 DUMP_BLOCK_END = re.compile(r"^={64,}$", re.M)
 DUMP_UNIQUE_ID = re.compile(r"^\tUnique Id : (.*)$", re.M)
 DUMP_STATUS = re.compile(r"^\tStatus : (.*)$", re.M)
@@ -541,8 +568,10 @@ class Report:
             TEXT: text_sections(members[TEXT].decode("utf-8", "replace"), self.root),
             DUMP: dump,
         }
+        # (but its transient drives, which only its logical drives'
+        # original configurations name: an unread one leaves them unknown)
         self.arrays = {identity: frozenset(d.get("id") for d in device.iter("Device") if d is not device) |
-                       frozenset(a.split(": ", 1)[1] for a in dump.get(identity, ()))
+                       frozenset(a.split(": ", 1)[1] for a in dump.get(identity, ()) if not a.startswith(TRANSIENT))
                        for identity, device in self.devices.items() if device.get("deviceType") == "Array"}
 
     def parent(self, identity):
@@ -631,8 +660,10 @@ def addressed(root, description, key, addressee):
             shown = keys.get(device.get("id"))
             return shown is not None and not any(k.startswith("WWID ") for k in shown) and \
                 (device.get("id") == clean_id or serial is not None and "serial " + serial in shown)
+        # (an enclosure processor: by the address its id ends in)
         return [d for d in found.values() if any(p.get("id") == "WWID" and p.get("value") == wwid
-                                                 for s in d.findall("MetaStructure") for p in s) or unnamed(d)], \
+                                                 for s in d.findall("MetaStructure") for p in s) or unnamed(d) or
+                d.get("deviceType") == "SEP" and d.get("id", "").upper().endswith(",S:" + wwid.upper())], \
             "the drive at SAS address " + wwid
     node = addressee[5:] if addressee.startswith("node ") else key.split()[1]
     if node.startswith("/dev/nvme"):
@@ -1047,9 +1078,7 @@ def finds_devices(key, clean_root, outside=frozenset()):
     if words[0] == "csmi":
         if len(words) == 3 or words[2] == "CC770017":
             return True
-        sep = any(p.get("id") == "WWID" and p.get("value", "").upper() == words[3]
-                  for d in clean_root.iter("Device") if d.get("deviceType") == "SEP"
-                  for s in d.findall("MetaStructure") for p in s)
+        sep = words[3] in csmi_seps(clean_root)
         return words[2] == "CC770018" and (words[4].startswith("1200") or sep and words[4].startswith("120180"))
     cdb = bytes.fromhex(words[-1])
     if cdb[0] in (0xC2, 0xC3):
@@ -1062,6 +1091,13 @@ def finds_devices(key, clean_root, outside=frozenset()):
         return (words[1], cdb[2]) in outside or not any(
             d.get("id", "").endswith(",PD:%d" % cdb[2]) for d in clean_root.iter("Device"))
     return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x65, 0x78) or cdb[6] in STATUS_READS
+
+
+def csmi_seps(clean_root):
+    """The SAS addresses of the enclosure processors behind a CSMI adapter
+    the clean report shows (a SEP's id ends in ",S:" and its address)."""
+    return {d.get("id").rpartition(",S:")[2].upper() for d in clean_root.iter("Device")
+            if d.get("deviceType") == "SEP" and d.get("id", "").startswith("HBA:") and ",S:" in d.get("id")}
 
 
 def outside_units(commands):
@@ -1084,13 +1120,14 @@ def road(key, clean_root):
     that holds no logical drive in the clean report (between configured
     logical drives, or past them, where the scan reads on while a
     configuration went unread), by node; an INQUIRY to a block device, by
-    its page; an INQUIRY over CSMI to a disk behind the adapter, by node and
-    page."""
+    its page; an INQUIRY over CSMI to a disk behind the adapter (not a SEP:
+    csmi_seps), by node and page."""
     words = key.split()
     if words[0] == "scsi" and re.fullmatch(r"/dev/sd[a-z]+", words[1]):
         return ("scsi", "/dev/sd", words[2])
     if words[0] == "csmi" and len(words) > 4 and words[2] == "CC770018":
-        return ("csmi", words[1], words[2], words[4])
+        # (a SEP's inquiry finds its enclosure: a road of its own)
+        return None if words[3] in csmi_seps(clean_root) else ("csmi", words[1], words[2], words[4])
     if words[0] != "ciss" or not re.fullmatch(r"0{16}", words[2]):
         return None
     cdb = bytes.fromhex(words[-1])
