@@ -230,6 +230,10 @@ SOLE_SOURCES = {
     ],
     "dualhba": [],
     "hba": [
+        (r"^\S+ csmi \S+ CC7700(02|14)$", r",SE?:500C0F0002010005$",
+         "the controller configuration pairs the node with its adapter, the phy information starts its topology "
+         "walk: an adapter left unpaired, or whose phys are unknown, walks no topology, which alone finds the "
+         "enclosure processor (it has no block device) and so its enclosure"),
         (r"^\S+ csmi \S+ CC770017 500C0F0001010005 ", r",SE?:500C0F0002010005$",
          "the expander's SMP answers (REPORT GENERAL, DISCOVER) are the only road to the enclosure processor behind "
          "it, and so to its enclosure"),
