@@ -34,7 +34,8 @@ device's element (not inside a device below it), a structure with a
 failed-status property, or a message of the device's own (a CSMI
 pass-through addresses the drive of its SAS address: one whose
 identification pages failed shows none, and is the clean run's drive of
-that address by its id or serial number). Where the
+that address by its id or serial number; an enclosure processor, the one
+its id ends in, whose records its adapter keeps, named by that address). Where the
 failure keeps the device out of the report (the command that finds it) or
 takes its node away, the owner of the node (the controller, the adapter)
 must carry that record instead. A controller's log that could not be read
@@ -154,14 +155,7 @@ KNOWN_GAPS = {
     "dualhba": [],
     "faults": [],
     "gaps": [],
-    "hba": [
-        (r"^\S+ csmi \S+ CC770017 500C0F0001010005 ", "the topology walk keeps no record of a failed SMP request "
-         "to an expander (REPORT GENERAL, DISCOVER): the adapter shows none"),
-        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 120000006000$", "enclosure discovery keeps no record of the "
-         "SEP's failed INQUIRY (its enclosure is not made)"),
-        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 12018000FF00$", "enclosure discovery keeps no record of the "
-         "SEP's failed unit serial number page (its enclosure goes without its serial number)"),
-    ],
+    "hba": [],
     "hostadapters": [],
 }
 # The commands whose answer is the only source of devices, by machine: a
@@ -185,6 +179,10 @@ SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
         PHYSICAL_LUNS,
+        (r"^\S+ ciss \S+ 0{16} 2600FFFF000061020000$", r",Sensor:\d+$",
+         "the feature pages (61h) are the only source of the controller's sensor support (page 4/1: the identify "
+         "data's flag is read only on a controller without feature pages): unread, sensor discovery reads no "
+         "sensors"),
         (r"^\S+ ciss \S+ 0{16} 2600000000007805EC01$", r",Sensor:\d+$",
          "the sensor information (78h, index high byte 1) is the only source of the controller's sensors (the "
          "dump's): each record is one"),
@@ -753,6 +751,13 @@ def unrecorded(report, clean_report, description, key, addressee, kind, names=No
     owners, owner_named = owner(root, description, key)
     if elements and recorded(elements) or (kind == "nodeGone" or not elements) and recorded(owners):
         return None
+    # An enclosure processor behind a CSMI adapter keeps no records: its
+    # adapter keeps them, named by its SAS address.
+    unit = "(SAS address %s)" % addressee[4:]
+    if elements and all(e.get("deviceType") == "SEP" for e in elements) and any(
+            r[0] == "structure" and unit in r[1] for o in owners
+            for r in own_records(o) - own_records(clean.get(renamed(o.get("id"), names), ElementTree.Element("Device")))):
+        return None
     if not elements:
         return "no failure recorded: %s is missing from the report and %s carries no record of it" % (
             named, owner_named)
@@ -1059,7 +1064,8 @@ def finds_devices(key, clean_root, outside=frozenset()):
     (node, unit) of each the clean run sent 92h to: a tape drive, a disk
     outside the drive map) or of one that is no physical drive (a SEP, an
     expander, a tape drive, an external controller), the sensor information
-    (78h: each record a sensor); the status reads whose failure marks the
+    (78h: each record a sensor) and the feature pages that announce it
+    (61h: page 4/1, which sensor discovery heeds); the status reads whose failure marks the
     controller not OK, which discovery below it heeds (controller parameters
     64h, subsystem information 66h, surface status 70h, monitoring status
     72h, cache configuration status C1h); the SCSI generic INQUIRY of a node
@@ -1094,7 +1100,7 @@ def finds_devices(key, clean_root, outside=frozenset()):
     if cdb[6] == 0x15:
         return (words[1], cdb[2]) in outside or not any(
             d.get("id", "").endswith(",PD:%d" % cdb[2]) for d in clean_root.iter("Device"))
-    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x65, 0x78) or cdb[6] in STATUS_READS
+    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x61, 0x65, 0x78) or cdb[6] in STATUS_READS
 
 
 def csmi_seps(clean_root):
