@@ -103,12 +103,7 @@ std::shared_ptr<Sim::SasAdapterNode> topology(unsigned drives, bool chained)
 // The SEP reads the adapter keeps as failed: "STRUCTURE UNIT" each.
 Strings failedReads(DevicePtr const& adapter)
 {
-    Strings found;
-    for (Storage::FindingFailures::Entry const& entry :
-         static_cast<Schema::HostBusAdapter&>(*adapter).enclosureFailures().entries()) {
-        found.push_back(entry.structure + " " + entry.unit);
-    }
-    return found;
+    return entriesOf(static_cast<Schema::HostBusAdapter&>(*adapter).enclosureFailures());
 }
 
 std::vector<DevicePtr> enclosuresOf(DevicePtr const& adapter)
