@@ -54,7 +54,9 @@ std::string sepUnitSerialNumber(Schema::HostBusAdapter& adapter, Schema::SEP& se
 {
     _VPD_PAGE_80 page{};
     VPDPage80 read(page);
-    read.PassThrough(true);
+    // (inside a report operation the command cache answers it again when
+    // the operation dump discovers the enclosure once more)
+    read.PassThrough(false);
     read.SetTimeout(SERIAL_PAGE_TIMEOUT_SECONDS);
     bool const answered = read(static_cast<SCSIDevice&>(sep));
     noteSEPRead(adapter, "VPD_PAGE_80", unit, answered, read);
@@ -76,7 +78,7 @@ Common::shared_ptr<Schema::StorageEnclosure> probeSEP(Schema::HostBusAdapter& ad
     Schema::SEP& sep = static_cast<Schema::SEP&>(*sepDevice);
     std::uint8_t inquiry[INQUIRY_LENGTH] = {};
     SCSIIdentify identify(inquiry, sizeof inquiry);
-    identify.PassThrough(true);
+    identify.PassThrough(false);  // as the serial number page
     bool const identified = identify(static_cast<SCSIDevice&>(sep));
     noteSEPRead(adapter, "INQUIRY", unit, identified, identify);
     if (!identified) {
