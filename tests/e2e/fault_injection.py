@@ -106,8 +106,9 @@ the test fail when every command is taken, so that the lists only shrink.
 --machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
 the machines. --sample N takes, of each machine, the commands whose
 failure may change what discovery finds (finds_devices: identify, unit
-lists, each logical drive's configuration and status, bus parameters, the
-controller's status reads, inquiries, topology; of those that take one
+lists, each logical drive's configuration, status and original
+configuration, bus parameters, the feature pages and sensor information,
+the controller's status reads, inquiries, topology; of those that take one
 road, whose runs differ only in the unit they address, the first and the
 last: road) and N more spread evenly over its list (the first one always),
 each with every way; MACHINE=N sets it for one machine (repeatable);
