@@ -699,6 +699,8 @@ class Reports(Case):
         devices = self.devices(contents["KVRReport.xml"])
         self.assertEqual(devices, [
             ("HBA", "Dravsim SAS3 HBA 9300"),
+            ("StorageEnclosure", "SIM JBOD 2U SAS3 at Box 1"),
+            ("SEP", "Enclosure SEP (SIM JBOD 2U SAS3)"),
             ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A1)"),
             ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A2)"),
             ("NonVelaArrayPhysicalDrive", "480 GB SATA HDD (SN: SATA0000B1)"),
@@ -708,6 +710,10 @@ class Reports(Case):
             ("HBA", "Standard NVM Express Controller"),
             ("NonVelaArrayPhysicalDrive", "256 GB NVMe SSD (SN: NVM0000C2)"),
         ])
+        # (the enclosure behind the expander, named by its processor's unit
+        # serial number page)
+        self.assertIn("\tSerial Number : SEPHBA0001\n\tType : Storage Enclosure\n",
+                      contents["mirtapiDump.txt"].decode("latin-1"))
 
     def test_two_csmi_adapters_each_list_their_own_disks(self):
         """Two adapters of one model behind the driver's one control node:

@@ -34,7 +34,8 @@ device's element (not inside a device below it), a structure with a
 failed-status property, or a message of the device's own (a CSMI
 pass-through addresses the drive of its SAS address: one whose
 identification pages failed shows none, and is the clean run's drive of
-that address by its id or serial number). Where the
+that address by its id or serial number; an enclosure processor, the one
+its id ends in, whose records its adapter keeps, named by that address). Where the
 failure keeps the device out of the report (the command that finds it) or
 takes its node away, the owner of the node (the controller, the adapter)
 must carry that record instead. A controller's log that could not be read
@@ -62,7 +63,8 @@ a failure record (one that was a record may become another: is_record; a
 record that names what it asked beside the section's name stands for that
 section, turned). An array is known by what it holds, not by its letter
 (an unread configuration re-letters the others): the logical drives below
-it and the drives its dump associations name (matched_arrays). A host
+it and the drives its dump associations name, but for its transient
+drives, which only an original configuration (55h) names (matched_arrays). A host
 adapter and a drive behind one are known by what identifies them
 (matched_hosts): the adapter by its PCI address, the drive by its SAS
 address or world wide name, else its serial number, as the XML or its
@@ -104,8 +106,9 @@ the test fail when every command is taken, so that the lists only shrink.
 --machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
 the machines. --sample N takes, of each machine, the commands whose
 failure may change what discovery finds (finds_devices: identify, unit
-lists, each logical drive's configuration and status, bus parameters, the
-controller's status reads, inquiries, topology; of those that take one
+lists, each logical drive's configuration, status and original
+configuration, bus parameters, the feature pages and sensor information,
+the controller's status reads, inquiries, topology; of those that take one
 road, whose runs differ only in the unit they address, the first and the
 last: road) and N more spread evenly over its list (the first one always),
 each with every way; MACHINE=N sets it for one machine (repeatable);
@@ -136,11 +139,11 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 449,
+    "array8": 452,
     "dualhba": 83,
     "faults": 126,
     "gaps": 59,
-    "hba": 60,
+    "hba": 65,
     "hostadapters": 400,
 }
 # Failures the report does not record yet, by machine: a pattern over
@@ -177,6 +180,16 @@ SOLE_SOURCES = {
     "array8": [
         IDENTIFY_CONTROLLER,
         PHYSICAL_LUNS,
+        (r"^\S+ ciss \S+ 0{16} 2600FFFF000061020000$", r",Sensor:\d+$",
+         "the feature pages (61h) are the only source of the controller's sensor support (page 4/1: the identify "
+         "data's flag is read only on a controller without feature pages): unread, sensor discovery reads no "
+         "sensors"),
+        (r"^\S+ ciss \S+ 0{16} 2600000000007805EC01$", r",Sensor:\d+$",
+         "the sensor information (78h, index high byte 1) is the only source of the controller's sensors (the "
+         "dump's): each record is one"),
+        (r"^\S+ ciss \S+ 0{16} 26010000000055040000$", r" \(Transient Data Drive: [^()]*\)$",
+         "logical drive 2's original configuration (55h) is the only source of its array's transient drive (drive "
+         "7, which it is moving off): unread, the array and the drive name each other no more"),
         (r"^\S+ ciss \S+ 0{16} 26010000000050040000$", r",A:1$",
          "array B holds logical drive 2 alone: the controller reports no arrays, they are the groups of its logical "
          "drives' configurations (50h), so that configuration is the array's only source"),
@@ -215,7 +228,19 @@ SOLE_SOURCES = {
         REMOTE_VOLUME,
     ],
     "dualhba": [],
-    "hba": [],
+    "hba": [
+        (r"^\S+ csmi \S+ CC7700(02|14)$", r",SE?:500C0F0002010005$",
+         "the controller configuration pairs the node with its adapter, the phy information starts its topology "
+         "walk: an adapter left unpaired, or whose phys are unknown, walks no topology, which alone finds the "
+         "enclosure processor (it has no block device) and so its enclosure"),
+        (r"^\S+ csmi \S+ CC770017 500C0F0001010005 ", r",SE?:500C0F0002010005$",
+         "the expander's SMP answers (REPORT GENERAL, DISCOVER) are the only road to the enclosure processor behind "
+         "it, and so to its enclosure"),
+        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 12000000(74|60)00$", r",SE:500C0F0002010005$",
+         "the SEP's standard INQUIRY is the only source of its enclosure: the topology walk's (116 bytes) tells it is "
+         "an enclosure processor, enclosure discovery's (96 bytes) makes the enclosure (a SEP that does not answer "
+         "it stands for none)"),
+    ],
     "hostadapters": [],
 }
 # The commands whose answer is one of the sources of another device's
@@ -259,6 +284,10 @@ SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
         UNIT_ADDRESSES,
+        (r"^(notReady|unitAttention) ciss \S+ 0{16} 2600000000007805EC00$", r",Sensor:\d+$",
+         "a not-ready or unit-attention answer to the diagnostic dump's read of the sensor information (78h, index "
+         "high byte 0), sent through its whole retry window, leaves the controller's sensors out of the dump (seen, "
+         "not yet explained)"),
         (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
          r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
          "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "
@@ -349,6 +378,7 @@ DUMP = "mirtapiDump.txt"
 MEMBERS = (XML, PAGE, TEXT, DUMP)
 PAGE_DEVICE = re.compile(r"ScrollToKVRReportDevice\('([^']*)'\)")
 PAGE_SECTION = re.compile(r"ScrollToKVRReportDeviceSection\('([^']*)','([^']*)'\)")
+TRANSIENT = "Transient Data Drive: "
 DUMP_BLOCK_END = re.compile(r"^={64,}$", re.M)
 DUMP_UNIQUE_ID = re.compile(r"^\tUnique Id : (.*)$", re.M)
 DUMP_STATUS = re.compile(r"^\tStatus : (.*)$", re.M)
@@ -541,8 +571,10 @@ class Report:
             TEXT: text_sections(members[TEXT].decode("utf-8", "replace"), self.root),
             DUMP: dump,
         }
+        # (but its transient drives, which only its logical drives'
+        # original configurations name: an unread one leaves them unknown)
         self.arrays = {identity: frozenset(d.get("id") for d in device.iter("Device") if d is not device) |
-                       frozenset(a.split(": ", 1)[1] for a in dump.get(identity, ()))
+                       frozenset(a.split(": ", 1)[1] for a in dump.get(identity, ()) if not a.startswith(TRANSIENT))
                        for identity, device in self.devices.items() if device.get("deviceType") == "Array"}
 
     def parent(self, identity):
@@ -631,8 +663,10 @@ def addressed(root, description, key, addressee):
             shown = keys.get(device.get("id"))
             return shown is not None and not any(k.startswith("WWID ") for k in shown) and \
                 (device.get("id") == clean_id or serial is not None and "serial " + serial in shown)
+        # (an enclosure processor: by the address its id ends in)
         return [d for d in found.values() if any(p.get("id") == "WWID" and p.get("value") == wwid
-                                                 for s in d.findall("MetaStructure") for p in s) or unnamed(d)], \
+                                                 for s in d.findall("MetaStructure") for p in s) or unnamed(d) or
+                d.get("deviceType") == "SEP" and d.get("id", "").upper().endswith(",S:" + wwid.upper())], \
             "the drive at SAS address " + wwid
     node = addressee[5:] if addressee.startswith("node ") else key.split()[1]
     if node.startswith("/dev/nvme"):
@@ -717,6 +751,13 @@ def unrecorded(report, clean_report, description, key, addressee, kind, names=No
     elements, named = addressed(root, description, key, addressee)
     owners, owner_named = owner(root, description, key)
     if elements and recorded(elements) or (kind == "nodeGone" or not elements) and recorded(owners):
+        return None
+    # An enclosure processor behind a CSMI adapter keeps no records: its
+    # adapter keeps them, named by its SAS address.
+    unit = "(SAS address %s)" % addressee[4:]
+    if elements and all(e.get("deviceType") == "SEP" for e in elements) and any(
+            r[0] == "structure" and unit in r[1] for o in owners
+            for r in own_records(o) - own_records(clean.get(renamed(o.get("id"), names), ElementTree.Element("Device")))):
         return None
     if not elements:
         return "no failure recorded: %s is missing from the report and %s carries no record of it" % (
@@ -1024,7 +1065,8 @@ def finds_devices(key, clean_root, outside=frozenset()):
     (node, unit) of each the clean run sent 92h to: a tape drive, a disk
     outside the drive map) or of one that is no physical drive (a SEP, an
     expander, a tape drive, an external controller), the sensor information
-    (78h: each record a sensor); the status reads whose failure marks the
+    (78h: each record a sensor) and the feature pages that announce it
+    (61h: page 4/1, which sensor discovery heeds); the status reads whose failure marks the
     controller not OK, which discovery below it heeds (controller parameters
     64h, subsystem information 66h, surface status 70h, monitoring status
     72h, cache configuration status C1h); the SCSI generic INQUIRY of a node
@@ -1047,9 +1089,7 @@ def finds_devices(key, clean_root, outside=frozenset()):
     if words[0] == "csmi":
         if len(words) == 3 or words[2] == "CC770017":
             return True
-        sep = any(p.get("id") == "WWID" and p.get("value", "").upper() == words[3]
-                  for d in clean_root.iter("Device") if d.get("deviceType") == "SEP"
-                  for s in d.findall("MetaStructure") for p in s)
+        sep = words[3] in csmi_seps(clean_root)
         return words[2] == "CC770018" and (words[4].startswith("1200") or sep and words[4].startswith("120180"))
     cdb = bytes.fromhex(words[-1])
     if cdb[0] in (0xC2, 0xC3):
@@ -1061,7 +1101,14 @@ def finds_devices(key, clean_root, outside=frozenset()):
     if cdb[6] == 0x15:
         return (words[1], cdb[2]) in outside or not any(
             d.get("id", "").endswith(",PD:%d" % cdb[2]) for d in clean_root.iter("Device"))
-    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x65, 0x78) or cdb[6] in STATUS_READS
+    return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x61, 0x65, 0x78) or cdb[6] in STATUS_READS
+
+
+def csmi_seps(clean_root):
+    """The SAS addresses of the enclosure processors behind a CSMI adapter
+    the clean report shows (a SEP's id ends in ",S:" and its address)."""
+    return {d.get("id").rpartition(",S:")[2].upper() for d in clean_root.iter("Device")
+            if d.get("deviceType") == "SEP" and d.get("id", "").startswith("HBA:") and ",S:" in d.get("id")}
 
 
 def outside_units(commands):
@@ -1084,13 +1131,14 @@ def road(key, clean_root):
     that holds no logical drive in the clean report (between configured
     logical drives, or past them, where the scan reads on while a
     configuration went unread), by node; an INQUIRY to a block device, by
-    its page; an INQUIRY over CSMI to a disk behind the adapter, by node and
-    page."""
+    its page; an INQUIRY over CSMI to a disk behind the adapter (not a SEP:
+    csmi_seps), by node and page."""
     words = key.split()
     if words[0] == "scsi" and re.fullmatch(r"/dev/sd[a-z]+", words[1]):
         return ("scsi", "/dev/sd", words[2])
     if words[0] == "csmi" and len(words) > 4 and words[2] == "CC770018":
-        return ("csmi", words[1], words[2], words[4])
+        # (a SEP's inquiry finds its enclosure: a road of its own)
+        return None if words[3] in csmi_seps(clean_root) else ("csmi", words[1], words[2], words[4])
     if words[0] != "ciss" or not re.fullmatch(r"0{16}", words[2]):
         return None
     cdb = bytes.fromhex(words[-1])

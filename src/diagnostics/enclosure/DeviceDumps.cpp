@@ -16,6 +16,7 @@
 #include "diagnostics/DiagnosticsVocabulary.h"
 #include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/frame/DumpAnnotation.h"
+#include "storage/devices/DeviceFinders.h"
 #include "storage/enclosure/SepUtils.h"
 #include "storage/models/ProductIds.h"
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
@@ -162,7 +163,11 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& device)
 {
     Core::OperationReturn result;
     NodePtr const root = StartDump(device, result);
-    GetIdentifyPhysicalDrive(device, root, device.bmicIndex());
+    // A controller's identify of the unit; a processor behind a host bus
+    // adapter has no controller to ask.
+    if (arrayControllerFinder(device.getDevicePtr())) {
+        GetIdentifyPhysicalDrive(device, root, device.bmicIndex());
+    }
     // The subcomponent versions its enclosure's section shows: a processor
     // whose read of them fails carries the failure itself (a good answer
     // comes from the command cache and adds nothing here).

@@ -1,6 +1,7 @@
 #include "storage/discovery/DiscoverSensors.h"
 
 #include "command/structures/DriveMap.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/devices/enclosures/Sensor.h"
 #include "storage/vocabulary/SensorVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
@@ -81,12 +82,18 @@ void DiscoverSensors::PublishLegacyValues(Common::shared_ptr<Core::Device> contr
 
 Core::OperationReturn DiscoverSensors::discover(Core::Device& device, BMICDevice&, ConcreteSCSIDevice& scsi)
 {
-    Core::OperationReturn result;
     Common::shared_ptr<Core::Device> const self = device.getDevicePtr();
     if (!device.hasAttributeAndIsTrue(AC::ATTR_NAME_BMIC_SENSOR_SUPPORTED)) {
-        return result;
+        return Core::OperationReturn();
     }
     SensorData const sensors(self);
+    Core::OperationReturn result = sensors.readResult();
+    // The controller's dump shows a read that failed, until one answers.
+    if (result) {
+        Storage::forgetFindingFailure(device, "SENSOR_INFO", "");
+    } else {
+        Storage::recordFindingFailure(device, "SENSOR_INFO", "", Storage::failureOf(result));
+    }
     for (unsigned index = 0; index < sensors.GetCount(); ++index) {
         SensorData::SensorInfo const* record = sensors.GetInfo(index);
         if (record == nullptr) {

@@ -20,8 +20,8 @@ namespace Operations {
 // and ATTR_NAME_SENSOR_MAX_VALUE_SINCE_POWER_ON; it also publishes the
 // current reading of an ASIC, cache or capacitor sensor as the controller's
 // own temperature attribute (the highest index wins). Without support
-// nothing is sent. The result is always success; a failed read gives no
-// sensors and no trace.
+// nothing is sent. A failed read gives no sensors; the result carries its
+// failure (so the controller shows it), else it is success.
 class DiscoverSensors : public Schema::VisitorArrayController, public ActivationRuleDiscoverOperation {
 public:
     DiscoverSensors() = default;

@@ -9,6 +9,8 @@
 #include "common/text/Conversion.h"
 #include "common/streams/DebugLogger.h"
 #include "common/text/Strings.h"
+#include "storage/devices/FailureOfCommand.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/enclosure/ReadStorageEnclosureInfo.h"
 #include "storage/devices/enclosures/SEP.h"
 #include "storage/devices/enclosures/StorageEnclosure.h"
@@ -35,15 +37,30 @@ std::string key(std::uint8_t phyIdentifier, std::string const& sasAddress)
     return Conversion::hexToString(phyIdentifier) + sasAddress;
 }
 
+// Keeps a failed read of the SEP at `unit` with its adapter: the SEP has
+// no records of its own, and one its identify fails stands for no
+// enclosure.
+void noteSEPRead(Schema::HostBusAdapter& adapter, char const* structure, std::string const& unit, bool read,
+                 CommandStatus const& command)
+{
+    if (!read) {
+        adapter.enclosureFailures().add(structure, unit, Storage::FailureOfCommand(command));
+    }
+}
+
 // The SEP's unit serial number: the page's text, no further than the page
 // length and the buffer allow, trimmed; empty when the page is not read.
-std::string sepUnitSerialNumber(Schema::SEP& sep)
+std::string sepUnitSerialNumber(Schema::HostBusAdapter& adapter, Schema::SEP& sep, std::string const& unit)
 {
     _VPD_PAGE_80 page{};
     VPDPage80 read(page);
-    read.PassThrough(true);
+    // (inside a report operation the command cache answers it again when
+    // the operation dump discovers the enclosure once more)
+    read.PassThrough(false);
     read.SetTimeout(SERIAL_PAGE_TIMEOUT_SECONDS);
-    if (!read(static_cast<SCSIDevice&>(sep))) {
+    bool const answered = read(static_cast<SCSIDevice&>(sep));
+    noteSEPRead(adapter, "VPD_PAGE_80", unit, answered, read);
+    if (!answered) {
         return std::string();
     }
     std::size_t const length = std::min<std::size_t>(page.bPageLength, sizeof page.sSerialNumber);
@@ -52,15 +69,19 @@ std::string sepUnitSerialNumber(Schema::SEP& sep)
 
 // The enclosure a SEP record stands for, or null when the SEP does not
 // answer INQUIRY.
-Common::shared_ptr<Schema::StorageEnclosure> probeSEP(std::string const& record, unsigned long depth)
+Common::shared_ptr<Schema::StorageEnclosure> probeSEP(Schema::HostBusAdapter& adapter, std::string const& record,
+                                                      unsigned long depth)
 {
     std::string const sasAddress = PhysicalDeviceIterator::getSasAddress(record);
+    std::string const unit = "SAS address " + sasAddress;
     Common::shared_ptr<Core::Device> const sepDevice(new Schema::SEP(record, true, sasAddress));
     Schema::SEP& sep = static_cast<Schema::SEP&>(*sepDevice);
     std::uint8_t inquiry[INQUIRY_LENGTH] = {};
     SCSIIdentify identify(inquiry, sizeof inquiry);
-    identify.PassThrough(true);
-    if (!identify(static_cast<SCSIDevice&>(sep))) {
+    identify.PassThrough(false);  // as the serial number page
+    bool const identified = identify(static_cast<SCSIDevice&>(sep));
+    noteSEPRead(adapter, "INQUIRY", unit, identified, identify);
+    if (!identified) {
         return Common::shared_ptr<Schema::StorageEnclosure>();
     }
     std::string const firmware = Common::TrimRight(std::string(reinterpret_cast<char const*>(inquiry) + 32, 4));
@@ -71,7 +92,7 @@ Common::shared_ptr<Schema::StorageEnclosure> probeSEP(std::string const& record,
     publishNonEmpty(sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
     publishNonEmpty(sep, SEPNames::ATTR_NAME_PRODUCT_ID, product);
 
-    std::string const serialNumber = sepUnitSerialNumber(sep);
+    std::string const serialNumber = sepUnitSerialNumber(adapter, sep, unit);
     Common::DebugLogger::Log(LOG_DISCOVERY, "CSMI Enclosure Found. Index: %lu, SN: %s", depth, serialNumber.c_str());
     Common::shared_ptr<Schema::StorageEnclosure> const enclosure(
         new Schema::StorageEnclosure(static_cast<unsigned char>(depth), serialNumber, sasAddress));
@@ -85,6 +106,7 @@ Common::shared_ptr<Schema::StorageEnclosure> probeSEP(std::string const& record,
 
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter)
 {
+    adapter.enclosureFailures() = Storage::FindingFailures();
     PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));
     KeyMap attachments;
     KeyMap expanders;
@@ -139,7 +161,7 @@ void DiscoverStorageEnclosure::ProcessCSMIEnclosure(Schema::HostBusAdapter& adap
             drives.push_back(record);
         } else if (type == Discovery::PHYSICAL_DEVICE_SEP) {
             // The last SEP that answers defines the enclosure.
-            if (Common::shared_ptr<Schema::StorageEnclosure> const made = probeSEP(record, depth)) {
+            if (Common::shared_ptr<Schema::StorageEnclosure> const made = probeSEP(adapter, record, depth)) {
                 enclosure = made;
             }
         }

@@ -34,8 +34,7 @@ SensorData::SensorInfo const* SensorData::GetInfo(unsigned index) const
 void SensorData::ReadData(Schema::ArrayController& controller)
 {
     SenseSensorInfoTemps command;
-    Core::OperationReturn ignored;
-    DeviceCommandReturn::executeCommand(command, controller, ignored);
+    DeviceCommandReturn::executeCommand(command, controller, m_read);
 
     auto const* reply = reinterpret_cast<std::uint8_t const*>(command.buffer().get());
     std::uint64_t const size = command.buffer().byteSize();

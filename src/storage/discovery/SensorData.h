@@ -20,8 +20,8 @@ class ArrayController;
 // The count is the reply's first 32-bit word whatever the command's
 // outcome (the buffer starts zero-filled, so a failed read gives 0); a
 // count above 32, more than the reply can hold, is taken as 0. Record i is
-// the 47 bytes at offset 12 + 47 * i. Nothing is reported anywhere about a
-// failed command.
+// the 47 bytes at offset 12 + 47 * i. A failed command's details are kept
+// in readResult(), for its user to report.
 class SensorData : public Core::AttributePublisher {
 public:
     static constexpr std::size_t RECORD_SIZE = 47;
@@ -43,9 +43,13 @@ public:
     // The record of that index; null when the index is not below the count.
     // Valid while this object lives.
     SensorInfo const* GetInfo(unsigned index) const;
+    // The read's outcome: success, or the failed command's details
+    // (success when nothing was read).
+    Core::OperationReturn const& readResult() const { return m_read; }
 
 private:
     void ReadData(Schema::ArrayController& controller);
 
     std::vector<SensorInfo> m_records;
+    Core::OperationReturn m_read;
 };

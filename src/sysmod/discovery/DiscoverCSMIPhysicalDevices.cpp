@@ -57,8 +57,16 @@ CSMIPhysicalDeviceInfo MakeRecord(std::uint8_t code, const CSMISASPhyEntity& ent
     return record;
 }
 
-// One SMP exchange with the expander at `route`: true when the driver
-// answered with response bytes.
+// The failed requests of the topology walk running on this thread.
+std::vector<CSMIRequestFailure>& TopologyFailures()
+{
+    thread_local std::vector<CSMIRequestFailure> failures;
+    return failures;
+}
+
+// One SMP exchange with the expander at `expander`: true when the driver
+// carried it. A failed one is kept among the walk's failures, named by the
+// expander's address (and the phy a DISCOVER asked of).
 bool SendSMP(CSMICommandHandler& handler, const OpenDeviceNode& node, std::uint8_t phyIdentifier,
              std::uint8_t portIdentifier, const std::uint8_t* expander, std::uint8_t function,
              std::uint32_t requestLength, std::uint8_t phy, CSMISMPPassthruBuffer& buffer)
@@ -75,14 +83,17 @@ bool SendSMP(CSMICommandHandler& handler, const OpenDeviceNode& node, std::uint8
         RequestByte(buffer, 9) = phy;
     }
     std::uint32_t returnCode = 0;
-    return handler.SendCSMICommand(node, REQUEST_CSMI_SMP_PASSTHRU, &buffer, sizeof buffer, returnCode);
-}
-
-// The failed requests of the topology walk running on this thread.
-std::vector<CSMIRequestFailure>& TopologyFailures()
-{
-    thread_local std::vector<CSMIRequestFailure> failures;
-    return failures;
+    const bool sent = handler.SendCSMICommand(node, REQUEST_CSMI_SMP_PASSTHRU, &buffer, sizeof buffer, returnCode);
+    if (!sent || returnCode != 0) {
+        CSMIRequestFailure failure;
+        failure.request = function == SMP_DISCOVER ? "SMP_DISCOVER" : "SMP_REPORT_GENERAL";
+        failure.unit = "SAS address " + Conversion::arrayToString(expander, 8, "") +
+                       (function == SMP_DISCOVER ? " phy " + std::to_string(phy) : std::string());
+        failure.lowLevelStatus = static_cast<std::int32_t>(sent ? returnCode : handler.lastError());
+        TopologyFailures().push_back(failure);
+        return false;
+    }
+    return true;
 }
 
 std::string CSMIAddressText(std::uint8_t phy, const std::uint8_t* address)

@@ -408,6 +408,50 @@ PhysicalUnitDescription unit(const Json& item, const char* where)
     return unit;
 }
 
+// The controller's sensor records (78h): each a location code, its
+// current and highest readings and the word that lets the reading reach
+// the controller's own temperature attribute.
+std::vector<SensorRecord> sensors(const Json& list)
+{
+    std::vector<SensorRecord> records;
+    for (const Json& item : list) {
+        checkKeys(item, {"location", "current", "maximum", "legacy"}, "a sensor");
+        SensorRecord record;
+        record.location = static_cast<std::uint8_t>(number(item.at("location")));
+        record.current = static_cast<std::uint32_t>(numberOr(item, "current", 0));
+        record.maximum = static_cast<std::uint32_t>(numberOr(item, "maximum", 0));
+        record.legacyWord = static_cast<std::uint16_t>(numberOr(item, "legacy", 0));
+        records.push_back(record);
+    }
+    return records;
+}
+
+// An enclosure behind a CSMI adapter: an expander on the adapter's phy
+// `phy`, its one virtual phy leading to the enclosure's processor (SEP),
+// which answers its INQUIRY and its unit serial number page (80h, the
+// enclosure's serial number). Returns the adapter's phy.
+AdapterPhy enclosureBehind(SasAdapterNode& adapter, const Json& item, unsigned adapterNumber, std::uint8_t phy)
+{
+    checkKeys(item, {"product", "serial", "firmware"}, "an enclosure");
+    const auto number = static_cast<std::uint8_t>(adapterNumber);
+    const SasAddress expander{0x50, 0x0C, 0x0F, 0, 0x01, number, 0, static_cast<std::uint8_t>(phy + 1)};
+    const SasAddress sep{0x50, 0x0C, 0x0F, 0, 0x02, number, 0, static_cast<std::uint8_t>(phy + 1)};
+    Expander described;
+    ExpanderPhy toSep;
+    toSep.attachedDeviceType = 1;
+    toSep.attached = sep;
+    toSep.virtualPhy = true;
+    described.phys.push_back(toSep);
+    adapter.AddExpander(expander, described);
+    auto target = std::make_shared<Enclosure>(text(item, "product"), text(item, "firmware"));
+    const std::string serial = text(item, "serial");
+    std::vector<std::uint8_t> page = {0x0D, 0x80, 0x00, static_cast<std::uint8_t>(serial.size())};
+    page.insert(page.end(), serial.begin(), serial.end());
+    target->SetVpdPage(0x80, page);
+    adapter.Targets().Add(sep, target);
+    return {phy, CSMI_EDGE_EXPANDER, CSMI_SMP, expander};
+}
+
 std::string numbered(const char* stem, unsigned controller, unsigned index)
 {
     std::ostringstream name;
@@ -737,7 +781,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                        "tapes", "generate", "failed", "nodeGone", "faults", "physicalLunsFault", "stopsAnswering",
                        "console", "hbaFirmwareRevision", "hbaOptionRomRevision", "debugLogs", "featurePages", "power",
                        "cacheStatus", "parameters", "maintenance", "eraseProgress", "encryption", "outOfBand", "backplane",
-                       "firmwareActivation", "identify", "serial"},
+                       "firmwareActivation", "identify", "serial", "sensors"},
                       "a controller");
             ArrayControllerDescription description;
             description.pciAddress = text(item, "pci", "0000:03:00.0");
@@ -775,6 +819,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             if (item.contains("featurePages")) {
                 featurePages(description, item.at("featurePages"));
             }
+            if (item.contains("sensors")) {
+                description.sensors = sensors(item.at("sensors"));
+            }
             if (item.contains("power")) {
                 power(description, item.at("power"));
             }
@@ -804,7 +851,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             for (const Json& logical : item.value("logicalDrives", Json::array())) {
                 checkKeys(logical,
                           {"number", "raid", "data", "spares", "assigned", "blocksPerDrive", "status", "blocksLeft",
-                           "dataOffset", "replacement"},
+                           "dataOffset", "replacement", "original"},
                           "a logical drive");
                 LogicalDriveDescription drive;
                 drive.number = static_cast<std::uint16_t>(number(logical.at("number")));
@@ -818,6 +865,12 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                 drive.blocksLeft = static_cast<std::uint32_t>(numberOr(logical, "blocksLeft", 0));
                 drive.dataOffset = static_cast<std::uint32_t>(numberOr(logical, "dataOffset", 0));
                 drive.replacement = numbers(logical, "replacement");
+                // The data drives before a transformation: the original
+                // configuration (55h) is readable.
+                if (logical.contains("original")) {
+                    drive.original = numbers(logical, "original");
+                    drive.configurationFlags |= 0x02;
+                }
                 putRaid(drive, text(logical, "raid", "0"));
                 drives.logicalDrives.push_back(drive);
             }
@@ -932,7 +985,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
         for (const Json& item : root.value("hostAdapters", Json::array())) {
             checkKeys(item,
                       {"comment", "pci", "device", "driver", "description", "csmi", "disks", "serial", "firmware",
-                       "optionRom"},
+                       "optionRom", "enclosure"},
                       "a host adapter");
             HostAdapterDescription adapter;
             adapter.pciAddress = text(item, "pci", adapter.pciAddress);
@@ -990,6 +1043,13 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                     drive->Describe(std::move(facts));
                     m_devices.push_back(m_hostAdapters.AddDisk(host, disk, drive));
                 }
+            }
+            if (item.contains("enclosure")) {
+                if (!csmiNode) {
+                    throw Unknown{"an enclosure behind a host adapter without CSMI"};
+                }
+                phys.push_back(enclosureBehind(*csmiNode, item.at("enclosure"), csmiAdapters,
+                                               static_cast<std::uint8_t>(phys.size())));
             }
             if (csmiNode) {
                 csmiNode->SetPhys(phys);

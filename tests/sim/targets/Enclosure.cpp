@@ -12,9 +12,9 @@ ScsiReply Enclosure::Answer(const ScsiCommand& command)
         return {};
     case 0x12:
         if ((cdb[1] & 0x01) != 0) {
-            return InvalidField();
+            return m_vpd.empty() ? InvalidField() : AnswerVpdPage(m_vpd, command);
         }
-        return DataReply(StandardInquiryData(0x0D, 0x06, "SIMVEND", m_product, "", 96), GetBE(cdb, 3, 2));
+        return DataReply(StandardInquiryData(0x0D, 0x06, "SIMVEND", m_product, m_revision, 96), GetBE(cdb, 3, 2));
     case 0x1C: {  // RECEIVE DIAGNOSTIC RESULTS
         const auto found = m_pages.find(cdb[2]);
         if ((cdb[1] & 0x01) == 0 || found == m_pages.end()) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // An enclosure processor (SEP) as a SCSI target: standard INQUIRY (device
-// type 0Dh), TEST UNIT READY, RECEIVE DIAGNOSTIC RESULTS of the SES pages
+// type 0Dh, its product and revision), the vital product data pages set
+// (none set: no page is answered), TEST UNIT READY, RECEIVE DIAGNOSTIC RESULTS of the SES pages
 // set, READ BUFFER of the vendor buffers set, WRITE BUFFER (each piece
 // recorded and the image assembled) and the vendor settings read (26h) and
 // written (27h) with controller-layout CDBs. What is asked for and not set
@@ -22,7 +23,13 @@ namespace Sim {
 
 class Enclosure : public ScsiTarget {
 public:
-    explicit Enclosure(std::string product = "SIM SEP") : m_product(std::move(product)) {}
+    explicit Enclosure(std::string product = "SIM SEP", std::string revision = "")
+        : m_product(std::move(product)), m_revision(std::move(revision))
+    {
+    }
+
+    // A VPD page whole (header included).
+    void SetVpdPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_vpd[page] = std::move(bytes); }
 
     // A diagnostic page whole (header included).
     void SetDiagnosticPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { m_pages[page] = std::move(bytes); }
@@ -43,6 +50,8 @@ protected:
 
 private:
     std::string m_product;
+    std::string m_revision;
+    VpdPages m_vpd;
     std::function<void()> m_activationHook;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_pages;
     ReadBuffers m_readBuffers;

@@ -166,6 +166,15 @@ std::vector<Common::shared_ptr<Core::Device>> childrenOfType(Common::shared_ptr<
     return found;
 }
 
+std::vector<std::string> entriesOf(Storage::FindingFailures const& failures)
+{
+    std::vector<std::string> found;
+    for (Storage::FindingFailures::Entry const& entry : failures.entries()) {
+        found.push_back(entry.structure + " " + entry.unit);
+    }
+    return found;
+}
+
 Common::shared_ptr<Core::Device> onlyChild(Common::shared_ptr<Core::Device> const& parent, std::string const& type)
 {
     std::vector<Common::shared_ptr<Core::Device>> const found = childrenOfType(parent, type);

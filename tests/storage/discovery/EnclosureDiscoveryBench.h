@@ -16,6 +16,7 @@
 
 #include "ControllerDiscoveryBench.h"
 #include "core/operations/OperationRegistry.h"
+#include "storage/devices/FindingFailures.h"
 #include "sim/machines/DiscoveryTargets.h"
 
 namespace StorageTest {
@@ -72,6 +73,9 @@ struct BoxesPass {
 // The children of `parent` whose ATTR_NAME_TYPE is `type`, in order.
 std::vector<Common::shared_ptr<Core::Device>> childrenOfType(Common::shared_ptr<Core::Device> const& parent,
                                                              std::string const& type);
+// The entries of a finding failures list, as "STRUCTURE UNIT" each.
+std::vector<std::string> entriesOf(Storage::FindingFailures const& failures);
+
 // One child of that type (a test failure when there is not exactly one).
 Common::shared_ptr<Core::Device> onlyChild(Common::shared_ptr<Core::Device> const& parent, std::string const& type);
 

@@ -201,12 +201,7 @@ TEST(SEPDiscovery, IdentifyFailures)
 // The controller's finding failures, as "STRUCTURE unit".
 Strings recordsOf(DevicePtr const& controller)
 {
-    Strings records;
-    for (Storage::FindingFailures::Entry const& entry :
-         dynamic_cast<Schema::ArrayController&>(*controller).findingFailures().entries()) {
-        records.push_back(entry.structure + " " + entry.unit);
-    }
-    return records;
+    return entriesOf(dynamic_cast<Schema::ArrayController&>(*controller).findingFailures());
 }
 
 // The box's list finds its SEPs whatever the controller's unit list says:

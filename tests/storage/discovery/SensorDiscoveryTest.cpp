@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControllerDiscoveryBench.h"
+#include "EnclosureDiscoveryBench.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/enclosures/Sensor.h"
 #include "storage/discovery/SensorData.h"
@@ -108,7 +109,19 @@ TEST(SensorData, FailedReadGivesNoRecords)
     SensorData const data(bench.only());
     EXPECT_EQ(data.GetCount(), 0u);
     EXPECT_EQ(data.GetInfo(0), nullptr);
+    EXPECT_FALSE(data.readResult()) << "the failed command is kept for the report";
     EXPECT_EQ(SensorData(DevicePtr()).GetCount(), 0u) << "no controller, nothing read";
+    EXPECT_TRUE(SensorData(DevicePtr()).readResult());
+}
+
+TEST(SensorDiscovery, AFailedReadIsTheOperationsFailure)
+{
+    SensorBench bench({SensorRecord{40, 1, 1, 50}});
+    bench.controller->FailAnswer(Sim::SENSE_SENSOR_INFO_KEY);
+    Core::Device::ResultList const results = bench.reenumerate();
+    EXPECT_TRUE(bench.sensorLines().empty());
+    EXPECT_FALSE(resultOf(results, bench.only(), AC::OPERATION_DISCOVER_SENSORS))
+        << "the controller shows the failed read";
 }
 
 TEST(SensorData, SecondReaderAnsweredFromTheCommandCache)

@@ -10,6 +10,7 @@
 #include "common/text/Conversion.h"
 #include "sim/machines/DiscoveryTargets.h"
 #include "sim/platform/SimulatedPlatform.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DiscoveryFailures.h"
 #include "sysmod/discovery/PhysicalDeviceDiscovery.h"
 #include "DiscoveryTestSupport.h"
@@ -335,6 +336,18 @@ TEST_F(CsmiPhysicalDiscoveryTest, TopologyWithExpandersWidePortLoopAndVirtualSep
     EXPECT_EQ(discover, 7u + 4u);
     EXPECT_EQ(platform.Sleeps(), std::vector<std::uint32_t>(11, 50));
     EXPECT_EQ(platform.OpenDeviceDescriptors(), 0u);
+
+    // E3's failed REPORT GENERAL is kept for the adapter, by its address
+    // (beside the INQUIRY that gave no data).
+    std::vector<std::string> smp;
+    for (const Core::SysMod::CSMIRequestFailure& failed : Core::SysMod::CSMIRequestFailuresOf(BASE)) {
+        if (failed.request.rfind("SMP_", 0) == 0) {
+            smp.push_back(failed.request + " " + failed.unit + (failed.lowLevelStatus != 0 ? "" : " (no status)"));
+        }
+    }
+    EXPECT_EQ(smp, std::vector<std::string>{"SMP_REPORT_GENERAL SAS address " +
+                                            Conversion::arrayToString(E3.data(), 8, "")});
+    Core::SysMod::ForgetCSMIRequestFailures();
 }
 
 TEST_F(CsmiPhysicalDiscoveryTest, FailuresGiveNothing)

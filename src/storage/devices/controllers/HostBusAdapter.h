@@ -59,8 +59,17 @@ public:
     Storage::FindingFailures& findingFailures() { return m_findingFailures; }
     Storage::FindingFailures const& findingFailures() const { return m_findingFailures; }
 
+    // The reads of the enclosure processors behind the adapter that failed
+    // when its enclosures were last looked for (the processors keep no
+    // records of their own); replaced whole by each such discovery. The
+    // discovery of its drives, which comes after, adds them to the finding
+    // failures.
+    Storage::FindingFailures& enclosureFailures() { return m_enclosureFailures; }
+    Storage::FindingFailures const& enclosureFailures() const { return m_enclosureFailures; }
+
 private:
     Storage::FindingFailures m_findingFailures;
+    Storage::FindingFailures m_enclosureFailures;
 };
 
 } // namespace Schema

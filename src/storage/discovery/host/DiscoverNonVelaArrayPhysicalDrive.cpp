@@ -152,6 +152,10 @@ Common::shared_ptr<Core::Filter> DiscoverNonVelaArrayPhysicalDrive::pFilterImpl(
 Core::OperationReturn DiscoverNonVelaArrayPhysicalDrive::visit(Schema::HostBusAdapter& adapter)
 {
     adapter.findingFailures() = Storage::FindingFailures();
+    // (what the enclosure discovery before this one could not read)
+    for (Storage::FindingFailures::Entry const& entry : adapter.enclosureFailures().entries()) {
+        adapter.findingFailures().add(entry.structure, entry.unit, entry.failure);
+    }
     if (adapter.hasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
         std::set<std::string> const inEnclosures = drivesOfCurrentEnclosures(adapter);
         PhysicalDeviceIterator devices(static_cast<ConcreteSCSIDevice&>(adapter));

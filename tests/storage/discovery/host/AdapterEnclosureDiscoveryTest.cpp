@@ -15,6 +15,7 @@
 #include "core/MIRTModVocabulary.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/platform/LogCapture.h"
+#include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/devices/enclosures/SEP.h"
 #include "storage/devices/enclosures/StorageEnclosure.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
@@ -97,6 +98,12 @@ std::shared_ptr<Sim::SasAdapterNode> topology(unsigned drives, bool chained)
     }
     node->AddExpander(E1, e1);
     return node;
+}
+
+// The SEP reads the adapter keeps as failed: "STRUCTURE UNIT" each.
+Strings failedReads(DevicePtr const& adapter)
+{
+    return entriesOf(static_cast<Schema::HostBusAdapter&>(*adapter).enclosureFailures());
 }
 
 std::vector<DevicePtr> enclosuresOf(DevicePtr const& adapter)
@@ -207,6 +214,8 @@ TEST(AdapterEnclosureDiscovery, ASilentSepGivesNoEnclosureButTheWalkGoesOn)
     ASSERT_EQ(enclosures.size(), 1u);
     EXPECT_EQ(asEnclosure(enclosures[0]).uniqueIdentifier(), text(SEP2));
     EXPECT_EQ(valueOf(enclosures[0], SE::ATTR_NAME_BOX), "2");
+    EXPECT_EQ(failedReads(bench.adapter), Strings{"INQUIRY SAS address " + text(SEP1)})
+        << "the adapter keeps the silent SEP's failed identify";
 }
 
 TEST(AdapterEnclosureDiscovery, SerialNumberPagesAndSepsOnTheAdapter)
@@ -215,10 +224,11 @@ TEST(AdapterEnclosureDiscovery, SerialNumberPagesAndSepsOnTheAdapter)
         char const* what;
         std::string serial;      // empty: the SEP has no serial page
         std::string expected;
+        Strings failed;          // what the adapter keeps of its reads
     } const cases[] = {
-        {"page length 255", std::string(300, 'S'), std::string(251, 'S')},
-        {"blanks around the serial", "  SER 7  ", "SER 7"},
-        {"no serial page", "", ""},
+        {"page length 255", std::string(300, 'S'), std::string(251, 'S'), {}},
+        {"blanks around the serial", "  SER 7  ", "SER 7", {}},
+        {"no serial page", "", "", {"VPD_PAGE_80 SAS address " + text(SEP1)}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +245,7 @@ TEST(AdapterEnclosureDiscovery, SerialNumberPagesAndSepsOnTheAdapter)
         ASSERT_TRUE(enclosure);
         EXPECT_EQ(valueOf(enclosure, SE::ATTR_NAME_SERIAL_NUMBER), c.expected);
         EXPECT_EQ(asEnclosure(enclosure).uniqueIdentifier(), text(SEP1));
+        EXPECT_EQ(failedReads(bench.adapter), c.failed);
     }
 }
 
