@@ -284,10 +284,6 @@ SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
         UNIT_ADDRESSES,
-        (r"^(notReady|unitAttention) ciss \S+ 0{16} 2600000000007805EC00$", r",Sensor:\d+$",
-         "a not-ready or unit-attention answer to the diagnostic dump's read of the sensor information (78h, index "
-         "high byte 0), sent through its whole retry window, leaves the controller's sensors out of the dump (seen, "
-         "not yet explained)"),
         (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
          r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
          "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "

@@ -12,17 +12,14 @@ class SenseControllerCacheConfigStatusBase : public SenseControllerCommand<Sense
 public:
     ~SenseControllerCacheConfigStatusBase() override = default;
 
-    bool sendCommand(BMICDevice& device) override
-    {
-        m_request.driveIndex = static_cast<std::uint16_t>((m_request.driveIndex & 0xFF00) | 0x01);
-        m_cdbParameter = (m_pageSelector << 16) | m_cacheLogicalUnit;
-        return ControllerCommand::sendCommand(device);
-    }
-
 protected:
+    // The address is the command's key from the start, before any send.
     SenseControllerCacheConfigStatusBase(std::uint16_t cacheLogicalUnit, std::uint32_t pageSelector)
-        : m_cacheLogicalUnit(cacheLogicalUnit), m_pageSelector(pageSelector)
+        : SenseControllerCommand((pageSelector << 16) | cacheLogicalUnit),
+          m_cacheLogicalUnit(cacheLogicalUnit),
+          m_pageSelector(pageSelector)
     {
+        m_request.driveIndex = 0x01;
     }
 
     std::uint16_t m_cacheLogicalUnit;
@@ -59,17 +56,13 @@ class SetSSDCacheConfigBase : public SetControllerCommand<SetSSDCacheLUNTrait> {
 public:
     ~SetSSDCacheConfigBase() override = default;
 
-    bool sendCommand(BMICDevice& device) override
-    {
-        m_request.driveIndex = static_cast<std::uint16_t>((m_request.driveIndex & 0xFF00) | 0x01);
-        m_cdbParameter = (m_pageSelector << 16) | m_cacheLogicalUnit;
-        return ControllerCommand::sendCommand(device);
-    }
-
 protected:
     SetSSDCacheConfigBase(std::uint32_t pageSelector, std::uint16_t cacheLogicalUnit, Buffer const& payload)
-        : SetControllerCommand(payload), m_pageSelector(pageSelector), m_cacheLogicalUnit(cacheLogicalUnit)
+        : SetControllerCommand(payload, (pageSelector << 16) | cacheLogicalUnit),
+          m_pageSelector(pageSelector),
+          m_cacheLogicalUnit(cacheLogicalUnit)
     {
+        m_request.driveIndex = 0x01;
     }
 
     std::uint32_t m_pageSelector;

@@ -6,20 +6,16 @@
 
 // The extended drive data of one physical drive (opcode 84h, 26 bytes): CDB
 // byte 2 keeps the drive index low byte and CDB byte 5 carries the data
-// selector.
+// selector. Each command's address is its key from the start, before any
+// send: a standing answer of another selector's read is not its own.
 class GetExtendedDriveData : public SensePhysicalDriveCommand<ExtendedDriveDataTrait, false> {
 public:
     GetExtendedDriveData(std::uint16_t driveIndex, std::uint8_t selector)
         : SensePhysicalDriveCommand(driveIndex), m_selector(selector)
     {
+        m_cdbParameter = (m_cdbParameter & 0xFFFFFF00u) | m_selector;
     }
     ~GetExtendedDriveData() override = default;
-
-    bool sendCommand(BMICDevice& device) override
-    {
-        m_cdbParameter = (m_cdbParameter & 0xFFFFFF00u) | m_selector;
-        return ControllerCommand::sendCommand(device);
-    }
 
 private:
     std::uint8_t m_selector;
@@ -33,15 +29,10 @@ public:
     SenseMNPStatistics(std::uint16_t driveIndex, std::uint8_t first, std::uint8_t second)
         : SensePhysicalDriveCommand(driveIndex), m_first(first), m_second(second)
     {
-    }
-    ~SenseMNPStatistics() override = default;
-
-    bool sendCommand(BMICDevice& device) override
-    {
         m_cdbParameter =
             (m_cdbParameter & 0xFF000000u) | (std::uint32_t(m_first) << 16) | (std::uint32_t(m_second) << 8);
-        return ControllerCommand::sendCommand(device);
     }
+    ~SenseMNPStatistics() override = default;
 
 private:
     std::uint8_t m_first;

@@ -2,6 +2,18 @@
 
 #include "common/text/lcngordr.h"
 
+SenseDebugLogInfo::SenseDebugLogInfo(std::uint32_t logSelector, std::uint32_t subCommand, std::uint32_t offset,
+                                     unsigned char* data, std::uint32_t dataLength)
+    : SenseControllerCommand(ConvertValueToLittleEndian(offset), static_cast<std::uint8_t>(subCommand & 0xFF)),
+      m_logSelector(logSelector),
+      m_subCommand(subCommand),
+      m_offset(offset),
+      m_data(data),
+      m_dataLength(dataLength)
+{
+    m_request.driveIndex = static_cast<std::uint16_t>(logSelector & 0xFF);
+}
+
 bool SenseDebugLogInfo::sendCommand(BMICDevice& device)
 {
     m_request.opcode = DebugLogParametersTrait::Opcode;

@@ -11,12 +11,9 @@
 // never sent, and no read size is recorded.
 class SenseDebugLogInfo : public SenseControllerCommand<DebugLogParametersTrait> {
 public:
+    // The address is the command's key from the start, before any send.
     SenseDebugLogInfo(std::uint32_t logSelector, std::uint32_t subCommand, std::uint32_t offset,
-                      unsigned char* data, std::uint32_t dataLength)
-        : m_logSelector(logSelector), m_subCommand(subCommand), m_offset(offset), m_data(data),
-          m_dataLength(dataLength)
-    {
-    }
+                      unsigned char* data, std::uint32_t dataLength);
     ~SenseDebugLogInfo() override = default;
 
     // One send of the request into the caller's buffer; refused unsent

@@ -17,6 +17,15 @@ public:
         this->m_cdbParameter = N;
         return C::sendCommand(device);
     }
+
+    // N before the send too: another sub-command's standing answer is not
+    // this one's.
+    Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
+    {
+        Interface::SysMod::Command::BMICRequest key = C::KeyOfRequest();
+        key.cdbParameter = N;
+        return key;
+    }
 };
 
 // Controller encryption, opcode 1Eh, sub-page N.
@@ -52,6 +61,13 @@ public:
     {
         m_request.driveIndex = m_keyIndex;
         return SubCommandClass::sendCommand(device);
+    }
+
+    Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
+    {
+        Interface::SysMod::Command::BMICRequest key = SubCommandClass::KeyOfRequest();
+        key.driveIndex = static_cast<std::uint16_t>((m_keyIndex & 0x00FF) | (DriveIndexHighByte() << 8));
+        return key;
     }
 
 private:

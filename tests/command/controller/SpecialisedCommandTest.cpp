@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/ControllerFixture.h"
+#include "command/cache/CommandCache.h"
 #include "command/controller/ControllerCacheCommands.h"
 #include "command/controller/ControllerInterfaceInfo.h"
 #include "command/controller/GetManufacturingData.h"
@@ -151,6 +152,51 @@ TEST(SpecialisedCommands, ReadsOfOneOpcodeShareTheRecordAndKeepTheirSubCommand)
     for (auto const& call : calls)
         EXPECT_EQ(256u, call.bufferLength);
     EXPECT_EQ(256u, device.sizes[0x80]);
+}
+
+// A command known by its key before it is sent (a device's standing answer
+// is looked up by it) is known by the same key as the request it sends:
+// otherwise a read takes another read's standing answer and is never sent.
+TEST(SpecialisedCommands, EveryFormIsKnownBeforeItsSendByTheKeyItSends)
+{
+    unsigned char log[512] = {};
+    struct Case {
+        char const* name;
+        std::function<std::unique_ptr<BmicCommand>()> make;
+    };
+    Case const cases[] = {
+        {"sensor information, byte 9 one", [] { return std::make_unique<SenseSensorInfoTemps>(); }},
+        {"sensor information, byte 9 two", [] { return std::make_unique<SenseSensorInfoTemps>(2); }},
+        {"cache settings of unit 2", [] { return std::make_unique<SenseControllerCacheConfigSettings>(2); }},
+        {"cache statistics of unit 3", [] { return std::make_unique<SenseControllerCacheConfigStatistics>(3); }},
+        {"cache memory", [] { return std::make_unique<SenseControllerCacheRamInfo>(); }},
+        {"extended drive data", [] { return std::make_unique<GetExtendedDriveData>(5, 1); }},
+        {"MNP statistics", [] { return std::make_unique<SenseMNPStatistics>(300, 1, 2); }},
+        {"debug log piece", [&log] { return std::make_unique<SenseDebugLogInfo>(3, 1, 0x200, log, 512); }},
+        {"I2C information", [] { return std::make_unique<SenseI2CInfo>(); }},
+        {"OOB interface, parameter set by the caller",
+         [] {
+             auto command = std::make_unique<SenseOOBMessageInterface>();
+             command->SetCDBParameter(0x12345678);
+             return command;
+         }},
+        {"foreign key identifier", [] { return std::make_unique<SenseManagedSEDForeignKeyIdentifier>(0x0102); }},
+    };
+    ASSERT_FALSE(std::empty(cases));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerDevice device;
+        std::unique_ptr<BmicCommand> const command = c.make();
+        std::uint64_t const before = MAKE_BMIC_KEY(command->KeyOfRequest());
+        (*command)(device);
+        ASSERT_FALSE(device.sent.empty());
+        Interface::SysMod::Command::BMICRequest sent{};
+        sent.opcode = device.sent.back().opcode;
+        sent.cdbParameter = device.sent.back().cdbParameter;
+        sent.driveIndex = device.sent.back().driveIndex;
+        EXPECT_EQ(MAKE_BMIC_KEY(sent), before);
+        EXPECT_EQ(MAKE_BMIC_KEY(sent), MAKE_BMIC_KEY(command->KeyOfRequest()));
+    }
 }
 
 }  // namespace
