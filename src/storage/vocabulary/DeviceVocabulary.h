@@ -4,8 +4,8 @@
 
 // Operations and attributes that several device classes share: the
 // pass-through commands, the re-enumeration on request, and what a device
-// that came up late answered before, or still not ready answered. Every constant's text equals its own
-// name.
+// that came up late answered before, or one still not ready answered.
+// Every constant's text equals its own name.
 namespace Interface::StorageMod::Device {
 
 DRAVIX_NAMED_TEXT(OPERATION_READ_BMIC_COMMAND)
