@@ -30,7 +30,7 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PAGES = ["README.md", "docs/testing.md", "docs/performance.md", "docs/layout.md"]
+PAGES = ["README.md", "docs/testing.md", "docs/performance.md", "docs/layout.md", "docs/output.md"]
 BLOCKS = {"benchmark": "docs/performance.md", "seam": "docs/performance.md",
           "ci": "docs/testing.md", "ci-labels": "docs/testing.md"}
 MARKER = re.compile(r"<!-- (/?)figures:([A-Za-z0-9-]+) -->")
