@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "FrontEndRunner.h"
-#include "cli/OutputFile.h"
+#include "common/streams/OutputFile.h"
 #include "common/archive/Compression.h"
 #include "sim/platform/SimulatedPlatform.h"
 
@@ -247,7 +247,7 @@ TEST(FrontEnd, InterruptedOutputLeavesNoPartFile)
         std::string const target = scratch / "report.zip";
         EXPECT_EXIT(
             {
-                TVDIAGCLI_PRIVATE::OutputFile file(target);
+                Common::OutputFile file(target);
                 file.stream().Accept("partial", 7);
                 std::raise(signal);
             },
@@ -265,7 +265,7 @@ TEST(FrontEnd, OutputNamesItsPartFileForRemovalAtASignal)
     Scratch scratch;
     for (bool const commit : {true, false}) {
         SCOPED_TRACE(commit ? "committed" : "dropped");
-        TVDIAGCLI_PRIVATE::OutputFile file(scratch / "report.zip");
+        Common::OutputFile file(scratch / "report.zip");
         ASSERT_TRUE(file.isOpen());
         Strings const part = scratch.files();
         ASSERT_EQ(part.size(), 1u);
@@ -283,7 +283,7 @@ TEST(FrontEnd, OutputNamesItsPartFileForRemovalAtASignal)
     }
     EXPECT_EXIT(
         {
-            TVDIAGCLI_PRIVATE::OutputFile file(scratch / "report.zip");
+            Common::OutputFile file(scratch / "report.zip");
             file.stream().Accept("partial", 7);
             std::raise(SIGTERM);
         },
