@@ -164,12 +164,11 @@ public:
     virtual int UnlinkSemaphore(const std::string& name) = 0;
 
     // --- The end of the program by a signal ---------------------------------
-    // From the first call on, every signal whose default action ends the
-    // program (SIGINT, SIGTERM, SIGPIPE, SIGUSR1, SIGALRM, ...) that is at
-    // its default when it is made removes the user's file `path` before it
-    // ends the program as it would have; an ignored or handled signal is
-    // left alone. A later call names another file, an empty path none. One
-    // such file at a time.
+    // Every signal whose default action ends the program (SIGINT, SIGTERM,
+    // SIGPIPE, SIGUSR1, SIGALRM, ...) that is at its default when the call is
+    // made removes the user's file `path` before it ends the program as it
+    // would have; an ignored or handled signal is left alone. A later call
+    // names another file, an empty path none. One such file at a time.
     virtual void RemoveOnTermination(const std::string& path) = 0;
 
     // --- The process's standard descriptors ---------------------------------

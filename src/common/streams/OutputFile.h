@@ -9,9 +9,9 @@
 // existing file of that name stays as it was; a file that is dropped (or
 // never committed) leaves nothing behind, nor does one whose program a
 // signal ends (every signal whose default ends it, at its default when the
-// first output file was made: TerminationRemoval.h): the new file is
-// removed, then the signal ends the program as it would have. SIGKILL or a
-// power cut leaves the new file.
+// file is made: TerminationRemoval.h): the new file is removed, then the
+// signal ends the program as it would have. SIGKILL or a power cut leaves
+// the new file.
 //
 // The new file is made when the object is, and what would keep the target
 // from being written is found then, before any work for it is done: a

@@ -40,15 +40,11 @@ bool endsTheProgram(int signal)
     }
 }
 
-// Installs the handler for each of those signals the program leaves at its
-// default (an ignored or handled signal stays as it is), once.
+// Installs the handler for each of those signals that is at its default
+// now (an ignored or handled signal stays as it is; one handled here
+// already is no longer at its default).
 void watchTerminatingSignals()
 {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
         struct sigaction current {};
         if (!endsTheProgram(signal) || ::sigaction(signal, nullptr, &current) != 0 ||

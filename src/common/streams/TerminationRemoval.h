@@ -3,17 +3,16 @@
 // The removal of one file (an output file's part file) when a signal ends
 // the program: every signal whose default action ends it (SIGINT, SIGTERM,
 // SIGHUP, SIGPIPE, SIGUSR1, SIGALRM, SIGSEGV, the real-time signals, ...)
-// and that is still at its default when the first file is named removes
-// the file, then ends the program as it would have (an ignored or handled
-// signal is left alone). SIGKILL and SIGSTOP cannot be caught.
+// and that is at its default when the file is named removes the file, then
+// ends the program as it would have (an ignored or handled signal is left
+// alone). SIGKILL and SIGSTOP cannot be caught.
 
 #include <csignal>
 #include <string>
 
 namespace Common {
 
-// Names the file those signals remove; empty: none. One file at a time; the
-// handlers are installed at the first name, once.
+// Names the file those signals remove; empty: none. One file at a time.
 void RemoveFileOnTermination(std::string const& path);
 
 // Holds every signal that can be held on the calling thread for its scope,
