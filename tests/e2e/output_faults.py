@@ -75,7 +75,7 @@ class Row:
         self.place = place              # dir, tmpfs, fulltmpfs, readonly, immutable, devnode,
         #                                 appendonly (its own folder), sticky (run as another user)
         self.target = target            # the file the run would replace (kept as it was)
-        self.console = console          # pipe, closed, full, tmpfs, fsize
+        self.console = console          # pipe, closed, full, tmpfs, fsize, file
         self.code = code                # the exit status; minus a signal's number: ended by it
         self.early = early              # no device command may be sent
         self.machine = machine
@@ -130,8 +130,9 @@ def linkRows():
         Row("-f a link to a file", ["-kvr", "-f", "FILE"], link, target="r.zip", link="file", early=True),
         Row("-f a dangling link", ["-ssd", "-f", "FILE"], link, target="r.zip", link="dangling", early=True),
         Row("-txt -f a link to a pipe", ["-kvr", "-txt", "-f", "FILE"], link, target="r.txt", link="pipe", early=True),
+        # As `dravix ... -f /dev/stdout > out.txt`: the link leads to a file.
         Row("-txt -f a link to standard output", ["-kvr", "-txt", "-f", "FILE"], link, target="stdout",
-            link="stdout", early=True),
+            link="stdout", console="file", early=True),
         Row("-logs -f a link to a file", ["-logs", "-f", "FILE"],
             "Error: Unable to create output file at the location provided: Is a symbolic link", target="r.zip",
             link="file", early=True),
@@ -371,6 +372,9 @@ class OutputFaults(unittest.TestCase):
             if console not in (subprocess.PIPE, None):
                 console.close()
         out = done.stdout.decode("latin-1") if done.stdout is not None else ""
+        if row.console == "file":
+            with open(os.path.join(self.dir, "console.txt"), "rb") as console:
+                out = console.read().decode("latin-1")
         err = done.stderr.decode("latin-1")
         commands = [line for line in err.splitlines() if line.startswith("command ")]
         messages = "\n".join(line for line in err.splitlines() if not line.startswith("command "))
@@ -421,7 +425,7 @@ class OutputFaults(unittest.TestCase):
             return open("/dev/full", "wb")
         if row.console == "tmpfs":
             return open(os.path.join(self.mount(), "console.txt"), "wb")
-        if row.console == "fsize":
+        if row.console in ("fsize", "file"):
             return open(os.path.join(self.dir, "console.txt"), "wb")
         if row.console == "closed":
             return None
@@ -539,7 +543,6 @@ class OutputFaults(unittest.TestCase):
                               env={"PATH": stub + ":/usr/bin:/bin"})
         out = done.stdout.decode("latin-1")
         self.assertEqual(done.returncode, code, out + done.stderr.decode("latin-1"))
-        self.assertIn("\n" + expect + "\n", out)
         if kind == "link":
             self.assertTrue(os.path.islink(os.path.join(self.dir, target)))
             with open(os.path.join(self.dir, "victim"), "rb") as precious:
@@ -551,6 +554,7 @@ class OutputFaults(unittest.TestCase):
         if kind != "tmpfs":
             self.assertFalse(os.path.exists(os.path.join(self.dir, "KVRReportESXi.enc")))
         self.assertEqual(sorted(os.listdir(folder)), before, "nothing may be left beside the file")
+        self.assertIn("\n" + expect + "\n", out)
 
 
 if __name__ == "__main__":
