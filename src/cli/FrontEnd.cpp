@@ -502,7 +502,7 @@ int runCommandLine(int argc, char const* const* argv, bool& verdict)
     std::vector<std::string> commands;
     Common::set<std::string> parameters;
     TVKCOMMON::GetParseResult(commands, parameters);
-    // An empty file name (-f "" , a variable that was not set) is a missing
+    // An empty file name (-f "", or a variable that was not set) is a missing
     // one, whatever the command.
     if (parameters.find("f") != parameters.end() && reportFileName.empty()) {
         __PrintUsage();
