@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/OutputFile.h"
 #include "common/streams/ConsoleWrites.h"
-#include "common/streams/OutputStreamToConsole.h"
+#include "common/streams/OutputFile.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "common/text/CleanText.h"
 #include "sdl/SDLInitialize.h"
 #include "sdl/commandline/CommandLineTables.h"
@@ -30,12 +30,16 @@ namespace {
 
 char const PROGRAM[] = "dravix";
 char const SLOT_ERROR[] = "Error: The slot number entered does not identify a valid controller.\n";
-char const REPORT_ERROR[] = "Error: Unable to create report.\n";
+char const REPORT_ERROR[] = "Error: Unable to create report";
 char const LOGS_ERROR[] = "Error: Unable to create logs report";
 char const LOGS_FILE_ERROR[] = "Error: Unable to create output file at the location provided";
 
+using Common::OutputFile;
+
 // A progress line (__PrintText) is on the console without its newline.
 bool progressLineOpen = false;
+// Standard output was closed when the run began (held on /dev/null since).
+bool outputClosed = false;
 
 void print(std::string_view text)
 {
@@ -45,19 +49,78 @@ void print(std::string_view text)
     }
 }
 
-// An error line begins a line of its own: the progress line ends first.
-void printError(std::string_view text)
+void printToStandardError(std::string const& text)
+{
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// An error line begins a line of its own: the progress line ends first. A
+// line that standard output could not take (closed, full) goes to standard
+// error too.
+void printError(std::string const& line)
 {
     if (progressLineOpen) {
         print("\n");
     }
-    print(text);
+    print(line);
+    Common::WriteToConsole(nullptr, 0, true);
+    if (outputClosed || Common::ConsoleWriteFailure() != 0) {
+        printToStandardError(line);
+    }
 }
 
 // `message` and, when there is one, the system's reason for the failure.
 void printFileError(std::string const& message, OutputFile const& file)
 {
     printError(file.failure().empty() ? message + ".\n" : message + ": " + file.failure() + "\n");
+}
+
+// What an exception says: the system's words for exhausted memory, else
+// its own.
+std::string exceptionWords(std::exception_ptr const& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (std::bad_alloc const&) {
+        return std::strerror(ENOMEM);
+    } catch (std::exception const& thrown) {
+        return thrown.what();
+    } catch (...) {
+        return "an exception of an unknown type";
+    }
+}
+
+// `message` and a full stop, a line of its own.
+std::string sentence(char const* message)
+{
+    // Appended, not `std::string(message) + ".\n"`: g++ 12 at -O2 takes the
+    // temporary's concatenation for a write past its end (-Warray-bounds).
+    std::string line = message;
+    line += ".\n";
+    return line;
+}
+
+// `message` (without its full stop) on the console; with the words of the
+// exception that caused it, when one did, on standard error.
+void printFailure(char const* message, std::exception_ptr const& error)
+{
+    printError(sentence(message));
+    if (error) {
+        std::string line = message;
+        line += ": ";
+        line += exceptionWords(error);
+        line += "\n";
+        printToStandardError(line);
+    }
+}
+
+// Drops a file the run will not write; one whose part file stays names it.
+void dropUnwritten(OutputFile* file)
+{
+    if (file != nullptr && !file->drop()) {
+        printError("Error: " + file->failure() + "\n");
+    }
 }
 
 void startApi()
@@ -110,17 +173,25 @@ int listDevices()
 int captureLogs()
 {
     __PrintVersionHeader();
-    startApi();
+    // Made before anything is read: a location that cannot be written
+    // costs nothing.
     OutputFile file(reportFileName);
     if (!file.isOpen()) {
         printFileError(LOGS_FILE_ERROR, file);
         return EXIT_ERROR;
     }
+    startApi();
     if (!__FindAndSelectController(TVKSDL::SDLClassHasConsole)) {
-        print(SLOT_ERROR);
+        printError(SLOT_ERROR);
+        dropUnwritten(&file);
         return EXIT_ERROR;
     }
-    if (!TVKSDL::SDLGetLogsReport(file.stream()) || !file.commit()) {
+    if (!TVKSDL::SDLGetLogsReport(file.stream())) {
+        printError(sentence(LOGS_ERROR));
+        dropUnwritten(&file);
+        return EXIT_ERROR;
+    }
+    if (!file.commit()) {
         printFileError(LOGS_ERROR, file);
         return EXIT_ERROR;
     }
@@ -131,7 +202,8 @@ int captureLogs()
 
 // Starts the job and polls it every 500 ms until it has ended; the job's
 // end cuts the last wait short. The signal lives as long as the process:
-// the job thread sets it after the job already shows as ended.
+// the job thread sets it after the job already shows as ended. "Done" is
+// its caller's, for a report that succeeded.
 void runJob(Actions const& actions)
 {
     static Common::Synchronization::Wakeup jobEnded;
@@ -157,9 +229,6 @@ void runJob(Actions const& actions)
                 __PrintText("Formatting" + trail);
             }
         } else {
-            if (bVerbose) {
-                __PrintText("Done");
-            }
             return;
         }
     }
@@ -170,14 +239,14 @@ void printOpenError(OutputFile const& file)
     printFileError("Error: Unable to open " + reportFileName, file);
 }
 
-// Writes the finished report into `file`, made before the job.
-int writeReport(OutputFile& file)
+// Writes the finished report into `file`, made before the job: the text
+// report with -txt, else the archive.
+int writeReport(OutputFile& file, std::string const& text)
 {
     if (bVerbose) {
         __PrintText("Writing " + reportFileName);
     }
     if (bDumpTextReport) {
-        std::string const text = TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText);
         file.stream().Accept(text.data(), text.size());
     } else {
         TVKSDL::SDLGetCompleteReportContents(file.stream());
@@ -208,40 +277,49 @@ int runReportJob(Actions const& actions)
     }
     startApi();
     if (!__FindAndSelectController(actions.kvrReport ? TVKSDL::SDLClassKVRReport : TVKSDL::SDLClassSSDReport)) {
-        print(SLOT_ERROR);
+        printError(SLOT_ERROR);
+        dropUnwritten(file.get());
         return EXIT_ERROR;
     }
     runJob(actions);
     if (!TVKSDL::SDLReportSucceeded()) {
-        printError(REPORT_ERROR);
+        printFailure(REPORT_ERROR, TVKSDL::SDLReportFailure());
+        dropUnwritten(file.get());
         return EXIT_ERROR;
     }
-    if (file) {
-        return writeReport(*file);
-    }
-    print("\n\n");
+    // Everything the console is to show is made before "Done": a report
+    // that fails on the way shows no "Done".
+    std::string const text =
+        bDumpTextReport ? TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText) : std::string();
+    Common::OutputStreamToBuffer information;
     if (actions.controllerInformation) {
-        Common::OutputStreamToConsole console;
         if (actions.eventLog) {
-            TVKSDL::SDLGetRISLogs(console);
+            TVKSDL::SDLGetRISLogs(information);
         } else {
-            TVKSDL::SDLGetRISInfo(console);
+            TVKSDL::SDLGetRISInfo(information);
         }
     }
-    if (bDumpTextReport) {
-        __PrintText(TVKSDL::SDLGetFormattedReportContents(TVKSDL::SDLOutputText));
+    if (bVerbose) {
+        __PrintText("Done");
     }
+    if (file) {
+        return writeReport(*file, text);
+    }
+    print("\n\n");
+    print(information.buffer());
+    __PrintText(text);
     return EXIT_OK;
 }
 
 // The report; a report that meets an exception (memory exhausted among
-// them) ends in its error line, its file dropped.
+// them) ends in its error line, its file dropped, the exception's words on
+// standard error.
 int runReport(Actions const& actions)
 {
     try {
         return runReportJob(actions);
     } catch (...) {
-        printError(REPORT_ERROR);
+        printFailure(REPORT_ERROR, std::current_exception());
         return EXIT_ERROR;
     }
 }
@@ -251,28 +329,26 @@ int captureLogsOrFail()
     try {
         return captureLogs();
     } catch (...) {
-        printError(LOGS_ERROR);
-        print(".\n");
+        printFailure(LOGS_ERROR, std::current_exception());
         return EXIT_ERROR;
     }
 }
 
 // Whatever standard output did not take ends the run in an error on
 // standard error; a reader that left early (a pipe's EPIPE, when SIGPIPE
-// does not end the program) in a quiet one.
-int finishConsole(int code, bool closedAtStart)
+// does not end the program) in a quiet one. The exit status becomes 1 but
+// for -val's, which is its verdict.
+int finishConsole(int code, bool verdict)
 {
     int const error = Common::FinishConsoleWrites();
-    if (error == 0 && !closedAtStart) {
+    if (error == 0 && !outputClosed) {
         return code;
     }
     if (error != EPIPE) {
-        std::fputs("Error: Unable to write to standard output: ", stderr);
-        std::fputs(std::strerror(error != 0 ? error : EBADF), stderr);
-        std::fputs("\n", stderr);
-        std::fflush(stderr);
+        printToStandardError(std::string("Error: Unable to write to standard output: ") +
+                             std::strerror(error != 0 ? error : EBADF) + "\n");
     }
-    return code == EXIT_OK ? EXIT_ERROR : code;
+    return code == EXIT_OK && !verdict ? EXIT_ERROR : code;
 }
 
 int validate()
@@ -413,7 +489,9 @@ std::string ArchiveName(std::string const& name, bool textReport)
 
 namespace {
 
-int runCommandLine(int argc, char const* const* argv)
+// The whole command line; `verdict` is set when -val ran, whose verdict is
+// the exit status.
+int runCommandLine(int argc, char const* const* argv, bool& verdict)
 {
     std::vector<std::string> const arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     if (!TVKCOMMON::ParseCommandLine(arguments, ValidCommands, ValidCommandCount, ValidToggleParameters,
@@ -421,11 +499,17 @@ int runCommandLine(int argc, char const* const* argv)
         __PrintUsage();
         return EXIT_USAGE;
     }
-    reportFileName = ArchiveName(reportFileName, bDumpTextReport);
-
     std::vector<std::string> commands;
     Common::set<std::string> parameters;
     TVKCOMMON::GetParseResult(commands, parameters);
+    // An empty file name (-f "", or a variable that was not set) is a missing
+    // one, whatever the command.
+    if (parameters.find("f") != parameters.end() && reportFileName.empty()) {
+        __PrintUsage();
+        return EXIT_USAGE;
+    }
+    reportFileName = ArchiveName(reportFileName, bDumpTextReport);
+
     if (commands.empty()) {
         return listDevices();
     }
@@ -460,6 +544,7 @@ int runCommandLine(int argc, char const* const* argv)
     }
     if (actions.validation) {
         keep(code, validate());
+        verdict = true;
     }
     return code;
 }
@@ -472,24 +557,19 @@ int RunFrontEnd(int argc, char const* const* argv)
     // file takes its number. Standard output closed is told at the end.
     Core::SysMod::Platform& platform = Core::SysMod::Platform::Current();
     platform.HoldStandardDescriptor(0);
-    bool const outputClosed = platform.HoldStandardDescriptor(1) != 0;
+    outputClosed = platform.HoldStandardDescriptor(1) != 0;
     platform.HoldStandardDescriptor(2);
     // A write past the file-size limit fails and is told, never a signal.
     platform.IgnoreFileSizeSignal();
     int code = EXIT_ERROR;
+    bool verdict = false;
     try {
-        code = runCommandLine(argc, argv);
-    } catch (std::bad_alloc const&) {
+        code = runCommandLine(argc, argv, verdict);
+    } catch (...) {
         // Outside a report or a logs capture: the listing's.
-        printError("Error: ");
-        print(std::strerror(ENOMEM));
-        print(".\n");
-    } catch (std::exception const& error) {
-        printError("Error: ");
-        print(error.what());
-        print("\n");
+        printError("Error: " + exceptionWords(std::current_exception()) + ".\n");
     }
-    return finishConsole(code, outputClosed);
+    return finishConsole(code, verdict);
 }
 
 } // namespace TVDIAGCLI_PRIVATE

@@ -3,16 +3,19 @@
 // The dravix front end: parses the command line and drives the diagnostics
 // API: device listing, full and SSD reports (archive or text), controller
 // information and event logs, controller logs, report validation. Every
-// message goes to standard output. Main thread only.
+// message goes to standard output; standard error gets an error line that
+// standard output could not take, the words of an exception that failed a
+// report, and the line saying standard output failed. Main thread only.
 
 #include <cstdint>
 #include <string>
 
 namespace TVDIAGCLI_PRIVATE {
 
-// Exit codes: 0 success (the listing always), 1 after an "Error: " line or
-// a failed report, 2 after a command line that only earned the usage text;
-// -val exits with its validation code (0 to 4).
+// Exit codes: 0 success, 1 after an "Error: " line, a failed report or
+// console output that was lost, 2 after a command line that only earned the
+// usage text; -val exits with its validation code (0 to 4), whatever became
+// of its output.
 enum ExitCode : int {
     EXIT_OK = 0,
     EXIT_ERROR = 1,

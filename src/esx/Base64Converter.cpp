@@ -1,11 +1,9 @@
 #include "esx/Base64Converter.h"
 
 #include "common/streams/InputStreamFromFile.h"
-#include "common/streams/OutputStreamToFile.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace
 {
@@ -113,17 +111,45 @@ Base64Converter::DecodeResult Base64Converter::decodeFileToTarget(std::string co
                                                                   std::string const& target,
                                                                   std::string const& requiredStart) const
 {
+    std::string bytes;
+    DecodeResult const decoded = decodeFile(source, requiredStart, bytes);
+    if (decoded != DecodeResult::Saved)
+        return decoded;
+    Common::OutputFile file(target);
+    return written(file, bytes);
+}
+
+Base64Converter::DecodeResult Base64Converter::decodeFileToOutput(std::string const& source,
+                                                                  Common::OutputFile& target,
+                                                                  std::string const& requiredStart) const
+{
+    std::string bytes;
+    DecodeResult const decoded = decodeFile(source, requiredStart, bytes);
+    if (decoded != DecodeResult::Saved)
+    {
+        target.drop();
+        return decoded;
+    }
+    return written(target, bytes);
+}
+
+Base64Converter::DecodeResult Base64Converter::decodeFile(std::string const& source,
+                                                          std::string const& requiredStart, std::string& bytes) const
+{
     std::string text = readWholeFile(source);
     text.resize(std::min(text.size(), text.find('\0'))); // the text ends at its first NUL
-    std::string const bytes = base64_decode(text);
+    bytes = base64_decode(text);
     if (bytes.empty())
         return DecodeResult::NothingDecoded;
     if (!bytes.starts_with(requiredStart))
         return DecodeResult::UnexpectedContent;
+    return DecodeResult::Saved;
+}
 
-    Common::OutputStreamToFile file(target.c_str(), false);
-    if (!file.isOpen())
+Base64Converter::DecodeResult Base64Converter::written(Common::OutputFile& target, std::string const& bytes)
+{
+    if (!target.isOpen())
         return DecodeResult::TargetNotWritten;
-    file.Accept(bytes.data(), bytes.size()); // writes and flushes
-    return std::ferror(file.handle()) == 0 ? DecodeResult::Saved : DecodeResult::TargetNotWritten;
+    target.Accept(bytes.data(), bytes.size());
+    return target.commit() ? DecodeResult::Saved : DecodeResult::TargetNotWritten;
 }

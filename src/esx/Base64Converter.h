@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/streams/InputStream.h"
+#include "common/streams/OutputFile.h"
 
 #include <cstddef>
 #include <string>
@@ -37,11 +38,24 @@ public:
     std::string encodeFiletoString(std::string const& fileName) const;
 
     // Decodes the source file (its bytes up to the first NUL) into the target
-    // file. The target is created or replaced only when there is at least one
-    // decoded byte and the bytes begin with requiredStart; otherwise it is left
-    // as it was.
+    // file, written as an output file (Common::OutputFile: in full or not at
+    // all, a link never followed). The target is created or replaced only
+    // when there is at least one decoded byte and the bytes begin with
+    // requiredStart; otherwise it is left as it was.
     DecodeResult decodeFileToTarget(std::string const& source, std::string const& target,
                                     std::string const& requiredStart = {}) const;
+
+    // The same into an output file made beforehand: committed when Saved,
+    // else dropped (its failure() says why it was not written).
+    DecodeResult decodeFileToOutput(std::string const& source, Common::OutputFile& target,
+                                    std::string const& requiredStart = {}) const;
+
+private:
+    // The decoded bytes of the source in `bytes`: Saved when they may be
+    // written, else why not.
+    DecodeResult decodeFile(std::string const& source, std::string const& requiredStart, std::string& bytes) const;
+    // Writes the bytes into the target and commits it.
+    static DecodeResult written(Common::OutputFile& target, std::string const& bytes);
 };
 
 // The alphabet: a character's value is its position in this text.

@@ -36,6 +36,16 @@ int openOutputFile(char const* name)
     return fd;
 }
 
+// Removes `name` when it still names the file open on `fd`.
+void removeIfStillOurs(char const* name, int fd)
+{
+    struct stat named{};
+    struct stat open{};
+    if (::lstat(name, &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+        named.st_ino == open.st_ino)
+        ::unlink(name);
+}
+
 // The tool's environment, with VI_PASSWORD replaced when a password is given.
 std::vector<std::string> childEnvironment(std::optional<std::string> const& password)
 {
@@ -94,9 +104,15 @@ EsxcliResult runEsxcli(EsxcliCommand const& command, char const* outputFile)
             started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         ::posix_spawn_file_actions_destroy(&actions);
     }
-    ::close(out);
     if (started != 0)
+    {
+        // Nothing will ever be in it: the file goes, unless its name now
+        // leads to another.
+        removeIfStillOurs(outputFile, out);
+        ::close(out);
         return EsxcliResult::NotStarted;
+    }
+    ::close(out);
 
     int status = 0;
     pid_t waited;

@@ -36,6 +36,7 @@ enum class EsxcliResult
 // plus VI_PASSWORD when the command carries one, its standard output into
 // outputFile, and waits for it. outputFile is created or emptied with mode
 // 0600; a symbolic link, a non-regular file, a file with other hard links or
-// a file of another user at that name is refused and left alone.
+// a file of another user at that name is refused and left alone. When
+// esxcli cannot be started, outputFile is removed again.
 EsxcliResult runEsxcli(EsxcliCommand const& command, char const* outputFile);
 } // namespace Esx

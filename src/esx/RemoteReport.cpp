@@ -1,5 +1,6 @@
 #include "esx/RemoteReport.h"
 
+#include "common/streams/OutputFile.h"
 #include "common/text/Concat.h"
 #include "esx/Base64Converter.h"
 #include "esx/EsxcliCommand.h"
@@ -48,6 +49,16 @@ int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& 
     line(out);
     line(out, "DRAVESX: Version " + versionText());
     line(out);
+    // Made before esxcli is asked anything: a location that cannot be
+    // written costs no report.
+    Common::OutputFile report(request.fileName);
+    if (!report.isOpen())
+    {
+        writeLines(out, {Common::Concat({request.fileName, " could not be written: ", report.failure(),
+                                         "; no report was fetched."}),
+                         ""});
+        return exitFailed;
+    }
     out << "Generating and encoding report... ";
 
     switch (runEsxcli(esxcliCommand(request), temporaryFileName))
@@ -67,7 +78,7 @@ int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& 
 
     out << "Decoding locally... ";
     // Every report archive is a zip file, and every zip file begins with "PK".
-    switch (Base64Converter().decodeFileToTarget(temporaryFileName, request.fileName, "PK"))
+    switch (Base64Converter().decodeFileToOutput(temporaryFileName, report, "PK"))
     {
     case Base64Converter::DecodeResult::Saved:
         line(out, request.fileName + " saved.");
@@ -85,7 +96,9 @@ int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& 
                          Common::Concat({"The answer of esxcli is kept in ", temporaryFileName, "."}), ""});
         return exitFailed;
     case Base64Converter::DecodeResult::TargetNotWritten:
-        writeLines(out, {"", "", Common::Concat({request.fileName, " could not be written; the report was not saved."}),
+        writeLines(out, {"", "",
+                         Common::Concat({request.fileName, " could not be written: ", report.failure(),
+                                         "; the report was not saved."}),
                          Common::Concat({"The encoded report is kept in ", temporaryFileName, "."}), ""});
         return exitFailed;
     }

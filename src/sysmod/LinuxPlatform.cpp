@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/streams/OutputFileCalls.h"
 #include "common/threads/Wakeup.h"
-#include "sysmod/TerminationRemoval.h"
 
 namespace Core {
 namespace SysMod {
@@ -228,49 +228,56 @@ int LinuxPlatform::CloseUserFile(int descriptor)
     return ::close(descriptor);
 }
 
+// The calls that write the user's files are the foundation's own, made
+// straight to the system (the output file of a program without this layer
+// makes the same).
+namespace {
+
+Common::OutputFileCalls const& direct()
+{
+    return Common::DirectOutputFileCalls();
+}
+
+}  // namespace
+
 long LinuxPlatform::UserFileNameLimit(const std::string& folder)
 {
-    return ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return direct().nameLimit(folder);
+}
+
+int LinuxPlatform::LstatUserFile(const std::string& path, struct stat& status)
+{
+    return direct().lstat(path, status);
 }
 
 int LinuxPlatform::CreateUserTemporaryFile(std::string& name)
 {
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int descriptor = ::mkstemp(buffer.data());
-    if (descriptor >= 0) {
-        name = buffer.data();
-    }
-    return descriptor;
+    return direct().createTemporary(name);
 }
 
 mode_t LinuxPlatform::UserFileCreationMask()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    return direct().creationMask();
 }
 
 int LinuxPlatform::ChangeUserFileMode(int descriptor, mode_t mode)
 {
-    return ::fchmod(descriptor, mode);
+    return direct().changeMode(descriptor, mode);
 }
 
 int LinuxPlatform::ReserveUserFileSpace(int descriptor, off_t length)
 {
-    // The system call itself: posix_fallocate would write the bytes where
-    // the file system cannot reserve them.
-    return ::fallocate(descriptor, 0, 0, length);
+    return direct().reserve(descriptor, length);
 }
 
 int LinuxPlatform::UserFileAttributes(const std::string& path, std::uint64_t& attributes)
 {
-    struct statx status {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &status) != 0) {
-        return -1;
-    }
-    attributes = status.stx_attributes & status.stx_attributes_mask;
-    return 0;
+    return direct().attributes(path, attributes);
+}
+
+long LinuxPlatform::WriteUserFile(int descriptor, const void* buffer, std::size_t size)
+{
+    return direct().write(descriptor, buffer, size);
 }
 
 int LinuxPlatform::HoldStandardDescriptor(int descriptor)
@@ -295,17 +302,22 @@ void LinuxPlatform::IgnoreFileSizeSignal()
 
 int LinuxPlatform::SyncUserFile(int descriptor)
 {
-    return ::fsync(descriptor);
+    return direct().sync(descriptor);
+}
+
+int LinuxPlatform::SyncUserFolder(const std::string& folder)
+{
+    return direct().syncFolder(folder);
 }
 
 int LinuxPlatform::RenameUserFile(const std::string& from, const std::string& to)
 {
-    return std::rename(from.c_str(), to.c_str());
+    return direct().rename(from, to);
 }
 
 int LinuxPlatform::RemoveUserFile(const std::string& path)
 {
-    return std::remove(path.c_str());
+    return direct().remove(path);
 }
 
 void* LinuxPlatform::OpenSemaphore(const std::string& name, int flags, mode_t mode, unsigned value)
@@ -337,7 +349,7 @@ int LinuxPlatform::UnlinkSemaphore(const std::string& name)
 
 void LinuxPlatform::RemoveOnTermination(const std::string& path)
 {
-    RemoveFileOnTermination(path);
+    direct().removeOnTermination(path);
 }
 
 void LinuxPlatform::Sleep(std::uint32_t milliseconds)

@@ -43,14 +43,17 @@ public:
     int DuplicateUserFile(int descriptor) override;
     int CloseUserFile(int descriptor) override;
     long UserFileNameLimit(const std::string& folder) override;
+    int LstatUserFile(const std::string& path, struct stat& status) override;
     int CreateUserTemporaryFile(std::string& name) override;
     mode_t UserFileCreationMask() override;
     int ChangeUserFileMode(int descriptor, mode_t mode) override;
     int ReserveUserFileSpace(int descriptor, off_t length) override;
     int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override;
+    long WriteUserFile(int descriptor, const void* buffer, std::size_t size) override;
     int HoldStandardDescriptor(int descriptor) override;
     void IgnoreFileSizeSignal() override;
     int SyncUserFile(int descriptor) override;
+    int SyncUserFolder(const std::string& folder) override;
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
 

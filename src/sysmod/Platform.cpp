@@ -4,11 +4,13 @@
 #include <cerrno>
 
 #include "common/archive/ArchiveFiles.h"
+#include "common/streams/OutputFileCalls.h"
 #include "common/time/WallClock.h"
 #include "common/threads/Wakeup.h"
 
 #include "sysmod/LinuxPlatform.h"
 #include "sysmod/UserArchiveFiles.h"
+#include "sysmod/UserOutputFiles.h"
 
 namespace Core {
 namespace SysMod {
@@ -29,11 +31,12 @@ std::time_t platformWallClock()
     return Platform::Current().WallClock();
 }
 
-// The foundation's time snapshots read the wall clock, and its archive
-// reader the user's archive files, through the seam as well, from before
-// main on.
+// The foundation's time snapshots read the wall clock, its archive reader
+// the user's archive files and its output files write the user's files,
+// through the seam as well, from before main on.
 bool const s_wallClockThroughPlatform = (Common::SetWallClockSource(&platformWallClock), true);
 bool const s_archiveFilesThroughPlatform = (Common::Compression::SetArchiveFiles(&UserArchiveFiles()), true);
+bool const s_outputFilesThroughPlatform = (Common::SetOutputFileCalls(&UserOutputFiles()), true);
 
 }  // namespace
 

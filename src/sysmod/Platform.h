@@ -110,6 +110,9 @@ public:
     // stat / fstat: 0 and the status filled, or -1 and errno.
     virtual int StatUserFile(const std::string& path, struct stat& status) = 0;
     virtual int FstatUserFile(int descriptor, struct stat& status) = 0;
+    // lstat: 0 and the status of the name itself (a link is told, not
+    // followed), or -1 and errno.
+    virtual int LstatUserFile(const std::string& path, struct stat& status) = 0;
     // open for reading only, without blocking, without a controlling
     // terminal, closed on exec: a descriptor, or -1 and errno.
     virtual int OpenUserFile(const std::string& path) = 0;
@@ -121,22 +124,28 @@ public:
     // pathconf _PC_NAME_MAX of a folder: the longest name it takes, or -1.
     virtual long UserFileNameLimit(const std::string& folder) = 0;
     // mkstemp: `name` ends in XXXXXX, which become the new file's name; a
-    // descriptor of the new file (mode 0600), or -1 and errno.
+    // descriptor of the new file (mode 0600, closed on exec), or -1 and
+    // errno.
     virtual int CreateUserTemporaryFile(std::string& name) = 0;
     // The process's file mode creation mask (umask), left as it is.
     virtual mode_t UserFileCreationMask() = 0;
-    // fchmod / fsync / rename / remove: 0, or -1 and errno.
+    // fchmod / fsync / rename / unlink: 0, or -1 and errno.
     virtual int ChangeUserFileMode(int descriptor, mode_t mode) = 0;
-    // fallocate (mode 0) of the file's first `length` bytes: 0 when the file
-    // system holds room for them, or -1 and errno (ENOSPC, EFBIG, EDQUOT;
-    // EOPNOTSUPP where the file system cannot tell). The file grows to
-    // `length` bytes when it was shorter. The base answers EOPNOTSUPP.
+    // fallocate (FALLOC_FL_KEEP_SIZE) of the file's first `length` bytes: 0
+    // when the file system holds room for them, or -1 and errno (ENOSPC,
+    // EFBIG, EDQUOT; EOPNOTSUPP where the file system cannot tell). The
+    // file's size stays as it was. The base answers EOPNOTSUPP.
     virtual int ReserveUserFileSpace(int descriptor, off_t length);
+    // write: the bytes written (perhaps fewer than `size`), or -1 and errno.
+    virtual long WriteUserFile(int descriptor, const void* buffer, std::size_t size) = 0;
     // statx of `path`: 0 and the file's attribute flags that the file system
     // reports (STATX_ATTR_IMMUTABLE, STATX_ATTR_APPEND, ...), or -1 and
     // errno. The base answers 0 and none.
     virtual int UserFileAttributes(const std::string& path, std::uint64_t& attributes);
     virtual int SyncUserFile(int descriptor) = 0;
+    // fsync of the folder itself (opened read-only for it): 0, or -1 and
+    // errno.
+    virtual int SyncUserFolder(const std::string& folder) = 0;
     virtual int RenameUserFile(const std::string& from, const std::string& to) = 0;
     virtual int RemoveUserFile(const std::string& path) = 0;
 
@@ -155,11 +164,11 @@ public:
     virtual int UnlinkSemaphore(const std::string& name) = 0;
 
     // --- The end of the program by a signal ---------------------------------
-    // From the first call on, the terminating signals (SIGINT, SIGTERM,
-    // SIGHUP, SIGQUIT) that are at their default when it is made remove the
-    // user's file `path` before they end the program as they would have; an
-    // ignored or handled signal is left alone. A later call names another
-    // file, an empty path none. One such file at a time.
+    // Every signal whose default action ends the program (SIGINT, SIGTERM,
+    // SIGPIPE, SIGUSR1, SIGALRM, ...) that is at its default when the call is
+    // made removes the user's file `path` before it ends the program as it
+    // would have; an ignored or handled signal is left alone. A later call
+    // names another file, an empty path none. One such file at a time.
     virtual void RemoveOnTermination(const std::string& path) = 0;
 
     // --- The process's standard descriptors ---------------------------------

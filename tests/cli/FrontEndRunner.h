@@ -2,7 +2,7 @@
 
 // Runs the whole front end in a child process of its own (fresh global
 // state, as a real run has) on the front end's machine, with standard output
-// piped back: its text and its exit code.
+// piped back: its text, what it wrote on standard error and its exit code.
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -25,6 +25,7 @@ namespace FrontEndTest {
 struct Outcome {
     int code = -1;
     std::string out;
+    std::string err;
     // The child's peak resident set, in kilobytes.
     long peakKilobytes = 0;
 };
@@ -38,21 +39,26 @@ struct Scenario {
 };
 
 // Runs `work` in a child process with its standard output piped back: what
-// it printed and the code it returned (or 128 and the signal that ended it).
+// it printed, its standard error (kept in a file meanwhile) and the code it
+// returned (or 128 and the signal that ended it).
 inline Outcome inChild(std::function<int()> const& work)
 {
     int pipe[2];
-    if (::pipe(pipe) != 0) {
+    std::FILE* const errors = std::tmpfile();
+    if (errors == nullptr || ::pipe(pipe) != 0) {
         return Outcome();
     }
     std::fflush(stdout);
+    std::fflush(stderr);
     pid_t const child = ::fork();
     if (child == 0) {
         ::dup2(pipe[1], 1);
+        ::dup2(::fileno(errors), 2);
         ::close(pipe[0]);
         ::close(pipe[1]);
         int const code = work();
         std::fflush(stdout);
+        std::fflush(stderr);
         ::_exit(code);
     }
     ::close(pipe[1]);
@@ -67,6 +73,13 @@ inline Outcome inChild(std::function<int()> const& work)
     ::wait4(child, &status, 0, &usage);
     run.peakKilobytes = usage.ru_maxrss;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::rewind(errors);
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors)) > 0;) {
+        run.err.append(buffer, got);
+    }
+    std::fclose(errors);
+    // Shown as well: a sanitizer's report among it.
+    std::fwrite(run.err.data(), 1, run.err.size(), stderr);
     return run;
 }
 

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrontEndRunner.h"
-#include "cli/OutputFile.h"
+#include "common/streams/OutputFile.h"
 #include "common/archive/Compression.h"
 #include "sim/platform/SimulatedPlatform.h"
 
@@ -221,33 +223,21 @@ TEST(FrontEnd, FailedLogsLeaveAnExistingFileAsItWas)
     EXPECT_EQ(unwritable.code, 1);
 }
 
-// SIGINT and SIGTERM at their default disposition before any case runs, as
-// a program started from a terminal has them. The output file watches only
-// the signals left at their default (an ignored one stays ignored), and
-// looks once a process, at its first file: a test program started with
-// SIGINT ignored (a script's background job) would otherwise keep it
-// ignored in every case and in the death tests' children.
-class DefaultTerminatingSignals : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        for (int const signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
-    }
-};
-::testing::Environment* const defaultTerminatingSignals =
-    ::testing::AddGlobalTestEnvironment(new DefaultTerminatingSignals);
-
-// A run that a terminating signal ends while it writes its output leaves no
-// part file beside the target, and the signal still ends it.
+// A run that a signal ends while it writes its output leaves no part file
+// beside the target, and the signal still ends it: each signal whose
+// default ends the program, at its default when the file is made (as a
+// program started from a terminal has them; one the test program was
+// started with ignored is set to its default first).
 TEST(FrontEnd, InterruptedOutputLeavesNoPartFile)
 {
-    for (int const signal : {SIGINT, SIGTERM}) {
+    for (int const signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM, SIGRTMIN + 1}) {
         SCOPED_TRACE(signal);
         Scratch scratch;
         std::string const target = scratch / "report.zip";
         EXPECT_EXIT(
             {
-                TVDIAGCLI_PRIVATE::OutputFile file(target);
+                std::signal(signal, SIG_DFL);
+                Common::OutputFile file(target);
                 file.stream().Accept("partial", 7);
                 std::raise(signal);
             },
@@ -265,7 +255,7 @@ TEST(FrontEnd, OutputNamesItsPartFileForRemovalAtASignal)
     Scratch scratch;
     for (bool const commit : {true, false}) {
         SCOPED_TRACE(commit ? "committed" : "dropped");
-        TVDIAGCLI_PRIVATE::OutputFile file(scratch / "report.zip");
+        Common::OutputFile file(scratch / "report.zip");
         ASSERT_TRUE(file.isOpen());
         Strings const part = scratch.files();
         ASSERT_EQ(part.size(), 1u);
@@ -283,7 +273,8 @@ TEST(FrontEnd, OutputNamesItsPartFileForRemovalAtASignal)
     }
     EXPECT_EXIT(
         {
-            TVDIAGCLI_PRIVATE::OutputFile file(scratch / "report.zip");
+            std::signal(SIGTERM, SIG_DFL);
+            Common::OutputFile file(scratch / "report.zip");
             file.stream().Accept("partial", 7);
             std::raise(SIGTERM);
         },
@@ -545,6 +536,12 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
          "Error: Unable to open FILE: rename failed: " + io},
         {"verbose text sync", {"-kvr", "-txt", "-v", "-f"}, Sim::USER_FILE_SYNC,
          "Error: Unable to open FILE: sync failed: " + io},
+        // Every byte through the descriptor the part file was made with,
+        // and the close's result checked.
+        {"write", {"-kvr", "-f"}, Sim::USER_FILE_WRITE, "Error: Unable to open FILE: write failed: " + io},
+        {"logs write", {"-logs", "-f"}, Sim::USER_FILE_WRITE,
+         "Error: Unable to create logs report: write failed: " + io},
+        {"close", {"-ssd", "-txt", "-f"}, Sim::USER_FILE_CLOSE, "Error: Unable to open FILE: close failed: " + io},
     };
     for (Case const& write : writes) {
         SCOPED_TRACE(write.name);
@@ -587,9 +584,72 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
     EXPECT_EQ(runFrontEnd({"-val", "-v", "-f", report}).out, HEADER + "Report File is valid.\n");
 }
 
+// After the rename the folder is synced: a sync that fails is told (the new
+// file is in place). A part file that cannot be removed is named.
+TEST(FrontEnd, WhatTheFolderKeepsIsTold)
+{
+    std::string const io = "Input/output error";
+    {
+        Scratch scratch;
+        std::string const archive = scratch / "r.zip";
+        Scenario refusing;
+        refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(Sim::USER_FILE_SYNC_FOLDER, EIO); };
+        Outcome const run = runFrontEnd({"-kvr", "-f", archive}, refusing);
+        EXPECT_EQ(run.out, HEADER + "Error: Unable to open " + archive + ": folder sync failed: " + io + "\n");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(fileText(archive).substr(0, 4), "PK\x03\x04");
+        EXPECT_EQ(scratch.files(), Strings{"r.zip"});
+    }
+    Scratch scratch;
+    std::string const archive = scratch / "r.zip";
+    Scenario refusing;
+    refusing.before = [&] {
+        FrontEndMachine::platform().sim.RefuseUserFiles(Sim::USER_FILE_RENAME | Sim::USER_FILE_REMOVE, EIO);
+    };
+    Outcome const run = runFrontEnd({"-kvr", "-f", archive}, refusing);
+    Strings const left = scratch.files();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("r.zip.part", 0), 0u) << left[0];
+    EXPECT_EQ(run.out, HEADER + "Error: Unable to open " + archive + ": rename failed: " + io + "; " + scratch / left[0] +
+                           " could not be removed: " + io + "\n");
+    EXPECT_EQ(run.code, 1);
+}
+
+// A report that meets an exception, on the job's thread or the caller's,
+// ends in its error line on standard output and the exception's words on
+// standard error; under -v, no "Done" before it.
+TEST(FrontEnd, AnExceptionsWordsReachStandardError)
+{
+    for (bool const onTheJobsThread : {true, false}) {
+        SCOPED_TRACE(onTheJobsThread ? "the job's thread" : "the caller's thread");
+        Scratch scratch;
+        std::string const archive = scratch / "r.zip";
+        std::ofstream(archive) << "earlier";
+        Scenario throwing;
+        throwing.before = [onTheJobsThread] {
+            FrontEndMachine::machine().duringDiscovery = [onTheJobsThread, caller = std::this_thread::get_id()] {
+                if ((std::this_thread::get_id() != caller) == onTheJobsThread) {
+                    throw std::runtime_error("the discovery broke");
+                }
+            };
+        };
+        Outcome const run = runFrontEnd({"-kvr", "-v", "-f", archive}, throwing);
+        EXPECT_EQ(run.code, 1);
+        std::string const error = "Error: Unable to create report.\n";
+        ASSERT_GE(run.out.size(), error.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - error.size()), error);
+        EXPECT_EQ(run.out.find("Done"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "Error: Unable to create report: the discovery broke\n");
+        EXPECT_EQ(fileText(archive), "earlier");
+        EXPECT_EQ(scratch.files(), Strings{"r.zip"});
+    }
+}
+
 // A replaced report keeps the replaced file's permission bits, never wider
 // than a new file gets under the umask; a new report gets 0666 less the
-// umask. Its owner is the running user's, as any file it makes.
+// umask (set in the run's own child process). Its owner is the running
+// user, never the replaced file's (of another user, where the test may
+// make one).
 TEST(FrontEnd, ReplacedReportKeepsItsMode)
 {
     struct Case {
@@ -608,6 +668,9 @@ TEST(FrontEnd, ReplacedReportKeepsItsMode)
         if (c.existing >= 0) {
             std::ofstream(file) << "earlier";
             ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.existing)), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(file.c_str(), 4242, 4242), 0);
+            }
         }
         Scenario masked;
         masked.before = [&] { ::umask(c.umask); };

@@ -43,8 +43,26 @@
 // With DRAVIX_MACHINE_OPERATIONS set, the name of every operation the run
 // performed on a device is listed on standard error after the run, once
 // each, in the order of their first perform: "performed NAME".
+//
+// With DRAVIX_MACHINE_SWAP_PART set, the report's part file, the moment it
+// is made, loses its name to a symbolic link to the path the variable
+// gives, or to a new plain file when it gives "file" (e2e/OutputHooks.h).
+// With DRAVIX_MACHINE_RAISE="SIGNAL MOMENT" set (SIGNAL one of PIPE, USR1,
+// USR2, ALRM, TERM, INT, HUP; MOMENT "command" or "write"), that signal is
+// raised at the run's first device command, or just after its first write
+// to the part file.
+//
+// A standard descriptor (0, 1, 2) closed when the launcher starts is held
+// on /dev/null while the machine is made (so that no file of the
+// launcher's takes its number) and closed again before dravix runs, which
+// finds it as it was given.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +80,7 @@
 #include "common/streams/OutputStream.h"
 #include "e2e/FaultingPlatform.h"
 #include "e2e/MachineFolder.h"
+#include "e2e/OutputHooks.h"
 #include "sim/drivers/CsmiDevice.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CommandRecorder.h"
@@ -159,6 +178,35 @@ std::set<unsigned long> OpcodeList(char const* text)
     return wanted;
 }
 
+// The standard descriptors that were closed, each now held on /dev/null.
+std::vector<int> HoldClosedStandardDescriptors()
+{
+    std::vector<int> closed;
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+            closed.push_back(descriptor);
+        }
+    }
+    for (int const descriptor : closed) {
+        int const held = ::open("/dev/null", O_RDWR);
+        if (held >= 0 && held != descriptor) {
+            ::dup2(held, descriptor);
+            ::close(held);
+        }
+    }
+    return closed;
+}
+
+// The signal of a DRAVIX_MACHINE_RAISE name; 0 for an unknown one.
+int SignalNamed(std::string const& name)
+{
+    static std::map<std::string, int> const signals = {{"PIPE", SIGPIPE}, {"USR1", SIGUSR1}, {"USR2", SIGUSR2},
+                                                        {"ALRM", SIGALRM}, {"TERM", SIGTERM}, {"INT", SIGINT},
+                                                        {"HUP", SIGHUP}};
+    auto const found = signals.find(name);
+    return found == signals.end() ? 0 : found->second;
+}
+
 char const* TargetKind(Sim::ScsiTarget const& target)
 {
     if (dynamic_cast<Sim::Enclosure const*>(&target) != nullptr) {
@@ -175,6 +223,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s MACHINE.json [dravix arguments...]\n", argv[0]);
         return 125;
     }
+    // Before anything is opened: a closed descriptor given to dravix stays
+    // closed for it, never the launcher's pipe or file.
+    std::vector<int> const closedAtStart = HoldClosedStandardDescriptors();
     // The simulated machine's files: a folder of their own, removed however
     // the run ends (MachineFolder.h).
     E2e::MachineFolder folder;
@@ -236,6 +287,31 @@ int main(int argc, char** argv)
             return 125;
         }
         faulting->Fail(text.substr(space + 1), *kind);
+    }
+    std::unique_ptr<E2e::OutputHooks> hooks;
+    char const* const swap = std::getenv("DRAVIX_MACHINE_SWAP_PART");
+    char const* const raise = std::getenv("DRAVIX_MACHINE_RAISE");
+    if (swap != nullptr || raise != nullptr) {
+        hooks = std::make_unique<E2e::OutputHooks>(Core::SysMod::Platform::Current());
+    }
+    if (swap != nullptr) {
+        hooks->SwapPartFile(std::string(swap) == "file" ? std::string() : std::string(swap));
+    }
+    if (raise != nullptr) {
+        std::string const text = raise;
+        std::size_t const space = text.find(' ');
+        int const signal = SignalNamed(text.substr(0, space));
+        std::string const moment = space == std::string::npos ? std::string() : text.substr(space + 1);
+        if (signal == 0 || (moment != "command" && moment != "write")) {
+            std::fprintf(stderr, "DRAVIX_MACHINE_RAISE: SIGNAL command|write expected, not \"%s\"\n", raise);
+            return 125;
+        }
+        hooks->RaiseAt(moment == "command" ? E2e::OutputHooks::Moment::FIRST_COMMAND
+                                           : E2e::OutputHooks::Moment::FIRST_WRITE,
+                       signal);
+    }
+    for (int const descriptor : closedAtStart) {
+        ::close(descriptor);
     }
     int const code = TVDIAGCLI_PRIVATE::RunFrontEnd(static_cast<int>(arguments.size() - 1), arguments.data());
     std::fflush(stdout);

@@ -278,12 +278,14 @@ TEST_F(Dravesx, ReportsAnAnswerThatIsNoReport)
     }
 }
 
+// A target that cannot be written is found before esxcli is started.
 TEST_F(Dravesx, ReportsATargetThatCannotBeWritten)
 {
     EXPECT_EQ(run({"--server=h", "--file=missing-dir/report.zip"}), 2);
-    EXPECT_EQ(out, header + "Decoding locally... \n\nmissing-dir/report.zip could not be written; the report was "
-                            "not saved.\nThe encoded report is kept in KVRReportESXi.enc.\n\n");
-    EXPECT_EQ(Base64Converter().base64_decode(readFile(temporaryFile())), archive);
+    EXPECT_EQ(out, "\nDRAVESX: Version 6.15.11.0 2022-11-01\n\nmissing-dir/report.zip could not be written: No such "
+                   "file or directory; no report was fetched.\n\n");
+    EXPECT_FALSE(stubRan());
+    EXPECT_FALSE(fs::exists(temporaryFile()));
 }
 
 TEST_F(Dravesx, NeverWritesThroughALinkAtTheTemporaryFileName)

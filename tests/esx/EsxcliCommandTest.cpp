@@ -83,7 +83,9 @@ TEST_F(RunEsxcli, ReportsChildrenThatFailOrDoNotStart)
 {
     EXPECT_EQ(run("exit 1"), EsxcliResult::Failed);
     EXPECT_EQ(run("kill -KILL $$"), EsxcliResult::Failed);
+    // Nothing will be in the file it made for the answer: it is gone.
     EXPECT_EQ(Esx::runEsxcli({{"dravesx-no-such-program"}, {}}, output.c_str()), EsxcliResult::NotStarted);
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(RunEsxcli, RefusesAnOutputFileThatIsNotItsOwn)
@@ -108,6 +110,14 @@ TEST_F(RunEsxcli, RefusesAnOutputFileThatIsNotItsOwn)
     refused();
     std::filesystem::create_directory(output);
     refused();
+    // A file of another user, where the test may make one.
+    if (::geteuid() == 0)
+    {
+        writeFile(output, "theirs");
+        ASSERT_EQ(::chown(output.c_str(), 4242, 4242), 0);
+        EXPECT_EQ(run("echo overwritten"), EsxcliResult::OutputFileRefused);
+        EXPECT_EQ(readFile(output), "theirs");
+    }
 }
 } // namespace
 

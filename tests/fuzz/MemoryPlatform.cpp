@@ -600,6 +600,11 @@ int MemoryPlatform::FstatUserFile(int descriptor, struct stat& status)
     return m_disk.FstatUserFile(descriptor, status);
 }
 
+int MemoryPlatform::LstatUserFile(const std::string& path, struct stat& status)
+{
+    return m_disk.LstatUserFile(path, status);
+}
+
 int MemoryPlatform::OpenUserFile(const std::string& path)
 {
     return m_disk.OpenUserFile(path);
@@ -643,6 +648,16 @@ int MemoryPlatform::ChangeUserFileMode(int descriptor, mode_t mode)
 int MemoryPlatform::SyncUserFile(int descriptor)
 {
     return m_disk.SyncUserFile(descriptor);
+}
+
+int MemoryPlatform::SyncUserFolder(const std::string& folder)
+{
+    return m_disk.SyncUserFolder(folder);
+}
+
+long MemoryPlatform::WriteUserFile(int descriptor, const void* buffer, std::size_t size)
+{
+    return m_disk.WriteUserFile(descriptor, buffer, size);
 }
 
 int MemoryPlatform::RenameUserFile(const std::string& from, const std::string& to)

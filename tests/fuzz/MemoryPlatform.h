@@ -71,6 +71,7 @@ public:
     // The user's own files: the real disk's, as for the simulated platform.
     int StatUserFile(const std::string& path, struct stat& status) override;
     int FstatUserFile(int descriptor, struct stat& status) override;
+    int LstatUserFile(const std::string& path, struct stat& status) override;
     int OpenUserFile(const std::string& path) override;
     long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override;
     int DuplicateUserFile(int descriptor) override;
@@ -80,6 +81,8 @@ public:
     mode_t UserFileCreationMask() override;
     int ChangeUserFileMode(int descriptor, mode_t mode) override;
     int SyncUserFile(int descriptor) override;
+    int SyncUserFolder(const std::string& folder) override;
+    long WriteUserFile(int descriptor, const void* buffer, std::size_t size) override;
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
     // No harness takes a lock between processes or writes an output file:

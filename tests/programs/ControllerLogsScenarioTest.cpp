@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -163,6 +167,28 @@ TEST_F(ControllerLogs, RunningMonitorGivesEmptySerialMembersAndNoSecondMonitor)
     EXPECT_FALSE(TVKSDL_PRIVATE::SDLGlobals().consoleMonitor);
     EXPECT_EQ(streamed.rfind("while monitored\n", 0), 0u) << streamed;
     EXPECT_EQ(console().Commands().back(), "ping\r\n");
+}
+
+// What ends a continuous monitor's thread (here its callback running out of
+// memory) reaches its owner when it stops the monitor, which is released.
+TEST_F(ControllerLogs, StoppingAMonitorThrowsWhatEndedItsThread)
+{
+    selectSlotController();
+    static std::atomic<bool> reached{false};
+    auto const throwing = [](void*, char const*, std::uint64_t) {
+        reached = true;
+        throw std::bad_alloc();
+    };
+    console().Script({Sim::ConsoleText("to nobody\n")});
+    TVKSDL::SDLStartControllerConsoleMonitor(false, throwing, nullptr);
+    ASSERT_TRUE(TVKSDL_PRIVATE::SDLGlobals().consoleMonitor);
+    for (int waited = 0; !reached && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(reached);
+    EXPECT_THROW(TVKSDL::SDLStopControllerConsoleMonitor(), std::bad_alloc);
+    EXPECT_FALSE(TVKSDL_PRIVATE::SDLGlobals().consoleMonitor);
+    EXPECT_NO_THROW(TVKSDL::SDLStopControllerConsoleMonitor());
 }
 
 TEST_F(ControllerLogs, LiveSerialLogOfTheOneSelectedController)

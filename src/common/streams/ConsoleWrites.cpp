@@ -35,6 +35,11 @@ void WriteToConsole(char const* data, std::size_t length, bool flush)
     }
 }
 
+int ConsoleWriteFailure()
+{
+    return firstFailure.load();
+}
+
 int FinishConsoleWrites()
 {
     WriteToConsole(nullptr, 0, true);

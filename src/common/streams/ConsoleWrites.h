@@ -13,6 +13,10 @@ namespace Common {
 // A short write or a failed flush keeps its errno (the first one only).
 void WriteToConsole(char const* data, std::size_t length, bool flush);
 
+// The errno of the first write or flush to standard output that failed so
+// far; 0 while none did. Nothing is flushed.
+int ConsoleWriteFailure();
+
 // Flushes standard output: 0 when everything written to it so far reached
 // it, else the errno of the first write or flush that failed.
 int FinishConsoleWrites();

@@ -134,6 +134,11 @@ bool SDLReportSucceeded()
     return jobStarted() && jobEnded() && job().ShouldContinue() && !job().JobFailed();
 }
 
+std::exception_ptr SDLReportFailure()
+{
+    return jobStarted() && jobEnded() ? job().JobException() : nullptr;
+}
+
 std::string SDLGetFormattedReportContents(EDiagOutputType type)
 {
     if (!jobEnded()) {

@@ -11,6 +11,7 @@
 // really finished.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "common/streams/OutputStream.h"
@@ -59,6 +60,9 @@ void SDLCancelReport();
 // when it was to build one, its archive built. False before any job and
 // while one runs.
 bool SDLReportSucceeded();
+// The exception that failed the last job (memory exhausted among them), for
+// its words; null when none did or while a job runs.
+std::exception_ptr SDLReportFailure();
 
 // The last report in that form (types other than 0 to 3: empty).
 std::string SDLGetFormattedReportContents(EDiagOutputType type);

@@ -92,6 +92,7 @@ void SDReportHelper::GenerateReport(std::string const& identifiers, bool ris, bo
     WaitForJobThread();
     m_formatting = false;
     m_failed = false;
+    m_exception = nullptr;
     dropArchive();
     auto block = std::make_unique<JobBlock>(JobBlock{this, identifiers, ris, ssd, archive, callback, context});
     {
@@ -132,7 +133,8 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
         job.m_deviceCount = 0;
     }
     // An exception (memory exhausted among them) fails the job: nothing
-    // leaves the thread, which ends as every job does.
+    // leaves the thread, which ends as every job does, the exception kept
+    // for the caller to tell.
     try {
         std::string identifiers = block->identifiers;
         if (identifiers.empty()) {
@@ -154,6 +156,7 @@ void SDReportHelper::GenerateReportThreadFunc(void* jobBlock)
             job.m_failed = true;
         }
     } catch (...) {
+        job.m_exception = std::current_exception();
         job.m_failed = true;
         job.m_formatting = true;
     }

@@ -13,6 +13,7 @@
 // three flags are atomic.
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -96,6 +97,10 @@ public:
     // The job's thread, archive or a member write failed; its archive is not
     // handed out. Meaningful once IsRunning is false.
     bool JobFailed() const { return m_failed.load(); }
+    // The exception that failed the job's thread (memory exhausted among
+    // them), for its words; null when none did. Meaningful once IsRunning
+    // is false.
+    std::exception_ptr JobException() const { return m_exception; }
     // 2 when not running, else 1 when formatting, else 0; 3 whenever the
     // continue flag is clear.
     int ReportState() const;
@@ -185,6 +190,8 @@ private:
     std::atomic<bool> m_formatting{false};
     std::atomic<bool> m_continue{true};
     std::atomic<bool> m_failed{false};
+    // Written by the job thread before it clears m_running.
+    std::exception_ptr m_exception;
     Common::Compression::_ZipInMemoryFile m_image;
     void* m_archive = nullptr;
     std::set<std::string> m_memberNames;

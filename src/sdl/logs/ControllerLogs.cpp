@@ -212,9 +212,12 @@ void SDLStopControllerConsoleMonitor()
     using namespace TVKSDL_PRIVATE;
     auto& globals = SDLGlobals();
     if (globals.consoleMonitor) {
-        globals.consoleMonitor->InterruptMonitor();
-        globals.consoleMonitor->WaitForMonitor();
+        Common::shared_ptr<ConsoleMonitor> const stopped = globals.consoleMonitor;
+        stopped->InterruptMonitor();
+        stopped->WaitForMonitor();
         globals.consoleMonitor = Common::shared_ptr<ConsoleMonitor>();
+        // What ended the monitor's thread reaches its owner here.
+        stopped->RethrowFailure();
     }
 }
 

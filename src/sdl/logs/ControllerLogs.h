@@ -58,7 +58,9 @@ Common::vector<LogFile> SDLGetControllerSerialLogs(bool live);
 // SDLStopControllerConsoleMonitor (keep `context` alive that long).
 void SDLStartControllerConsoleMonitor(bool wait, ConsoleOutputCallback callback, void* context);
 
-// Stops and releases a running monitor; nothing without one.
+// Stops and releases a running monitor; nothing without one. An exception
+// that ended the monitor's thread (memory exhausted among them) is thrown
+// here, once the monitor is released.
 void SDLStopControllerConsoleMonitor();
 
 // Sends a console command line: through the running monitor, waiting for

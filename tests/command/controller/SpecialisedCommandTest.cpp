@@ -182,7 +182,6 @@ TEST(SpecialisedCommands, EveryFormIsKnownBeforeItsSendByTheKeyItSends)
          }},
         {"foreign key identifier", [] { return std::make_unique<SenseManagedSEDForeignKeyIdentifier>(0x0102); }},
     };
-    ASSERT_FALSE(std::empty(cases));
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         ControllerDevice device;

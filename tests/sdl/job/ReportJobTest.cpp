@@ -179,6 +179,13 @@ TEST_F(ReportJob, AnExceptionFailsTheJob)
         EXPECT_EQ(job.ReportState(), SDReportHelper::REPORT_DONE);
         EXPECT_TRUE(job.JobFailed());
         EXPECT_EQ(archiveOf(job), "");
+        // Kept for its words.
+        ASSERT_TRUE(job.JobException());
+        if (inRun) {
+            EXPECT_THROW(std::rethrow_exception(job.JobException()), std::bad_alloc);
+        } else {
+            EXPECT_THROW(std::rethrow_exception(job.JobException()), std::runtime_error);
+        }
     }
 }
 

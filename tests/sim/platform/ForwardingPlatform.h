@@ -72,6 +72,10 @@ public:
     {
         return m_inner.FstatUserFile(descriptor, status);
     }
+    int LstatUserFile(const std::string& path, struct stat& status) override
+    {
+        return m_inner.LstatUserFile(path, status);
+    }
     int OpenUserFile(const std::string& path) override { return m_inner.OpenUserFile(path); }
     long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override
     {
@@ -91,6 +95,11 @@ public:
         return m_inner.ReserveUserFileSpace(descriptor, length);
     }
     int SyncUserFile(int descriptor) override { return m_inner.SyncUserFile(descriptor); }
+    int SyncUserFolder(const std::string& folder) override { return m_inner.SyncUserFolder(folder); }
+    long WriteUserFile(int descriptor, const void* buffer, std::size_t size) override
+    {
+        return m_inner.WriteUserFile(descriptor, buffer, size);
+    }
     int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override
     {
         return m_inner.UserFileAttributes(path, attributes);

@@ -765,6 +765,11 @@ int SimulatedPlatform::FstatUserFile(int descriptor, struct stat& status)
     return Refused(USER_FILE_OPEN) ? -1 : m_disk.FstatUserFile(descriptor, status);
 }
 
+int SimulatedPlatform::LstatUserFile(const std::string& path, struct stat& status)
+{
+    return Refused(USER_FILE_OPEN) ? -1 : m_disk.LstatUserFile(path, status);
+}
+
 int SimulatedPlatform::OpenUserFile(const std::string& path)
 {
     return Refused(USER_FILE_OPEN) ? -1 : m_disk.OpenUserFile(path);
@@ -782,7 +787,8 @@ int SimulatedPlatform::DuplicateUserFile(int descriptor)
 
 int SimulatedPlatform::CloseUserFile(int descriptor)
 {
-    return m_disk.CloseUserFile(descriptor);
+    int const closed = m_disk.CloseUserFile(descriptor);
+    return Refused(USER_FILE_CLOSE) ? -1 : closed;
 }
 
 long SimulatedPlatform::UserFileNameLimit(const std::string& folder)
@@ -828,6 +834,16 @@ void SimulatedPlatform::IgnoreFileSizeSignal()
 int SimulatedPlatform::SyncUserFile(int descriptor)
 {
     return Refused(USER_FILE_SYNC) ? -1 : m_disk.SyncUserFile(descriptor);
+}
+
+int SimulatedPlatform::SyncUserFolder(const std::string& folder)
+{
+    return Refused(USER_FILE_SYNC_FOLDER) ? -1 : m_disk.SyncUserFolder(folder);
+}
+
+long SimulatedPlatform::WriteUserFile(int descriptor, const void* buffer, std::size_t size)
+{
+    return Refused(USER_FILE_WRITE) ? -1 : m_disk.WriteUserFile(descriptor, buffer, size);
 }
 
 int SimulatedPlatform::RenameUserFile(const std::string& from, const std::string& to)

@@ -69,6 +69,9 @@ enum UserFileOperation : unsigned {
     USER_FILE_SYNC = 8u,     // fsync
     USER_FILE_RENAME = 16u,
     USER_FILE_REMOVE = 32u,
+    USER_FILE_WRITE = 64u,         // write
+    USER_FILE_CLOSE = 128u,        // close (the descriptor is closed all the same)
+    USER_FILE_SYNC_FOLDER = 256u,  // the folder's fsync
 };
 
 // One open through the seam, as the platform saw it.
@@ -182,6 +185,7 @@ public:
 
     int StatUserFile(const std::string& path, struct stat& status) override;
     int FstatUserFile(int descriptor, struct stat& status) override;
+    int LstatUserFile(const std::string& path, struct stat& status) override;
     int OpenUserFile(const std::string& path) override;
     long ReadUserFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) override;
     int DuplicateUserFile(int descriptor) override;
@@ -192,6 +196,8 @@ public:
     int ChangeUserFileMode(int descriptor, mode_t mode) override;
     int ReserveUserFileSpace(int descriptor, off_t length) override;
     int SyncUserFile(int descriptor) override;
+    int SyncUserFolder(const std::string& folder) override;
+    long WriteUserFile(int descriptor, const void* buffer, std::size_t size) override;
     int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override;
     // The test process's own descriptors, as the user's files are.
     int HoldStandardDescriptor(int descriptor) override;
