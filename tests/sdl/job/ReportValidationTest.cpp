@@ -259,9 +259,8 @@ struct CountedReads {
     CountedReads& operator=(CountedReads const&) = delete;
 };
 
-// A stored member of 1 GiB of zeros, left as a hole of the archive file so
-// that it costs no disk: listed, it is read whole and valid; unlisted, it is
-// refused without being read.
+// A member of 1 GiB of zeros (a megabyte of deflate data): listed, it is
+// read whole and valid; unlisted, it is refused without being read.
 TEST(ReportValidation, LargeMemberIsReadOnlyWhenListed)
 {
     constexpr unsigned long long GiB = 1ull << 30;
@@ -286,16 +285,21 @@ TEST(ReportValidation, LargeMemberIsReadOnlyWhenListed)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         std::string const path = dir.file("large.zip");
-        ASSERT_TRUE(ArchiveFixtures::writeStoredZip(
-            path, {{"KVRReport.txt", small, 0}, {"big.bin", "", GiB}, {"report.checksum", c.checksum, 0}}));
+        ASSERT_TRUE(ArchiveFixtures::writeZipWithZeros(
+            path, {{"KVRReport.txt", small, 0}, {"big.bin", "", 1024}, {"report.checksum", c.checksum, 0}}));
+        unsigned long long const size = dir.read("large.zip").size();
+        ASSERT_GT(size, 1u << 20);
         CountedReads const reads;
         Validation const result = validate(path);
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(result.message, ReportValidationMessage(c.code) + (c.detail.empty() ? "" : "\n" + c.detail));
+        // Each byte read once; the unlisted member's data not at all (its
+        // first and last blocks at most).
+        EXPECT_LE(CountedReads::bytes, size);
         if (c.readWhole)
-            EXPECT_GE(CountedReads::bytes, GiB);
+            EXPECT_EQ(CountedReads::bytes, size);
         else
-            EXPECT_LT(CountedReads::bytes, 1u << 20);
+            EXPECT_LT(CountedReads::bytes, size / 2);
     }
 }
 TEST(ReportValidation, AskingTwiceGivesTheSameAnswer)
