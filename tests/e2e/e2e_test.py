@@ -1311,10 +1311,11 @@ class Validation(Case):
 
         def uncounted(extra):
             """One more member after the five, the end record counting five,
-            its directory size covering six."""
-            added = self.listed(members, lines, [extra])
-            moved = added[:-2] + [added[-1], added[-2]]
-            data = self.layout(moved, end)
+            its directory size covering six: a reader that follows the count
+            never sees it, an extractor that follows the directory unpacks
+            it."""
+            made = extra if isinstance(extra, list) else self.member(extra[0], extra[1], xml)
+            data = self.layout(members + [made], end)
             return data[:-14] + struct.pack("<HH", 5, 5) + data[-10:]
 
         def flagged(flag, descriptor=None):
@@ -1334,10 +1335,10 @@ class Validation(Case):
             """A second directory entry, right after KVRReport.xml's, over its
             data, and listed."""
             data = zlib.decompress(xml[1], -15)
-            text = lines + b"copy.xml:%08X:%08X;\r\n" % (len(data), zlib.adler32(data))
+            text = lines + b"KVRCopy01.xml:%08X:%08X;\r\n" % (len(data), zlib.adler32(data))
             laid = self.layout(members[:-1] + [self.member("report.checksum", text, members[-1])], end)
             entries = [m[2] for m in self.records(laid)[0]]
-            copy = entries[2][:28] + struct.pack("<H", 8) + entries[2][30:46] + b"copy.xml"
+            copy = entries[2][:46] + b"KVRCopy01.xml"
             directory = b"".join(entries[:3]) + copy + b"".join(entries[3:])
             start = struct.unpack_from("<I", laid, len(laid) - 6)[0]
             return laid[:start] + directory + end[:8] + struct.pack("<HHII", 6, 6, len(directory), start) + end[20:]
@@ -1384,8 +1385,8 @@ class Validation(Case):
              "Member \"KVRReport.xml\" is named \"../../tmp/x.z\" in its local header."),
             # Two entries over one member's data.
             ("overlapping", overlapping(),
-             "Member \"copy.xml\" overlaps member \"KVRReport.xml\": its local header begins before the other's "
-             "data ends."),
+             "Member \"KVRCopy01.xml\" overlaps member \"KVRReport.xml\": its local header begins before the "
+             "other's data ends."),
             ("encrypted", flagged(1), "Member \"KVRReport.xml\" is marked encrypted, which no report member is."),
             ("script-before", b"#!/bin/sh\necho hello\nexit 0\n".ljust(4096, b"#") + whole,
              "The file holds 4096 bytes before its ZIP archive begins."),

@@ -87,6 +87,10 @@ TEST(ReportValidation, EachCodeHasItsMessage)
         {"member missing", REPORT, checksumLine("slot.2", REPORT[1].second), 3},
         {"size differs", REPORT, checksumLine("slot.1", REPORT[1].second + "!"), 3},
         {"first failure wins", REPORT, checksumLine("slot.2", "") + "garbage without end", 3},
+        {"a member failing before a malformed line", REPORT,
+         checksumLine("KVRReport.txt", "other") + "garbage;\r\n", 3},
+        {"a malformed line before a member failing", REPORT,
+         "garbage;\r\n" + checksumLine("KVRReport.txt", "other"), 1},
         {"empty checksum member", REPORT, "", 4},
     };
     TempDir dir;
@@ -234,6 +238,34 @@ TEST(ReportValidation, ArchivesAReportNeverWritesAreInvalid)
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(result.message, ReportValidationMessage(c.code) + (c.detail.empty() ? "" : "\n" + c.detail));
     }
+}
+
+// The checksum member is the archive's last, as a report writes it; one
+// whose data does not inflate whole is a corrupt checksum file (1).
+TEST(ReportValidation, ChecksumMemberIsLastAndWhole)
+{
+    TempDir dir;
+    std::string const lines = checksumText(REPORT);
+    Members notLast = REPORT;
+    notLast.insert(notLast.begin() + 1, {"report.checksum", lines});
+    ASSERT_TRUE(ArchiveFixtures::writeZip(dir.file("order.zip"), notLast));
+    Validation const order = validate(dir.file("order.zip"));
+    EXPECT_EQ(order.code, 3);
+    EXPECT_EQ(order.message,
+              ReportValidationMessage(3) + "\n" + member("report.checksum", "is not the last member: a report writes it last."));
+
+    Members whole = REPORT;
+    whole.emplace_back("report.checksum", lines);
+    ASSERT_TRUE(ArchiveFixtures::writeZip(dir.file("damaged.zip"), whole));
+    std::string bytes = dir.read("damaged.zip");
+    TestFiles::ZipRecords records;
+    ASSERT_TRUE(records.Read(bytes));
+    std::string& data = records.members.back().data;
+    data[0] = static_cast<char>(data[0] ^ 0x40);
+    dir.write("damaged.zip", records.Bytes());
+    Validation const damaged = validate(dir.file("damaged.zip"));
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_EQ(damaged.message, ReportValidationMessage(1));
 }
 
 // The archive file's bytes as read through the archive file functions.
