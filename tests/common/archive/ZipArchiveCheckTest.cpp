@@ -330,6 +330,18 @@ TEST(ZipArchiveCheck, MembersAreFoundByExactNameAndNamesMeetTheRuleGiven)
     ZipArchiveCheck::Take const stop = [](unsigned char const*, std::size_t) { return false; };
     EXPECT_EQ(check.CheckMember(0, &stop), ZipArchiveCheck::MemberCheck::Stopped);
 
+    // Data that inflates to more than its entry says is never handed on
+    // past the stated size (a bomb stops there).
+    ZipRecords larger = records();
+    for (std::string* record : {&larger.members[0].header, &larger.members[0].entry})
+        TestFiles::Set(*record, record == &larger.members[0].header ? 22 : 24, 100, 4);
+    dir.write("larger.zip", larger.Bytes());
+    ZipArchiveCheck bomb(dir.file("larger.zip").c_str());
+    ASSERT_TRUE(bomb.CheckDirectory(nullptr));
+    read.clear();
+    EXPECT_EQ(bomb.CheckMember(0, &take), ZipArchiveCheck::MemberCheck::NotTheWriters);
+    EXPECT_LE(read.size(), 100u);
+
     ZipArchiveCheck ruled(dir.file("a.zip").c_str());
     EXPECT_FALSE(ruled.CheckDirectory([](std::string const& name) {
         return name == "b.xml" ? std::string("is not wanted here.") : std::string();
