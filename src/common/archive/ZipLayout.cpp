@@ -98,21 +98,45 @@ namespace Common::Compression::ZipLayout
         }
     }
 
+    namespace
+    {
+        // What a local header and a directory entry share, written.
+        void putShared(std::string& out, Member const& member)
+        {
+            put(out, VersionNeeded, 2);
+            put(out, Flags, 2);
+            put(out, Method, 2);
+            put(out, member.time, 2);
+            put(out, member.date, 2);
+            put(out, member.crc, 4);
+            put(out, member.compressedSize, 4);
+            put(out, member.size, 4);
+            put(out, member.name.size(), 2);
+            put(out, 0, 2);  // no extra field
+        }
+
+        // And read.
+        void readShared(unsigned char const* bytes, SharedFields& fields)
+        {
+            fields.versionNeeded = get16(bytes);
+            fields.flags = get16(bytes + 2);
+            fields.method = get16(bytes + 4);
+            fields.time = get16(bytes + 6);
+            fields.date = get16(bytes + 8);
+            fields.crc = get(bytes + 10, 4);
+            fields.compressedSize = get(bytes + 14, 4);
+            fields.size = get(bytes + 18, 4);
+            fields.nameLength = get16(bytes + 22);
+            fields.extraLength = get16(bytes + 24);
+        }
+    }
+
     std::string LocalHeader(Member const& member)
     {
         std::string out;
         out.reserve(LocalHeaderSize + member.name.size());
         put(out, LocalHeaderSignature, 4);
-        put(out, VersionNeeded, 2);
-        put(out, Flags, 2);
-        put(out, Method, 2);
-        put(out, member.time, 2);
-        put(out, member.date, 2);
-        put(out, member.crc, 4);
-        put(out, member.compressedSize, 4);
-        put(out, member.size, 4);
-        put(out, member.name.size(), 2);
-        put(out, 0, 2);  // no extra field
+        putShared(out, member);
         return out + member.name;
     }
 
@@ -122,16 +146,7 @@ namespace Common::Compression::ZipLayout
         out.reserve(DirectoryEntrySize + member.name.size());
         put(out, DirectoryEntrySignature, 4);
         put(out, MadeBy, 2);
-        put(out, VersionNeeded, 2);
-        put(out, Flags, 2);
-        put(out, Method, 2);
-        put(out, member.time, 2);
-        put(out, member.date, 2);
-        put(out, member.crc, 4);
-        put(out, member.compressedSize, 4);
-        put(out, member.size, 4);
-        put(out, member.name.size(), 2);
-        put(out, 0, 2);  // no extra field
+        putShared(out, member);
         put(out, 0, 2);  // no comment
         put(out, 0, 2);  // the one disk
         put(out, member.text ? TextFile : 0, 2);
@@ -197,16 +212,7 @@ namespace Common::Compression::ZipLayout
     {
         LocalHeaderFields fields;
         fields.signature = get(bytes, 4);
-        fields.versionNeeded = get16(bytes + 4);
-        fields.flags = get16(bytes + 6);
-        fields.method = get16(bytes + 8);
-        fields.time = get16(bytes + 10);
-        fields.date = get16(bytes + 12);
-        fields.crc = get(bytes + 14, 4);
-        fields.compressedSize = get(bytes + 18, 4);
-        fields.size = get(bytes + 22, 4);
-        fields.nameLength = get16(bytes + 26);
-        fields.extraLength = get16(bytes + 28);
+        readShared(bytes + 4, fields);
         return fields;
     }
 
@@ -215,16 +221,7 @@ namespace Common::Compression::ZipLayout
         DirectoryEntryFields fields;
         fields.signature = get(bytes, 4);
         fields.madeBy = get16(bytes + 4);
-        fields.versionNeeded = get16(bytes + 6);
-        fields.flags = get16(bytes + 8);
-        fields.method = get16(bytes + 10);
-        fields.time = get16(bytes + 12);
-        fields.date = get16(bytes + 14);
-        fields.crc = get(bytes + 16, 4);
-        fields.compressedSize = get(bytes + 20, 4);
-        fields.size = get(bytes + 24, 4);
-        fields.nameLength = get16(bytes + 28);
-        fields.extraLength = get16(bytes + 30);
+        readShared(bytes + 6, fields);
         fields.commentLength = get16(bytes + 32);
         fields.disk = get16(bytes + 34);
         fields.internal = get16(bytes + 36);

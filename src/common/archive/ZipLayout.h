@@ -81,10 +81,11 @@ namespace Common::Compression
         bool IsZipTime(std::uint16_t time, std::uint16_t date);
 
         // The fields of records as they are read (little-endian), each as
-        // the format names it.
-        struct LocalHeaderFields
+        // the format names it. A local header and a directory entry share
+        // the run from the version needed to extract to the extra field's
+        // length, in the same order.
+        struct SharedFields
         {
-            std::uint32_t signature = 0;
             std::uint16_t versionNeeded = 0;
             std::uint16_t flags = 0;
             std::uint16_t method = 0;
@@ -96,20 +97,14 @@ namespace Common::Compression
             std::uint16_t nameLength = 0;
             std::uint16_t extraLength = 0;
         };
-        struct DirectoryEntryFields
+        struct LocalHeaderFields : SharedFields
+        {
+            std::uint32_t signature = 0;
+        };
+        struct DirectoryEntryFields : SharedFields
         {
             std::uint32_t signature = 0;
             std::uint16_t madeBy = 0;
-            std::uint16_t versionNeeded = 0;
-            std::uint16_t flags = 0;
-            std::uint16_t method = 0;
-            std::uint16_t time = 0;
-            std::uint16_t date = 0;
-            std::uint32_t crc = 0;
-            std::uint32_t compressedSize = 0;
-            std::uint32_t size = 0;
-            std::uint16_t nameLength = 0;
-            std::uint16_t extraLength = 0;
             std::uint16_t commentLength = 0;
             std::uint16_t disk = 0;
             std::uint16_t internal = 0;
