@@ -2,7 +2,7 @@
 """Regenerates the figures of the documentation pages from the programs that
 print them, and checks the pages.
 
-    docs-figures.py [--benchmark-log FILE | --benchmark PROGRAM] [--ci-log FILE]
+    docs-figures.py [--benchmark-log FILE | --benchmark PROGRAM] [--val-log FILE] [--ci-log FILE]
     docs-figures.py --check
 
 A page's generated block lies between `<!-- figures:NAME -->` and
@@ -13,6 +13,9 @@ rewritten, the rest of the page is left as it is:
       tests/e2e/dravix-benchmark, saved (--benchmark-log FILE) or run now
       (--benchmark PROGRAM: it is given tests/e2e/machines; run the script
       under `taskset` to pin it);
+  val (docs/performance.md): from the same output's -val lines, or from a
+      saved output of `dravix-benchmark MACHINES --val-only` (--val-log
+      FILE), which measures -val alone;
   ci, ci-labels (docs/testing.md): from the log of scripts/run-tests.sh or
       of scripts/measure-ci.sh (--ci-log FILE).
 
@@ -31,7 +34,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGES = ["README.md", "docs/testing.md", "docs/performance.md", "docs/layout.md", "docs/output.md"]
-BLOCKS = {"benchmark": "docs/performance.md", "seam": "docs/performance.md",
+BLOCKS = {"benchmark": "docs/performance.md", "seam": "docs/performance.md", "val": "docs/performance.md",
           "ci": "docs/testing.md", "ci-labels": "docs/testing.md"}
 MARKER = re.compile(r"<!-- (/?)figures:([A-Za-z0-9-]+) -->")
 # The folders and files of the source tree a page may name.
@@ -61,6 +64,8 @@ GROWTH = re.compile(r"^growth of (.+?) from (\d+) to (\d+) (\w+): ([\d.]+) \(goa
 GROWTH_CPU = re.compile(r"^  CPU outside the devices, the medians: ([\d.]+) s to ([\d.]+) s \(([\d.]+)\); "
                         r"the rounds' own ratios ([\d.]+) to ([\d.]+)$")
 HEAP_CHECK = re.compile(r"^heap count: .*\((goal: .*)\)$")
+VAL = re.compile(r"^-val of (.+?): exit code (-?\d+), CPU ([\d.]+) s \(goal <= ([\d.]+) s: (\w+)\), wall ([\d.]+) s, "
+                 r"(\d+) reads of ([\d.]+) MB \(the file ([\d.]+) MB\), peak RSS ([\d.]+) MB$")
 
 
 def parse_benchmark(text):
@@ -120,6 +125,23 @@ def parse_benchmark(text):
     if not growth or judged is None:
         raise FiguresError("the benchmark's output holds no growth figures")
     return {"runs": runs, "growth": growth, "heap_check": heap_check, "judged": judged}
+
+
+def parse_validations(text):
+    """The -val lines of the benchmark's output (none: an empty list)."""
+    return [dict(zip(("archive", "code", "cpu", "goal", "verdict", "wall", "reads", "read", "size", "rss"),
+                     match.groups()))
+            for match in map(VAL.match, text.splitlines()) if match]
+
+
+def val_block(validations):
+    lines = ["| archive | exit | CPU (goal) | wall | reads of the file | bytes read (the file) | peak RSS |",
+             "| --- | --- | --- | --- | --- | --- | --- |"]
+    for run in validations:
+        lines.append("| %s | %s | %s s (%s s) %s | %s s | %s | %s MB (%s MB) | %s MB |" % (
+            run["archive"], run["code"], run["cpu"], run["goal"], run["verdict"], run["wall"], run["reads"],
+            run["read"], run["size"], run["rss"]))
+    return lines
 
 
 def benchmark_block(figures):
@@ -367,15 +389,16 @@ def main(argv):
     source = parser.add_mutually_exclusive_group()
     source.add_argument("--benchmark-log", metavar="FILE", help="a saved output of dravix-benchmark")
     source.add_argument("--benchmark", metavar="PROGRAM", help="run this dravix-benchmark now")
+    parser.add_argument("--val-log", metavar="FILE", help="a saved output of dravix-benchmark --val-only")
     parser.add_argument("--ci-log", metavar="FILE", help="a saved log of run-tests.sh or measure-ci.sh")
     parser.add_argument("--check", action="store_true", help="check the pages; rewrite nothing")
     options = parser.parse_args(argv)
     if options.check:
-        if options.benchmark_log or options.benchmark or options.ci_log:
+        if options.benchmark_log or options.benchmark or options.val_log or options.ci_log:
             parser.error("--check takes no source")
         return check()
-    if not (options.benchmark_log or options.benchmark or options.ci_log):
-        parser.error("give --benchmark-log, --benchmark or --ci-log")
+    if not (options.benchmark_log or options.benchmark or options.val_log or options.ci_log):
+        parser.error("give --benchmark-log, --benchmark, --val-log or --ci-log")
     try:
         blocks = {}
         if options.benchmark_log or options.benchmark:
@@ -390,6 +413,14 @@ def main(argv):
             figures = parse_benchmark(text)
             blocks["benchmark"] = benchmark_block(figures)
             blocks["seam"] = seam_block(figures)
+            if parse_validations(text):
+                blocks["val"] = val_block(parse_validations(text))
+        if options.val_log:
+            with open(options.val_log, encoding="utf-8", errors="replace") as log:
+                validations = parse_validations(log.read())
+            if not validations:
+                raise FiguresError("%s holds no -val figures" % options.val_log)
+            blocks["val"] = val_block(validations)
         if options.ci_log:
             with open(options.ci_log, encoding="utf-8", errors="replace") as log:
                 figures = parse_ci(log.read())

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <memory>
@@ -499,11 +498,19 @@ TEST(FrontEnd, ValidationRefusesWhatIsNoRegularFile)
     Scenario watchdog;
     // A run that blocks is ended, and fails, instead of hanging the test.
     watchdog.before = [] { ::alarm(30); };
-    for (std::string const& path : {scratch / "pipe.zip", scratch / "folder.zip", std::string("/dev/zero")}) {
+    std::string const notZip = HEADER + "Report File cannot be validated: The report file is not a ZIP archive.\n";
+    std::pair<std::string, char const*> const files[] = {{scratch / "pipe.zip", "a pipe"},
+                                                         {scratch / "folder.zip", "a folder"},
+                                                         {"/dev/zero", nullptr}};
+    for (auto const& [path, what] : files) {
         Outcome const run = runFrontEnd({"-val", "-v", "-f", path}, watchdog);
         EXPECT_EQ(run.code, 2) << path;
-        EXPECT_EQ(run.out, HEADER + "Report File cannot be validated: The report file is not a ZIP archive.\n")
-            << path;
+        // The second line is the reason (the simulated system has no
+        // /dev/zero).
+        EXPECT_EQ(run.out.substr(0, notZip.size()), notZip) << path;
+        if (what != nullptr) {
+            EXPECT_EQ(run.out, notZip + "The file is " + what + ", not a regular file.\n") << path;
+        }
     }
 }
 
@@ -578,7 +585,8 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
         Scenario refusing;
         refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(refused, EIO); };
         Outcome const run = runFrontEnd({"-val", "-v", "-f", report}, refusing);
-        EXPECT_EQ(run.out, HEADER + "Report File cannot be validated: The report file is not a ZIP archive.\n");
+        EXPECT_EQ(run.out, HEADER + "Report File cannot be validated: The report file is not a ZIP archive.\n"
+                                    "The file cannot be read: Input/output error.\n");
         EXPECT_EQ(run.code, 2);
     }
     EXPECT_EQ(runFrontEnd({"-val", "-v", "-f", report}).out, HEADER + "Report File is valid.\n");
@@ -691,25 +699,22 @@ TEST(FrontEnd, ValidationMemoryStaysBounded)
     Scratch scratch;
     unsigned long long const size = 512ull << 20;
     std::string const piece(1u << 20, '\0');
-    zipFile const zip = zipOpen((scratch / "bomb.zip").c_str(), APPEND_STATUS_CREATE);
+    namespace Zip = Common::Compression;
+    void* const zip = Zip::ZipOpen((scratch / "bomb.zip").c_str());
     ASSERT_NE(zip, nullptr);
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zip, "KVRReport.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9),
-              ZIP_OK);
-    unsigned int checksum = Common::Compression::GenerateChecksum(nullptr, 0);
+    long const time = 1700000000;
+    ASSERT_TRUE(Zip::ZipOpenMember(zip, "KVRReport.txt", &time));
+    unsigned int checksum = Zip::GenerateChecksum(nullptr, 0);
     for (unsigned long long written = 0; written < size; written += piece.size()) {
-        ASSERT_EQ(zipWriteInFileInZip(zip, piece.data(), static_cast<unsigned>(piece.size())), ZIP_OK);
-        checksum = Common::Compression::UpdateChecksum(
-            checksum, reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
+        ASSERT_TRUE(Zip::ZipWriteMember(zip, piece.data(), piece.size()));
+        checksum = Zip::UpdateChecksum(checksum, reinterpret_cast<unsigned char const*>(piece.data()), piece.size());
     }
-    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_TRUE(Zip::ZipCloseMember(zip));
     char line[64];
     std::snprintf(line, sizeof line, "KVRReport.txt:%08llX:%08X;\r\n", size, checksum);
-    ASSERT_EQ(zipOpenNewFileInZip(zip, "report.checksum", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zip, line, static_cast<unsigned>(std::strlen(line))), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    ASSERT_TRUE(Zip::ZipWrite(zip, "report.checksum", &time,
+                              Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(line), std::strlen(line)}));
+    ASSERT_TRUE(Zip::ZipClose(zip));
     struct stat status {};
     ASSERT_EQ(::stat((scratch / "bomb.zip").c_str(), &status), 0);
     ASSERT_LT(status.st_size, 2 << 20);

@@ -75,6 +75,16 @@ class Benchmark(unittest.TestCase):
         self.assertEqual("Each path or node touched once, no readlink of what is no link: met.",
                          figures.seam_block(met)[-1])
 
+    def test_validations_become_their_rows(self):
+        line = ("-val of 65,534 listed members: exit code 0, CPU 0.174 s (goal <= 1 s: met), wall 0.180 s, "
+                "41 reads of 10.55 MB (the file 9.88 MB), peak RSS 22.2 MB")
+        parsed = figures.parse_validations(RUN + line + "\n" + GROWTH)
+        self.assertEqual(figures.val_block(parsed)[2], "| 65,534 listed members | 0 | 0.174 s (1 s) met | 0.180 s | "
+                                                       "41 | 10.55 MB (9.88 MB) | 22.2 MB |")
+        # Its lines are no report run of the benchmark's table.
+        self.assertEqual(len(figures.parse_benchmark(RUN + line + "\n" + GROWTH)["runs"]), 1)
+        self.assertEqual(figures.parse_validations(RUN + GROWTH), [])
+
     def test_output_that_lost_its_figures_is_refused(self):
         cases = {
             "no run": GROWTH,

@@ -31,6 +31,10 @@
 //   - the calls into the system seam (file reads, listings, links, stats,
 //     path resolutions, device opens), per device found: each path or node
 //     touched once in the whole report, no readlink of what is no link
+//   - -val of archives of 1,000 and 65,534 listed members (the most a report
+//     archive holds beside its checksum member) and of the worst machine's
+//     report: its CPU time (65,534 members in at most 1 s), the file's reads
+//     and the bytes they gave, its peak RSS, in a process of its own each
 // Each machine runs ROUNDS times (default 5, or 15 where growth rests on CPU
 // time), the machines taken in turn so that a change of the machine's load
 // falls on all of them alike; the times are the median of the rounds (each
@@ -41,9 +45,10 @@
 // fiftieth of their time, as in the end-to-end launcher. Not a test: build
 // it without sanitizers (see the README's "Performance" note).
 //
-//   dravix-benchmark MACHINES_DIR [ROUNDS]
+//   dravix-benchmark MACHINES_DIR [ROUNDS] [--val-only]  (--val-only: the -val figures alone)
 //   dravix-benchmark-run --run MACHINE FOLDER commands|nothing  (a run, as the benchmark starts it)
 //   dravix-benchmark-run --count MACHINE                       (a run, as valgrind counts it)
+//   dravix-benchmark-run --val ARCHIVE                         (-val of an archive, its reads counted)
 
 #include <linux/bsg.h>
 #include <linux/cciss_ioctl.h>
@@ -82,9 +87,12 @@
 #include <vector>
 
 #include "cli/FrontEnd.h"
+#include "common/archive/ArchiveFiles.h"
+#include "common/archive/Compression.h"
 #include "e2e/BenchmarkStream.h"
 #include "e2e/HostAdapterMachine.h"
 #include "sdl/SDLGlobals.h"
+#include "sdl/job/SDReportHelper.h"
 #include "sim/machines/SimulatedMachine.h"
 #include "sim/platform/CountingPlatform.h"
 #include "sim/platform/DeviceScope.h"
@@ -1136,7 +1144,8 @@ protected:
 // (`program --run FILE FOLDER COUNTING`), so that its process holds only the
 // run: the benchmark's memory is not in it, and the counting of its commands
 // and calls is done here, from what it tells on RUN_STREAM.
-Figures run(const std::string& label, const std::string& program, const std::string& machineFile, Counting counting)
+Figures run(const std::string& label, const std::string& program, const std::string& machineFile, Counting counting,
+            const std::string& keep = std::string())
 {
     Figures figures;
     figures.label = label;
@@ -1186,6 +1195,11 @@ Figures run(const std::string& label, const std::string& program, const std::str
     int status = 0;
     ::waitpid(child, &status, 0);
     figures.instructions = instructionsCounted(counter);
+    // The report's archive, where it is to be kept.
+    if (!keep.empty()) {
+        std::error_code ignored;
+        std::filesystem::rename(directory + "/bench.zip", keep, ignored);
+    }
     // Only the folder made for this run: without one the run wrote into /tmp.
     if (scratchMade) {
         std::error_code ignored;
@@ -1228,7 +1242,153 @@ Figures run(const std::string& label, const std::string& program, const std::str
     return figures;
 }
 
+// -val of the archive, in this process (which holds nothing else): its
+// reads of the file counted through the archive file functions, and told
+// `out`: "code cpu wall reads bytes hwm" (the CPU time and the wall time of
+// the validation, the file's reads and the bytes they gave, the process's
+// peak RSS in kilobytes).
+int measureValidation(const std::string& archive, int out)
+{
+    namespace Zip = Common::Compression;
+    static Zip::ArchiveFileFunctions const* const platform = Zip::ArchiveFiles();
+    static std::atomic<unsigned long long> reads{0};
+    static std::atomic<unsigned long long> bytes{0};
+    if (platform == nullptr) {
+        return 125;
+    }
+    static Zip::ArchiveFileFunctions counted = *platform;
+    counted.readAt = [](int descriptor, void* buffer, std::size_t size, off_t offset) -> long {
+        ++reads;
+        const long got = platform->readAt(descriptor, buffer, size, offset);
+        bytes += got > 0 ? static_cast<unsigned long long>(got) : 0;
+        return got;
+    };
+    Zip::SetArchiveFiles(&counted);
+    E2e::BenchmarkStreamWriter stream(out);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    std::fflush(stdout);
+    const int console = ::dup(1);
+    ::dup2(quiet, 1);
+    const char* arguments[] = {"dravix", "-val", "-f", archive.c_str(), nullptr};
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    const int code = TVDIAGCLI_PRIVATE::RunFrontEnd(4, arguments);
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::fflush(stdout);
+    ::dup2(console, 1);
+    char figures[256];
+    std::snprintf(figures, sizeof figures, "%d %.6f %.6f %llu %llu %ld", code, cpu, wall, reads.load(), bytes.load(),
+                  ownMemoryKilobytes("VmHWM"));
+    stream.Figures(figures);
+    return 0;
+}
+
+// An archive as a report writes it, of `count` small members, each listed
+// in its checksum member, at `path`; false when it could not be written.
+bool writeListedArchive(const std::string& path, std::size_t count)
+{
+    namespace Zip = Common::Compression;
+    void* const zip = Zip::ZipOpen(path.c_str());
+    const long time = 1700000000;
+    std::string checksums;
+    bool ok = zip != nullptr;
+    for (std::size_t index = 0; ok && index < count; ++index) {
+        char name[32];
+        std::snprintf(name, sizeof name, "member%05zu.txt", index);
+        std::string text = "Member " + std::to_string(index) + " of a benchmark archive.\r\n";
+        const Zip::_ZipDataStream data{reinterpret_cast<unsigned char*>(text.data()), text.size()};
+        ok = Zip::ZipWrite(zip, name, &time, data);
+        checksums += TVKSDL_PRIVATE::GetChecksumStringForFileStream(name, data);
+    }
+    ok = ok && Zip::ZipWrite(zip, "report.checksum", &time,
+                             Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(checksums.data()), checksums.size()});
+    return Zip::ZipClose(zip) && ok;
+}
+
+// One -val of the archive by `program` started afresh (`program --val
+// ARCHIVE`).
+struct Validation {
+    int code = -1;
+    double cpu = 0;
+    double wall = 0;
+    unsigned long long reads = 0;
+    unsigned long long bytes = 0;
+    long peakKilobytes = 0;
+};
+
+Validation validate(const std::string& program, const std::string& archive)
+{
+    Validation validation;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        return validation;
+    }
+    const char* const argv[] = {program.c_str(), "--val", archive.c_str(), nullptr};
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::dup2(pipe[1], RUN_STREAM) == RUN_STREAM) {
+            ::execv(argv[0], const_cast<char* const*>(argv));
+        }
+        ::_exit(125);
+    }
+    ::close(pipe[1]);
+    RunCounts counts;
+    if (child > 0) {
+        counts.ReadAll(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    ::close(pipe[0]);
+    if (std::sscanf(counts.figures.c_str(), "%d %lf %lf %llu %llu %ld", &validation.code, &validation.cpu,
+                    &validation.wall, &validation.reads, &validation.bytes, &validation.peakKilobytes) != 6) {
+        validation.code = -1;
+    }
+    return validation;
+}
+
+// -val of each archive, `rounds` times in turn, in processes of their own:
+// the median times, the largest RSS. Prints a line each; true when each
+// was valid within its goal.
+bool printValidations(const std::string& program, const std::vector<std::pair<std::string, std::string>>& archives,
+                      const std::vector<double>& goals, int rounds)
+{
+    std::vector<std::vector<Validation>> runs(archives.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t index = 0; index < archives.size(); ++index) {
+            runs[index].push_back(validate(program, archives[index].second));
+        }
+    }
+    bool met = true;
+    for (std::size_t index = 0; index < archives.size(); ++index) {
+        std::vector<double> cpu;
+        std::vector<double> wall;
+        Validation figures = runs[index].front();
+        for (const Validation& run : runs[index]) {
+            cpu.push_back(run.cpu);
+            wall.push_back(run.wall);
+            figures.peakKilobytes = std::max(figures.peakKilobytes, run.peakKilobytes);
+            figures.code = figures.code != 0 ? figures.code : run.code;
+        }
+        std::error_code ignored;
+        const double size = static_cast<double>(std::filesystem::file_size(archives[index].second, ignored));
+        const bool within = median(cpu) <= goals[index];
+        std::printf("-val of %s: exit code %d, CPU %.3f s (goal <= %g s: %s), wall %.3f s, %llu reads of %.2f MB "
+                    "(the file %.2f MB), peak RSS %.1f MB\n",
+                    archives[index].first.c_str(), figures.code, median(cpu), goals[index], verdict(within),
+                    median(wall), figures.reads, static_cast<double>(figures.bytes) / 1e6, size / 1e6,
+                    static_cast<double>(figures.peakKilobytes) / 1024.0);
+        met = met && within && figures.code == 0;
+    }
+    return met;
+}
+
 }  // namespace
+
+// The CPU time -val of the worst machine's report may take: what it took
+// before -val read the archive in one pass (0.36 s, its wall time then).
+constexpr double VALIDATION_OF_THE_WORST_REPORT = 0.36;
 
 // The goals of one run: CPU outside the devices per large controller
 // (1 s on the realistic machine, 2 s at its worst, every drive's error log
@@ -1394,6 +1554,9 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--count") {
         return countedRun(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--val") {
+        return measureValidation(argv[2], RUN_STREAM);
+    }
     if (argc == 5 && std::string(argv[1]) == "--run") {
         const Counting counting = std::string(argv[4]) == "commands" ? Counting::COMMANDS : Counting::NOTHING;
         return measure(argv[2], argv[3], counting, RUN_STREAM);
@@ -1414,9 +1577,11 @@ int main(int argc, char** argv)
     // grown): then the rounds give the times and the memory figures only.
     const bool byKernel = kernelCountsInstructions();
     const bool byValgrind = !byKernel && valgrindInstalled();
-    const int roundCount = argc == 3 ? std::atoi(argv[2]) : byKernel || byValgrind ? 5 : 15;
-    if ((argc != 2 && argc != 3) || roundCount < 1) {
-        std::fprintf(stderr, "usage: %s MACHINES_DIR [ROUNDS]\n", argv[0]);
+    const bool valOnly = argc >= 3 && std::string(argv[argc - 1]) == "--val-only";
+    const int given = valOnly ? argc - 1 : argc;
+    const int roundCount = given == 3 ? std::atoi(argv[2]) : byKernel || byValgrind ? 5 : 15;
+    if ((given != 2 && given != 3) || roundCount < 1) {
+        std::fprintf(stderr, "usage: %s MACHINES_DIR [ROUNDS] [--val-only]\n", argv[0]);
         return 2;
     }
     const std::string machines = argv[1];
@@ -1459,18 +1624,47 @@ int main(int argc, char** argv)
         }
         shapes.push_back(std::move(shape));
     }
-    bool allMet = printHeapCountCheck();
     // Each machine's description a file, for the runs to read.
     char scratch[] = "/tmp/dravix-bench-XXXXXX";
     if (::mkdtemp(scratch) == nullptr) {
         std::fprintf(stderr, "%s: no scratch folder under /tmp\n", argv[0]);
         return 2;
     }
+    struct Scratch {
+        const char* folder;
+        ~Scratch()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } const removed{scratch};
     std::vector<std::string> machineFiles;
     for (std::size_t index = 0; index < runs.size(); ++index) {
         machineFiles.push_back(std::string(scratch) + "/machine" + std::to_string(index) + ".json");
         std::ofstream(machineFiles.back(), std::ios::binary) << runs[index].machine;
     }
+    // -val of archives of 1,000 and 65,534 listed members, made here, and of
+    // the worst machine's report, kept from its run.
+    const std::size_t worst = 3;
+    const std::string worstReport = std::string(scratch) + "/largeworst.zip";
+    std::vector<std::pair<std::string, std::string>> validated = {
+        {"1,000 listed members", std::string(scratch) + "/listed1000.zip"},
+        {"65,534 listed members", std::string(scratch) + "/listed65534.zip"},
+        {"the worst machine's report", worstReport}};
+    const std::vector<double> validationGoals = {1.0, 1.0, VALIDATION_OF_THE_WORST_REPORT};
+    if (!writeListedArchive(validated[0].second, 1000) || !writeListedArchive(validated[1].second, 65534)) {
+        std::fprintf(stderr, "%s: the archives to validate could not be written in %s\n", argv[0], scratch);
+        return 2;
+    }
+    if (valOnly) {
+        const Figures report = run(runs[worst].label, plain, machineFiles[worst], Counting::NOTHING, worstReport);
+        if (report.code != 0) {
+            std::fprintf(stderr, "%s: the worst machine's report failed (exit code %d)\n", argv[0], report.code);
+            return 2;
+        }
+        return printValidations(plain, validated, validationGoals, roundCount) ? 0 : 1;
+    }
+    bool allMet = printHeapCountCheck();
     // The product's heap in a run of its own, by this program's allocator
     // (whose count adds a header to every block), then the rounds by the C
     // library's allocator as it is: their memory is the product's and the
@@ -1478,17 +1672,14 @@ int main(int argc, char** argv)
     const std::string self = besideThisProgram(nullptr);
     std::vector<Figures> heapRuns;
     for (std::size_t index = 0; index < runs.size(); ++index) {
-        heapRuns.push_back(run(runs[index].label, self, machineFiles[index], Counting::NOTHING));
+        heapRuns.push_back(run(runs[index].label, self, machineFiles[index], Counting::NOTHING,
+                               index == worst ? worstReport : std::string()));
     }
     std::vector<std::vector<Figures>> rounds(runs.size());
     for (int round = 0; round < roundCount; ++round) {
         for (std::size_t index = 0; index < runs.size(); ++index) {
             rounds[index].push_back(run(runs[index].label, plain, machineFiles[index], Counting::COMMANDS));
         }
-    }
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
     }
     std::vector<Figures> results;
     for (std::size_t index = 0; index < runs.size(); ++index) {
@@ -1547,5 +1738,6 @@ int main(int argc, char** argv)
     for (const Shape& shape : shapes) {
         allMet = printGrowth(shape, instructions, counter, results, rounds) && allMet;
     }
+    allMet = printValidations(plain, validated, validationGoals, roundCount) && allMet;
     return allMet ? 0 : 1;
 }

@@ -17,6 +17,7 @@ import re
 import resource
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -1206,102 +1207,260 @@ class NamedOperations(Case):
 
 
 class Validation(Case):
-    """-val on a good archive and on archives damaged in each way."""
+    """-val on a good archive and on archives a report never writes, each made
+    from a real array8 report by taking its records apart and putting them
+    back with one change (as a hand or another zip tool would), so that the
+    one change is all that differs from what the writer wrote."""
 
-    def rewrite(self, source, target, change, added=()):
-        """Copies the archive member by member through change(name, bytes),
-        which answers the bytes to write (None: leave the member out, a list:
-        write each (name, bytes) instead), then adds the (ZipInfo or name,
-        bytes) of added."""
-        with zipfile.ZipFile(self.path(source)) as old, zipfile.ZipFile(self.path(target), "w",
-                                                                          zipfile.ZIP_DEFLATED) as new:
-            for name in old.namelist():
-                data = change(name, old.read(name))
-                for written, member in (data if isinstance(data, list) else [] if data is None else [(name, data)]):
-                    new.writestr(written, member)
-            for info, data in added:
-                new.writestr(info, data)
+    INVALID = "Report File is Invalid: The file is either incomplete, or one of the individual files failed " \
+              "the validation tests.\n"
+    NOT_ZIP = "Report File cannot be validated: The report file is not a ZIP archive.\n"
+
+    @staticmethod
+    def records(data):
+        """The archive's members, each [local header, data, directory entry],
+        and its end record."""
+        end = data[-22:]
+        count, = struct.unpack_from("<H", end, 10)
+        at, = struct.unpack_from("<I", end, 16)
+        members = []
+        for _ in range(count):
+            lengths = struct.unpack_from("<HHH", data, at + 28)
+            entry = data[at:at + 46 + sum(lengths)]
+            size, = struct.unpack_from("<I", entry, 20)
+            offset, = struct.unpack_from("<I", entry, 42)
+            header = data[offset:offset + 30 + sum(struct.unpack_from("<HH", data, offset + 26))]
+            members.append([header, data[offset + len(header):offset + len(header) + size], entry])
+            at += len(entry)
+        return members, end
+
+    @staticmethod
+    def layout(members, end, base=0, gaps=None):
+        """The members in order (with the bytes of gaps[i] after member i),
+        their directory and the end record, each entry giving its member's
+        place and the end record the directory's count, size and place."""
+        out, directory, at = [], [], base
+        for index, (header, data, entry) in enumerate(members):
+            directory.append(entry[:42] + struct.pack("<I", at) + entry[46:])
+            out.append(header + data + (gaps or {}).get(index, b""))
+            at += len(out[-1])
+        directory = b"".join(directory)
+        return b"".join(out) + directory + end[:8] + struct.pack("<HHII", len(members), len(members),
+                                                                 len(directory), at) + end[20:]
+
+    @staticmethod
+    def member(name, data, like):
+        """A member laid out as the writer lays it out: data deflated at
+        zlib's default level, dated as the member `like`."""
+        name = name.encode("latin-1")
+        packer = zlib.compressobj(zlib.Z_DEFAULT_COMPRESSION, zlib.DEFLATED, -15, 8)
+        packed = packer.compress(data) + packer.flush()
+        sums = struct.pack("<III", zlib.crc32(data), len(packed), len(data))
+        return [like[0][:14] + sums + struct.pack("<HH", len(name), 0) + name, packed,
+                like[2][:16] + sums + struct.pack("<HHHHHII", len(name), 0, 0, 0, 0, 0, 0) + name]
+
+    @staticmethod
+    def setField(record, at, value, width):
+        return record[:at] + value.to_bytes(width, "little") + record[at + width:]
+
+    def good(self):
+        """A report of array8: its bytes, members, end record and checksum
+        lines."""
+        self.assertEqual(self.dravix("array8", "-kvr", "-f", "good").code, 0)
+        with open(self.path("good.zip"), "rb") as good:
+            whole = good.read()
+        members, end = self.records(whole)
+        self.assertEqual(self.layout(members, end), whole)
+        self.assertEqual([self.name(m) for m in members], REPORT_MEMBERS)
+        return whole, members, end, zlib.decompress(members[-1][1], -15)
+
+    @staticmethod
+    def name(member):
+        return member[0][30:30 + struct.unpack_from("<H", member[0], 26)[0]].decode("latin-1")
+
+    def listed(self, members, lines, added):
+        """The members with `added` (name, bytes, or a ready member) before
+        the checksum member, whose text gets each added member's line."""
+        made = [item if isinstance(item, list) else self.member(item[0], item[1], members[0]) for item in added]
+        text = [lines]
+        for item, record in zip(added, made):
+            data = item[1] if not isinstance(item, list) else zlib.decompress(record[1], -15)
+            text.append(b"%s:%08X:%08X;\r\n" % (self.name(record).encode("latin-1"), len(data), zlib.adler32(data)))
+        return members[:-1] + made + [self.member("report.checksum", b"".join(text), members[-1])]
+
+    def expect(self, archive, code, detail=""):
+        run = self.dravix("empty", "-val", "-f", archive, "-v")
+        message = {0: "Report File is valid.\n", 2: self.NOT_ZIP, 3: self.INVALID}[code]
+        self.assertEqual((run.out, run.code), (HEADER + message + (detail + "\n" if detail else ""), code))
 
     def test_archives_a_report_never_writes(self):
         """Each way an upload can differ from the archive the report wrote:
-        invalid (3), and the message's second line says what differs."""
-        self.assertEqual(self.dravix("array8", "-kvr", "-f", "good").code, 0)
-        with zipfile.ZipFile(self.path("good.zip")) as opened:
-            checksum = opened.read("report.checksum")
-        keep = lambda name, data: data
+        invalid (3), and the message's second line names the member and the
+        rule. Extractors take each of them otherwise than as the report wrote
+        it (a second member of one name, a link, a name out of the folder, a
+        member hidden from the directory or behind another's name)."""
+        whole, members, end, lines = self.good()
+        xml = members[2]
+        evil = ("KVRReport.xml", b"<evil/>")
 
-        def twice(evilFirst):
-            def change(name, data):
-                if name != "KVRReport.xml":
-                    return data
-                return [(name, b"<evil/>"), (name, data)] if evilFirst else [(name, data), (name, b"<evil/>")]
-            return change
+        def link(host):
+            made = self.member("link", b"/etc/shadow", members[0])
+            entry = self.setField(made[2], 4, host << 8 | 0x1E, 2)
+            made[2] = self.setField(entry, 38, 0o120777 << 16, 4)
+            return made
 
-        def listing(name, data):
-            """The member added with its line in report.checksum."""
-            line = b"%s:%08X:%08X;\r\n" % (name.encode("latin-1"), len(data), zlib.adler32(data))
-            return lambda member, old: checksum + line if member == "report.checksum" else old
+        def uncounted(extra):
+            """One more member after the five, the end record counting five,
+            its directory size covering six: a reader that follows the count
+            never sees it, an extractor that follows the directory unpacks
+            it."""
+            made = extra if isinstance(extra, list) else self.member(extra[0], extra[1], xml)
+            data = self.layout(members + [made], end)
+            return data[:-14] + struct.pack("<HH", 5, 5) + data[-10:]
 
-        link = zipfile.ZipInfo("link")
-        link.create_system = 3
-        link.external_attr = 0o120777 << 16
-        invalid = "Report File is Invalid: The file is either incomplete, or one of the individual files failed " \
-                  "the validation tests.\n"
+        def flagged(flag, descriptor=None):
+            """KVRReport.xml with a flag set in both its records, and after
+            its data the descriptor, if given."""
+            changed = [list(m) for m in members]
+            changed[2][0] = self.setField(xml[0], 6, flag, 2)
+            changed[2][2] = self.setField(xml[2], 8, flag, 2)
+            return self.layout(changed, end, gaps={2: descriptor} if descriptor else None)
+
+        def renamedLocally():
+            changed = [list(m) for m in members]
+            changed[2][0] = xml[0][:30] + b"../../tmp/x.z"
+            return self.layout(changed, end)
+
+        def overlapping():
+            """A second directory entry, right after KVRReport.xml's, over its
+            data, and listed."""
+            data = zlib.decompress(xml[1], -15)
+            text = lines + b"KVRCopy01.xml:%08X:%08X;\r\n" % (len(data), zlib.adler32(data))
+            laid = self.layout(members[:-1] + [self.member("report.checksum", text, members[-1])], end)
+            entries = [m[2] for m in self.records(laid)[0]]
+            copy = entries[2][:46] + b"KVRCopy01.xml"
+            directory = b"".join(entries[:3]) + copy + b"".join(entries[3:])
+            start = struct.unpack_from("<I", laid, len(laid) - 6)[0]
+            return laid[:start] + directory + end[:8] + struct.pack("<HHII", 6, 6, len(directory), start) + end[20:]
+
+        def extraField():
+            changed = [list(m) for m in members]
+            extra = b"UT\x05\x00\x01\x00\x00\x00\x00"
+            changed[2][0] = self.setField(xml[0], 28, len(extra), 2) + extra
+            changed[2][2] = self.setField(xml[2], 30, len(extra), 2) + extra
+            return self.layout(changed, end)
+
+        zip64 = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 5, 5, 0, 0) + \
+            struct.pack("<IIQI", 0x07064B50, 0, 0, 1)
+        start = struct.unpack_from("<I", end, 16)[0]
+        size = struct.unpack_from("<I", end, 12)[0]
+        descriptor = struct.pack("<IIII", 0x08074B50, *struct.unpack_from("<III", xml[0], 14))
+        wrongDescriptor = descriptor[:4] + b"\0\0\0\0" + descriptor[8:]
+        uncountedMessage = "The archive's directory holds more than the 5 entries its end record counts."
         unsafe = " has an unsafe name: a report names its members with letters, digits, \".\", \"_\" and \"-\" only."
-        cutShort = "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing."
         duplicate = "Member \"KVRReport.xml\" is a duplicate: the archive holds that name more than once."
-        rows = [("twice-after", twice(False), (), duplicate),
-                ("twice-before", twice(True), (), duplicate),
-                ("unlisted", keep, [("notes.txt", b"notes")],
-                 "Member \"notes.txt\" is unlisted: report.checksum has no line for it."),
-                ("stepping-out", listing("../../etc/x", b"x"), [("../../etc/x", b"x")],
-                 "Member \"../../etc/x\"" + unsafe),
-                ("absolute", listing("/etc/x", b"x"), [("/etc/x", b"x")], "Member \"/etc/x\"" + unsafe),
-                ("link", listing("link", b"/etc/shadow"), [(link, b"/etc/shadow")],
-                 "Member \"link\" is a link, not a plain file."),
-                ("folder", keep, [("logs/", b"")], "Member \"logs/\" is a folder, not a plain file.")]
-        for archive, change, added, detail in rows:
+        cutShort = "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing."
+        rows = [
+            ("twice-after", self.layout(members[:3] + [self.member(*evil, xml)] + members[3:], end), duplicate),
+            ("twice-before", self.layout(members[:2] + [self.member(*evil, xml)] + members[2:], end), duplicate),
+            ("unlisted", self.layout(members[:-1] + [self.member("notes.txt", b"notes", xml)] + members[-1:], end),
+             "Member \"notes.txt\" is unlisted: report.checksum has no line for it."),
+            ("stepping-out", self.layout(self.listed(members, lines, [("../../etc/x", b"x")]), end),
+             "Member \"../../etc/x\"" + unsafe),
+            ("absolute", self.layout(self.listed(members, lines, [("/etc/x", b"x")]), end),
+             "Member \"/etc/x\"" + unsafe),
+            ("link", self.layout(self.listed(members, lines, [link(3)]), end),
+             "Member \"link\" is a link, not a plain file."),
+            ("folder", self.layout(members[:-1] + [self.member("logs/", b"", xml)] + members[-1:], end),
+             "Member \"logs/\" is a folder, not a plain file."),
+            # An entry the end record does not count.
+            ("uncounted-twice", uncounted(evil), uncountedMessage),
+            ("uncounted-link", uncounted(link(3)), uncountedMessage),
+            ("uncounted-outside", uncounted(("../../tmp/x", b"x")), uncountedMessage),
+            # A link made on another host: VMS, Atari, BeOS, AtheOS.
+            *[("link-host-%d" % host, self.layout(self.listed(members, lines, [link(host)]), end),
+               "Member \"link\" is a link, not a plain file.") for host in (2, 5, 16, 30)],
+            # A local header named otherwise than its entry, same length.
+            ("renamed-locally", renamedLocally(),
+             "Member \"KVRReport.xml\" is named \"../../tmp/x.z\" in its local header."),
+            # Two entries over one member's data.
+            ("overlapping", overlapping(),
+             "Member \"KVRCopy01.xml\" overlaps member \"KVRReport.xml\": its local header begins before the "
+             "other's data ends."),
+            ("encrypted", flagged(1), "Member \"KVRReport.xml\" is marked encrypted, which no report member is."),
+            ("script-before", b"#!/bin/sh\necho hello\nexit 0\n".ljust(4096, b"#") + whole,
+             "The file holds 4096 bytes before its ZIP archive begins."),
+            ("script-before-shifted", b"#".ljust(4096, b"#") + self.layout(members, end, base=4096),
+             "The file holds 4096 bytes before its ZIP archive begins."),
+            ("comment", whole[:-2] + struct.pack("<H", 7) + b"comment",
+             "The archive carries a comment, which a report never writes."),
+            ("gap", self.layout(members, end, gaps={0: bytes(16)}),
+             "The archive holds 16 bytes between members \"KVRReport.htm\" and \"KVRReport.txt\"."),
+            ("second-end", whole + end, "The archive holds a second end record before its last."),
+            ("descriptor", flagged(8, descriptor),
+             "Member \"KVRReport.xml\" has a data descriptor, which a report never writes."),
+            ("descriptor-wrong-crc", flagged(8, wrongDescriptor),
+             "Member \"KVRReport.xml\" has a data descriptor, which a report never writes."),
+            ("descriptor-unflagged", self.layout(members, end, gaps={2: descriptor}),
+             "Member \"KVRReport.xml\" is followed by a data descriptor, which a report never writes."),
+            ("zip64", whole[:start + size] + zip64 + end,
+             "The archive holds a zip64 end record, which a report never writes."),
+            ("extra-field", extraField(),
+             "Member \"KVRReport.xml\" carries an extra field, which a report never writes."),
+            ("case", self.layout(self.listed(members, lines, [("kvrreport.xml", b"<evil/>")]), end),
+             "Member \"kvrreport.xml\" differs from \"KVRReport.xml\" only in letter case: where case is not "
+             "told apart, one replaces the other."),
+        ]
+        for archive, data, detail in rows:
             with self.subTest(archive=archive):
-                self.rewrite("good.zip", archive + ".zip", change, added)
-                run = self.dravix("empty", "-val", "-f", archive, "-v")
-                self.assertEqual((run.out, run.code), (HEADER + invalid + detail + "\n", 3))
-        with open(self.path("good.zip"), "rb") as good:
-            whole = good.read()
+                with open(self.path(archive + ".zip"), "wb") as out:
+                    out.write(data)
+                self.expect(archive, 3, detail)
         for count in (1, 4, 22, 1000):
             with self.subTest(cut=count):
                 with open(self.path("cut.zip"), "wb") as out:
                     out.write(whole[:-count])
-                run = self.dravix("empty", "-val", "-f", "cut", "-v")
-                self.assertEqual((run.out, run.code), (HEADER + invalid + cutShort + "\n", 3))
+                self.expect("cut", 3, cutShort)
         # A symbolic link to the report file is followed, as before.
         os.symlink("good.zip", self.path("linked.zip"))
-        run = self.dravix("empty", "-val", "-f", "linked", "-v")
-        self.assertEqual((run.out, run.code), (HEADER + "Report File is valid.\n", 0))
+        self.expect("linked", 0)
+
+    def test_largest_archive_a_report_writes(self):
+        """65,535 members (the most the writer writes, without zip64), 65,530
+        of them added to a report and listed: valid."""
+        _, members, end, lines = self.good()
+        added = [("m%05d.txt" % index, b"%d" % index) for index in range(65530)]
+        with open(self.path("many.zip"), "wb") as out:
+            out.write(self.layout(self.listed(members, lines, added), end))
+        self.expect("many", 0)
 
     def test_damaged_archives(self):
-        self.assertEqual(self.dravix("array8", "-kvr", "-f", "good").code, 0)
+        whole, members, end, lines = self.good()
         self.checkReportArchive("good.zip")
-
-        def flip(name, data):
-            return data.replace(b"Vela Array", b"Vela Arrax") if name == "KVRReport.xml" else data
-
-        self.rewrite("good.zip", "altered.zip", flip)
-        self.rewrite("good.zip", "incomplete.zip", lambda name, data: None if name == "KVRReport.htm" else data)
-        self.rewrite("good.zip", "nochecksum.zip", lambda name, data: None if name == "report.checksum" else data)
-        self.rewrite("good.zip", "badchecksum.zip",
-                     lambda name, data: b"\x00garbage\xff" if name == "report.checksum" else data)
-        with open(self.path("notzip.zip"), "wb") as out:
-            out.write(b"this is no archive\n")
-        with open(self.path("good.zip"), "rb") as good:
-            whole = good.read()
-        with open(self.path("cut.zip"), "wb") as out:
-            out.write(whole[:len(whole) // 2])
+        xml = members[2]
+        altered = self.member("KVRReport.xml", zlib.decompress(xml[1], -15).replace(b"Vela Array", b"Vela Arrax"),
+                              xml)
+        archives = {
+            "altered": self.layout(members[:2] + [altered] + members[3:], end),
+            "incomplete": self.layout(members[1:], end),
+            "nochecksum": self.layout(members[:-1], end),
+            "badchecksum": self.layout(members[:-1] + [self.member("report.checksum", b"\x00garbage\xff", xml)], end),
+            "notzip": b"this is no archive\n",
+            "cut": whole[:len(whole) // 2],
+        }
+        for name, data in archives.items():
+            with open(self.path(name + ".zip"), "wb") as out:
+                out.write(data)
         cases = [("good.zip", 0), ("badchecksum.zip", 1), ("notzip.zip", 2), ("cut.zip", 3), ("altered.zip", 3),
                  ("incomplete.zip", 3), ("nochecksum.zip", 4), ("missing.zip", 2)]
         for archive, expected in cases:
             with self.subTest(archive=archive):
                 run = self.dravix("empty", "-val", "-f", archive)
                 self.assertEqual((run.out, run.code), (HEADER, expected))
+        # A file that cannot be read says why.
+        self.expect("missing", 2, "The file cannot be read: No such file or directory.")
+        os.mkdir(self.path("folder.zip"))
+        self.expect("folder", 2, "The file is a folder, not a regular file.")
 
 
 class Faults(Case):

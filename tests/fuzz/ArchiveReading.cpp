@@ -1,19 +1,22 @@
-// Report archives and compressed streams as a reader meets them: the unzip
-// functions over any image (list, size, read into a buffer of exactly the
-// stated size), the validation of the same bytes as an archive file against
-// its checksum member (what -val does), inflate over any stream, and the
-// text made of a controller's persistent event log. Stated sizes never
-// exceed what the archive's bytes can produce, a read stays inside its
-// buffer, a failed inflate writes nothing, the validation gives one of its
-// five codes with its message (2 only when the bytes are no archive, and 2
-// or 3, cut short, whenever they are none), a valid archive ends with
-// its end record and holds only plain files named once, as a report names
-// them, and the event-log text has two lines for each whole record.
+// Report archives and compressed streams as a reader meets them: the
+// validation of any bytes as an archive file against its checksum member
+// (what -val does), the unzip functions over the same bytes (list, size,
+// read into a buffer of exactly the stated size), inflate over any stream,
+// and the text made of a controller's persistent event log. The validation
+// gives one of its five codes with its message (2 only when the bytes are no
+// archive, and 2 or 3, cut short, whenever they are none); a valid verdict
+// means the writer's layout: the archive laid out again by the writer's
+// description from its own records is the same bytes, holding only plain
+// files named once, as a report names them. Stated sizes never exceed what
+// the archive's bytes can produce, a read stays inside its buffer, a failed
+// inflate writes nothing, and the event-log text has two lines for each
+// whole record.
 
 #include <ioapi.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -22,6 +25,7 @@
 #include "ZipImage.h"
 #include "common/ZipDirectory.h"
 #include "common/archive/Compression.h"
+#include "common/archive/ZipLayout.h"
 #include "common/streams/InputStreamFromBuffer.h"
 #include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/job/ReportMemberName.h"
@@ -89,6 +93,40 @@ int Validate(const std::string& bytes, const std::string& extraName)
     return code;
 }
 
+// The archive laid out again by the writer's description (ZipLayout) from
+// what its directory gives: each member's own fields, its data where the
+// entry places it, the directory and the end record. Empty when the records
+// cannot be followed.
+std::string LaidOutAgain(const std::string& bytes)
+{
+    namespace Layout = Zip::ZipLayout;
+    const auto* const file = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < Layout::EndRecordSize) {
+        return std::string();
+    }
+    const Layout::EndRecordFields end = Layout::ReadEndRecord(file + bytes.size() - Layout::EndRecordSize);
+    std::string members;
+    std::string directory;
+    std::size_t at = end.directoryOffset;
+    for (std::size_t index = 0; index < end.entries; ++index) {
+        if (at + Layout::DirectoryEntrySize > bytes.size()) {
+            return std::string();
+        }
+        const Layout::DirectoryEntryFields fields = Layout::ReadDirectoryEntry(file + at);
+        const Layout::Member member =
+            Layout::MemberOf(fields, bytes.substr(at + Layout::DirectoryEntrySize, fields.nameLength));
+        const std::size_t data = std::size_t{member.offset} + Layout::LocalHeaderSize + member.name.size();
+        if (data > bytes.size() || member.compressedSize > bytes.size() - data) {
+            return std::string();
+        }
+        members += Layout::LocalHeader(member) + bytes.substr(data, member.compressedSize);
+        directory += Layout::DirectoryEntry(member);
+        at += Layout::DirectoryEntrySize + fields.nameLength + fields.extraLength + fields.commentLength;
+    }
+    return members + directory +
+           Layout::EndRecord(end.entries, static_cast<std::uint32_t>(directory.size()), end.directoryOffset);
+}
+
 void ReadArchive(const std::string& bytes, const std::string& extraName)
 {
     const int code = Validate(bytes, extraName);
@@ -106,6 +144,7 @@ void ReadArchive(const std::string& bytes, const std::string& extraName)
     const int listed = Zip::UnZipListFiles(unzip, names);
     FUZZ_CHECK(names.size() <= bytes.size() / 46, "more members than directory entries fit");
     if (code == ReportOpener::REPORT_VALID) {
+        FUZZ_CHECK(LaidOutAgain(bytes) == bytes, "a valid archive that is not the writer's layout");
         FUZZ_CHECK(listed == Zip::UnZipEndOfList, "a valid archive whose directory does not list to its end");
         FUZZ_CHECK(bytes.size() >= 22 && bytes.compare(bytes.size() - 22, 4, "PK\x05\x06", 4) == 0,
                    "a valid archive that does not end with its end record");
@@ -232,8 +271,91 @@ std::vector<std::string> Fuzz::Seeds()
     }
     damaged.push_back(archive.substr(0, archive.size() - 1));
     damaged.push_back(archive.substr(0, archive.size() - 30));
-    for (std::size_t i = damaged.size() - 2; i < damaged.size(); ++i) {
-        FUZZ_CHECK(Validate(damaged[i], "a.txt") == ReportOpener::REPORT_INVALID, "a cut seed is not invalid");
+    // The valid archive's records put back with one change each, as no
+    // writer of the layout lays them out.
+    TestFiles::ZipRecords records;
+    FUZZ_CHECK(records.Read(archive) && records.Bytes() == archive, "the writer's archive does not read back");
+    using Records = TestFiles::ZipRecords;
+    const auto endCounting = [](std::string bytes, std::uint32_t count) {
+        TestFiles::Set(bytes, bytes.size() - 14, count, 2);
+        TestFiles::Set(bytes, bytes.size() - 12, count, 2);
+        return bytes;
+    };
+    const std::vector<std::function<std::string(Records&)>> changes = {
+        // An entry the end record does not count.
+        [&](Records& r) {
+            r.members.push_back(r.members[0]);
+            r.members.back().header[30] = 'z';
+            r.members.back().entry[46] = 'z';
+            return endCounting(r.Bytes(), 4);
+        },
+        // A link made on VMS.
+        [](Records& r) {
+            std::string bytes = r.Bytes();
+            TestFiles::MakeUnixEntry(bytes, "b.xml", 0120777, 2);
+            return bytes;
+        },
+        // A local header named otherwise than its entry.
+        [](Records& r) { r.members[1].header[30] = '.'; return r.Bytes(); },
+        // Two entries over one member's data.
+        [&](Records& r) {
+            std::string bytes = r.Bytes();
+            const std::size_t directory = TestFiles::Get(bytes, bytes.size() - 6, 4);
+            std::string entry = r.members[0].entry;
+            entry[46] = 'z';
+            TestFiles::Set(entry, 42, 0, 4);
+            bytes.insert(directory, entry);
+            TestFiles::Set(bytes, bytes.size() - 10, TestFiles::Get(bytes, bytes.size() - 10, 4) +
+                                                         static_cast<std::uint32_t>(entry.size()), 4);
+            return endCounting(bytes, 5);
+        },
+        // The encrypted flag, and a data descriptor's.
+        [](Records& r) { TestFiles::Set(r.members[0].header, 6, 1, 2); TestFiles::Set(r.members[0].entry, 8, 1, 2); return r.Bytes(); },
+        [](Records& r) {
+            TestFiles::Set(r.members[0].header, 6, 8, 2);
+            TestFiles::Set(r.members[0].entry, 8, 8, 2);
+            const std::uint32_t size = static_cast<std::uint32_t>(r.members[0].data.size());
+            r.members[0].data += std::string("PK\x07\x08", 4) + r.members[0].header.substr(14, 12);
+            TestFiles::Set(r.members[0].entry, 20, size, 4);
+            return r.Bytes();
+        },
+        // Bytes before the archive, a comment, a gap, a second end record,
+        // a zip64 end record, an extra field.
+        [&](Records&) { return "#!/bin/sh\nexit 0\n" + archive; },
+        [&](Records&) { return archive.substr(0, archive.size() - 2) + std::string("\x02\x00hi", 4); },
+        [](Records& r) {
+            const std::uint32_t size = static_cast<std::uint32_t>(r.members[0].data.size());
+            r.members[0].data += "gap!";
+            TestFiles::Set(r.members[0].entry, 20, size, 4);
+            return r.Bytes();
+        },
+        [&](Records& r) { return archive + r.end; },
+        [&](Records& r) {
+            const std::size_t end = archive.size() - 22;
+            return archive.substr(0, end) + std::string("PK\x06\x06", 4) + std::string(52, '\0') + r.end;
+        },
+        [](Records& r) {
+            TestFiles::Set(r.members[1].entry, 30, 4, 2);
+            r.members[1].entry += std::string("\x01\x00\x00\x00", 4);
+            return r.Bytes();
+        },
+        // A name again in another case; the checksum member not last.
+        [](Records& r) {
+            Records::Member copy = r.members[1];
+            copy.header[30] = 'B';
+            copy.entry[46] = 'B';
+            r.members.insert(r.members.end() - 1, copy);
+            return r.Bytes();
+        },
+        [](Records& r) { std::swap(r.members[2], r.members[3]); return r.Bytes(); },
+    };
+    for (const auto& change : changes) {
+        Records copy = records;
+        damaged.push_back(change(copy));
+    }
+    for (std::size_t i = damaged.size() - changes.size() - 2; i < damaged.size(); ++i) {
+        FUZZ_CHECK(Validate(damaged[i], "a.txt") == ReportOpener::REPORT_INVALID,
+                   "a changed seed is not invalid: " + std::to_string(i));
     }
 
     Common::shared_ptr<Common::OutputStreamToBuffer> packed(new Common::OutputStreamToBuffer);

@@ -167,7 +167,8 @@ TEST(ReportJob, ValidationIsValidOnlyForCodeZero)
         {archive, 0, true, "Report File is valid."},
         {text, 2, false, "Report File cannot be validated: The report file is not a ZIP archive."},
         {"/nonexistent/report.zip", 2, false,
-         "Report File cannot be validated: The report file is not a ZIP archive."},
+         "Report File cannot be validated: The report file is not a ZIP archive.\n"
+         "The file cannot be read: No such file or directory."},
     };
     for (Case const& c : cases) {
         TVKSDL::ReportValidation const validation = TVKSDL::SDLValidateReport(c.path);

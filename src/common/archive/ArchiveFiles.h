@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
 
 namespace Common::Compression {
 
@@ -33,5 +34,14 @@ ArchiveFileFunctions const* ArchiveFiles();
 // opened through them); null removes them. Archives already open keep the
 // functions they were opened with. Safe to call at any time from any thread.
 void SetArchiveFiles(ArchiveFileFunctions const* functions);
+
+// Opens the regular file at `path` for reading through `functions` and
+// gives its descriptor and size; -1 when it cannot. Anything else (a pipe, a
+// device node, a folder, a socket) is refused before it is opened, and once
+// more on the descriptor (it may have been swapped in between): opening it
+// could block or reach a device. When refused, `reason` (if given) says why
+// in a sentence: the system's reason, or what the file is instead.
+int OpenRegularFile(ArchiveFileFunctions const& functions, char const* path, unsigned long long& size,
+                    std::string* reason = nullptr);
 
 }  // namespace Common::Compression

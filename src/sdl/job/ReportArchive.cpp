@@ -41,30 +41,6 @@ char const CHECKSUM_MEMBER[] = "report.checksum";
 char const PROP_TABLE_BANNER[] =
     "\n\n***********************************************************\n\t\t\tProp Table\n";
 
-// "slot_" + slot when known, else "sn_" + serial number when present, else "".
-std::string controllerTag(DevicePtr const& controller)
-{
-    if (controller->hasAttribute(AC::ATTR_NAME_SLOT) &&
-        controller->getValueFor(AC::ATTR_NAME_SLOT) != AC::ATTR_VALUE_SLOT_UNKNOWN) {
-        return "slot_" + controller->getValueFor(AC::ATTR_NAME_SLOT);
-    }
-    if (controller->hasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
-        return "sn_" + controller->getValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER);
-    }
-    return std::string();
-}
-
-// "base_N.ext" for "base.ext" (the extension from the last dot, when the
-// name does not start with it).
-std::string numberedName(std::string const& name, unsigned number)
-{
-    std::string::size_type dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
-        dot = name.size();
-    }
-    return name.substr(0, dot) + "_" + std::to_string(number) + name.substr(dot);
-}
-
 // Performs the debug-log operation for one log type; an empty result (a
 // failure) when the operation fails.
 // One log read. No clear is ever asked: a report changes nothing on the
@@ -157,12 +133,11 @@ std::string SDReportHelper::AddDataStreamToCompleteReport(std::string const& nam
     if (handle != nullptr) {
         m_archive = handle;
     }
-    std::string const stored = storedName(name);
+    std::string const stored = m_memberNames.take(name);
     if (!Common::Compression::ZipWrite(m_archive, stored.c_str(), time, data)) {
         m_failed = true;
         return std::string();
     }
-    m_memberNames.insert(stored);
     return stored;
 }
 
@@ -182,7 +157,7 @@ bool SDReportHelper::addPieces(std::string const& name, DeflatedPieces const& pi
     if (!m_image.isOpen()) {
         return false;
     }
-    std::string const stored = storedName(name);
+    std::string const stored = m_memberNames.take(name);
     JoinedFigures const figures = FiguresOf(pieces);
     bool ok = Common::Compression::ZipOpenRawMember(m_archive, stored.c_str(), &time);
     for (auto const& piece : pieces) {
@@ -193,19 +168,8 @@ bool SDReportHelper::addPieces(std::string const& name, DeflatedPieces const& pi
         m_failed = true;
         return false;
     }
-    m_memberNames.insert(stored);
     checksums += ChecksumLine(stored, figures.size, static_cast<unsigned int>(figures.adler));
     return true;
-}
-
-std::string SDReportHelper::storedName(std::string const& name) const
-{
-    std::string const base = ReportMemberName(name);
-    std::string stored = base;
-    for (unsigned number = 2; m_memberNames.count(stored) != 0; ++number) {
-        stored = numberedName(base, number);
-    }
-    return stored;
 }
 
 bool SDReportHelper::addMember(std::string const& name, std::function<void(Common::OutputStream&)> const& write,
@@ -214,14 +178,13 @@ bool SDReportHelper::addMember(std::string const& name, std::function<void(Commo
     if (!m_image.isOpen()) {
         return false;
     }
-    std::string const stored = storedName(name);
+    std::string const stored = m_memberNames.take(name);
     ArchiveMemberStream member(m_archive, stored, time);
     write(member);
     if (!member.Finish()) {
         m_failed = true;
         return false;
     }
-    m_memberNames.insert(stored);
     checksums += ChecksumLine(stored, member.size(), member.checksum());
     return true;
 }
@@ -339,7 +302,7 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
                 if (child->hasAttributeAndIs(MIRT::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
                     identifierListHas(identifiers, child->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)) &&
                     child->hasOperation(Logs::OPERATION_READ_DEBUG_LOG)) {
-                    ReadControllerLogs(child, controllerTag(child), kept);
+                    ReadControllerLogs(child, ControllerMemberTag(child), kept);
                 }
             }
         }

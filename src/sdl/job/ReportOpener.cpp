@@ -1,11 +1,11 @@
 #include "sdl/job/ReportOpener.h"
 
-#include <cstdio>
-#include <map>
+#include <cstring>
 #include <new>
-#include <vector>
+#include <unordered_map>
 
-#include "common/archive/Compression.h"
+#include "common/archive/Checksum.h"
+#include "common/archive/ZipArchiveCheck.h"
 #include "common/text/Conversion.h"
 #include "sdl/job/ReportMemberName.h"
 
@@ -13,7 +13,13 @@ namespace TVKSDL_PRIVATE {
 
 namespace {
 
+using Common::Compression::ZipArchiveCheck;
+namespace Layout = Common::Compression::ZipLayout;
+
 char const CHECKSUM_MEMBER_NAME[] = "report.checksum";
+
+// Deflate never expands data more than about 1032 to 1.
+constexpr unsigned long long MAX_DEFLATE_RATIO = 1032;
 
 // Separators skipped after the ";" that ends a line.
 bool isSeparator(char c)
@@ -26,9 +32,6 @@ Common::shared_ptr<unsigned char> newBlock(unsigned long size)
     return Common::shared_ptr<unsigned char>(new (std::nothrow) unsigned char[size == 0 ? 1 : size](),
                                              std::default_delete<unsigned char[]>());
 }
-
-// No member name is longer than the zip format's 16-bit length allows.
-constexpr std::size_t LONGEST_NAME = 0xFFFF;
 
 // One line of the checksum member, taken a byte at a time: it keeps at most
 // the longest line that could name a member, and of a longer line only what
@@ -43,7 +46,7 @@ public:
             m_colon = m_length;
         if (m_colon != std::string::npos && m_length == m_colon + 9)
             m_secondColon = c == ':';
-        if (m_text.size() < LONGEST_NAME + 18)
+        if (m_text.size() < Layout::LongestName + 18)
             m_text += c;
         ++m_length;
     }
@@ -55,7 +58,7 @@ public:
         return m_colon != std::string::npos && m_colon >= 1 && m_length == m_colon + 18 && m_secondColon;
     }
     // Whether the name could be a member's; a longer one is never found.
-    bool nameKept() const { return m_colon <= LONGEST_NAME; }
+    bool nameKept() const { return m_colon <= Layout::LongestName; }
     std::string name() const { return m_text.substr(0, m_colon); }
     std::string sizeText() const { return m_text.substr(m_colon + 1, 8); }
     std::string checksumText() const { return m_text.substr(m_colon + 10, 8); }
@@ -67,43 +70,49 @@ private:
     bool m_secondColon = false;
 };
 
-// A member's name as a message quotes it: a byte outside printable ASCII,
-// a quote or a backslash as \xNN, so no name reaches the console raw.
-std::string quoted(std::string const& name)
-{
-    std::string text = "\"";
-    for (char c : name) {
-        auto const byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            text += escape;
-        } else {
-            text += c;
-        }
-    }
-    return text + "\"";
-}
-
 std::string memberDetail(std::string const& name, char const* what)
 {
-    return "Member " + quoted(name) + " " + what;
+    return "Member " + Layout::Quoted(name) + " " + what;
 }
 
-// What a directory entry's kind makes of it, or null for a plain file.
-char const* kindProblem(Common::Compression::ZipEntryKind kind)
+std::string unsafeName(std::string const& name)
 {
-    using Kind = Common::Compression::ZipEntryKind;
-    switch (kind) {
-    case Kind::PlainFile:
-        return nullptr;
-    case Kind::Folder:
-        return "is a folder, not a plain file.";
-    case Kind::Link:
-        return "is a link, not a plain file.";
-    default:
-        return "is not a plain file.";
-    }
+    return IsReportMemberName(name) ? std::string()
+                                    : "has an unsafe name: a report names its members with letters, digits, \".\", "
+                                      "\"_\" and \"-\" only.";
+}
+
+// A member's size and Adler-32, as its line gives them.
+struct Figures {
+    unsigned long long size = 0;
+    unsigned int checksum = 1;
+};
+
+// One line of the checksum member that named a member: its texts and its
+// place among the lines.
+struct Line {
+    std::string sizeText;
+    std::string checksumText;
+    std::size_t number = 0;
+};
+
+// Inflates member `index` whole, its size and Adler-32 computed on the way.
+ZipArchiveCheck::MemberCheck inflateFigures(ZipArchiveCheck& archive, std::size_t index, Figures& figures)
+{
+    figures = Figures();
+    figures.checksum = Common::Compression::GenerateChecksum(nullptr, 0);
+    ZipArchiveCheck::Take const take = [&](unsigned char const* bytes, std::size_t count) {
+        figures.checksum = Common::Compression::UpdateChecksum(figures.checksum, bytes, count);
+        figures.size += count;
+        return true;
+    };
+    return archive.CheckMember(index, &take);
+}
+
+bool matches(Figures const& figures, std::string const& sizeText, std::string const& checksumText)
+{
+    return Conversion::hexToString(static_cast<unsigned int>(figures.size)) == sizeText &&
+           Conversion::hexToString(figures.checksum) == checksumText;
 }
 
 } // namespace
@@ -128,23 +137,12 @@ std::string ReportValidationMessage(int code)
 }
 
 ReportOpener::ReportOpener(std::string const& fileName)
-    : m_fileName(fileName), m_archive(Common::Compression::UnZipOpen(fileName.c_str()))
+    : m_fileName(fileName), m_archive(std::make_unique<ZipArchiveCheck>(fileName.c_str()))
 {
-    m_opened = m_archive != nullptr;
-    // Only a file that is there and regular is looked at again; its first
-    // and last bytes tell a cut archive from one that is whole.
-    Common::Compression::ArchiveEnd const end = Common::Compression::UnZipCheckEnd(fileName.c_str());
-    m_cutShort = end == Common::Compression::ArchiveEnd::CutShort;
-    m_extended = end == Common::Compression::ArchiveEnd::Extended;
+    m_opened = !m_archive->unreadable();
 }
 
-ReportOpener::~ReportOpener()
-{
-    Common::Compression::UnZipClose(m_members);
-    if (m_archive != nullptr) {
-        Common::Compression::UnZipClose(m_archive);
-    }
-}
+ReportOpener::~ReportOpener() = default;
 
 void ReportOpener::setResult(int code, std::string const& detail)
 {
@@ -157,15 +155,15 @@ void ReportOpener::setResult(int code, std::string const& detail)
 
 bool ReportOpener::IsValidReportZIPFile(int& code, std::string& message)
 {
-    if (!m_opened && !m_cutShort) {
-        code = NOT_A_ZIP_ARCHIVE;
-        message = ReportValidationMessage(code);
-    } else {
-        ValidateZIPFile();
-        code = m_code;
-        message = m_message;
-    }
+    ValidateZIPFile();
+    code = m_code;
+    message = m_message;
     return code == REPORT_VALID;
+}
+
+bool ReportOpener::layoutChecked()
+{
+    return m_opened && m_archive->CheckDirectory(unsafeName);
 }
 
 Common::shared_ptr<unsigned char> ReportOpener::UnzipFile(std::string const& name, unsigned long& size)
@@ -178,23 +176,30 @@ Common::shared_ptr<unsigned char> ReportOpener::UnzipFile(std::string const& nam
 {
     size = 0;
     found = false;
-    unsigned long stated = 0;
-    // A name holding a NUL byte would find a member of a shorter name.
-    if (m_archive == nullptr || name.find('\0') != std::string::npos ||
-        !Common::Compression::UnZipTell(m_archive, name.c_str(), &stated)) {
+    long const index = layoutChecked() ? m_archive->find(name) : -1;
+    if (index < 0) {
         return newBlock(0);
     }
-    // UnZipTell refuses sizes the archive's bytes cannot produce, so the
-    // block never exceeds what the archive can really hold.
-    Common::shared_ptr<unsigned char> block = newBlock(stated);
+    Layout::Member const& member = m_archive->members()[static_cast<std::size_t>(index)];
+    // Never a block larger than the member's data can inflate to.
+    if (member.size > member.compressedSize * MAX_DEFLATE_RATIO + MAX_DEFLATE_RATIO) {
+        return newBlock(0);
+    }
+    Common::shared_ptr<unsigned char> block = newBlock(member.size);
     if (!block) {
         return newBlock(0);
     }
-    Common::Compression::_ZipDataStream const buffer{block.get(), stated};
-    if (!Common::Compression::UnZipRead(m_archive, name.c_str(), buffer)) {
+    unsigned long long filled = 0;
+    ZipArchiveCheck::Take const take = [&](unsigned char const* bytes, std::size_t count) {
+        std::memcpy(block.get() + filled, bytes, count);
+        filled += count;
+        return true;
+    };
+    // The check never hands over more than the member's stated size.
+    if (m_archive->CheckMember(static_cast<std::size_t>(index), &take) != ZipArchiveCheck::MemberCheck::Sound) {
         return newBlock(0);
     }
-    size = stated;
+    size = member.size;
     found = true;
     return block;
 }
@@ -202,30 +207,12 @@ Common::shared_ptr<unsigned char> ReportOpener::UnzipFile(std::string const& nam
 bool ReportOpener::ValidateFileAndChecksum(std::string const& name, std::string const& sizeText,
                                            std::string const& checksumText)
 {
-    void* const archive = m_members != nullptr ? m_members : m_archive;
-    unsigned long size = 0;
-    // A name holding a NUL byte would find a member of a shorter name.
-    if (archive == nullptr || name.find('\0') != std::string::npos ||
-        !Common::Compression::UnZipTell(archive, name.c_str(), &size)) {
-        return false;
-    }
-    unsigned int const size32 = static_cast<unsigned int>(size);
-    if (Conversion::hexToString(size32) != sizeText) {
-        return false;
-    }
-    // The Adler-32 of the first size32 bytes, computed while the member is
-    // inflated piece by piece: memory stays bounded whatever the member
-    // holds.
-    unsigned int checksum = Common::Compression::GenerateChecksum(nullptr, 0);
-    unsigned long long left = size32;
-    bool const read = Common::Compression::UnZipReadPieces(
-        archive, name.c_str(), [&](unsigned char const* bytes, std::size_t count) {
-            std::size_t const taken = count < left ? count : static_cast<std::size_t>(left);
-            checksum = Common::Compression::UpdateChecksum(checksum, bytes, taken);
-            left -= taken;
-            return true;
-        });
-    return read && Conversion::hexToString(checksum) == checksumText;
+    long const index = layoutChecked() ? m_archive->find(name) : -1;
+    Figures figures;
+    return index >= 0 &&
+           inflateFigures(*m_archive, static_cast<std::size_t>(index), figures) ==
+               ZipArchiveCheck::MemberCheck::Sound &&
+           matches(figures, sizeText, checksumText);
 }
 
 void ReportOpener::ValidateZIPFile()
@@ -234,148 +221,175 @@ void ReportOpener::ValidateZIPFile()
         return;
     }
     m_validated = true;
+    if (!layoutChecked()) {
+        if (m_archive->unreadable()) {
+            setResult(NOT_A_ZIP_ARCHIVE, m_archive->reason());
+        } else if (m_archive->notAnArchive()) {
+            setResult(NOT_A_ZIP_ARCHIVE);
+        } else {
+            setResult(REPORT_INVALID, m_archive->problem());
+        }
+        return;
+    }
+    checkLines();
+}
 
-    if (m_cutShort) {
-        setResult(REPORT_INVALID, "The file begins as a ZIP archive but is cut short: its end record is "
-                                  "incomplete or missing.");
-        return;
-    }
-    if (m_extended) {
-        setResult(REPORT_INVALID, "The file holds bytes after the end record of its ZIP archive.");
-        return;
-    }
-    if (m_archive == nullptr) {
-        setResult(NOT_A_ZIP_ARCHIVE);
-        return;
-    }
-
-    // The directory first: every entry a plain file, named as a report
-    // names members, and named once. Each name is kept with whether a line
-    // of the checksum member has named it yet.
-    std::map<std::string, bool> entries;
-    std::vector<std::string> order;
-    std::string problem;
-    int const walked = Common::Compression::UnZipForEachEntry(
-        m_archive, [&](Common::Compression::ZipEntryInfo const& entry) {
-            if (char const* const kind = kindProblem(entry.kind)) {
-                problem = memberDetail(entry.name, kind);
-            } else if (!IsReportMemberName(entry.name)) {
-                problem = memberDetail(entry.name, "has an unsafe name: a report names its members with letters, "
-                                                   "digits, \".\", \"_\" and \"-\" only.");
-            } else if (!entries.emplace(entry.name, false).second) {
-                problem = memberDetail(entry.name, "is a duplicate: the archive holds that name more than once.");
-            } else {
-                order.push_back(entry.name);
-            }
-            return problem.empty();
-        });
-    if (problem.empty() && walked != Common::Compression::UnZipEndOfList) {
-        problem = "The archive's directory cannot be read to its end.";
-    }
-    if (!problem.empty()) {
-        setResult(REPORT_INVALID, problem);
+void ReportOpener::checkLines()
+{
+    using Check = ZipArchiveCheck::MemberCheck;
+    auto const& members = m_archive->members();
+    long const checksumIndex = m_archive->find(CHECKSUM_MEMBER_NAME);
+    // A failure of a member's records or data: the layout is not the
+    // writer's, whatever the lines say.
+    auto const refused = [&]() {
+        if (m_archive->unreadable()) {
+            setResult(NOT_A_ZIP_ARCHIVE, m_archive->reason());
+        } else {
+            setResult(REPORT_INVALID, m_archive->problem());
+        }
+    };
+    if (checksumIndex >= 0 && static_cast<std::size_t>(checksumIndex) + 1 != members.size()) {
+        setResult(REPORT_INVALID,
+                  memberDetail(CHECKSUM_MEMBER_NAME, "is not the last member: a report writes it last."));
         return;
     }
 
-    unsigned long stated = 0;
-    bool const present = m_archive != nullptr &&
-                         Common::Compression::UnZipTell(m_archive, CHECKSUM_MEMBER_NAME, &stated) && stated != 0;
-    if (!present) {
-        // Absent and empty alike.
-        setResult(CHECKSUM_FILE_NOT_FOUND);
-        return;
-    }
-    // A checksum member that cannot be read whole is damaged, whatever its
-    // lines say: one pass to learn that (nothing kept), then the lines.
-    auto const ignore = [](unsigned char const*, std::size_t) { return true; };
-    if (!Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER_NAME, ignore)) {
-        setResult(CHECKSUM_FILE_CORRUPT);
-        return;
-    }
-    // The members are read through a second handle while the checksum
-    // member stays open on the first.
-    m_members = Common::Compression::UnZipOpenAgain(m_archive);
-    if (m_members == nullptr) {
-        setResult(CHECKSUM_FILE_CORRUPT);
-        return;
-    }
-
-    // A line runs up to its ";"; then every ";", CR and LF is skipped. When
-    // fewer than two bytes follow, there is no further line (a single one
-    // is ignored). The first line that fails decides.
+    // The lines, in order, up to the first that fails without a member
+    // being read (malformed, or naming a member that is absent, itself or
+    // named before): each kept with its place.
+    std::unordered_map<std::string, Line> lines;
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::size_t failingLine = NONE;
+    int failingCode = REPORT_VALID;
+    std::string failure;
+    std::size_t number = 0;
     enum class State { Line, Separators, OneByte, Done };
     State state = State::Line;
     ChecksumEntry line;
     char held = 0;
-    int code = CHECKSUM_FILE_CORRUPT;
-    // Ends a line at its ";": false when the line decided the result.
+    auto const fail = [&](int code, std::string const& detail) {
+        failingLine = number;
+        failingCode = code;
+        failure = detail;
+        state = State::Done;
+    };
+    // Ends a line at its ";".
     auto const endLine = [&]() {
         if (!line.wellFormed()) {
-            code = CHECKSUM_FILE_CORRUPT;
-            return false;
+            fail(CHECKSUM_FILE_CORRUPT, std::string());
+            return;
         }
         std::string const name = line.nameKept() ? line.name() : std::string();
-        auto const member = entries.find(name);
-        code = REPORT_INVALID;
-        if (member == entries.end()) {
-            problem = memberDetail(name, "is listed in report.checksum but is not in the archive.");
+        if (m_archive->find(name) < 0) {
+            fail(REPORT_INVALID, memberDetail(name, "is listed in report.checksum but is not in the archive."));
         } else if (name == CHECKSUM_MEMBER_NAME) {
-            problem = memberDetail(name, "is listed in itself.");
-        } else if (member->second) {
-            problem = memberDetail(name, "is listed twice in report.checksum.");
-        } else if (!ValidateFileAndChecksum(name, line.sizeText(), line.checksumText())) {
-            problem = memberDetail(name, "failed its check: its size or checksum is not the one its line in "
-                                         "report.checksum gives.");
+            fail(REPORT_INVALID, memberDetail(name, "is listed in itself."));
+        } else if (!lines.emplace(name, Line{line.sizeText(), line.checksumText(), number}).second) {
+            fail(REPORT_INVALID, memberDetail(name, "is listed twice in report.checksum."));
         } else {
-            member->second = true;
             line = ChecksumEntry();
-            return true;
+            ++number;
+            state = State::Separators;
         }
-        return false;
     };
+    // A line runs up to its ";"; then every ";", CR and LF is skipped. When
+    // fewer than two bytes follow, there is no further line (a single one
+    // is ignored).
     auto const feed = [&](char c) {
         if (state == State::OneByte) {
-            // Two bytes follow the separators: a further line, which
-            // begins with the held one (never a ";").
+            // Two bytes follow the separators: a further line, which begins
+            // with the held one (never a ";").
             state = State::Line;
             line.add(held);
         }
         if (state == State::Separators) {
-            if (isSeparator(c)) {
-                return;
+            if (!isSeparator(c)) {
+                held = c;
+                state = State::OneByte;
             }
-            held = c;
-            state = State::OneByte;
             return;
         }
         if (c != ';') {
             line.add(c);
             return;
         }
-        state = endLine() ? State::Separators : State::Done;
+        endLine();
     };
-    Common::Compression::UnZipReadPieces(m_archive, CHECKSUM_MEMBER_NAME,
-                                         [&](unsigned char const* bytes, std::size_t count) {
-                                             for (std::size_t i = 0; i < count && state != State::Done; ++i) {
-                                                 feed(static_cast<char>(bytes[i]));
-                                             }
-                                             return state != State::Done;
-                                         });
-    if (state == State::Separators || state == State::OneByte) {
-        code = REPORT_VALID;
-    } else if (state == State::Line) {
-        // The text ended inside a line: it has no ";".
-        code = CHECKSUM_FILE_CORRUPT;
-    }
-    // Every member but the checksum member has its line; one without is
-    // refused unread, however large.
-    for (std::string const& name : order) {
-        if (code == REPORT_VALID && name != CHECKSUM_MEMBER_NAME && !entries[name]) {
-            code = REPORT_INVALID;
-            problem = memberDetail(name, "is unlisted: report.checksum has no line for it.");
+    if (checksumIndex >= 0) {
+        auto const index = static_cast<std::size_t>(checksumIndex);
+        // Its records first: a header not the writer's is the layout's
+        // failure; data that does not inflate whole, a corrupt checksum
+        // file, whatever its lines said.
+        if (m_archive->CheckMember(index, nullptr) != Check::Sound) {
+            refused();
+            return;
+        }
+        ZipArchiveCheck::Take const take = [&](unsigned char const* bytes, std::size_t count) {
+            for (std::size_t i = 0; i < count && state != State::Done; ++i) {
+                feed(static_cast<char>(bytes[i]));
+            }
+            return true;
+        };
+        if (m_archive->CheckMember(index, &take) != Check::Sound) {
+            if (m_archive->unreadable()) {
+                refused();
+            } else {
+                setResult(CHECKSUM_FILE_CORRUPT);
+            }
+            return;
+        }
+        if (state == State::Line) {
+            // The text ended inside a line: it has no ";".
+            fail(CHECKSUM_FILE_CORRUPT, std::string());
         }
     }
-    setResult(code, code == REPORT_INVALID ? problem : std::string());
+
+    // Every other member, in the archive's order, once: its records always,
+    // its data when a line before the first failing one names it.
+    std::size_t contentLine = NONE;
+    std::string contentFailure;
+    for (std::size_t index = 0; index < members.size(); ++index) {
+        if (static_cast<long>(index) == checksumIndex) {
+            continue;
+        }
+        auto const listed = lines.find(members[index].name);
+        bool const read = listed != lines.end() && listed->second.number < failingLine;
+        Figures figures;
+        Check const checked = read ? inflateFigures(*m_archive, index, figures) : m_archive->CheckMember(index, nullptr);
+        if (checked != Check::Sound) {
+            refused();
+            return;
+        }
+        if (read && listed->second.number < contentLine &&
+            !matches(figures, listed->second.sizeText, listed->second.checksumText)) {
+            contentLine = listed->second.number;
+            contentFailure = memberDetail(members[index].name, "failed its check: its size or checksum is not the "
+                                                               "one its line in report.checksum gives.");
+        }
+    }
+
+    if (checksumIndex < 0 || members[static_cast<std::size_t>(checksumIndex)].size == 0) {
+        // Absent and empty alike.
+        setResult(CHECKSUM_FILE_NOT_FOUND);
+        return;
+    }
+    if (contentLine != NONE && contentLine < failingLine) {
+        setResult(REPORT_INVALID, contentFailure);
+        return;
+    }
+    if (failingLine != NONE) {
+        setResult(failingCode, failure);
+        return;
+    }
+    // Every member but the checksum member has its line.
+    for (std::size_t index = 0; index < members.size(); ++index) {
+        if (static_cast<long>(index) != checksumIndex && lines.count(members[index].name) == 0) {
+            setResult(REPORT_INVALID, memberDetail(members[index].name, "is unlisted: report.checksum has no line "
+                                                                        "for it."));
+            return;
+        }
+    }
+    setResult(REPORT_VALID);
 }
 
 } // namespace TVKSDL_PRIVATE

@@ -16,7 +16,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +28,7 @@
 #include "sdl/generator/KVRStateReporter.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/job/DiagOutputType.h"
+#include "sdl/job/ReportMemberName.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -173,10 +173,6 @@ private:
     // A member holding one output of the report: the spooled report's
     // pieces, else Format's rendering.
     bool addOutput(std::string const& name, TVKSDL::EDiagOutputType type, long time, std::string& checksums);
-    // The name a new member is stored under: `name` (every byte a member
-    // name may not hold made "_"), or the first of "_2", "_3", ... before
-    // its extension not stored yet.
-    std::string storedName(std::string const& name) const;
 
     std::string m_detailText;
     std::string m_deviceText;
@@ -194,7 +190,7 @@ private:
     std::exception_ptr m_exception;
     Common::Compression::_ZipInMemoryFile m_image;
     void* m_archive = nullptr;
-    std::set<std::string> m_memberNames;
+    ReportMemberNames m_memberNames;
 };
 
 // The checksum line of one member: name ":" size ":" Adler-32 ";" CR LF, both

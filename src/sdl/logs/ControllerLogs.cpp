@@ -7,10 +7,10 @@
 #include "common/streams/OutputStreamToBuffer.h"
 #include "core/operations/DeviceOperation.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
-#include "sdl/logs/ArchiveMemberNames.h"
 #include "sdl/logs/DeviceErrorReport.h"
 #include "sdl/selection/DiagDevices.h"
 #include "sdl/selection/ReenumeratePredicates.h"
+#include "sdl/job/ReportMemberName.h"
 #include "sdl/job/ReportOperation.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/selection/SupportedControllers.h"
@@ -76,18 +76,6 @@ _ZipDataStream bytesOf(std::string const& text)
 
 } // namespace
 
-std::string LogNameControllerPart(DevicePtr const& controller)
-{
-    if (controller->hasAttribute(AC::ATTR_NAME_SLOT) &&
-        controller->getValueFor(AC::ATTR_NAME_SLOT) != AC::ATTR_VALUE_SLOT_UNKNOWN) {
-        return fileNameSafe("slot_" + controller->getValueFor(AC::ATTR_NAME_SLOT));
-    }
-    if (controller->hasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
-        return fileNameSafe("sn_" + controller->getValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER));
-    }
-    return std::string();
-}
-
 TVKSDL::LogFile _ReadBasecodeLog(DevicePtr controller)
 {
     TVKSDL::LogFile log;
@@ -107,7 +95,7 @@ TVKSDL::LogFile _ReadBasecodeLog(DevicePtr controller)
         return log;
     }
     log.timeStamp = now();
-    log.fileName = "basecode_log_" + LogNameControllerPart(controller) + ".bin";
+    log.fileName = "basecode_log_" + ControllerMemberTag(controller) + ".bin";
     if (Conversion::toNumber<unsigned long long>(result.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_SIZE)) != 0) {
         log.contents = result.getValueFor(Logs::ATTR_NAME_DEBUG_LOG_TEXT);
     }
@@ -142,19 +130,19 @@ bool SDLGetLogsReport(Common::OutputStream& stream)
         Common::Compression::ZipClose(archive);
         return false;
     }
-    ArchiveMemberNames names;
+    ReportMemberNames names;
     for (std::string const& id : selected) {
         DevicePtr const controller = registered(id);
         Common::OutputStreamToBuffer console;
         startMonitor(controller, true, _SerialLogContentsCallbackFunction, &console);
-        std::string const part = controller ? LogNameControllerPart(controller) : std::string();
+        std::string const part = controller ? ControllerMemberTag(controller) : std::string();
         long const captured = static_cast<long>(now());
-        Common::Compression::ZipWrite(archive, names.unique("serial_log_" + part + ".txt").c_str(), &captured,
+        Common::Compression::ZipWrite(archive, names.take("serial_log_" + part + ".txt").c_str(), &captured,
                                       bytesOf(console.buffer()));
         LogFile const basecode = _ReadBasecodeLog(controller);
         if (!basecode.fileName.empty()) {
             long const read = static_cast<long>(basecode.timeStamp);
-            Common::Compression::ZipWrite(archive, names.unique(basecode.fileName).c_str(), &read,
+            Common::Compression::ZipWrite(archive, names.take(basecode.fileName).c_str(), &read,
                                           bytesOf(basecode.contents));
         }
     }
@@ -182,7 +170,7 @@ Common::vector<LogFile> SDLGetControllerSerialLogs(bool live)
         }
         Common::OutputStreamToBuffer console;
         SDLStartControllerConsoleMonitor(true, _SerialLogContentsCallbackFunction, &console);
-        logs.push_back(LogFile{"serial_log_slot_" + fileNameSafe(slot->second) + ".txt", now(), console.buffer()});
+        logs.push_back(LogFile{ReportMemberName("serial_log_slot_" + slot->second + ".txt"), now(), console.buffer()});
         return logs;
     }
     std::string directory;

@@ -78,12 +78,8 @@ Common::vector<ErrorReportDevice> SDLGetErrorReport();
 
 namespace TVKSDL_PRIVATE {
 
-// "slot_<slot>" when the controller has a known slot, else "sn_<serial>"
-// when it has a serial number, else empty; path separators and control
-// bytes become "_", so the part can name a file in any archive.
-std::string LogNameControllerPart(Common::shared_ptr<Core::Device> const& controller);
-
-// The controller's base-code log: "basecode_log_<part>.bin", the current
+// The controller's base-code log: "basecode_log_<part>.bin" (the part
+// ControllerMemberTag gives, sdl/job/ReportMemberName.h), the current
 // time and the log's bytes (none for a size of 0). An empty file name when
 // the controller has no debug-log read, the read fails or answers no size.
 TVKSDL::LogFile _ReadBasecodeLog(Common::shared_ptr<Core::Device> controller);

@@ -332,7 +332,6 @@ namespace
     struct Counted
     {
         static inline int opens = 0;
-        static inline int duplicates = 0;
         static inline int reads = 0;
         static inline int closes = 0;
         static inline bool readsFail = false;
@@ -356,11 +355,7 @@ namespace
                     }
                     return DiskArchiveFiles().readAt(descriptor, buffer, size, offset);
                 },
-                [](int descriptor) {
-                    int const copy = DiskArchiveFiles().duplicate(descriptor);
-                    duplicates += copy >= 0 ? 1 : 0;
-                    return copy;
-                },
+                [](int descriptor) { return DiskArchiveFiles().duplicate(descriptor); },
                 [](int descriptor) {
                     ++closes;
                     return DiskArchiveFiles().close(descriptor);
@@ -375,7 +370,7 @@ namespace
     {
         explicit ScopedArchiveFiles(Zip::ArchiveFileFunctions const* functions)
         {
-            Counted::opens = Counted::duplicates = Counted::reads = Counted::closes = 0;
+            Counted::opens = Counted::reads = Counted::closes = 0;
             Counted::readsFail = false;
             Zip::SetArchiveFiles(functions);
         }
@@ -397,24 +392,17 @@ TEST(ZipArchive, FilesOnDiskGoThroughTheInstalledFunctions)
 
     {
         ScopedArchiveFiles scope(&Counted::functions());
-        void* first = Zip::UnZipOpen(path.c_str());
-        ASSERT_NE(first, nullptr);
-        void* second = Zip::UnZipOpenAgain(first);
-        ASSERT_NE(second, nullptr);
-        // Replacing the functions leaves the open archives on theirs.
+        void* unzip = Zip::UnZipOpen(path.c_str());
+        ASSERT_NE(unzip, nullptr);
+        // Replacing the functions leaves the open archive on its own.
         Zip::SetArchiveFiles(nullptr);
-        for (void* unzip : {first, second})
-        {
-            std::string read(text.size(), '\0');
-            EXPECT_TRUE(Zip::UnZipRead(unzip, "serial.txt", streamOf(read)));
-            EXPECT_EQ(read, text);
-        }
-        Zip::UnZipClose(second);
-        Zip::UnZipClose(first);
+        std::string read(text.size(), '\0');
+        EXPECT_TRUE(Zip::UnZipRead(unzip, "serial.txt", streamOf(read)));
+        EXPECT_EQ(read, text);
+        Zip::UnZipClose(unzip);
         EXPECT_EQ(Counted::opens, 1);
-        EXPECT_EQ(Counted::duplicates, 1);
         EXPECT_GT(Counted::reads, 0);
-        EXPECT_EQ(Counted::closes, 2);
+        EXPECT_EQ(Counted::closes, 1);
     }
     {
         ScopedArchiveFiles scope(&Counted::functions());
@@ -517,10 +505,11 @@ TEST(ZlibStream, InflateRefusesDamagedAndOversizedData)
 
 namespace CompressionTest {
 
-// How a file's last record stands: whole (with or without a comment), cut
-// anywhere, followed by other bytes, or no archive at all; and what each
-// directory entry stands for, as zip tools on Unix and MS-DOS mark them.
-TEST(ZipArchive, EndRecordAndEntryKinds)
+// What each directory entry stands for, as zip tools mark them: the file
+// type of the attributes' upper half whatever host the entry claims (an
+// extractor on Unix takes it from there), an MS-DOS folder bit, or a name
+// ending in "/".
+TEST(ZipArchive, EntryKinds)
 {
     TempDir dir;
     std::string const path = dir.file("kinds.zip");
@@ -531,7 +520,7 @@ TEST(ZipArchive, EndRecordAndEntryKinds)
     ASSERT_TRUE(Zip::ZipClose(zip));
     std::string const whole = dir.read("kinds.zip");
     std::string marked = whole;
-    ASSERT_TRUE(TestFiles::MakeUnixEntry(marked, "link", 0120777));
+    ASSERT_TRUE(TestFiles::MakeUnixEntry(marked, "link", 0120777, 2));  // "made on VMS"
     ASSERT_TRUE(TestFiles::MakeUnixEntry(marked, "fifo", 0010644));
     ASSERT_TRUE(TestFiles::MakeUnixEntry(marked, "a.txt", 0100644));
     // "dir" carries the MS-DOS folder attribute.
@@ -557,33 +546,6 @@ TEST(ZipArchive, EndRecordAndEntryKinds)
     EXPECT_EQ(Zip::UnZipForEachEntry(unzip, [&](Zip::ZipEntryInfo const&) { return ++taken < 2; }), UNZ_OK);
     EXPECT_EQ(taken, 2);
     Zip::UnZipClose(unzip);
-
-    // The end record's comment length is its last two bytes.
-    std::string commented = whole;
-    commented[commented.size() - 2] = 3;
-    commented += "abc";
-    struct Case {
-        char const* what;
-        std::string bytes;
-        Zip::ArchiveEnd end;
-    };
-    std::vector<Case> const cases = {
-        {"as written", whole, Zip::ArchiveEnd::Whole},
-        {"with a comment", commented, Zip::ArchiveEnd::Whole},
-        {"its comment cut", commented.substr(0, commented.size() - 1), Zip::ArchiveEnd::CutShort},
-        {"cut by 1", whole.substr(0, whole.size() - 1), Zip::ArchiveEnd::CutShort},
-        {"cut by 22", whole.substr(0, whole.size() - 22), Zip::ArchiveEnd::CutShort},
-        {"only its first bytes", whole.substr(0, 10), Zip::ArchiveEnd::CutShort},
-        {"bytes after it", whole + "x", Zip::ArchiveEnd::Extended},
-        {"no archive", "plain text, long enough to be read at both ends", Zip::ArchiveEnd::NotAnArchive},
-        {"empty", "", Zip::ArchiveEnd::NotAnArchive},
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        dir.write("end.zip", c.bytes);
-        EXPECT_EQ(Zip::UnZipCheckEnd(dir.file("end.zip").c_str()), c.end);
-    }
-    EXPECT_EQ(Zip::UnZipCheckEnd(dir.file("missing.zip").c_str()), Zip::ArchiveEnd::NotAnArchive);
 }
 
 }  // namespace CompressionTest

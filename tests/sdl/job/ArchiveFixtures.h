@@ -4,8 +4,6 @@
 // written member by member, checksum lines computed here with zlib itself,
 // and a shell runner for the outside readers (unzip, zipinfo, Python).
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -14,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ZipDirectory.h"
 #include "common/archive/Compression.h"
 
 namespace ArchiveFixtures {
@@ -77,59 +76,36 @@ inline Sums zeroSums(unsigned long long count)
     return {static_cast<unsigned>(crc32(crc, bytes, rest)), static_cast<unsigned>(adler32(adler, bytes, rest))};
 }
 
-// One member of writeStoredZip: its bytes, followed by `zeros` zero bytes.
-struct StoredMember {
+// One member of writeZipWithZeros: its bytes, or `zerosMiB` MiB of zeros.
+struct LargeMember {
     std::string name;
     std::string bytes;
-    unsigned long long zeros = 0;
+    unsigned zerosMiB = 0;
 };
 
-// Writes the members, stored (method 0), as a zip file at `path`, by hand:
-// the zeros of a member are a hole of the file, which costs no disk however
-// many there are (below 4 GiB in all).
-inline bool writeStoredZip(std::string const& path, std::vector<StoredMember> const& members)
+// Writes the members, in order, as a zip file at `path` with the project's
+// writer; a member of zeros gets deflate data made once for a MiB and
+// repeated (TestFiles::DeflatedZeros): a GiB costs a megabyte of archive.
+inline bool writeZipWithZeros(std::string const& path, std::vector<LargeMember> const& members)
 {
-    auto const le = [](std::string& out, unsigned long value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>(value >> (8 * i));
-    };
-    int const file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (file < 0)
-        return false;
-    bool ok = true;
-    unsigned long long at = 0;
-    auto const put = [&](std::string const& bytes) {
-        ok = ok && ::pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(at)) ==
-                       static_cast<ssize_t>(bytes.size());
-        at += bytes.size();
-    };
-    std::string directory;
-    for (StoredMember const& m : members) {
-        Sums const zeros = zeroSums(m.zeros);
-        unsigned long const crc = crc32_combine(
-            crc32(0L, reinterpret_cast<Bytef const*>(m.bytes.data()), static_cast<uInt>(m.bytes.size())), zeros.crc,
-            static_cast<z_off_t>(m.zeros));
-        unsigned long const size = static_cast<unsigned long>(m.bytes.size() + m.zeros);
-        // Version 2.0, no flags, stored, 1980-01-01 00:00.
-        std::string fields;
-        le(fields, 20, 2), le(fields, 0, 2), le(fields, 0, 2), le(fields, 0, 2), le(fields, 0x21, 2);
-        le(fields, crc, 4), le(fields, size, 4), le(fields, size, 4), le(fields, m.name.size(), 2);
-        le(fields, 0, 2);
-        std::string entry = "PK\x01\x02";
-        le(entry, 20, 2);
-        entry += fields;
-        le(entry, 0, 2), le(entry, 0, 2), le(entry, 0, 2), le(entry, 0, 4), le(entry, static_cast<unsigned long>(at), 4);
-        directory += entry + m.name;
-        put("PK\x03\x04" + fields + m.name + m.bytes);
-        at += m.zeros;
+    namespace Zip = Common::Compression;
+    void* zip = Zip::ZipOpen(path.c_str());
+    bool ok = zip != nullptr;
+    long const time = 1700000000;
+    for (LargeMember const& m : members) {
+        if (m.zerosMiB == 0) {
+            std::string copy = m.bytes;
+            ok = ok && Zip::ZipWrite(zip, m.name.c_str(), &time,
+                                     Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(copy.data()), copy.size()});
+            continue;
+        }
+        unsigned long crc = 0;
+        std::string const data = TestFiles::DeflatedZeros(m.zerosMiB, crc);
+        ok = ok && Zip::ZipOpenRawMember(zip, m.name.c_str(), &time) &&
+             Zip::ZipWriteMember(zip, data.data(), data.size()) &&
+             Zip::ZipCloseRawMember(zip, static_cast<unsigned long long>(m.zerosMiB) << 20, crc);
     }
-    unsigned long long const start = at;
-    put(directory);
-    std::string end = "PK\x05\x06";
-    le(end, 0, 2), le(end, 0, 2), le(end, members.size(), 2), le(end, members.size(), 2);
-    le(end, directory.size(), 4), le(end, static_cast<unsigned long>(start), 4), le(end, 0, 2);
-    put(end);
-    return ::close(file) == 0 && ok;
+    return Zip::ZipClose(zip) && ok;
 }
 
 // Standard output (and error, when the command redirects it) of a shell command.

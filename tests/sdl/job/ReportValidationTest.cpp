@@ -87,6 +87,10 @@ TEST(ReportValidation, EachCodeHasItsMessage)
         {"member missing", REPORT, checksumLine("slot.2", REPORT[1].second), 3},
         {"size differs", REPORT, checksumLine("slot.1", REPORT[1].second + "!"), 3},
         {"first failure wins", REPORT, checksumLine("slot.2", "") + "garbage without end", 3},
+        {"a member failing before a malformed line", REPORT,
+         checksumLine("KVRReport.txt", "other") + "garbage;\r\n", 3},
+        {"a malformed line before a member failing", REPORT,
+         "garbage;\r\n" + checksumLine("KVRReport.txt", "other"), 1},
         {"empty checksum member", REPORT, "", 4},
     };
     TempDir dir;
@@ -236,6 +240,34 @@ TEST(ReportValidation, ArchivesAReportNeverWritesAreInvalid)
     }
 }
 
+// The checksum member is the archive's last, as a report writes it; one
+// whose data does not inflate whole is a corrupt checksum file (1).
+TEST(ReportValidation, ChecksumMemberIsLastAndWhole)
+{
+    TempDir dir;
+    std::string const lines = checksumText(REPORT);
+    Members notLast = REPORT;
+    notLast.insert(notLast.begin() + 1, {"report.checksum", lines});
+    ASSERT_TRUE(ArchiveFixtures::writeZip(dir.file("order.zip"), notLast));
+    Validation const order = validate(dir.file("order.zip"));
+    EXPECT_EQ(order.code, 3);
+    EXPECT_EQ(order.message,
+              ReportValidationMessage(3) + "\n" + member("report.checksum", "is not the last member: a report writes it last."));
+
+    Members whole = REPORT;
+    whole.emplace_back("report.checksum", lines);
+    ASSERT_TRUE(ArchiveFixtures::writeZip(dir.file("damaged.zip"), whole));
+    std::string bytes = dir.read("damaged.zip");
+    TestFiles::ZipRecords records;
+    ASSERT_TRUE(records.Read(bytes));
+    std::string& data = records.members.back().data;
+    data[0] = static_cast<char>(data[0] ^ 0x40);
+    dir.write("damaged.zip", records.Bytes());
+    Validation const damaged = validate(dir.file("damaged.zip"));
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_EQ(damaged.message, ReportValidationMessage(1));
+}
+
 // The archive file's bytes as read through the archive file functions.
 struct CountedReads {
     static inline Common::Compression::ArchiveFileFunctions const* disk = nullptr;
@@ -259,9 +291,8 @@ struct CountedReads {
     CountedReads& operator=(CountedReads const&) = delete;
 };
 
-// A stored member of 1 GiB of zeros, left as a hole of the archive file so
-// that it costs no disk: listed, it is read whole and valid; unlisted, it is
-// refused without being read.
+// A member of 1 GiB of zeros (a megabyte of deflate data): listed, it is
+// read whole and valid; unlisted, it is refused without being read.
 TEST(ReportValidation, LargeMemberIsReadOnlyWhenListed)
 {
     constexpr unsigned long long GiB = 1ull << 30;
@@ -286,16 +317,21 @@ TEST(ReportValidation, LargeMemberIsReadOnlyWhenListed)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         std::string const path = dir.file("large.zip");
-        ASSERT_TRUE(ArchiveFixtures::writeStoredZip(
-            path, {{"KVRReport.txt", small, 0}, {"big.bin", "", GiB}, {"report.checksum", c.checksum, 0}}));
+        ASSERT_TRUE(ArchiveFixtures::writeZipWithZeros(
+            path, {{"KVRReport.txt", small, 0}, {"big.bin", "", 1024}, {"report.checksum", c.checksum, 0}}));
+        unsigned long long const size = dir.read("large.zip").size();
+        ASSERT_GT(size, 1u << 20);
         CountedReads const reads;
         Validation const result = validate(path);
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(result.message, ReportValidationMessage(c.code) + (c.detail.empty() ? "" : "\n" + c.detail));
+        // Each byte read once; the unlisted member's data not at all (its
+        // first and last blocks at most).
+        EXPECT_LE(CountedReads::bytes, size);
         if (c.readWhole)
-            EXPECT_GE(CountedReads::bytes, GiB);
+            EXPECT_EQ(CountedReads::bytes, size);
         else
-            EXPECT_LT(CountedReads::bytes, 1u << 20);
+            EXPECT_LT(CountedReads::bytes, size / 2);
     }
 }
 TEST(ReportValidation, AskingTwiceGivesTheSameAnswer)

@@ -1,0 +1,433 @@
+#include "common/archive/ZipArchiveCheck.h"
+
+#include <zlib.h>
+
+#include <cctype>
+#include <memory>
+
+namespace Common::Compression
+{
+    namespace
+    {
+        namespace Layout = ZipLayout;
+
+        // The end record and the longest comment it can announce.
+        constexpr std::size_t LongestTail = Layout::EndRecordSize + 0xFFFF;
+
+        // The piece in which members are inflated.
+        constexpr std::size_t InflatePiece = 65536;
+
+        std::string member(std::string const& name)
+        {
+            return "Member " + Layout::Quoted(name);
+        }
+
+        std::string folded(std::string name)
+        {
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return name;
+        }
+
+        std::string count(unsigned long long value, char const* one, char const* many)
+        {
+            return std::to_string(value) + " " + (value == 1 ? one : many);
+        }
+    }
+
+    ZipArchiveCheck::ZipArchiveCheck(char const* path)
+    {
+        m_opened = m_file.Open(path);
+        if (!m_opened)
+        {
+            m_unreadable = true;
+            m_reason = m_file.reason();
+        }
+    }
+
+    long ZipArchiveCheck::find(std::string const& name) const
+    {
+        auto const found = m_folded.find(folded(name));
+        if (found == m_folded.end() || m_members[found->second].name != name)
+            return -1;
+        return static_cast<long>(found->second);
+    }
+
+    bool ZipArchiveCheck::refuse(std::string problem)
+    {
+        m_problem = std::move(problem);
+        return false;
+    }
+
+    // A view that came back null: a read failed, or the file holds less
+    // than it should (it was cut, or changed while read).
+    bool ZipArchiveCheck::unreadableNow()
+    {
+        if (m_file.failed())
+        {
+            m_unreadable = true;
+            m_reason = m_file.reason();
+            return false;
+        }
+        return refuse("The file begins as a ZIP archive but is cut short: its end record is incomplete or missing.");
+    }
+
+    bool ZipArchiveCheck::CheckDirectory(NameRule const& nameRule)
+    {
+        if (m_checked)
+            return m_sound;
+        m_checked = true;
+        if (!m_opened)
+            return false;
+        unsigned long long directory = 0;
+        unsigned long long directorySize = 0;
+        std::size_t entries = 0;
+        m_sound = checkEnd(directory, directorySize, entries) &&
+                  checkEntries(directory, directorySize, entries, nameRule);
+        if (!m_sound)
+        {
+            m_members.clear();
+            m_folded.clear();
+        }
+        return m_sound;
+    }
+
+    // The end record, the file's last 22 bytes; when it is not there, what
+    // the file's end holds instead, read as extractors would find an end
+    // record (the last one in the file's last 65,557 bytes).
+    bool ZipArchiveCheck::checkEnd(unsigned long long& directory, unsigned long long& directorySize,
+                                   std::size_t& entries)
+    {
+        unsigned long long const size = m_file.size();
+        unsigned long long const endAt = size >= Layout::EndRecordSize ? size - Layout::EndRecordSize : 0;
+        unsigned char const* end =
+            size >= Layout::EndRecordSize ? m_file.View(endAt, Layout::EndRecordSize, true) : nullptr;
+        if (end == nullptr && m_file.failed())
+            return unreadableNow();
+        if (end == nullptr || Layout::ReadSignature(end) != Layout::EndRecordSignature ||
+            Layout::ReadEndRecord(end).commentLength != 0)
+        {
+            std::size_t const length = size < LongestTail ? static_cast<std::size_t>(size) : LongestTail;
+            unsigned char const* const tail = m_file.View(size - length, length, true);
+            if (tail == nullptr)
+                return unreadableNow();
+            bool cut = false;
+            bool extended = false;
+            for (std::size_t at = length < 4 ? 0 : length - 3; at-- > 0;)
+            {
+                if (Layout::ReadSignature(tail + at) != Layout::EndRecordSignature)
+                    continue;
+                if (at + Layout::EndRecordSize > length)
+                {
+                    cut = true;
+                    continue;
+                }
+                std::size_t const comment = Layout::ReadEndRecord(tail + at).commentLength;
+                if (at + Layout::EndRecordSize + comment == length)
+                    return refuse("The archive carries a comment, which a report never writes.");
+                if (at + Layout::EndRecordSize + comment > length)
+                    cut = true;
+                else
+                    extended = true;
+            }
+            // A file whose end holds no record yet begins as an archive was
+            // cut before its end record.
+            unsigned char const* const head = size >= 4 ? m_file.View(0, 4) : nullptr;
+            if (head == nullptr && m_file.failed())
+                return unreadableNow();
+            bool const beginsAsZip = head != nullptr && Layout::ReadSignature(head) == Layout::LocalHeaderSignature;
+            if (cut || (!extended && beginsAsZip))
+                return refuse(
+                    "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing.");
+            if (extended)
+                return refuse("The file holds bytes after the end record of its ZIP archive.");
+            m_notAnArchive = true;
+            return false;
+        }
+        std::string const record(reinterpret_cast<char const*>(end), Layout::EndRecordSize);
+        std::string const problem = Layout::EndRecordProblem(record);
+        if (!problem.empty())
+            return refuse(problem);
+        Layout::EndRecordFields const fields = Layout::ReadEndRecord(end);
+        entries = fields.entries;
+        directorySize = fields.directorySize;
+        if (directorySize > endAt)
+            return refuse("The archive's end record gives a directory larger than the file.");
+        return checkPlace(fields.directoryOffset, directorySize, directory);
+    }
+
+    // The directory lies right before the end record, where the end record
+    // says: the file's first byte is the archive's.
+    bool ZipArchiveCheck::checkPlace(unsigned long long directoryOffset, unsigned long long directorySize,
+                                     unsigned long long& directory)
+    {
+        unsigned long long const endAt = m_file.size() - Layout::EndRecordSize;
+        directory = endAt - directorySize;
+        if (directory == directoryOffset)
+            return true;
+        auto const signatureAt = [&](unsigned long long at) {
+            unsigned char const* const bytes = m_file.View(at, 4);
+            return bytes == nullptr ? 0 : Layout::ReadSignature(bytes);
+        };
+        if (directoryOffset < directory && directorySize > 0 &&
+            signatureAt(directoryOffset) == Layout::DirectoryEntrySignature)
+        {
+            unsigned long long const after = directoryOffset + directorySize;
+            std::uint32_t const next = signatureAt(after);
+            if (next == Layout::Zip64EndRecordSignature || next == Layout::Zip64LocatorSignature)
+                return refuse("The archive holds a zip64 end record, which a report never writes.");
+            if (next == Layout::EndRecordSignature)
+                return refuse("The archive holds a second end record before its last.");
+            return refuse("The archive holds " + count(endAt - after, "byte", "bytes") +
+                          " between its directory and its end record.");
+        }
+        if (m_file.failed())
+            return unreadableNow();
+        if (directoryOffset < directory &&
+            (directorySize == 0 || signatureAt(directory) == Layout::DirectoryEntrySignature))
+            return refuse("The file holds " + count(directory - directoryOffset, "byte", "bytes") +
+                          " before its ZIP archive begins.");
+        if (m_file.failed())
+            return unreadableNow();
+        return refuse("The archive's directory is not where its end record places it.");
+    }
+
+    bool ZipArchiveCheck::checkEntries(unsigned long long directory, unsigned long long directorySize,
+                                       std::size_t entries, NameRule const& nameRule)
+    {
+        unsigned long long const directoryEnd = directory + directorySize;
+        unsigned long long at = directory;
+        unsigned long long expected = 0;  // where the next member's local header must begin
+        m_members.reserve(entries);
+        for (std::size_t index = 0; index < entries; ++index)
+        {
+            std::string const ordinal = std::to_string(index + 1);
+            if (directoryEnd - at < Layout::DirectoryEntrySize)
+                return refuse("The archive's directory ends before entry " + ordinal + " of the " +
+                              std::to_string(entries) + " its end record counts.");
+            unsigned char const* bytes = m_file.View(at, Layout::DirectoryEntrySize);
+            if (bytes == nullptr)
+                return unreadableNow();
+            Layout::DirectoryEntryFields const fields = Layout::ReadDirectoryEntry(bytes);
+            if (fields.signature != Layout::DirectoryEntrySignature)
+                return refuse("The archive's directory holds no entry where its entry " + ordinal + " begins.");
+            std::size_t const length =
+                Layout::DirectoryEntrySize + fields.nameLength + fields.extraLength + fields.commentLength;
+            if (directoryEnd - at < length)
+                return refuse("The archive's directory ends inside its entry " + ordinal + ".");
+            bytes = m_file.View(at, length);
+            if (bytes == nullptr)
+                return unreadableNow();
+            if (!checkEntry(std::string(reinterpret_cast<char const*>(bytes), length), expected, nameRule))
+                return false;
+            Layout::Member const& added = m_members.back();
+            expected = static_cast<unsigned long long>(added.offset) + Layout::LocalHeaderSize + added.name.size() +
+                       added.compressedSize;
+            at += length;
+        }
+        if (at != directoryEnd)
+        {
+            unsigned char const* const bytes = directoryEnd - at >= 4 ? m_file.View(at, 4) : nullptr;
+            if (bytes != nullptr && Layout::ReadSignature(bytes) == Layout::DirectoryEntrySignature)
+                return refuse("The archive's directory holds more than the " +
+                              count(entries, "entry", "entries") + " its end record counts.");
+            if (m_file.failed())
+                return unreadableNow();
+            return refuse("The archive's directory holds " + count(directoryEnd - at, "byte", "bytes") +
+                          " after its last entry.");
+        }
+        return checkLastMember(expected, directory);
+    }
+
+    // One entry: what it stands for, its name, the writer's fields, and
+    // where it places its member.
+    bool ZipArchiveCheck::checkEntry(std::string const& entry, unsigned long long expected, NameRule const& nameRule)
+    {
+        Layout::DirectoryEntryFields const fields =
+            Layout::ReadDirectoryEntry(reinterpret_cast<unsigned char const*>(entry.data()));
+        std::string name = entry.substr(Layout::DirectoryEntrySize, fields.nameLength);
+        switch (Layout::EntryKind(name, fields.external))
+        {
+        case ZipEntryKind::PlainFile:
+            break;
+        case ZipEntryKind::Folder:
+            return refuse(member(name) + " is a folder, not a plain file.");
+        case ZipEntryKind::Link:
+            return refuse(member(name) + " is a link, not a plain file.");
+        default:
+            return refuse(member(name) + " is not a plain file.");
+        }
+        if (nameRule)
+        {
+            std::string const problem = nameRule(name);
+            if (!problem.empty())
+                return refuse(member(name) + " " + problem);
+        }
+        std::string const key = folded(name);
+        auto const taken = m_folded.find(key);
+        if (taken != m_folded.end())
+        {
+            std::string const& other = m_members[taken->second].name;
+            if (other == name)
+                return refuse(member(name) + " is a duplicate: the archive holds that name more than once.");
+            return refuse(member(name) + " differs from " + Layout::Quoted(other) +
+                          " only in letter case: where case is not told apart, one replaces the other.");
+        }
+        std::string const problem = Layout::DirectoryEntryProblem(entry);
+        if (!problem.empty())
+            return refuse(member(name) + " " + problem + ".");
+        if (fields.offset != expected)
+        {
+            if (m_members.empty())
+                return refuse("The file holds " + count(fields.offset, "byte", "bytes") +
+                              " before its ZIP archive begins.");
+            std::string const& before = m_members.back().name;
+            if (fields.offset > expected)
+                return refuse(gap(expected, fields.offset - expected, before, name));
+            return refuse(member(name) + " overlaps member " + Layout::Quoted(before) +
+                          ": its local header begins before the other's data ends.");
+        }
+        m_folded.emplace(key, m_members.size());
+        m_members.push_back(Layout::MemberOf(fields, std::move(name)));
+        return true;
+    }
+
+    // The last member ends where the directory begins.
+    bool ZipArchiveCheck::checkLastMember(unsigned long long expected, unsigned long long directory)
+    {
+        if (expected == directory)
+            return true;
+        if (m_members.empty())
+            return refuse("The file holds " + count(directory, "byte", "bytes") + " before its ZIP archive begins.");
+        std::string const& last = m_members.back().name;
+        if (expected > directory)
+            return refuse(member(last) + " runs into the archive's directory.");
+        return refuse(gap(expected, directory - expected, last, std::string()));
+    }
+
+    // What fills the bytes between a member's data and what follows (the
+    // next member, or the directory when `after` is empty).
+    std::string ZipArchiveCheck::gap(unsigned long long at, unsigned long long length, std::string const& before,
+                                     std::string const& after)
+    {
+        unsigned char const* const bytes = length >= 4 ? m_file.View(at, 4) : nullptr;
+        std::uint32_t const signature = bytes == nullptr ? 0 : Layout::ReadSignature(bytes);
+        if (signature == Layout::DataDescriptorSignature)
+            return member(before) + " is followed by a data descriptor, which a report never writes.";
+        std::string const between = after.empty() ? "between its last member " + Layout::Quoted(before) +
+                                                        " and its directory"
+                                                  : "between members " + Layout::Quoted(before) + " and " +
+                                                        Layout::Quoted(after);
+        if (signature == Layout::LocalHeaderSignature)
+            return "The archive holds a member its directory does not list, " + between + ".";
+        return "The archive holds " + count(length, "byte", "bytes") + " " + between + ".";
+    }
+
+    ZipArchiveCheck::MemberCheck ZipArchiveCheck::CheckMember(std::size_t index, Take const* take)
+    {
+        if (!m_sound || index >= m_members.size())
+            return MemberCheck::NotTheWriters;
+        Layout::Member const& checked = m_members[index];
+        unsigned char const* bytes = m_file.View(checked.offset, Layout::LocalHeaderSize);
+        if (bytes == nullptr)
+        {
+            unreadableNow();
+            return MemberCheck::NotTheWriters;
+        }
+        Layout::LocalHeaderFields const fields = Layout::ReadLocalHeader(bytes);
+        // The header as long as the writer's at most: a longer one differs
+        // from it in its lengths already.
+        std::size_t const length = Layout::LocalHeaderSize + fields.nameLength + fields.extraLength;
+        std::size_t const written = Layout::LocalHeaderSize + checked.name.size();
+        bytes = m_file.View(checked.offset, length < written ? length : written);
+        if (bytes == nullptr)
+        {
+            unreadableNow();
+            return MemberCheck::NotTheWriters;
+        }
+        std::string const header(reinterpret_cast<char const*>(bytes), length < written ? length : written);
+        std::string const problem = Layout::LocalHeaderProblem(header, checked);
+        if (!problem.empty())
+        {
+            refuse(member(checked.name) + " " + problem + ".");
+            return MemberCheck::NotTheWriters;
+        }
+        if (take == nullptr)
+            return MemberCheck::Sound;
+        MemberCheck result = MemberCheck::Sound;
+        if (!inflateMember(checked, checked.offset + written, *take, result) && result == MemberCheck::Sound)
+            result = MemberCheck::NotTheWriters;
+        return result;
+    }
+
+    // Inflates the member's data, from `data` on, into `take`: the deflate
+    // stream must end with the data's last byte, give no more bytes than the
+    // entry says (so a bomb stops at its stated size) and give them with the
+    // entry's CRC-32.
+    bool ZipArchiveCheck::inflateMember(Layout::Member const& checked, unsigned long long data, Take const& take,
+                                        MemberCheck& result)
+    {
+        std::string const damaged = member(checked.name) + " is damaged: its data does not inflate to the " +
+                                    count(checked.size, "byte", "bytes") +
+                                    " and the CRC-32 its directory entry gives.";
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return refuse(damaged);
+        std::unique_ptr<unsigned char[]> piece(new unsigned char[InflatePiece]);
+        unsigned long long left = checked.compressedSize;
+        unsigned long long produced = 0;
+        uLong crc = ::crc32(0L, Z_NULL, 0);
+        int status = Z_OK;
+        bool ok = true;
+        bool readFailed = false;
+        while (ok && status != Z_STREAM_END)
+        {
+            if (stream.avail_in == 0 && left > 0)
+            {
+                std::size_t got = 0;
+                std::size_t const most = left < ArchiveFileBlocks::BlockSize ? static_cast<std::size_t>(left)
+                                                                             : ArchiveFileBlocks::BlockSize;
+                unsigned char const* const bytes = m_file.ViewSome(data, most, got);
+                if (bytes == nullptr)
+                {
+                    readFailed = true;
+                    break;
+                }
+                stream.next_in = const_cast<unsigned char*>(bytes);
+                stream.avail_in = static_cast<uInt>(got);
+                data += got;
+                left -= got;
+            }
+            stream.next_out = piece.get();
+            stream.avail_out = InflatePiece;
+            status = ::inflate(&stream, Z_NO_FLUSH);
+            // No progress (Z_BUF_ERROR): the data ended before its stream.
+            if (status != Z_OK && status != Z_STREAM_END)
+            {
+                ok = false;
+                break;
+            }
+            std::size_t const out = InflatePiece - stream.avail_out;
+            produced += out;
+            if (produced > checked.size)
+            {
+                ok = false;
+                break;
+            }
+            crc = ::crc32(crc, piece.get(), static_cast<uInt>(out));
+            if (out > 0 && !take(piece.get(), out))
+            {
+                inflateEnd(&stream);
+                result = MemberCheck::Stopped;
+                return false;
+            }
+        }
+        bool const whole = ok && !readFailed && status == Z_STREAM_END && stream.avail_in == 0 && left == 0 &&
+                           produced == checked.size && crc == checked.crc;
+        inflateEnd(&stream);
+        if (whole)
+            return true;
+        result = MemberCheck::NotTheWriters;
+        return readFailed ? unreadableNow() : refuse(damaged);
+    }
+}
