@@ -22,7 +22,6 @@ why they are skipped.
 output_faults.py LAUNCHER MACHINES [--sanitized] [--dravesx DRAVESX]
 """
 
-import io
 import os
 import re
 import resource
@@ -34,7 +33,6 @@ import sys
 import tempfile
 import unittest
 import zipfile
-import zlib
 
 LAUNCHER = MACHINES = DRAVESX = ""
 SANITIZED = False
@@ -299,18 +297,23 @@ class OutputFaults(unittest.TestCase):
                 self.skipTest("this file system keeps no immutable flag: " + done.stdout.decode(errors="replace"))
         return folder
 
-    @staticmethod
-    def content(row):
+    report_archive = None
+
+    @classmethod
+    def content(cls, row):
         if row.content == "archive":
-            # A valid report archive: one member, listed with its size and
-            # Adler-32.
-            member = b"controller text\n"
-            checksum = "KVRReport.txt:%08X:%08X;\r\n" % (len(member), zlib.adler32(member))
-            written = io.BytesIO()
-            with zipfile.ZipFile(written, "w", zipfile.ZIP_DEFLATED) as archive:
-                for name, data in (("KVRReport.txt", member), ("report.checksum", checksum)):
-                    archive.writestr(zipfile.ZipInfo(name, date_time=(2022, 11, 1, 0, 0, 0)), data)
-            return written.getvalue()
+            # A valid report archive, as the program writes one (no other
+            # writer's layout is valid): the empty machine's report, made once.
+            if cls.report_archive is None:
+                with tempfile.TemporaryDirectory() as folder:
+                    path = os.path.join(folder, "report.zip")
+                    done = subprocess.run([LAUNCHER, os.path.join(MACHINES, "empty.json"), "-kvr", "-f", path],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=RUN_LIMIT)
+                    if done.returncode != 0:
+                        raise AssertionError("the empty machine's report: " + done.stderr.decode(errors="replace"))
+                    with open(path, "rb") as made:
+                        cls.report_archive = made.read()
+            return cls.report_archive
         return row.content
 
     def makeLink(self, row, path):
