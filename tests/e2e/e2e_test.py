@@ -1516,11 +1516,15 @@ class Faults(Case):
                     self.assertEqual(earlierAnswers(late[member]), [times], member)
                     self.assertEqual(withoutEarlierAnswer(member, late[member]),
                                      withoutEarlierAnswer(member, ready[member]), member)
+                # One story: a device that came up is not also not ready.
+                self.assertNotIn(b"\tNot Ready : ", late["mirtapiDump.txt"])
 
         # Never up: each member says so of the device alone, with the sense
         # that made it not ready, the operation dump in its block's "Not
-        # Ready" line. A logical drive's reads but its identify answer, so its
-        # dump is the ready machine's but for that line.
+        # Ready" line, and no member says it came up (the controller's good
+        # answers to its other reads do not make it one that came up). A
+        # logical drive's reads but its identify answer, so its dump is the
+        # ready machine's but for that line.
         sense = b"(sense key 02h, ASC 04h, ASCQ 01h)"
         noteLine = "\tNot Ready : Not ready %s when the retry window of 120 seconds was spent\n" % sense.decode()
         self.assertNotIn(b"\tNot Ready : ", ready["mirtapiDump.txt"])
@@ -1537,6 +1541,9 @@ class Faults(Case):
                 dump = still["mirtapiDump.txt"]
                 self.assertEqual(dump.count(noteLine.encode()), 1)
                 self.assertIn(noteLine, dumpBlock(dump, expected) + "\n")
+                self.assertEqual([line for line in dumpBlock(dump, expected).splitlines() if "came up" in line], [])
+                for member in REPORT_MEMBERS[:4]:
+                    self.assertEqual(earlierAnswers(still[member]), [], member)
                 if fault is drive:
                     self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
                                   self.devices(still["KVRReport.xml"]))
