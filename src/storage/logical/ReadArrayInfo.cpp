@@ -52,15 +52,15 @@ Fact factOf(DevicePtr const& controller, char const* name, char const* unknown)
 struct StatusFacts {
     // Each of the first two, and the spares' size, may be unknown: the
     // read that tells it failed.
-    Fact sedWaiting;
-    Fact controllerLocked;
-    bool failedDrive;
-    bool drivesIdentified;
-    bool erasing;
-    bool gaps;
-    Fact sparesLargeEnough;
-    bool initializing;
-    bool sedQualification;
+    Fact sedWaiting = Fact::No;
+    Fact controllerLocked = Fact::No;
+    bool failedDrive = false;
+    bool drivesIdentified = false;
+    bool erasing = false;
+    bool gaps = false;
+    Fact sparesLargeEnough = Fact::Yes;
+    bool initializing = false;
+    bool sedQualification = false;
 };
 
 // The first condition that holds decides; one that is unknown where it
