@@ -1637,6 +1637,48 @@ class Faults(Case):
         self.assertEqual(sorted(dumpVolumes(contents["mirtapiDump.txt"].decode("latin-1"))),
                          ["/dev/sda", "/dev/sdb", "/dev/sdc"])
 
+    def test_drive_whose_role_went_unread_keeps_what_its_role_forbids(self):
+        # array8's logical drive 2 is being transformed: its original
+        # configuration (55h) names drive 7, a transient data drive of array
+        # B, which its current one does not. With that read failing every
+        # time, drive 7, and drive 6 (unassigned), which it could name as
+        # well, have no role the report can know: every member says so, their
+        # status is undecided, and what a role could forbid stays refused with
+        # the reason it gives: drive 7's operations are the clean machine's,
+        # writing to it (Write Scsi Command) refused.
+        self.assertEqual(self.dravix("array8", "-kvr", "-f", "clean").code, 0)
+        clean = self.checkReportArchive("clean.zip")
+        fault = {"DRAVIX_MACHINE_FAULT": "transport ciss /dev/sg0 0000000000000000 26010000000055040000"}
+        self.assertEqual(self.dravix("array8", "-kvr", "-f", "unread", env=fault).code, 0)
+        unread = self.checkReportArchive("unread.zip")
+        drives = ["AC:1961633729,PD:%d" % number for number in (6, 7)]
+        cleanBlock = dumpBlock(clean["mirtapiDump.txt"], drives[1])
+        self.assertIn("\tTransient Data Drive : True\n", cleanBlock)
+        self.assertIn("\tStatus : Transient Data Drive\n", cleanBlock)
+        for drive in drives:
+            block = dumpBlock(unread["mirtapiDump.txt"], drive) + "\n"
+            self.assertIn("\tDrive Type : Unknown\n", block, drive)
+            self.assertIn("\tStatus : Role Unknown\n", block, drive)
+            self.assertNotIn("Transient Data Drive", block, drive)
+            offered, refused = dumpOperations(unread["mirtapiDump.txt"], drive)
+            self.assertNotIn("Write Scsi Command", offered, drive)
+            self.assertEqual(refused.get("Write Scsi Command"), "Has Failed Physical Drive", drive)
+        self.assertEqual(dumpOperations(unread["mirtapiDump.txt"], drives[1]),
+                         dumpOperations(clean["mirtapiDump.txt"], drives[1]))
+        # The report's members tell each drive's unknown role in its messages.
+        told = b"Role unknown: a logical drive configuration of the controller could not be read"
+        root = ElementTree.fromstring(unread["KVRReport.xml"])
+        self.assertEqual(sorted({message.get("id") for message in root.iter("Message")
+                                 if message.get("message", "").encode().startswith(told)}), drives)
+        names = {device.get("id"): device.get("marketingName") for device in root.iter("Device")}
+        for drive in drives:
+            name = re.escape(names[drive].encode())
+            self.assertRegex(unread["KVRReport.txt"], rb"(?m)^" + name + rb"\s+Warning\s+" + re.escape(told), drive)
+            self.assertRegex(unread["KVRReport.htm"], rb"ScrollToKVRReportDevice\('" + re.escape(drive.encode()) +
+                             rb"'\);\x22>" + name + rb"</a></td><td><B>Warning: &nbsp</B>" + re.escape(told), drive)
+        for member in REPORT_MEMBERS[:4]:
+            self.assertNotIn(told, clean[member], member)
+
     def test_device_that_answers_after_the_window_is_reported_as_it_is_now(self):
         # A device whose command answers NOT READY through the whole retry
         # window and then good data is reported as it is: every output equal
@@ -1675,11 +1717,15 @@ class Faults(Case):
                     self.assertEqual(earlierAnswers(late[member]), [times], member)
                     self.assertEqual(withoutEarlierAnswer(member, late[member]),
                                      withoutEarlierAnswer(member, ready[member]), member)
+                # One story: a device that came up is not also not ready.
+                self.assertNotIn(b"\tNot Ready : ", late["mirtapiDump.txt"])
 
         # Never up: each member says so of the device alone, with the sense
         # that made it not ready, the operation dump in its block's "Not
-        # Ready" line. A logical drive's reads but its identify answer, so its
-        # dump is the ready machine's but for that line.
+        # Ready" line, and no member says it came up (the controller's good
+        # answers to its other reads do not make it one that came up). A
+        # logical drive's reads but its identify answer, so its dump is the
+        # ready machine's but for that line.
         sense = b"(sense key 02h, ASC 04h, ASCQ 01h)"
         noteLine = "\tNot Ready : Not ready %s when the retry window of 120 seconds was spent\n" % sense.decode()
         self.assertNotIn(b"\tNot Ready : ", ready["mirtapiDump.txt"])
@@ -1696,6 +1742,9 @@ class Faults(Case):
                 dump = still["mirtapiDump.txt"]
                 self.assertEqual(dump.count(noteLine.encode()), 1)
                 self.assertIn(noteLine, dumpBlock(dump, expected) + "\n")
+                self.assertEqual([line for line in dumpBlock(dump, expected).splitlines() if "came up" in line], [])
+                for member in REPORT_MEMBERS[:4]:
+                    self.assertEqual(earlierAnswers(still[member]), [], member)
                 if fault is drive:
                     self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
                                   self.devices(still["KVRReport.xml"]))
@@ -1905,6 +1954,28 @@ def withoutNotReadyNote(dump):
 def earlierAnswers(data):
     """The try counts of the notes a member carries."""
     return [int(tries) for tries in EARLIER_ANSWER.findall(data)]
+
+
+def dumpOperations(dump, identity):
+    """The operations the operation dump lists for the device with that unique
+    id: the offered ones' names, and the refused ones' names with their
+    reasons."""
+    text = dump.decode("latin-1")
+    at = text.index("\tUnique Id : %s\n" % identity)
+    start = text.index(" Supported Operations\n", at)
+    end = min(found for found in (text.find("\tDevice Associations\n", start), text.find("\nController: ", start),
+                                  len(text)) if found >= 0)
+    offered, refused = [], {}
+    section = text[start:end]
+    supported, _, unsupported = section.partition("\tUnsupported Operations\n")
+    for line in supported.splitlines():
+        if line.startswith("\t\t") and not line.startswith(("\t\t\t", "\t\t.")) and line.strip():
+            offered.append(line.strip())
+    for line in unsupported.splitlines():
+        if line.startswith("\t\t") and not line.startswith("\t\t\t") and " :\t" in line:
+            name, _, reason = line.strip().partition(" :\t")
+            refused[name] = reason
+    return offered, refused
 
 
 def dumpBlock(dump, identity):

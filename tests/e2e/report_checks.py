@@ -771,8 +771,8 @@ class Facts:
 # The controller's counts of its physical drives, as the operation dump
 # names them, and the drive types (the dump's "Drive Type") each takes.
 # Counts that take the same types are one: a data drive counts as a cache
-# drive when its array is a cache array, and the dump cannot tell a drive
-# of unknown role from one without a type. An unassigned or a pending
+# drive when its array is a cache array. A drive of unknown role says so
+# ("Unknown"); one without a type has none. An unassigned or a pending
 # drive the system sees (its "Drive Exposed To Os" true) is in the HBA-mode
 # count, the unassigned one in the unassigned count as well.
 DRIVE_COUNTS = [
@@ -782,7 +782,8 @@ DRIVE_COUNTS = [
     (("Hba Mode Physical Drive Count",), ("Hba Mode", "Hba Mode Pending seen", "Unassigned seen")),
     (("Unexposed Hba Mode Pending Physical Drive Count",), ("Hba Mode Pending",)),
     (("Unsupported For Raid Physical Drive Count",), ("Unsupported For Raid",)),
-    (("Unknown Role Physical Drive Count", "Untyped Physical Drive Count"), (None,)),
+    (("Unknown Role Physical Drive Count",), ("Unknown",)),
+    (("Untyped Physical Drive Count",), (None,)),
 ]
 
 
@@ -1167,14 +1168,14 @@ class Readers(unittest.TestCase):
         counts = lambda **given: [(name.replace("_", " ") + " Physical Drive Count", str(number))
                                   for name, number in given.items()]
         drives = [("Data", False), ("Unassigned", True), ("Hba Mode Pending", False), ("Unsupported For Raid", False),
-                  (None, False)]
+                  ("Unknown", False), (None, False)]
         held = counts(Data=1, Unassigned=1, Hba_Mode=1, Unexposed_Hba_Mode_Pending=1, Unsupported_For_Raid=1,
-                      Unknown_Role=1)
+                      Unknown_Role=1, Untyped=1)
         self.assertEqual(uncounted_drives(dump(held, drives)), [])
-        self.assertEqual(uncounted_drives(dump(held[:-2], drives)), [
-            "AC:1: 5 drives (Data 1, Hba Mode Pending 1, Unassigned 1, Unassigned seen 1, Unsupported For Raid 1, "
-            "none 1); Unsupported For Raid Physical Drive Count 0, drives 1; Unknown Role Physical Drive Count + "
-            "Untyped Physical Drive Count 0, drives 1"])
+        self.assertEqual(uncounted_drives(dump(held[:-3], drives)), [
+            "AC:1: 6 drives (Data 1, Hba Mode Pending 1, Unassigned 1, Unassigned seen 1, Unknown 1, Unsupported For "
+            "Raid 1, none 1); Unsupported For Raid Physical Drive Count 0, drives 1; Unknown Role Physical Drive "
+            "Count 0, drives 1; Untyped Physical Drive Count 0, drives 1"])
         self.assertEqual(len(uncounted_drives(dump(held, drives + [("Something New", False)]))), 1)
 
     def test_open_cases_hold_only_their_own_problems(self):

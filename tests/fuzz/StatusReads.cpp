@@ -82,7 +82,9 @@ void ExpectSoundActivation(const Core::Device& controller)
                          status == AC::ATTR_VALUE_OFA_STATUS_NOT_ENABLED ||
                          status == AC::ATTR_VALUE_OFA_STATUS_NOT_RUNNING_LAST_ATTEMPT_FAILED ||
                          status == AC::ATTR_VALUE_OFA_STATUS_NOT_RUNNING_LAST_ATTEMPT_ABORTED;
-    FUZZ_CHECK(running || waiting || stopped, "an activation status outside the table: " + status);
+    // A failed read: neither a phase's percent nor a wait's delays.
+    const bool unread = status == AC::ATTR_VALUE_OFA_STATUS_NOT_READ;
+    FUZZ_CHECK(running || waiting || stopped || unread, "an activation status outside the table: " + status);
     FUZZ_CHECK(controller.hasAttribute(AC::ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE) == (running || delaying),
                "a percent where the phase has none, or none where it has one");
     FUZZ_CHECK(controller.hasAttribute(AC::ATTR_NAME_OFA_DELAY_TIME_SET) == waiting, "delays outside a wait");

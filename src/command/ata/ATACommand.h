@@ -21,7 +21,9 @@
 class ATACommand : public CommandStatus {
 public:
     static constexpr std::size_t RESULT_REGISTER_COUNT = 11;
-    static constexpr std::uint32_t SENSE_BUFFER_LENGTH = 32;
+    // As much as the road returns: the command cache lends the send no
+    // buffer of its own.
+    static constexpr std::uint32_t SENSE_BUFFER_LENGTH = Interface::SysMod::Command::ATA_SENSE_LENGTH;
 
     ATACommand() = default;
     ~ATACommand() override = default;

@@ -56,8 +56,6 @@ _CACHE_STATE* StateFor(const std::string& handle)
 
 constexpr std::uint16_t COMMAND_STATUS_DATA_UNDERRUN = 2;
 constexpr std::uint8_t SCSI_STATUS_CHECK_CONDITION = 0x02;
-// The sense the ATA road can return (the system layer's buffer).
-constexpr std::uint32_t ATA_SENSE_LENGTH = 64;
 
 // What a read's outcome is to the cache.
 enum class Kept {
@@ -532,14 +530,15 @@ bool ProcessATACommand(const std::string& handle, SysCommand::ATARequest& reques
         }
     }
     // Whether the answer says the drive is coming up is in its sense data:
-    // a caller that gave no room for it is lent a buffer for the send.
-    std::uint8_t lentSense[ATA_SENSE_LENGTH] = {};
+    // a caller that gave no room for all of it (a raw request; an ATA
+    // command lends its own whole one) is lent a buffer for the send.
+    std::uint8_t lentSense[SysCommand::ATA_SENSE_LENGTH] = {};
     std::uint8_t* const callerSense = request.sense;
     const std::uint32_t callerSenseLength = request.senseLength;
-    const bool lend = store && (callerSense == nullptr || callerSenseLength < ATA_SENSE_LENGTH);
+    const bool lend = store && (callerSense == nullptr || callerSenseLength < SysCommand::ATA_SENSE_LENGTH);
     if (lend) {
         request.sense = lentSense;
-        request.senseLength = ATA_SENSE_LENGTH;
+        request.senseLength = SysCommand::ATA_SENSE_LENGTH;
     }
     const bool result = SendATACommand(handle, request);
     const bool comingUp = DeviceReadiness::AnswerSaysComingUp(request.scsiStatus,

@@ -31,6 +31,10 @@ bool BmicCommand::sendCommand(BMICDevice& device)
 
 bool BmicCommand::SendRequest(BMICDevice& device)
 {
+    Interface::SysMod::Command::BMICRequest const key = m_runKey ? *m_runKey : KeyOfRequest();
+    m_request.opcode = key.opcode;
+    m_request.cdbParameter = key.cdbParameter;
+    m_request.driveIndex = key.driveIndex;
     std::uint32_t const transferLength =
         m_request.transferLengthOverride != 0 ? m_request.transferLengthOverride : m_request.dataLength;
     m_request.transferred = 0;
@@ -95,6 +99,9 @@ bool BmicCommand::operator()(BMICDevice& device)
     m_request.timeout = m_timeout;
 
     PreProcessCommand();
+    // The command's key, taken once: every send of this run goes to it.
+    m_runKey = KeyOfRequest();
+    std::uint64_t const command = MAKE_BMIC_KEY(*m_runKey);
     // The unit's controller key is asked for only when an answer says the
     // device is coming up: most commands never need it.
     DeviceReadiness::Unit unit = AddressedUnit();
@@ -116,7 +123,7 @@ bool BmicCommand::operator()(BMICDevice& device)
     // The ledger knows commands by the command cache's key.
     std::optional<DeviceReadiness::NotReadyAnswer> const standing =
         DeviceReadiness::AnswersStand() && DeviceReadiness::AnyStandingAnswer()
-            ? DeviceReadiness::StandingAnswer(keyedUnit(), MAKE_BMIC_KEY(KeyOfRequest()))
+            ? DeviceReadiness::StandingAnswer(keyedUnit(), command)
             : std::nullopt;
     if (standing) {
         std::memset(sense, 0, sizeof(sense));
@@ -172,7 +179,7 @@ bool BmicCommand::operator()(BMICDevice& device)
         }
     }
     bool const comingUp = isRetryable();
-    std::uint64_t const command = MAKE_BMIC_KEY(KeyOfRequest());
+    m_runKey.reset();
     if (m_maxRetries != 0 && comingUp)
         DeviceReadiness::EndOfRetries(keyedUnit(), command, true,
                                       {m_request.commandStatus, m_request.scsiStatus, returnedSense(m_request)});

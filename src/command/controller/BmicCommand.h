@@ -96,15 +96,18 @@ public:
 
     Interface::SysMod::Command::BMICRequest& Request() { return m_request; }
     Interface::SysMod::Command::BMICRequest const& Request() const { return m_request; }
-    // The request with the fields the command cache keys its answers by
-    // (opcode, CDB parameter, drive index) as a send fills them: here the
-    // request as the last send left it. A form that fills them only when it
-    // sends gives them before that too.
+    // The command's address, the fields the command cache keys its answers
+    // by (opcode, CDB parameter, drive index): here the request's own. A
+    // form gives its address here, from its own fields, and nowhere else:
+    // operator() takes the key once, before anything is sent, and every send
+    // of the run fills the request's address from it (SendRequest), so the
+    // key a command is known by before it is sent is the one it sends.
     virtual Interface::SysMod::Command::BMICRequest KeyOfRequest() const { return m_request; }
 
 protected:
-    // Hands the request, as filled, to the device. A request the CDB cannot
-    // carry (a transfer length above MAX_TRANSFER_LENGTH, or data announced
+    // Fills the request's address from the command's key (the one operator()
+    // took; outside a run, KeyOfRequest) and hands the request to the
+    // device. A request the CDB cannot carry (a transfer length above MAX_TRANSFER_LENGTH, or data announced
     // without a buffer) is refused: false with REQUEST_REFUSED as the
     // request's low-level status, nothing sent. A read that completed (low-
     // level status 0, SCSI status 0, command status 0, 2 or 3) with fewer
@@ -124,6 +127,8 @@ private:
     bool isRetryable() const;
     bool isUnitAttention() const;
 
+    // The key operator() took for its run; outside a run, none.
+    std::optional<Interface::SysMod::Command::BMICRequest> m_runKey{};
     bool m_noCache = false;
     bool m_passThrough = false;
     std::uint32_t m_timeout = 0;

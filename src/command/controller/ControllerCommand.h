@@ -22,7 +22,8 @@ public:
 
     ~ControllerCommand() override = 0;
 
-    // Fills the request from the command's fields and sends it once. A read
+    // Fills the request's data phase from the command's fields (its address
+    // comes from its key, KeyOfRequest) and sends it once. A read
     // (transfer type 0) offers the larger of its buffer and the size the
     // device recorded for the opcode; on the first read of the opcode on a
     // controller the structure size is recorded and, for a structure that
@@ -56,8 +57,8 @@ public:
     std::uint8_t DriveIndexHighByte() const { return m_driveIndexHighByte; }
     void SetDriveIndexHighByte(std::uint8_t value) { m_driveIndexHighByte = value; }
 
-    // The opcode, parameter and drive index as sendCommand fills them, sent
-    // or not.
+    // The opcode, the CDB parameter and the drive index: the low byte as the
+    // request holds it (a form's own), the high byte the command's.
     Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
     {
         Interface::SysMod::Command::BMICRequest key = m_request;
@@ -100,11 +101,8 @@ template <class Trait>
 bool ControllerCommand<Trait>::sendCommand(BMICDevice& device)
 {
     using namespace Interface::SysMod::Command;
-    m_request.opcode = Trait::Opcode;
     m_request.data = nullptr;
     m_request.dataLength = 0;
-    m_request.driveIndex = static_cast<std::uint16_t>((m_request.driveIndex & 0x00FF) | (m_driveIndexHighByte << 8));
-    m_request.cdbParameter = m_cdbParameter;
     m_request.transferType = m_transferType;
 
     if (m_transferType == TRANSFER_TYPE_NONE) {

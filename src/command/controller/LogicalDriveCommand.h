@@ -22,7 +22,8 @@ public:
 
     ~LogicalDriveCommand() override = 0;
 
-    // Fills the request and sends it. A read offers the larger of its buffer
+    // Fills the request's data phase (its address comes from its key) and
+    // sends it. A read offers the larger of its buffer
     // and the size recorded for the opcode. On the first read of the opcode
     // on a controller the structure size is recorded; on a large controller
     // (more than 32 logical or more than 128 physical units) a structure that
@@ -52,8 +53,7 @@ public:
     {
         return {std::string(), DeviceReadiness::Unit::Kind::LogicalDrive, m_logicalDriveNumber};
     }
-    // The opcode, a zero parameter and the logical drive number, as
-    // sendCommand fills them, sent or not.
+    // The opcode, a zero parameter and the logical drive number.
     Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
     {
         Interface::SysMod::Command::BMICRequest key = m_request;
@@ -102,11 +102,8 @@ template <class Trait>
 bool LogicalDriveCommand<Trait>::sendCommand(BMICDevice& device)
 {
     using namespace Interface::SysMod::Command;
-    m_request.opcode = Trait::Opcode;
-    m_request.cdbParameter = 0;
     m_request.data = nullptr;
     m_request.dataLength = 0;
-    m_request.driveIndex = m_logicalDriveNumber;
     m_request.transferType = m_transferType;
 
     if (m_transferType == TRANSFER_TYPE_IN) {

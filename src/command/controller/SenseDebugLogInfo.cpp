@@ -5,9 +5,6 @@
 SenseDebugLogInfo::SenseDebugLogInfo(std::uint32_t logSelector, std::uint32_t subCommand, std::uint32_t offset,
                                      unsigned char* data, std::uint32_t dataLength)
     : SenseControllerCommand(ConvertValueToLittleEndian(offset), static_cast<std::uint8_t>(subCommand & 0xFF)),
-      m_logSelector(logSelector),
-      m_subCommand(subCommand),
-      m_offset(offset),
       m_data(data),
       m_dataLength(dataLength)
 {
@@ -16,9 +13,6 @@ SenseDebugLogInfo::SenseDebugLogInfo(std::uint32_t logSelector, std::uint32_t su
 
 bool SenseDebugLogInfo::sendCommand(BMICDevice& device)
 {
-    m_request.opcode = DebugLogParametersTrait::Opcode;
-    m_request.driveIndex = static_cast<std::uint16_t>((m_logSelector & 0xFF) | ((m_subCommand & 0xFF) << 8));
-    m_request.cdbParameter = ConvertValueToLittleEndian(m_offset);
     m_request.transferType = Interface::SysMod::Command::TRANSFER_TYPE_IN;
     m_request.data = m_data;
     m_request.dataLength = m_dataLength;

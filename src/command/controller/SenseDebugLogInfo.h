@@ -11,7 +11,9 @@
 // never sent, and no read size is recorded.
 class SenseDebugLogInfo : public SenseControllerCommand<DebugLogParametersTrait> {
 public:
-    // The address is the command's key from the start, before any send.
+    // The address is the command's key from the start: the log selector in
+    // the drive index's low byte, the sub-command in its high byte, the
+    // offset (in controller byte order) in the CDB parameter.
     SenseDebugLogInfo(std::uint32_t logSelector, std::uint32_t subCommand, std::uint32_t offset,
                       unsigned char* data, std::uint32_t dataLength);
     ~SenseDebugLogInfo() override = default;
@@ -22,9 +24,6 @@ public:
     bool sendCommand(BMICDevice& device) override;
 
 private:
-    std::uint32_t m_logSelector;
-    std::uint32_t m_subCommand;
-    std::uint32_t m_offset;
     unsigned char* m_data;
     std::uint32_t m_dataLength;
 };

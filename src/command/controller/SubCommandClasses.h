@@ -4,22 +4,15 @@
 
 #include "command/controller/SenseControllerCommand.h"
 
-// Reads whose sub-command N travels in the CDB parameter; every send stores N
-// again, so a user cannot change it. C is the SenseControllerCommand of T.
+// Reads whose sub-command N travels in the CDB parameter: N is the key's
+// parameter, so every send carries it and a user cannot change it. C is the
+// SenseControllerCommand of T.
 template <class C, class T, unsigned N>
 class SubCommandClass : public C {
 public:
     SubCommandClass() = default;
     ~SubCommandClass() override = default;
 
-    bool sendCommand(BMICDevice& device) override
-    {
-        this->m_cdbParameter = N;
-        return C::sendCommand(device);
-    }
-
-    // N before the send too: another sub-command's standing answer is not
-    // this one's.
     Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
     {
         Interface::SysMod::Command::BMICRequest key = C::KeyOfRequest();
@@ -56,12 +49,6 @@ public:
 
     std::uint16_t KeyIndex() const { return m_keyIndex; }
     void SetKeyIndex(std::uint16_t value) { m_keyIndex = value; }
-
-    bool sendCommand(BMICDevice& device) override
-    {
-        m_request.driveIndex = m_keyIndex;
-        return SubCommandClass::sendCommand(device);
-    }
 
     Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
     {

@@ -6,10 +6,10 @@
 #include "command/controller/SubCommandClasses.h"
 
 // The online-firmware-activation writes of opcode D4h, each with its fixed
-// sub-command stored at every send: initiate (2) and soft reset (5) send
-// their 16-byte buffer in both directions (transfer type 4); whatever the
-// controller places in it stays in controller byte order. Abort (4) is a
-// plain write.
+// sub-command as its key's parameter, so every send carries it: initiate (2)
+// and soft reset (5) send their 16-byte buffer in both directions (transfer
+// type 4, stored at every send); whatever the controller places in it stays
+// in controller byte order. Abort (4) is a plain write.
 template <class Trait, std::uint32_t SubCommand, Interface::SysMod::Command::EnTransferType Direction>
 class SetOFACommand : public SetControllerCommand<Trait> {
 public:
@@ -20,9 +20,15 @@ public:
 
     bool sendCommand(BMICDevice& device) override
     {
-        this->m_cdbParameter = SubCommand;
         this->m_transferType = Direction;
         return ControllerCommand<Trait>::sendCommand(device);
+    }
+
+    Interface::SysMod::Command::BMICRequest KeyOfRequest() const override
+    {
+        Interface::SysMod::Command::BMICRequest key = SetControllerCommand<Trait>::KeyOfRequest();
+        key.cdbParameter = SubCommand;
+        return key;
     }
 };
 

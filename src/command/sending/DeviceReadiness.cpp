@@ -34,8 +34,9 @@ struct Ledger {
     std::atomic<bool> anyNotReadyCommand{false};
     // The device sections are made: those commands are sent no more.
     std::atomic<bool> answersStand{false};
-    // notReady when they were made.
+    // notReady, and the units of cameUpAfter not in it, when they were made.
     std::map<Unit, NotReadyAnswer> notReadyWhenStood;
+    std::map<Unit, EarlierAnswer> cameUpWhenStood;
     // Every unit notReady has held in this report operation.
     std::set<Unit> foundNotReady;
     // notReady is not empty; read without the lock.
@@ -173,6 +174,10 @@ std::optional<EarlierAnswer> CameUpAfter(Unit const& unit)
         return std::nullopt;
     }
     std::lock_guard<std::mutex> const lock(state.mutex);
+    if (state.answersStand.load()) {
+        auto const stood = state.cameUpWhenStood.find(unit);
+        return stood == state.cameUpWhenStood.end() ? std::nullopt : std::optional<EarlierAnswer>(stood->second);
+    }
     auto const found = state.cameUpAfter.find(unit);
     if (found == state.cameUpAfter.end() || state.notReady.count(unit) != 0) {
         return std::nullopt;
@@ -185,6 +190,12 @@ void LastAnswersStand()
     Ledger& state = ledger();
     std::lock_guard<std::mutex> const lock(state.mutex);
     state.notReadyWhenStood = state.notReady;
+    state.cameUpWhenStood.clear();
+    for (auto const& [unit, answer] : state.cameUpAfter) {
+        if (state.notReady.count(unit) == 0) {
+            state.cameUpWhenStood.emplace(unit, answer);
+        }
+    }
     state.answersStand = true;
 }
 
@@ -290,6 +301,7 @@ void ResetDeviceReadiness()
     state.anyNotReadyAnswer = false;
     state.answersStand = false;
     state.notReadyWhenStood.clear();
+    state.cameUpWhenStood.clear();
 }
 
 }  // namespace DeviceReadiness

@@ -126,13 +126,17 @@ std::optional<SenseFields> NotReadyAsShown(Unit const& unit);
 
 // A unit that came up in this report operation after answering not ready,
 // and is not ready no more: the tries that said so before it came up; none
-// for any other unit.
+// for any other unit. Once the answers stand, as the device sections showed
+// it, like NotReadyAsShown: a unit those showed not ready did not come up,
+// whatever a later command brought, and one they showed come up did, so a
+// device never says both.
 std::optional<EarlierAnswer> CameUpAfter(Unit const& unit);
 
 // The report's device sections are made: from now on in the report
 // operation a command whose last answer made its unit not ready is not
 // sent, and gets that answer (StandingAnswer), and the units not ready then
-// are the ones every later output shows not ready (NotReadyAsShown).
+// are the ones every later output shows not ready (NotReadyAsShown), those
+// that had come up then the ones it shows come up (CameUpAfter).
 void LastAnswersStand();
 bool AnswersStand();
 

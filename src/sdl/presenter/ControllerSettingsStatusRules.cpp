@@ -264,6 +264,11 @@ void firmwareActivation(DevicePtr const& controller, StatusMessages& messages)
         !Schema::ArrayController::IsOFARunning(controller)) {
         return;
     }
+    if (controller->hasAttributeAndIs(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_NOT_READ)) {
+        messages.pushStatusMessage(KVR_STATUS_WARNING, "The Online Firmware Activation status could not be read. "
+                                                       "Operations an activation makes unavailable are not offered.");
+        return;
+    }
     messages.pushStatusMessage(KVR_STATUS_INFORMATIONAL, "Online Firmware Activation is in progress. Most of the "
                                                          "operations are not available during this time.");
     if (controller->hasAttribute(AC::ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE)) {

@@ -1,7 +1,7 @@
 // Status messages of a physical drive, behind an array controller or seen
-// without one: status and erase, redundant paths, SSD wear, SED
-// qualification, NVMe health, authentication, firmware, encryption keys and
-// sanitize locks.
+// without one: status and erase, an unread role, redundant paths, SSD wear,
+// SED qualification, NVMe health, authentication, firmware, encryption keys
+// and sanitize locks.
 
 #include <string>
 
@@ -62,6 +62,10 @@ constexpr char eraseInProgress[] = "Drive Offline due to Erase Operation: The ph
                                    "an erase in progress.";
 
 constexpr AttributeRule pathAndConfigRules[] = {
+    {PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN, KVR_STATUS_WARNING,
+     "Role unknown: a logical drive configuration of the controller could not be read, so whether this drive holds "
+     "data (as a data, spare or transient data drive) is not known. Its status is not decided, and commands that "
+     "would write to it are not offered."},
     {PD::ATTR_NAME_MULTI_DOMAIN_STATUS, PD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE, KVR_STATUS_WARNING,
      "Redundant Path Failure: The physical drive is degraded due to the loss of a redundant path."},
     {PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER, PD::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE, KVR_STATUS_WARNING,

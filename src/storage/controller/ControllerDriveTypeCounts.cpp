@@ -149,7 +149,7 @@ bool roleUnknown(Core::Device const& drive)
 {
     auto const* physical = dynamic_cast<Schema::PhysicalDrive const*>(&drive);
     return physical != nullptr && physical->driveType() == Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN &&
-           !drive.hasAttribute(PD::ATTR_NAME_DRIVE_TYPE);
+           drive.hasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN);
 }
 
 void countPhysicalDrives(DevicePtr const& controller, Counts& counts)

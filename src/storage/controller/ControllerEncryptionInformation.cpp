@@ -311,6 +311,10 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
         publishFlag(controller, AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, bit(word, 2));
         publishAlways(controller, AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS,
                       number(static_cast<std::uint16_t>(word >> 12)));
+    } else {
+        // Unread: the controller may be locked.
+        publishValue(controller, AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED,
+                     AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN);
     }
     if (questionRead && (!controller.hasAttributeAndIsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED) ||
                          !controller.hasAttributeAndIsTrue(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED) ||

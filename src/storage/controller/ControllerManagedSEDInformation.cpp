@@ -108,6 +108,10 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
             for (char const* name : MANAGEMENT_FLAGS) {
                 publishFlag(controller, name, bit(status.dwStatus, flag++));
             }
+        } else {
+            // Unread: the controller may be waiting for its password.
+            publishAlways(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+                          Core::AttributeValue(AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN));
         }
         _SED_MASTER_KEY_IDENTIFIER identifier{};
         if (readSubCommand<SenseManagedSEDMasterKeyIdentifierTrait, 4>(controller, result, identifier)) {

@@ -113,6 +113,8 @@ void ReadOFAStatus::PublishOFAAttributes(Schema::ArrayController& controller, Co
     command.PassThrough(!GetStateForEveryDevice());
     DeviceCommandReturn::executeCommand(command, controller, result);
     if (!result || command.buffer().get() == nullptr) {
+        // Unread: an activation may be under way (FilterOFAStatus).
+        publishStatus(controller, AC::ATTR_NAME_OFA_STATUS, Core::AttributeValue(AC::ATTR_VALUE_OFA_STATUS_NOT_READ));
         return;
     }
     _OFA_INITIATE_STATUS_DATA const& status = *command.buffer();

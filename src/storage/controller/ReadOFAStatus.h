@@ -35,8 +35,9 @@ public:
     // command cache but inside a report operation, whose answers are one
     // snapshot) and publishes the phase, the percent for phases below
     // FCh and, while delaying or pending, both delays (the remaining one at
-    // least 1). A failed read leaves the attributes cleared and its details
-    // in `result`; a result that is already a failure sends nothing.
+    // least 1). A failed read leaves the status NOT_READ (an activation may
+    // be under way), the rest cleared, and its details in `result`; a result
+    // that is already a failure sends nothing.
     static void PublishOFAAttributes(Schema::ArrayController& controller, Core::OperationReturn& result);
 };
 

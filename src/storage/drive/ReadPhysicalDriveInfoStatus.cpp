@@ -200,11 +200,14 @@ void ReadPhysicalDriveInfo::publishStatusAndIdentity(Visit& visit)
     clearCounters(drive);
     auto status = [&drive](char const* value) { publish(drive, PD::ATTR_NAME_STATUS, std::string(value)); };
     std::uint8_t const xrb = identify.bXRBSupport;
-    if ((identify.bDeviceFlags & (STATUS_DISK_PRESENT | NON_DISK_PRESENT)) == 0 && !stateFromEraseProgress) {
+    bool const failed = (identify.bDeviceFlags & (STATUS_DISK_PRESENT | NON_DISK_PRESENT)) == 0 && !stateFromEraseProgress;
+    bool const wornOut = (identify.wExtraDeviceFlags & WEAR_OUT_TRIPPED_WITH_GAUGE) == WEAR_OUT_TRIPPED_WITH_GAUGE;
+    bool const notSupported = xrb != 0 && xrb != 1 && !xrbRejectsForRaid(xrb);
+    if (failed) {
         status(failedStatus(identify.bLastFailureReason));
-    } else if ((identify.wExtraDeviceFlags & WEAR_OUT_TRIPPED_WITH_GAUGE) == WEAR_OUT_TRIPPED_WITH_GAUGE) {
+    } else if (wornOut) {
         status(PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
-    } else if (xrb != 0 && xrb != 1 && !xrbRejectsForRaid(xrb)) {
+    } else if (notSupported) {
         status(PD::ATTR_VALUE_STATUS_NOT_SUPPORTED);
         publish(drive, AC::ATTR_NAME_XRB_SUPPORT, Schema::ArrayController::xrbSupport(xrb));
     } else if (drive.hasAttributeAndIs(PD::ATTR_NAME_TRANSIENT_DATA_DRIVE, PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE)) {
@@ -226,6 +229,13 @@ void ReadPhysicalDriveInfo::publishStatusAndIdentity(Visit& visit)
     } else {
         ReadMNPInfo(visit.storageSystem, drive, visit.identify);
         status(PD::ATTR_VALUE_STATUS_OK);
+    }
+    // A drive whose role went unread may be a transient data drive, whose
+    // rule would decide here: the later rules ran for what they read (an
+    // erase's report, the monitoring counters), but the status they gave is
+    // not known to be the drive's.
+    if (!failed && !wornOut && !notSupported && drive.driveType() == Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN) {
+        status(PD::ATTR_VALUE_STATUS_ROLE_UNKNOWN);
     }
     if (xrbRejectsForRaid(xrb)) {
         publish(drive, PD::ATTR_NAME_DRIVE_TYPE, std::string(PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID));

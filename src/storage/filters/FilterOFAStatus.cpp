@@ -12,12 +12,17 @@ Core::FilterReturn FilterOFAStatus::applyImpl(Common::shared_ptr<Core::Device> d
     if (!controller || !Schema::ArrayController::IsOFARunning(controller)) {
         return answer;
     }
-    if (controller->hasAttributeAndIs(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING) &&
+    // A status that went unread counts as an activation pending: what that
+    // refuses is refused, the rest (the report's reads) goes on.
+    bool const unread = controller->hasAttributeAndIs(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_NOT_READ);
+    if ((unread || controller->hasAttributeAndIs(AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING)) &&
         m_refuseWhenPending == 0) {
         return answer;
     }
     answer = "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE";
-    answer.Comment("The controller is performing Online Firmware Activation or delay <= 1 minute, config changes "
-                   "are disabled.");
+    answer.Comment(unread ? "The controller's Online Firmware Activation status could not be read: it may be "
+                            "performing one, config changes are disabled."
+                          : "The controller is performing Online Firmware Activation or delay <= 1 minute, config "
+                            "changes are disabled.");
     return answer;
 }

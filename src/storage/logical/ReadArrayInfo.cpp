@@ -3,6 +3,8 @@
 
 #include "storage/logical/ReadArrayInfo.h"
 
+#include <algorithm>
+
 #include "command/structures/DriveMap.h"
 #include "common/text/Conversion.h"
 #include "storage/devices/DeviceFinders.h"
@@ -35,27 +37,42 @@ bool anyBitSet(DriveMap const& map)
     return false;
 }
 
+enum class Fact { No, Yes, Unknown };
+
+// A controller state: true, unknown (its read failed), or neither.
+Fact factOf(DevicePtr const& controller, char const* name, char const* unknown)
+{
+    if (attributeIsTrue(controller, name)) {
+        return Fact::Yes;
+    }
+    return attributeIs(controller, name, unknown) ? Fact::Unknown : Fact::No;
+}
+
 // What the status rule looks at.
 struct StatusFacts {
-    bool sedWaiting;
-    bool controllerLocked;
-    bool failedDrive;
-    bool drivesIdentified;
-    bool erasing;
-    bool gaps;
-    bool sparesLargeEnough;
-    bool initializing;
-    bool sedQualification;
+    // Each of the first two, and the spares' size, may be unknown: the
+    // read that tells it failed.
+    Fact sedWaiting = Fact::No;
+    Fact controllerLocked = Fact::No;
+    bool failedDrive = false;
+    bool drivesIdentified = false;
+    bool erasing = false;
+    bool gaps = false;
+    Fact sparesLargeEnough = Fact::Yes;
+    bool initializing = false;
+    bool sedQualification = false;
 };
 
-// The first condition that holds decides.
+// The first condition that holds decides; one that is unknown where it
+// would decide leaves the status undecided (null).
 char const* arrayStatus(StatusFacts const& facts)
 {
-    if (facts.sedWaiting) {
-        return AR::ATTR_VALUE_STATUS_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD;
+    if (facts.sedWaiting != Fact::No) {
+        return facts.sedWaiting == Fact::Yes ? AR::ATTR_VALUE_STATUS_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD
+                                             : nullptr;
     }
-    if (facts.controllerLocked) {
-        return AR::ATTR_VALUE_STATUS_CBE_WAITING_ON_CONTROLLER_PASSWORD;
+    if (facts.controllerLocked != Fact::No) {
+        return facts.controllerLocked == Fact::Yes ? AR::ATTR_VALUE_STATUS_CBE_WAITING_ON_CONTROLLER_PASSWORD : nullptr;
     }
     if (facts.failedDrive || !facts.drivesIdentified) {
         return AR::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE;
@@ -66,8 +83,8 @@ char const* arrayStatus(StatusFacts const& facts)
     if (facts.gaps) {
         return AR::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS;
     }
-    if (!facts.sparesLargeEnough) {
-        return AR::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL;
+    if (facts.sparesLargeEnough != Fact::Yes) {
+        return facts.sparesLargeEnough == Fact::No ? AR::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL : nullptr;
     }
     if (facts.initializing) {
         return AR::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE;
@@ -127,23 +144,31 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array)
     publishLogicalDriveInfo(array, !identified, erasing, initializing, sedQualification, result);
     ArrayDrives const drives = drivesOf(array);
     bool const sparesLargeEnough = checkSpareDriveSize(array, drives.spares);
+    // A spare whose identify failed has no size: whether it is large enough
+    // is not known.
+    bool const spareSizeUnread = std::any_of(drives.spares.begin(), drives.spares.end(), [](DevicePtr const& spare) {
+        return !spare->hasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS);
+    });
 
     // A failed logical-drive command leaves no status at all: an earlier one
     // would describe a state this read could not confirm.
     array.Clear(AR::ATTR_NAME_STATUS);
     if (result) {
         StatusFacts const facts = {
-            attributeIsTrue(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD),
-            attributeIsTrue(controller, AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
+            factOf(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+                   AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN),
+            factOf(controller, AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN),
             anyBitSet(array.failedDriveList()),
             identified,
             erasing,
             array.hasAttributeAndIs(AR::ATTR_NAME_ARRAY_HAS_GAPS, AR::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE),
-            sparesLargeEnough,
+            !sparesLargeEnough ? Fact::No : spareSizeUnread ? Fact::Unknown : Fact::Yes,
             initializing,
             sedQualification,
         };
-        publish(array, AR::ATTR_NAME_STATUS, std::string(arrayStatus(facts)));
+        if (char const* status = arrayStatus(facts)) {
+            publish(array, AR::ATTR_NAME_STATUS, std::string(status));
+        }
     }
 
     DevicePtr const storageSystem = storageSystemFinder(array.getDevicePtr());

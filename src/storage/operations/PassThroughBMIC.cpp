@@ -20,10 +20,13 @@ namespace DV = Interface::StorageMod::Device;
 namespace OR = Interface::MIRTMod::OperationReturn;
 using BMICRawRequest = Interface::SysMod::Command::BMICRequest;
 
-// The caller's raw record, sent as it stands.
+// The caller's raw record, sent as it stands; its address is the command's
+// key before the send as well.
 class PrivateBMICCommand : public BmicCommand {
 public:
     explicit PrivateBMICCommand(Interface::SysMod::Command::BMICRequest* request) : m_caller(request) {}
+
+    Interface::SysMod::Command::BMICRequest KeyOfRequest() const override { return *m_caller; }
 
     bool sendCommand(BMICDevice& device) override
     {

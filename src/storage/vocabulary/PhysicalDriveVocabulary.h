@@ -15,6 +15,9 @@ DRAVIX_NAMED_TEXT(ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_DRIVE_TYPE_HBA_MODE)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING)
 DRAVIX_NAMED_TEXT(ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID)
+// A drive whose role went unread (a logical drive's configuration could not
+// be read, and the drive may be one of its).
+DRAVIX_NAMED_TEXT(ATTR_VALUE_DRIVE_TYPE_UNKNOWN)
 
 // A data drive only of a logical drive's configuration before its
 // transformation; a spare standing in for a failed drive.

@@ -15,7 +15,7 @@ public:
     using EnTransferType = Interface::SysMod::Command::EnTransferType;
 
     static constexpr std::uint32_t CDB_LENGTH = 16;
-    static constexpr std::uint32_t SENSE_LENGTH = 64;
+    static constexpr std::uint32_t SENSE_LENGTH = Interface::SysMod::Command::ATA_SENSE_LENGTH;
 
     // Writes the ATA PASS-THROUGH (16) CDB for `request` into `cdb`. False,
     // with nothing written, unless `size` is 16.

@@ -112,6 +112,10 @@ struct ATARequest {
     std::uint32_t transferred = 0;
 };
 
+// The most sense an ATA road returns (the CHECK CONDITION of ATA
+// PASS-THROUGH): a request whose buffer holds that much is lent no other.
+inline constexpr std::uint32_t ATA_SENSE_LENGTH = 64;
+
 struct NVMERequest {
     EnTransferType transferType = TRANSFER_TYPE_IN;
     std::uint32_t timeout = 0;  // not used on Linux

@@ -597,6 +597,47 @@ TEST_F(RetryWindow, OnceTheAnswersStandADeviceStillNotReadyIsNotAsked)
     EXPECT_EQ(0x02, keyOf(DeviceReadiness::NotReadyAsShown(drive2)));
 }
 
+// Once the answers stand, each device keeps the story the sections told:
+// one shown not ready did not come up, whatever a later command brings;
+// one shown come up is not shown not ready, whatever a later one answers.
+TEST_F(RetryWindow, OnceTheAnswersStandEachDeviceKeepsTheStoryTheSectionsTold)
+{
+    Sim::BmicKey const drive1ErrorLog{0xA6, 0x01000000, 0};
+    device.controller().SetAnswer(DRIVE_1_IDENTIFY, std::vector<std::uint8_t>(512, 0x11));
+    device.controller().SetAnswer(DRIVE_2_IDENTIFY, std::vector<std::uint8_t>(512, 0x22));
+    device.controller().SetAnswer(DRIVE_2_ERROR_LOG, std::vector<std::uint8_t>(1536, 0x33));
+    device.controller().FailAnswer(DRIVE_1_IDENTIFY, 3, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    device.controller().FailAnswer(DRIVE_2_IDENTIFY, 0, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> first(1);
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> second(2);
+    SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> firstLog(1);
+    SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> secondLog(2);
+    EXPECT_TRUE(first(device));
+    EXPECT_FALSE(second(device));
+    // Drive 2's other read is good before the sections are made, and its
+    // identify not ready again: it flips, as a controller whose one status
+    // read never comes up does.
+    EXPECT_TRUE(secondLog(device));
+    EXPECT_FALSE(second(device));
+    DeviceReadiness::LastAnswersStand();
+
+    // Drive 2's good answer after the sections makes it ready, and came up,
+    // to the ledger; what the outputs show stays not ready, never come up.
+    EXPECT_TRUE(secondLog(device));
+    EXPECT_FALSE(DeviceReadiness::NotReady(drive2));
+    EXPECT_TRUE(DeviceReadiness::NotReadyAsShown(drive2));
+    EXPECT_FALSE(DeviceReadiness::CameUpAfter(drive2));
+
+    // Drive 1 came up before them; a later not-ready answer leaves it so.
+    device.controller().FailAnswer(drive1ErrorLog, 0, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    EXPECT_FALSE(firstLog(device));
+    EXPECT_TRUE(DeviceReadiness::NotReady(drive1));
+    EXPECT_FALSE(DeviceReadiness::NotReadyAsShown(drive1));
+    std::optional<DeviceReadiness::EarlierAnswer> const earlier = DeviceReadiness::CameUpAfter(drive1);
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(3u, earlier->tries);
+}
+
 }  // namespace
 
 }  // namespace BmicCommandTest

@@ -40,6 +40,10 @@ char const AUTHENTICATION_FAILED[] =
 char const CARRIER_FAILED[] =
     "Device carrier authentication failed. This is not an authentic QUEVAR carrier. I/O operations to the device "
     "will not be affected, but the Vela Array controller will not control the LEDs to this device.";
+char const ROLE_UNKNOWN[] =
+    "Role unknown: a logical drive configuration of the controller could not be read, so whether this drive holds "
+    "data (as a data, spare or transient data drive) is not known. Its status is not decided, and commands that "
+    "would write to it are not offered.";
 char const PREDICTIVE_FAILURE[] =
     "Physical drive status: Predictive failure. This physical drive is predicted to fail soon.";
 
@@ -80,6 +84,13 @@ TEST(PresenterPhysicalDriveStatus, StatusWearAuthenticationFirmwareAndKeys)
                 "failed. The drive may now be brought online through the re-enable erased drive command in Vela "
                 "Storage Administrator.",
                 W}}),
+        // A role that went unread is told whatever the status says.
+        drive("role unknown", {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNKNOWN"},
+                               {STATUS, "ATTR_VALUE_STATUS_ROLE_UNKNOWN"}},
+              {{ROLE_UNKNOWN, W}}),
+        drive("role unknown, failed",
+              {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNKNOWN"}, {STATUS, "ATTR_VALUE_STATUS_FAILED"}},
+              {{"The physical drive has failed.", C}, {ROLE_UNKNOWN, W}}),
         drive("failed drive whose key is not found",
               {{STATUS, "ATTR_VALUE_STATUS_FAILED"},
                {"ATTR_NAME_ENCRYPTION_KEK_NOT_FOUND", "ATTR_VALUE_ENCRYPTION_KEK_NOT_FOUND_TRUE"}},

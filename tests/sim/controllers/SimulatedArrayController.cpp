@@ -98,16 +98,6 @@ LunEntry LogicalUnitEntry(const LogicalUnit& unit)
     return entry;
 }
 
-// The SAS address of an expander or SEP unit: its WWID, else one made from its
-// box and index.
-SasAddress UnitAddress(const PhysicalUnitDescription& unit)
-{
-    if (std::any_of(unit.wwid.begin(), unit.wwid.end(), [](std::uint8_t byte) { return byte != 0; })) {
-        return unit.wwid;
-    }
-    return {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, unit.physicalBox, static_cast<std::uint8_t>(unit.index)};
-}
-
 // The expander of a box as its SMP target describes it: its ids, a phy
 // for each drive of its box (SAS drives at 12 Gbit/s, SATA drives at 6)
 // and a virtual phy for each enclosure processor of the box.

@@ -97,6 +97,14 @@ Lun PhysicalUnitAddress(std::uint16_t index)
     return address;
 }
 
+std::array<std::uint8_t, 8> UnitAddress(const PhysicalUnitDescription& unit)
+{
+    if (std::any_of(unit.wwid.begin(), unit.wwid.end(), [](std::uint8_t byte) { return byte != 0; })) {
+        return unit.wwid;
+    }
+    return {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, unit.physicalBox, static_cast<std::uint8_t>(unit.index)};
+}
+
 void AttachUnitTargets(TargetMap& targets, const std::vector<PhysicalUnitDescription>& units)
 {
     for (const PhysicalUnitDescription& unit : units) {

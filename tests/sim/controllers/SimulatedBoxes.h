@@ -90,6 +90,10 @@ std::vector<std::uint8_t> IdentifyPhysicalUnitImage(const PhysicalUnitDescriptio
 // The 8-byte address of physical unit `index` in the C3h list.
 Lun PhysicalUnitAddress(std::uint16_t index);
 
+// The SAS address of an expander or SEP unit, its world wide name: its
+// WWID, else one made from its box and index.
+std::array<std::uint8_t, 8> UnitAddress(const PhysicalUnitDescription& unit);
+
 // Registers the units' SCSI targets at their addresses.
 void AttachUnitTargets(TargetMap& targets, const std::vector<PhysicalUnitDescription>& units);
 

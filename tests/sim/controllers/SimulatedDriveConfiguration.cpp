@@ -373,9 +373,10 @@ std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& d
     return image;
 }
 
-LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device)
+LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device, const std::array<std::uint8_t, 8>& name)
 {
     LunEntry entry{};
+    std::copy(name.begin(), name.end(), entry.begin() + 8);
     if (device.code == 7) {
         entry[0] = static_cast<std::uint8_t>(device.number);  // external controllers: index in byte 0
     } else {
@@ -488,24 +489,30 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
             }
         }
     }
+    // Each entry carries its unit's world wide name: a drive's, a tape's and
+    // an external controller's as its identify data give it, a SEP's or an
+    // expander's its SAS address (UnitAddress).
     std::vector<LunEntry> entries;
     for (const PhysicalDeviceEntry& device : drives.devices) {
-        entries.push_back(PhysicalDeviceLunEntry(device));
+        auto const answers = std::find_if(drives.driveAnswers.begin(), drives.driveAnswers.end(),
+                                          [&device](const DriveAnswers& drive) { return drive.number == device.number; });
+        entries.push_back(PhysicalDeviceLunEntry(
+            device, answers != drives.driveAnswers.end() ? answers->wwid : std::array<std::uint8_t, 8>{}));
     }
     for (const auto& [units, code] : {std::pair{&drives.seps, DEVICE_CODE_SEP}, std::pair{&drives.expanders, DEVICE_CODE_EXPANDER}}) {
         for (const PhysicalUnitDescription& unit : *units) {
-            entries.push_back(PhysicalDeviceLunEntry({unit.index, code, 0}));
+            entries.push_back(PhysicalDeviceLunEntry({unit.index, code, 0}, UnitAddress(unit)));
             controller.SetAnswer(PhysicalDriveKey(0x15, unit.index), IdentifyPhysicalUnitImage(unit));
         }
     }
     for (const ExternalControllerDescription& external : drives.externalControllers) {
-        LunEntry entry = PhysicalDeviceLunEntry({external.unit.index, 7, 0});
+        LunEntry entry = PhysicalDeviceLunEntry({external.unit.index, 7, 0}, external.unit.wwid);
         entry[3] = static_cast<std::uint8_t>(external.box & 0x3Fu);
         entries.push_back(entry);
         controller.SetAnswer(PhysicalDriveKey(0x15, external.unit.index), IdentifyPhysicalUnitImage(external.unit));
     }
     for (const TapeDescription& tape : drives.tapes) {
-        entries.push_back(PhysicalDeviceLunEntry({tape.unit.index, 1, 0x01}));
+        entries.push_back(PhysicalDeviceLunEntry({tape.unit.index, 1, 0x01}, tape.unit.wwid));
         controller.SetAnswer(PhysicalDriveKey(0x92, tape.unit.index), TapeInquiryImage(tape));
         controller.SetAnswer(PhysicalDriveKey(0x15, tape.unit.index), TapeIdentifyImage(tape));
     }

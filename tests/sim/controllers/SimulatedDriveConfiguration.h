@@ -297,7 +297,9 @@ std::vector<std::uint8_t> LogicalDriveStatusImage(const ArrayControllerDescripti
 std::vector<std::uint8_t> MirrorPairImage(const ArrayControllerDescription& description,
                                           const LogicalDriveDescription& drive);
 std::vector<std::uint8_t> BusParametersImage(const ArrayControllerDescription& description, const BoxDescription& box);
-LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device);
+// The extended (24-byte) C3h entry of a device: its address, its world
+// wide name in bytes 8 to 15 (zeros: none), its code and flags.
+LunEntry PhysicalDeviceLunEntry(const PhysicalDeviceEntry& device, const std::array<std::uint8_t, 8>& name = {});
 // The 8-byte address of an external controller's report entry.
 Lun ExternalControllerAddress(const ExternalControllerDescription& external);
 // The 8-byte address the driver reaches logical drive `number` at.

@@ -185,10 +185,13 @@ Changes zeroReads()
 }
 
 // After a failed read in step 5 or 6: the local KEK attributes as they
-// were, the later reads' attributes removed (on top of zeroReads()).
+// were, the later reads' attributes removed (on top of zeroReads()), but
+// whether the controller is locked, which the boot password's unread status
+// leaves unknown.
 Changes const stoppedAtTheLocalKek = {{AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, EARLIER},
                                       {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, ABSENT},
-                                      {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ABSENT},
+                                      {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED,
+                                       AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN},
                                       {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, ABSENT},
                                       {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, ABSENT},
                                       {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, ABSENT}};

@@ -139,7 +139,11 @@ TEST(ControllerManagedSEDInfo, SupportModesAndReads)
         {"identifier of 40 characters: the first 32", 0x01, supported, true,
          {{2, reply({0xFF, 0xFF, 0xFF, 0xFF})}, {4, longIdentifier}}, {},
          modes(0x07, 0x01) + status(0x3FF) + Changes{{IDENTIFIER, forty.substr(0, 32)}}, {2, 4}},
-        {"status read failing: no identifier read", 0x01, supported, true, {}, {2}, modes(0x07, 0x01), {2}},
+        // Unread, the state that refuses what the password keeps is unknown.
+        {"status read failing: no identifier read", 0x01, supported, true, {}, {2},
+         modes(0x07, 0x01) + Changes{{AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+                                      AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN}},
+         {2}},
         {"identifier read failing", 0x01, supported, true, {}, {4}, modes(0x07, 0x01) + status(0), {2, 4}},
         {"password read failing: the status still read", 0x09, supported, true, {}, {1},
          modes(0x07, 0x09) + status(0) + Changes{{IDENTIFIER, ""}}, {1, 2, 4}},

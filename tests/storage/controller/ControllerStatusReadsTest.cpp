@@ -157,7 +157,10 @@ TEST(OnlineFirmwareActivationStatus, FilterNamesWhatIsMissing)
     }
 }
 
-TEST(OnlineFirmwareActivationStatus, AFailedReadLeavesNoStatusBehind)
+// A failed read leaves nothing of the earlier answer, and no state the
+// activation would not be in: its status is unread, which the filters take
+// for an activation that may be under way (FilterOFAStatus).
+TEST(OnlineFirmwareActivationStatus, AFailedReadLeavesTheStatusUnread)
 {
     OfaBench bench;
     bench.answer(0xFD, 0, 10, 4);
@@ -167,8 +170,10 @@ TEST(OnlineFirmwareActivationStatus, AFailedReadLeavesNoStatusBehind)
     Core::OperationReturn const result = bench.perform();
     EXPECT_EQ(result.getValueFor(OR::ATTR_NAME_STATUS), OR::ATTR_VALUE_STATUS_FAILURE);
     EXPECT_EQ(result.getValueFor(OR::ATTR_NAME_SCSI_STATUS), "2");
-    EXPECT_EQ(bench.published(), (std::vector<std::string>{ABSENT, ABSENT, ABSENT, ABSENT}));
-    EXPECT_FALSE(Schema::ArrayController::IsOFARunning(bench.device));
+    EXPECT_EQ(bench.published(),
+              (std::vector<std::string>{AC::ATTR_VALUE_OFA_STATUS_NOT_READ, ABSENT, ABSENT, ABSENT}));
+    EXPECT_TRUE(Schema::ArrayController::IsOFARunning(bench.device));
+    EXPECT_FALSE(Schema::ArrayController::IsOFADelayedOrPending(bench.device));
 
     // A caller's result that already failed sends nothing more.
     Core::OperationReturn failed(OR::ATTR_VALUE_STATUS_FAILURE);

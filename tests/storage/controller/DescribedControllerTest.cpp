@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -494,6 +495,42 @@ TEST(DescribedCage, ItsExpanderAnswersSmpFromTheDescription)
     Sim::SasAddress elsewhere = cage;
     elsewhere[7] = 0x12;
     EXPECT_TRUE(tunnelledSmp(controller, elsewhere, 0x00, 0).empty());
+}
+
+// The extended physical unit list (C3h) names each unit by its world wide
+// name, bytes 8 to 15 of its entry, as real controllers do: a drive by the
+// one its identify data give, the SEP and the expander by the SAS addresses
+// the expander's phys and its own address give them.
+TEST(DescribedCage, ItsUnitListNamesEachUnitAsItsOtherAnswersDo)
+{
+    std::string error;
+    const auto machine = Sim::SimulatedMachine::FromText(CAGE, error);
+    ASSERT_TRUE(machine) << error;
+    Sim::CissController& controller = *machine->Controllers().front();
+    Sim::ScsiCommand list;
+    list.cdb = {0xC3, 0x02, 0, 0, 0, 0, 0, 0, 0x10, 0x00, 0, 0};
+    list.direction = Sim::DataDirection::FromDevice;
+    list.transferLength = 4096;
+    const Sim::ScsiReply reply = controller.Execute(list);
+    ASSERT_EQ(reply.status, 0);
+    ASSERT_GE(reply.data.size(), 8u);
+    ASSERT_EQ(reply.data[4], 0x02);
+    std::map<std::uint16_t, Bytes> names;  // by unit number
+    for (std::size_t at = 8; at + 24 <= reply.data.size(); at += 24) {
+        auto const number = static_cast<std::uint16_t>((reply.data[at + 7] & 0x3F) * 256 + reply.data[at + 6] - 256);
+        names[number] = Bytes(reply.data.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                              reply.data.begin() + static_cast<std::ptrdiff_t>(at + 16));
+    }
+    std::map<std::uint16_t, Bytes> expected = {
+        {16, {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, 0x01, 0x10}},
+        {17, {0x50, 0x0C, 0x0F, 0x00, 0x00, 0xE0, 0x01, 0x11}},
+    };
+    for (std::uint16_t drive = 0; drive < 3; ++drive) {
+        const Bytes identify = driveRead(controller, 0x15, drive, 0, 3072).data;
+        expected[drive] = Bytes(identify.begin() + 142, identify.begin() + 150);
+        ASSERT_NE(expected[drive], Bytes(8, 0)) << drive;
+    }
+    EXPECT_EQ(names, expected);
 }
 
 // No two disks of a machine share a world wide name, whatever holds them: a

@@ -218,6 +218,7 @@ TEST(SchemaRediscovery, PhysicalDrivePublishesItsDriveType)
         PD::ATTR_VALUE_DRIVE_TYPE_DATA,
         PD::ATTR_VALUE_DRIVE_TYPE_SPARE,
         PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID,
+        PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN,  // its role went unread
         nullptr,
     };
     for (unsigned int type = 0; type < expected.size(); ++type) {

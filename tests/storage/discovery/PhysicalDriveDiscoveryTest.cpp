@@ -297,8 +297,8 @@ TEST(PhysicalDriveDiscovery, AControllerOf65535UnitsIsScannedToTheEnd)
 // A logical drive whose configuration (or original configuration) cannot be
 // read hides no drive: every drive is handed over, on the controller and in
 // its cage. A drive no logical drive that was read names may be one of the
-// unread logical drive's, so it is shown without a role (kind 8, no drive
-// type) rather than as unassigned; a spare's standing is unknown when a
+// unread logical drive's, so it is shown of unknown role (kind 8, drive
+// type unknown) rather than as unassigned; a spare's standing is unknown when a
 // logical drive's status went unread with its configuration. Drives the
 // logical drives that were read name keep their roles. The failure stays
 // in the result.
@@ -332,7 +332,8 @@ TEST(PhysicalDriveDiscovery, AFailedLogicalDriveReadHidesNoDrive)
         for (DevicePtr const& drive : bench.drivesOf(bench.only())) {
             if (dynamic_cast<Schema::PhysicalDrive const&>(*drive).driveType() ==
                 Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN) {
-                EXPECT_FALSE(drive->hasAttribute(PD::ATTR_NAME_DRIVE_TYPE)) << drive->toString();
+                EXPECT_EQ(drive->getValueFor(PD::ATTR_NAME_DRIVE_TYPE), PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN)
+                    << drive->toString();
             }
         }
         for (DevicePtr const& device : {bench.only(), bench.cageDevices().at(0)}) {

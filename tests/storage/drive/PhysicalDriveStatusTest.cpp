@@ -92,6 +92,11 @@ TEST(PhysicalDriveStatus, StatusRules)
 {
     auto const sanitizeManaged =
         controllerHas(AC::ATTR_NAME_CONTROLLER_SANITIZE_SUPPORTED, AC::ATTR_VALUE_CONTROLLER_SANITIZE_SUPPORTED_TRUE);
+    BenchSetup const unknownRole = [](DriveInfoBench& bench) {
+        bench.driveType = Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN;
+    };
+    Attributes const roleUnknown = {{PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN},
+                                    {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_ROLE_UNKNOWN}};
     checkAgainstHealthyDisk({
         {"no disk present", [](Identify& i) { i.deviceFlags = 0; }, {{PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED}}},
         {"no disk present, last failure 37h", [](Identify& i) { i.deviceFlags = 0; i.lastFailureReason = 0x37; },
@@ -117,6 +122,24 @@ TEST(PhysicalDriveStatus, StatusRules)
           {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_TRANSIENT_DATA_DRIVE}},
          {},
          {{PD::ATTR_NAME_TRANSIENT_DATA_DRIVE, PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE}}},
+        // A drive whose role went unread may be a transient data drive: the
+        // status that rule would decide is not known, whatever the later
+        // rules find; the rules before it still decide.
+        {"role unknown", {}, roleUnknown, unknownRole},
+        {"role unknown, a predictive failure since the factory", [](Identify& i) { i.moreDeviceFlags = 0x07; },
+         roleUnknown, unknownRole},
+        {"role unknown, no blocks", [](Identify& i) { i.totalBlocks = 0; },
+         with(roleUnknown, {{PD::ATTR_NAME_TOTAL_BLOCKS, "0"}, {PD::ATTR_NAME_TOTAL_KB, "0"},
+                            {PD::ATTR_NAME_MARKETING_BLOCKS, "10"}}),
+         unknownRole},
+        {"role unknown, no disk present", [](Identify& i) { i.deviceFlags = 0; },
+         {{PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN}, {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED}},
+         unknownRole},
+        {"role unknown, XRB 3", [](Identify& i) { i.xrb = 3; },
+         {{PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN},
+          {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_NOT_SUPPORTED},
+          {AC::ATTR_NAME_XRB_SUPPORT, AC::ATTR_VALUE_XRB_SUPPORT_SMALLER_CAPACITY_DRIVE_NOT_SUPPORTED}},
+         unknownRole},
         {"S.M.A.R.T. reporting supported and enabled, nothing seen", [](Identify& i) { i.moreDeviceFlags = 0x05; }, {}},
         {"a predictive failure since the factory", [](Identify& i) { i.moreDeviceFlags = 0x07; },
          {{PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE}}},
@@ -379,6 +402,14 @@ TEST(PhysicalDriveStatus, MonitoringCounters)
          answering(mnpAnswer(0, {{156, 2, 7}, {204, 2, 9}}))},
         {"the read fails: no counter, still OK", stamped, stampedYes,
          [](DriveInfoBench& bench) { bench.controller->FailAnswer(MNP_KEY); }},
+        // An unread role leaves the status undecided, not the counters.
+        {"role unknown: the counters all the same", stamped,
+         with(with(stampedYes, published), {{PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN},
+                                            {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_ROLE_UNKNOWN}}),
+         [answer = mnpAnswer(119, distinct)](DriveInfoBench& bench) {
+             bench.controller->SetAnswer(MNP_KEY, answer);
+             bench.driveType = Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN;
+         }},
         // The seeded counter would show as a difference if it stayed.
         {"not stamped: earlier counters go", {}, {}, answering(mnpAnswer(119, distinct)),
          {{PD::ATTR_NAME_MNP_SEEK_COUNT, "5"}}},

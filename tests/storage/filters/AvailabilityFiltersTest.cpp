@@ -91,6 +91,11 @@ TEST(AvailabilityFilters, OnlineFirmwareActivation)
         {AC::ATTR_VALUE_OFA_STATUS_FLUSHING, 0, OFA_ACTIVE + comment},
         {AC::ATTR_VALUE_OFA_STATUS_RESETTING, 1, OFA_ACTIVE + comment},
         {AC::ATTR_VALUE_OFA_STATUS_UNKNOWN, 0, OFA_ACTIVE + comment},
+        // Unread: what a pending activation refuses is refused.
+        {AC::ATTR_VALUE_OFA_STATUS_NOT_READ, 0, ""},
+        {AC::ATTR_VALUE_OFA_STATUS_NOT_READ, 1,
+         OFA_ACTIVE + "|The controller's Online Firmware Activation status could not be read: it may be performing "
+                      "one, config changes are disabled."},
     };
     for (Case const& c : cases) {
         Tree tree;
@@ -138,6 +143,14 @@ TEST(AvailabilityFilters, ControllerStatus)
          AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_TRUE, "", waiting},
         {AC::ATTR_VALUE_STATUS_OK, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE,
          AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_FALSE, "", ""},
+        // A state whose read failed refuses as the state would.
+        {AC::ATTR_VALUE_STATUS_OK, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN,
+         AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_FALSE, "",
+         LOCKED + "|The controller's boot password status could not be read: it may be locked"},
+        {AC::ATTR_VALUE_STATUS_OK, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE,
+         AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN, "",
+         SED_WAIT + "|The controller's self-encrypting drive management status could not be read: it may be "
+                    "waiting for the adapter password"},
     };
     for (Case const& c : cases) {
         Tree tree;

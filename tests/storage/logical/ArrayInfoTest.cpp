@@ -39,8 +39,11 @@ TEST_F(ArrayInfo, StatusRuleTakesTheFirstConditionThatHolds)
         bool driveErasing = false;
         bool gaps = false;
         bool smallSpare = false;
+        bool spareUnread = false;   // its identify failed: no size
+        bool sedUnread = false;     // the controller's states whose reads failed
+        bool lockUnread = false;
         std::uint8_t unitStatus = LD_OK;
-        char const* expected;
+        char const* expected;  // "(absent)": undecided, none published
     } const cases[] = {
         {.what = "nothing wrong", .expected = AR::ATTR_VALUE_STATUS_OK},
         {.what = "SED waiting before everything", .sedWaiting = true, .locked = true, .failedBit = true, .gaps = true,
@@ -62,6 +65,15 @@ TEST_F(ArrayInfo, StatusRuleTakesTheFirstConditionThatHolds)
          .expected = AR::ATTR_VALUE_STATUS_HAS_LOGICAL_DRIVE_WITH_SED_QUAL_STATUS},
         {.what = "an erasing logical drive", .unitStatus = LD_ERASE_IN_PROGRESS,
          .expected = AR::ATTR_VALUE_STATUS_HAS_ERASING_DRIVE},
+        // A condition whose read failed, where it would decide, leaves the
+        // status undecided; an earlier one still decides.
+        {.what = "SED state unread", .failedBit = true, .sedUnread = true, .expected = "(absent)"},
+        {.what = "lock state unread", .failedBit = true, .lockUnread = true, .expected = "(absent)"},
+        {.what = "SED waiting, lock state unread", .sedWaiting = true, .lockUnread = true,
+         .expected = AR::ATTR_VALUE_STATUS_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD},
+        {.what = "a spare of unknown size", .spareUnread = true, .unitStatus = LD_RPI_QUEUED, .expected = "(absent)"},
+        {.what = "gaps before a spare of unknown size", .gaps = true, .spareUnread = true,
+         .expected = AR::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS},
     };
     unsigned short number = 0;
     for (Case const& c : cases) {
@@ -74,6 +86,13 @@ TEST_F(ArrayInfo, StatusRuleTakesTheFirstConditionThatHolds)
         }
         if (c.locked) {
             controllerHas(AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE);
+        }
+        if (c.sedUnread) {
+            controllerHas(AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+                          AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN);
+        }
+        if (c.lockUnread) {
+            controllerHas(AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN);
         }
         // Drives and logical drives numbered per case, so no answer carries over.
         auto const a = static_cast<std::uint16_t>(2 * number);
@@ -92,8 +111,12 @@ TEST_F(ArrayInfo, StatusRuleTakesTheFirstConditionThatHolds)
         Sim::LogicalDriveDescription two = volume(second, c.gaps ? 200 : 100, 100);
         answer(one);
         answer(two);
-        physicalDrive(spare, Schema::PhysicalDrive::DRIVE_TYPE_SPARE,
-                      {{PD::ATTR_NAME_TOTAL_BLOCKS, c.smallSpare ? "999" : "1000"}});
+        if (c.spareUnread) {
+            physicalDrive(spare, Schema::PhysicalDrive::DRIVE_TYPE_SPARE, {});
+        } else {
+            physicalDrive(spare, Schema::PhysicalDrive::DRIVE_TYPE_SPARE,
+                          {{PD::ATTR_NAME_TOTAL_BLOCKS, c.smallSpare ? "999" : "1000"}});
+        }
         DevicePtr const array = addArray(number, {a, b}, {first, second}, {spare}, c.failedBit ? Numbers{a} : Numbers{});
         put(array, AR::ATTR_NAME_STATUS, "earlier");
         EXPECT_TRUE(topDown(array));

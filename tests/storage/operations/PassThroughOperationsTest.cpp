@@ -22,6 +22,7 @@
 #include "command/scsi/ScsiCommand.h"
 #include "command/scsi/ScsiInquiry.h"
 #include "command/controller/SenseControllerCommand.h"
+#include "command/sending/DeviceReadiness.h"
 #include "core/MIRTModVocabulary.h"
 #include "sim/targets/SasDrive.h"
 #include "storage/devices/enclosures/Expander.h"
@@ -298,6 +299,42 @@ TEST(PassThroughOperations, WhichArgumentIsSentWhenBothAreSet)
         // The controller's answer lands in the caller's own buffer.
         EXPECT_EQ(std::string(reinterpret_cast<char const*>(data) + 2, 3), "RAW");
     }
+}
+
+// A raw record is known by its own address before it is sent, as every
+// command is: once the report's answers stand, a record whose last answer
+// made the controller not ready is not sent again (it gets that answer), and
+// one for another address is.
+TEST(PassThroughOperations, ARawBmicRecordIsKnownByItsAddressBeforeItIsSent)
+{
+    PassThroughBench bench;
+    DeviceReadiness::ResetDeviceReadiness();
+    constexpr std::uint8_t RAW = 0x5E;
+    bench.controller->SetReadData(RAW, {0x00, 0x00, 'R', 'A', 'W'});
+    bench.controller->FailAnswer({RAW, 0, 0}, 0, Sim::CheckCondition(Sim::FixedSense(0x02, 0x04, 0x01)));
+    std::uint8_t data[64] = {};
+    std::uint8_t sense[32] = {};
+    auto send = [&](std::uint32_t parameter) {
+        Interface::SysMod::Command::BMICRequest record;
+        record.transferType = Interface::SysMod::Command::TRANSFER_TYPE_IN;
+        record.opcode = RAW;
+        record.cdbParameter = parameter;
+        record.data = data;
+        record.dataLength = sizeof data;
+        record.sense = sense;
+        record.senseLength = sizeof sense;
+        OperationPtr const operation(new Operations::WriteBMICCommand());
+        setPointer(*operation, DV::ATTR_NAME_BMIC_REQUEST, &record);
+        return bench.arrayController()->perform(operation);
+    };
+    EXPECT_FALSE(static_cast<bool>(send(0)));  // not ready through the window
+    unsigned const sent = bench.bmicCount(RAW);
+    DeviceReadiness::LastAnswersStand();
+    EXPECT_FALSE(static_cast<bool>(send(0)));
+    EXPECT_EQ(bench.bmicCount(RAW), sent);
+    EXPECT_TRUE(static_cast<bool>(send(1)));
+    EXPECT_EQ(bench.bmicCount(RAW), sent + 1);
+    DeviceReadiness::ResetDeviceReadiness();
 }
 
 TEST(PassThroughOperations, RawAtaRequests)

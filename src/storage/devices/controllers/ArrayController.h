@@ -119,7 +119,8 @@ public:
     // ATTR_NAME_OFA_STATUS is initiate-delaying or initiate-pending.
     static bool IsOFADelayedOrPending(DevicePtr controller);
     // ATTR_NAME_OFA_STATUS is present and not one of the not-running states
-    // (initiate-delaying counts as not running, initiate-pending as running).
+    // (initiate-delaying counts as not running, initiate-pending as running,
+    // and so does a status that went unread).
     static bool IsOFARunning(DevicePtr controller);
 
     // The recovery question the one-button encryption setup stores on a

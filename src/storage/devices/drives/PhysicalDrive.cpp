@@ -14,9 +14,8 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace {
 
-// ATTR_NAME_DRIVE_TYPE of each drive type. A drive whose role is unknown
-// has none: no value would be true of it. Null too for a number that is no
-// drive type.
+// ATTR_NAME_DRIVE_TYPE of each drive type; a drive whose role is unknown
+// says so. Null for a number that is no drive type.
 char const* driveTypeText(PhysicalDrive::EnDriveType type)
 {
     switch (type) {
@@ -35,7 +34,7 @@ char const* driveTypeText(PhysicalDrive::EnDriveType type)
     case PhysicalDrive::DRIVE_TYPE_UNSUPPORTED_FOR_RAID:
         return PD::ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID;
     case PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN:
-        return nullptr;
+        return PD::ATTR_VALUE_DRIVE_TYPE_UNKNOWN;
     }
     return nullptr;
 }

@@ -38,8 +38,9 @@ public:
     // The drive's role in the controller's configuration. Values 5 and 6
     // publish like 0 and 1. A drive of unknown role (a logical drive's
     // configuration could not be read, and the drive may be one of its)
-    // publishes no role, and no rule that depends on the role answers for
-    // it.
+    // publishes ATTR_VALUE_DRIVE_TYPE_UNKNOWN, and no rule that depends on
+    // the role answers for it: none takes it for a data, spare or
+    // unassigned drive, and what its role could forbid stays forbidden.
     enum EnDriveType : unsigned int {
         DRIVE_TYPE_DATA = 0,
         DRIVE_TYPE_SPARE = 1,
@@ -53,8 +54,8 @@ public:
     };
 
     // Binds its senders to the device-info string (their handle) and publishes
-    // ATTR_NAME_TYPE, ATTR_NAME_DEVICE_NUMBER (the number in decimal) and,
-    // unless its role is unknown, ATTR_NAME_DRIVE_TYPE.
+    // ATTR_NAME_TYPE, ATTR_NAME_DEVICE_NUMBER (the number in decimal) and
+    // ATTR_NAME_DRIVE_TYPE.
     PhysicalDrive(std::string const& deviceInfo, unsigned short driveNumber, EnDriveType driveType);
     PhysicalDrive(PhysicalDrive const& other) = default;
     ~PhysicalDrive() override = default;

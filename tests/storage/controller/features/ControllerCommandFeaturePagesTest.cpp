@@ -289,7 +289,8 @@ TEST(ControllerCommandFeaturePages, IdentifyAndParameterSubpages)
 // The OFA subpage counts from length 3; the three status attributes go
 // first, and once support and enablement are published the activation
 // status is read (D4h, sub-command 3) and published; a failed read is not
-// the information read's failure.
+// the information read's failure, and leaves the status NOT_READ (an
+// activation may be under way), not absent (none).
 TEST(ControllerCommandFeaturePages, OnlineFirmwareActivation)
 {
     std::vector<std::string> const seeded = {
@@ -320,7 +321,8 @@ TEST(ControllerCommandFeaturePages, OnlineFirmwareActivation)
                      {AC::ATTR_NAME_OFA_DELAY_TIME_SET, "10"},
                      {AC::ATTR_NAME_OFA_DELAY_TIME_REMAINING, "1"}},
          1},
-        {"03h, the status read failing", page(14, 6, {0x00, 0x03, 0x02}), true, removed + enabled, 1},
+        {"03h, the status read failing", page(14, 6, {0x00, 0x03, 0x02}), true,
+         removed + enabled + Changes{{AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_NOT_READ}}, 1},
         {"01h, not enabled", page(14, 6, {0x00, 0x01, 0x02}), false,
          removed +
              flags({{AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED, true},
