@@ -22,7 +22,6 @@ why they are skipped.
 output_faults.py LAUNCHER MACHINES [--sanitized] [--dravesx DRAVESX]
 """
 
-import io
 import os
 import re
 import resource
@@ -34,7 +33,6 @@ import sys
 import tempfile
 import unittest
 import zipfile
-import zlib
 
 LAUNCHER = MACHINES = DRAVESX = ""
 SANITIZED = False
@@ -45,6 +43,22 @@ PRECIOUS = b"precious"
 CONSOLE = "Error: Unable to write to standard output: "
 REPLACED = "rename failed: Part file was replaced"
 NOBODY = 65534
+
+
+_report = []
+
+
+def reportArchive():
+    """A valid report archive: the empty machine's report, made once (-val
+    holds an archive to the writer's exact layout, which no other zip
+    writer's matches)."""
+    if not _report:
+        with tempfile.TemporaryDirectory(prefix="dravix-faults-") as work:
+            subprocess.run([LAUNCHER, os.path.join(MACHINES, "empty.json"), "-kvr", "-f", "report"], cwd=work,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=RUN_LIMIT, check=True)
+            with open(os.path.join(work, "report.zip"), "rb") as report:
+                _report.append(report.read())
+    return _report[0]
 
 
 def limits(fsize=None, address=None, sigpipe=False):
@@ -302,15 +316,7 @@ class OutputFaults(unittest.TestCase):
     @staticmethod
     def content(row):
         if row.content == "archive":
-            # A valid report archive: one member, listed with its size and
-            # Adler-32.
-            member = b"controller text\n"
-            checksum = "KVRReport.txt:%08X:%08X;\r\n" % (len(member), zlib.adler32(member))
-            written = io.BytesIO()
-            with zipfile.ZipFile(written, "w", zipfile.ZIP_DEFLATED) as archive:
-                for name, data in (("KVRReport.txt", member), ("report.checksum", checksum)):
-                    archive.writestr(zipfile.ZipInfo(name, date_time=(2022, 11, 1, 0, 0, 0)), data)
-            return written.getvalue()
+            return reportArchive()
         return row.content
 
     def makeLink(self, row, path):
