@@ -221,7 +221,7 @@ TEST(ZipWriter, ItsArchivesAreTheLayoutToTheByte)
 TEST(ZipWriter, SizesPast32BitsFailTheArchive)
 {
     std::string bytes = "small";
-    auto* const data = reinterpret_cast<unsigned char*>(bytes.data());
+    auto* const five = reinterpret_cast<unsigned char*>(bytes.data());
     unsigned long long const tooLarge = Layout::LargestMember + 1;
     struct Case {
         char const* what;
@@ -246,12 +246,12 @@ TEST(ZipWriter, SizesPast32BitsFailTheArchive)
         SCOPED_TRACE(c.what);
         Zip::_ZipInMemoryFile image;
         void* const zip = Zip::ZipOpen(image);
-        EXPECT_FALSE(c.add(zip, data, tooLarge));
+        EXPECT_FALSE(c.add(zip, five, tooLarge));
         EXPECT_FALSE(Zip::ZipClose(zip));
         EXPECT_EQ(image.size(), 0u);
 
         void* const file = Zip::ZipOpen(path.c_str());
-        EXPECT_FALSE(c.add(file, data, tooLarge));
+        EXPECT_FALSE(c.add(file, five, tooLarge));
         EXPECT_FALSE(Zip::ZipClose(file));
         EXPECT_FALSE(std::filesystem::exists(path));
     }
