@@ -24,8 +24,8 @@
 #include "FuzzSupport.h"
 #include "ZipImage.h"
 #include "common/ZipDirectory.h"
+#include "common/ZipLaidOutAgain.h"
 #include "common/archive/Compression.h"
-#include "common/archive/ZipLayout.h"
 #include "common/streams/InputStreamFromBuffer.h"
 #include "common/streams/OutputStreamToBuffer.h"
 #include "sdl/job/ReportMemberName.h"
@@ -93,40 +93,6 @@ int Validate(const std::string& bytes, const std::string& extraName)
     return code;
 }
 
-// The archive laid out again by the writer's description (ZipLayout) from
-// what its directory gives: each member's own fields, its data where the
-// entry places it, the directory and the end record. Empty when the records
-// cannot be followed.
-std::string LaidOutAgain(const std::string& bytes)
-{
-    namespace Layout = Zip::ZipLayout;
-    const auto* const file = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < Layout::EndRecordSize) {
-        return std::string();
-    }
-    const Layout::EndRecordFields end = Layout::ReadEndRecord(file + bytes.size() - Layout::EndRecordSize);
-    std::string members;
-    std::string directory;
-    std::size_t at = end.directoryOffset;
-    for (std::size_t index = 0; index < end.entries; ++index) {
-        if (at + Layout::DirectoryEntrySize > bytes.size()) {
-            return std::string();
-        }
-        const Layout::DirectoryEntryFields fields = Layout::ReadDirectoryEntry(file + at);
-        const Layout::Member member =
-            Layout::MemberOf(fields, bytes.substr(at + Layout::DirectoryEntrySize, fields.nameLength));
-        const std::size_t data = std::size_t{member.offset} + Layout::LocalHeaderSize + member.name.size();
-        if (data > bytes.size() || member.compressedSize > bytes.size() - data) {
-            return std::string();
-        }
-        members += Layout::LocalHeader(member) + bytes.substr(data, member.compressedSize);
-        directory += Layout::DirectoryEntry(member);
-        at += Layout::DirectoryEntrySize + fields.nameLength + fields.extraLength + fields.commentLength;
-    }
-    return members + directory +
-           Layout::EndRecord(end.entries, static_cast<std::uint32_t>(directory.size()), end.directoryOffset);
-}
-
 void ReadArchive(const std::string& bytes, const std::string& extraName)
 {
     const int code = Validate(bytes, extraName);
@@ -144,7 +110,7 @@ void ReadArchive(const std::string& bytes, const std::string& extraName)
     const int listed = Zip::UnZipListFiles(unzip, names);
     FUZZ_CHECK(names.size() <= bytes.size() / 46, "more members than directory entries fit");
     if (code == ReportOpener::REPORT_VALID) {
-        FUZZ_CHECK(LaidOutAgain(bytes) == bytes, "a valid archive that is not the writer's layout");
+        FUZZ_CHECK(TestFiles::LaidOutAgain(bytes) == bytes, "a valid archive that is not the writer's layout");
         FUZZ_CHECK(listed == Zip::UnZipEndOfList, "a valid archive whose directory does not list to its end");
         FUZZ_CHECK(bytes.size() >= 22 && bytes.compare(bytes.size() - 22, 4, "PK\x05\x06", 4) == 0,
                    "a valid archive that does not end with its end record");

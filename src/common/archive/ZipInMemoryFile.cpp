@@ -159,37 +159,24 @@ namespace Common::Compression
         return count;
     }
 
-    bool _ZipInMemoryFile::create()
-    {
-        if (!startEmpty())
-            return false;
-        m_open = true;
-        return true;
-    }
-
-    bool _ZipInMemoryFile::writeAt(unsigned long long position, void const* bytes, unsigned long long count)
-    {
-        if (!m_buffer || (bytes == nullptr && count > 0) || position > m_limit || count > m_limit - position)
-            return false;
-        unsigned long long end = position + count;
-        if (!grow(end))
-            return false;
-        if (position > m_size)
-            std::memset(m_buffer.get() + m_size, 0, position - m_size);
-        if (count > 0)
-            std::memcpy(m_buffer.get() + position, bytes, count);
-        if (end > m_size)
-            m_size = end;
-        m_position = static_cast<long long>(end);
-        return true;
-    }
-
     unsigned long _ZipInMemoryFile::write(void* opaque, void* stream, void const* buffer, unsigned long count)
     {
         auto* image = static_cast<_ZipInMemoryFile*>(opaque);
         if (image == nullptr || stream == nullptr || buffer == nullptr || image->m_position < 0)
             return 0;
-        return image->writeAt(static_cast<unsigned long long>(image->m_position), buffer, count) ? count : 0;
+        unsigned long long position = static_cast<unsigned long long>(image->m_position);
+        if (position > image->m_limit || count > image->m_limit - position)
+            return 0;
+        unsigned long long end = position + count;
+        if (!image->grow(end))
+            return 0;
+        if (position > image->m_size)
+            std::memset(image->m_buffer.get() + image->m_size, 0, position - image->m_size);
+        std::memcpy(image->m_buffer.get() + position, buffer, count);
+        if (end > image->m_size)
+            image->m_size = end;
+        image->m_position = static_cast<long long>(end);
+        return count;
     }
 
     long _ZipInMemoryFile::tell(void* opaque, void* stream)

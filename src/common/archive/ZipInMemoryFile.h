@@ -57,15 +57,6 @@ namespace Common::Compression
         // failed, so that no partial archive can be written out.
         void discard();
 
-        // For the archive writer, as the zip library's callbacks do it:
-        // create starts the image empty (a fresh 4096-byte buffer) and open;
-        // writeAt writes count bytes at position (a gap before it is zeros)
-        // and leaves the position after them, false and nothing written when
-        // the size limit or memory refuses; close marks it closed.
-        bool create();
-        bool writeAt(unsigned long long position, void const* bytes, unsigned long long count);
-        void close() { m_open = false; }
-
     private:
         static void* open(void* opaque, char const* path, int mode);
         static unsigned long read(void* opaque, void* stream, void* buffer, unsigned long count);

@@ -112,7 +112,7 @@ namespace Common::Compression::ZipLayout
             put(out, member.compressedSize, 4);
             put(out, member.size, 4);
             put(out, member.name.size(), 2);
-            put(out, 0, 2);  // no extra field
+            put(out, ExtraFieldLength, 2);
         }
 
         // And read.
@@ -147,7 +147,7 @@ namespace Common::Compression::ZipLayout
         put(out, DirectoryEntrySignature, 4);
         put(out, MadeBy, 2);
         putShared(out, member);
-        put(out, 0, 2);  // no comment
+        put(out, CommentLength, 2);
         put(out, 0, 2);  // the one disk
         put(out, member.text ? TextFile : 0, 2);
         put(out, 0, 4);  // no external attributes
@@ -166,26 +166,35 @@ namespace Common::Compression::ZipLayout
         put(out, members, 2);
         put(out, directorySize, 4);
         put(out, directoryOffset, 4);
-        put(out, 0, 2);  // no comment
+        put(out, CommentLength, 2);
         return out;
     }
 
-    void ZipTime(std::time_t value, std::uint16_t& time, std::uint16_t& date)
+    std::tm ZipLocalTime(std::time_t value)
     {
         std::tm local{};
-        time = 0;
-        date = 0x21;
+        std::tm moment{};
+        moment.tm_mday = 1;
+        moment.tm_year = 80;
         if (localtime_r(&value, &local) == nullptr || local.tm_year < 80)
-            return;
+            return moment;
         if (local.tm_year > 207)
         {
-            time = static_cast<std::uint16_t>(23 << 11 | 59 << 5 | 29);
-            date = static_cast<std::uint16_t>(127 << 9 | 12 << 5 | 31);
-            return;
+            moment.tm_sec = 58;
+            moment.tm_min = 59;
+            moment.tm_hour = 23;
+            moment.tm_mday = 31;
+            moment.tm_mon = 11;
+            moment.tm_year = 207;
+            return moment;
         }
-        int const seconds = local.tm_sec > 59 ? 59 : local.tm_sec;
-        time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | seconds / 2);
-        date = static_cast<std::uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+        moment.tm_sec = local.tm_sec > 59 ? 59 : local.tm_sec;
+        moment.tm_min = local.tm_min;
+        moment.tm_hour = local.tm_hour;
+        moment.tm_mday = local.tm_mday;
+        moment.tm_mon = local.tm_mon;
+        moment.tm_year = local.tm_year;
+        return moment;
     }
 
     bool IsZipTime(std::uint16_t time, std::uint16_t date)

@@ -1,8 +1,10 @@
 // The layout of the zip archives this program writes, in one place: the
 // records, their order, the fields every member has alike and the limits the
-// writer keeps. The writer lays its records out with these functions and
-// the layout check (ZipArchiveCheck.h) reads a file back against them, so
-// "valid" means "exactly what the writer writes".
+// writer keeps. The writer hands the zip library (minizip) the parameters
+// fixed here (method, level, no extra field, no comment, the time stamp),
+// under which it writes exactly these records; the layout check
+// (ZipArchiveCheck.h) reads a file back against them, so "valid" means
+// "exactly what the writer writes".
 //
 // An archive is, from its first byte to its last and with nothing between:
 // each member's local header and its deflate data, in order; the directory,
@@ -42,6 +44,12 @@ namespace Common::Compression
         constexpr std::uint16_t VersionNeeded = 20;  // 2.0: deflate
         constexpr std::uint16_t Flags = 0;           // no encryption, no data descriptor
         constexpr std::uint16_t Method = 8;          // deflate
+        // At zlib's default level (Z_DEFAULT_COMPRESSION), for which the zip
+        // library sets no flag (it marks levels 1, 2, 8 and 9).
+        constexpr int Level = -1;
+        // No member has an extra field or a comment; nor has the archive.
+        constexpr std::uint16_t ExtraFieldLength = 0;
+        constexpr std::uint16_t CommentLength = 0;
         // The one internal attribute the writer may set: zlib took the data
         // for text. Every other internal and every external attribute is 0.
         constexpr std::uint16_t TextFile = 1;
@@ -72,12 +80,14 @@ namespace Common::Compression
         std::string DirectoryEntry(Member const& member);
         std::string EndRecord(std::size_t members, std::uint32_t directorySize, std::uint32_t directoryOffset);
 
-        // The MS-DOS time and date of `value` in local time, at the format's
-        // two-second resolution, clamped to 1980-01-01 00:00:00 ..
-        // 2107-12-31 23:59:58; 1980-01-01 00:00:00 when it has no local time.
-        void ZipTime(std::time_t value, std::uint16_t& time, std::uint16_t& date);
-        // Whether an MS-DOS time and date are a real moment, as ZipTime gives
-        // them (a day the month has, an hour below 24, ...).
+        // The local time of `value` as a member carries it (the zip library
+        // stores it as an MS-DOS time and date, at the format's two-second
+        // resolution): clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58,
+        // a leap second as 59, and 1980-01-01 00:00:00 when it has no local
+        // time. Only the fields of a date and a time of day are set.
+        std::tm ZipLocalTime(std::time_t value);
+        // Whether an MS-DOS time and date are a real moment, as every
+        // ZipLocalTime gives one (a day the month has, an hour below 24, ...).
         bool IsZipTime(std::uint16_t time, std::uint16_t date);
 
         // The fields of records as they are read (little-endian), each as

@@ -1,13 +1,13 @@
 #include "common/archive/ZipWriter.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include <zlib.h>
+#include <zip.h>
 
 #include "common/archive/ZipLayout.h"
 #include "common/time/WallClock.h"
@@ -18,167 +18,112 @@ namespace Common::Compression
     {
         namespace Layout = ZipLayout;
 
-        // The piece in which a member's deflate output is written.
-        constexpr unsigned int OutputPiece = 65536;
+        // The zip library is given no extra field and no comment, for a
+        // member or the archive, which is what the layout holds.
+        static_assert(Layout::ExtraFieldLength == 0 && Layout::CommentLength == 0,
+                      "the writer gives the zip library no extra field and no comment");
 
         struct ZipHandle
         {
+            zipFile zip = nullptr;
             _ZipInMemoryFile* image = nullptr;  // null for an archive on disk
-            std::FILE* file = nullptr;
             std::string path;
-            unsigned long long end = 0;  // the bytes written so far
-            std::vector<Layout::Member> members;  // the directory so far
             bool failed = false;
-            bool memberOpen = false;  // between opening a member and closing it
-            bool memberRaw = false;   // its bytes are deflate data already
-            Layout::Member member;    // the open member
+            bool memberOpen = false;              // between opening a member and closing it
+            bool memberRaw = false;               // its bytes are deflate data already
             unsigned long long memberLength = 0;  // the open member's bytes given so far
-            unsigned long long compressed = 0;    // its deflate data written so far
-            unsigned long crc = 0;
-            z_stream stream{};
-            bool deflating = false;
-            std::unique_ptr<unsigned char[]> output;
+            std::size_t members = 0;              // the members opened so far
         };
 
-        // Writes bytes at `at` (the end of the archive, or an earlier record
-        // being completed). False, and the archive failed, when the archive
-        // would pass 4 GiB - 1 bytes or the write failed.
-        bool writeAt(ZipHandle& handle, unsigned long long at, void const* bytes, std::size_t count)
+        // The member's time stamp as the zip library takes it: the fields
+        // of the layout's local time, no MS-DOS date of its own, no
+        // attributes (the library sets the text attribute itself).
+        zip_fileinfo memberInfo(std::time_t value)
         {
-            bool ok = !handle.failed && at <= Layout::LargestArchive && count <= Layout::LargestArchive - at;
-            if (ok && handle.image != nullptr)
-            {
-                ok = handle.image->writeAt(at, bytes, count);
-            }
-            else if (ok)
-            {
-                bool const atEnd = at == handle.end;
-                ok = (atEnd || fseeko(handle.file, static_cast<off_t>(at), SEEK_SET) == 0) &&
-                     (count == 0 || std::fwrite(bytes, 1, count, handle.file) == count) &&
-                     (atEnd || fseeko(handle.file, static_cast<off_t>(handle.end), SEEK_SET) == 0);
-            }
-            if (!ok)
-                handle.failed = true;
-            else if (at + count > handle.end)
-                handle.end = at + count;
-            return ok;
+            std::tm const moment = Layout::ZipLocalTime(value);
+            zip_fileinfo info{};
+            info.tmz_date.tm_sec = static_cast<uInt>(moment.tm_sec);
+            info.tmz_date.tm_min = static_cast<uInt>(moment.tm_min);
+            info.tmz_date.tm_hour = static_cast<uInt>(moment.tm_hour);
+            info.tmz_date.tm_mday = static_cast<uInt>(moment.tm_mday);
+            info.tmz_date.tm_mon = static_cast<uInt>(moment.tm_mon);
+            info.tmz_date.tm_year = static_cast<uInt>(moment.tm_year);
+            return info;
         }
 
-        bool append(ZipHandle& handle, void const* bytes, std::size_t count)
+        // The library keeps (and never frees) a member's directory entry when
+        // writing the member's local header fails, so a header that cannot fit
+        // in the image is refused before the library is asked.
+        bool localHeaderFits(ZipHandle const& handle, std::size_t nameLength)
         {
-            return writeAt(handle, handle.end, bytes, count);
+            if (handle.image == nullptr)
+                return true;
+            long long const position = handle.image->position();
+            unsigned long long const header = Layout::LocalHeaderSize + nameLength;
+            return position >= 0 && static_cast<unsigned long long>(position) <= handle.image->sizeLimit() &&
+                   header <= handle.image->sizeLimit() - static_cast<unsigned long long>(position);
         }
 
-        bool append(ZipHandle& handle, std::string const& bytes)
+        // The finished archive's size is one the layout's 32-bit fields hold.
+        bool withinLargestArchive(ZipHandle const& handle)
         {
-            return append(handle, bytes.data(), bytes.size());
+            if (handle.image != nullptr)
+                return handle.image->size() <= Layout::LargestArchive;
+            struct stat status {};
+            return ::stat(handle.path.c_str(), &status) == 0 && status.st_size >= 0 &&
+                   static_cast<unsigned long long>(status.st_size) <= Layout::LargestArchive;
         }
 
-        // Runs deflate over what the stream holds with `flush`, writing its
-        // output as it comes; false on a zlib or write error. Without a
-        // flush deflate has taken all its input once it leaves room in its
-        // output; with Z_FINISH it runs to the end of the stream.
-        bool deflateSome(ZipHandle& handle, int flush)
+        ZipHandle* handleOf(zipFile zip, _ZipInMemoryFile* image, char const* path)
         {
-            for (;;)
-            {
-                handle.stream.next_out = handle.output.get();
-                handle.stream.avail_out = OutputPiece;
-                int const status = ::deflate(&handle.stream, flush);
-                if (status == Z_STREAM_ERROR)
-                    return false;
-                std::size_t const produced = OutputPiece - handle.stream.avail_out;
-                if (produced > 0 && !append(handle, handle.output.get(), produced))
-                    return false;
-                handle.compressed += produced;
-                if (flush != Z_FINISH && handle.stream.avail_out != 0)
-                    return true;
-                if (flush == Z_FINISH && status == Z_STREAM_END)
-                    return true;
-                if (status == Z_BUF_ERROR && produced == 0)
-                    return false;
-            }
+            if (zip == nullptr)
+                return nullptr;
+            auto* handle = new ZipHandle;
+            handle->zip = zip;
+            handle->image = image;
+            if (path != nullptr)
+                handle->path = path;
+            return handle;
         }
 
+        // Opens the member unless a 65,536th, a name past 16 bits or an
+        // earlier failure forbids it, before the library writes anything.
         bool openMember(void* opaque, char const* name, long const* time, bool raw)
         {
             auto* handle = static_cast<ZipHandle*>(opaque);
             if (handle == nullptr)
                 return false;
             bool ok = !handle->failed && !handle->memberOpen && name != nullptr &&
-                      std::strlen(name) <= Layout::LongestName && handle->members.size() < Layout::MostMembers;
+                      std::strlen(name) <= Layout::LongestName && handle->members < Layout::MostMembers &&
+                      localHeaderFits(*handle, std::strlen(name));
             if (ok)
             {
-                handle->member = Layout::Member();
-                handle->member.name = name;
-                Layout::ZipTime(time != nullptr ? static_cast<std::time_t>(*time) : WallClockNow(),
-                                handle->member.time, handle->member.date);
-                handle->member.offset = static_cast<std::uint32_t>(handle->end);
-                handle->memberLength = 0;
-                handle->compressed = 0;
-                handle->crc = ::crc32(0L, Z_NULL, 0);
-                // The header's CRC and sizes are written once they are known.
-                ok = append(*handle, Layout::LocalHeader(handle->member));
-            }
-            if (ok && !raw)
-            {
-                if (!handle->output)
-                    handle->output.reset(new unsigned char[OutputPiece]);
-                handle->stream = z_stream{};
-                ok = deflateInit2(&handle->stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                                  Z_DEFAULT_STRATEGY) == Z_OK;
-                handle->deflating = ok;
+                zip_fileinfo const info =
+                    memberInfo(time != nullptr ? static_cast<std::time_t>(*time) : WallClockNow());
+                ok = zipOpenNewFileInZip2(handle->zip, name, &info, nullptr, Layout::ExtraFieldLength, nullptr,
+                                          Layout::ExtraFieldLength, nullptr, Layout::Method, Layout::Level,
+                                          raw ? 1 : 0) == ZIP_OK;
+                ++handle->members;
             }
             handle->memberOpen = ok;
             handle->memberRaw = raw;
+            handle->memberLength = 0;
             if (!ok)
                 handle->failed = true;
-            return ok;
-        }
-
-        // Ends the open member: its header completed, its entry kept for the
-        // directory.
-        bool closeMember(ZipHandle& handle, unsigned long long size, unsigned long crc, bool text)
-        {
-            handle.memberOpen = false;
-            bool ok = !handle.failed && size <= Layout::LargestMember && handle.compressed <= Layout::LargestMember;
-            if (ok)
-            {
-                handle.member.size = static_cast<std::uint32_t>(size);
-                handle.member.compressedSize = static_cast<std::uint32_t>(handle.compressed);
-                handle.member.crc = static_cast<std::uint32_t>(crc);
-                handle.member.text = text;
-                std::string const header = Layout::LocalHeader(handle.member);
-                ok = writeAt(handle, handle.member.offset, header.data(), header.size());
-            }
-            if (ok)
-                handle.members.push_back(handle.member);
-            else
-                handle.failed = true;
             return ok;
         }
     }
 
     void* ZipOpen(_ZipInMemoryFile& image)
     {
-        if (!image.create())
-            return nullptr;
-        auto* handle = new ZipHandle;
-        handle->image = &image;
-        return handle;
+        return handleOf(zipOpen2("", APPEND_STATUS_CREATE, nullptr, image), &image, nullptr);
     }
 
     void* ZipOpen(char const* path)
     {
         if (path == nullptr)
             return nullptr;
-        std::FILE* file = std::fopen(path, "wb");
-        if (file == nullptr)
-            return nullptr;
-        auto* handle = new ZipHandle;
-        handle->file = file;
-        handle->path = path;
-        return handle;
+        return handleOf(zipOpen(path, APPEND_STATUS_CREATE), nullptr, path);
     }
 
     bool ZipOpenMember(void* opaque, char const* name, long const* time)
@@ -203,18 +148,7 @@ namespace Common::Compression
         {
             unsigned long long const left = length - done;
             unsigned int const piece = left > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(left);
-            if (handle->memberRaw)
-            {
-                ok = append(*handle, bytes + done, piece);
-                handle->compressed += piece;
-            }
-            else
-            {
-                handle->crc = ::crc32(handle->crc, bytes + done, piece);
-                handle->stream.next_in = const_cast<unsigned char*>(bytes + done);
-                handle->stream.avail_in = piece;
-                ok = deflateSome(*handle, Z_NO_FLUSH);
-            }
+            ok = zipWriteInFileInZip(handle->zip, bytes + done, piece) == ZIP_OK;
             done += piece;
         }
         if (ok)
@@ -229,18 +163,11 @@ namespace Common::Compression
         auto* handle = static_cast<ZipHandle*>(opaque);
         if (handle == nullptr || !handle->memberOpen || handle->memberRaw)
             return false;
-        handle->stream.next_in = nullptr;
-        handle->stream.avail_in = 0;
-        bool ok = !handle->failed && deflateSome(*handle, Z_FINISH);
-        // zlib's own guess from the first block: the internal attribute
-        // marks text.
-        bool const text = handle->stream.data_type == Z_TEXT;
-        if (deflateEnd(&handle->stream) != Z_OK)
-            ok = false;
-        handle->deflating = false;
+        handle->memberOpen = false;
+        bool const ok = zipCloseFileInZip(handle->zip) == ZIP_OK && !handle->failed;
         if (!ok)
             handle->failed = true;
-        return closeMember(*handle, handle->memberLength, handle->crc, text) && ok;
+        return ok;
     }
 
     bool ZipCloseRawMember(void* opaque, unsigned long long size, unsigned long crc)
@@ -248,7 +175,16 @@ namespace Common::Compression
         auto* handle = static_cast<ZipHandle*>(opaque);
         if (handle == nullptr || !handle->memberOpen || !handle->memberRaw)
             return false;
-        return closeMember(*handle, size, crc, false);
+        handle->memberOpen = false;
+        // A size past 32 bits is never handed on: the library would give the
+        // entry a zip64 field. The member is closed empty and the archive fails.
+        bool const fits = size <= Layout::LargestMember;
+        bool const ok = zipCloseFileInZipRaw(handle->zip, fits ? static_cast<uLong>(size) : 0,
+                                             fits ? static_cast<uLong>(crc) : 0) == ZIP_OK &&
+                        fits && !handle->failed;
+        if (!ok)
+            handle->failed = true;
+        return ok;
     }
 
     bool ZipWrite(void* opaque, char const* name, long const* time, _ZipDataStream const& data)
@@ -271,30 +207,14 @@ namespace Common::Compression
         auto* handle = static_cast<ZipHandle*>(opaque);
         if (handle == nullptr)
             return false;
-        if (handle->deflating)
-            deflateEnd(&handle->stream);
         // A member left open was never finished: the archive fails.
-        bool ok = !handle->failed && !handle->memberOpen;
-        unsigned long long const directory = handle->end;
-        for (std::size_t i = 0; ok && i < handle->members.size(); ++i)
-            ok = append(*handle, Layout::DirectoryEntry(handle->members[i]));
-        if (ok)
+        bool ok = zipClose(handle->zip, nullptr) == ZIP_OK && !handle->failed && !handle->memberOpen;
+        ok = ok && withinLargestArchive(*handle);
+        if (!ok)
         {
-            unsigned long long const size = handle->end - directory;
-            ok = append(*handle, Layout::EndRecord(handle->members.size(), static_cast<std::uint32_t>(size),
-                                                   static_cast<std::uint32_t>(directory)));
-        }
-        if (handle->image != nullptr)
-        {
-            handle->image->close();
-            if (!ok)
+            if (handle->image != nullptr)
                 handle->image->discard();
-        }
-        else
-        {
-            if (std::fclose(handle->file) != 0)
-                ok = false;
-            if (!ok)
+            else
                 std::remove(handle->path.c_str());
         }
         delete handle;

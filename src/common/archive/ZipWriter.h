@@ -1,8 +1,9 @@
-// Writing zip archives, into memory or a file, in the layout of
-// ZipLayout.h: every member deflated at zlib's default level, its local
-// header, data and directory entry as that description lays them out.
-// Handles are opaque; a null handle means an open failed, and every
-// function accepts a null handle quietly.
+// Writing zip archives, into memory (through the image's file functions) or
+// a file, with the zip library (minizip) given the parameters of
+// ZipLayout.h: every member deflated at zlib's default level, without an
+// extra field or a comment, so that its records are the ones that
+// description lays out. Handles are opaque; a null handle means an open
+// failed, and every function accepts a null handle quietly.
 #pragma once
 
 #include "common/archive/ZipInMemoryFile.h"

@@ -507,12 +507,6 @@ TEST(ZipLayout, ZipTimesAreRealMoments)
     };
     for (Case const& c : cases)
         EXPECT_EQ(Layout::IsZipTime(c.time, c.date), c.real) << std::hex << c.time << " " << c.date;
-    std::uint16_t t = 0;
-    std::uint16_t d = 0;
-    for (long const value : {0L, fixedTime, 7258118400L}) {
-        Layout::ZipTime(value, t, d);
-        EXPECT_TRUE(Layout::IsZipTime(t, d)) << value;
-    }
 }
 
 }  // namespace CompressionTest
