@@ -22,7 +22,11 @@ Every run must send the failing command, end by itself, without a crash or
 a sanitizer report, with exit code 0 and nothing but the version header on
 the console (a report that could be made: README), and an archive that
 `dravix -val`, zipfile and an XML parser accept; it may pause for retries no
-longer than the clean run plus one retry window (60 pauses of 2 s); and,
+longer than the clean run plus one retry window (60 pauses of 2 s); a
+controller's own command (26h, 27h) whose answer said its device is coming
+up (not ready, unit attention) is not sent again once the report's answers
+stand (after the device sections: docs/failures.md), if it was sent
+before; and,
 for every way but garbage (an answer that merely looks wrong) and a short
 answer that is whole all the same (it lost no byte: an answer of 8 bytes or
 fewer; or the 8 bytes kept are all the command's answer holds,
@@ -374,6 +378,7 @@ WAITING_WAYS = {"notReady", "unitAttention"}
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
+SENT_STOOD_LINE = re.compile(r"^fault sent (\d+) times once the answers stood$", re.M)
 SHORTENED_LINE = re.compile(r"^fault shortened (\d+) answers$", re.M)
 PAUSE_LINE = re.compile(r"^slept (\d+) x 2000 ms$", re.M)
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:")
@@ -381,7 +386,7 @@ SANITIZER = re.compile(r"ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:
 # Controller commands (26h reads and 27h writes through the RAID driver's
 # pass-through to the controller itself) that address one unit: the
 # physical unit in CDB byte 2, the logical drive in the index (bytes 1 and 9).
-PHYSICAL_UNIT_OPCODES = {0x15, 0x92, 0xA0, 0xA6}
+PHYSICAL_UNIT_OPCODES = {0x15, 0x84, 0x92, 0xA0, 0xA6}
 LOGICAL_DRIVE_OPCODES = {0x10, 0x12, 0x50, 0x5D}
 
 
@@ -393,6 +398,13 @@ NOT_RECORDED = "no failure recorded"
 LOST = "lost beyond the addressed device: "
 CLAIMED = "claims otherwise beyond the addressed device: "
 UNSAMPLED = "changed what discovery finds, but CI's sample does not take the command (finds_devices)"
+
+
+def is_controller_command(key):
+    """Whether the command is a controller's own (a 26h read or 27h write
+    through the RAID driver's pass-through to the controller itself)."""
+    words = key.split()
+    return words[0] == "ciss" and re.fullmatch(r"0{16}", words[2]) is not None and words[3][:2] in ("26", "27")
 
 
 def known_gap(machine, kind, key):
@@ -1207,6 +1219,10 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
         sent = SENT_LINE.search(stderr)
         if not sent or int(sent.group(1)) == 0:
             problems.append("the failing command was never sent")
+        stood = SENT_STOOD_LINE.search(stderr)
+        stood = int(stood.group(1)) if stood else 0
+        if sent and kind in WAITING_WAYS and is_controller_command(key) and int(sent.group(1)) > stood > 0:
+            problems.append("sent again once the report's answers stood (%d sends)" % stood)
         if done.returncode != 0:
             problems.append("exit %d" % done.returncode)
         if SANITIZER.search(stderr):
@@ -1351,26 +1367,58 @@ def road(key, clean_root):
     return ("ciss", words[1], "50h of a number without a logical drive")
 
 
+def keyed_read(key):
+    """The road of a controller read whose key holds more than the unit it
+    addresses (a selector, sub-command or second byte: the sensor
+    information's byte 9, a drive's extended data or statistics selector,
+    a sub-command's parameter), or None. Once the report's answers stand,
+    its answer stands by that key: a form that fills its key only at the
+    send asks again. Its road: the read without its unit (a physical unit's
+    byte 2 and high byte, a logical drive's bytes 1 and 9), whose runs
+    differ only in the unit addressed."""
+    if not is_controller_command(key) or key.split()[3][:2] != "26":
+        return None
+    cdb = bytearray.fromhex(key.split()[3])
+    if len(cdb) < 10:
+        return None
+    units = (2, 9) if cdb[6] in PHYSICAL_UNIT_OPCODES else (1, 9) if cdb[6] in LOGICAL_DRIVE_OPCODES else ()
+    for at in units:
+        cdb[at] = 0
+    if not any(cdb[1:6]) and cdb[9] == 0:
+        return None
+    return key.split()[1], cdb.hex()
+
+
 def sample(commands, count, clean_root):
     """Every command that finds devices and `count` more spread evenly over
     the list (the first one always), in the list's order. Of the commands
     that find devices along one road (road: their runs differ only in the
-    unit addressed), the first and the last."""
+    unit addressed), the first and the last. And of each keyed read's road
+    (keyed_read), the first and the last, in the ways that wait for
+    retries (not ready, unit attention: what stands by its key), where not
+    taken whole."""
     if count is None or count >= len(commands):
         return commands
     step = len(commands) / count if count else 0
     spread = {int(i * step) for i in range(count)}
     outside = outside_units(commands)
     roads = {}
+    keyed = {}
     for index, command in enumerate(commands):
         way = road(command[0], clean_root)
         if way is not None and finds_devices(command[0], clean_root, outside):
             roads.setdefault(way, []).append(index)
+        way = keyed_read(command[0])
+        if way is not None:
+            keyed.setdefault(way, []).append(index)
     ends = {i for indexes in roads.values() for i in (indexes[0], indexes[-1])}
     kept = {i for indexes in roads.values() for i in indexes} - ends
+    waiting = {i for indexes in keyed.values() for i in (indexes[0], indexes[-1])}
 
-    return [c for i, c in enumerate(commands)
-            if i in spread or finds_devices(c[0], clean_root, outside) and i not in kept]
+    def whole(index, command):
+        return index in spread or finds_devices(command[0], clean_root, outside) and index not in kept
+    return [c if whole(i, c) else (c[0], c[1], [k for k in c[2] if k in WAITING_WAYS])
+            for i, c in enumerate(commands) if whole(i, c) or i in waiting]
 
 
 def sample_count(text):
