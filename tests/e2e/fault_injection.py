@@ -162,11 +162,11 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 452,
+    "array8": 453,
     "dualhba": 83,
     "faults": 126,
     "gaps": 59,
-    "hba": 65,
+    "hba": 74,
     "hostadapters": 400,
 }
 # Failures the report does not record yet, by machine: a pattern over
@@ -252,14 +252,15 @@ SOLE_SOURCES = {
     ],
     "dualhba": [],
     "hba": [
-        (r"^\S+ csmi \S+ CC7700(02|14)$", r",SE?:500C0F0002010005$",
+        (r"^\S+ csmi \S+ CC7700(02|14)$", r",SE?:500C0F0002010006$|/NONVAPD:4045595213$",
          "the controller configuration pairs the node with its adapter, the phy information starts its topology "
          "walk: an adapter left unpaired, or whose phys are unknown, walks no topology, which alone finds the "
-         "enclosure processor (it has no block device) and so its enclosure"),
-        (r"^\S+ csmi \S+ CC770017 500C0F0001010005 ", r",SE?:500C0F0002010005$",
-         "the expander's SMP answers (REPORT GENERAL, DISCOVER) are the only road to the enclosure processor behind "
-         "it, and so to its enclosure"),
-        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 12000000(74|60)00$", r",SE:500C0F0002010005$",
+         "enclosure processor and so its enclosure, and the disk the host does not list (neither has a block "
+         "device)"),
+        (r"^\S+ csmi \S+ CC770017 500C0F0001010006 (00|10 01)$", r",SE?:500C0F0002010006$",
+         "the expander's REPORT GENERAL and the DISCOVER of its phy 1 are the only road to the enclosure processor "
+         "behind it, and so to its enclosure (its phy 0, an empty bay, leads nowhere)"),
+        (r"^\S+ csmi \S+ CC770018 500C0F0002010006 12000000(74|60)00$", r",SE:500C0F0002010006$",
          "the SEP's standard INQUIRY is the only source of its enclosure: the topology walk's (116 bytes) tells it is "
          "an enclosure processor, enclosure discovery's (96 bytes) makes the enclosure (a SEP that does not answer "
          "it stands for none)"),
@@ -307,6 +308,9 @@ SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
         UNIT_ADDRESSES,
+        (r"^\S+ ciss \S+ 0{16} 2600FFFF000061020000$", r",PD:\d+ \(Extended Drive Data\)$",
+         "the feature pages (61h) are the only source of the controller's extended drive data support (page 6/1 bit "
+         "7): unread, no drive's extended data (84h) is read"),
         (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
          r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
          "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "
