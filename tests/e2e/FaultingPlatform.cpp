@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command/sending/DeviceReadiness.h"
 #include "sim/drivers/Bytes.h"
 #include "sim/targets/ScsiTarget.h"
+#include "sim/targets/SmpExpander.h"
 #include "sysmod/csmi/CSMIRecords.h"
 #include "sysmod/transport/CISSPassthruRecords.h"
 #include "sysmod/transport/IoctlRequests.h"
@@ -29,6 +31,8 @@ constexpr std::uint16_t DRIVER_SENSE = 0x08;   // sense data returned
 constexpr std::uint32_t CSMI_FAILED = 1;       // the driver's CSMI return code "failed"
 constexpr int NVME_INTERNAL_ERROR = 0x0006;
 constexpr std::size_t SHORT_ANSWER = 8;        // bytes of a short answer
+// The request byte of an SMP request about one phy that names it.
+constexpr std::size_t SMP_PHY_BYTE = 9;
 // CISS command statuses.
 constexpr std::uint16_t CISS_TARGET_STATUS = 0x0001;
 constexpr std::uint16_t CISS_DATA_UNDERRUN = 0x0002;
@@ -335,6 +339,12 @@ unsigned FaultingPlatform::Failed() const
     return m_failed;
 }
 
+unsigned FaultingPlatform::FailedOnceAnswersStood() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failedStood;
+}
+
 unsigned FaultingPlatform::Shortened() const
 {
     return m_shortened;
@@ -423,6 +433,12 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
             const auto& smp = *static_cast<const CSMISMPPassthruBuffer*>(argument);
             const std::string address = Hex(smp.destinationSASAddress, sizeof smp.destinationSASAddress);
             key += " " + address + " " + Hex(&smp.requestFunction, 1);
+            // A request about one phy names it (request byte 9): each phy's
+            // answer is a command of its own.
+            if (smp.requestFunction == Sim::SMP_DISCOVER || smp.requestFunction == Sim::SMP_REPORT_PHY_ERROR_LOG ||
+                smp.requestFunction == Sim::SMP_REPORT_PHY_SATA) {
+                key += " " + Hex(&smp.request[SMP_PHY_BYTE - 4], 1);
+            }
             addressee = "sas " + address;
         } else if (code == REQUEST_CSMI_PAUSE_ACTIVITY || code == REQUEST_CSMI_RESUME_ACTIVITY) {
             const auto& pause = *static_cast<const CSMIPauseActivityBuffer*>(argument);
@@ -460,6 +476,7 @@ int FaultingPlatform::Ioctl(int descriptor, unsigned long request, void* argumen
         } else {
             kind = m_kind;
             ++m_failed;
+            m_failedStood += DeviceReadiness::AnswersStand() ? 1 : 0;
             if (kind == FaultKind::NODE_GONE) {
                 m_gone.insert(node);
             }

@@ -10,7 +10,8 @@
 //
 // A command's key is a line of text: the road, the node, and the bytes
 // that tell commands apart there (a CDB; a CSMI request code with, for a
-// pass-through, the destination SAS address and the CDB or SMP function;
+// pass-through, the destination SAS address and the CDB or SMP function,
+// and the phy an SMP request about one phy names;
 // an NVMe opcode with its namespace and command dword 10; a pass-through
 // record's logical unit address and CDB), then, after a tab, what it
 // addresses: "node PATH", "sas ADDRESS" for a CSMI pass-through, "lun
@@ -87,8 +88,10 @@ public:
     void Fail(std::string key, FaultKind kind);
     // The keys of the distinct commands sent, in the order of first arrival.
     std::vector<std::string> Commands() const;
-    // How many times the failing command was sent.
+    // How many times the failing command was sent; of them, how many once
+    // the report's answers stood (DeviceReadiness::AnswersStand).
     unsigned Failed() const;
+    unsigned FailedOnceAnswersStood() const;
     // How many of its answers a short fault cut (an answer of 8 bytes or
     // fewer arrives whole).
     unsigned Shortened() const;
@@ -108,6 +111,7 @@ private:
     std::string m_failing;
     FaultKind m_kind = FaultKind::TRANSPORT;
     unsigned m_failed = 0;
+    unsigned m_failedStood = 0;
     std::atomic<unsigned> m_shortened{0};
     std::set<std::string> m_gone;  // nodes that vanished
     std::unique_ptr<Core::SysMod::ScopedPlatform> m_scope;

@@ -32,8 +32,9 @@
 // "command KEY<tab>ADDRESSEE<tab>KINDS", KINDS the ways it can be failed.
 // With DRAVIX_MACHINE_FAULT="KIND KEY" set, that command fails so every
 // time it is sent, and the run ends with "fault sent N times" on standard
-// error; for a short answer, then "fault shortened N answers" (those that
-// lost bytes).
+// error, then "fault sent N times once the answers stood" (those sent after
+// the report's device sections, DeviceReadiness::AnswersStand); for a short
+// answer, then "fault shortened N answers" (those that lost bytes).
 //
 // With DRAVIX_MACHINE_HEAP set, the largest number of heap bytes the run
 // held at once is written on standard error after the run: "heap peak N
@@ -358,6 +359,7 @@ int main(int argc, char** argv)
     }
     if (fault != nullptr) {
         std::fprintf(stderr, "fault sent %u times\n", faulting->Failed());
+        std::fprintf(stderr, "fault sent %u times once the answers stood\n", faulting->FailedOnceAnswersStood());
         if (std::string(fault).rfind("short ", 0) == 0) {
             std::fprintf(stderr, "fault shortened %u answers\n", faulting->Shortened());
         }

@@ -275,9 +275,10 @@ class Reports(Case):
     def test_drive_and_tape_dump_sections(self):
         """Each physical drive's dump holds its sections in order (the two
         solid-state drives their wear gauge after their status, the SATA one
-        its workload last; the controller keeps no extended drive data); the
-        tape its four, its pages read from the tape itself: its serial number
-        and its device identification."""
+        its workload last; drive 3, the one whose extended data the
+        controller keeps, those last); the tape its four, its pages read
+        from the tape itself: its serial number and its device
+        identification."""
         contents = self.report("array8")
         root = ElementTree.fromstring(contents["KVRReport.xml"])
         drive = ["Physical Drive Status", "Monitor and Performance Statistics (Since Factory)",
@@ -296,7 +297,8 @@ class Reports(Case):
         ssd = drive[:1] + ["SSD Wear Gauge"] + drive[1:]
         # The SATA SSD's ATA logs give its workload too.
         sata_ssd = ssd + ["Workload Information"]
-        self.assertEqual(found["PhysicalDrive"], [drive] * 4 + [sata_ssd, ssd] + [drive] * 2)
+        self.assertEqual(found["PhysicalDrive"],
+                         [drive] * 3 + [drive + ["Extended Drive Data"]] + [sata_ssd, ssd] + [drive] * 2)
         self.assertEqual(found["TapeDrive"], [tape])
         # Sections, not failure records: the serial, and the vendor
         # identification of vendor, product and serial.
@@ -382,15 +384,17 @@ class Reports(Case):
                          # statistics give their workload too.
                          [["Physical Drive Info", "Workload Information"]] * 3 +
                          [["Physical Drive Info", "SSD Wear Gauge", "Workload Information"]] +
+                         # (the disk its host does not list, which keeps no workload log)
+                         [["Physical Drive Info"]] +
                          [["Physical Drive Info", "SSD Wear Gauge"]] * 2)
         self.assertEqual([(info["Interface"], info["Serial Number"], info["Logical Block Size"])
                           for info in (dict(values(device, "Physical Drive Info")) for device in drives)],
                          [("SAS", "SAS0000A1", "512"), ("SAS", "SAS0000A2", "512"), ("SATA", "SATA0000B1", "512"),
-                          ("SATA_SSD", "SATA0000B2", "512"), ("NVME_SSD", "NVM0000C1", "512"),
-                          ("NVME_SSD", "NVM0000C2", "512")])
+                          ("SATA_SSD", "SATA0000B2", "512"), ("SAS", "SAS0000A5", "512"),
+                          ("NVME_SSD", "NVM0000C1", "512"), ("NVME_SSD", "NVM0000C2", "512")])
         # The SATA SSD's device statistics, the worn NVMe SSD's health log
         # (reliability degraded, 97 % used) and the healthy one's.
-        gauges = [dict(values(device, "SSD Wear Gauge")) for device in drives[3:]]
+        gauges = [dict(values(device, "SSD Wear Gauge")) for device in drives[3:4] + drives[5:]]
         self.assertEqual([(g.get("Status"), g["Supported"], g["Utilization"], g["Power On Hours"],
                            g["Remaining Days Until Wearout"], g["Has 56 Day Warning"], g["Has Utilization Warning"],
                            g.get("Has Device Reliability Warning")) for g in gauges],
@@ -398,7 +402,7 @@ class Reports(Case):
                           ("PREDICTIVE_FAILURE", "TRUE", "97", "30000", "38", "TRUE", "5PERCENT", "TRUE"),
                           ("OK", "TRUE", "2", "4100", "8370", "FALSE", "NONE", "FALSE")])
         self.assertEqual([dict(values(device, "Physical Drive Info")).get("Current Temperature")
-                          for device in drives[4:]], ["45", "33"])
+                          for device in drives[5:]], ["45", "33"])
 
     def test_controller_features_from_its_feature_pages(self):
         contents = self.report("array8")
@@ -706,6 +710,8 @@ class Reports(Case):
             ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A2)"),
             ("NonVelaArrayPhysicalDrive", "480 GB SATA HDD (SN: SATA0000B1)"),
             ("NonVelaArrayPhysicalDrive", "480 GB SATA SSD (SN: SATA0000B2)"),
+            # (found by the adapter's CSMI walk alone: its host does not list it)
+            ("NonVelaArrayPhysicalDrive", "1.2 TB SAS HDD (SN: SAS0000A5)"),
             ("HBA", "Standard NVM Express Controller"),
             ("NonVelaArrayPhysicalDrive", "1.6 TB NVMe SSD (SN: NVM0000C1)"),
             ("HBA", "Standard NVM Express Controller"),

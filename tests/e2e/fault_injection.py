@@ -22,7 +22,11 @@ Every run must send the failing command, end by itself, without a crash or
 a sanitizer report, with exit code 0 and nothing but the version header on
 the console (a report that could be made: README), and an archive that
 `dravix -val`, zipfile and an XML parser accept; it may pause for retries no
-longer than the clean run plus one retry window (60 pauses of 2 s); and,
+longer than the clean run plus one retry window (60 pauses of 2 s); a
+controller's own command (26h, 27h) whose answer said its device is coming
+up (not ready, unit attention) is not sent again once the report's answers
+stand (after the device sections: docs/failures.md), if it was sent
+before; and,
 for every way but garbage (an answer that merely looks wrong) and a short
 answer that is whole all the same (it lost no byte: an answer of 8 bytes or
 fewer; or the 8 bytes kept are all the command's answer holds,
@@ -91,6 +95,24 @@ SHARED_SOURCES names: the commands whose answer is one of the sources of
 another device's sections (the physical-LUN report gives the addresses the
 drives' pass-through reads go to).
 
+Every run but garbage (and a short answer that is whole) must also claim
+of each device it keeps beyond the addressed one (the same rule) what the
+clean run claims (claim_changes): its role, type and status (the dump's
+"Drive Type", "Transient Data Drive", "Is Active Spare", "Logical Drive
+Type", "Type" and "Status"; the XML's device type), its operations, each
+supported or refused with its reason (the dump's), and the messages each
+member shows of it (its status: the XML's, the page's error reports, the
+text report's consolidated error report). A read that failed tells
+nothing, so a claim it was the only source of may only claim less
+(closes: an operation refused or gone, a role, type or status no longer
+shown or shown unknown, a status no longer OK, a message more), never
+more (an operation offered that was refused, a status turned OK, a value
+read, a message gone); and only where CLAIM_SOURCES names the read as that
+claim's source and the run holds the failure record that entry names (a
+record its clean device lacks): a logical drive's configuration (50h)
+and original configuration (55h) for the drives' roles, its status (12h)
+for its array's status, a drive's identify (15h) for its array's.
+
 A run whose failure changes what discovery finds (a device more or less in
 any member, an array holding otherwise, a controller's or adapter's status,
 which discovery below it heeds), but for the vanishing node, must be one of
@@ -98,8 +120,9 @@ the commands finds_devices takes, which CI's sample always takes.
 
 Failures the report does not record yet are listed in KNOWN_GAPS; the runs
 they cover must hold in every other way. An entry of KNOWN_GAPS,
-SOLE_SOURCES or SHARED_SOURCES that no longer covers a failing run makes
-the test fail when every command is taken, so that the lists only shrink.
+SOLE_SOURCES, SHARED_SOURCES or CLAIM_SOURCES that no longer covers a
+failing run (a changed claim) makes the test fail when every command is
+taken, so that the lists only shrink.
 
   fault_injection.py LAUNCHER MACHINES [--machine NAME ...] [--sample [MACHINE=]N ...] [--only REGEX] [--jobs J]
 
@@ -139,11 +162,11 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 452,
+    "array8": 453,
     "dualhba": 83,
     "faults": 126,
     "gaps": 59,
-    "hba": 65,
+    "hba": 74,
     "hostadapters": 400,
 }
 # Failures the report does not record yet, by machine: a pattern over
@@ -229,14 +252,15 @@ SOLE_SOURCES = {
     ],
     "dualhba": [],
     "hba": [
-        (r"^\S+ csmi \S+ CC7700(02|14)$", r",SE?:500C0F0002010005$",
+        (r"^\S+ csmi \S+ CC7700(02|14)$", r",SE?:500C0F0002010006$|/NONVAPD:4045595213$",
          "the controller configuration pairs the node with its adapter, the phy information starts its topology "
          "walk: an adapter left unpaired, or whose phys are unknown, walks no topology, which alone finds the "
-         "enclosure processor (it has no block device) and so its enclosure"),
-        (r"^\S+ csmi \S+ CC770017 500C0F0001010005 ", r",SE?:500C0F0002010005$",
-         "the expander's SMP answers (REPORT GENERAL, DISCOVER) are the only road to the enclosure processor behind "
-         "it, and so to its enclosure"),
-        (r"^\S+ csmi \S+ CC770018 500C0F0002010005 12000000(74|60)00$", r",SE:500C0F0002010005$",
+         "enclosure processor and so its enclosure, and the disk the host does not list (neither has a block "
+         "device)"),
+        (r"^\S+ csmi \S+ CC770017 500C0F0001010006 (00|10 01)$", r",SE?:500C0F0002010006$",
+         "the expander's REPORT GENERAL and the DISCOVER of its phy 1 are the only road to the enclosure processor "
+         "behind it, and so to its enclosure (its phy 0, an empty bay, leads nowhere)"),
+        (r"^\S+ csmi \S+ CC770018 500C0F0002010006 12000000(74|60)00$", r",SE:500C0F0002010006$",
          "the SEP's standard INQUIRY is the only source of its enclosure: the topology walk's (116 bytes) tells it is "
          "an enclosure processor, enclosure discovery's (96 bytes) makes the enclosure (a SEP that does not answer "
          "it stands for none)"),
@@ -284,6 +308,9 @@ SHARED_SOURCES = {
     "array8": [
         UNREAD_ROLES,
         UNIT_ADDRESSES,
+        (r"^\S+ ciss \S+ 0{16} 2600FFFF000061020000$", r",PD:\d+ \(Extended Drive Data\)$",
+         "the feature pages (61h) are the only source of the controller's extended drive data support (page 6/1 bit "
+         "7): unread, no drive's extended data (84h) is read"),
         (r"^\S+ ciss \S+ (0{16} 260012000000150C0000|0{12}1201 3C01)",
          r",SE:CG8A000210 \(Subcomponent Versions( \(failed\))?\)$",
          "box 2's subcomponent versions are read through its SEP, unit 18: its identify names the products whose "
@@ -298,6 +325,41 @@ SHARED_SOURCES = {
     "dualhba": [unpaired_sata_volumes("SATA0000E2", number=1, adapter="HBA:2405058611:")],
     "hba": [unpaired_sata_volumes("SATA0000B1")],
     "hostadapters": [unpaired_sata_volumes("SATA000016", "SATA000020")],
+}
+# The reads that are the only source of a claim about another device (its
+# role, status or an operation its role decides), by machine: a pattern
+# over "WAY KEY" of the runs, one over the claim ("ID (CLAIM)": the
+# device's clean id and the claim's name), one over the failure record
+# the run must hold for it ("DEVICE/STRUCTURE": a record the clean run's
+# device lacks), and why. A claim an entry covers may only change as
+# closes allows (less claimed: unknown, refused, not shown), and only
+# beside that record. Each entry must still cover a changed claim when
+# every command is taken (the list only shrinks).
+UNREAD_CONFIGURATION = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000050040000$", r",PD:\d+ \(|^AC:\d+ \(message ",
+                        r"^AC:\d+/Logical Drive Configuration \(Logical Drive \d+\)",
+                        "every logical drive's configuration (50h) is a source of every drive's role: with one unread, "
+                        "a drive no read configuration names could be that logical drive's, so its role, and what its "
+                        "role decides, is unknown (and the controller may say so)")
+UNREAD_ORIGINAL = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000055040000$", r",PD:\d+ \(|^AC:\d+ \(message ",
+                   r"^AC:\d+/Original Logical Drive Configuration \(Logical Drive \d+\)",
+                   "a logical drive's original configuration (55h) is the source of its transient drives' role, and of "
+                   "whether a drive no configuration names is one: unread, their role, and what it decides, is "
+                   "unknown (and the controller may say so)")
+UNREAD_STATUS = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000012[0-9A-F]{6}$",
+                 r",(A:\d+ \(Status|PD:\d+ \(Is Active Spare)\)$", r",LD:\d+/Logical Drive Status$",
+                 "a logical drive's status (12h) is a source of its array's status and of whether its spares are "
+                 "active")
+UNREAD_DRIVE = (r"^\S+ ciss \S+ 0{16} 2600[0-9A-F]{2}000000150C00[0-9A-F]{2}$",
+                r",A:\d+ \((Status|operation [^()]*)\)$", r",PD:\d+/Physical Drive Status$",
+                "a drive whose identify (15h) fails is shown failed (docs/failures.md), so its array has a failed "
+                "drive, and refuses what that forbids")
+CLAIM_SOURCES = {
+    "array8": [UNREAD_CONFIGURATION, UNREAD_ORIGINAL, UNREAD_STATUS, UNREAD_DRIVE],
+    "dualhba": [],
+    "faults": [UNREAD_CONFIGURATION],
+    "gaps": [UNREAD_CONFIGURATION, UNREAD_STATUS, UNREAD_DRIVE],
+    "hba": [],
+    "hostadapters": [],
 }
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
@@ -320,6 +382,7 @@ WAITING_WAYS = {"notReady", "unitAttention"}
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
+SENT_STOOD_LINE = re.compile(r"^fault sent (\d+) times once the answers stood$", re.M)
 SHORTENED_LINE = re.compile(r"^fault shortened (\d+) answers$", re.M)
 PAUSE_LINE = re.compile(r"^slept (\d+) x 2000 ms$", re.M)
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:")
@@ -327,7 +390,7 @@ SANITIZER = re.compile(r"ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:
 # Controller commands (26h reads and 27h writes through the RAID driver's
 # pass-through to the controller itself) that address one unit: the
 # physical unit in CDB byte 2, the logical drive in the index (bytes 1 and 9).
-PHYSICAL_UNIT_OPCODES = {0x15, 0x92, 0xA0, 0xA6}
+PHYSICAL_UNIT_OPCODES = {0x15, 0x84, 0x92, 0xA0, 0xA6}
 LOGICAL_DRIVE_OPCODES = {0x10, 0x12, 0x50, 0x5D}
 
 
@@ -337,7 +400,15 @@ STATUS_READS = {0x64, 0x66, 0x70, 0x72, 0xC1}
 
 NOT_RECORDED = "no failure recorded"
 LOST = "lost beyond the addressed device: "
+CLAIMED = "claims otherwise beyond the addressed device: "
 UNSAMPLED = "changed what discovery finds, but CI's sample does not take the command (finds_devices)"
+
+
+def is_controller_command(key):
+    """Whether the command is a controller's own (a 26h read or 27h write
+    through the RAID driver's pass-through to the controller itself)."""
+    words = key.split()
+    return words[0] == "ciss" and re.fullmatch(r"0{16}", words[2]) is not None and words[3][:2] in ("26", "27")
 
 
 def known_gap(machine, kind, key):
@@ -470,6 +541,7 @@ def dump_devices(dump):
     found, by their base id, as "node BASE-ID"."""
     head, _, table = dump.partition(PROP_TABLE)
     found = {}
+    claims = {}
     statuses = {}
     tops = {}
     hosts = {}
@@ -492,6 +564,7 @@ def dump_devices(dump):
             elif line:
                 name = line[2:]
         found[identity] = associations
+        claims[identity] = dump_claims(block)
         status = DUMP_STATUS.search(block)
         statuses[identity] = status.group(1) if status else None
         if identity.startswith("NONVAPD:"):
@@ -507,7 +580,7 @@ def dump_devices(dump):
         base = PROP_BASE_ID.search(entry)
         if base is not None:
             found["node " + base.group(1)] = set()
-    return found, statuses, tops, hosts, volumes
+    return found, claims, statuses, tops, hosts, volumes
 
 
 def disk_keys(wwid, serial):
@@ -517,6 +590,89 @@ def disk_keys(wwid, serial):
     in that order."""
     wwid, serial = wwid.strip(), serial.strip()
     return (("WWID " + wwid.upper(),) if wwid.strip("0") else ()) + (("serial " + serial,) if serial else ())
+
+
+# What each device is said to be, do and allow: its role, type and
+# status (the dump's attributes of these names) and its operations.
+CLAIM_ATTRIBUTES = ("Type", "Status", "Drive Type", "Transient Data Drive", "Is Active Spare", "Logical Drive Type")
+DUMP_ATTRIBUTE = re.compile(r"^\t([^\t\n:][^\t\n]*?) : (.*)$", re.M)
+DUMP_OPERATIONS = re.compile(r"^\t[^\t\n]*Supported Operations\n\t-+\n((?:\t\t.*\n|[ \t]+\S.*\n|\n(?=\t\t))*)", re.M)
+DUMP_CONTROLLER_OPERATIONS = re.compile(r"^\tController: .*Supported Operations$", re.M)
+DUMP_REFUSED = re.compile(r"^\tUnsupported Operations\n\t-+\n((?:\t\t.*\n)*)", re.M)
+PAGE_MESSAGE = re.compile(r"<tr><td nowrap>(.*?)</td><td><B>([^<]*?): &nbsp</B>(.*?)</td></tr>")
+TEXT_MESSAGE = re.compile(r"^   Controller: (.*)\n(?:       Device: (.*)\n)?     Severity: (.*)\n      Message: (.*)$", re.M)
+SUPPORTED = "supported"
+
+
+def dump_claims(block):
+    """What a device's dump block claims (by claim name): its role, type
+    and status attributes (CLAIM_ATTRIBUTES), and each of its operations,
+    "operation NAME": supported, or "refused: REASON" (with its comment).
+    (The block of a controller's or adapter's last device ends with the
+    controller's operations once more, which its own block lists.)"""
+    claims = {}
+    block = DUMP_CONTROLLER_OPERATIONS.split(block, 1)[0]
+    for name, value in DUMP_ATTRIBUTE.findall(block.split("Supported Operations\n", 1)[0]):
+        if name in CLAIM_ATTRIBUTES:
+            claims[name] = html.unescape(value)
+    offered = DUMP_OPERATIONS.search(block)
+    for line in (offered.group(1).split("\n") if offered else []):
+        if line.startswith("\t\t") and not line.startswith("\t\t\t") and not line.startswith("\t\t.."):
+            claims["operation " + html.unescape(line[2:])] = SUPPORTED
+    refused = DUMP_REFUSED.search(block)
+    name = None
+    for line in (refused.group(1).split("\n") if refused else []):
+        if line.startswith("\t\t\tComment: ") and name is not None:
+            claims[name] += " (%s)" % html.unescape(line[len("\t\t\tComment: "):])
+        elif line.startswith("\t\t") and not line.startswith("\t\t\t") and " :\t" in line:
+            operation, _, reason = line[2:].partition(" :\t")
+            name = "operation " + html.unescape(operation)
+            claims[name] = "refused: " + html.unescape(reason)
+    return claims
+
+
+def xml_claims(root):
+    """What the XML claims of each device: its type and each message that
+    names it (its status), "message SEVERITY: TEXT"."""
+    claims = {device.get("id"): {"type": device.get("deviceType", "")} for device in root.iter("Device")}
+    for message in root.iter("Message"):
+        claims.setdefault(message.get("id"), {})[
+            "message %s: %s" % (message.get("severity"), message.get("message"))] = "shown"
+    return claims
+
+
+def page_claims(page):
+    """What the page claims of each device: each message of its error
+    reports, by the device its row links to last."""
+    claims = {}
+    for links, severity, text in PAGE_MESSAGE.findall(page):
+        named = PAGE_DEVICE.findall(links)
+        if named:
+            claims.setdefault(html.unescape(named[-1]), {})[
+                "message %s: %s" % (html.unescape(severity), html.unescape(text))] = "shown"
+    return claims
+
+
+def text_claims(text, root):
+    """What the text report claims of each device: each message of its
+    consolidated error report, by the device its controller and device
+    names name in the XML (a name that names several: "?" and the
+    names)."""
+    named = {}
+    for top in root:
+        if top.tag != "Device":
+            continue
+        for device in top.iter("Device"):
+            key = (top.get("marketingName", ""), None if device is top else device.get("marketingName", ""))
+            named[key] = device.get("id") if key not in named else "?%s : %s" % key
+    claims = {}
+    # (the report's head, before its first controller's report)
+    head = text[text.find("\nConsolidated Error Report:"):].split("\nReport for ", 1)[0]
+    for controller, device, severity, message in TEXT_MESSAGE.findall(head.replace("\r\n", "\n")):
+        key = (controller, device or None)
+        identity = named.get(key, "?%s : %s" % key)
+        claims.setdefault(identity, {})["message %s: %s" % (severity, message)] = "shown"
+    return claims
 
 
 def xml_hosts(root):
@@ -556,7 +712,8 @@ class Report:
         self.devices = devices(self.root)
         self.parents = {child.get("id"): parent.get("id") for parent in self.root.iter("Device")
                         for child in parent if child.tag == "Device"}
-        dump, self.statuses, self.tops, hosts, self.volumes = dump_devices(members[DUMP].decode("utf-8", "replace"))
+        dump, dump_claimed, self.statuses, self.tops, hosts, self.volumes = dump_devices(
+            members[DUMP].decode("utf-8", "replace"))
         # (the XML's first, the dump's for a drive the XML does not show or
         # shows without either)
         self.hosts = {**hosts, **{i: k for i, k in xml_hosts(self.root).items() if k}}
@@ -566,6 +723,12 @@ class Report:
             PAGE: page_sections(members[PAGE].decode("utf-8", "replace")),
             TEXT: text_sections(members[TEXT].decode("utf-8", "replace"), self.root),
             DUMP: dump,
+        }
+        self.claims = {
+            XML: xml_claims(self.root),
+            PAGE: page_claims(members[PAGE].decode("utf-8", "replace")),
+            TEXT: text_claims(members[TEXT].decode("utf-8", "replace"), self.root),
+            DUMP: dump_claimed,
         }
         # (but its transient drives, which only its logical drives'
         # original configurations name: an unread one leaves them unknown)
@@ -844,15 +1007,14 @@ def translated(listed, names, associations):
     return found
 
 
-def losses(report, clean, description, key, addressee, kind, hosts):
-    """What the run lost beyond the device the command addresses (the
-    module's rule), in each member that lists devices, as triples of the
-    member, the clean parent's id and the loss: a device id (it is
-    missing), or an id and one clean section it lost, "ID (SECTION)"
-    ("ID (SECTION (failed))": it turned into a failure record; the dump's
-    sections are its associations, "NAME: ID"). `hosts`: the clean id
-    of each of the run's host adapters, drives behind one and storage
-    volumes that another id names (matched_hosts)."""
+def sparing(report, clean, description, key, addressee, kind, hosts):
+    """What the run's comparison with the clean run leaves out (the
+    module's rule): a test of a clean id, true for the device the command
+    addresses and what only the dump shows of it, and when the node
+    vanished, the node's owner and everything below it; and the clean id
+    of each of the run's arrays, host adapters, drives behind one and
+    storage volumes that another id names (`hosts`: matched_hosts;
+    matched_arrays)."""
     spared = {e.get("id") for tree in (clean.root, report.root)
               for e in addressed(tree, description, key, addressee)[0]}
     volumes = {v for v in (addressed_volume(clean, addressee), addressed_volume(report, addressee)) if v}
@@ -874,7 +1036,17 @@ def losses(report, clean, description, key, addressee, kind, hosts):
         return identity in spared or clean.tops.get(identity) in below or \
             any(identity.startswith(o + ",") for o in below) or \
             identity not in clean.devices and any(identity.startswith(u + ",") for u in units)
-    names = {**hosts, **matched_arrays(report, clean, is_spared, hosts)}
+    return is_spared, {**hosts, **matched_arrays(report, clean, is_spared, hosts)}
+
+
+def losses(report, clean, is_spared, names):
+    """What the run lost beyond the device the command addresses, in each
+    member that lists devices, as triples of the member, the clean
+    parent's id and the loss: a device id (it is missing), or an id and
+    one clean section it lost, "ID (SECTION)" ("ID (SECTION (failed))": it
+    turned into a failure record; the dump's sections are its
+    associations, "NAME: ID"). `is_spared` and `names` as sparing gives
+    them."""
     run_ids = {clean_id: identity for identity, clean_id in names.items()}
     lost = []
     for member in MEMBERS:
@@ -910,6 +1082,48 @@ def losses(report, clean, description, key, addressee, kind, hosts):
                             failed_properties(there) - failed_properties(section):
                         lost.append((member, above, "%s (%s (failed))" % (identity, section.get("id"))))
     return lost
+
+
+def closes(claim, before, after):
+    """Whether a claim changed only as a failed read may change it: it
+    claims less (an operation refused or no longer offered, a role, type
+    or status no longer shown or shown unknown, a message more), never
+    more (an operation offered that was refused, a value read, a message
+    gone)."""
+    if claim.startswith("operation "):
+        return after != SUPPORTED
+    if claim.startswith("message "):
+        return before is None
+    # (a status may also turn from OK to another)
+    return after is None or "unknown" in after.lower() or claim == "Status" and before == "Ok"
+
+
+def claim_changes(report, clean, is_spared, names):
+    """What the run claims otherwise than the clean run of each device both
+    show beyond the device the command addresses (`is_spared` and `names`
+    as sparing gives them), in each member that shows claims: tuples of
+    the member, the device's clean id, the claim, its clean value and the
+    run's (None: not shown)."""
+    changed = []
+    for member in MEMBERS:
+        after = {renamed(i, names): c for i, c in report.claims[member].items()}
+        for identity, before in clean.claims[member].items():
+            now = after.get(identity)
+            if now is None or is_spared(identity) or identity.startswith("?"):
+                continue
+            for claim in sorted(set(before) | set(now)):
+                if before.get(claim) != now.get(claim):
+                    changed.append((member, identity, claim, before.get(claim), now.get(claim)))
+    return changed
+
+
+def new_records(report, clean, names):
+    """The run's failure records the clean run's device does not hold, as
+    "DEVICE/STRUCTURE" (the device's clean id)."""
+    empty = ElementTree.Element("Device")
+    return {"%s/%s" % (renamed(i, names), r[1]) for i, device in report.devices.items()
+            for r in own_records(device) - own_records(clean.devices.get(renamed(i, names), empty))
+            if r[0] == "structure"}
 
 
 def sas_drives(clean_root):
@@ -988,8 +1202,11 @@ def clean_run(launcher, machine):
 
 
 def check(launcher, machines, description, command, kind, clean_pauses, clean):
-    """The reasons a run does not hold but for what it lost (empty: it
-    holds), what it lost beyond the addressed device (losses), and whether
+    """The reasons a run does not hold but for what it lost and claims
+    (empty: it holds), what it lost beyond the addressed device (losses),
+    what it claims otherwise there (claim_changes; none for an answer that
+    arrived whole) with the failure records it holds that the clean run's
+    devices lack (new_records), and whether
     discovery found otherwise than in the clean run (a device more or
     less, an array holding otherwise, a device's status; None when the node
     vanished, which changes it whatever the command)."""
@@ -1001,11 +1218,15 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
             done = run(launcher, os.path.join(machines, description["name"] + ".json"), ["-kvr", "-f", "report"], work,
                        {"DRAVIX_MACHINE_SLEEPS": "1", "DRAVIX_MACHINE_FAULT": kind + " " + key})
         except subprocess.TimeoutExpired:
-            return ["did not end within %d s" % RUN_LIMIT], [], None
+            return ["did not end within %d s" % RUN_LIMIT], [], ([], set()), None
         stderr = done.stderr.decode("latin-1")
         sent = SENT_LINE.search(stderr)
         if not sent or int(sent.group(1)) == 0:
             problems.append("the failing command was never sent")
+        stood = SENT_STOOD_LINE.search(stderr)
+        stood = int(stood.group(1)) if stood else 0
+        if sent and kind in WAITING_WAYS and is_controller_command(key) and int(sent.group(1)) > stood > 0:
+            problems.append("sent again once the report's answers stood (%d sends)" % stood)
         if done.returncode != 0:
             problems.append("exit %d" % done.returncode)
         if SANITIZER.search(stderr):
@@ -1016,7 +1237,7 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
             problems.append("%d retry pauses (clean run %d)" % (pauses(stderr), clean_pauses))
         archive = os.path.join(work, "report.zip")
         if not os.path.exists(archive):
-            return problems + ["no archive"], [], None
+            return problems + ["no archive"], [], ([], set()), None
         validation = run(launcher, os.path.join(machines, "empty.json"), ["-val", "-f", archive], work)
         if validation.returncode != 0:
             problems.append("dravix -val: %d" % validation.returncode)
@@ -1027,12 +1248,16 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
                 problems.append("damaged member " + damaged)
             report = Report(archive)
         except (zipfile.BadZipFile, ElementTree.ParseError, KeyError) as error:
-            return problems + ["report unreadable: %s" % error], [], None
+            return problems + ["report unreadable: %s" % error], [], ([], set()), None
         shortened = SHORTENED_LINE.search(stderr)
         whole = kind == "short" and (shortened is not None and int(shortened.group(1)) == 0 or any(
             re.search(pattern, kind + " " + key) for pattern, _ in WHOLE_WHEN_SHORT.get(description["name"], [])))
         hosts = matched_hosts(report, clean)
-        lost = losses(report, clean, description, key, addressee, kind, hosts)
+        is_spared, names = sparing(report, clean, description, key, addressee, kind, hosts)
+        lost = losses(report, clean, is_spared, names)
+        # (an answer that arrived whole claims what it holds)
+        claimed = (claim_changes(report, clean, is_spared, names) if kind not in UNRECORDED and not whole else [],
+                   new_records(report, clean, names))
         parts = {e.get("id") for tree in (clean, report) for e in addressed(tree.root, description, key, addressee)[0]
                  if e.get("id") in tree.parents}
         parts |= {renamed(i, hosts) for i in parts}
@@ -1046,7 +1271,7 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
                 problems.append(reason)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return problems, lost, changed
+    return problems, lost, claimed, changed
 
 
 def finds_devices(key, clean_root, outside=frozenset()):
@@ -1146,26 +1371,58 @@ def road(key, clean_root):
     return ("ciss", words[1], "50h of a number without a logical drive")
 
 
+def keyed_read(key):
+    """The road of a controller read whose key holds more than the unit it
+    addresses (a selector, sub-command or second byte: the sensor
+    information's byte 9, a drive's extended data or statistics selector,
+    a sub-command's parameter), or None. Once the report's answers stand,
+    its answer stands by that key: a form that fills its key only at the
+    send asks again. Its road: the read without its unit (a physical unit's
+    byte 2 and high byte, a logical drive's bytes 1 and 9), whose runs
+    differ only in the unit addressed."""
+    if not is_controller_command(key) or key.split()[3][:2] != "26":
+        return None
+    cdb = bytearray.fromhex(key.split()[3])
+    if len(cdb) < 10:
+        return None
+    units = (2, 9) if cdb[6] in PHYSICAL_UNIT_OPCODES else (1, 9) if cdb[6] in LOGICAL_DRIVE_OPCODES else ()
+    for at in units:
+        cdb[at] = 0
+    if not any(cdb[1:6]) and cdb[9] == 0:
+        return None
+    return key.split()[1], cdb.hex()
+
+
 def sample(commands, count, clean_root):
     """Every command that finds devices and `count` more spread evenly over
     the list (the first one always), in the list's order. Of the commands
     that find devices along one road (road: their runs differ only in the
-    unit addressed), the first and the last."""
+    unit addressed), the first and the last. And of each keyed read's road
+    (keyed_read), the first and the last, in the ways that wait for
+    retries (not ready, unit attention: what stands by its key), where not
+    taken whole."""
     if count is None or count >= len(commands):
         return commands
     step = len(commands) / count if count else 0
     spread = {int(i * step) for i in range(count)}
     outside = outside_units(commands)
     roads = {}
+    keyed = {}
     for index, command in enumerate(commands):
         way = road(command[0], clean_root)
         if way is not None and finds_devices(command[0], clean_root, outside):
             roads.setdefault(way, []).append(index)
+        way = keyed_read(command[0])
+        if way is not None:
+            keyed.setdefault(way, []).append(index)
     ends = {i for indexes in roads.values() for i in (indexes[0], indexes[-1])}
     kept = {i for indexes in roads.values() for i in indexes} - ends
+    waiting = {i for indexes in keyed.values() for i in (indexes[0], indexes[-1])}
 
-    return [c for i, c in enumerate(commands)
-            if i in spread or finds_devices(c[0], clean_root, outside) and i not in kept]
+    def whole(index, command):
+        return index in spread or finds_devices(command[0], clean_root, outside) and index not in kept
+    return [c if whole(i, c) else (c[0], c[1], [k for k in c[2] if k in WAITING_WAYS])
+            for i, c in enumerate(commands) if whole(i, c) or i in waiting]
 
 
 def sample_count(text):
@@ -1183,6 +1440,33 @@ def allowed(table, name, kind, key, lost):
     covers = {i: [item for item in lost if re.search(e[1], "%s/%s" % item[1:])] for i, e in entries}
     left = [item for item in lost if not any(item in items for items in covers.values())]
     return left, {i for i, items in covers.items() if items}
+
+
+def allowed_claims(table, name, kind, key, changes, records):
+    """The changed claims of a run that no entry of the table
+    (CLAIM_SOURCES) covers, and the indexes of the entries that covered
+    one: an entry covers a change of a claim it names that closes, in a
+    run that holds the record it names."""
+    entries = [(i, e) for i, e in enumerate(table.get(name, [])) if re.search(e[0], kind + " " + key) and
+               any(re.search(e[2], record) for record in records)]
+    covers = {i: [c for c in changes if closes(*c[2:]) and re.search(e[1], "%s (%s)" % c[1:3])] for i, e in entries}
+    left = [c for c in changes if not any(c in items for items in covers.values())]
+    return left, {i for i, items in covers.items() if items}
+
+
+def named_claims(changes):
+    """The changed claims as a run's line names them: by member, each
+    device once with its claims, "CLAIM: CLEAN, now RUN"."""
+    def shown(value):
+        return "not shown" if value is None else value
+    named = []
+    for member in MEMBERS:
+        by_device = {}
+        for _, identity, claim, before, after in (c for c in changes if c[0] == member):
+            by_device.setdefault(identity, []).append("%s: %s, now %s" % (claim, shown(before), shown(after)))
+        if by_device:
+            named.append("%s: %s" % (member, ", ".join("%s (%s)" % (i, "; ".join(c)) for i, c in by_device.items())))
+    return "; ".join(named)
 
 
 def named_losses(lost):
@@ -1248,7 +1532,8 @@ def main(argv):
     failed = 0
     tables = ((KNOWN_GAPS, "known gap", "the report records it now"),
               (SOLE_SOURCES, "sole source", "no run loses what it names"),
-              (SHARED_SOURCES, "shared source", "no run loses what it names"))
+              (SHARED_SOURCES, "shared source", "no run loses what it names"),
+              (CLAIM_SOURCES, "claim source", "no run's claim changes as it names"))
     counted = {id(table): {(name, index): 0 for name in table for index in range(len(table[name]))}
                for table, _, _ in tables}
     covered = counted[id(KNOWN_GAPS)]
@@ -1262,7 +1547,7 @@ def main(argv):
             (waiting if case[3] >= WINDOW_PAUSES or case[2] in WAITING_WAYS else pool).submit(
                 check, launcher, machines, *case)
             for case in cases])
-        for (description, command, kind, _, clean), (problems, lost, changed) in zip(cases, results):
+        for (description, command, kind, _, clean), (problems, lost, claimed, changed) in zip(cases, results):
             name = description["name"]
             for table in (SOLE_SOURCES, SHARED_SOURCES):
                 lost, used = allowed(table, name, kind, command[0], lost)
@@ -1270,6 +1555,11 @@ def main(argv):
                     counted[id(table)][(name, index)] += 1
             if lost:
                 problems = problems + [LOST + named_losses(lost)]
+            claims, used = allowed_claims(CLAIM_SOURCES, name, kind, command[0], *claimed)
+            for index in used:
+                counted[id(CLAIM_SOURCES)][(name, index)] += 1
+            if claims:
+                problems = problems + [CLAIMED + named_claims(claims)]
             if changed and not finds_devices(command[0], clean.root, description["outsideUnits"]):
                 problems = problems + [UNSAMPLED]
             gap = known_gap(name, kind, command[0]) if all(p.startswith(NOT_RECORDED) for p in problems) else None

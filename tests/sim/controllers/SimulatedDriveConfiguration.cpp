@@ -231,6 +231,13 @@ BmicKey BoxKey(std::uint32_t parameter)
     return BmicKey{0x65, parameter, 0};
 }
 
+BmicKey ExtendedDriveDataKey(std::uint16_t number)
+{
+    BmicKey key = PhysicalDriveKey(0x84, number);
+    key.parameter |= 0x01u;
+    return key;
+}
+
 BmicKey DriveStatisticsKey(std::uint16_t number, std::uint8_t selector)
 {
     BmicKey key = PhysicalDriveKey(0xA0, number);
@@ -410,6 +417,7 @@ std::vector<std::uint8_t> PhysicalDriveIdentifyImage(const DriveAnswers& drive)
     identify[1946] = drive.connectorMode;
     std::copy(drive.connectorInfo.begin(), drive.connectorInfo.end(), identify.begin() + 1947);
     PutLE(identify.data(), 2554, drive.featureFlags, 4);
+    identify[2608] = drive.extendedData ? 1 : 0;
     return identify;
 }
 
@@ -481,6 +489,9 @@ void AnswerDriveConfiguration(CissController& controller, const ArrayControllerD
         controller.SetAnswer(PhysicalDriveKey(0x15, drive.number), PhysicalDriveIdentifyImage(drive));
         if (!drive.errorLog.empty()) {
             controller.SetAnswer(PhysicalDriveKey(0xA6, drive.number), drive.errorLog);
+        }
+        if (drive.extendedData) {
+            controller.SetAnswer(ExtendedDriveDataKey(drive.number), *drive.extendedData);
         }
         for (const auto& [selector, statistics] : {std::pair{0, &drive.sinceFactory}, std::pair{1, &drive.sinceReset}}) {
             if (*statistics) {

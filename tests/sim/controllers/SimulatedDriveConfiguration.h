@@ -8,6 +8,7 @@
 //   10h, 50h, 12h, 55h and 5Dh per logical drive     key {opcode, 0, number}
 //   65h per box                                       key {0x65, parameter, 0}
 //   92h and 15h per drive number                      key {opcode, (n & FFh) << 24, n & FF00h}
+//   84h per drive that keeps extended data            the same key, parameter | 1 (its data selector)
 //   15h per SEP and expander unit number              the same key
 //   C3h                                               one entry per listed device, SEP and expander
 //
@@ -178,6 +179,10 @@ struct DriveAnswers {
     // since the last reset (selector 1); none: the controller refuses them.
     std::optional<DriveStatistics> sinceFactory;
     std::optional<DriveStatistics> sinceReset;
+    // The controller's extended data of the drive (84h, data selector 1,
+    // 26 bytes: its SKU and part number, 13 bytes each); none: the identify
+    // data say it keeps none (15h offset 2608 zero).
+    std::optional<std::vector<std::uint8_t>> extendedData;
     // A SATA drive that keeps the maker's workload log (ATA log B6h), rated
     // at this many TB a year (0: as such a drive is rated); none: no such log.
     std::optional<std::uint16_t> workloadRating;
@@ -279,6 +284,8 @@ BmicKey BoxKey(std::uint32_t parameter);
 // The monitoring statistics of drive `number`: selector 0 since the
 // factory, 1 since the last reset (CDB bytes 3 and 4: selector, 2).
 BmicKey DriveStatisticsKey(std::uint16_t number, std::uint8_t selector);
+// The extended data of drive `number` (CDB byte 5: the data selector, 1).
+BmicKey ExtendedDriveDataKey(std::uint16_t number);
 std::vector<std::uint8_t> DriveStatisticsImage(const DriveAnswers& drive, const DriveStatistics& statistics);
 
 // Sets the configuration's answers on the controller (replacing earlier

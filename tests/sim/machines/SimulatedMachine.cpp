@@ -145,9 +145,12 @@ DriveFacts hostDiskFacts(const Json& item, HostDiskDescription& disk, unsigned s
 {
     checkKeys(item,
               {"block", "target", "sata", "vendor", "model", "serial", "firmware", "blocks", "ssd", "wear",
-               "temperature", "lacks", "workload", "worldWideName"},
+               "temperature", "lacks", "workload", "worldWideName", "hidden"},
               "a disk");
     disk.block = text(item, "block");
+    if (item.value("hidden", false) == !disk.block.empty()) {
+        throw Unknown{"a disk has a block device unless hidden: " + disk.block};
+    }
     disk.target = static_cast<unsigned>(numberOr(item, "target", 0));
     disk.sectors = numberOr(item, "blocks", disk.sectors);
     DriveFacts facts;
@@ -264,7 +267,8 @@ std::vector<std::uint8_t> errorLogImage(unsigned drive, std::uint32_t logged);
 DriveAnswers driveAnswers(const Json& drive)
 {
     checkKeys(drive, {"number", "model", "serial", "firmware", "blocks", "port", "box", "bay", "nonDisk", "pathPresent",
-                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear", "refuses", "errorsLogged"},
+                      "pathFailed", "metadata", "workload", "pages", "interface", "ssd", "wear", "refuses", "errorsLogged",
+                      "extendedData"},
               "a drive");
     DriveAnswers answers;
     answers.number = static_cast<std::uint16_t>(number(drive.at("number")));
@@ -280,6 +284,21 @@ DriveAnswers driveAnswers(const Json& drive)
     answers.pathFailureMap = static_cast<std::uint8_t>(numberOr(drive, "pathFailed", 0));
     if (drive.contains("errorsLogged")) {
         answers.errorLog = errorLogImage(answers.number, static_cast<std::uint32_t>(number(drive.at("errorsLogged"))));
+    }
+    // The controller's extended data of the drive: its SKU and part
+    // number, 13 characters each, zero-padded.
+    if (drive.contains("extendedData")) {
+        const Json& extended = drive.at("extendedData");
+        checkKeys(extended, {"sku", "partNumber"}, "a drive's extended data");
+        std::vector<std::uint8_t> data(26, 0);
+        for (const auto& [offset, key] : {std::pair{0, "sku"}, std::pair{13, "partNumber"}}) {
+            const std::string value = text(extended, key);
+            if (value.size() > 13) {
+                throw Unknown{std::string("a drive's extended ") + key + " of more than 13 characters: " + value};
+            }
+            std::copy(value.begin(), value.end(), data.begin() + offset);
+        }
+        answers.extendedData = data;
     }
     const std::string interface = text(drive, "interface", "sas");
     if (interface != "sas" && interface != "sata") {
@@ -427,16 +446,19 @@ std::vector<SensorRecord> sensors(const Json& list)
 }
 
 // An enclosure behind a CSMI adapter: an expander on the adapter's phy
-// `phy`, its one virtual phy leading to the enclosure's processor (SEP),
-// which answers its INQUIRY and its unit serial number page (80h, the
-// enclosure's serial number). Returns the adapter's phy.
+// `phy`, its phys leading to "emptyBays" bays without a drive and then, its
+// virtual phy, to the enclosure's processor (SEP), which answers its
+// INQUIRY and its unit serial number page (80h, the enclosure's serial
+// number). Returns the adapter's phy.
 AdapterPhy enclosureBehind(SasAdapterNode& adapter, const Json& item, unsigned adapterNumber, std::uint8_t phy)
 {
-    checkKeys(item, {"product", "serial", "firmware"}, "an enclosure");
+    checkKeys(item, {"product", "serial", "firmware", "emptyBays"}, "an enclosure");
     const auto number = static_cast<std::uint8_t>(adapterNumber);
     const SasAddress expander{0x50, 0x0C, 0x0F, 0, 0x01, number, 0, static_cast<std::uint8_t>(phy + 1)};
     const SasAddress sep{0x50, 0x0C, 0x0F, 0, 0x02, number, 0, static_cast<std::uint8_t>(phy + 1)};
+    // Its first phys lead to bays without a drive, its last one to the SEP.
     Expander described;
+    described.phys.resize(static_cast<std::size_t>(numberOr(item, "emptyBays", 0)));
     ExpanderPhy toSep;
     toSep.attachedDeviceType = 1;
     toSep.attached = sep;
@@ -761,7 +783,9 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
         std::vector<std::string> hostBlocks;
         for (const Json& adapter : root.value("hostAdapters", Json::array())) {
             for (const Json& disk : adapter.value("disks", Json::array())) {
-                hostBlocks.push_back(text(disk, "block"));
+                if (!disk.value("hidden", false)) {
+                    hostBlocks.push_back(text(disk, "block"));
+                }
             }
         }
         m_arrayControllers.AvoidBlockNames(hostBlocks);
@@ -982,6 +1006,7 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
         }
         unsigned csmiAdapters = 0;
         unsigned hostDisks = 0;
+        unsigned hiddenDisks = 0;  // of them, those the host lists not
         for (const Json& item : root.value("hostAdapters", Json::array())) {
             checkKeys(item,
                       {"comment", "pci", "device", "driver", "description", "csmi", "disks", "serial", "firmware",
@@ -1007,8 +1032,15 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
             for (const Json& diskItem : item.value("disks", Json::array())) {
                 HostDiskDescription disk;
                 const bool sata = diskItem.value("sata", false);
+                // A hidden disk the host lists not (no SCSI device, block
+                // device or generic node): its adapter's walk alone finds it.
+                const bool hidden = diskItem.value("hidden", false);
+                if (hidden && !csmi) {
+                    throw Unknown{"a hidden disk behind a host adapter without CSMI"};
+                }
                 DriveFacts facts = hostDiskFacts(diskItem, disk, hostDisks++);
-                const std::string diskName = "host adapter " + adapter.pciAddress + " disk " + disk.block;
+                const std::string diskName = "host adapter " + adapter.pciAddress + " disk " +
+                                             (hidden ? "on phy " + std::to_string(phys.size()) : disk.block);
                 named(facts.worldWideName, diskName);
                 auto drive = std::make_shared<SasDrive>(disk.vendor, disk.model, disk.sectors);
                 if (!sata) {
@@ -1030,11 +1062,15 @@ bool SimulatedMachine::Build(const std::string& contents, std::string& error)
                                     static_cast<std::uint8_t>(sata ? CSMI_SATA : CSMI_SSP), address});
                     drive->Describe(std::move(facts));
                     csmiNode->Targets().Add(address, drive);
+                    if (hidden) {
+                        ++hiddenDisks;
+                        continue;
+                    }
                     // The host's driver lists it too: its SCSI device (with
                     // its SAS address), block device and SCSI generic node on
                     // the adapter's host (/dev/sg0 onwards are the
                     // controllers' and their logical drives').
-                    disk.generic = "sg" + std::to_string(m_arrayControllers.GenericNodes() + hostDisks - 1);
+                    disk.generic = "sg" + std::to_string(m_arrayControllers.GenericNodes() + hostDisks - 1 - hiddenDisks);
                     char sasText[19];
                     std::snprintf(sasText, sizeof sasText, "0x%016llx", static_cast<unsigned long long>(sas));
                     disk.sasAddress = sasText;

@@ -23,6 +23,9 @@
 //                   "wear": { "percentUsed": 96.5, "powerOnHours": 20000, "tripped": false },
 //                             // the controller's wear gauge of the drive (identify physical drive)
 //                   "errorsLogged": 3,  // medium errors in its error log (A6h); default none
+//                   "extendedData": { "sku": "...", "partNumber": "..." },
+//                             // the controller's extended data of it (84h; 13 characters each), which its
+//                             // identify data announce; read where the controller's page 6/1 announces them
 //                   "workload": {},  // a SATA drive's workload log (ATA log B6h, {"rating": TB a year});
 //                                    // a SAS drive's page 36h: {"hours", "rating", "used", "read", "written"}
 //                   "refuses": ["statistics"] } ],  // the controller keeps no monitoring statistics of it
@@ -75,7 +78,12 @@
 //   "hostAdapters": [ { "pci": "0000:05:00.0", "device": "0x00a7", "driver": "ahci", "description": "...",
 //       "csmi": false,    // a CSMI adapter (its disks are read as SAS disks); its host lists
 //                         // each disk all the same (SCSI device, block device, SCSI generic node)
+//       "enclosure": { "product": "...", "serial": "...", "firmware": "...", "emptyBays": 1 },
+//                         // behind a CSMI adapter, on the phy after its disks: an expander whose first
+//                         // phys lead to empty bays and its virtual phy to the enclosure's processor
 //       "disks": [ { "block": "sda", "target": 0, "sata": true, "vendor": "ATA",
+//                    "hidden": false,  // behind a CSMI adapter: a disk its host lists not (no block
+//                                      // "block", SCSI device or generic node), which CSMI alone reaches
 //                    "model": "...", "serial": "...", "firmware": "...", "blocks": 1000000,
 //                    "ssd": false,   // no rotation (page B1h, and IDENTIFY word 217 of a SATA disk)
 //                    "worldWideName": true,  // false: a SATA disk without one (IDENTIFY words 108-111
