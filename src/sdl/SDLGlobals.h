@@ -42,7 +42,7 @@ public:
     Common::vector<std::string> selectedDeviceIds;
     // Every device an enumeration or selection has walked, by unique
     // identifier; entries are replaced, never removed.
-    Common::map<std::string, Common::shared_ptr<Core::Device>> diagDevices;
+    Common::map<std::string, Common::shared_ptr<Core::Device>> diagDevices{};
     // Whether the current report is the SSD wear-gauge report.
     bool ssdReport = false;
     // The one report job, with the generator every report uses.

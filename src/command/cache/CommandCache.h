@@ -54,9 +54,9 @@
 struct _BMIC_READ_CACHE {
     // The answered buffer without its trailing zero bytes (a page read into a
     // large buffer fills little of it); dataLength is the whole buffer's.
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data{};
     std::uint32_t dataLength = 0;
-    std::vector<std::uint8_t> sense;
+    std::vector<std::uint8_t> sense{};
     std::uint32_t transferLengthOverride = 0;
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
@@ -70,9 +70,9 @@ struct _BMIC_READ_CACHE {
 struct _SCSI_READ_CACHE {
     // The answered buffer without its trailing zero bytes (a page read into a
     // large buffer fills little of it); dataLength is the whole buffer's.
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data{};
     std::uint32_t dataLength = 0;
-    std::vector<std::uint8_t> sense;
+    std::vector<std::uint8_t> sense{};
     std::uint32_t transferred = 0;  // the bytes the stored answer brought
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
@@ -113,13 +113,13 @@ constexpr std::uint64_t MAKE_BMIC_KEY(const Interface::SysMod::Command::BMICRequ
 struct LogicalDeviceListCache {
     bool filled = false;
     Common::list<std::string> devices;
-    Common::map<std::uint16_t, std::string> devicesByNumber;
+    Common::map<std::uint16_t, std::string> devicesByNumber{};
 };
 
 // A stored NVMe admin read: what it brought and how it ended (a failed
 // one brings no data).
 struct _NVME_READ_CACHE {
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data{};
     std::uint32_t lowLevelStatus = 0;
     std::uint16_t nvmeStatus = 0;
     bool result = true;  // what the system layer answered
@@ -140,8 +140,8 @@ _NVME_KEY MAKE_NVME_KEY(const std::string& handle, const Interface::SysMod::Comm
 // A stored ATA read: what it brought and how it ended (a request that
 // never completed brings nothing but its low-level status).
 struct _ATA_READ_CACHE {
-    std::vector<std::uint8_t> data;
-    std::vector<std::uint8_t> sense;
+    std::vector<std::uint8_t> data{};
+    std::vector<std::uint8_t> sense{};
     std::array<std::uint8_t, 11> resultRegisters{};
     std::uint8_t senseResponseCode = 0;
     std::uint8_t scsiStatus = 0;
@@ -163,15 +163,15 @@ struct _ATA_KEY {
 // Everything the cache holds for one device unique key. Copies are deep.
 struct _CACHE_STATE {
     bool enabled = false;
-    Common::map<std::uint64_t, _BMIC_READ_CACHE> bmicReadCache;
-    Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiReadCache;
-    Common::map<_NVME_KEY, _NVME_READ_CACHE> nvmeReadCache;
-    Common::map<_ATA_KEY, _ATA_READ_CACHE> ataReadCache;
+    Common::map<std::uint64_t, _BMIC_READ_CACHE> bmicReadCache{};
+    Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiReadCache{};
+    Common::map<_NVME_KEY, _NVME_READ_CACHE> nvmeReadCache{};
+    Common::map<_ATA_KEY, _ATA_READ_CACHE> ataReadCache{};
     // The keys of the controller reads ForgetBMICRead forgot, ascending: 8
     // bytes each in place of a stored answer.
-    std::vector<std::uint64_t> forgottenBmicReads;
+    std::vector<std::uint64_t> forgottenBmicReads{};
     bool physicalDevicesFilled = false;
-    Common::map<std::uint16_t, Common::list<std::string>> physicalDevices;
+    Common::map<std::uint16_t, Common::list<std::string>> physicalDevices{};
     LogicalDeviceListCache logicalDevices;
     bool storageVolumesFilled = false;
     Common::list<std::string> storageVolumes;

@@ -120,7 +120,7 @@ public:
     const_iterator end() const { return const_iterator(this, m_items.size()); }
 
 private:
-    std::deque<T> m_items;
+    std::deque<T> m_items{};
     Detail::EndSlot<T> m_endSlot;
 };
 

@@ -23,13 +23,7 @@ std::uint64_t newSubtreeVersion()
 
 } // namespace
 
-Device::Device()
-    : mutex(new Mutex()),
-      shareParentMutex(true),
-      parent(nullptr),
-      writeOperationsPending(false),
-      deleted(false),
-      subtreeVersion(newSubtreeVersion())
+Device::Device() : mutex(new Mutex()), subtreeVersion(newSubtreeVersion())
 {
 }
 
@@ -41,9 +35,6 @@ Device::Device(Device const& other)
       OperationSource(),
       mutex(new Mutex()),
       shareParentMutex(other.shareParentMutex),
-      parent(nullptr),
-      writeOperationsPending(false),
-      deleted(false),
       subtreeVersion(newSubtreeVersion())
 {
     Lock lock(*other.mutex);

@@ -280,19 +280,19 @@ protected:
     void CreateAssociations(ResultList& results, ReenumeratePredicate const& predicate);
     void RegisterWriteOperations(ResultList& results, ReenumeratePredicate const& predicate);
 
-    Common::shared_ptr<Mutex> mutex;
-    bool shareParentMutex;
-    Device* parent;
-    OperationList operations;
-    bool writeOperationsPending;
-    AssociationList associations;
-    ReasonList unavailableReasons;
-    bool deleted;
+    Common::shared_ptr<Mutex> mutex{};
+    bool shareParentMutex = true;
+    Device* parent = nullptr;
+    OperationList operations{};
+    bool writeOperationsPending = false;
+    AssociationList associations{};
+    ReasonList unavailableReasons{};
+    bool deleted = false;
 
 private:
     // The names of the attributes the last discovery delivered.
-    Common::set<std::string> discoveredAttributes;
-    std::atomic<std::uint64_t> subtreeVersion;
+    Common::set<std::string> discoveredAttributes{};
+    std::atomic<std::uint64_t> subtreeVersion{0};
 
     void rememberDiscoveredAttributes(Device const& discovered);
     void dropAttributesNotIn(Device const& discovered);

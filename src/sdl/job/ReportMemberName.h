@@ -40,7 +40,7 @@ public:
     void clear() { m_taken.clear(); }
 
 private:
-    std::set<std::string> m_taken; // in lower case
+    std::set<std::string> m_taken{}; // in lower case
 };
 
 } // namespace TVKSDL_PRIVATE

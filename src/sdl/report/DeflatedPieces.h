@@ -18,11 +18,11 @@ struct z_stream_s;
 namespace TVKSDL_PRIVATE {
 
 struct DeflatedPiece {
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> bytes{};
     unsigned long long size = 0;  // of the text
     unsigned long crc = 0;        // CRC-32 of the text
     unsigned long adler = 1;      // Adler-32 of the text
-    std::vector<unsigned long long> marks;  // offsets in the text the writer marked
+    std::vector<unsigned long long> marks{};  // offsets in the text the writer marked
 };
 
 using DeflatedPieces = std::vector<std::shared_ptr<DeflatedPiece const>>;

@@ -37,7 +37,7 @@ public:
     void reserve(std::size_t count) { m_entries.reserve(count); }
 
 private:
-    std::vector<Entry> m_entries;
+    std::vector<Entry> m_entries{};
 };
 
 // One node of a report: an element name, text attributes kept in ascending
