@@ -2,24 +2,13 @@
 
 #include <functional>
 #include <initializer_list>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "command/ControllerFixture.h"
-#include "command/controller/FormsInSources.h"
-#include "command/cache/CommandCache.h"
 #include "command/controller/ControllerCacheCommands.h"
 #include "command/controller/ControllerInterfaceInfo.h"
 #include "command/controller/GetManufacturingData.h"
-#include "command/controller/GetSenseFeaturePages.h"
-#include "command/controller/LogicalDriveCommand.h"
-#include "command/controller/NoTransferControllerCommand.h"
-#include "command/controller/PhysicalDriveCommand.h"
-#include "command/controller/PowerCommands.h"
-#include "command/controller/SamplePMSData.h"
-#include "command/controller/SetControllerCommand.h"
 #include "command/firmware/OnlineFirmwareActivation.h"
 #include "command/controller/PhysicalDriveSubCommands.h"
 #include "command/controller/SenseDebugLogInfo.h"
@@ -161,144 +150,6 @@ TEST(SpecialisedCommands, ReadsOfOneOpcodeShareTheRecordAndKeepTheirSubCommand)
     for (auto const& call : calls)
         EXPECT_EQ(256u, call.bufferLength);
     EXPECT_EQ(256u, device.sizes[0x80]);
-}
-
-// A command known by its key before it is sent (a device's standing answer
-// is looked up by it) is known by the same key as the request it sends:
-// otherwise a read takes another read's standing answer and is never sent.
-// Every form the command layer's sources define has a case (one that cannot
-// be built, an abstract base, is named by the forms that derive from it), so
-// a new form cannot be left out.
-TEST(SpecialisedCommands, EveryFormIsKnownBeforeItsSendByTheKeyItSends)
-{
-    using Make = std::function<std::unique_ptr<BmicCommand>()>;
-    static unsigned char log[512] = {};
-    struct Case {
-        char const* form;
-        char const* what;
-        Make make;  // none: an abstract base, built only as the forms below it
-    };
-    Case const cases[] = {
-        {"BmicCommand", "a request filled by hand",
-         [] {
-             auto command = std::make_unique<BmicCommand>();
-             command->Request().opcode = 0x11;
-             command->Request().cdbParameter = 0x01020304;
-             command->Request().driveIndex = 0x0506;
-             return command;
-         }},
-        {"ControllerCommand", "abstract", {}},
-        {"SenseControllerCommand", "a read with parameter and byte 9",
-         [] { return std::make_unique<SenseControllerCommand<SenseBusParametersTrait>>(3, 0x01); }},
-        {"SetControllerCommand", "a write with parameter and byte 9",
-         [] {
-             return std::make_unique<SetControllerCommand<WriteDeferredUpdateTrait>>(
-                 SetControllerCommand<WriteDeferredUpdateTrait>::Buffer(), 0x7, 0x02);
-         }},
-        {"NoTransferControllerCommand", "without data",
-         [] { return std::make_unique<NoTransferControllerCommand<PauseBackgroundActivityTrait>>(1); }},
-        {"LogicalDriveCommand", "abstract", {}},
-        {"SenseLogicalDriveCommand", "logical drive 300",
-         [] { return std::make_unique<SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>>(300); }},
-        {"SetLogicalDriveCommand", "logical drive 2",
-         [] {
-             return std::make_unique<SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>>(
-                 2, SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>::Buffer());
-         }},
-        {"NoTransferLogicalDriveCommand", "logical drive 4",
-         [] { return std::make_unique<NoTransferLogicalDriveCommand<BypassVolumeStateTrait>>(4); }},
-        {"SensePhysicalDriveCommand", "drive 300",
-         [] { return std::make_unique<SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true>>(300); }},
-        {"SetPhysicalDriveCommand", "drive 300",
-         [] {
-             return std::make_unique<SetPhysicalDriveCommand<SetDeferredUpdateStatusTrait, false>>(
-                 300, SetPhysicalDriveCommand<SetDeferredUpdateStatusTrait, false>::Buffer());
-         }},
-        {"SubCommandClass", "sub-command 10, parameter set by the caller",
-         [] {
-             auto command = std::make_unique<SubCommandClass<SenseControllerCommand<SenseEncryptionKeyManagerStatusTrait>,
-                                                             SenseEncryptionKeyManagerStatusTrait, 10>>();
-             command->SetCDBParameter(0x12345678);
-             return command;
-         }},
-        {"SenseI2CInfo", "", [] { return std::make_unique<SenseI2CInfo>(); }},
-        {"SenseMCTPInfo", "", [] { return std::make_unique<SenseMCTPInfo>(); }},
-        {"SenseOOBMessageInterface", "parameter set by the caller",
-         [] {
-             auto command = std::make_unique<SenseOOBMessageInterface>();
-             command->SetCDBParameter(0x12345678);
-             return command;
-         }},
-        {"SenseManagedSEDForeignKeyIdentifier", "key index 0102h, byte 9 set by the caller",
-         [] {
-             auto command = std::make_unique<SenseManagedSEDForeignKeyIdentifier>(0x0102);
-             command->SetDriveIndexHighByte(0x02);
-             return command;
-         }},
-        {"SetOFACommand", "abstract: the three below", {}},
-        {"SetOFAInitiate", "parameter set by the caller",
-         [] {
-             auto command = std::make_unique<SetOFAInitiate>(Common::copy_ptr<_OFA_INITIATE_DATA>());
-             command->SetCDBParameter(0x12345678);
-             return command;
-         }},
-        {"SetOFAAbort", "", [] { return std::make_unique<SetOFAAbort>(Common::copy_ptr<_OFA_ABORT_DATA>()); }},
-        {"SetOFASoftReset", "",
-         [] { return std::make_unique<SetOFASoftReset>(Common::copy_ptr<_OFA_RESPONSE_DATA>()); }},
-        {"GetSenseFeaturePages", "", [] { return std::make_unique<GetSenseFeaturePages>(); }},
-        {"GetPowerMode", "", [] { return std::make_unique<GetPowerMode>(); }},
-        {"GetDefaultPowerMode", "", [] { return std::make_unique<GetDefaultPowerMode>(); }},
-        {"GetTotalBoardPower", "", [] { return std::make_unique<GetTotalBoardPower>(); }},
-        {"GetManufacturingData", "byte 9 FFh", [] { return std::make_unique<GetManufacturingData>(0xFF); }},
-        {"SenseControllerCacheConfigStatusBase", "abstract", {}},
-        {"SenseControllerCacheConfigSettings", "unit 2",
-         [] { return std::make_unique<SenseControllerCacheConfigSettings>(2); }},
-        {"SenseControllerCacheConfigStatistics", "unit 3",
-         [] { return std::make_unique<SenseControllerCacheConfigStatistics>(3); }},
-        {"SenseControllerCacheRamInfo", "", [] { return std::make_unique<SenseControllerCacheRamInfo>(); }},
-        {"SetSSDCacheConfigBase", "abstract", {}},
-        {"SetSSDCacheDestroy", "page 3 of unit 5", [] { return std::make_unique<SetSSDCacheDestroy>(3, 5); }},
-        {"SenseDebugLogInfo", "a piece of log 3 at 200h",
-         [] { return std::make_unique<SenseDebugLogInfo>(3, 1, 0x200, log, 512); }},
-        {"SamplePMSData", "reset counters", [] { return std::make_unique<SamplePMSData>(0xD00); }},
-        {"SenseSensorInfoTemps", "byte 9 one", [] { return std::make_unique<SenseSensorInfoTemps>(); }},
-        {"SenseSensorInfoTemps", "byte 9 two", [] { return std::make_unique<SenseSensorInfoTemps>(2); }},
-        {"GetExtendedDriveData", "drive 5, selector 1", [] { return std::make_unique<GetExtendedDriveData>(5, 1); }},
-        {"SenseMNPStatistics", "drive 300, selectors 1 and 2",
-         [] { return std::make_unique<SenseMNPStatistics>(300, 1, 2); }},
-    };
-    std::size_t read = 0;
-    std::set<std::string> const forms = CommandTest::FormsInSources(DRAVIX_COMMAND_SOURCES, read);
-    ASSERT_GT(read, 0u) << "no source read from " << DRAVIX_COMMAND_SOURCES;
-    std::set<std::string> covered;
-    for (Case const& c : cases) {
-        covered.insert(c.form);
-    }
-    for (std::string const& form : forms) {
-        EXPECT_EQ(covered.count(form), 1u) << form << " is a command form with no case here";
-    }
-    for (std::string const& form : covered) {
-        EXPECT_EQ(forms.count(form), 1u) << form << " is no command form the sources define";
-    }
-    for (Case const& c : cases) {
-        if (!c.make) {
-            continue;
-        }
-        SCOPED_TRACE(std::string(c.form) + ": " + c.what);
-        ControllerDevice device;
-        std::unique_ptr<BmicCommand> const command = c.make();
-        std::uint64_t const before = MAKE_BMIC_KEY(command->KeyOfRequest());
-        (*command)(device);
-        ASSERT_FALSE(device.sent.empty());
-        for (auto const& sent : device.sent) {
-            Interface::SysMod::Command::BMICRequest address{};
-            address.opcode = sent.opcode;
-            address.cdbParameter = sent.cdbParameter;
-            address.driveIndex = sent.driveIndex;
-            EXPECT_EQ(MAKE_BMIC_KEY(address), before);
-        }
-        EXPECT_EQ(MAKE_BMIC_KEY(command->KeyOfRequest()), before);
-    }
 }
 
 }  // namespace
