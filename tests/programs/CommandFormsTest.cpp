@@ -1,12 +1,13 @@
 // Every controller command form of the product, found in the program's own
 // type information, is known by the key it sends before it is sent. A
 // program of its own: it links each object of every layer of dravix,
-// whether anything names it or not, and no test code but these cases, so
-// that the forms it holds are the product's, every one.
+// whether anything names it or not, and of test code only these cases and
+// the simulator, so that the forms it holds are the product's, every one.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -44,17 +45,33 @@ namespace {
 
 using BMICRequest = Interface::SysMod::Command::BMICRequest;
 
+// A controller request's key as text, for the messages.
+std::string keyText(std::uint64_t key)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "opcode %02Xh, parameter %08Xh, drive index %04Xh",
+                  static_cast<unsigned>(key & 0xFF), static_cast<unsigned>((key >> 8) & 0xFFFFFFFF),
+                  static_cast<unsigned>(key >> 40));
+    return text;
+}
+
 // A controller that is also a device of the tree, so that an operation can
-// visit it, and that keeps the class of every command handed to it.
+// visit it, and that keeps the class of every command handed to it and the
+// key the command then gives of itself.
 class Controller : public Core::Device, public CommandTest::ControllerDevice {
 public:
+    struct Handed {
+        std::type_info const* form;
+        std::uint64_t key;
+    };
+
     bool sendBMICCommand(BmicCommand& command) const override
     {
-        forms.push_back(&typeid(command));
+        handed.push_back({&typeid(command), MAKE_BMIC_KEY(command.KeyOfRequest())});
         return ControllerDevice::sendBMICCommand(command);
     }
 
-    mutable std::vector<std::type_info const*> forms;
+    mutable std::vector<Handed> handed;
 
 private:
     std::string toStringImpl() const override { return "controller"; }
@@ -220,19 +237,19 @@ TEST(SpecialisedCommands, EveryFormIsKnownBeforeItsSendByTheKeyItSends)
         EXPECT_EQ(forms.count(form), 1u) << form << " is no command form of the program";
     }
 
-    // Every send of the case was of its form and carried the key.
+    // Every send of the case was of its form, which gave the key of itself
+    // then, and carried that key.
     auto checkSends = [](Controller const& controller, std::string const& form, std::uint64_t key) {
         ASSERT_FALSE(controller.sent.empty());
-        ASSERT_EQ(controller.forms.size(), controller.sent.size());
-        for (std::type_info const* type : controller.forms) {
-            EXPECT_EQ(TestSupport::ClassNameWithoutArguments(*type), form);
-        }
-        for (auto const& sent : controller.sent) {
+        ASSERT_EQ(controller.handed.size(), controller.sent.size());
+        for (std::size_t i = 0; i < controller.sent.size(); ++i) {
+            EXPECT_EQ(TestSupport::ClassNameWithoutArguments(*controller.handed[i].form), form);
+            EXPECT_EQ(keyText(controller.handed[i].key), keyText(key));
             BMICRequest address{};
-            address.opcode = sent.opcode;
-            address.cdbParameter = sent.cdbParameter;
-            address.driveIndex = sent.driveIndex;
-            EXPECT_EQ(MAKE_BMIC_KEY(address), key);
+            address.opcode = controller.sent[i].opcode;
+            address.cdbParameter = controller.sent[i].cdbParameter;
+            address.driveIndex = controller.sent[i].driveIndex;
+            EXPECT_EQ(keyText(MAKE_BMIC_KEY(address)), keyText(key));
         }
     };
     for (Case const& c : cases) {
@@ -245,7 +262,7 @@ TEST(SpecialisedCommands, EveryFormIsKnownBeforeItsSendByTheKeyItSends)
         std::uint64_t const before = MAKE_BMIC_KEY(command->KeyOfRequest());
         (*command)(controller);
         checkSends(controller, c.form, before);
-        EXPECT_EQ(MAKE_BMIC_KEY(command->KeyOfRequest()), before);
+        EXPECT_EQ(keyText(MAKE_BMIC_KEY(command->KeyOfRequest())), keyText(before));
     }
     for (OperationCase const& c : operationCases) {
         SCOPED_TRACE(std::string(c.form) + ": " + c.what);
