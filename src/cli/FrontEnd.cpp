@@ -502,11 +502,14 @@ int runCommandLine(int argc, char const* const* argv, bool& verdict)
     std::vector<std::string> commands;
     Common::set<std::string> parameters;
     TVKCOMMON::GetParseResult(commands, parameters);
-    // An empty file name (-f "", or a variable that was not set) is a missing
-    // one, whatever the command.
-    if (parameters.find("f") != parameters.end() && reportFileName.empty()) {
-        __PrintUsage();
-        return EXIT_USAGE;
+    // An empty value (-f "", -slot "", or a variable that was not set) is a
+    // missing one, whatever the command.
+    for (std::size_t row = 0; row < ValidStringParameterCount; ++row) {
+        TVKCOMMON::StringParameter const& option = ValidStringParameters[row];
+        if (parameters.find(std::string(option.name)) != parameters.end() && option.target->empty()) {
+            __PrintUsage();
+            return EXIT_USAGE;
+        }
     }
     reportFileName = ArchiveName(reportFileName, bDumpTextReport);
 

@@ -156,10 +156,14 @@ def placeRows():
 
 
 def usageRows():
-    """An empty file name is a missing one: the usage, for every command
-    that takes -f, and nothing asked of a device."""
+    """An empty value is a missing one: the usage, for every command that
+    takes -f or -slot, and nothing asked of a device, nothing written (a
+    script's `-slot "$SLOT"` with SLOT unset reports no controller)."""
     return [Row("-f '' " + " ".join(arguments), arguments + ["-f", ""], "usage", code=2, early=True)
-            for arguments in (["-kvr"], ["-ssd"], ["-kvr", "-txt"], ["-ssd", "-txt"], ["-val"], ["-logs"], [])]
+            for arguments in (["-kvr"], ["-ssd"], ["-kvr", "-txt"], ["-ssd", "-txt"], ["-val"], ["-logs"], [])] + \
+        [Row("-slot '' " + " ".join(arguments), arguments + ["-slot", ""], "usage", code=2, early=True)
+         for arguments in (["-kvr", "-f", "s"], ["-kvr", "-txt"], ["-ssd", "-f", "s"], ["-ctrlinfo"], ["-eventlog"],
+                           ["-logs", "-f", "s"])]
 
 
 def signalRows():
