@@ -335,19 +335,18 @@ int captureLogsOrFail()
 }
 
 // Whatever standard output did not take ends the run in an error on
-// standard error; a reader that left early (a pipe's EPIPE, when SIGPIPE
-// does not end the program) in a quiet one. The exit status becomes 1 but
-// for -val's, which is its verdict.
+// standard error, a reader that left early among them when SIGPIPE is
+// ignored ("Broken pipe"; at its default, SIGPIPE ends the run quietly
+// before this). The exit status becomes 1 but for -val's, which is its
+// verdict.
 int finishConsole(int code, bool verdict)
 {
     int const error = Common::FinishConsoleWrites();
     if (error == 0 && !outputClosed) {
         return code;
     }
-    if (error != EPIPE) {
-        printToStandardError(std::string("Error: Unable to write to standard output: ") +
-                             std::strerror(error != 0 ? error : EBADF) + "\n");
-    }
+    printToStandardError(std::string("Error: Unable to write to standard output: ") +
+                         std::strerror(error != 0 ? error : EBADF) + "\n");
     return code == EXIT_OK && !verdict ? EXIT_ERROR : code;
 }
 

@@ -66,14 +66,15 @@ class Row:
 
     def __init__(self, name, arguments, expect, place="dir", target=None, console="pipe", code=1,
                  early=False, machine="array8", fsize=None, address=None, stream="out", err="", link=None,
-                 env=None, content=EARLIER, stdin="pipe", done=True):
+                 env=None, content=EARLIER, stdin="pipe", done=True, written=False, sigpipe=False):
         self.name = name
         self.arguments = arguments
         self.expect = expect            # the error line, without its newline; None: none; "usage"
         self.place = place              # dir, tmpfs, fulltmpfs, readonly, immutable, devnode,
         #                                 appendonly (its own folder), sticky (run as another user)
         self.target = target            # the file the run would replace (kept as it was)
-        self.console = console          # pipe, closed, full, tmpfs, fsize, file
+        self.console = console          # pipe, closed, full, tmpfs, fsize, file, gone (a pipe
+        #                                 whose reader left before the run)
         self.code = code                # the exit status; minus a signal's number: ended by it
         self.early = early              # no device command may be sent
         self.machine = machine
@@ -86,6 +87,8 @@ class Row:
         self.content = content          # the existing target's bytes
         self.stdin = stdin              # pipe or closed
         self.done = done                # with -v: whether "Done" may show
+        self.written = written          # the target is replaced by the report, whole and valid
+        self.sigpipe = sigpipe          # SIGPIPE ignored, as services and some shells run
 
 
 def consoleRows():
@@ -103,7 +106,13 @@ def consoleRows():
                     console="fsize", fsize=65536, stream="err"))
     # The report is written whole, its console text lost: exit 1 all the same.
     rows.append(Row("closed stdout -f", ["-kvr", "-v", "-f", "FILE"], CONSOLE + "Bad file descriptor", console="closed",
-                    target="r.zip", stream="err"))
+                    target="r.zip", stream="err", written=True))
+    # With SIGPIPE ignored, a reader that left is told as a closed output
+    # is; the report is written all the same.
+    rows.append(Row("SIGPIPE ignored, the reader gone", ["-kvr", "-txt"], CONSOLE + "Broken pipe", console="gone",
+                    stream="err", sigpipe=True))
+    rows.append(Row("SIGPIPE ignored, the reader gone, -f", ["-kvr", "-v", "-f", "FILE"], CONSOLE + "Broken pipe",
+                    console="gone", target="r.zip", stream="err", sigpipe=True, written=True))
     # The run's own error line, which the closed output cannot take, shows
     # on standard error before the line about the output.
     rows.append(Row("closed stdout, a bad location", ["-kvr", "-f", "nodir/r"],
@@ -407,7 +416,7 @@ class OutputFaults(unittest.TestCase):
             self.assertEqual(commands, [], "a location that cannot be written cost device commands")
         if row.link is not None:
             self.checkLink(row, os.path.join(folder, row.target))
-        if row.target is not None and row.name != "closed stdout -f" and row.place != "devnode" and \
+        if row.target is not None and not row.written and row.place != "devnode" and \
                 row.link not in ("file", "dangling", "pipe", "stdout"):
             with open(os.path.join(folder, row.target), "rb") as kept:
                 self.assertEqual(kept.read(), self.content(row))
@@ -415,7 +424,7 @@ class OutputFaults(unittest.TestCase):
         if row.name == "-f through a linked folder":
             self.assertTrue(zipfile.is_zipfile(os.path.join(self.dir, "adir", "r.zip")))
             self.assertTrue(os.path.islink(os.path.join(self.dir, "linked")))
-        if row.name == "closed stdout -f":
+        if row.written:
             # Whole and valid, none of the console's text in it.
             with open(os.path.join(folder, row.target), "rb") as written:
                 archive = written.read()
@@ -436,11 +445,15 @@ class OutputFaults(unittest.TestCase):
             return open(os.path.join(self.dir, "console.txt"), "wb")
         if row.console == "closed":
             return None
+        if row.console == "gone":
+            reader, writer = os.pipe()
+            os.close(reader)
+            return os.fdopen(writer, "wb")
         return subprocess.PIPE
 
     @staticmethod
     def preexec(row):
-        apply = limits(fsize=row.fsize, address=row.address)
+        apply = limits(fsize=row.fsize, address=row.address, sigpipe=row.sigpipe)
 
         def prepare():
             apply()
@@ -469,8 +482,8 @@ class OutputFaults(unittest.TestCase):
 
     def test_reader_leaving_early(self):
         """`dravix -kvr -txt | head`: the reader's close ends the run
-        quietly, by SIGPIPE at its default, with exit 1 when it is ignored;
-        never an error line."""
+        quietly, by SIGPIPE at its default; when it is ignored, with exit 1
+        and the line that standard output failed."""
         for ignored in (False, True):
             with self.subTest(sigpipe_ignored=ignored):
                 run = subprocess.Popen([LAUNCHER, os.path.join(MACHINES, "array8.json"), "-kvr", "-txt"],
@@ -481,7 +494,7 @@ class OutputFaults(unittest.TestCase):
                 err = run.stderr.read().decode("latin-1")
                 run.stderr.close()
                 code = run.wait(timeout=RUN_LIMIT)
-                self.assertEqual(err, "")
+                self.assertEqual(err, CONSOLE + "Broken pipe\n" if ignored else "")
                 self.assertEqual(code, 1 if ignored else -signal.SIGPIPE)
 
     def test_reader_leaving_early_while_a_report_is_made(self):
