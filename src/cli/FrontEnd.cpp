@@ -76,6 +76,20 @@ void printFileError(std::string const& message, OutputFile const& file)
     printError(file.failure().empty() ? message + ".\n" : message + ": " + file.failure() + "\n");
 }
 
+// A commit of `file` (named `name` on the command line) that failed. Once
+// the new file is in place, what is true: it was written (and replaced the
+// old one), but its folder could not be synced, so it may not outlast a
+// power cut.
+void printCommitFailure(std::string const& message, OutputFile const& file, std::string const& name)
+{
+    if (!file.placed()) {
+        printFileError(message, file);
+        return;
+    }
+    printError("Error: " + name + (file.replacing() ? " was written and replaced the old one" : " was written") +
+               ", but may not outlast a power cut: " + file.failure() + "\n");
+}
+
 // What an exception says: the system's words for exhausted memory, else
 // its own.
 std::string exceptionWords(std::exception_ptr const& error)
@@ -192,7 +206,7 @@ int captureLogs()
         return EXIT_ERROR;
     }
     if (!file.commit()) {
-        printFileError(LOGS_ERROR, file);
+        printCommitFailure(LOGS_ERROR, file, reportFileName);
         return EXIT_ERROR;
     }
     print("Wrote " + reportFileName + "\n");
@@ -234,9 +248,14 @@ void runJob(Actions const& actions)
     }
 }
 
+std::string openError()
+{
+    return "Error: Unable to open " + reportFileName;
+}
+
 void printOpenError(OutputFile const& file)
 {
-    printFileError("Error: Unable to open " + reportFileName, file);
+    printFileError(openError(), file);
 }
 
 // Writes the finished report into `file`, made before the job: the text
@@ -252,7 +271,7 @@ int writeReport(OutputFile& file, std::string const& text)
         TVKSDL::SDLGetCompleteReportContents(file.stream());
     }
     if (!file.commit()) {
-        printOpenError(file);
+        printCommitFailure(openError(), file, reportFileName);
         return EXIT_ERROR;
     }
     if (bVerbose) {

@@ -41,7 +41,8 @@ RUN_LIMIT = 300
 EARLIER = b"earlier"
 PRECIOUS = b"precious"
 CONSOLE = "Error: Unable to write to standard output: "
-REPLACED = "rename failed: Part file was replaced"
+EMPTIED = "; the file written was emptied where it now lies"
+REPLACED = "rename failed: Part file was replaced" + EMPTIED
 NOBODY = 65534
 
 
@@ -66,12 +67,13 @@ class Row:
 
     def __init__(self, name, arguments, expect, place="dir", target=None, console="pipe", code=1,
                  early=False, machine="array8", fsize=None, address=None, stream="out", err="", link=None,
-                 env=None, content=EARLIER, stdin="pipe", done=True, written=False, sigpipe=False):
+                 env=None, content=EARLIER, stdin="pipe", done=True, written=False, sigpipe=False, taken=False):
         self.name = name
         self.arguments = arguments
         self.expect = expect            # the error line, without its newline; None: none; "usage"
-        self.place = place              # dir, tmpfs, fulltmpfs, readonly, immutable, devnode,
-        #                                 appendonly (its own folder), sticky (run as another user)
+        self.place = place              # dir, tmpfs, fulltmpfs, readonly, immutable, devnode, shared
+        #                                 (a folder of its own), appendonly (the same), sticky (run as
+        #                                 another user)
         self.target = target            # the file the run would replace (kept as it was)
         self.console = console          # pipe, closed, full, tmpfs, fsize, file, gone (a pipe
         #                                 whose reader left before the run)
@@ -83,12 +85,14 @@ class Row:
         self.stream = stream            # where the error line shows: out or err
         self.err = err                  # with stream out: what standard error shows (a pattern)
         self.link = link                # the target a symbolic link: file, dangling, pipe, stdout
-        self.env = env or {}            # the launcher's own variables (VICTIM: the link's file)
+        self.env = env or {}            # the launcher's own variables (VICTIM: the link's file;
+        #                                 ELSEWHERE: an empty folder)
         self.content = content          # the existing target's bytes
         self.stdin = stdin              # pipe or closed
         self.done = done                # with -v: whether "Done" may show
         self.written = written          # the target is replaced by the report, whole and valid
         self.sigpipe = sigpipe          # SIGPIPE ignored, as services and some shells run
+        self.taken = taken              # the target's name is the other's link to the victim afterwards
 
 
 def consoleRows():
@@ -161,6 +165,22 @@ def placeRows():
             target="r.zip", env={"DRAVIX_MACHINE_SWAP_PART": "VICTIM"}, link="victim"),
         Row("part file swapped for a file", ["-kvr", "-txt", "-f", "FILE"], "Error: Unable to open FILE: " + REPLACED,
             target="r.txt", env={"DRAVIX_MACHINE_SWAP_PART": "file"}),
+        # The name flipped to another's link between its look and the
+        # rename: the rename puts the link in the target's place, the look
+        # after it finds so. Never "Wrote"; the link's file is kept, and the
+        # link stands at the name (any writer's to change).
+        Row("part file swapped for a link at the rename", ["-kvr", "-v", "-f", "FILE"],
+            "Error: Unable to open FILE: File was replaced by another user's as it was put in place" + EMPTIED,
+            target="r.zip", env={"DRAVIX_MACHINE_SWAP_CHECKED": "VICTIM"}, link="victim", taken=True),
+        # The folder moved aside and a link to another put in its place: the
+        # part file, under the old folder, is emptied through its
+        # descriptor, and the target there kept.
+        Row("part file's folder swapped for a link", ["-kvr", "-f", "FILE"],
+            "Error: Unable to open FILE: rename failed: Part file was moved" + EMPTIED, place="shared",
+            target="r.zip", env={"DRAVIX_MACHINE_MOVE_FOLDER": "ELSEWHERE"}),
+        Row("folder sync failing", ["-kvr", "-v", "-f", "FILE"],
+            "Error: FILE was written and replaced the old one, but may not outlast a power cut: folder sync failed: "
+            "Input/output error", target="r.zip", env={"DRAVIX_MACHINE_FAIL_FOLDER_SYNC": "1"}, written=True),
     ]
 
 
@@ -263,7 +283,7 @@ class OutputFaults(unittest.TestCase):
         folder = self.dir
         if row.place in ("tmpfs", "fulltmpfs", "readonly"):
             folder = self.mount()
-        if row.place in ("appendonly", "sticky"):
+        if row.place in ("appendonly", "sticky", "shared"):
             folder = os.path.join(self.dir, "shared")
             os.mkdir(folder)
         if row.target is not None and row.link is not None:
@@ -368,13 +388,16 @@ class OutputFaults(unittest.TestCase):
         os.mkdir(os.path.join(self.dir, "adir"))
         os.mkdir(os.path.join(self.dir, "adir.zip"))
         os.symlink("adir", os.path.join(self.dir, "linked"))
+        elsewhere = os.path.join(self.dir, "elsewhere")
+        os.mkdir(elsewhere)
         folder = self.place(row)
         shown = os.path.relpath(os.path.join(folder, row.target), self.dir) if row.target else None
         arguments = [shown if argument == "FILE" else argument for argument in row.arguments]
         console = self.console(row)
         before = sorted(os.listdir(folder))
         env = {**os.environ, "DRAVIX_MACHINE_COMMANDS": "1",
-               **{name: value.replace("VICTIM", os.path.join(self.dir, "victim")) for name, value in row.env.items()}}
+               **{name: value.replace("VICTIM", os.path.join(self.dir, "victim")).replace("ELSEWHERE", elsewhere)
+                  for name, value in row.env.items()}}
         if row.place == "sticky":
             env["TMPDIR"] = os.path.join(self.dir, "tmp")
         try:
@@ -408,6 +431,7 @@ class OutputFaults(unittest.TestCase):
             self.assertIn("\n" + expect + "\n", out)
             self.assertEqual(out.count("Error:"), 1, out)
             self.assertRegex(messages, "^" + row.err + "$")
+            self.assertNotIn("Wrote", out)
         else:
             self.assertEqual(messages, row.expect.replace("FILE", shown or ""))
         if not row.done:
@@ -416,7 +440,19 @@ class OutputFaults(unittest.TestCase):
             self.assertEqual(commands, [], "a location that cannot be written cost device commands")
         if row.link is not None:
             self.checkLink(row, os.path.join(folder, row.target))
-        if row.target is not None and not row.written and row.place != "devnode" and \
+        if "DRAVIX_MACHINE_MOVE_FOLDER" in row.env:
+            # The folder holds a link to the other folder now, which stays
+            # empty; the part file lies in the folder moved aside, emptied.
+            self.assertEqual(os.listdir(elsewhere), [])
+            folder += ".old"
+            parts = [name for name in os.listdir(folder) if name.startswith(row.target + ".part")]
+            self.assertEqual(len(parts), 1, os.listdir(folder))
+            self.assertEqual(os.path.getsize(os.path.join(folder, parts[0])), 0, "the part file was not emptied")
+            before.append(parts[0])
+            before.sort()
+        if row.taken:
+            self.assertEqual(os.readlink(os.path.join(folder, row.target)), os.path.join(self.dir, "victim"))
+        elif row.target is not None and not row.written and row.place != "devnode" and \
                 row.link not in ("file", "dangling", "pipe", "stdout"):
             with open(os.path.join(folder, row.target), "rb") as kept:
                 self.assertEqual(kept.read(), self.content(row))
