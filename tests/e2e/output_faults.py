@@ -553,13 +553,22 @@ class OutputFaults(unittest.TestCase):
     def test_dravesx(self):
         """dravesx writes its report as dravix does: a link is refused before
         esxcli is asked anything; a write that fails leaves the earlier
-        file; an esxcli that never started leaves no KVRReportESXi.enc."""
+        file; an esxcli that never started leaves no KVRReportESXi.enc. Its
+        answer is read through the descriptor esxcli wrote to: another file
+        put at the answer's name (a forged report) is never saved, and left
+        as it is. Ended by a signal while esxcli runs (the stand-in esxcli
+        sends it, then waits), it ends esxcli too and leaves neither the
+        answer file nor a part file, the earlier file kept."""
         if not DRAVESX:
             self.skipTest("no dravesx given (--dravesx)")
         cases = [("over a link", "link", 2, "r.zip could not be written: Is a symbolic link; no report was fetched."),
                  ("with a failed write", "tmpfs", 2,
                   "mnt/r.zip could not be written: write failed: No space left on device; the report was not saved."),
-                 ("without esxcli", "noesxcli", 2, "A problem occurred when attempting to generate a report.")]
+                 ("without esxcli", "noesxcli", 2, "A problem occurred when attempting to generate a report."),
+                 ("with its answer replaced before it is read", "forged", 0,
+                  "Generating and encoding report... Decoding locally... r.zip saved.")] + \
+            [("killed by SIG%s while esxcli runs" % name, "killed " + name, -getattr(signal, "SIG" + name), None)
+             for name in ("INT", "TERM", "HUP", "USR1", "PIPE")]
         for name, kind, code, expect in cases:
             with self.subTest(name):
                 self.fresh()
@@ -576,10 +585,34 @@ class OutputFaults(unittest.TestCase):
         answer = os.path.join(self.dir, "answer.zip")
         with zipfile.ZipFile(answer, "w") as archive:
             archive.writestr("KVRReport.txt", os.urandom(200000))
+        forged = os.path.join(self.dir, "forged.zip")
+        with zipfile.ZipFile(forged, "w") as archive:
+            archive.writestr("KVRReport.txt", "all drives healthy")
+        script = 'touch "%s/ran"\nbase64 -w0 "%s"\n' % (stub, answer)
+        if kind == "forged":
+            # Another user who can write the folder puts their own answer at
+            # the name once esxcli has written its own.
+            script += 'base64 -w0 "%s" > forged.enc && mv forged.enc KVRReportESXi.enc\n' % forged
+        if kind.startswith("killed "):
+            script += 'echo $$ > "%s/esxcli.pid"\nkill -%s $PPID\nexec sleep 60\n' % (stub, kind.split()[1])
         if kind != "noesxcli":
             with open(os.path.join(stub, "esxcli"), "w") as esxcli:
-                esxcli.write('#!/bin/sh\ntouch "%s/ran"\nbase64 -w0 "%s"\n' % (self.dir, answer))
+                esxcli.write("#!/bin/sh\n" + script)
             os.chmod(os.path.join(stub, "esxcli"), 0o755)
+        try:
+            self.check_dravesx(kind, code, expect, stub, answer)
+        finally:
+            if os.path.exists(os.path.join(stub, "esxcli.pid")):
+                with open(os.path.join(stub, "esxcli.pid")) as pid:
+                    esxcli = int(pid.read())
+                try:
+                    os.kill(esxcli, signal.SIGKILL)
+                    ended = False
+                except ProcessLookupError:
+                    ended = True
+                self.assertTrue(ended, "esxcli still runs")
+
+    def check_dravesx(self, kind, code, expect, stub, answer):
         folder = self.dir
         target = "r.zip"
         if kind == "link":
@@ -599,18 +632,28 @@ class OutputFaults(unittest.TestCase):
                               env={"PATH": stub + ":/usr/bin:/bin"})
         out = done.stdout.decode("latin-1")
         self.assertEqual(done.returncode, code, out + done.stderr.decode("latin-1"))
-        if kind == "link":
+        if kind == "forged":
+            with open(os.path.join(self.dir, target), "rb") as saved, open(answer, "rb") as genuine:
+                self.assertEqual(saved.read(), genuine.read(), "the forged answer was saved")
+            # The other's file is theirs: left at the name.
+            self.assertTrue(os.path.exists(os.path.join(self.dir, "KVRReportESXi.enc")))
+            before.append("KVRReportESXi.enc")
+            before.sort()
+        elif kind == "link":
             self.assertTrue(os.path.islink(os.path.join(self.dir, target)))
             with open(os.path.join(self.dir, "victim"), "rb") as precious:
                 self.assertEqual(precious.read(), PRECIOUS)
-            self.assertFalse(os.path.exists(os.path.join(self.dir, "ran")), "esxcli was asked")
+            self.assertFalse(os.path.exists(os.path.join(stub, "ran")), "esxcli was asked")
         else:
             with open(os.path.join(self.dir, target), "rb") as kept:
                 self.assertEqual(kept.read(), EARLIER)
-        if kind != "tmpfs":
+        if kind not in ("tmpfs", "forged"):
             self.assertFalse(os.path.exists(os.path.join(self.dir, "KVRReportESXi.enc")))
+        if kind.startswith("killed "):
+            self.assertTrue(os.path.exists(os.path.join(stub, "esxcli.pid")), "esxcli did not run")
         self.assertEqual(sorted(os.listdir(folder)), before, "nothing may be left beside the file")
-        self.assertIn("\n" + expect + "\n", out)
+        if expect is not None:
+            self.assertIn("\n" + expect + "\n", out)
 
 
 if __name__ == "__main__":
