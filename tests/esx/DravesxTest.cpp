@@ -306,14 +306,15 @@ TEST_F(Dravesx, TellsAFolderSyncThatFailedAfterTheReportWasPlaced)
     ::setenv("PATH", (stubDir + ":/usr/bin:/bin").c_str(), 1);
     ::setenv("STUB_DIR", stubDir.c_str(), 1);
     Common::SetOutputFileCalls(&failing);
-    Common::OutputStreamToBuffer out;
-    int const status = Esx::runRemoteReport({"--server=h", "--file=report.zip"}, out, [](char const*) { return false; });
+    Common::OutputStreamToBuffer printed;
+    int const status =
+        Esx::runRemoteReport({"--server=h", "--file=report.zip"}, printed, [](char const*) { return false; });
     Common::SetOutputFileCalls(nullptr);
     fs::current_path(folder);
     ::setenv("PATH", searched.c_str(), 1);
     ::unsetenv("STUB_DIR");
     EXPECT_EQ(status, Esx::exitFailed);
-    EXPECT_EQ(out.buffer(), header + "Decoding locally... \n\nreport.zip was written and replaced the old one, but "
+    EXPECT_EQ(printed.buffer(), header + "Decoding locally... \n\nreport.zip was written and replaced the old one, but "
                                      "may not outlast a power cut: folder sync failed: Input/output error.\n"
                                      "The encoded report is kept in KVRReportESXi.enc.\n\n");
     EXPECT_EQ(readFile(report()), archive);
