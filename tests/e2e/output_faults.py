@@ -2,18 +2,21 @@
 """What a run owes its output, under the faults of the machine it writes on.
 
 One table: each row runs the launcher (dravix on a simulated machine) with
-its output meeting one fault (standard output closed, /dev/full, a file-size
-limit, a small or full file system, a read-only one, a missing folder, an
-immutable file, a folder where the file should be, a name ending in a
-folder, a symbolic link where the file should be, a folder that keeps its
-names, another user's file in a sticky folder, the part file's name taken
-by another file while the report is made, an empty file name, a signal, an
+its output meeting one fault (standard output closed, /dev/full, a reader
+gone with SIGPIPE ignored, a file-size limit, a small or full file system,
+a read-only one, a missing folder, an immutable file, a folder where the
+file should be, a name ending in a folder, a symbolic link where the file
+should be, a folder that keeps its names, another user's file in a sticky
+folder, the part file's name taken by another file while the report is made
+or right after its check before the rename, its folder moved aside, the
+folder's sync failing, an empty file name or slot, a signal, an
 address-space limit) and checks the exit status, the one error line and its
 reason, that an existing file (and whatever a link leads to) is kept as it
 was and that nothing is left beside it. A location that cannot be written
 is found before the first device command: those rows read the launcher's
 command list (DRAVIX_MACHINE_COMMANDS) and find it empty. dravesx, with a
-stand-in esxcli, meets a link and a file system that fills up.
+stand-in esxcli, meets a link, a file system that fills up, its answer
+replaced before it is read, and a signal while esxcli runs.
 
 Rows that need what this machine may not allow (mounting a tmpfs, chattr,
 running as another user, an address-space limit in a sanitized build) say
