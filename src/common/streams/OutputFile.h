@@ -36,6 +36,7 @@
 //
 // Its file-system calls are OutputFiles() (OutputFileCalls.h).
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
