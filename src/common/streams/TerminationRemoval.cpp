@@ -22,8 +22,9 @@ char openPath[4096];
 dev_t volatile openDevice = 0;
 ino_t volatile openInode = 0;
 volatile std::sig_atomic_t openPending = 0;
-// The child to end first.
-pid_t volatile pendingChild = 0;
+// The child to end first (lock-free, so the handler may read it).
+std::atomic<pid_t> pendingChild{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 // Sends the child SIGTERM, waits for it two seconds, then sends SIGKILL
 // and waits for its end.
@@ -46,7 +47,7 @@ void endChild(pid_t child)
 extern "C" void removePendingFile(int signal)
 {
     int const error = errno;
-    if (pid_t const child = pendingChild; child > 0) {
+    if (pid_t const child = pendingChild.load(); child > 0) {
         endChild(child);
     }
     struct stat named {};
@@ -136,9 +137,7 @@ void EndChildOnTermination(pid_t child)
     if (child > 0) {
         watchTerminatingSignals();
     }
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    pendingChild = child;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pendingChild.store(child);
 }
 
 TerminationSignalsHeld::TerminationSignalsHeld()
