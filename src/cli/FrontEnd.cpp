@@ -76,6 +76,20 @@ void printFileError(std::string const& message, OutputFile const& file)
     printError(file.failure().empty() ? message + ".\n" : message + ": " + file.failure() + "\n");
 }
 
+// A commit of `file` (named `name` on the command line) that failed. Once
+// the new file is in place, what is true: it was written (and replaced the
+// old one), but its folder could not be synced, so it may not outlast a
+// power cut.
+void printCommitFailure(std::string const& message, OutputFile const& file, std::string const& name)
+{
+    if (!file.placed()) {
+        printFileError(message, file);
+        return;
+    }
+    printError("Error: " + name + (file.replacing() ? " was written and replaced the old one" : " was written") +
+               ", but may not outlast a power cut: " + file.failure() + "\n");
+}
+
 // What an exception says: the system's words for exhausted memory, else
 // its own.
 std::string exceptionWords(std::exception_ptr const& error)
@@ -192,7 +206,7 @@ int captureLogs()
         return EXIT_ERROR;
     }
     if (!file.commit()) {
-        printFileError(LOGS_ERROR, file);
+        printCommitFailure(LOGS_ERROR, file, reportFileName);
         return EXIT_ERROR;
     }
     print("Wrote " + reportFileName + "\n");
@@ -234,9 +248,14 @@ void runJob(Actions const& actions)
     }
 }
 
+std::string openError()
+{
+    return "Error: Unable to open " + reportFileName;
+}
+
 void printOpenError(OutputFile const& file)
 {
-    printFileError("Error: Unable to open " + reportFileName, file);
+    printFileError(openError(), file);
 }
 
 // Writes the finished report into `file`, made before the job: the text
@@ -252,7 +271,7 @@ int writeReport(OutputFile& file, std::string const& text)
         TVKSDL::SDLGetCompleteReportContents(file.stream());
     }
     if (!file.commit()) {
-        printOpenError(file);
+        printCommitFailure(openError(), file, reportFileName);
         return EXIT_ERROR;
     }
     if (bVerbose) {
@@ -335,19 +354,18 @@ int captureLogsOrFail()
 }
 
 // Whatever standard output did not take ends the run in an error on
-// standard error; a reader that left early (a pipe's EPIPE, when SIGPIPE
-// does not end the program) in a quiet one. The exit status becomes 1 but
-// for -val's, which is its verdict.
+// standard error, a reader that left early among them when SIGPIPE is
+// ignored ("Broken pipe"; at its default, SIGPIPE ends the run quietly
+// before this). The exit status becomes 1 but for -val's, which is its
+// verdict.
 int finishConsole(int code, bool verdict)
 {
     int const error = Common::FinishConsoleWrites();
     if (error == 0 && !outputClosed) {
         return code;
     }
-    if (error != EPIPE) {
-        printToStandardError(std::string("Error: Unable to write to standard output: ") +
-                             std::strerror(error != 0 ? error : EBADF) + "\n");
-    }
+    printToStandardError(std::string("Error: Unable to write to standard output: ") +
+                         std::strerror(error != 0 ? error : EBADF) + "\n");
     return code == EXIT_OK && !verdict ? EXIT_ERROR : code;
 }
 
@@ -502,11 +520,14 @@ int runCommandLine(int argc, char const* const* argv, bool& verdict)
     std::vector<std::string> commands;
     Common::set<std::string> parameters;
     TVKCOMMON::GetParseResult(commands, parameters);
-    // An empty file name (-f "", or a variable that was not set) is a missing
-    // one, whatever the command.
-    if (parameters.find("f") != parameters.end() && reportFileName.empty()) {
-        __PrintUsage();
-        return EXIT_USAGE;
+    // An empty value (-f "", -slot "", or a variable that was not set) is a
+    // missing one, whatever the command.
+    for (std::size_t row = 0; row < ValidStringParameterCount; ++row) {
+        TVKCOMMON::StringParameter const& option = ValidStringParameters[row];
+        if (parameters.find(std::string(option.name)) != parameters.end() && option.target->empty()) {
+            __PrintUsage();
+            return EXIT_USAGE;
+        }
     }
     reportFileName = ArchiveName(reportFileName, bDumpTextReport);
 

@@ -112,19 +112,18 @@ Base64Converter::DecodeResult Base64Converter::decodeFileToTarget(std::string co
                                                                   std::string const& requiredStart) const
 {
     std::string bytes;
-    DecodeResult const decoded = decodeFile(source, requiredStart, bytes);
+    DecodeResult const decoded = decodeText(readWholeFile(source), requiredStart, bytes);
     if (decoded != DecodeResult::Saved)
         return decoded;
     Common::OutputFile file(target);
     return written(file, bytes);
 }
 
-Base64Converter::DecodeResult Base64Converter::decodeFileToOutput(std::string const& source,
-                                                                  Common::OutputFile& target,
-                                                                  std::string const& requiredStart) const
+Base64Converter::DecodeResult Base64Converter::decodeToOutput(std::string const& text, Common::OutputFile& target,
+                                                              std::string const& requiredStart) const
 {
     std::string bytes;
-    DecodeResult const decoded = decodeFile(source, requiredStart, bytes);
+    DecodeResult const decoded = decodeText(text, requiredStart, bytes);
     if (decoded != DecodeResult::Saved)
     {
         target.drop();
@@ -133,10 +132,9 @@ Base64Converter::DecodeResult Base64Converter::decodeFileToOutput(std::string co
     return written(target, bytes);
 }
 
-Base64Converter::DecodeResult Base64Converter::decodeFile(std::string const& source,
-                                                          std::string const& requiredStart, std::string& bytes) const
+Base64Converter::DecodeResult Base64Converter::decodeText(std::string text, std::string const& requiredStart,
+                                                          std::string& bytes) const
 {
-    std::string text = readWholeFile(source);
     text.resize(std::min(text.size(), text.find('\0'))); // the text ends at its first NUL
     bytes = base64_decode(text);
     if (bytes.empty())
@@ -151,5 +149,7 @@ Base64Converter::DecodeResult Base64Converter::written(Common::OutputFile& targe
     if (!target.isOpen())
         return DecodeResult::TargetNotWritten;
     target.Accept(bytes.data(), bytes.size());
-    return target.commit() ? DecodeResult::Saved : DecodeResult::TargetNotWritten;
+    if (target.commit())
+        return DecodeResult::Saved;
+    return target.placed() ? DecodeResult::FolderNotSynced : DecodeResult::TargetNotWritten;
 }

@@ -19,7 +19,9 @@ public:
         Saved,              // the target holds the decoded bytes (at least one)
         NothingDecoded,     // the source was missing, empty or held no Base64 text; target untouched
         UnexpectedContent,  // the bytes do not begin with the required start; target untouched
-        TargetNotWritten    // the target could not be created or fully written
+        TargetNotWritten,   // the target could not be created or fully written
+        FolderNotSynced     // the target holds the decoded bytes, but its folder could not be synced:
+                            // it may not outlast a power cut
     };
 
     // True for the 64 alphabet characters: ASCII letters and digits, '+' and '/'.
@@ -45,15 +47,16 @@ public:
     DecodeResult decodeFileToTarget(std::string const& source, std::string const& target,
                                     std::string const& requiredStart = {}) const;
 
-    // The same into an output file made beforehand: committed when Saved,
-    // else dropped (its failure() says why it was not written).
-    DecodeResult decodeFileToOutput(std::string const& source, Common::OutputFile& target,
-                                    std::string const& requiredStart = {}) const;
+    // Decodes `text` (up to its first NUL) into an output file made
+    // beforehand, as decodeFileToTarget does: committed when there are bytes
+    // to write, else dropped (its failure() says why it was not written).
+    DecodeResult decodeToOutput(std::string const& text, Common::OutputFile& target,
+                                std::string const& requiredStart = {}) const;
 
 private:
-    // The decoded bytes of the source in `bytes`: Saved when they may be
-    // written, else why not.
-    DecodeResult decodeFile(std::string const& source, std::string const& requiredStart, std::string& bytes) const;
+    // The decoded bytes of `text` (up to its first NUL) in `bytes`: Saved
+    // when they may be written, else why not.
+    DecodeResult decodeText(std::string text, std::string const& requiredStart, std::string& bytes) const;
     // Writes the bytes into the target and commits it.
     static DecodeResult written(Common::OutputFile& target, std::string const& bytes);
 };

@@ -1,10 +1,11 @@
 #include "esx/EsxcliCommand.h"
 
+#include "common/streams/TerminationRemoval.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,34 +17,29 @@ namespace
 {
 constexpr char passwordVariable[] = "VI_PASSWORD=";
 
-// Opens name for writing, empty, mode 0600, refusing anything but a regular
-// file of our own with a single link. Returns -1 when refused or failed.
-int openOutputFile(char const* name)
+// Starts the child with its standard output on `out`, the signal mask it
+// is to begin with `mask`: 0 and its number, or the error.
+int spawn(std::vector<char*> const& argv, std::vector<char*> const& envp, int out, sigset_t const& mask, pid_t& pid)
 {
-    int const fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info{};
-    bool const safe = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-                      info.st_uid == ::geteuid();
-    int const flags = safe ? ::fcntl(fd, F_GETFL) : -1;
-    if (!safe || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fchmod(fd, 0600) != 0 ||
-        ::ftruncate(fd, 0) != 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    int started = ::posix_spawn_file_actions_init(&actions);
+    if (started != 0)
+        return started;
+    started = ::posix_spawnattr_init(&attributes);
+    if (started == 0)
     {
-        ::close(fd);
-        return -1;
+        started = ::posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+        if (started == 0)
+            started = ::posix_spawnattr_setsigmask(&attributes, &mask);
+        if (started == 0)
+            started = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        if (started == 0)
+            started = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+        ::posix_spawnattr_destroy(&attributes);
     }
-    return fd;
-}
-
-// Removes `name` when it still names the file open on `fd`.
-void removeIfStillOurs(char const* name, int fd)
-{
-    struct stat named{};
-    struct stat open{};
-    if (::lstat(name, &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-        named.st_ino == open.st_ino)
-        ::unlink(name);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return started;
 }
 
 // The tool's environment, with VI_PASSWORD replaced when a password is given.
@@ -83,10 +79,9 @@ EsxcliCommand esxcliCommand(ReportRequest const& request)
     return command;
 }
 
-EsxcliResult runEsxcli(EsxcliCommand const& command, char const* outputFile)
+EsxcliResult runEsxcli(EsxcliCommand const& command, AnswerFile& answer)
 {
-    int const out = openOutputFile(outputFile);
-    if (out < 0)
+    if (!answer.isOpen())
         return EsxcliResult::OutputFileRefused;
 
     std::vector<std::string> args = command.arguments;
@@ -94,32 +89,38 @@ EsxcliResult runEsxcli(EsxcliCommand const& command, char const* outputFile)
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
 
-    posix_spawn_file_actions_t actions;
     pid_t pid = 0;
-    int started = ::posix_spawn_file_actions_init(&actions);
-    if (started == 0)
+    int started = 0;
     {
-        started = ::posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+        // Named for its end before a signal can end the program; the child
+        // begins with the mask of before.
+        Common::TerminationSignalsHeld held;
+        started = spawn(argv, envp, answer.descriptor(), held.before(), pid);
         if (started == 0)
-            started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        ::posix_spawn_file_actions_destroy(&actions);
+            Common::EndChildOnTermination(pid);
     }
     if (started != 0)
     {
         // Nothing will ever be in it: the file goes, unless its name now
         // leads to another.
-        removeIfStillOurs(outputFile, out);
-        ::close(out);
+        answer.remove();
         return EsxcliResult::NotStarted;
     }
-    ::close(out);
 
-    int status = 0;
-    pid_t waited;
+    // Waited for unreaped, so that its number names no other process while
+    // a signal may still end it; then reaped.
+    siginfo_t ended{};
+    int waited;
     do
-        waited = ::waitpid(pid, &status, 0);
+        waited = ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
     while (waited < 0 && errno == EINTR);
-    if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    Common::EndChildOnTermination(0);
+    int status = 0;
+    pid_t reaped;
+    do
+        reaped = ::waitpid(pid, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    if (reaped != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return EsxcliResult::Failed;
     return EsxcliResult::Succeeded;
 }

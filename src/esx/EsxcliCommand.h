@@ -1,5 +1,6 @@
 #pragma once
 
+#include "esx/AnswerFile.h"
 #include "esx/ReportRequest.h"
 
 #include <optional>
@@ -27,16 +28,15 @@ EsxcliCommand esxcliCommand(ReportRequest const& request);
 enum class EsxcliResult
 {
     Succeeded,          // esxcli ran and exited with status 0
-    OutputFileRefused,  // the output file could not be created safely; esxcli not started
+    OutputFileRefused,  // the answer file could not be created safely; esxcli not started
     NotStarted,         // esxcli could not be started (not found through PATH, not executable)
     Failed              // esxcli ended with a non-zero status or by a signal
 };
 
 // Starts esxcli (found through PATH, no shell) with the tool's environment
 // plus VI_PASSWORD when the command carries one, its standard output into
-// outputFile, and waits for it. outputFile is created or emptied with mode
-// 0600; a symbolic link, a non-regular file, a file with other hard links or
-// a file of another user at that name is refused and left alone. When
-// esxcli cannot be started, outputFile is removed again.
-EsxcliResult runEsxcli(EsxcliCommand const& command, char const* outputFile);
+// the answer file, and waits for it. While it runs, a signal that ends the
+// program ends esxcli first (common/streams/TerminationRemoval.h). When
+// esxcli cannot be started, the answer file is removed again.
+EsxcliResult runEsxcli(EsxcliCommand const& command, AnswerFile& answer);
 } // namespace Esx

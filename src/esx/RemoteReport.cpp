@@ -2,12 +2,14 @@
 
 #include "common/streams/OutputFile.h"
 #include "common/text/Concat.h"
+#include "esx/AnswerFile.h"
 #include "esx/Base64Converter.h"
 #include "esx/EsxcliCommand.h"
 #include "esx/ReportRequest.h"
 #include "esx/UsageText.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 namespace Esx
 {
@@ -24,15 +26,29 @@ void writeLines(Common::OutputStream& out, std::vector<std::string> const& lines
         line(out, text);
 }
 
-int reportGenerationFailed(Common::OutputStream& out)
+// The text of a report that could not be generated; `kept`, when not
+// empty, says what became of the answer file.
+int reportGenerationFailed(Common::OutputStream& out, std::string const& kept = {})
 {
-    writeLines(out, {"", "", "A problem occurred when attempting to generate a report.", "",
-                     "DRAVESX requires the use of the VMware vSphere CLI (esxcli) ",
-                     "client application. Make certain that this client has been installed ",
-                     "and is available from this directory. If vSphere CLI has been installed, ",
-                     "check the correctness of the inputted parameters. ", "",
-                     "For additional help, type 'dravesx' with no parameters.", ""});
+    std::vector<std::string> lines = {"", "", "A problem occurred when attempting to generate a report."};
+    if (!kept.empty())
+        lines.push_back(kept);
+    lines.insert(lines.end(), {"", "DRAVESX requires the use of the VMware vSphere CLI (esxcli) ",
+                               "client application. Make certain that this client has been installed ",
+                               "and is available from this directory. If vSphere CLI has been installed, ",
+                               "check the correctness of the inputted parameters. ", "",
+                               "For additional help, type 'dravesx' with no parameters.", ""});
+    writeLines(out, lines);
     return exitFailed;
+}
+
+// Keeps the answer file and says so (`what` is what it holds), or, when
+// another file took its name, that it is left as it is.
+std::string kept(AnswerFile& answer, char const* what)
+{
+    if (answer.keep())
+        return Common::Concat({what, " is kept in ", answer.name(), "."});
+    return Common::Concat({"Another file took the name ", answer.name(), "; it is left as it is."});
 }
 } // namespace
 
@@ -61,7 +77,8 @@ int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& 
     }
     out << "Generating and encoding report... ";
 
-    switch (runEsxcli(esxcliCommand(request), temporaryFileName))
+    AnswerFile answer(temporaryFileName);
+    switch (runEsxcli(esxcliCommand(request), answer))
     {
     case EsxcliResult::Succeeded:
         break;
@@ -72,34 +89,54 @@ int runRemoteReport(std::vector<std::string> const& args, Common::OutputStream& 
                          "it must not be a link, a special file or a file of another user.", ""});
         return exitFailed;
     case EsxcliResult::NotStarted:
-    case EsxcliResult::Failed:
         return reportGenerationFailed(out);
+    case EsxcliResult::Failed:
+        return reportGenerationFailed(out, kept(answer, "What esxcli wrote"));
     }
 
     out << "Decoding locally... ";
-    // Every report archive is a zip file, and every zip file begins with "PK".
-    switch (Base64Converter().decodeFileToOutput(temporaryFileName, report, "PK"))
+    // Through the descriptor esxcli wrote to, never by the name again.
+    std::string text;
+    if (!answer.read(text))
+    {
+        std::string const reason = std::strerror(errno);
+        report.drop();
+        writeLines(out, {"", "",
+                         Common::Concat({"The answer of esxcli could not be read: ", reason, "; ", request.fileName,
+                                         " was not saved."}),
+                         kept(answer, "The answer of esxcli"), ""});
+        return exitFailed;
+    }
+    switch (Base64Converter().decodeToOutput(text, report, "PK"))
     {
     case Base64Converter::DecodeResult::Saved:
         line(out, request.fileName + " saved.");
-        std::remove(temporaryFileName);
+        answer.remove();
         return exitSaved;
     case Base64Converter::DecodeResult::NothingDecoded:
         writeLines(out, {"", "",
                          Common::Concat({"No report was received from the host; ", request.fileName, " was not saved."}),
-                         Common::Concat({"The answer of esxcli is kept in ", temporaryFileName, "."}), ""});
+                         kept(answer, "The answer of esxcli"), ""});
         return exitFailed;
     case Base64Converter::DecodeResult::UnexpectedContent:
         writeLines(out, {"", "",
                          Common::Concat({"The answer of esxcli is not a report archive; ", request.fileName,
                                          " was not saved."}),
-                         Common::Concat({"The answer of esxcli is kept in ", temporaryFileName, "."}), ""});
+                         kept(answer, "The answer of esxcli"), ""});
         return exitFailed;
     case Base64Converter::DecodeResult::TargetNotWritten:
         writeLines(out, {"", "",
                          Common::Concat({request.fileName, " could not be written: ", report.failure(),
                                          "; the report was not saved."}),
-                         Common::Concat({"The encoded report is kept in ", temporaryFileName, "."}), ""});
+                         kept(answer, "The encoded report"), ""});
+        return exitFailed;
+    case Base64Converter::DecodeResult::FolderNotSynced:
+        writeLines(out, {"", "",
+                         Common::Concat({request.fileName,
+                                         report.replacing() ? " was written and replaced the old one"
+                                                            : " was written",
+                                         ", but may not outlast a power cut: ", report.failure(), "."}),
+                         kept(answer, "The encoded report"), ""});
         return exitFailed;
     }
     return exitFailed;

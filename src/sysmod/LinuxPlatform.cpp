@@ -280,6 +280,11 @@ long LinuxPlatform::WriteUserFile(int descriptor, const void* buffer, std::size_
     return direct().write(descriptor, buffer, size);
 }
 
+int LinuxPlatform::TruncateUserFile(int descriptor, off_t length)
+{
+    return direct().truncate(descriptor, length);
+}
+
 int LinuxPlatform::HoldStandardDescriptor(int descriptor)
 {
     if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {

@@ -50,6 +50,7 @@ public:
     int ReserveUserFileSpace(int descriptor, off_t length) override;
     int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override;
     long WriteUserFile(int descriptor, const void* buffer, std::size_t size) override;
+    int TruncateUserFile(int descriptor, off_t length) override;
     int HoldStandardDescriptor(int descriptor) override;
     void IgnoreFileSizeSignal() override;
     int SyncUserFile(int descriptor) override;

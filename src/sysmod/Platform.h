@@ -138,6 +138,9 @@ public:
     virtual int ReserveUserFileSpace(int descriptor, off_t length);
     // write: the bytes written (perhaps fewer than `size`), or -1 and errno.
     virtual long WriteUserFile(int descriptor, const void* buffer, std::size_t size) = 0;
+    // ftruncate: 0 and the file cut (or grown) to `length` bytes, or -1 and
+    // errno.
+    virtual int TruncateUserFile(int descriptor, off_t length) = 0;
     // statx of `path`: 0 and the file's attribute flags that the file system
     // reports (STATX_ATTR_IMMUTABLE, STATX_ATTR_APPEND, ...), or -1 and
     // errno. The base answers 0 and none.

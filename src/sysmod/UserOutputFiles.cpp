@@ -52,6 +52,16 @@ int outputFstatFile(int descriptor, struct stat& status)
     return Platform::Current().FstatUserFile(descriptor, status);
 }
 
+int outputDuplicateFile(int descriptor)
+{
+    return Platform::Current().DuplicateUserFile(descriptor);
+}
+
+int outputTruncateFile(int descriptor, off_t length)
+{
+    return Platform::Current().TruncateUserFile(descriptor, length);
+}
+
 long outputWriteFile(int descriptor, void const* data, std::size_t size)
 {
     return Platform::Current().WriteUserFile(descriptor, data, size);
@@ -92,10 +102,10 @@ void outputRemoveOnTermination(std::string const& path)
 Common::OutputFileCalls const& UserOutputFiles()
 {
     static constexpr Common::OutputFileCalls calls{
-        outputLstatFile,  outputStatFile,   outputFileAttributes, outputNameLimit,  outputCreateTemporary,
-        outputCreationMask, outputChangeMode, outputReserve,      outputFstatFile,  outputWriteFile,
-        outputSyncFile,   outputCloseFile,  outputRenameFile,     outputRemoveFile, outputSyncFolder,
-        outputRemoveOnTermination};
+        outputLstatFile,    outputStatFile,      outputFileAttributes, outputNameLimit,     outputCreateTemporary,
+        outputCreationMask, outputChangeMode,    outputReserve,        outputFstatFile,     outputDuplicateFile,
+        outputTruncateFile, outputWriteFile,     outputSyncFile,       outputCloseFile,     outputRenameFile,
+        outputRemoveFile,   outputSyncFolder,    outputRemoveOnTermination};
     return calls;
 }
 

@@ -592,20 +592,38 @@ TEST(FrontEnd, UserFilesGoThroughThePlatform)
     EXPECT_EQ(runFrontEnd({"-val", "-v", "-f", report}).out, HEADER + "Report File is valid.\n");
 }
 
-// After the rename the folder is synced: a sync that fails is told (the new
-// file is in place). A part file that cannot be removed is named.
+// After the rename the folder is synced: a sync that fails is told as what
+// it is (the new file written and in place, the old one replaced, but not
+// made to last), exit 1. A part file that cannot be removed is named.
 TEST(FrontEnd, WhatTheFolderKeepsIsTold)
 {
     std::string const io = "Input/output error";
-    {
+    struct Case {
+        Strings arguments;  // the file name follows them
+        bool replacing;
+        std::string begins;  // what the new file begins with
+    };
+    for (Case const& c : {Case{{"-kvr", "-v", "-f"}, false, "PK\x03\x04"}, Case{{"-kvr", "-txt", "-f"}, true, "KVR "},
+                          Case{{"-logs", "-f"}, true, "PK\x03\x04"}}) {
+        SCOPED_TRACE(c.arguments[0] + (c.replacing ? " replacing" : ""));
         Scratch scratch;
-        std::string const archive = scratch / "r.zip";
+        std::string const file = scratch / "r.zip";
+        if (c.replacing) {
+            std::ofstream(file) << "earlier";
+        }
         Scenario refusing;
+        refusing.console = {Sim::ConsoleText("boot ok\n"), Sim::ConsoleIdle()};
         refusing.before = [&] { FrontEndMachine::platform().sim.RefuseUserFiles(Sim::USER_FILE_SYNC_FOLDER, EIO); };
-        Outcome const run = runFrontEnd({"-kvr", "-f", archive}, refusing);
-        EXPECT_EQ(run.out, HEADER + "Error: Unable to open " + archive + ": folder sync failed: " + io + "\n");
+        Strings arguments = c.arguments;
+        arguments.push_back(file);
+        Outcome const run = runFrontEnd(arguments, refusing);
+        std::string const error = "Error: " + file + (c.replacing ? " was written and replaced the old one" : " was written") +
+                                  ", but may not outlast a power cut: folder sync failed: " + io + "\n";
+        ASSERT_GE(run.out.size(), error.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - error.size()), error);
+        EXPECT_EQ(run.out.find("Wrote"), std::string::npos);
         EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(fileText(archive).substr(0, 4), "PK\x03\x04");
+        EXPECT_EQ(fileText(file).substr(0, c.begins.size()), c.begins);
         EXPECT_EQ(scratch.files(), Strings{"r.zip"});
     }
     Scratch scratch;

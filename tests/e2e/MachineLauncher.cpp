@@ -48,6 +48,13 @@
 // With DRAVIX_MACHINE_SWAP_PART set, the report's part file, the moment it
 // is made, loses its name to a symbolic link to the path the variable
 // gives, or to a new plain file when it gives "file" (e2e/OutputHooks.h).
+// With DRAVIX_MACHINE_SWAP_CHECKED set, it loses its name to a symbolic
+// link to the path given right after the name's check before the rename.
+// With DRAVIX_MACHINE_MOVE_FOLDER set, its folder is moved to its name and
+// ".old" just before that check, and a symbolic link to the folder the
+// variable gives takes the folder's name. With
+// DRAVIX_MACHINE_FAIL_FOLDER_SYNC set, the folder's sync after the rename
+// fails with EIO.
 // With DRAVIX_MACHINE_RAISE="SIGNAL MOMENT" set (SIGNAL one of PIPE, USR1,
 // USR2, ALRM, TERM, INT, HUP; MOMENT "command" or "write"), that signal is
 // raised at the run's first device command, or just after its first write
@@ -291,12 +298,24 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<E2e::OutputHooks> hooks;
     char const* const swap = std::getenv("DRAVIX_MACHINE_SWAP_PART");
+    char const* const swapChecked = std::getenv("DRAVIX_MACHINE_SWAP_CHECKED");
+    char const* const moveFolder = std::getenv("DRAVIX_MACHINE_MOVE_FOLDER");
+    bool const failFolderSync = std::getenv("DRAVIX_MACHINE_FAIL_FOLDER_SYNC") != nullptr;
     char const* const raise = std::getenv("DRAVIX_MACHINE_RAISE");
-    if (swap != nullptr || raise != nullptr) {
+    if (swap != nullptr || swapChecked != nullptr || moveFolder != nullptr || failFolderSync || raise != nullptr) {
         hooks = std::make_unique<E2e::OutputHooks>(Core::SysMod::Platform::Current());
     }
     if (swap != nullptr) {
         hooks->SwapPartFile(std::string(swap) == "file" ? std::string() : std::string(swap));
+    }
+    if (swapChecked != nullptr) {
+        hooks->SwapPartFileAfterCheck(swapChecked);
+    }
+    if (moveFolder != nullptr) {
+        hooks->MoveFolderBeforeCheck(moveFolder);
+    }
+    if (failFolderSync) {
+        hooks->FailFolderSync();
     }
     if (raise != nullptr) {
         std::string const text = raise;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <utility>
@@ -23,6 +24,22 @@ void OutputHooks::SwapPartFile(std::string linkTarget)
     m_linkTarget = std::move(linkTarget);
 }
 
+void OutputHooks::SwapPartFileAfterCheck(std::string linkTarget)
+{
+    m_swapAfterCheck = true;
+    m_checkLinkTarget = std::move(linkTarget);
+}
+
+void OutputHooks::MoveFolderBeforeCheck(std::string elsewhere)
+{
+    m_elsewhere = std::move(elsewhere);
+}
+
+void OutputHooks::FailFolderSync()
+{
+    m_failFolderSync = true;
+}
+
 void OutputHooks::RaiseAt(Moment moment, int signal)
 {
     m_moment = moment;
@@ -32,6 +49,9 @@ void OutputHooks::RaiseAt(Moment moment, int signal)
 int OutputHooks::CreateUserTemporaryFile(std::string& name)
 {
     int const descriptor = Inner().CreateUserTemporaryFile(name);
+    if (descriptor >= 0) {
+        m_partFile = name;
+    }
     if (descriptor < 0 || !m_swap) {
         return descriptor;
     }
@@ -47,6 +67,39 @@ int OutputHooks::CreateUserTemporaryFile(std::string& name)
         std::perror("OutputHooks: the part file's name could not be taken");
     }
     return descriptor;
+}
+
+int OutputHooks::LstatUserFile(const std::string& path, struct stat& status)
+{
+    bool const partFile = !m_partFile.empty() && path == m_partFile;
+    if (partFile && !m_elsewhere.empty()) {
+        std::size_t const slash = path.rfind('/');
+        std::string const folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+        if (::rename(folder.c_str(), (folder + ".old").c_str()) != 0 ||
+            ::symlink(m_elsewhere.c_str(), folder.c_str()) != 0) {
+            std::perror("OutputHooks: the part file's folder could not be moved");
+        }
+        m_elsewhere.clear();
+    }
+    int const looked = Inner().LstatUserFile(path, status);
+    int const error = errno;
+    if (partFile && m_swapAfterCheck) {
+        m_swapAfterCheck = false;
+        if (::unlink(path.c_str()) != 0 || ::symlink(m_checkLinkTarget.c_str(), path.c_str()) != 0) {
+            std::perror("OutputHooks: the part file's name could not be taken");
+        }
+    }
+    errno = error;
+    return looked;
+}
+
+int OutputHooks::SyncUserFolder(const std::string& folder)
+{
+    if (m_failFolderSync) {
+        errno = EIO;
+        return -1;
+    }
+    return Inner().SyncUserFolder(folder);
 }
 
 long OutputHooks::WriteUserFile(int descriptor, const void* buffer, std::size_t size)

@@ -2,18 +2,21 @@
 """What a run owes its output, under the faults of the machine it writes on.
 
 One table: each row runs the launcher (dravix on a simulated machine) with
-its output meeting one fault (standard output closed, /dev/full, a file-size
-limit, a small or full file system, a read-only one, a missing folder, an
-immutable file, a folder where the file should be, a name ending in a
-folder, a symbolic link where the file should be, a folder that keeps its
-names, another user's file in a sticky folder, the part file's name taken
-by another file while the report is made, an empty file name, a signal, an
+its output meeting one fault (standard output closed, /dev/full, a reader
+gone with SIGPIPE ignored, a file-size limit, a small or full file system,
+a read-only one, a missing folder, an immutable file, a folder where the
+file should be, a name ending in a folder, a symbolic link where the file
+should be, a folder that keeps its names, another user's file in a sticky
+folder, the part file's name taken by another file while the report is made
+or right after its check before the rename, its folder moved aside, the
+folder's sync failing, an empty file name or slot, a signal, an
 address-space limit) and checks the exit status, the one error line and its
 reason, that an existing file (and whatever a link leads to) is kept as it
 was and that nothing is left beside it. A location that cannot be written
 is found before the first device command: those rows read the launcher's
 command list (DRAVIX_MACHINE_COMMANDS) and find it empty. dravesx, with a
-stand-in esxcli, meets a link and a file system that fills up.
+stand-in esxcli, meets a link, a file system that fills up, its answer
+replaced before it is read, and a signal while esxcli runs.
 
 Rows that need what this machine may not allow (mounting a tmpfs, chattr,
 running as another user, an address-space limit in a sanitized build) say
@@ -41,7 +44,8 @@ RUN_LIMIT = 300
 EARLIER = b"earlier"
 PRECIOUS = b"precious"
 CONSOLE = "Error: Unable to write to standard output: "
-REPLACED = "rename failed: Part file was replaced"
+EMPTIED = "; the file written was emptied where it now lies"
+REPLACED = "rename failed: Part file was replaced" + EMPTIED
 NOBODY = 65534
 
 
@@ -66,14 +70,16 @@ class Row:
 
     def __init__(self, name, arguments, expect, place="dir", target=None, console="pipe", code=1,
                  early=False, machine="array8", fsize=None, address=None, stream="out", err="", link=None,
-                 env=None, content=EARLIER, stdin="pipe", done=True):
+                 env=None, content=EARLIER, stdin="pipe", done=True, written=False, sigpipe=False, taken=False):
         self.name = name
         self.arguments = arguments
         self.expect = expect            # the error line, without its newline; None: none; "usage"
-        self.place = place              # dir, tmpfs, fulltmpfs, readonly, immutable, devnode,
-        #                                 appendonly (its own folder), sticky (run as another user)
+        self.place = place              # dir, tmpfs, fulltmpfs, readonly, immutable, devnode, shared
+        #                                 (a folder of its own), appendonly (the same), sticky (run as
+        #                                 another user)
         self.target = target            # the file the run would replace (kept as it was)
-        self.console = console          # pipe, closed, full, tmpfs, fsize, file
+        self.console = console          # pipe, closed, full, tmpfs, fsize, file, gone (a pipe
+        #                                 whose reader left before the run)
         self.code = code                # the exit status; minus a signal's number: ended by it
         self.early = early              # no device command may be sent
         self.machine = machine
@@ -82,10 +88,14 @@ class Row:
         self.stream = stream            # where the error line shows: out or err
         self.err = err                  # with stream out: what standard error shows (a pattern)
         self.link = link                # the target a symbolic link: file, dangling, pipe, stdout
-        self.env = env or {}            # the launcher's own variables (VICTIM: the link's file)
+        self.env = env or {}            # the launcher's own variables (VICTIM: the link's file;
+        #                                 ELSEWHERE: an empty folder)
         self.content = content          # the existing target's bytes
         self.stdin = stdin              # pipe or closed
         self.done = done                # with -v: whether "Done" may show
+        self.written = written          # the target is replaced by the report, whole and valid
+        self.sigpipe = sigpipe          # SIGPIPE ignored, as services and some shells run
+        self.taken = taken              # the target's name is the other's link to the victim afterwards
 
 
 def consoleRows():
@@ -103,7 +113,13 @@ def consoleRows():
                     console="fsize", fsize=65536, stream="err"))
     # The report is written whole, its console text lost: exit 1 all the same.
     rows.append(Row("closed stdout -f", ["-kvr", "-v", "-f", "FILE"], CONSOLE + "Bad file descriptor", console="closed",
-                    target="r.zip", stream="err"))
+                    target="r.zip", stream="err", written=True))
+    # With SIGPIPE ignored, a reader that left is told as a closed output
+    # is; the report is written all the same.
+    rows.append(Row("SIGPIPE ignored, the reader gone", ["-kvr", "-txt"], CONSOLE + "Broken pipe", console="gone",
+                    stream="err", sigpipe=True))
+    rows.append(Row("SIGPIPE ignored, the reader gone, -f", ["-kvr", "-v", "-f", "FILE"], CONSOLE + "Broken pipe",
+                    console="gone", target="r.zip", stream="err", sigpipe=True, written=True))
     # The run's own error line, which the closed output cannot take, shows
     # on standard error before the line about the output.
     rows.append(Row("closed stdout, a bad location", ["-kvr", "-f", "nodir/r"],
@@ -152,14 +168,34 @@ def placeRows():
             target="r.zip", env={"DRAVIX_MACHINE_SWAP_PART": "VICTIM"}, link="victim"),
         Row("part file swapped for a file", ["-kvr", "-txt", "-f", "FILE"], "Error: Unable to open FILE: " + REPLACED,
             target="r.txt", env={"DRAVIX_MACHINE_SWAP_PART": "file"}),
+        # The name flipped to another's link between its look and the
+        # rename: the rename puts the link in the target's place, the look
+        # after it finds so. Never "Wrote"; the link's file is kept, and the
+        # link stands at the name (any writer's to change).
+        Row("part file swapped for a link at the rename", ["-kvr", "-v", "-f", "FILE"],
+            "Error: Unable to open FILE: File was replaced by another user's as it was put in place" + EMPTIED,
+            target="r.zip", env={"DRAVIX_MACHINE_SWAP_CHECKED": "VICTIM"}, link="victim", taken=True),
+        # The folder moved aside and a link to another put in its place: the
+        # part file, under the old folder, is emptied through its
+        # descriptor, and the target there kept.
+        Row("part file's folder swapped for a link", ["-kvr", "-f", "FILE"],
+            "Error: Unable to open FILE: rename failed: Part file was moved" + EMPTIED, place="shared",
+            target="r.zip", env={"DRAVIX_MACHINE_MOVE_FOLDER": "ELSEWHERE"}),
+        Row("folder sync failing", ["-kvr", "-v", "-f", "FILE"],
+            "Error: FILE was written and replaced the old one, but may not outlast a power cut: folder sync failed: "
+            "Input/output error", target="r.zip", env={"DRAVIX_MACHINE_FAIL_FOLDER_SYNC": "1"}, written=True),
     ]
 
 
 def usageRows():
-    """An empty file name is a missing one: the usage, for every command
-    that takes -f, and nothing asked of a device."""
+    """An empty value is a missing one: the usage, for every command that
+    takes -f or -slot, and nothing asked of a device, nothing written (a
+    script's `-slot "$SLOT"` with SLOT unset reports no controller)."""
     return [Row("-f '' " + " ".join(arguments), arguments + ["-f", ""], "usage", code=2, early=True)
-            for arguments in (["-kvr"], ["-ssd"], ["-kvr", "-txt"], ["-ssd", "-txt"], ["-val"], ["-logs"], [])]
+            for arguments in (["-kvr"], ["-ssd"], ["-kvr", "-txt"], ["-ssd", "-txt"], ["-val"], ["-logs"], [])] + \
+        [Row("-slot '' " + " ".join(arguments), arguments + ["-slot", ""], "usage", code=2, early=True)
+         for arguments in (["-kvr", "-f", "s"], ["-kvr", "-txt"], ["-ssd", "-f", "s"], ["-ctrlinfo"], ["-eventlog"],
+                           ["-logs", "-f", "s"])]
 
 
 def signalRows():
@@ -250,7 +286,7 @@ class OutputFaults(unittest.TestCase):
         folder = self.dir
         if row.place in ("tmpfs", "fulltmpfs", "readonly"):
             folder = self.mount()
-        if row.place in ("appendonly", "sticky"):
+        if row.place in ("appendonly", "sticky", "shared"):
             folder = os.path.join(self.dir, "shared")
             os.mkdir(folder)
         if row.target is not None and row.link is not None:
@@ -355,13 +391,16 @@ class OutputFaults(unittest.TestCase):
         os.mkdir(os.path.join(self.dir, "adir"))
         os.mkdir(os.path.join(self.dir, "adir.zip"))
         os.symlink("adir", os.path.join(self.dir, "linked"))
+        elsewhere = os.path.join(self.dir, "elsewhere")
+        os.mkdir(elsewhere)
         folder = self.place(row)
         shown = os.path.relpath(os.path.join(folder, row.target), self.dir) if row.target else None
         arguments = [shown if argument == "FILE" else argument for argument in row.arguments]
         console = self.console(row)
         before = sorted(os.listdir(folder))
         env = {**os.environ, "DRAVIX_MACHINE_COMMANDS": "1",
-               **{name: value.replace("VICTIM", os.path.join(self.dir, "victim")) for name, value in row.env.items()}}
+               **{name: value.replace("VICTIM", os.path.join(self.dir, "victim")).replace("ELSEWHERE", elsewhere)
+                  for name, value in row.env.items()}}
         if row.place == "sticky":
             env["TMPDIR"] = os.path.join(self.dir, "tmp")
         try:
@@ -395,6 +434,7 @@ class OutputFaults(unittest.TestCase):
             self.assertIn("\n" + expect + "\n", out)
             self.assertEqual(out.count("Error:"), 1, out)
             self.assertRegex(messages, "^" + row.err + "$")
+            self.assertNotIn("Wrote", out)
         else:
             self.assertEqual(messages, row.expect.replace("FILE", shown or ""))
         if not row.done:
@@ -403,7 +443,19 @@ class OutputFaults(unittest.TestCase):
             self.assertEqual(commands, [], "a location that cannot be written cost device commands")
         if row.link is not None:
             self.checkLink(row, os.path.join(folder, row.target))
-        if row.target is not None and row.name != "closed stdout -f" and row.place != "devnode" and \
+        if "DRAVIX_MACHINE_MOVE_FOLDER" in row.env:
+            # The folder holds a link to the other folder now, which stays
+            # empty; the part file lies in the folder moved aside, emptied.
+            self.assertEqual(os.listdir(elsewhere), [])
+            folder += ".old"
+            parts = [name for name in os.listdir(folder) if name.startswith(row.target + ".part")]
+            self.assertEqual(len(parts), 1, os.listdir(folder))
+            self.assertEqual(os.path.getsize(os.path.join(folder, parts[0])), 0, "the part file was not emptied")
+            before.append(parts[0])
+            before.sort()
+        if row.taken:
+            self.assertEqual(os.readlink(os.path.join(folder, row.target)), os.path.join(self.dir, "victim"))
+        elif row.target is not None and not row.written and row.place != "devnode" and \
                 row.link not in ("file", "dangling", "pipe", "stdout"):
             with open(os.path.join(folder, row.target), "rb") as kept:
                 self.assertEqual(kept.read(), self.content(row))
@@ -411,7 +463,7 @@ class OutputFaults(unittest.TestCase):
         if row.name == "-f through a linked folder":
             self.assertTrue(zipfile.is_zipfile(os.path.join(self.dir, "adir", "r.zip")))
             self.assertTrue(os.path.islink(os.path.join(self.dir, "linked")))
-        if row.name == "closed stdout -f":
+        if row.written:
             # Whole and valid, none of the console's text in it.
             with open(os.path.join(folder, row.target), "rb") as written:
                 archive = written.read()
@@ -432,11 +484,15 @@ class OutputFaults(unittest.TestCase):
             return open(os.path.join(self.dir, "console.txt"), "wb")
         if row.console == "closed":
             return None
+        if row.console == "gone":
+            reader, writer = os.pipe()
+            os.close(reader)
+            return os.fdopen(writer, "wb")
         return subprocess.PIPE
 
     @staticmethod
     def preexec(row):
-        apply = limits(fsize=row.fsize, address=row.address)
+        apply = limits(fsize=row.fsize, address=row.address, sigpipe=row.sigpipe)
 
         def prepare():
             apply()
@@ -465,8 +521,8 @@ class OutputFaults(unittest.TestCase):
 
     def test_reader_leaving_early(self):
         """`dravix -kvr -txt | head`: the reader's close ends the run
-        quietly, by SIGPIPE at its default, with exit 1 when it is ignored;
-        never an error line."""
+        quietly, by SIGPIPE at its default; when it is ignored, with exit 1
+        and the line that standard output failed."""
         for ignored in (False, True):
             with self.subTest(sigpipe_ignored=ignored):
                 run = subprocess.Popen([LAUNCHER, os.path.join(MACHINES, "array8.json"), "-kvr", "-txt"],
@@ -477,7 +533,7 @@ class OutputFaults(unittest.TestCase):
                 err = run.stderr.read().decode("latin-1")
                 run.stderr.close()
                 code = run.wait(timeout=RUN_LIMIT)
-                self.assertEqual(err, "")
+                self.assertEqual(err, CONSOLE + "Broken pipe\n" if ignored else "")
                 self.assertEqual(code, 1 if ignored else -signal.SIGPIPE)
 
     def test_reader_leaving_early_while_a_report_is_made(self):
@@ -500,13 +556,22 @@ class OutputFaults(unittest.TestCase):
     def test_dravesx(self):
         """dravesx writes its report as dravix does: a link is refused before
         esxcli is asked anything; a write that fails leaves the earlier
-        file; an esxcli that never started leaves no KVRReportESXi.enc."""
+        file; an esxcli that never started leaves no KVRReportESXi.enc. Its
+        answer is read through the descriptor esxcli wrote to: another file
+        put at the answer's name (a forged report) is never saved, and left
+        as it is. Ended by a signal while esxcli runs (the stand-in esxcli
+        sends it, then waits), it ends esxcli too and leaves neither the
+        answer file nor a part file, the earlier file kept."""
         if not DRAVESX:
             self.skipTest("no dravesx given (--dravesx)")
         cases = [("over a link", "link", 2, "r.zip could not be written: Is a symbolic link; no report was fetched."),
                  ("with a failed write", "tmpfs", 2,
                   "mnt/r.zip could not be written: write failed: No space left on device; the report was not saved."),
-                 ("without esxcli", "noesxcli", 2, "A problem occurred when attempting to generate a report.")]
+                 ("without esxcli", "noesxcli", 2, "A problem occurred when attempting to generate a report."),
+                 ("with its answer replaced before it is read", "forged", 0,
+                  "Generating and encoding report... Decoding locally... r.zip saved.")] + \
+            [("killed by SIG%s while esxcli runs" % name, "killed " + name, -getattr(signal, "SIG" + name), None)
+             for name in ("INT", "TERM", "HUP", "USR1", "PIPE")]
         for name, kind, code, expect in cases:
             with self.subTest(name):
                 self.fresh()
@@ -523,10 +588,34 @@ class OutputFaults(unittest.TestCase):
         answer = os.path.join(self.dir, "answer.zip")
         with zipfile.ZipFile(answer, "w") as archive:
             archive.writestr("KVRReport.txt", os.urandom(200000))
+        forged = os.path.join(self.dir, "forged.zip")
+        with zipfile.ZipFile(forged, "w") as archive:
+            archive.writestr("KVRReport.txt", "all drives healthy")
+        script = 'touch "%s/ran"\nbase64 -w0 "%s"\n' % (stub, answer)
+        if kind == "forged":
+            # Another user who can write the folder puts their own answer at
+            # the name once esxcli has written its own.
+            script += 'base64 -w0 "%s" > forged.enc && mv forged.enc KVRReportESXi.enc\n' % forged
+        if kind.startswith("killed "):
+            script += 'echo $$ > "%s/esxcli.pid"\nkill -%s $PPID\nexec sleep 60\n' % (stub, kind.split()[1])
         if kind != "noesxcli":
             with open(os.path.join(stub, "esxcli"), "w") as esxcli:
-                esxcli.write('#!/bin/sh\ntouch "%s/ran"\nbase64 -w0 "%s"\n' % (self.dir, answer))
+                esxcli.write("#!/bin/sh\n" + script)
             os.chmod(os.path.join(stub, "esxcli"), 0o755)
+        try:
+            self.check_dravesx(kind, code, expect, stub, answer)
+        finally:
+            if os.path.exists(os.path.join(stub, "esxcli.pid")):
+                with open(os.path.join(stub, "esxcli.pid")) as pid:
+                    esxcli = int(pid.read())
+                try:
+                    os.kill(esxcli, signal.SIGKILL)
+                    ended = False
+                except ProcessLookupError:
+                    ended = True
+                self.assertTrue(ended, "esxcli still runs")
+
+    def check_dravesx(self, kind, code, expect, stub, answer):
         folder = self.dir
         target = "r.zip"
         if kind == "link":
@@ -546,18 +635,28 @@ class OutputFaults(unittest.TestCase):
                               env={"PATH": stub + ":/usr/bin:/bin"})
         out = done.stdout.decode("latin-1")
         self.assertEqual(done.returncode, code, out + done.stderr.decode("latin-1"))
-        if kind == "link":
+        if kind == "forged":
+            with open(os.path.join(self.dir, target), "rb") as saved, open(answer, "rb") as genuine:
+                self.assertEqual(saved.read(), genuine.read(), "the forged answer was saved")
+            # The other's file is theirs: left at the name.
+            self.assertTrue(os.path.exists(os.path.join(self.dir, "KVRReportESXi.enc")))
+            before.append("KVRReportESXi.enc")
+            before.sort()
+        elif kind == "link":
             self.assertTrue(os.path.islink(os.path.join(self.dir, target)))
             with open(os.path.join(self.dir, "victim"), "rb") as precious:
                 self.assertEqual(precious.read(), PRECIOUS)
-            self.assertFalse(os.path.exists(os.path.join(self.dir, "ran")), "esxcli was asked")
+            self.assertFalse(os.path.exists(os.path.join(stub, "ran")), "esxcli was asked")
         else:
             with open(os.path.join(self.dir, target), "rb") as kept:
                 self.assertEqual(kept.read(), EARLIER)
-        if kind != "tmpfs":
+        if kind not in ("tmpfs", "forged"):
             self.assertFalse(os.path.exists(os.path.join(self.dir, "KVRReportESXi.enc")))
+        if kind.startswith("killed "):
+            self.assertTrue(os.path.exists(os.path.join(stub, "esxcli.pid")), "esxcli did not run")
         self.assertEqual(sorted(os.listdir(folder)), before, "nothing may be left beside the file")
-        self.assertIn("\n" + expect + "\n", out)
+        if expect is not None:
+            self.assertIn("\n" + expect + "\n", out)
 
 
 if __name__ == "__main__":

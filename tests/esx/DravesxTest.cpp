@@ -2,7 +2,10 @@
 // records its argument vector and environment and answers as told by
 // STUB_MODE: the Base64 text of a real zip archive, an error text, or failure.
 #include "esx/Base64Converter.h"
+#include "common/streams/OutputFileCalls.h"
+#include "common/streams/OutputStreamToBuffer.h"
 #include "common/text/Concat.h"
+#include "esx/RemoteReport.h"
 #include "esx/UsageText.h"
 
 #include "TempDir.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -23,12 +27,17 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 std::string const header = "\nDRAVESX: Version 6.15.11.0 2022-11-01\n\nGenerating and encoding report... ";
-std::string const generationFailed = "\n\nA problem occurred when attempting to generate a report.\n\n"
-                                     "DRAVESX requires the use of the VMware vSphere CLI (esxcli) \n"
+// The text of a report that could not be generated, with what became of
+// the answer file.
+std::string generationFailed(std::string const& kept = {})
+{
+    return "\n\nA problem occurred when attempting to generate a report.\n" + kept +
+           "\nDRAVESX requires the use of the VMware vSphere CLI (esxcli) \n"
                                      "client application. Make certain that this client has been installed \n"
                                      "and is available from this directory. If vSphere CLI has been installed, \n"
                                      "check the correctness of the inputted parameters. \n\n"
-                                     "For additional help, type 'dravesx' with no parameters.\n\n";
+           "For additional help, type 'dravesx' with no parameters.\n\n";
+}
 
 std::string const stub = R"(#!/bin/sh
 for a in "$@"; do printf '%s\n' "$a"; done > "$STUB_DIR/args"
@@ -247,13 +256,15 @@ TEST_F(Dravesx, ReportsAnEsxcliThatFailsOrIsMissing)
 {
     writeFile(report(), "previous report");
     EXPECT_EQ(run({"--server=h", "--file=report.zip"}, {"STUB_MODE=fail"}), 2);
-    EXPECT_EQ(out, header + generationFailed);
+    EXPECT_EQ(out, header + generationFailed("What esxcli wrote is kept in KVRReportESXi.enc.\n"));
     EXPECT_EQ(readFile(dir / "stderr"), "Connection failed\n"); // esxcli's own error stays visible
     EXPECT_EQ(readFile(report()), "previous report");
+    EXPECT_TRUE(fs::exists(temporaryFile()));
 
     EXPECT_EQ(run({"--server=h", "--file=report.zip"}, {}, false), 2);
-    EXPECT_EQ(out, header + generationFailed);
+    EXPECT_EQ(out, header + generationFailed());
     EXPECT_EQ(readFile(report()), "previous report");
+    EXPECT_FALSE(fs::exists(temporaryFile()));
 }
 
 TEST_F(Dravesx, ReportsAnAnswerThatIsNoReport)
@@ -276,6 +287,38 @@ TEST_F(Dravesx, ReportsAnAnswerThatIsNoReport)
         EXPECT_EQ(readFile(report()), "previous report");
         EXPECT_TRUE(fs::exists(temporaryFile()));
     }
+}
+
+// A folder sync that fails after the rename: the report is in place, and
+// told so, exit 2. In the program's own process, its folder sync failing.
+TEST_F(Dravesx, TellsAFolderSyncThatFailedAfterTheReportWasPlaced)
+{
+    writeFile(report(), "previous report");
+    Common::OutputFileCalls failing = Common::DirectOutputFileCalls();
+    failing.syncFolder = [](std::string const&) {
+        errno = EIO;
+        return -1;
+    };
+    std::string const folder = fs::current_path();
+    fs::current_path(work);
+    char const* const path = std::getenv("PATH");
+    std::string const searched = path != nullptr ? path : "/usr/bin:/bin";
+    ::setenv("PATH", (stubDir + ":/usr/bin:/bin").c_str(), 1);
+    ::setenv("STUB_DIR", stubDir.c_str(), 1);
+    Common::SetOutputFileCalls(&failing);
+    Common::OutputStreamToBuffer printed;
+    int const status =
+        Esx::runRemoteReport({"--server=h", "--file=report.zip"}, printed, [](char const*) { return false; });
+    Common::SetOutputFileCalls(nullptr);
+    fs::current_path(folder);
+    ::setenv("PATH", searched.c_str(), 1);
+    ::unsetenv("STUB_DIR");
+    EXPECT_EQ(status, Esx::exitFailed);
+    EXPECT_EQ(printed.buffer(), header + "Decoding locally... \n\nreport.zip was written and replaced the old one, but "
+                                     "may not outlast a power cut: folder sync failed: Input/output error.\n"
+                                     "The encoded report is kept in KVRReportESXi.enc.\n\n");
+    EXPECT_EQ(readFile(report()), archive);
+    EXPECT_TRUE(fs::exists(temporaryFile()));
 }
 
 // A target that cannot be written is found before esxcli is started.

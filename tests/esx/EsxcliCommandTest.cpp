@@ -50,7 +50,8 @@ class RunEsxcli : public testing::Test
 protected:
     EsxcliResult run(std::string const& script, std::optional<std::string> password = {})
     {
-        return Esx::runEsxcli({{"sh", "-c", script}, std::move(password)}, output.c_str());
+        Esx::AnswerFile answer(output);
+        return Esx::runEsxcli({{"sh", "-c", script}, std::move(password)}, answer);
     }
 
     TempDir dir;
@@ -84,7 +85,8 @@ TEST_F(RunEsxcli, ReportsChildrenThatFailOrDoNotStart)
     EXPECT_EQ(run("exit 1"), EsxcliResult::Failed);
     EXPECT_EQ(run("kill -KILL $$"), EsxcliResult::Failed);
     // Nothing will be in the file it made for the answer: it is gone.
-    EXPECT_EQ(Esx::runEsxcli({{"dravesx-no-such-program"}, {}}, output.c_str()), EsxcliResult::NotStarted);
+    Esx::AnswerFile answer(output);
+    EXPECT_EQ(Esx::runEsxcli({{"dravesx-no-such-program"}, {}}, answer), EsxcliResult::NotStarted);
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 

@@ -650,6 +650,11 @@ int MemoryPlatform::SyncUserFile(int descriptor)
     return m_disk.SyncUserFile(descriptor);
 }
 
+int MemoryPlatform::TruncateUserFile(int descriptor, off_t length)
+{
+    return m_disk.TruncateUserFile(descriptor, length);
+}
+
 int MemoryPlatform::SyncUserFolder(const std::string& folder)
 {
     return m_disk.SyncUserFolder(folder);

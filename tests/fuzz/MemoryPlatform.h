@@ -83,6 +83,7 @@ public:
     int SyncUserFile(int descriptor) override;
     int SyncUserFolder(const std::string& folder) override;
     long WriteUserFile(int descriptor, const void* buffer, std::size_t size) override;
+    int TruncateUserFile(int descriptor, off_t length) override;
     int RenameUserFile(const std::string& from, const std::string& to) override;
     int RemoveUserFile(const std::string& path) override;
     // No harness takes a lock between processes or writes an output file:

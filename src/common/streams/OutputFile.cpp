@@ -137,17 +137,26 @@ OutputFile::OutputFile(std::string target) : m_target(std::move(target)), m_fold
     if (replacing) {
         mode &= replaced.st_mode;
     }
+    // The file made, as its name and descriptor are told apart from others'
+    // from now on.
     struct stat made {};
-    bool const ready = (calls.fstat(m_descriptor, made) == 0 || fail("", errno)) &&
-                       (calls.changeMode(m_descriptor, mode) == 0 || fail("", errno)) &&
+    if (calls.fstat(m_descriptor, made) != 0) {
+        fail("", errno);
+        calls.close(std::exchange(m_descriptor, -1));
+        removeTemporary();
+        calls.removeOnTermination(std::string());
+        return;
+    }
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    bool const ready = (calls.changeMode(m_descriptor, mode) == 0 || fail("", errno)) &&
                        // Room for the first byte, where the file system can tell.
                        (calls.reserve(m_descriptor, 1) == 0 || errno == EOPNOTSUPP || fail("", errno));
     if (!ready) {
         drop();
         return;
     }
-    m_device = made.st_dev;
-    m_inode = made.st_ino;
+    m_replacing = replacing;
 }
 
 OutputFile::~OutputFile()
@@ -183,22 +192,36 @@ bool OutputFile::commit()
         return false;
     }
     OutputFileCalls const& calls = OutputFiles();
-    bool written = m_writeError == 0 || fail("write failed", m_writeError);
-    written = written && (calls.sync(m_descriptor) == 0 || fail("sync failed", errno));
-    int const closed = calls.close(m_descriptor);
-    int const closeError = errno;
-    m_descriptor = -1;
-    written = written && (closed == 0 || fail("close failed", closeError));
-    // A name that another put in the new file's place (a link, a file of
-    // theirs) is never put in the target's.
-    written = written && (nameIsStillOurs() || failWith("rename failed: Part file was replaced"));
-    written = written && (calls.rename(m_temporary, m_target) == 0 || fail("rename failed", errno));
-    if (!written) {
-        removeTemporary();
-        calls.removeOnTermination(std::string());
+    int const descriptor = std::exchange(m_descriptor, -1);
+    // A second descriptor on the file made, kept to the end: whatever
+    // becomes of its name, the file can still be emptied.
+    int kept = -1;
+    bool const ready = (m_writeError == 0 || fail("write failed", m_writeError)) &&
+                       (calls.sync(descriptor) == 0 || fail("sync failed", errno)) &&
+                       ((kept = calls.duplicate(descriptor)) >= 0 || fail("", errno));
+    if (!ready) {
+        discard(descriptor);
         return false;
     }
+    int const closed = calls.close(descriptor);
+    bool written = closed == 0 || fail("close failed", errno);
+    // A name that another put in the new file's place (a link, a file of
+    // theirs), or that leads nowhere now (its folder moved), is never put in
+    // the target's.
+    if (char const* const lost = written ? whatBecameOfTheName() : nullptr) {
+        written = failWith(std::string("rename failed: Part file was ") + lost);
+    }
+    written = written && (calls.rename(m_temporary, m_target) == 0 || fail("rename failed", errno));
+    // No look closes the gap between it and the rename: what the rename put
+    // in the target's place is looked at again.
+    written = written && targetIsTheFileMade();
+    if (!written) {
+        discard(kept);
+        return false;
+    }
+    calls.close(kept);
     calls.removeOnTermination(std::string());
+    m_placed = true;
     // The rename lasts once the folder is synced; a file system that syncs
     // no folder (EINVAL) keeps it as it keeps the rest.
     return calls.syncFolder(m_folder) == 0 || errno == EINVAL || fail("folder sync failed", errno);
@@ -209,19 +232,51 @@ bool OutputFile::drop()
     if (!isOpen()) {
         return true;
     }
-    OutputFileCalls const& calls = OutputFiles();
-    calls.close(m_descriptor);
-    m_descriptor = -1;
-    bool const removed = removeTemporary();
-    calls.removeOnTermination(std::string());
-    return removed;
+    return discard(std::exchange(m_descriptor, -1));
 }
 
-bool OutputFile::nameIsStillOurs() const
+bool OutputFile::discard(int descriptor)
+{
+    OutputFileCalls const& calls = OutputFiles();
+    char const* const lost = whatBecameOfTheName();
+    if (lost != nullptr) {
+        // The file made is no longer at its name: emptied through the
+        // descriptor, wherever it now lies, never through a name, which may
+        // lead anywhere.
+        int const emptied = calls.truncate(descriptor, 0);
+        int const error = errno;
+        failWith(m_temporary + " was " + lost);
+        m_failure += emptied == 0 ? std::string("; the file written was emptied where it now lies")
+                                  : std::string("; the file written could not be emptied: ") + std::strerror(error);
+    }
+    calls.close(descriptor);
+    // Nothing is left at the name: the file made, or what another put there.
+    bool const removed = removeTemporary();
+    calls.removeOnTermination(std::string());
+    return lost == nullptr && removed;
+}
+
+bool OutputFile::isTheFileMade(struct stat const& status) const
+{
+    return S_ISREG(status.st_mode) && status.st_dev == m_device && status.st_ino == m_inode;
+}
+
+char const* OutputFile::whatBecameOfTheName() const
 {
     struct stat named {};
-    return OutputFiles().lstat(m_temporary, named) == 0 && S_ISREG(named.st_mode) && named.st_dev == m_device &&
-           named.st_ino == m_inode;
+    if (OutputFiles().lstat(m_temporary, named) != 0) {
+        return "moved";
+    }
+    return isTheFileMade(named) ? nullptr : "replaced";
+}
+
+bool OutputFile::targetIsTheFileMade()
+{
+    struct stat named {};
+    if (OutputFiles().lstat(m_target, named) != 0) {
+        return failWith("File was moved or removed by another user as it was put in place");
+    }
+    return isTheFileMade(named) || failWith("File was replaced by another user's as it was put in place");
 }
 
 bool OutputFile::removeTemporary()

@@ -78,6 +78,16 @@ int fstatFile(int descriptor, struct stat& status)
     return ::fstat(descriptor, &status);
 }
 
+int duplicateFile(int descriptor)
+{
+    return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
+int truncateFile(int descriptor, off_t length)
+{
+    return ::ftruncate(descriptor, length);
+}
+
 long writeFile(int descriptor, void const* data, std::size_t size)
 {
     return ::write(descriptor, data, size);
@@ -120,10 +130,10 @@ int syncFolder(std::string const& folder)
 
 OutputFileCalls const& DirectOutputFileCalls()
 {
-    static constexpr OutputFileCalls calls{lstatFile,   statFile,   fileAttributes, nameLimit, createTemporary,
-                                           creationMask, changeMode, reserve,        fstatFile, writeFile,
-                                           syncFile,     closeFile,  renameFile,     removeFile, syncFolder,
-                                           RemoveFileOnTermination};
+    static constexpr OutputFileCalls calls{lstatFile,    statFile,     fileAttributes, nameLimit,  createTemporary,
+                                           creationMask, changeMode,   reserve,        fstatFile,  duplicateFile,
+                                           truncateFile, writeFile,    syncFile,       closeFile,  renameFile,
+                                           removeFile,   syncFolder,   RemoveFileOnTermination};
     return calls;
 }
 

@@ -35,6 +35,10 @@ struct OutputFileCalls {
     // system cannot tell).
     int (*reserve)(int descriptor, off_t length);
     int (*fstat)(int descriptor, struct stat& status);
+    // fcntl F_DUPFD_CLOEXEC: a second descriptor on the same open file.
+    int (*duplicate)(int descriptor);
+    // ftruncate: the file cut (or grown) to `length` bytes.
+    int (*truncate)(int descriptor, off_t length);
     // write: the bytes written (perhaps fewer than `size`).
     long (*write)(int descriptor, void const* data, std::size_t size);
     int (*sync)(int descriptor);

@@ -100,6 +100,7 @@ public:
     {
         return m_inner.WriteUserFile(descriptor, buffer, size);
     }
+    int TruncateUserFile(int descriptor, off_t length) override { return m_inner.TruncateUserFile(descriptor, length); }
     int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override
     {
         return m_inner.UserFileAttributes(path, attributes);

@@ -846,6 +846,11 @@ long SimulatedPlatform::WriteUserFile(int descriptor, const void* buffer, std::s
     return Refused(USER_FILE_WRITE) ? -1 : m_disk.WriteUserFile(descriptor, buffer, size);
 }
 
+int SimulatedPlatform::TruncateUserFile(int descriptor, off_t length)
+{
+    return Refused(USER_FILE_WRITE) ? -1 : m_disk.TruncateUserFile(descriptor, length);
+}
+
 int SimulatedPlatform::RenameUserFile(const std::string& from, const std::string& to)
 {
     return Refused(USER_FILE_RENAME) ? -1 : m_disk.RenameUserFile(from, to);

@@ -69,7 +69,7 @@ enum UserFileOperation : unsigned {
     USER_FILE_SYNC = 8u,     // fsync
     USER_FILE_RENAME = 16u,
     USER_FILE_REMOVE = 32u,
-    USER_FILE_WRITE = 64u,         // write
+    USER_FILE_WRITE = 64u,         // write, truncate
     USER_FILE_CLOSE = 128u,        // close (the descriptor is closed all the same)
     USER_FILE_SYNC_FOLDER = 256u,  // the folder's fsync
 };
@@ -198,6 +198,7 @@ public:
     int SyncUserFile(int descriptor) override;
     int SyncUserFolder(const std::string& folder) override;
     long WriteUserFile(int descriptor, const void* buffer, std::size_t size) override;
+    int TruncateUserFile(int descriptor, off_t length) override;
     int UserFileAttributes(const std::string& path, std::uint64_t& attributes) override;
     // The test process's own descriptors, as the user's files are.
     int HoldStandardDescriptor(int descriptor) override;
