@@ -126,9 +126,13 @@ namespace Common::Compression
             ;
         if (at > length)
             return Listing::Unreadable;
+        // One disk, and a directory that fits before the record where the
+        // record places it (bytes before the archive move it on), as a
+        // reader of one file takes it.
         Layout::EndRecordFields const end = Layout::ReadEndRecord(tail + at);
         unsigned long long const directoryEnd = fileSize - length + at;
-        if (end.directorySize > directoryEnd)
+        if (end.disk != 0 || end.directoryDisk != 0 || end.diskEntries != end.entries ||
+            static_cast<unsigned long long>(end.directoryOffset) + end.directorySize > directoryEnd)
             return Listing::Unreadable;
         unsigned long long entryAt = directoryEnd - end.directorySize;
         for (std::size_t index = 0; index < end.entries; ++index)
@@ -208,6 +212,15 @@ namespace Common::Compression
                     "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing.");
             if (extended)
                 return refuse("The file holds bytes after the end record of its ZIP archive.");
+            // Without an end record, minizip still opens an archive by its
+            // zip64 locator.
+            unsigned long long locator = 0;
+            unsigned long long record = 0;
+            bool zip64 = false;
+            if (!findZip64Locator(locator, record, zip64))
+                return false;
+            if (zip64)
+                return refuse("The archive holds a zip64 end record, which a report never writes.");
             m_notAnArchive = true;
             return false;
         }
@@ -239,28 +252,50 @@ namespace Common::Compression
                 return refuse("The archive's end record holds an end record's signature at its byte " +
                               std::to_string(at) +
                               ": a reader that searches for the last one takes that one and cannot open the archive.");
+        unsigned long long locator = 0;
+        unsigned long long record = 0;
+        bool found = false;
+        if (!findZip64Locator(locator, record, found))
+            return false;
+        if (found)
+            return refuse("The archive holds a zip64 locator at byte " + std::to_string(locator) +
+                          " that leads to a zip64 end record at byte " + std::to_string(record) +
+                          ": a reader that searches for one takes the directory that record names.");
+        return true;
+    }
+
+    // Whether a zip64 locator within the file's last 65,556 bytes leads to
+    // a zip64 end record (`found`), and where the first such locator and its
+    // record lie. False when a read failed.
+    bool ZipArchiveCheck::findZip64Locator(unsigned long long& locator, unsigned long long& record, bool& found)
+    {
+        found = false;
+        unsigned long long const size = m_file.size();
         std::size_t const length = size < LocatorReach ? static_cast<std::size_t>(size) : LocatorReach;
         unsigned char const* const tail = m_file.View(size - length, length, true);
         if (tail == nullptr)
             return unreadableNow();
-        // Each whole locator's place and the record it names, read in the
-        // order of those places, so that no block is read twice.
+        // Each whole locator's record and its own place, read in the order
+        // of the records' places, so that no block is read twice.
         std::vector<std::pair<unsigned long long, unsigned long long>> locators;
         for (std::size_t at = 0; at + Layout::Zip64LocatorSize <= length; ++at)
             if (Layout::ReadSignature(tail + at) == Layout::Zip64LocatorSignature)
                 locators.emplace_back(Layout::ReadZip64Locator(tail + at).recordOffset, size - length + at);
         std::sort(locators.begin(), locators.end());
-        for (auto const& [record, locator] : locators)
+        for (auto const& [named, place] : locators)
         {
-            if (record > size || size - record < 4)
+            if (named > size || size - named < 4)
                 continue;
-            unsigned char const* const bytes = m_file.View(record, 4);
+            unsigned char const* const bytes = m_file.View(named, 4);
             if (bytes == nullptr)
                 return unreadableNow();
             if (Layout::ReadSignature(bytes) == Layout::Zip64EndRecordSignature)
-                return refuse("The archive holds a zip64 locator at byte " + std::to_string(locator) +
-                              " that leads to a zip64 end record at byte " + std::to_string(record) +
-                              ": a reader that searches for one takes the directory that record names.");
+            {
+                found = true;
+                locator = place;
+                record = named;
+                return true;
+            }
         }
         return true;
     }

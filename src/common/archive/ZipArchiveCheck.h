@@ -53,12 +53,12 @@ namespace Common::Compression
 
         // Looks `name` up as an extractor lists the archive, whatever the
         // layout's faults: in the directory that lies right before the last
-        // whole end record of the file's last 65,557 bytes, its entries
-        // walked as that record counts them. Unreadable when there is no
-        // such record or its directory does not walk so (then, for a read
-        // that failed, `unreadable()`); otherwise whether an entry is named
-        // exactly `name`, and the size the first of them states. Reads no
-        // member.
+        // whole end record of the file's last 65,557 bytes (a record of one
+        // disk, whose directory fits before it), its entries walked as that
+        // record counts them. Unreadable when there is no such record or
+        // its directory does not walk so (then, for a read that failed,
+        // `unreadable()`); otherwise whether an entry is named exactly
+        // `name`, and the size the first of them states. Reads no member.
         enum class Listing { Unreadable, Absent, Present };
         Listing ListedEntry(std::string const& name, std::uint32_t& size);
 
@@ -100,6 +100,7 @@ namespace Common::Compression
         bool checkPlace(unsigned long long directoryOffset, unsigned long long directorySize,
                         unsigned long long& directory);
         bool checkSearches();
+        bool findZip64Locator(unsigned long long& locator, unsigned long long& record, bool& found);
         bool checkEntries(unsigned long long directory, unsigned long long directorySize, std::size_t entries,
                           NameRule const& nameRule);
         bool checkEntry(std::string const& entry, unsigned long long expected, NameRule const& nameRule);

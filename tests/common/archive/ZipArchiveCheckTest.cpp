@@ -139,6 +139,13 @@ TEST(ZipArchiveCheck, TheWritersArchiveIsSoundAndEveryOtherIsRefused)
              return whole.substr(0, directoryEnd) + std::string("PK\x06\x06", 4) + std::string(52, '\0') + end;
          },
          "The archive holds a zip64 end record, which a report never writes."},
+        // minizip opens it by its zip64 locator alone.
+        {"a zip64 end record and its locator without an end record",
+         [](ZipRecords&) {
+             std::size_t record = 0;
+             return "#" + TestFiles::HiddenZip64Directory(1, record);
+         },
+         "The archive holds a zip64 end record, which a report never writes."},
         {"a second end record", [&](ZipRecords&) { return whole + end; },
          "The archive holds a second end record before its last."},
         {"two disks", [&](ZipRecords&) { return whole.substr(0, whole.size() - 22) + end.substr(0, 4) +
@@ -483,50 +490,16 @@ namespace {
 // ("KVRReport.xml" of "<evil/>"), its directory, a zip64 end record naming
 // that directory and a zip64 locator naming that record, each at its place
 // in the file; `record` and `locator` tell where those two lie.
-std::uint32_t crcOf(std::string const& bytes)
-{
-    return static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<Bytef const*>(bytes.data()),
-                                              static_cast<uInt>(bytes.size())));
-}
-
 std::string hiddenDirectory(std::size_t& record, std::size_t& locator)
 {
     ZipRecords alone;
     EXPECT_TRUE(alone.Read(written({{"a.txt", A}})));
+    // dump.bin's data, after its 30-byte header, its name and the stored
+    // block's 5 bytes.
     std::size_t const at = alone.members[0].header.size() + alone.members[0].data.size() + 30 + 8 + 5;
-    std::string const evil = "<evil/>";
-    std::string header = alone.members[0].header.substr(0, 30) + "KVRReport.xml";
-    std::string entry = alone.members[0].entry.substr(0, 46) + "KVRReport.xml";
-    for (std::string* hidden : {&header, &entry}) {
-        std::size_t const fields = hidden == &header ? 0 : 2;
-        TestFiles::Set(*hidden, 8 + fields, 0, 2);  // stored
-        TestFiles::Set(*hidden, 14 + fields, crcOf(evil), 4);
-        TestFiles::Set(*hidden, 18 + fields, 7, 4);
-        TestFiles::Set(*hidden, 22 + fields, 7, 4);
-        TestFiles::Set(*hidden, 26 + fields, 13, 2);
-    }
-    TestFiles::Set(entry, 42, static_cast<std::uint32_t>(at), 4);
-    std::size_t const directory = at + header.size() + evil.size();
-    record = directory + entry.size();
-    std::string zip64(56, '\0');
-    TestFiles::Set(zip64, 0, 0x06064B50, 4);
-    TestFiles::Set(zip64, 4, 44, 4);
-    TestFiles::Set(zip64, 12, 45, 2);
-    TestFiles::Set(zip64, 14, 45, 2);
-    TestFiles::Set(zip64, 24, 1, 4);
-    TestFiles::Set(zip64, 32, 1, 4);
-    TestFiles::Set(zip64, 40, static_cast<std::uint32_t>(entry.size()), 4);
-    TestFiles::Set(zip64, 48, static_cast<std::uint32_t>(directory), 4);
-    std::string locatorRecord(20, '\0');
-    TestFiles::Set(locatorRecord, 0, 0x07064B50, 4);
-    TestFiles::Set(locatorRecord, 8, static_cast<std::uint32_t>(record), 4);
-    TestFiles::Set(locatorRecord, 16, 1, 4);
-    std::string const data = header + evil + entry + zip64 + locatorRecord;
+    std::string const data = TestFiles::HiddenZip64Directory(at, record);
     locator = at + data.size() - 20;
-    std::string stored = "\x01" + std::string(4, '\0') + data;
-    TestFiles::Set(stored, 1, static_cast<std::uint32_t>(data.size()), 2);
-    TestFiles::Set(stored, 3, static_cast<std::uint32_t>(data.size() ^ 0xFFFF), 2);
-
+    std::string const stored = TestFiles::StoredBlock(data);
     Zip::_ZipInMemoryFile image;
     void* const zip = Zip::ZipOpen(image);
     std::string a = A;
@@ -534,7 +507,8 @@ std::string hiddenDirectory(std::size_t& record, std::size_t& locator)
                               Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(a.data()), a.size()}));
     EXPECT_TRUE(Zip::ZipOpenRawMember(zip, "dump.bin", &fixedTime));
     EXPECT_TRUE(Zip::ZipWriteMember(zip, stored.data(), stored.size()));
-    EXPECT_TRUE(Zip::ZipCloseRawMember(zip, data.size(), crcOf(data)));
+    EXPECT_TRUE(Zip::ZipCloseRawMember(
+        zip, data.size(), ::crc32(0L, reinterpret_cast<Bytef const*>(data.data()), static_cast<uInt>(data.size()))));
     EXPECT_TRUE(Zip::ZipClose(zip));
     std::string bytes;
     image.assign(bytes);
