@@ -59,10 +59,22 @@ namespace Common::Compression
 
     long ZipArchiveCheck::find(std::string const& name) const
     {
-        auto const found = m_folded.find(ExtractedNameKey(name));
-        if (found == m_folded.end() || m_members[found->second].name != name)
+        long const found = withKey(ExtractedNameKey(name));
+        if (found < 0 || m_members[static_cast<std::size_t>(found)].name != name)
             return -1;
-        return static_cast<long>(found->second);
+        return found;
+    }
+
+    // The member whose name Windows takes for `key` (ExtractedNameKey), or
+    // -1: the names are kept once, in the members, and found by their
+    // keys' hashes.
+    long ZipArchiveCheck::withKey(std::string const& key) const
+    {
+        auto const [first, last] = m_keys.equal_range(std::hash<std::string>{}(key));
+        for (auto candidate = first; candidate != last; ++candidate)
+            if (ExtractedNameKey(m_members[candidate->second].name) == key)
+                return static_cast<long>(candidate->second);
+        return -1;
     }
 
     bool ZipArchiveCheck::refuse(std::string problem)
@@ -99,7 +111,7 @@ namespace Common::Compression
         if (!m_sound)
         {
             m_members.clear();
-            m_folded.clear();
+            m_keys.clear();
         }
         return m_sound;
     }
@@ -343,6 +355,7 @@ namespace Common::Compression
         unsigned long long at = directory;
         unsigned long long expected = 0;  // where the next member's local header must begin
         m_members.reserve(entries);
+        m_keys.reserve(entries);
         for (std::size_t index = 0; index < entries; ++index)
         {
             std::string const ordinal = std::to_string(index + 1);
@@ -401,11 +414,11 @@ namespace Common::Compression
         default:
             return refuse(member(name) + " is not a plain file.");
         }
-        std::string key = ExtractedNameKey(name);
-        auto const taken = m_folded.find(key);
-        if (taken != m_folded.end())
+        std::string const key = ExtractedNameKey(name);
+        long const taken = withKey(key);
+        if (taken >= 0)
         {
-            std::string const& other = m_members[taken->second].name;
+            std::string const& other = m_members[static_cast<std::size_t>(taken)].name;
             if (other == name)
                 return refuse(member(name) + " is a duplicate: the archive holds that name more than once.");
             if (sameButLetterCase(other, name))
@@ -438,7 +451,7 @@ namespace Common::Compression
             return refuse(member(name) + " overlaps member " + Layout::Quoted(before) +
                           ": its local header begins before the other's data ends.");
         }
-        m_folded.emplace(std::move(key), m_members.size());
+        m_keys.emplace(std::hash<std::string>{}(key), m_members.size());
         m_members.push_back(Layout::MemberOf(fields, std::move(name)));
         return true;
     }

@@ -108,6 +108,7 @@ namespace Common::Compression
         std::string gap(unsigned long long at, unsigned long long length, ZipLayout::Member const& previous,
                         std::string const& after);
         bool localHeader(ZipLayout::Member const& checked, std::string& problem, bool& moved);
+        long withKey(std::string const& key) const;
         bool inflateMember(ZipLayout::Member const& member, unsigned long long data, Take const& take,
                            MemberCheck& result);
 
@@ -120,8 +121,8 @@ namespace Common::Compression
         std::string m_reason;
         std::string m_problem;
         std::vector<ZipLayout::Member> m_members;
-        // Each name as Windows compares names (ExtractedNameKey), and its
-        // member's index.
-        std::unordered_map<std::string, std::size_t> m_folded;
+        // The hash of each name as Windows compares names (ExtractedNameKey),
+        // and its member's index.
+        std::unordered_multimap<std::size_t, std::size_t> m_keys;
     };
 }

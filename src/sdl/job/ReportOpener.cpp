@@ -280,7 +280,8 @@ void ReportOpener::checkLines()
     // The lines, in order, up to the first that fails without a member
     // being read (malformed, or naming a member that is absent, itself or
     // named before): each kept with its place.
-    std::unordered_map<std::string, Line> lines;
+    // Keyed by the member's index: the names are kept once, by the archive.
+    std::unordered_map<std::size_t, Line> lines;
     constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     std::size_t failingLine = NONE;
     int failingCode = REPORT_VALID;
@@ -303,11 +304,13 @@ void ReportOpener::checkLines()
             return;
         }
         std::string const name = line.nameKept() ? line.name() : std::string();
-        if (m_archive->find(name) < 0) {
+        long const named = m_archive->find(name);
+        if (named < 0) {
             fail(REPORT_INVALID, memberDetail(name, "is listed in report.checksum but is not in the archive."));
-        } else if (name == CHECKSUM_MEMBER_NAME) {
+        } else if (named == checksumIndex) {
             fail(REPORT_INVALID, memberDetail(name, "is listed in itself."));
-        } else if (!lines.emplace(name, Line{line.sizeText(), line.checksumText(), number}).second) {
+        } else if (!lines.emplace(static_cast<std::size_t>(named), Line{line.sizeText(), line.checksumText(), number})
+                        .second) {
             fail(REPORT_INVALID, memberDetail(name, "is listed twice in report.checksum."));
         } else {
             line = ChecksumEntry();
@@ -373,7 +376,7 @@ void ReportOpener::checkLines()
         if (static_cast<long>(index) == checksumIndex) {
             continue;
         }
-        auto const listed = lines.find(members[index].name);
+        auto const listed = lines.find(index);
         bool const read = listed != lines.end() && listed->second.number < failingLine;
         Figures figures;
         Check const checked = read ? inflateFigures(*m_archive, index, figures) : m_archive->CheckMember(index, nullptr);
@@ -399,7 +402,7 @@ void ReportOpener::checkLines()
     }
     // Every member but the checksum member has its line.
     for (std::size_t index = 0; index < members.size(); ++index) {
-        if (static_cast<long>(index) != checksumIndex && lines.count(members[index].name) == 0) {
+        if (static_cast<long>(index) != checksumIndex && lines.count(index) == 0) {
             setResult(REPORT_INVALID, memberDetail(members[index].name, "is unlisted: report.checksum has no line "
                                                                         "for it."));
             return;
