@@ -1414,6 +1414,11 @@ class Validation(Case):
         duplicate = "Member \"KVRReport.xml\" is a duplicate: the archive holds that name more than once."
         cutShort = "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing."
         longName = "n" * 252 + ".txt"
+
+        def added(name, data):
+            """The report with one member more, listed with its right line."""
+            return self.layout(self.listed(members, lines, [(name, data)]), end)
+
         rows = [
             ("twice-after", self.layout(members[:3] + [self.member(*evil, xml)] + members[3:], end), duplicate),
             ("twice-before", self.layout(members[:2] + [self.member(*evil, xml)] + members[2:], end), duplicate),
@@ -1466,22 +1471,22 @@ class Validation(Case):
              "told apart, one replaces the other."),
             # Names no extractor writes as they stand, each listed with its
             # right line.
-            ("name-256", self.layout(self.listed(members, lines, [(longName, b"x")]), end),
+            ("name-256", added(longName, b"x"),
              "Member \"%s\" has a name of 256 bytes, where a file system takes at most 255: no extractor "
              "writes it as it stands." % longName),
-            ("trailing-dot", self.layout(self.listed(members, lines, [("KVRReport.xml.", b"<evil/>")]), end),
+            ("trailing-dot", added("KVRReport.xml.", b"<evil/>"),
              "Member \"KVRReport.xml.\" is \"KVRReport.xml\" on Windows, which drops a name's trailing dots "
              "and spaces and does not tell letter case apart: one replaces the other."),
-            ("trailing-dot-alone", self.layout(self.listed(members, lines, [("notes.txt.", b"x")]), end),
+            ("trailing-dot-alone", added("notes.txt.", b"x"),
              "Member \"notes.txt.\" ends in \".\", which Windows drops from a file's name: it is unpacked "
              "there as \"notes.txt\"."),
-            ("trailing-space", self.layout(self.listed(members, lines, [("notes.txt ", b"x")]), end),
+            ("trailing-space", added("notes.txt ", b"x"),
              "Member \"notes.txt \" ends in a space, which Windows drops from a file's name: it is unpacked "
              "there as \"notes.txt\"."),
-            ("device", self.layout(self.listed(members, lines, [("CON", b"x")]), end),
+            ("device", added("CON", b"x"),
              "Member \"CON\" is named as the Windows device CON: unpacked there, it is written to the device, "
              "not to a file."),
-            ("device-extension", self.layout(self.listed(members, lines, [("nul.txt", b"x")]), end),
+            ("device-extension", added("nul.txt", b"x"),
              "Member \"nul.txt\" is named as the Windows device NUL: unpacked there, it is written to the "
              "device, not to a file."),
             # A second directory for a reader that searches the end.

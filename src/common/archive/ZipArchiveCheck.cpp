@@ -226,12 +226,10 @@ namespace Common::Compression
                 return refuse("The file holds bytes after the end record of its ZIP archive.");
             // Without an end record, minizip still opens an archive by its
             // zip64 locator.
-            unsigned long long locator = 0;
-            unsigned long long record = 0;
-            bool zip64 = false;
-            if (!findZip64Locator(locator, record, zip64))
+            Zip64Located zip64;
+            if (!findZip64Locator(zip64))
                 return false;
-            if (zip64)
+            if (zip64.found)
                 return refuse("The archive holds a zip64 end record, which a report never writes.");
             m_notAnArchive = true;
             return false;
@@ -264,24 +262,22 @@ namespace Common::Compression
                 return refuse("The archive's end record holds an end record's signature at its byte " +
                               std::to_string(at) +
                               ": a reader that searches for the last one takes that one and cannot open the archive.");
-        unsigned long long locator = 0;
-        unsigned long long record = 0;
-        bool found = false;
-        if (!findZip64Locator(locator, record, found))
+        Zip64Located zip64;
+        if (!findZip64Locator(zip64))
             return false;
-        if (found)
-            return refuse("The archive holds a zip64 locator at byte " + std::to_string(locator) +
-                          " that leads to a zip64 end record at byte " + std::to_string(record) +
+        if (zip64.found)
+            return refuse("The archive holds a zip64 locator at byte " + std::to_string(zip64.locator) +
+                          " that leads to a zip64 end record at byte " + std::to_string(zip64.record) +
                           ": a reader that searches for one takes the directory that record names.");
         return true;
     }
 
     // Whether a zip64 locator within the file's last 65,556 bytes leads to
-    // a zip64 end record (`found`), and where the first such locator and its
-    // record lie. False when a read failed.
-    bool ZipArchiveCheck::findZip64Locator(unsigned long long& locator, unsigned long long& record, bool& found)
+    // a zip64 end record, and where the first such locator and its record
+    // lie. False when a read failed.
+    bool ZipArchiveCheck::findZip64Locator(Zip64Located& located)
     {
-        found = false;
+        located = Zip64Located();
         unsigned long long const size = m_file.size();
         std::size_t const length = size < LocatorReach ? static_cast<std::size_t>(size) : LocatorReach;
         unsigned char const* const tail = m_file.View(size - length, length, true);
@@ -303,9 +299,7 @@ namespace Common::Compression
                 return unreadableNow();
             if (Layout::ReadSignature(bytes) == Layout::Zip64EndRecordSignature)
             {
-                found = true;
-                locator = place;
-                record = named;
+                located = Zip64Located{true, place, named};
                 return true;
             }
         }

@@ -100,7 +100,13 @@ namespace Common::Compression
         bool checkPlace(unsigned long long directoryOffset, unsigned long long directorySize,
                         unsigned long long& directory);
         bool checkSearches();
-        bool findZip64Locator(unsigned long long& locator, unsigned long long& record, bool& found);
+        struct Zip64Located
+        {
+            bool found = false;
+            unsigned long long locator = 0;  // the locator's place
+            unsigned long long record = 0;   // the zip64 end record's
+        };
+        bool findZip64Locator(Zip64Located& located);
         bool checkEntries(unsigned long long directory, unsigned long long directorySize, std::size_t entries,
                           NameRule const& nameRule);
         bool checkEntry(std::string const& entry, unsigned long long expected, NameRule const& nameRule);
