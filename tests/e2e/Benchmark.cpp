@@ -1389,9 +1389,10 @@ bool printValidations(const std::string& program, const std::vector<std::pair<st
 
 }  // namespace
 
-// The CPU time -val of the worst machine's report may take: what it took
-// before -val read the archive in one pass (0.36 s, its wall time then).
-constexpr double VALIDATION_OF_THE_WORST_REPORT = 0.36;
+// The CPU time -val of the worst machine's report may take: half again its
+// median on the machine of docs/performance.md's figures (0.28 s), the
+// margin the large controller's 1 s has over its report.
+constexpr double VALIDATION_OF_THE_WORST_REPORT = 0.42;
 
 // The goals of one run: CPU outside the devices per large controller
 // (1 s on the realistic machine, 2 s at its worst, every drive's error log
