@@ -7,12 +7,13 @@
 // nothing a reader searching the file's end takes for another end record
 // or directory, every entry a plain file), every member named as a report
 // names them (ReportMemberName.h), its checksum member "report.checksum"
-// written last,
-// and every other member listed there once with its size and Adler-32
-// ("name:SSSSSSSS:CCCCCCCC;" and CR LF, 8 upper-case hexadecimal digits
-// each) and matching. The file is read once, in blocks, its members found in
-// a map: time linear in the file, memory bounded by its directory. A
-// failure's message names the member and the rule on a second line.
+// written last, and every other member listed there once with its size and
+// Adler-32 ("name:SSSSSSSS:CCCCCCCC;" and CR LF, 8 upper-case hexadecimal
+// digits each) and matching. The file is read once, in blocks, its members
+// found by their names' hashes: time linear in the file and in the sizes
+// its listed members state, memory bounded by its directory (each name kept
+// once). A refusal's message names the member and the rule on a second
+// line, or the fault of the whole archive.
 // Only reads the file; touches no device and needs no module start-up.
 
 #include <memory>
