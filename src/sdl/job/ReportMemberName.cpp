@@ -15,6 +15,8 @@ namespace Zip = Common::Compression;
 
 // The longest extension kept whole when a name is cut to fit.
 constexpr std::string::size_type LONGEST_KEPT_EXTENSION = 32;
+// The longest number put before an extension: "_" and ten digits.
+constexpr std::string::size_type LONGEST_NUMBER = 11;
 
 bool isNameByte(char c)
 {
@@ -84,7 +86,9 @@ std::string ReportMemberNames::take(std::string const& name)
 {
     std::string const base = ReportMemberName(name);
     std::string::size_type dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0 || base.size() - dot > LONGEST_KEPT_EXTENSION) {
+    // An extension that leaves no room for a number within the longest name
+    // is not kept apart.
+    if (dot == std::string::npos || dot == 0 || base.size() - dot > Zip::LongestExtractedName - LONGEST_NUMBER) {
         dot = base.size();
     }
     std::string stored = base;

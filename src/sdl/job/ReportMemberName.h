@@ -39,9 +39,9 @@ public:
     // `name` mapped as ReportMemberName does; when a name taken before
     // equals that without regard to letter case, the name with "_2", "_3",
     // ... put before its extension (the text from its last dot, unless the
-    // name starts with that dot or it is longer than 32 bytes) until it is
-    // new, the bytes before the number cut to keep it within 255 bytes. The
-    // answer is taken.
+    // name starts with that dot or it leaves no room for the number) until
+    // it is new, the bytes before the number cut to keep it within 255
+    // bytes. The answer is taken.
     std::string take(std::string const& name);
     void clear() { m_taken.clear(); }
 

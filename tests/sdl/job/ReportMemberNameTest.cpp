@@ -80,6 +80,10 @@ TEST(ReportMemberNames, NamesEveryExtractorWritesAsTheyStand)
     std::string const noExtension = std::string(300, 'b') + "." + std::string(40, 'c');
     EXPECT_EQ(names.take(noExtension), std::string(255, 'b'));
     EXPECT_EQ(names.take(noExtension), std::string(253, 'b') + "_2");
+    // An extension with no room for a number is not kept apart.
+    std::string const longExtension = "c." + std::string(250, 'x');
+    EXPECT_EQ(names.take(longExtension), longExtension);
+    EXPECT_EQ(names.take(longExtension), longExtension + "_2");
 }
 
 } // namespace ReportMemberNameTest
