@@ -465,7 +465,10 @@ TEST(FrontEnd, LongestOutputNames)
     EXPECT_EQ(scratch.files(), Strings{});
 }
 
-TEST(FrontEnd, FailedReportJob)
+// A slot longer than a zip entry's name takes (and than any file system's
+// name) names the controller's members cut to 255 bytes: the report is
+// written and validates.
+TEST(FrontEnd, SlotLongerThanANameIsCutToOne)
 {
     Scratch scratch;
     std::string const archive = scratch / "out.zip";
@@ -474,18 +477,15 @@ TEST(FrontEnd, FailedReportJob)
     setup.machine.slot = std::string(70000, '7');
 
     Outcome const quiet = runFrontEnd({"-kvr", "-f", archive}, setup);
-    EXPECT_EQ(quiet.out, HEADER + "Error: Unable to create report.\n");
-    EXPECT_EQ(quiet.code, 1);
-
-    std::string const error = "\nError: Unable to create report.\n";
-    Outcome const verbose = runFrontEnd({"-kvr", "-v", "-f", archive}, setup);
-    ASSERT_GE(verbose.out.size(), error.size());
-    EXPECT_EQ(verbose.out.substr(verbose.out.size() - error.size()), error);
-    EXPECT_EQ(verbose.out.find("Writing"), std::string::npos);
-    EXPECT_EQ(verbose.code, 1);
-
-    EXPECT_EQ(fileText(archive), "earlier");
-    EXPECT_EQ(scratch.files(), Strings{"out.zip"});
+    EXPECT_EQ(quiet.out, HEADER);
+    EXPECT_EQ(quiet.code, 0);
+    Strings const members = memberNames(archive);
+    EXPECT_NE(std::find(members.begin(), members.end(), "LockupDetails_slot_" + std::string(232, '7') + ".bin"),
+              members.end());
+    for (std::string const& member : members)
+        EXPECT_LE(member.size(), 255u) << member;
+    Outcome const validation = runFrontEnd({"-val", "-f", archive});
+    EXPECT_EQ(validation.code, 0);
 }
 
 // Anything but a regular file is no archive, answered at once: opening a

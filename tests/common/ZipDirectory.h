@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestFiles {
@@ -143,6 +144,58 @@ inline std::string DeflatedZeros(unsigned mebibytes, unsigned long& crc)
         crc = crc32_combine(crc, blockCrc, static_cast<z_off_t>(block.size()));
     }
     return data + std::string("\x03\x00", 2);
+}
+
+// A deflate stream of one stored block that holds `bytes` (at most 65,535).
+inline std::string StoredBlock(std::string const& bytes)
+{
+    std::string block = "\x01" + std::string(4, '\0') + bytes;
+    Set(block, 1, static_cast<std::uint32_t>(bytes.size()), 2);
+    Set(block, 3, static_cast<std::uint32_t>(bytes.size() ^ 0xFFFF), 2);
+    return block;
+}
+
+// What a member's data may carry to give a reader that searches the file's
+// last 64 KiB for a zip64 locator (minizip) a directory of its own, laid
+// out to begin at byte `at` of the file: a member "KVRReport.xml" of
+// "<evil/>" (stored), its directory entry, a zip64 end record naming that
+// directory (at byte `record`) and the zip64 locator naming that record,
+// last.
+inline std::string HiddenZip64Directory(std::size_t at, std::size_t& record)
+{
+    std::string const name = "KVRReport.xml";
+    std::string const evil = "<evil/>";
+    auto const crc = static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<Bytef const*>(evil.data()), 7));
+    std::string header(30, '\0');
+    std::string entry(46, '\0');
+    Set(header, 0, 0x04034B50, 4);
+    Set(entry, 0, 0x02014B50, 4);
+    for (auto [fields, shared] : {std::pair<std::string*, std::size_t>{&header, 4}, {&entry, 6}}) {
+        Set(*fields, shared, 20, 2);        // version needed
+        Set(*fields, shared + 8, 0x21, 2);  // 1980-01-01
+        Set(*fields, shared + 10, crc, 4);
+        Set(*fields, shared + 14, 7, 4);    // stored: both sizes 7
+        Set(*fields, shared + 18, 7, 4);
+        Set(*fields, shared + 22, static_cast<std::uint32_t>(name.size()), 2);
+        *fields += name;
+    }
+    Set(entry, 42, static_cast<std::uint32_t>(at), 4);
+    std::size_t const directory = at + header.size() + evil.size();
+    record = directory + entry.size();
+    std::string zip64(56, '\0');
+    Set(zip64, 0, 0x06064B50, 4);
+    Set(zip64, 4, 44, 4);   // the record's size after this field
+    Set(zip64, 12, 45, 2);  // made by, needed: 4.5
+    Set(zip64, 14, 45, 2);
+    Set(zip64, 24, 1, 4);   // one entry on this disk, one in all
+    Set(zip64, 32, 1, 4);
+    Set(zip64, 40, static_cast<std::uint32_t>(entry.size()), 4);
+    Set(zip64, 48, static_cast<std::uint32_t>(directory), 4);
+    std::string locator(20, '\0');
+    Set(locator, 0, 0x07064B50, 4);
+    Set(locator, 8, static_cast<std::uint32_t>(record), 4);
+    Set(locator, 16, 1, 4);  // one disk
+    return header + evil + entry + zip64 + locator;
 }
 
 } // namespace TestFiles

@@ -32,9 +32,10 @@
 //     path resolutions, device opens), per device found: each path or node
 //     touched once in the whole report, no readlink of what is no link
 //   - -val of archives of 1,000 and 65,534 listed members (the most a report
-//     archive holds beside its checksum member) and of the worst machine's
-//     report: its CPU time (65,534 members in at most 1 s), the file's reads
-//     and the bytes they gave, its peak RSS, in a process of its own each
+//     archive holds beside its checksum member), named with 15 bytes and,
+//     the longest a name may be, 255, and of the worst machine's report:
+//     its CPU time (65,534 members in at most 1 s), the file's reads and the
+//     bytes they gave, its peak RSS, in a process of its own each
 // Each machine runs ROUNDS times (default 5, or 15 where growth rests on CPU
 // time), the machines taken in turn so that a change of the machine's load
 // falls on all of them alike; the times are the median of the rounds (each
@@ -1285,8 +1286,9 @@ int measureValidation(const std::string& archive, int out)
 }
 
 // An archive as a report writes it, of `count` small members, each listed
-// in its checksum member, at `path`; false when it could not be written.
-bool writeListedArchive(const std::string& path, std::size_t count)
+// in its checksum member, at `path`, each name `nameLength` bytes long (at
+// least 15); false when it could not be written.
+bool writeListedArchive(const std::string& path, std::size_t count, std::size_t nameLength = 15)
 {
     namespace Zip = Common::Compression;
     void* const zip = Zip::ZipOpen(path.c_str());
@@ -1294,11 +1296,12 @@ bool writeListedArchive(const std::string& path, std::size_t count)
     std::string checksums;
     bool ok = zip != nullptr;
     for (std::size_t index = 0; ok && index < count; ++index) {
-        char name[32];
-        std::snprintf(name, sizeof name, "member%05zu.txt", index);
+        char number[32];
+        std::snprintf(number, sizeof number, "member%05zu.txt", index);
+        const std::string name = std::string(nameLength > 15 ? nameLength - 15 : 0, 'n') + number;
         std::string text = "Member " + std::to_string(index) + " of a benchmark archive.\r\n";
         const Zip::_ZipDataStream data{reinterpret_cast<unsigned char*>(text.data()), text.size()};
-        ok = Zip::ZipWrite(zip, name, &time, data);
+        ok = Zip::ZipWrite(zip, name.c_str(), &time, data);
         checksums += TVKSDL_PRIVATE::GetChecksumStringForFileStream(name, data);
     }
     ok = ok && Zip::ZipWrite(zip, "report.checksum", &time,
@@ -1386,9 +1389,10 @@ bool printValidations(const std::string& program, const std::vector<std::pair<st
 
 }  // namespace
 
-// The CPU time -val of the worst machine's report may take: what it took
-// before -val read the archive in one pass (0.36 s, its wall time then).
-constexpr double VALIDATION_OF_THE_WORST_REPORT = 0.36;
+// The CPU time -val of the worst machine's report may take: half again its
+// median on the machine of docs/performance.md's figures (0.28 s), the
+// margin the large controller's 1 s has over its report.
+constexpr double VALIDATION_OF_THE_WORST_REPORT = 0.42;
 
 // The goals of one run: CPU outside the devices per large controller
 // (1 s on the realistic machine, 2 s at its worst, every drive's error log
@@ -1643,16 +1647,19 @@ int main(int argc, char** argv)
         machineFiles.push_back(std::string(scratch) + "/machine" + std::to_string(index) + ".json");
         std::ofstream(machineFiles.back(), std::ios::binary) << runs[index].machine;
     }
-    // -val of archives of 1,000 and 65,534 listed members, made here, and of
-    // the worst machine's report, kept from its run.
+    // -val of archives of 1,000 and 65,534 listed members, made here (the
+    // longest names too), and of the worst machine's report, kept from its
+    // run.
     const std::size_t worst = 3;
     const std::string worstReport = std::string(scratch) + "/largeworst.zip";
     std::vector<std::pair<std::string, std::string>> validated = {
         {"1,000 listed members", std::string(scratch) + "/listed1000.zip"},
         {"65,534 listed members", std::string(scratch) + "/listed65534.zip"},
+        {"65,534 listed members named with 255 bytes", std::string(scratch) + "/named65534.zip"},
         {"the worst machine's report", worstReport}};
-    const std::vector<double> validationGoals = {1.0, 1.0, VALIDATION_OF_THE_WORST_REPORT};
-    if (!writeListedArchive(validated[0].second, 1000) || !writeListedArchive(validated[1].second, 65534)) {
+    const std::vector<double> validationGoals = {1.0, 1.0, 1.0, VALIDATION_OF_THE_WORST_REPORT};
+    if (!writeListedArchive(validated[0].second, 1000) || !writeListedArchive(validated[1].second, 65534) ||
+        !writeListedArchive(validated[2].second, 65534, 255)) {
         std::fprintf(stderr, "%s: the archives to validate could not be written in %s\n", argv[0], scratch);
         return 2;
     }

@@ -11,6 +11,7 @@ Run one group: e2e_test.py LAUNCHER SCANNER MACHINES GROUP (ctest does).
 """
 
 import glob
+import io
 import json
 import os
 import re
@@ -1221,6 +1222,7 @@ class Validation(Case):
     INVALID = "Report File is Invalid: The file is either incomplete, or one of the individual files failed " \
               "the validation tests.\n"
     NOT_ZIP = "Report File cannot be validated: The report file is not a ZIP archive.\n"
+    NO_CHECKSUM = "Report File cannot be validated: Checksum file not found.\n"
 
     @staticmethod
     def records(data):
@@ -1296,7 +1298,7 @@ class Validation(Case):
 
     def expect(self, archive, code, detail=""):
         run = self.dravix("empty", "-val", "-f", archive, "-v")
-        message = {0: "Report File is valid.\n", 2: self.NOT_ZIP, 3: self.INVALID}[code]
+        message = {0: "Report File is valid.\n", 2: self.NOT_ZIP, 3: self.INVALID, 4: self.NO_CHECKSUM}[code]
         self.assertEqual((run.out, run.code), (HEADER + message + (detail + "\n" if detail else ""), code))
 
     def test_archives_a_report_never_writes(self):
@@ -1356,6 +1358,51 @@ class Validation(Case):
             changed[2][2] = self.setField(xml[2], 30, len(extra), 2) + extra
             return self.layout(changed, end)
 
+        def localHeader(header):
+            """KVRReport.xml's local header replaced, its entry as written:
+            the members after it lie where the longer header puts them."""
+            changed = [list(m) for m in members]
+            changed[2][0] = header
+            return self.layout(changed, end)
+
+        def hiddenDirectory():
+            """KVRReport.xml, dump.bin and the checksum member listing both,
+            as the writer lays them out; dump.bin's deflate data, one stored
+            block, carries a member of its own (KVRReport.xml of <evil/>),
+            its directory, a zip64 end record naming that directory and a
+            zip64 locator naming that record, which a reader that searches
+            the file's last 64 KiB for a locator (minizip) takes."""
+            dump = self.member("dump.bin", b"", xml)
+            at = len(xml[0]) + len(xml[1]) + len(dump[0]) + 5
+            evil = b"<evil/>"
+            sums = struct.pack("<III", zlib.crc32(evil), len(evil), len(evil))
+            header = struct.pack("<IHHHHH", 0x04034B50, 20, 0, 0, 0, 0x21) + sums + \
+                struct.pack("<HH", 13, 0) + b"KVRReport.xml"
+            entry = struct.pack("<IHHHHHH", 0x02014B50, 0, 20, 0, 0, 0, 0x21) + sums + \
+                struct.pack("<HHHHHII", 13, 0, 0, 0, 0, 0, at) + b"KVRReport.xml"
+            directory = at + len(header) + len(evil)
+            record = directory + len(entry)
+            zip64 = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 1, 1, len(entry), directory)
+            locator = struct.pack("<IIQI", 0x07064B50, 0, record, 1)
+            data = header + evil + entry + zip64 + locator
+            stored = b"\x01" + struct.pack("<HH", len(data), len(data) ^ 0xFFFF) + data
+            dump = [dump[0][:14] + struct.pack("<III", zlib.crc32(data), len(stored), len(data)) + dump[0][26:],
+                    stored,
+                    dump[2][:16] + struct.pack("<III", zlib.crc32(data), len(stored), len(data)) + dump[2][28:]]
+            xmlData = zlib.decompress(xml[1], -15)
+            text = b"".join(b"%s:%08X:%08X;\r\n" % (name, len(body), zlib.adler32(body))
+                            for name, body in ((b"KVRReport.xml", xmlData), (b"dump.bin", data)))
+            laid = self.layout([xml, dump, self.member("report.checksum", text, members[-1])], end)
+            self.assertEqual(laid.find(b"PK\x06\x07"), at + len(data) - 20)
+            # Python's zipfile lists the three checked members.
+            with open(self.path("hidden.zip"), "wb") as out:
+                out.write(laid)
+            with zipfile.ZipFile(self.path("hidden.zip")) as opened:
+                self.assertEqual(opened.namelist(), ["KVRReport.xml", "dump.bin", "report.checksum"])
+            return laid, "The archive holds a zip64 locator at byte %d that leads to a zip64 end record at byte " \
+                "%d: a reader that searches for one takes the directory that record names." % (at + len(data) - 20,
+                                                                                               record)
+
         zip64 = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 5, 5, 0, 0) + \
             struct.pack("<IIQI", 0x07064B50, 0, 0, 1)
         start = struct.unpack_from("<I", end, 16)[0]
@@ -1366,6 +1413,12 @@ class Validation(Case):
         unsafe = " has an unsafe name: a report names its members with letters, digits, \".\", \"_\" and \"-\" only."
         duplicate = "Member \"KVRReport.xml\" is a duplicate: the archive holds that name more than once."
         cutShort = "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing."
+        longName = "n" * 252 + ".txt"
+
+        def added(name, data):
+            """The report with one member more, listed with its right line."""
+            return self.layout(self.listed(members, lines, [(name, data)]), end)
+
         rows = [
             ("twice-after", self.layout(members[:3] + [self.member(*evil, xml)] + members[3:], end), duplicate),
             ("twice-before", self.layout(members[:2] + [self.member(*evil, xml)] + members[2:], end), duplicate),
@@ -1416,6 +1469,39 @@ class Validation(Case):
             ("case", self.layout(self.listed(members, lines, [("kvrreport.xml", b"<evil/>")]), end),
              "Member \"kvrreport.xml\" differs from \"KVRReport.xml\" only in letter case: where case is not "
              "told apart, one replaces the other."),
+            # Names no extractor writes as they stand, each listed with its
+            # right line.
+            ("name-256", added(longName, b"x"),
+             "Member \"%s\" has a name of 256 bytes, where a file system takes at most 255: no extractor "
+             "writes it as it stands." % longName),
+            ("trailing-dot", added("KVRReport.xml.", b"<evil/>"),
+             "Member \"KVRReport.xml.\" is \"KVRReport.xml\" on Windows, which drops a name's trailing dots "
+             "and spaces and does not tell letter case apart: one replaces the other."),
+            ("trailing-dot-alone", added("notes.txt.", b"x"),
+             "Member \"notes.txt.\" ends in \".\", which Windows drops from a file's name: it is unpacked "
+             "there as \"notes.txt\"."),
+            ("trailing-space", added("notes.txt ", b"x"),
+             "Member \"notes.txt \" ends in a space, which Windows drops from a file's name: it is unpacked "
+             "there as \"notes.txt\"."),
+            ("device", added("CON", b"x"),
+             "Member \"CON\" is named as the Windows device CON: unpacked there, it is written to the device, "
+             "not to a file."),
+            ("device-extension", added("nul.txt", b"x"),
+             "Member \"nul.txt\" is named as the Windows device NUL: unpacked there, it is written to the "
+             "device, not to a file."),
+            # A second directory for a reader that searches the end.
+            ("zip64-hidden", *hiddenDirectory()),
+            # A local header longer than its entry.
+            ("local-extra", localHeader(self.setField(xml[0], 28, 200, 2) + b"\xfe\xca\xc4\x00" + bytes(196)),
+             "Member \"KVRReport.xml\" carries an extra field in its local header, which a report never writes."),
+            ("local-zip64", localHeader(self.setField(xml[0], 28, 20, 2) +
+                                        struct.pack("<HHQQ", 1, 16, len(zlib.decompress(xml[1], -15)),
+                                                    len(xml[1]))),
+             "Member \"KVRReport.xml\" carries a zip64 extra field in its local header, which a report never "
+             "writes."),
+            ("local-name", localHeader(self.setField(xml[0], 26, 14, 2) + b"x"),
+             "Member \"KVRReport.xml\" has a local header that differs from its directory entry in its name "
+             "length."),
         ]
         for archive, data, detail in rows:
             with self.subTest(archive=archive):
@@ -1430,6 +1516,42 @@ class Validation(Case):
         # A symbolic link to the report file is followed, as before.
         os.symlink("good.zip", self.path("linked.zip"))
         self.expect("linked", 0)
+
+    def test_archives_without_a_checksum_member(self):
+        """An archive whose directory names no report.checksum, or an empty
+        one, is no report (4), whatever else its layout breaks: one another
+        tool made (Python's zipfile, its members stored, made on Unix), a
+        report's members with a comment, a gap or a local header named
+        otherwise. With a checksum member, the layout is judged (3)."""
+        _, members, end, _ = self.good()
+
+        def foreign(*items):
+            made = io.BytesIO()
+            with zipfile.ZipFile(made, "w") as archive:
+                for name, data in items:
+                    archive.writestr(name, data)
+            return made.getvalue()
+
+        withoutChecksum = self.layout(members[:-1], end)
+        renamed = [list(m) for m in members[:-1]]
+        renamed[2][0] = renamed[2][0][:30] + b"../../tmp/x.z"
+        emptyChecksum = self.layout(members[:-1] + [self.member("report.checksum", b"", members[-1])], end,
+                                    gaps={0: bytes(16)})
+        rows = [
+            ("foreign", foreign(("KVRReport.txt", "x")), 4, ""),
+            ("foreign-empty", foreign(("KVRReport.txt", "x"), ("report.checksum", "")), 4, ""),
+            ("comment", withoutChecksum[:-2] + struct.pack("<H", 7) + b"comment", 4, ""),
+            ("gap", emptyChecksum, 4, ""),
+            ("renamed-locally", self.layout(renamed, end), 4, ""),
+            ("foreign-listed", foreign(("KVRReport.txt", "x"), ("report.checksum", b"KVRReport.txt:00000001:%08X;\r\n"
+                                                                  % zlib.adler32(b"x"))), 3,
+             "Member \"KVRReport.txt\" has the made-by field 0x0314, where a report writes 0x0000."),
+        ]
+        for archive, data, code, detail in rows:
+            with self.subTest(archive=archive):
+                with open(self.path(archive + ".zip"), "wb") as out:
+                    out.write(data)
+                self.expect(archive, code, detail)
 
     def test_largest_archive_a_report_writes(self):
         """65,535 members (the most the writer writes, without zip64), 65,530

@@ -4,10 +4,11 @@
 // read into a buffer of exactly the stated size), inflate over any stream,
 // and the text made of a controller's persistent event log. The validation
 // gives one of its five codes with its message (2 only when the bytes are no
-// archive, and 2 or 3, cut short, whenever they are none); a valid verdict
+// archive, and never 0 or 1 when they are none); a valid verdict
 // means the writer's layout: the archive laid out again by the writer's
 // description from its own records is the same bytes, holding only plain
-// files named once, as a report names them. Stated sizes never exceed what
+// files named once, as a report names them, and minizip lists exactly the
+// members its directory holds. Stated sizes never exceed what
 // the archive's bytes can produce, a read stays inside its buffer, a failed
 // inflate writes nothing, and the event-log text has two lines for each
 // whole record.
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "ZipImage.h"
@@ -102,7 +104,9 @@ void ReadArchive(const std::string& bytes, const std::string& extraName)
     // Bytes that are no archive are code 2, or 3 when they look cut short.
     FUZZ_CHECK(code != ReportOpener::NOT_A_ZIP_ARCHIVE || unzip == nullptr, "an archive called no archive");
     if (unzip == nullptr) {
-        FUZZ_CHECK(code == ReportOpener::NOT_A_ZIP_ARCHIVE || code == ReportOpener::REPORT_INVALID,
+        // Or 4, when its directory reads as no report's (minizip takes an
+        // end record's signature inside the end record, or a zip64 locator).
+        FUZZ_CHECK(code != ReportOpener::REPORT_VALID && code != ReportOpener::CHECKSUM_FILE_CORRUPT,
                    "bytes that are no archive called something else");
         return;
     }
@@ -123,6 +127,15 @@ void ReadArchive(const std::string& bytes, const std::string& extraName)
             FUZZ_CHECK(entry.kind == Zip::ZipEntryKind::PlainFile, "a valid archive with an entry no plain file");
             return true;
         });
+        // minizip lists what the directory holds, no directory of its own.
+        TestFiles::ZipRecords records;
+        FUZZ_CHECK(records.Read(bytes), "a valid archive whose records do not read back");
+        std::vector<std::string> directory;
+        for (const TestFiles::ZipRecords::Member& member : records.members) {
+            directory.push_back(member.name());
+        }
+        FUZZ_CHECK(std::vector<std::string>(names.begin(), names.end()) == directory,
+                   "a valid archive whose members minizip lists otherwise");
     }
     names.push_back(extraName);
     for (const std::string& name : names) {
@@ -224,7 +237,8 @@ std::vector<std::string> Fuzz::Seeds()
     FUZZ_CHECK(Validate(archive, "a.txt") == ReportOpener::REPORT_VALID, "the writer's archive does not validate");
     std::vector<std::string> damaged;
     for (const auto& [name, data] : std::vector<std::pair<std::string, std::string>>{
-             {"a.txt", "<evil/>"}, {"notes.txt", "notes"}, {"../x", "x"}, {"dir/", ""}, {"link", "/etc/shadow"}}) {
+             {"a.txt", "<evil/>"}, {"notes.txt", "notes"}, {"../x", "x"}, {"dir/", ""}, {"link", "/etc/shadow"},
+             {"b.xml.", "<evil/>"}, {"nul.txt", "x"}, {std::string(256, 'n'), "x"}}) {
         auto members = report;
         members.emplace_back(name, data);
         const bool listed = name != "a.txt" && name != "notes.txt";
@@ -314,6 +328,23 @@ std::vector<std::string> Fuzz::Seeds()
             return r.Bytes();
         },
         [](Records& r) { std::swap(r.members[2], r.members[3]); return r.Bytes(); },
+        // A local header longer than its entry: its extra field moves the
+        // data on.
+        [](Records& r) {
+            TestFiles::Set(r.members[1].header, 28, 4, 2);
+            r.members[1].header += std::string("UT\x00\x00", 4);
+            return r.Bytes();
+        },
+        // A count and a directory size that spell an end record's signature
+        // inside the end record, over a directory of junk.
+        [](Records& r) {
+            std::string end = r.end;
+            TestFiles::Set(end, 8, 0x4B50, 2);
+            TestFiles::Set(end, 10, 0x4B50, 2);
+            TestFiles::Set(end, 12, 0x0605, 4);
+            TestFiles::Set(end, 16, 0, 4);
+            return std::string(0x0605, 'j') + end;
+        },
     };
     for (const auto& change : changes) {
         Records copy = records;
@@ -322,6 +353,46 @@ std::vector<std::string> Fuzz::Seeds()
     for (std::size_t i = damaged.size() - changes.size() - 2; i < damaged.size(); ++i) {
         FUZZ_CHECK(Validate(damaged[i], "a.txt") == ReportOpener::REPORT_INVALID,
                    "a changed seed is not invalid: " + std::to_string(i));
+    }
+
+    // A member whose stored block carries a directory of its own, a zip64
+    // end record and its locator; the checksum member lists it rightly.
+    {
+        // dump.bin, the first member: its data after its header, its name
+        // and the stored block's 5 bytes.
+        const std::size_t at = 30 + std::string("dump.bin").size() + 5;
+        std::size_t record = 0;
+        std::string data = TestFiles::HiddenZip64Directory(at, record);
+        const std::string stored = TestFiles::StoredBlock(data);
+        Zip::_ZipInMemoryFile image;
+        void* zip = Zip::ZipOpen(image);
+        const long time = 1700000000;
+        Zip::ZipOpenRawMember(zip, "dump.bin", &time);
+        Zip::ZipWriteMember(zip, stored.data(), stored.size());
+        Zip::ZipCloseRawMember(zip, data.size(),
+                               ::crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        std::string line = TVKSDL_PRIVATE::GetChecksumStringForFileStream(
+            "dump.bin", Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(data.data()), data.size()});
+        Zip::ZipWrite(zip, "report.checksum", &time,
+                      Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(line.data()), line.size()});
+        Zip::ZipClose(zip);
+        std::string bytes;
+        image.assign(bytes);
+        FUZZ_CHECK(Validate(bytes, "dump.bin") == ReportOpener::REPORT_INVALID, "a hidden directory is not invalid");
+        damaged.push_back(bytes);
+    }
+    // A directory another tool wrote (made on Unix) without a checksum
+    // member, and the writer's with an empty one: no report.
+    {
+        Records copy = records;
+        copy.members.pop_back();
+        TestFiles::Set(copy.members[0].entry, 4, 0x0314, 2);
+        damaged.push_back(copy.Bytes());
+        FUZZ_CHECK(Validate(damaged.back(), "a.txt") == ReportOpener::CHECKSUM_FILE_NOT_FOUND,
+                   "an archive without a checksum member is not 4");
+        damaged.push_back(write(report, 0));
+        FUZZ_CHECK(Validate(damaged.back(), "a.txt") == ReportOpener::CHECKSUM_FILE_NOT_FOUND,
+                   "an empty checksum member is not 4");
     }
 
     Common::shared_ptr<Common::OutputStreamToBuffer> packed(new Common::OutputStreamToBuffer);

@@ -121,9 +121,11 @@ TEST_F(ControllerLogs, NothingSelectedLeavesTheStreamUntouched)
     EXPECT_EQ(archive.size(), 0u);
 }
 
-// A member the archive cannot hold (a name longer than a zip entry's) fails
-// the whole archive: false, and nothing handed out.
-TEST_F(ControllerLogs, ArchiveThatCannotBeWrittenIsNotHandedOut)
+// A serial number longer than a zip entry's name takes (and than any file
+// system's name) names its members cut to 255 bytes, their extensions
+// kept: the archive is written, each name one every extractor writes as it
+// stands.
+TEST_F(ControllerLogs, SerialNumberLongerThanANameIsCutToOne)
 {
     ASSERT_TRUE(TVKSDL::SDLSelectAllDevices(TVKSDL::SDLClassHasConsole));
     auto const found = TVKSDL_PRIVATE::SDLGlobals().diagDevices.find(FrontEndMachine::SERIAL_CONTROLLER);
@@ -134,13 +136,11 @@ TEST_F(ControllerLogs, ArchiveThatCannotBeWrittenIsNotHandedOut)
     Common::OutputStreamToBuffer archive;
     bool const written = TVKSDL::SDLGetLogsReport(archive);
     FrontEndMachine::publish(controller, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", FrontEndMachine::SERIAL_NUMBER);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(archive.size(), 0u);
-
-    // Restored, the same selection writes its archive again.
-    console().Script({Sim::ConsoleIdle()});
-    EXPECT_TRUE(TVKSDL::SDLGetLogsReport(archive));
-    EXPECT_EQ(membersOf(archive.buffer()).size(), 5u);
+    EXPECT_TRUE(written);
+    Members const members = membersOf(archive.buffer());
+    ASSERT_EQ(members.size(), 5u);
+    EXPECT_EQ(members[2].first, "serial_log_sn_" + std::string(237, 'S') + ".txt");
+    EXPECT_EQ(members[3].first, "basecode_log_sn_" + std::string(235, 'S') + ".bin");
 }
 
 TEST_F(ControllerLogs, RunningMonitorGivesEmptySerialMembersAndNoSecondMonitor)

@@ -1,9 +1,13 @@
 #include "common/archive/ZipArchiveCheck.h"
 
+#include "common/archive/ExtractedName.h"
+
 #include <zlib.h>
 
-#include <cctype>
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Common::Compression
 {
@@ -14,6 +18,10 @@ namespace Common::Compression
         // The end record and the longest comment it can announce.
         constexpr std::size_t LongestTail = Layout::EndRecordSize + 0xFFFF;
 
+        // How far from the file's end a reader may search for a zip64
+        // locator: the longest comment and the locator itself.
+        constexpr std::size_t LocatorReach = 65536 + 20;
+
         // The piece in which members are inflated.
         constexpr std::size_t InflatePiece = 65536;
 
@@ -22,11 +30,15 @@ namespace Common::Compression
             return "Member " + Layout::Quoted(name);
         }
 
-        std::string folded(std::string name)
+        bool sameButLetterCase(std::string const& one, std::string const& other)
         {
-            for (char& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return name;
+            auto const lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+            if (one.size() != other.size())
+                return false;
+            for (std::size_t at = 0; at < one.size(); ++at)
+                if (lower(one[at]) != lower(other[at]))
+                    return false;
+            return true;
         }
 
         std::string count(unsigned long long value, char const* one, char const* many)
@@ -47,10 +59,22 @@ namespace Common::Compression
 
     long ZipArchiveCheck::find(std::string const& name) const
     {
-        auto const found = m_folded.find(folded(name));
-        if (found == m_folded.end() || m_members[found->second].name != name)
+        long const found = withKey(ExtractedNameKey(name));
+        if (found < 0 || m_members[static_cast<std::size_t>(found)].name != name)
             return -1;
-        return static_cast<long>(found->second);
+        return found;
+    }
+
+    // The member whose name Windows takes for `key` (ExtractedNameKey), or
+    // -1: the names are kept once, in the members, and found by their
+    // keys' hashes.
+    long ZipArchiveCheck::withKey(std::string const& key) const
+    {
+        auto const [first, last] = m_keys.equal_range(std::hash<std::string>{}(key));
+        for (auto candidate = first; candidate != last; ++candidate)
+            if (ExtractedNameKey(m_members[candidate->second].name) == key)
+                return static_cast<long>(candidate->second);
+        return -1;
     }
 
     bool ZipArchiveCheck::refuse(std::string problem)
@@ -87,9 +111,68 @@ namespace Common::Compression
         if (!m_sound)
         {
             m_members.clear();
-            m_folded.clear();
+            m_keys.clear();
         }
         return m_sound;
+    }
+
+    ZipArchiveCheck::Listing ZipArchiveCheck::ListedEntry(std::string const& name, std::uint32_t& size)
+    {
+        size = 0;
+        if (!m_opened)
+            return Listing::Unreadable;
+        // A view that fails leaves the listing unreadable; a failed read
+        // says so too.
+        auto const unread = [&]() {
+            if (m_file.failed())
+                unreadableNow();
+            return Listing::Unreadable;
+        };
+        unsigned long long const fileSize = m_file.size();
+        std::size_t const length = fileSize < LongestTail ? static_cast<std::size_t>(fileSize) : LongestTail;
+        unsigned char const* const tail = m_file.View(fileSize - length, length, true);
+        if (tail == nullptr || length < Layout::EndRecordSize)
+            return unread();
+        std::size_t at = length - Layout::EndRecordSize + 1;
+        while (at-- > 0 && Layout::ReadSignature(tail + at) != Layout::EndRecordSignature)
+            ;
+        if (at > length)
+            return Listing::Unreadable;
+        // One disk, and a directory that fits before the record where the
+        // record places it (bytes before the archive move it on), as a
+        // reader of one file takes it.
+        Layout::EndRecordFields const end = Layout::ReadEndRecord(tail + at);
+        unsigned long long const directoryEnd = fileSize - length + at;
+        if (end.disk != 0 || end.directoryDisk != 0 || end.diskEntries != end.entries ||
+            static_cast<unsigned long long>(end.directoryOffset) + end.directorySize > directoryEnd)
+            return Listing::Unreadable;
+        unsigned long long entryAt = directoryEnd - end.directorySize;
+        for (std::size_t index = 0; index < end.entries; ++index)
+        {
+            if (directoryEnd - entryAt < Layout::DirectoryEntrySize)
+                return Listing::Unreadable;
+            unsigned char const* bytes = m_file.View(entryAt, Layout::DirectoryEntrySize);
+            if (bytes == nullptr)
+                return unread();
+            Layout::DirectoryEntryFields const fields = Layout::ReadDirectoryEntry(bytes);
+            std::size_t const entryLength =
+                Layout::DirectoryEntrySize + fields.nameLength + fields.extraLength + fields.commentLength;
+            if (fields.signature != Layout::DirectoryEntrySignature || directoryEnd - entryAt < entryLength)
+                return Listing::Unreadable;
+            if (fields.nameLength == name.size())
+            {
+                bytes = m_file.View(entryAt + Layout::DirectoryEntrySize, fields.nameLength);
+                if (bytes == nullptr)
+                    return unread();
+                if (name.compare(0, name.size(), reinterpret_cast<char const*>(bytes), fields.nameLength) == 0)
+                {
+                    size = fields.size;
+                    return Listing::Present;
+                }
+            }
+            entryAt += entryLength;
+        }
+        return Listing::Absent;
     }
 
     // The end record, the file's last 22 bytes; when it is not there, what
@@ -141,6 +224,13 @@ namespace Common::Compression
                     "The file begins as a ZIP archive but is cut short: its end record is incomplete or missing.");
             if (extended)
                 return refuse("The file holds bytes after the end record of its ZIP archive.");
+            // Without an end record, minizip still opens an archive by its
+            // zip64 locator.
+            Zip64Located zip64;
+            if (!findZip64Locator(zip64))
+                return false;
+            if (zip64.found)
+                return refuse("The archive holds a zip64 end record, which a report never writes.");
             m_notAnArchive = true;
             return false;
         }
@@ -153,7 +243,67 @@ namespace Common::Compression
         directorySize = fields.directorySize;
         if (directorySize > endAt)
             return refuse("The archive's end record gives a directory larger than the file.");
-        return checkPlace(fields.directoryOffset, directorySize, directory);
+        return checkPlace(fields.directoryOffset, directorySize, directory) && checkSearches();
+    }
+
+    // A reader that searches the file's end for the end record finds this
+    // one: no end record's signature inside it (the last one found is
+    // taken), and no zip64 locator within the last 65,556 bytes that leads
+    // to a zip64 end record (minizip looks for one first and takes the
+    // directory that record names, wherever it lies).
+    bool ZipArchiveCheck::checkSearches()
+    {
+        unsigned long long const size = m_file.size();
+        unsigned char const* const end = m_file.View(size - Layout::EndRecordSize, Layout::EndRecordSize, true);
+        if (end == nullptr)
+            return unreadableNow();
+        for (std::size_t at = 1; at + 4 <= Layout::EndRecordSize; ++at)
+            if (Layout::ReadSignature(end + at) == Layout::EndRecordSignature)
+                return refuse("The archive's end record holds an end record's signature at its byte " +
+                              std::to_string(at) +
+                              ": a reader that searches for the last one takes that one and cannot open the archive.");
+        Zip64Located zip64;
+        if (!findZip64Locator(zip64))
+            return false;
+        if (zip64.found)
+            return refuse("The archive holds a zip64 locator at byte " + std::to_string(zip64.locator) +
+                          " that leads to a zip64 end record at byte " + std::to_string(zip64.record) +
+                          ": a reader that searches for one takes the directory that record names.");
+        return true;
+    }
+
+    // Whether a zip64 locator within the file's last 65,556 bytes leads to
+    // a zip64 end record, and where the first such locator and its record
+    // lie. False when a read failed.
+    bool ZipArchiveCheck::findZip64Locator(Zip64Located& located)
+    {
+        located = Zip64Located();
+        unsigned long long const size = m_file.size();
+        std::size_t const length = size < LocatorReach ? static_cast<std::size_t>(size) : LocatorReach;
+        unsigned char const* const tail = m_file.View(size - length, length, true);
+        if (tail == nullptr)
+            return unreadableNow();
+        // Each whole locator's record and its own place, read in the order
+        // of the records' places, so that no block is read twice.
+        std::vector<std::pair<unsigned long long, unsigned long long>> locators;
+        for (std::size_t at = 0; at + Layout::Zip64LocatorSize <= length; ++at)
+            if (Layout::ReadSignature(tail + at) == Layout::Zip64LocatorSignature)
+                locators.emplace_back(Layout::ReadZip64Locator(tail + at).recordOffset, size - length + at);
+        std::sort(locators.begin(), locators.end());
+        for (auto const& [named, place] : locators)
+        {
+            if (named > size || size - named < 4)
+                continue;
+            unsigned char const* const bytes = m_file.View(named, 4);
+            if (bytes == nullptr)
+                return unreadableNow();
+            if (Layout::ReadSignature(bytes) == Layout::Zip64EndRecordSignature)
+            {
+                located = Zip64Located{true, place, named};
+                return true;
+            }
+        }
+        return true;
     }
 
     // The directory lies right before the end record, where the end record
@@ -199,6 +349,7 @@ namespace Common::Compression
         unsigned long long at = directory;
         unsigned long long expected = 0;  // where the next member's local header must begin
         m_members.reserve(entries);
+        m_keys.reserve(entries);
         for (std::size_t index = 0; index < entries; ++index)
         {
             std::string const ordinal = std::to_string(index + 1);
@@ -257,21 +408,28 @@ namespace Common::Compression
         default:
             return refuse(member(name) + " is not a plain file.");
         }
+        std::string const key = ExtractedNameKey(name);
+        long const taken = withKey(key);
+        if (taken >= 0)
+        {
+            std::string const& other = m_members[static_cast<std::size_t>(taken)].name;
+            if (other == name)
+                return refuse(member(name) + " is a duplicate: the archive holds that name more than once.");
+            if (sameButLetterCase(other, name))
+                return refuse(member(name) + " differs from " + Layout::Quoted(other) +
+                              " only in letter case: where case is not told apart, one replaces the other.");
+            return refuse(member(name) + " is " + Layout::Quoted(other) +
+                          " on Windows, which drops a name's trailing dots and spaces and does not tell letter "
+                          "case apart: one replaces the other.");
+        }
+        std::string const unpacked = ExtractedNameProblem(name);
+        if (!unpacked.empty())
+            return refuse(member(name) + " " + unpacked + ".");
         if (nameRule)
         {
             std::string const problem = nameRule(name);
             if (!problem.empty())
                 return refuse(member(name) + " " + problem);
-        }
-        std::string const key = folded(name);
-        auto const taken = m_folded.find(key);
-        if (taken != m_folded.end())
-        {
-            std::string const& other = m_members[taken->second].name;
-            if (other == name)
-                return refuse(member(name) + " is a duplicate: the archive holds that name more than once.");
-            return refuse(member(name) + " differs from " + Layout::Quoted(other) +
-                          " only in letter case: where case is not told apart, one replaces the other.");
         }
         std::string const problem = Layout::DirectoryEntryProblem(entry);
         if (!problem.empty())
@@ -283,11 +441,11 @@ namespace Common::Compression
                               " before its ZIP archive begins.");
             std::string const& before = m_members.back().name;
             if (fields.offset > expected)
-                return refuse(gap(expected, fields.offset - expected, before, name));
+                return refuse(gap(expected, fields.offset - expected, m_members.back(), name));
             return refuse(member(name) + " overlaps member " + Layout::Quoted(before) +
                           ": its local header begins before the other's data ends.");
         }
-        m_folded.emplace(key, m_members.size());
+        m_keys.emplace(std::hash<std::string>{}(key), m_members.size());
         m_members.push_back(Layout::MemberOf(fields, std::move(name)));
         return true;
     }
@@ -302,14 +460,23 @@ namespace Common::Compression
         std::string const& last = m_members.back().name;
         if (expected > directory)
             return refuse(member(last) + " runs into the archive's directory.");
-        return refuse(gap(expected, directory - expected, last, std::string()));
+        return refuse(gap(expected, directory - expected, m_members.back(), std::string()));
     }
 
     // What fills the bytes between a member's data and what follows (the
     // next member, or the directory when `after` is empty).
-    std::string ZipArchiveCheck::gap(unsigned long long at, unsigned long long length, std::string const& before,
+    std::string ZipArchiveCheck::gap(unsigned long long at, unsigned long long length, Layout::Member const& previous,
                                      std::string const& after)
     {
+        // A local header longer than its entry says (an extra field, a
+        // longer name) moves the data on: that header is what differs.
+        std::string problem;
+        bool moved = false;
+        if (!localHeader(previous, problem, moved))
+            return m_problem;
+        std::string const& before = previous.name;
+        if (moved && !problem.empty())
+            return member(before) + " " + problem + ".";
         unsigned char const* const bytes = length >= 4 ? m_file.View(at, 4) : nullptr;
         std::uint32_t const signature = bytes == nullptr ? 0 : Layout::ReadSignature(bytes);
         if (signature == Layout::DataDescriptorSignature)
@@ -323,30 +490,39 @@ namespace Common::Compression
         return "The archive holds " + count(length, "byte", "bytes") + " " + between + ".";
     }
 
+    // Member `checked`'s local header against its directory entry: the rule
+    // it breaks, or empty; `moved` when its lengths place the data elsewhere
+    // than the entry does. False when it could not be read.
+    bool ZipArchiveCheck::localHeader(Layout::Member const& checked, std::string& problem, bool& moved)
+    {
+        unsigned char const* bytes = m_file.View(checked.offset, Layout::LocalHeaderSize);
+        if (bytes == nullptr)
+            return unreadableNow();
+        Layout::LocalHeaderFields const fields = Layout::ReadLocalHeader(bytes);
+        moved = fields.nameLength != checked.name.size() || fields.extraLength != Layout::ExtraFieldLength;
+        // The header as long as the writer's at most (a longer one differs
+        // from it in its lengths already), but for the first two bytes of an
+        // extra field after a name as long as the entry's: they tell a zip64
+        // one.
+        std::size_t const length = Layout::LocalHeaderSize + fields.nameLength + fields.extraLength;
+        std::size_t const written = Layout::LocalHeaderSize + checked.name.size();
+        std::size_t const kept = std::min(length, written + (fields.nameLength == checked.name.size() ? 2 : 0));
+        bytes = m_file.View(checked.offset, kept);
+        if (bytes == nullptr)
+            return unreadableNow();
+        problem = Layout::LocalHeaderProblem(std::string(reinterpret_cast<char const*>(bytes), kept), checked);
+        return true;
+    }
+
     ZipArchiveCheck::MemberCheck ZipArchiveCheck::CheckMember(std::size_t index, Take const* take)
     {
         if (!m_sound || index >= m_members.size())
             return MemberCheck::NotTheWriters;
         Layout::Member const& checked = m_members[index];
-        unsigned char const* bytes = m_file.View(checked.offset, Layout::LocalHeaderSize);
-        if (bytes == nullptr)
-        {
-            unreadableNow();
+        std::string problem;
+        bool moved = false;
+        if (!localHeader(checked, problem, moved))
             return MemberCheck::NotTheWriters;
-        }
-        Layout::LocalHeaderFields const fields = Layout::ReadLocalHeader(bytes);
-        // The header as long as the writer's at most: a longer one differs
-        // from it in its lengths already.
-        std::size_t const length = Layout::LocalHeaderSize + fields.nameLength + fields.extraLength;
-        std::size_t const written = Layout::LocalHeaderSize + checked.name.size();
-        bytes = m_file.View(checked.offset, length < written ? length : written);
-        if (bytes == nullptr)
-        {
-            unreadableNow();
-            return MemberCheck::NotTheWriters;
-        }
-        std::string const header(reinterpret_cast<char const*>(bytes), length < written ? length : written);
-        std::string const problem = Layout::LocalHeaderProblem(header, checked);
         if (!problem.empty())
         {
             refuse(member(checked.name) + " " + problem + ".");
@@ -355,6 +531,7 @@ namespace Common::Compression
         if (take == nullptr)
             return MemberCheck::Sound;
         MemberCheck result = MemberCheck::Sound;
+        std::size_t const written = Layout::LocalHeaderSize + checked.name.size();
         if (!inflateMember(checked, checked.offset + written, *take, result) && result == MemberCheck::Sound)
             result = MemberCheck::NotTheWriters;
         return result;

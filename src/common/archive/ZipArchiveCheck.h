@@ -6,9 +6,12 @@
 // First the end of the file and the directory, without inflating anything:
 // the end record as the file's last 22 bytes, without a comment; the
 // directory right before it, where the end record says, holding exactly the
-// entries it counts; each entry the writer's (its fixed fields, a plain file
-// by its attributes whatever host it claims, its name once even without
-// regard to letter case) and placing its member right after the one before
+// entries it counts; nothing else that a reader searching the file's end
+// finds (an end record's signature inside the end record, a zip64 locator
+// leading to a zip64 end record); each entry the writer's (its fixed
+// fields, a plain file by its attributes whatever host it claims, its name
+// one every extractor writes as it stands and once even as Windows compares
+// names, ExtractedName.h) and placing its member right after the one before
 // (the first at the file's first byte, the last ending where the directory
 // begins): no gap, no overlap. Then each member on its own, once: its local
 // header equal to its directory entry, its data inflated (when asked for)
@@ -18,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -46,6 +50,17 @@ namespace Common::Compression
         // archive nor ends with an end record) or `problem()` says why.
         // Runs once; later calls give the same answer.
         bool CheckDirectory(NameRule const& nameRule);
+
+        // Looks `name` up as an extractor lists the archive, whatever the
+        // layout's faults: in the directory that lies right before the last
+        // whole end record of the file's last 65,557 bytes (a record of one
+        // disk, whose directory fits before it), its entries walked as that
+        // record counts them. Unreadable when there is no such record or
+        // its directory does not walk so (then, for a read that failed,
+        // `unreadable()`); otherwise whether an entry is named exactly
+        // `name`, and the size the first of them states. Reads no member.
+        enum class Listing { Unreadable, Absent, Present };
+        Listing ListedEntry(std::string const& name, std::uint32_t& size);
 
         // The members, in order, as the directory gives them (filled by a
         // CheckDirectory that succeeded).
@@ -84,12 +99,22 @@ namespace Common::Compression
         bool checkEnd(unsigned long long& directory, unsigned long long& directorySize, std::size_t& entries);
         bool checkPlace(unsigned long long directoryOffset, unsigned long long directorySize,
                         unsigned long long& directory);
+        bool checkSearches();
+        struct Zip64Located
+        {
+            bool found = false;
+            unsigned long long locator = 0;  // the locator's place
+            unsigned long long record = 0;   // the zip64 end record's
+        };
+        bool findZip64Locator(Zip64Located& located);
         bool checkEntries(unsigned long long directory, unsigned long long directorySize, std::size_t entries,
                           NameRule const& nameRule);
         bool checkEntry(std::string const& entry, unsigned long long expected, NameRule const& nameRule);
         bool checkLastMember(unsigned long long expected, unsigned long long directory);
-        std::string gap(unsigned long long at, unsigned long long length, std::string const& before,
+        std::string gap(unsigned long long at, unsigned long long length, ZipLayout::Member const& previous,
                         std::string const& after);
+        bool localHeader(ZipLayout::Member const& checked, std::string& problem, bool& moved);
+        long withKey(std::string const& key) const;
         bool inflateMember(ZipLayout::Member const& member, unsigned long long data, Take const& take,
                            MemberCheck& result);
 
@@ -102,7 +127,8 @@ namespace Common::Compression
         std::string m_reason;
         std::string m_problem;
         std::vector<ZipLayout::Member> m_members;
-        // Each name with its letters in lower case, and its member's index.
-        std::unordered_map<std::string, std::size_t> m_folded;
+        // The hash of each name as Windows compares names (ExtractedNameKey),
+        // and its member's index.
+        std::unordered_multimap<std::size_t, std::size_t> m_keys;
     };
 }

@@ -253,6 +253,16 @@ namespace Common::Compression::ZipLayout
         return fields;
     }
 
+    Zip64LocatorFields ReadZip64Locator(unsigned char const* bytes)
+    {
+        Zip64LocatorFields fields;
+        fields.signature = get(bytes, 4);
+        fields.recordDisk = get(bytes + 4, 4);
+        fields.recordOffset = static_cast<std::uint64_t>(get(bytes + 12, 4)) << 32 | get(bytes + 8, 4);
+        fields.disks = get(bytes + 16, 4);
+        return fields;
+    }
+
     Member MemberOf(DirectoryEntryFields const& entry, std::string name)
     {
         Member member;

@@ -38,6 +38,7 @@ namespace Common::Compression
         constexpr std::size_t LocalHeaderSize = 30;
         constexpr std::size_t DirectoryEntrySize = 46;
         constexpr std::size_t EndRecordSize = 22;
+        constexpr std::size_t Zip64LocatorSize = 20;
 
         // What every member has alike.
         constexpr std::uint16_t MadeBy = 0;          // MS-DOS, version 0
@@ -133,11 +134,21 @@ namespace Common::Compression
             std::uint16_t commentLength = 0;
         };
 
+        // The zip64 locator, which names where a zip64 end record lies.
+        struct Zip64LocatorFields
+        {
+            std::uint32_t signature = 0;
+            std::uint32_t recordDisk = 0;
+            std::uint64_t recordOffset = 0;
+            std::uint32_t disks = 0;
+        };
+
         // Each reads the fixed part of its record (LocalHeaderSize,
-        // DirectoryEntrySize or EndRecordSize bytes).
+        // DirectoryEntrySize, EndRecordSize or Zip64LocatorSize bytes).
         LocalHeaderFields ReadLocalHeader(unsigned char const* bytes);
         DirectoryEntryFields ReadDirectoryEntry(unsigned char const* bytes);
         EndRecordFields ReadEndRecord(unsigned char const* bytes);
+        Zip64LocatorFields ReadZip64Locator(unsigned char const* bytes);
         std::uint32_t ReadSignature(unsigned char const* bytes);
 
         // The member a directory entry gives its own fields for.

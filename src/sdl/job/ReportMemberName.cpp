@@ -1,5 +1,9 @@
 #include "sdl/job/ReportMemberName.h"
 
+#include <algorithm>
+
+#include "common/archive/ExtractedName.h"
+
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 
 namespace TVKSDL_PRIVATE {
@@ -7,6 +11,12 @@ namespace TVKSDL_PRIVATE {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
+namespace Zip = Common::Compression;
+
+// The longest extension kept whole when a name is cut to fit.
+constexpr std::string::size_type LONGEST_KEPT_EXTENSION = 32;
+// The longest number put before an extension: "_" and ten digits.
+constexpr std::string::size_type LONGEST_NUMBER = 11;
 
 bool isNameByte(char c)
 {
@@ -28,7 +38,8 @@ std::string lowerCase(std::string name)
 
 bool IsReportMemberName(std::string const& name)
 {
-    return !name.empty() && name != "." && name != ".." && ReportMemberName(name) == name;
+    // "." and "..", which name folders, end in a dot.
+    return !name.empty() && ReportMemberName(name) == name;
 }
 
 std::string ReportMemberName(std::string const& name)
@@ -38,6 +49,23 @@ std::string ReportMemberName(std::string const& name)
         if (!isNameByte(c)) {
             c = '_';
         }
+    }
+    if (mapped.size() > Zip::LongestExtractedName) {
+        // The bytes before a short extension cut, or the name's end.
+        std::string::size_type const dot = mapped.rfind('.');
+        std::string const extension =
+            dot != std::string::npos && dot > 0 && mapped.size() - dot <= LONGEST_KEPT_EXTENSION ? mapped.substr(dot)
+                                                                                                 : std::string();
+        mapped = mapped.substr(0, Zip::LongestExtractedName - extension.size()) + extension;
+    }
+    // A trailing dot, which Windows drops, and the last byte of a device's
+    // name, which Windows writes to the device, are mapped as the others.
+    for (std::string::size_type end = mapped.size(); end > 0 && mapped[end - 1] == '.'; --end) {
+        mapped[end - 1] = '_';
+    }
+    if (Zip::IsDeviceName(mapped)) {
+        std::string::size_type const dot = mapped.find('.');
+        mapped[(dot == std::string::npos ? mapped.size() : dot) - 1] = '_';
     }
     return mapped;
 }
@@ -58,12 +86,16 @@ std::string ReportMemberNames::take(std::string const& name)
 {
     std::string const base = ReportMemberName(name);
     std::string::size_type dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
+    // An extension that leaves no room for a number within the longest name
+    // is not kept apart.
+    if (dot == std::string::npos || dot == 0 || base.size() - dot > Zip::LongestExtractedName - LONGEST_NUMBER) {
         dot = base.size();
     }
     std::string stored = base;
     for (unsigned number = 2; m_taken.count(lowerCase(stored)) != 0; ++number) {
-        stored = base.substr(0, dot) + "_" + std::to_string(number) + base.substr(dot);
+        // The number and the extension kept whole, within the longest name.
+        std::string const tail = "_" + std::to_string(number) + base.substr(dot);
+        stored = base.substr(0, std::min(dot, Zip::LongestExtractedName - tail.size())) + tail;
     }
     m_taken.insert(lowerCase(stored));
     return stored;

@@ -3,10 +3,12 @@
 // The names of the members of the archives dravix writes (the report
 // archive and the -logs archive), in one place: ASCII letters, digits, ".",
 // "_" and "-" only, so no name has a folder part, is absolute or steps out
-// of the folder it is unpacked into, and each name once even without regard
-// to letter case, so no member replaces another where case is not told
-// apart. The writers name every member so, and the validation refuses a
-// member named otherwise.
+// of the folder it is unpacked into; each a name every extractor writes as
+// it stands (common/archive/ExtractedName.h: at most 255 bytes, no trailing
+// dot, no Windows device name); and each name once even without regard to
+// letter case, so no member replaces another where case is not told apart.
+// The writers name every member so, and the validation refuses a member
+// named otherwise.
 
 #include <set>
 #include <string>
@@ -16,12 +18,14 @@
 
 namespace TVKSDL_PRIVATE {
 
-// True when `name` is one a report could write: not empty, not "." or "..",
-// and every byte one of the name's characters.
+// True when `name` is one a report could write: not empty, and as
+// ReportMemberName leaves it.
 bool IsReportMemberName(std::string const& name);
 
 // `name` with every byte outside those characters replaced by "_" (a
-// device's slot or serial number may hold any byte).
+// device's slot or serial number may hold any byte), cut to 255 bytes (the
+// bytes before an extension of at most 32 cut), and a trailing dot, or the
+// last byte of a device's name ("CON", "nul.txt"), replaced by "_" as well.
 std::string ReportMemberName(std::string const& name);
 
 // The controller's part of its members' names: "slot_" and its slot when
@@ -35,7 +39,9 @@ public:
     // `name` mapped as ReportMemberName does; when a name taken before
     // equals that without regard to letter case, the name with "_2", "_3",
     // ... put before its extension (the text from its last dot, unless the
-    // name starts with that dot) until it is new. The answer is taken.
+    // name starts with that dot or it leaves no room for the number) until
+    // it is new, the bytes before the number cut to keep it within 255
+    // bytes. The answer is taken.
     std::string take(std::string const& name);
     void clear() { m_taken.clear(); }
 

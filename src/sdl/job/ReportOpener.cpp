@@ -222,16 +222,34 @@ void ReportOpener::ValidateZIPFile()
     }
     m_validated = true;
     if (!layoutChecked()) {
+        // An archive whose directory can be read but names no checksum
+        // member is none a report wrote, whatever its layout.
+        bool const noChecksum = !m_archive->unreadable() && !m_archive->notAnArchive() && checksumMissing();
         if (m_archive->unreadable()) {
             setResult(NOT_A_ZIP_ARCHIVE, m_archive->reason());
         } else if (m_archive->notAnArchive()) {
             setResult(NOT_A_ZIP_ARCHIVE);
+        } else if (noChecksum) {
+            setResult(CHECKSUM_FILE_NOT_FOUND);
         } else {
             setResult(REPORT_INVALID, m_archive->problem());
         }
         return;
     }
     checkLines();
+}
+
+bool ReportOpener::checksumMissing()
+{
+    std::uint32_t size = 0;
+    switch (m_archive->ListedEntry(CHECKSUM_MEMBER_NAME, size)) {
+    case ZipArchiveCheck::Listing::Absent:
+        return true;
+    case ZipArchiveCheck::Listing::Present:
+        return size == 0;
+    default:
+        return false;
+    }
 }
 
 void ReportOpener::checkLines()
@@ -248,7 +266,12 @@ void ReportOpener::checkLines()
             setResult(REPORT_INVALID, m_archive->problem());
         }
     };
-    if (checksumIndex >= 0 && static_cast<std::size_t>(checksumIndex) + 1 != members.size()) {
+    if (checksumIndex < 0 || members[static_cast<std::size_t>(checksumIndex)].size == 0) {
+        // Absent and empty alike, before any member's records are read.
+        setResult(CHECKSUM_FILE_NOT_FOUND);
+        return;
+    }
+    if (static_cast<std::size_t>(checksumIndex) + 1 != members.size()) {
         setResult(REPORT_INVALID,
                   memberDetail(CHECKSUM_MEMBER_NAME, "is not the last member: a report writes it last."));
         return;
@@ -257,7 +280,8 @@ void ReportOpener::checkLines()
     // The lines, in order, up to the first that fails without a member
     // being read (malformed, or naming a member that is absent, itself or
     // named before): each kept with its place.
-    std::unordered_map<std::string, Line> lines;
+    // Keyed by the member's index: the names are kept once, by the archive.
+    std::unordered_map<std::size_t, Line> lines;
     constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     std::size_t failingLine = NONE;
     int failingCode = REPORT_VALID;
@@ -280,11 +304,13 @@ void ReportOpener::checkLines()
             return;
         }
         std::string const name = line.nameKept() ? line.name() : std::string();
-        if (m_archive->find(name) < 0) {
+        long const named = m_archive->find(name);
+        if (named < 0) {
             fail(REPORT_INVALID, memberDetail(name, "is listed in report.checksum but is not in the archive."));
-        } else if (name == CHECKSUM_MEMBER_NAME) {
+        } else if (named == checksumIndex) {
             fail(REPORT_INVALID, memberDetail(name, "is listed in itself."));
-        } else if (!lines.emplace(name, Line{line.sizeText(), line.checksumText(), number}).second) {
+        } else if (!lines.emplace(static_cast<std::size_t>(named), Line{line.sizeText(), line.checksumText(), number})
+                        .second) {
             fail(REPORT_INVALID, memberDetail(name, "is listed twice in report.checksum."));
         } else {
             line = ChecksumEntry();
@@ -315,33 +341,31 @@ void ReportOpener::checkLines()
         }
         endLine();
     };
-    if (checksumIndex >= 0) {
-        auto const index = static_cast<std::size_t>(checksumIndex);
-        // Its records first: a header not the writer's is the layout's
-        // failure; data that does not inflate whole, a corrupt checksum
-        // file, whatever its lines said.
-        if (m_archive->CheckMember(index, nullptr) != Check::Sound) {
+    auto const checksum = static_cast<std::size_t>(checksumIndex);
+    // The checksum member's records first: a header not the writer's is the
+    // layout's failure; data that does not inflate whole, a corrupt checksum
+    // file, whatever its lines said.
+    if (m_archive->CheckMember(checksum, nullptr) != Check::Sound) {
+        refused();
+        return;
+    }
+    ZipArchiveCheck::Take const take = [&](unsigned char const* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count && state != State::Done; ++i) {
+            feed(static_cast<char>(bytes[i]));
+        }
+        return true;
+    };
+    if (m_archive->CheckMember(checksum, &take) != Check::Sound) {
+        if (m_archive->unreadable()) {
             refused();
-            return;
+        } else {
+            setResult(CHECKSUM_FILE_CORRUPT);
         }
-        ZipArchiveCheck::Take const take = [&](unsigned char const* bytes, std::size_t count) {
-            for (std::size_t i = 0; i < count && state != State::Done; ++i) {
-                feed(static_cast<char>(bytes[i]));
-            }
-            return true;
-        };
-        if (m_archive->CheckMember(index, &take) != Check::Sound) {
-            if (m_archive->unreadable()) {
-                refused();
-            } else {
-                setResult(CHECKSUM_FILE_CORRUPT);
-            }
-            return;
-        }
-        if (state == State::Line) {
-            // The text ended inside a line: it has no ";".
-            fail(CHECKSUM_FILE_CORRUPT, std::string());
-        }
+        return;
+    }
+    if (state == State::Line) {
+        // The text ended inside a line: it has no ";".
+        fail(CHECKSUM_FILE_CORRUPT, std::string());
     }
 
     // Every other member, in the archive's order, once: its records always,
@@ -352,7 +376,7 @@ void ReportOpener::checkLines()
         if (static_cast<long>(index) == checksumIndex) {
             continue;
         }
-        auto const listed = lines.find(members[index].name);
+        auto const listed = lines.find(index);
         bool const read = listed != lines.end() && listed->second.number < failingLine;
         Figures figures;
         Check const checked = read ? inflateFigures(*m_archive, index, figures) : m_archive->CheckMember(index, nullptr);
@@ -368,11 +392,6 @@ void ReportOpener::checkLines()
         }
     }
 
-    if (checksumIndex < 0 || members[static_cast<std::size_t>(checksumIndex)].size == 0) {
-        // Absent and empty alike.
-        setResult(CHECKSUM_FILE_NOT_FOUND);
-        return;
-    }
     if (contentLine != NONE && contentLine < failingLine) {
         setResult(REPORT_INVALID, contentFailure);
         return;
@@ -383,7 +402,7 @@ void ReportOpener::checkLines()
     }
     // Every member but the checksum member has its line.
     for (std::size_t index = 0; index < members.size(); ++index) {
-        if (static_cast<long>(index) != checksumIndex && lines.count(members[index].name) == 0) {
+        if (static_cast<long>(index) != checksumIndex && lines.count(index) == 0) {
             setResult(REPORT_INVALID, memberDetail(members[index].name, "is unlisted: report.checksum has no line "
                                                                         "for it."));
             return;

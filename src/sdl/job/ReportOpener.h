@@ -4,13 +4,16 @@
 // the report writer lays it out (common/archive/ZipLayout.h, checked by
 // common/archive/ZipArchiveCheck.h: no gap, overlap, extra field, comment,
 // data descriptor, encryption, zip64 record or byte before or after it,
-// every entry a plain file), every member named as a report names them
-// (ReportMemberName.h), its checksum member "report.checksum" written last,
-// and every other member listed there once with its size and Adler-32
-// ("name:SSSSSSSS:CCCCCCCC;" and CR LF, 8 upper-case hexadecimal digits
-// each) and matching. The file is read once, in blocks, its members found in
-// a map: time linear in the file, memory bounded by its directory. A
-// failure's message names the member and the rule on a second line.
+// nothing a reader searching the file's end takes for another end record
+// or directory, every entry a plain file), every member named as a report
+// names them (ReportMemberName.h), its checksum member "report.checksum"
+// written last, and every other member listed there once with its size and
+// Adler-32 ("name:SSSSSSSS:CCCCCCCC;" and CR LF, 8 upper-case hexadecimal
+// digits each) and matching. The file is read once, in blocks, its members
+// found by their names' hashes: time linear in the file and in the sizes
+// its listed members state, memory bounded by its directory (each name kept
+// once). A refusal's message names the member and the rule on a second
+// line, or the fault of the whole archive.
 // Only reads the file; touches no device and needs no module start-up.
 
 #include <memory>
@@ -52,13 +55,15 @@ public:
     bool IsValidReportZIPFile(int& code, std::string& message);
 
     // The validation; runs once per object (later calls do nothing) and
-    // stores code and message. In this order: the archive's layout (any
-    // record not the writer's: 3), the checksum member (absent or empty: 4),
-    // its lines in order (the first that fails decides: malformed 1, naming
-    // a member that is absent, itself, or named before, or whose size or
-    // checksum differs: 3), then a member no line names (3). Only members
-    // listed before a line that fails are inflated; the overlap of a bomb's
-    // entries is refused before anything is.
+    // stores code and message. In this order: a file that cannot be read or
+    // is no zip archive (2); a directory that an extractor reads naming no
+    // checksum member "report.checksum", or an empty one (4), whatever the
+    // rest of the layout; the archive's layout (any record not the writer's:
+    // 3); the checksum member's lines in order (the first that fails
+    // decides: malformed 1, naming a member that is absent, itself, or named
+    // before, or whose size or checksum differs: 3), then a member no line
+    // names (3). Only members listed before a line that fails are inflated;
+    // the overlap of a bomb's entries is refused before anything is.
     void ValidateZIPFile();
 
     // The test of one line: the member `name` is present and inflates whole
@@ -84,6 +89,9 @@ private:
     void setResult(int code, std::string const& detail = std::string());
     // The archive's layout, checked once; false when it is not the writer's.
     bool layoutChecked();
+    // Whether the directory, as an extractor lists it, names no checksum
+    // member or an empty one.
+    bool checksumMissing();
     void checkLines();
 
     std::string m_fileName;

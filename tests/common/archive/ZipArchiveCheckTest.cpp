@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 #include "common/archive/ArchiveFiles.h"
 #include "common/archive/DiskArchiveFiles.h"
 #include "common/archive/ZipArchiveCheck.h"
+#include "common/archive/ZipReader.h"
 #include "common/archive/ZipWriter.h"
 
 namespace CompressionTest {
@@ -137,6 +139,13 @@ TEST(ZipArchiveCheck, TheWritersArchiveIsSoundAndEveryOtherIsRefused)
              return whole.substr(0, directoryEnd) + std::string("PK\x06\x06", 4) + std::string(52, '\0') + end;
          },
          "The archive holds a zip64 end record, which a report never writes."},
+        // minizip opens it by its zip64 locator alone.
+        {"a zip64 end record and its locator without an end record",
+         [](ZipRecords&) {
+             std::size_t record = 0;
+             return "#" + TestFiles::HiddenZip64Directory(1, record);
+         },
+         "The archive holds a zip64 end record, which a report never writes."},
         {"a second end record", [&](ZipRecords&) { return whole + end; },
          "The archive holds a second end record before its last."},
         {"two disks", [&](ZipRecords&) { return whole.substr(0, whole.size() - 22) + end.substr(0, 4) +
@@ -194,6 +203,21 @@ TEST(ZipArchiveCheck, TheWritersArchiveIsSoundAndEveryOtherIsRefused)
          },
          "Member \"B.xml\" differs from \"b.xml\" only in letter case: where case is not told apart, one replaces the "
          "other."},
+        // Names no extractor writes as they stand.
+        {"a name of 255 bytes", [](ZipRecords&) { return written({{std::string(251, 'n') + ".xml", B}}); }, ""},
+        {"a name of 256 bytes", [](ZipRecords&) { return written({{std::string(252, 'n') + ".xml", B}}); },
+         "Member \"" + std::string(252, 'n') + ".xml\" has a name of 256 bytes, where a file system takes at most "
+         "255: no extractor writes it as it stands."},
+        {"a name again with trailing dots and spaces",
+         [](ZipRecords&) { return written({{"b.xml", B}, {"B.xml. .", B}}); },
+         "Member \"B.xml. .\" is \"b.xml\" on Windows, which drops a name's trailing dots and spaces and does not "
+         "tell letter case apart: one replaces the other."},
+        {"a trailing dot", [](ZipRecords&) { return written({{"b.xml.", B}}); },
+         "Member \"b.xml.\" ends in \".\", which Windows drops from a file's name: it is unpacked there as "
+         "\"b.xml\"."},
+        {"a device's name", [](ZipRecords&) { return written({{"Com7.log.txt", B}}); },
+         "Member \"Com7.log.txt\" is named as the Windows device COM7: unpacked there, it is written to the "
+         "device, not to a file."},
         // The fields every member has alike.
         {"version needed", both(0, 4, 6, 45, 2),
          "Member \"a.txt\" asks for zip version 4.5 to be extracted, where a report asks for 2.0."},
@@ -457,6 +481,79 @@ TEST(ZipArchiveCheck, ReadsTheFileOnceAndRefusesABombUninflated)
     EXPECT_FALSE(missing.CheckDirectory(nullptr));
     EXPECT_TRUE(missing.unreadable());
     EXPECT_EQ(missing.reason(), "The file cannot be read: No such file or directory.");
+}
+
+namespace {
+
+// The archive of "a.txt" and "dump.bin" as the writer writes it, dump.bin's
+// deflate data one stored block that holds a member of its own
+// ("KVRReport.xml" of "<evil/>"), its directory, a zip64 end record naming
+// that directory and a zip64 locator naming that record, each at its place
+// in the file; `record` and `locator` tell where those two lie.
+std::string hiddenDirectory(std::size_t& record, std::size_t& locator)
+{
+    ZipRecords alone;
+    EXPECT_TRUE(alone.Read(written({{"a.txt", A}})));
+    // dump.bin's data, after its 30-byte header, its name and the stored
+    // block's 5 bytes.
+    std::size_t const at = alone.members[0].header.size() + alone.members[0].data.size() + 30 + 8 + 5;
+    std::string const data = TestFiles::HiddenZip64Directory(at, record);
+    locator = at + data.size() - 20;
+    std::string const stored = TestFiles::StoredBlock(data);
+    Zip::_ZipInMemoryFile image;
+    void* const zip = Zip::ZipOpen(image);
+    std::string a = A;
+    EXPECT_TRUE(Zip::ZipWrite(zip, "a.txt", &fixedTime,
+                              Zip::_ZipDataStream{reinterpret_cast<unsigned char*>(a.data()), a.size()}));
+    EXPECT_TRUE(Zip::ZipOpenRawMember(zip, "dump.bin", &fixedTime));
+    EXPECT_TRUE(Zip::ZipWriteMember(zip, stored.data(), stored.size()));
+    EXPECT_TRUE(Zip::ZipCloseRawMember(
+        zip, data.size(), ::crc32(0L, reinterpret_cast<Bytef const*>(data.data()), static_cast<uInt>(data.size()))));
+    EXPECT_TRUE(Zip::ZipClose(zip));
+    std::string bytes;
+    image.assign(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+// What a reader that searches the file's end takes for the archive's end is
+// its end record: a zip64 locator hidden in a member's data, leading to a
+// zip64 end record, gives minizip another directory; an end record whose
+// count and directory size spell an end record's signature (19,280 entries,
+// a directory of 0x0F0605 bytes) leaves minizip none. Each is refused, in
+// archives the writer wrote.
+TEST(ZipArchiveCheck, ASearchOfTheEndFindsTheEndRecordAlone)
+{
+    TempDir dir;
+    std::size_t record = 0;
+    std::size_t locator = 0;
+    std::string const hidden = hiddenDirectory(record, locator);
+    dir.write("hidden.zip", hidden);
+    void* const unzip = Zip::UnZipOpen(dir.file("hidden.zip").c_str());
+    ASSERT_NE(unzip, nullptr);
+    Common::list<std::string> names;
+    Zip::UnZipListFiles(unzip, names);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), std::vector<std::string>{"KVRReport.xml"});
+    Zip::UnZipClose(unzip);
+    EXPECT_EQ(verdict(dir, hidden), "The archive holds a zip64 locator at byte " + std::to_string(locator) +
+                                        " that leads to a zip64 end record at byte " + std::to_string(record) +
+                                        ": a reader that searches for one takes the directory that record names.");
+
+    // 1,301 names of 6 bytes and 17,979 of 5: a directory of
+    // 19,280 * 46 + 97,701 bytes.
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 0; i < 19280; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, i < 1301 ? "a%05d" : "%05d", i);
+        members.emplace_back(name, std::string());
+    }
+    std::string const many = written(members);
+    ASSERT_EQ(many.compare(many.size() - 12, 4, "PK\x05\x06", 4), 0);
+    dir.write("many.zip", many);
+    EXPECT_EQ(Zip::UnZipOpen(dir.file("many.zip").c_str()), nullptr);
+    EXPECT_EQ(verdict(dir, many), "The archive's end record holds an end record's signature at its byte 10: a reader "
+                                  "that searches for the last one takes that one and cannot open the archive.");
 }
 
 }  // namespace CompressionTest
