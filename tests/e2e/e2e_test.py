@@ -1752,7 +1752,7 @@ class Faults(Case):
                 for member in REPORT_MEMBERS[:4]:
                     self.assertEqual(earlierAnswers(still[member]), [], member)
                 if fault is drive:
-                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
+                    self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "),
                                   self.devices(still["KVRReport.xml"]))
                 if fault is logical:
                     self.assertEqual(withoutNotReadyNote(dump), withoutNotReadyNote(ready["mirtapiDump.txt"]))
@@ -1793,7 +1793,7 @@ class Faults(Case):
             with open(self.path(name + ".txt"), "rb") as text:
                 return self.checkReportArchive(name + ".zip"), text.read()
 
-        stale = "Physical Drive (0 GB) "
+        stale = "Physical Drive (Unknown) "
         ready, readyText = report(0, "ready")
         self.assertNotIn(stale.encode(), readyText)
         for times in (63, 64):
@@ -2044,7 +2044,7 @@ class ComingUp(Case):
                     sent = len(re.findall(r"^controller 0 cdb 26 00 01 00 00 00 15 ", run.err, re.MULTILINE))
                     self.assertEqual(sent, times + 1 if comesUp else 65)
         # Never up: failed in every member.
-        self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "), self.devices(never["KVRReport.xml"]))
+        self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "), self.devices(never["KVRReport.xml"]))
         self.assertIn(b"The physical drive has failed.", never["KVRReport.txt"])
         self.assertIn(b"The physical drive has failed.", never["KVRReport.htm"])
         self.assertIn("\tStatus : Failed\n", dumpBlock(never["mirtapiDump.txt"], self.DRIVE))
