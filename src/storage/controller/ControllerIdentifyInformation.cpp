@@ -9,6 +9,7 @@
 #include "common/text/Strings.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {

@@ -13,6 +13,7 @@
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/drive/ReadPhysicalDriveInfo.h"
 #include "storage/drive/ReadPhysicalDriveInfoSupport.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 

@@ -23,6 +23,7 @@
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerCommandFeatureVocabulary.h"
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerEncryptionVocabulary.h"
@@ -659,6 +660,14 @@ TEST(ControllerFeaturePages, PowerMode)
     Changes const quiet = warnings(false, false, false, notRequired);
     Changes const usual = state(AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT,
                                 AC::ATTR_VALUE_POWER_MODE_LOW);
+    // Pages that went unread: no support flag known.
+    Changes const supportUnknown = {{AC::ATTR_NAME_POWER_MODE_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE, ABSENT},
+                                    {AC::ATTR_NAME_SURVIVAL_MODE_ENABLED, ABSENT}};
     auto const answers = [](auto change) {
         PowerAnswers a;
         change(a);
@@ -752,26 +761,11 @@ TEST(ControllerFeaturePages, PowerMode)
         // the reads are sent and their answers tell (the default mode too).
         {"pages unread: the reads' answers, no support", Identify(), Operations::ControllerInfo::unreadPages(), true,
          answers([](PowerAnswers& a) { a.warnings = 0x06; }), {},
-         usual + consumption + warnings(true, true, false, notRequired) +
-             Changes{{AC::ATTR_NAME_POWER_MODE_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE, ABSENT},
-                     {AC::ATTR_NAME_SURVIVAL_MODE_ENABLED, ABSENT}},
-         3},
+         usual + consumption + warnings(true, true, false, notRequired) + supportUnknown, 3},
         {"pages unread, the default mode failing: none told", Identify(), Operations::ControllerInfo::unreadPages(),
          true, {}, {Sim::GET_DEFAULT_POWER_MODE_KEY},
          consumption + state(AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT, ABSENT) +
-             quiet +
-             Changes{{AC::ATTR_NAME_POWER_MODE_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, ABSENT},
-                     {AC::ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE, ABSENT},
-                     {AC::ATTR_NAME_SURVIVAL_MODE_ENABLED, ABSENT}},
+             quiet + supportUnknown,
          3},
     };
     for (PowerCase const& c : cases) {
