@@ -184,7 +184,8 @@ public:
     }
 
     // One failure record per entry, in order: its structure name, its unit
-    // as the variation (none for an entry of the device itself).
+    // as the variation (none for an entry of the device itself); none for an
+    // entry of a command the dump sends itself (its record is there).
     static void RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr const& parent);
 
     // ---- The controller dump (visit of an ArrayController) ----------------

@@ -1874,7 +1874,7 @@ class Faults(Case):
                 for member in REPORT_MEMBERS[:4]:
                     self.assertEqual(earlierAnswers(still[member]), [], member)
                 if fault is drive:
-                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
+                    self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "),
                                   self.devices(still["KVRReport.xml"]))
                 if fault is logical:
                     self.assertEqual(withoutNotReadyNote(dump), withoutNotReadyNote(ready["mirtapiDump.txt"]))
@@ -1915,7 +1915,7 @@ class Faults(Case):
             with open(self.path(name + ".txt"), "rb") as text:
                 return self.checkReportArchive(name + ".zip"), text.read()
 
-        stale = "Physical Drive (0 GB) "
+        stale = "Physical Drive (Unknown) "
         ready, readyText = report(0, "ready")
         self.assertNotIn(stale.encode(), readyText)
         for times in (63, 64):
@@ -2024,6 +2024,128 @@ class Faults(Case):
         self.assertIn(("ArrayController", "Vela Array K16i in slot UNKNOWN"), self.devices(contents["KVRReport.xml"]))
 
 
+    def test_a_failed_read_leaves_unknown_what_it_alone_would_have_told(self):
+        # One read failing every time, in each case: the report says what it
+        # could not read, never what a sound device would. Each case names
+        # the machine, the way and key of the failing command, the device it
+        # addresses and its record (the section the report's members show,
+        # the attribute of the operation dump's block); the messages added to
+        # the clean run's and gone from it (every other message of every
+        # device stays, in the XML, the page and the text); the operation
+        # dump's values that the clean run holds and the run leaves unknown
+        # (absent, or an unknown word); and those it keeps as they were, the
+        # read that decides them having answered.
+        controller, locked = "AC:1961633729", "AC:3846218061"
+        drive = lambda number: "%s,PD:%d" % (controller, number)
+        drives = ["%s,LD:%d" % (controller, number) for number in range(3)]
+        sensors = ["%s,Sensor:%d" % (controller, number) for number in range(3)]
+        pages = ("The controller's feature pages could not be read. The features they report are not known, and "
+                 "the operations those features allow are not offered.")
+        lockUnread = ("Whether the controller is locked could not be read. Operations a locked controller refuses "
+                      "are not offered.")
+        lockedController = "The controller is locked because a valid password has not been entered."
+        permanent = "The cache is permanently disabled."
+        cacheUnread = "The cache status could not be read. Whether the cache is enabled or disabled is not known."
+        communication = ("The controller did not respond correctly to configuration commands. A hardware failure "
+                         "may have occurred.")
+        failedDrive = "The physical drive has failed."
+        accelerators = [(ld, name) for ld in drives for name in ("Array Accelerator", "Logical Drive Accelerator")]
+        arraySpace = [("%s,A:1" % controller, name)
+                      for name in ("Interface", "Free Blocks", "Percent Free", "Percent Used", "Alignment Size",
+                                   "Total Blocks Per Physical Drive", "Total Kb Per Physical Drive")]
+        cases = [
+            {"what": "feature pages, busy", "machine": "array8", "fault": "busy 2600FFFF000061020000",
+             "device": controller, "record": ("Sense Feature", "Sense Feature Failure"),
+             "added": [(controller, pages), (controller, lockUnread)], "gone": [],
+             "unknown": [(controller, name) for name in
+                         ("Cache Operations Supported", "Drive Erase Supported", "Parity Raid Supported",
+                          "Power Mode Supported", "Ncq Supported", "Bmic Sensor Supported")],
+             "kept": [(controller, name) for name in
+                      ("Cache Status", "Cached Data Logical Drive Count", "Power Mode Warning Temperature",
+                       "Power Mode Warning Changed Mode")] + accelerators +
+                     [(drive(4), "Exinfo Supported"), (drive(5), "Exinfo Supported"),
+                      (drive(5), "Exinfo Ssd Utilization"), (sensors[1], "Sensor Location")]},
+            {"what": "feature pages, short", "machine": "array8", "fault": "short 2600FFFF000061020000",
+             "device": controller, "record": ("Sense Feature", "Sense Feature Failure"),
+             "added": [(controller, pages), (controller, lockUnread)], "gone": [],
+             "unknown": [(controller, "Cache Operations Supported")],
+             "kept": [(controller, "Cache Status")] + accelerators},
+            {"what": "subsystem information", "machine": "array8", "fault": "busy 26000000000066080000",
+             "device": controller, "record": ("SubSystem Parameters", "Subsystem Parameters Failure"),
+             "added": [(controller, communication)], "gone": [], "unknown": [],
+             "kept": [(controller, "Cache Status"), (controller, "Cached Data Logical Drive Count")] + accelerators},
+            {"what": "cache configuration status", "machine": "array8", "fault": "busy 260000000000C1020000",
+             "device": controller, "record": ("Cache Config Status", "Cache Config Status Failure"),
+             "added": [(controller, cacheUnread), (controller, communication)], "gone": [(controller, permanent)],
+             "unknown": [(controller, "Cache Status")] + accelerators + [(controller, "Cached Data Logical Drive Count")],
+             "kept": []},
+            {"what": "boot password status", "machine": "locked", "fault": "busy 2600000000061E020000",
+             "device": locked, "record": ("Encryption Boot Password Status", "Encryption Boot Password Status Failure"),
+             "added": [(locked, lockUnread)], "gone": [(locked, lockedController)],
+             "unknown": [(locked, "Encryption Controller Locked"), (locked, "Encryption Boot Password Set")],
+             "kept": [(locked, "Encryption Feature Enabled Users")]},
+            {"what": "local key cache attributes", "machine": "locked", "fault": "busy 2600000000011E020000",
+             "device": locked,
+             "record": ("Encryption Local Kek Cache Attributes", "Encryption Local Kek Cache Attributes Failure"),
+             "added": [], "gone": [], "unknown": [(locked, "Encryption Local Key Cache Supported")],
+             "kept": [(locked, "Encryption Controller Locked")]},
+            {"what": "drive 2's identify", "machine": "array8", "fault": "busy 260002000000150C0000",
+             "device": drive(2), "record": ("Physical Drive Status", "Physical Drive Status Failure"),
+             "added": [(drive(2), failedDrive)], "gone": [], "unknown": arraySpace, "kept": []},
+            {"what": "drive 3's identify", "machine": "array8", "fault": "busy 260003000000150C0000",
+             "device": drive(3), "record": ("Physical Drive Status", "Physical Drive Status Failure"),
+             "added": [(drive(3), failedDrive)], "gone": [], "unknown": arraySpace, "kept": []},
+            {"what": "I2C information", "machine": "array8", "fault": "busy 26000001000080010000",
+             "device": controller, "record": ("I2c Info", "I2c Info Failure"), "added": [], "gone": [],
+             "unknown": [(controller, "Controller I2c %s" % name) for name in
+                         ("Enabled", "Get Supported", "Set Supported")], "kept": []},
+            {"what": "sensor information, short", "machine": "array8", "fault": "short 2600000000007805EC01",
+             "device": controller, "record": ("Sensor Information", "Sensor Info Failure"), "added": [], "gone": [],
+             "unknown": [(sensor, name) for sensor in sensors
+                         for name in ("Sensor Current Value", "Sensor Max Value Since Power On")] +
+                        [(sensors[1], "Sensor Location"), (sensors[2], "Sensor Location")], "kept": []},
+        ]
+        self.assertEqual(len(cases), 10)
+        clean = {}
+        for case in cases:
+            with self.subTest(case["what"]):
+                machine = case["machine"]
+                if machine not in clean:
+                    self.assertEqual(self.dravix(machine, "-kvr", "-f", "clean-" + machine).code, 0)
+                    clean[machine] = self.checkReportArchive("clean-%s.zip" % machine)
+                way, key = case["fault"].split(" ")
+                fault = {"DRAVIX_MACHINE_FAULT": "%s ciss /dev/sg0 0000000000000000 %s" % (way, key)}
+                self.assertEqual(self.dravix(machine, "-kvr", "-f", "unread", env=fault).code, 0)
+                run = self.checkReportArchive("unread.zip")
+                before, after = clean[machine], run
+                # The record, in all four members.
+                section, attribute = case["record"]
+                self.assertEqual(reportRecords(before, case["device"], section, attribute), [False] * 4)
+                self.assertEqual(reportRecords(after, case["device"], section, attribute), [True] * 4,
+                                 "XML, text, page, dump")
+                # The messages: those added and gone, and no other.
+                cleanMessages, runMessages = reportMessages(before["KVRReport.xml"]), reportMessages(after["KVRReport.xml"])
+                self.assertEqual((sorted(runMessages - cleanMessages), sorted(cleanMessages - runMessages)),
+                                 (sorted(case["added"]), sorted(case["gone"])))
+                for member in ("KVRReport.txt", "KVRReport.htm"):
+                    shown = lambda text: (text if member.endswith(".txt") else htmlText(text)).encode()
+                    for _, text in case["added"]:
+                        self.assertIn(shown(text), after[member], member)
+                    for _, text in case["gone"]:
+                        self.assertNotIn(shown(text), after[member], member)
+                # The values: unknown, or the clean run's.
+                for identity, name in case["unknown"] + case["kept"]:
+                    cleanValue = dumpAttributes(before["mirtapiDump.txt"], identity).get(name)
+                    runValue = dumpAttributes(after["mirtapiDump.txt"], identity).get(name)
+                    self.assertNotIn(cleanValue, (None, "Unknown", "Not Read"), (identity, name))
+                    if (identity, name) in case["kept"]:
+                        self.assertEqual(runValue, cleanValue, (identity, name))
+                    else:
+                        self.assertIn(runValue, (None, "Unknown", "Not Read"), (identity, name, cleanValue))
+                # A drive without a size is of unknown size, never of none.
+                for member in REPORT_MEMBERS[:4]:
+                    self.assertNotIn(b"(0 GB)", after[member], member)
+
     def test_claimed_unit_counts_do_not_size_the_report(self):
         # The fault machine's controller alone, claiming 65,535 logical and
         # 65,535 physical units for its 4 drives: the run holds no more than
@@ -2113,6 +2235,52 @@ def dumpBlock(dump, identity):
     return text[text.rindex("\n\n", 0, at) + 2:text.index("\n\n", at)]
 
 
+def dumpAttributes(dump, identity):
+    """The operation dump's attributes of the device with that unique id, by
+    their readable names."""
+    attributes = {}
+    for line in dumpBlock(dump, identity).splitlines():
+        name, separator, value = line.partition(" : ")
+        if separator and line.startswith("\t") and not line.startswith("\t\t"):
+            attributes[name[1:]] = value
+    return attributes
+
+
+def htmlText(text):
+    """A text as the report page writes it."""
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+            .replace("'", "&#x27;"))
+
+
+def reportMessages(xmlBytes):
+    """Every (device id, message) of the XML report's status messages."""
+    root = ElementTree.fromstring(xmlBytes)
+    return {(message.get("id"), message.get("message")) for message in root.iter("Message")}
+
+
+def reportRecords(members, identity, section, attribute):
+    """Whether each of the XML, the text, the page and the operation dump
+    holds the failure record of `section` of the device with that id: a
+    structure of the device (not of one below it) that lists status
+    fields, in the text and the page the section under the device's name
+    listing them, in the dump the device's attribute `attribute` holding
+    them."""
+    fields = (b"Command Status", b"Low Level Status")
+    root = ElementTree.fromstring(members["KVRReport.xml"])
+    device = [found for found in root.iter("Device") if found.get("id") == identity][0]
+    name = device.get("marketingName").strip()
+    xml = any(structure.get("id") == section and len(structure) and structure[0].get("id").encode() in fields
+              for structure in device.findall("MetaStructure"))
+    text = re.search(re.escape(name.encode()) + rb"\s*: " + re.escape(section.encode()) + rb"\r?\n\r?\n\s+(" +
+                     b"|".join(fields) + rb")\b", members["KVRReport.txt"]) is not None
+    page = re.search(rb"ScrollToKVRReportDevice\('" + re.escape(identity.encode()) + rb"'\);\">\[ " +
+                     re.escape(htmlText(name).encode()) + rb"\s*\]</a>&#160;&#8594;&#160;" +
+                     re.escape(htmlText(section).encode()) + rb"</th></tr>\s*<tr[^>]*><td[^>]*>(" +
+                     b"|".join(fields) + rb")<", members["KVRReport.htm"]) is not None
+    value = dumpAttributes(members["mirtapiDump.txt"], identity).get(attribute, "")
+    return [xml, text, page, value.startswith(("Command Status", "Low Level Status"))]
+
+
 class ComingUp(Case):
     """A drive slow to come up, as each member of one archive shows it."""
 
@@ -2166,7 +2334,7 @@ class ComingUp(Case):
                     sent = len(re.findall(r"^controller 0 cdb 26 00 01 00 00 00 15 ", run.err, re.MULTILINE))
                     self.assertEqual(sent, times + 1 if comesUp else 65)
         # Never up: failed in every member.
-        self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "), self.devices(never["KVRReport.xml"]))
+        self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "), self.devices(never["KVRReport.xml"]))
         self.assertIn(b"The physical drive has failed.", never["KVRReport.txt"])
         self.assertIn(b"The physical drive has failed.", never["KVRReport.htm"])
         self.assertIn("\tStatus : Failed\n", dumpBlock(never["mirtapiDump.txt"], self.DRIVE))

@@ -353,8 +353,14 @@ UNREAD_DRIVE = (r"^\S+ ciss \S+ 0{16} 2600[0-9A-F]{2}000000150C00[0-9A-F]{2}$",
                 r",A:\d+ \((Status|operation [^()]*)\)$", r",PD:\d+/Physical Drive Status$",
                 "a drive whose identify (15h) fails is shown failed (docs/failures.md), so its array has a failed "
                 "drive, and refuses what that forbids")
+UNREAD_PAGES = (r"^\S+ ciss \S+ 0{16} 2600FFFF000061020000$", r" \(operation [^()]*\)$|,A:\d+ \(Status\)$",
+                r"^AC:\d+/Sense Feature$",
+                "the feature pages (61h) say whether the controller activates firmware online, encrypts and manages "
+                "self-encrypting drives: unread, an activation may be under way, the controller may be locked or wait "
+                "for its password (docs/failures.md), so what they refuse is refused on every device below it, and an "
+                "array's status that hangs on them is undecided")
 CLAIM_SOURCES = {
-    "array8": [UNREAD_CONFIGURATION, UNREAD_ORIGINAL, UNREAD_STATUS, UNREAD_DRIVE],
+    "array8": [UNREAD_CONFIGURATION, UNREAD_ORIGINAL, UNREAD_STATUS, UNREAD_DRIVE, UNREAD_PAGES],
     "dualhba": [],
     "faults": [UNREAD_CONFIGURATION],
     "gaps": [UNREAD_CONFIGURATION, UNREAD_STATUS, UNREAD_DRIVE],

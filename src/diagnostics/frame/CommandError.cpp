@@ -74,6 +74,9 @@ void ReadDeviceDiagnosticInfo::RecordFindingFailures(::Storage::FindingFailures 
                                                      NodePtr const& parent)
 {
     for (::Storage::FindingFailures::Entry const& entry : failures.entries()) {
+        if (entry.dumpReadsItself) {
+            continue;  // recorded where the dump reads it
+        }
         RecordCommandFailure(entry.failure, entry.structure.c_str(), parent,
                              entry.unit.empty() ? nullptr : entry.unit.c_str());
     }

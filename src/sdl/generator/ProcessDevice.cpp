@@ -210,6 +210,9 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                         attributes["isEmbedded"] = "True";
                     }
                     attributes["marketingName"] = CKVRPresenter::marketingName(device);
+                    if (m_keepErrorsOpen) {
+                        m_openElements.emplace_back(element, device);
+                    }
                     if (ssdDrive && device->hasAttribute(PD::ATTR_NAME_PORT)) {
                         attributes["port"] =
                             CKVRPresenter::displayValue(PD::ATTR_NAME_PORT, device->getValueFor(PD::ATTR_NAME_PORT), "");
@@ -262,6 +265,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
         m_keepErrorsOpen = false;
         m_openErrors.clear();
         m_openNames.clear();
+        m_openElements.clear();
     }
 
     if (m_pReporter != nullptr && topLevel) {
@@ -313,6 +317,7 @@ void CReportGenerator::AddErrors(DevicePtr device, PropertyPtr element)
     if (root && device->pParent() == root) {
         m_openErrors.clear();
         m_openNames.clear();
+        m_openElements.clear();
         m_keepErrorsOpen = DeviceReadiness::AnyNotReady() && anyNotReady(device);
     }
     if (m_keepErrorsOpen) {

@@ -241,7 +241,8 @@ private:
     // Devices read again since they came up (ReadAgainDevicesThatCameUpLate):
     // in every open "Errors" element, the messages about each one, made
     // while it was not ready, become its messages as it is now, and the
-    // "Device" cells naming it (NoteNameOf) its name as it is now.
+    // "Device" cells naming it (NoteNameOf) and its own element (an array's,
+    // whose name a drive's answer decides) its name as it is now.
     void RestateDevices(std::vector<DevicePtr> const& readAgain);
     // The "Device" cell just added to `row` names `device`: while the
     // current top-level device keeps its "Errors" open, a cell naming a
@@ -259,6 +260,9 @@ private:
     bool m_keepErrorsOpen = false;
     std::vector<OpenErrors> m_openErrors;
     std::vector<std::pair<PropertyPtr, DevicePtr>> m_openNames;
+    // The device elements made while the current top-level device keeps its
+    // "Errors" open, for RestateDevices.
+    std::vector<std::pair<PropertyPtr, DevicePtr>> m_openElements;
 };
 
 // Whether a (the first) may stay ahead of b in a listing of a controller's

@@ -224,6 +224,10 @@ void cacheStatus(DevicePtr const& controller, StatusMessages& messages)
         }
     } else if (status == AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED) {
         messages.pushStatusMessage(KVR_STATUS_CRITICAL, "The cache is permanently disabled.");
+    } else if (status == AC::ATTR_VALUE_CACHE_STATUS_UNKNOWN) {
+        // Its read failed: the cache may be disabled, even permanently.
+        messages.pushStatusMessage(KVR_STATUS_WARNING, "The cache status could not be read. Whether the cache is "
+                                                       "enabled or disabled is not known.");
     } else if (status == AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED) {
         if (controller->hasAttributeAndIs(AC::ATTR_NAME_CACHE_STATE_DISABLE_CODE,
                                           AC::ATTR_VALUE_CACHE_STATE_DISABLE_CODE_FAILURE_CLEARED_REQUIRES_REBOOT)) {

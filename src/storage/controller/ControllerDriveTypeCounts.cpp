@@ -100,6 +100,9 @@ struct Counts {
     std::uint16_t unexposedPendingDrives = 0;
     std::uint16_t untypedDrives = 0;
     std::uint16_t encryptionDrives = 0;
+    // False when a logical drive's accelerator is not known (its cache
+    // status went unread): the count of cached ones is not known either.
+    bool cachedLogicalDrivesKnown = true;
 };
 
 void countArrays(DevicePtr const& controller, Counts& counts)
@@ -137,7 +140,10 @@ void countLogicalDrives(DevicePtr const& controller, Counts& counts)
         } else if (type == LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE) {
             ++counts.cacheLogicalDrives;
         }
-        if (logicalDrive->hasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)) {
+        if (!logicalDrive->hasAttribute(LD::ATTR_NAME_ARRAY_ACCELERATOR)) {
+            counts.cachedLogicalDrivesKnown = false;
+        } else if (logicalDrive->hasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR,
+                                                   LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)) {
             ++counts.cachedLogicalDrives;
         }
     }
@@ -216,6 +222,9 @@ template <std::size_t N>
 void publishCounts(Schema::ArrayController& controller, Counts const& counts, CountRow const (&rows)[N])
 {
     for (CountRow const& row : rows) {
+        if (row.counter == &Counts::cachedLogicalDrives && !counts.cachedLogicalDrivesKnown) {
+            continue;  // removed before the counts: unknown
+        }
         publish(controller, row.name, number(counts.*row.counter));
     }
 }

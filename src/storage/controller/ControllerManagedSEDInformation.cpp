@@ -66,6 +66,15 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
         controller.Clear(name);
     }
     controller.Clear(AC::ATTR_NAME_CONTROLLER_MANAGED_SED_MASTER_KEY_IDENTIFIER);
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        // Whether the controller manages self-encrypting drives is not
+        // known: it may be waiting for its password.
+        PageValuesRead const read;
+        controller.Clear(AC::ATTR_NAME_CONTROLLER_MANAGED_SED_SUPPORTED);
+        publishAlways(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+                      Core::AttributeValue(AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN));
+        return;
+    }
 
     // The page counts by its presence alone.
     FeaturePage const page(features, senseFeatureSupported, 17, 1);

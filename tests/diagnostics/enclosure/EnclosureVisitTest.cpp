@@ -570,7 +570,8 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
 // The failures an adapter or a drive keeps follow its section as failure
 // records, in order, the unit as the variation: a transport failure by its
 // low-level status alone, another by its five status fields, an answer that
-// cannot be what was asked by its five fields and what is wrong with it.
+// cannot be what was asked by its five fields and what is wrong with it;
+// none for a read the dump sends itself.
 TEST(AdapterVisits, KeptFailuresAsFailureRecords)
 {
     DriveDumpBench bench;
@@ -581,6 +582,9 @@ TEST(AdapterVisits, KeptFailuresAsFailureRecords)
     hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000001", {0, 0, 2, 3, 0x11, 0});
     hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000002",
                               {0, 0, 0, 0, 0, 0, 0, 0, "names another unit"});
+    // A read the dump sends itself has its record where the dump reads it:
+    // none here.
+    hba.findingFailures().add("IDENTIFY_CONTROLLER", "", {0, 1, 8, 0, 0, 0}, true);
     Lines const adapterTree = canonicalTree(bench.dump<Schema::HostBusAdapter>(adapter));
     Lines const adapterRecords(std::find(adapterTree.begin(), adapterTree.end(), "  STRUCTURE {NAME=t:CSMI_PHY_INFO}"),
                                adapterTree.end());

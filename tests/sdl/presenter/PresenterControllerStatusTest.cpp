@@ -76,6 +76,12 @@ TEST(PresenterControllerStatus, StateCacheRecoveryAndPower)
             {"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED"}}}},
          "controller",
          {{"The cache is permanently disabled.", C}}},
+        // Its read failed: the cache may be disabled, so its status says it
+        // could not be read (nothing about an eligible logical drive).
+        {"a cache status that could not be read",
+         {{"controller", CONTROLLER, "", {{"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_UNKNOWN"}}}},
+         "controller",
+         {{"The cache status could not be read. Whether the cache is enabled or disabled is not known.", W}}},
         {"a listed controller state",
          {{"controller", CONTROLLER, "",
            {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_NOT_OK"},
@@ -363,6 +369,23 @@ TEST(PresenterControllerStatus, ModesConfigurationEncryptionRebootsAndActivation
          {{"controller", CONTROLLER, "", runningActivation({{"ATTR_NAME_OFA_DELAY_TIME_SET", "10"}})}},
          "controller",
          {{OFA_IN_PROGRESS, I}, {"Online Firmware Activation pending ( minute(s) remaining)", I}}},
+        // A state whose read failed says it could not be read, in place of
+        // the message it would give.
+        {"lock state unread",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN"}}}},
+         "controller",
+         {{"Whether the controller is locked could not be read. Operations a locked controller refuses are not "
+           "offered.",
+           W}}},
+        {"feature pages unread: their record on the controller",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_SENSE_FEATURE_FAILURE",
+             "Command Status 0x0001, SCSI Status 0x08, Sense Key 0x00, ASC 0x00, ASCQ 0x00"}}}},
+         "controller",
+         {{"The controller's feature pages could not be read. The features they report are not known, and the "
+           "operations those features allow are not offered.",
+           W}}},
         {"activation status unread: no progress is claimed",
          {{"controller", CONTROLLER, "",
            {{"ATTR_NAME_CONTROLLER_OFA_SUPPORTED", "ATTR_VALUE_CONTROLLER_OFA_SUPPORTED_TRUE"},

@@ -99,8 +99,11 @@ struct Tree {
         arrays.push_back(created);
         return created;
     }
-    // A logical drive of the array with those attributes ("" type: none).
-    DevicePtr logical(DevicePtr const& array, std::string const& type, bool encrypted = false, bool accelerated = false)
+    // A logical drive of the array with those attributes ("" type: none);
+    // its accelerator enabled or disabled, or unknown (none: its cache
+    // status went unread).
+    DevicePtr logical(DevicePtr const& array, std::string const& type, bool encrypted = false, bool accelerated = false,
+                      bool acceleratorKnown = true)
     {
         static unsigned short number = 0;
         DevicePtr const created = LogicalTree::addDrive(array, number++);
@@ -111,9 +114,10 @@ struct Tree {
             LogicalTree::put(created, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
                              Core::AttributeValue(LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON));
         }
-        if (accelerated) {
+        if (acceleratorKnown) {
             LogicalTree::put(created, LD::ATTR_NAME_ARRAY_ACCELERATOR,
-                             Core::AttributeValue(LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED));
+                             Core::AttributeValue(accelerated ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED
+                                                              : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED));
         }
         return created;
     }
@@ -221,6 +225,15 @@ TEST(ControllerDriveTypeCounts, CountsOverHandBuiltTrees)
                  {AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, "1"},
                  {AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, "1"},
                  {AC::ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, "2"}})},
+        {"an accelerator not known: the cached logical drives' count is not either",
+         [](Tree& t) {
+             DevicePtr const array = t.array({});
+             t.logical(array, DATA, false, true);
+             t.logical(array, DATA, false, false, false);
+         },
+         counts({{AC::ATTR_NAME_ARRAY_COUNT, "1"},
+                 {AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, "2"},
+                 {AC::ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, ABSENT}})},
         {"data drives of a cache array and of no array",
          [](Tree& t) {
              t.array({0, 1}, true);

@@ -246,6 +246,17 @@ TEST_F(ArraySpace, WithoutSizeInformationNoSpaceIsReported)
         EXPECT_EQ(value(array, name), NOT_PUBLISHED) << name;
     }
     EXPECT_EQ(value(array, AR::ATTR_NAME_STATUS), AR::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE);
+
+    // A drive whose identify went unanswered: the space is not known at all,
+    // never 0 % used and 0 % free at once.
+    bmic->FailAnswer(Sim::PhysicalDriveKey(0x15, 0));
+    EXPECT_TRUE(topDown(array));
+    for (char const* name : {AR::ATTR_NAME_FREE_BLOCKS, AR::ATTR_NAME_PERCENT_USED, AR::ATTR_NAME_PERCENT_FREE,
+                             AR::ATTR_NAME_FREE_KB, AR::ATTR_NAME_USED_KB, AR::ATTR_NAME_TOTAL_KB}) {
+        EXPECT_EQ(value(array, name), NOT_PUBLISHED) << name;
+    }
+    EXPECT_EQ(value(array, AR::ATTR_NAME_STATUS), AR::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE)
+        << "a drive whose identify failed is failed";
 }
 
 TEST_F(ArraySpace, ArrayWithoutLogicalDrives)

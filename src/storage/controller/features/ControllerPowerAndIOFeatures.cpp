@@ -164,6 +164,21 @@ void publishPowerModeState(Schema::ArrayController& controller, PowerSupport& su
     publishAlways(controller, AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT, Core::AttributeValue(rebootWarning(warnings)));
 }
 
+// The board power (EDh); its failure is recorded on the controller.
+void publishBoardPower(Schema::ArrayController& controller)
+{
+    GetTotalBoardPower command;
+    Core::OperationReturn result;
+    if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
+        Storage::recordFindingFailure(controller, "TOTAL_BOARD_POWER", "", Storage::FailureOfCommand(command));
+        return;
+    }
+    Storage::forgetFindingFailure(controller, "TOTAL_BOARD_POWER", "");
+    std::uint32_t const power = structureOf(command.buffer()).dwTotalBoardPower;
+    publishAlways(controller, AC::ATTR_NAME_POWER_CONSUMPTION,
+                  number(power == BOARD_POWER_UNKNOWN ? std::uint32_t{0} : power));
+}
+
 // What the power-mode read decides; removed first so that a failed read or
 // lost support leaves none of an earlier visit's values behind.
 constexpr char const* POWER_MODE_STATE[] = {
@@ -209,6 +224,24 @@ void ReadArrayControllerInfo::publishPowerMode(Schema::ArrayController& controll
     for (char const* name : POWER_MODE_STATE) {
         controller.Clear(name);
     }
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        // Which modes the controller supports is not known (the support
+        // and survival flags are removed), but the power-mode reads are
+        // sent: their own answers tell the modes and the warnings.
+        for (char const* name :
+             {AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED,
+              AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED,
+              AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, AC::ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE,
+              AC::ATTR_NAME_SURVIVAL_MODE_ENABLED}) {
+            controller.Clear(name);
+        }
+        PageValuesRead const read;
+        publishBoardPower(controller);
+        PowerSupport support;
+        support.getDefault = true;
+        publishPowerModeState(controller, support, false, features);
+        return;
+    }
     PowerSupport support = powerSupport(identify, features, senseFeatureSupported);
     bool const supported = support.performant || support.low || support.lowAutomated;
     publishFlag(controller, AC::ATTR_NAME_POWER_MODE_SUPPORTED, supported);
@@ -217,18 +250,7 @@ void ReadArrayControllerInfo::publishPowerMode(Schema::ArrayController& controll
         publishFlag(controller, AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, support.low);
         publishFlag(controller, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, support.lowAutomated);
 
-        GetTotalBoardPower command;
-        Core::OperationReturn result;
-        if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
-            Storage::recordFindingFailure(controller, "TOTAL_BOARD_POWER", "", Storage::FailureOfCommand(command));
-        } else {
-            Storage::forgetFindingFailure(controller, "TOTAL_BOARD_POWER", "");
-        }
-        if (result) {
-            std::uint32_t const power = structureOf(command.buffer()).dwTotalBoardPower;
-            publishAlways(controller, AC::ATTR_NAME_POWER_CONSUMPTION,
-                          number(power == BOARD_POWER_UNKNOWN ? std::uint32_t{0} : power));
-        }
+        publishBoardPower(controller);
         publishPowerModeState(controller, support, senseFeatureSupported, features);
     }
     publishFlag(controller, AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, support.survival);
