@@ -106,7 +106,7 @@ each member shows of it (its status: the XML's, the page's error reports,
 the text report's consolidated error report). A read that failed tells
 nothing, so what it alone told may only become unknown (UNKNOWN_WORDS) or
 no longer be shown, a failure record may appear (a structure of failed
-statuses, a value of a record's name: RECORD_NAME), a message may come
+statuses, a value of a record's own name: RECORD_NAMES), a message may come
 that names the state it could not read (UNREAD_WORDS), and where one comes
 the device's messages may go that the unread state made; an operation may
 be refused or go (a failed read closes: docs/failures.md); never another
@@ -438,10 +438,23 @@ UNREAD = re.compile("|".join(re.escape(w) for w in UNREAD_WORDS), re.I)
 # dump or a property of the XML: a page a storage volume's discovery could
 # not read ("... Failure"), a device not ready when the retry window was
 # spent, one that came up after tries (docs/failures.md).
-RECORD_NAME = re.compile(r" Failure$|^Not Ready$|^Earlier Answer$")
+RECORD_NAMES = ("Not Ready", "Earlier Answer")
+RECORD_ENDING = " Failure"
+
+
 # The values that differ from the clean run's though the failed read did
-# not decide them: a pattern over "MEMBER ID (NAME)", and why.
+# not decide them: a pattern over "MEMBER ID (NAME)", and why. Each
+# machine's clean report is made twice, and a value that differs between
+# the two fails the test unless named here; none does (the simulated clock
+# and devices answer alike each time, times and counters included).
 VARYING = []
+
+
+def is_record_name(name):
+    """Whether a value's name is a record's own (RECORD_NAMES, RECORD_ENDING)."""
+    return name in RECORD_NAMES or name.endswith(RECORD_ENDING)
+
+
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
 UNRECORDED = {"garbage"}
@@ -730,7 +743,7 @@ def xml_values(root):
     name, each message that names it (its status), "message SEVERITY:
     TEXT", and each property of its structures (xml_properties: a
     structure shown twice is "NAME #2"); and, by device, the names of
-    those that lie in a failure record (is_record)."""
+    those that lie in a failure record (is_record, is_record_name)."""
     values = {}
     recorded = {}
     for device in root.iter("Device"):
@@ -738,15 +751,12 @@ def xml_values(root):
         shown["type"] = device.get("deviceType", "")
         shown["marketing name"] = device.get("marketingName", "")
         records = recorded.setdefault(device.get("id"), set())
-        structures = collections.Counter()
+        structures = {}
         for structure in device.findall("MetaStructure"):
             name = structure.get("id", "")
-            structures[name] += 1
-            properties = xml_properties(structure, "%s%s / " % (
-                name, "" if structures[name] == 1 else " #%d" % structures[name]))
-            shown.update(properties)
-            record = is_record(structure)
-            records.update(n for n in properties if record or RECORD_NAME.search(property_id(n)))
+            structures[name] = structures.get(name, 0) + 1
+            prefix = "%s%s / " % (name, "" if structures[name] == 1 else " #%d" % structures[name])
+            xml_properties(structure, prefix, shown, records, is_record(structure))
     for message in root.iter("Message"):
         values.setdefault(message.get("id"), {})[
             "message %s: %s" % (message.get("severity"), message.get("message"))] = "shown"
@@ -763,30 +773,38 @@ def property_id(name):
 PROPERTY_FACETS = (("value", ""), ("metaValue", " (decoded)"), ("statusLevel", " (status)"))
 
 
-def xml_properties(structure, prefix):
-    """Each property of an XML structure by name, PREFIX and its id (the
-    n-th of an id: "ID #n"), and each facet it shows (PROPERTY_FACETS:
-    "ID (decoded)", "ID (status)"); a table's entries (a property
-    structure's), each by its first property ("ID [FIRST=VALUE] / ...")."""
-    found = {}
-    names = collections.Counter()
+def xml_properties(structure, prefix, found, records, record):
+    """Each property of an XML structure into `found` by name, PREFIX and
+    its id (the n-th of an id: "ID #n"), and each facet it shows
+    (PROPERTY_FACETS: "ID (decoded)", "ID (status)"); a table's entries (a
+    property structure's), each by its first property ("ID [FIRST=VALUE]
+    / ..."). The names of a failure record's (`record`) and of a record's
+    own values (is_record_name) go into `records` too."""
+    names = {}
     for item in structure:
-        if item.tag not in ("MetaProperty", "MetaPropertyStructure"):
+        tag = item.tag
+        if tag != "MetaProperty" and tag != "MetaPropertyStructure":
             continue
-        names[item.get("id", "")] += 1
-        name = prefix + item.get("id", "") + ("" if names[item.get("id", "")] == 1 else
-                                              " #%d" % names[item.get("id", "")])
+        attributes = item.attrib
+        identity = attributes.get("id", "")
+        count = names[identity] = names.get(identity, 0) + 1
+        name = prefix + identity if count == 1 else "%s%s #%d" % (prefix, identity, count)
+        own = record or is_record_name(identity)
         for facet, suffix in PROPERTY_FACETS:
-            if item.get(facet) is not None:
-                found[name + suffix] = item.get(facet)
-        entries = collections.Counter()
+            value = attributes.get(facet)
+            if value is not None:
+                found[name + suffix] = value
+                if own:
+                    records.add(name + suffix)
+        if tag == "MetaProperty":
+            continue
+        entries = {}
         for entry in item.findall("MetaStructure"):
             first = entry.find("MetaProperty")
             label = "" if first is None else "%s=%s" % (first.get("id", ""), first.get("value", ""))
-            entries[label] += 1
-            found.update(xml_properties(entry, "%s [%s%s] / " % (
-                name, label, "" if entries[label] == 1 else " #%d" % entries[label])))
-    return found
+            entries[label] = entries.get(label, 0) + 1
+            label += "" if entries[label] == 1 else " #%d" % entries[label]
+            xml_properties(entry, "%s [%s] / " % (name, label), found, records, record)
 
 
 def page_claims(page):
@@ -882,7 +900,8 @@ class Report:
         # (the dump's records are attributes of their own names)
         self.recorded = {
             XML: xml_recorded,
-            DUMP: {i: {n for n in shown if RECORD_NAME.search(re.sub(r" #\d+$", "", n))} for i, shown in dump_shown.items()},
+            DUMP: {i: {n for n in shown if is_record_name(re.sub(r" #\d+$", "", n))}
+                   for i, shown in dump_shown.items()},
         }
         # (but its transient drives, which only its logical drives'
         # original configurations name: an unread one leaves them unknown)
@@ -1272,14 +1291,14 @@ Change = collections.namedtuple("Change", "member identity name before after own
 def value_changes(report, clean, is_spared, names, is_gone):
     """Each value the run shows otherwise than the clean run, of each device
     both show in a member (`is_spared`, `names` and `is_gone` as sparing
-    gives them) but what a vanished node took along (every later command to
-    it failed, not the command alone), but those VARYING names: Change
-    tuples of the member, the device's
-    clean id, the value's name, its clean value and the run's (None: not
-    shown), whether the device is the addressed one (or spared with it),
-    whether the run's value lies in a failure record (Report.recorded) and
-    whether the device gained, in that member, a message that names a
-    state it could not read (UNREAD)."""
+    gives them), but what a vanished node took along (every later command
+    to it failed, not the command alone) and the values VARYING names:
+    Change tuples of the member, the device's clean id, the value's name,
+    its clean value and the run's (None: not shown), whether the device is
+    the addressed one (or spared with it), whether the run's value lies in
+    a failure record (Report.recorded) where the clean one, if any, did
+    too, and whether the device gained, in that member, a message that
+    names a state it could not read (UNREAD)."""
     changed = []
     for member in MEMBERS:
         after = {renamed(i, names): v for i, v in report.values[member].items()}
@@ -1290,17 +1309,20 @@ def value_changes(report, clean, is_spared, names, is_gone):
         for identity, before in clean.values[member].items():
             if identity not in shown or identity.startswith("?") or is_gone(identity):
                 continue
-            now = dict(after.get(identity, {}))
+            now = after.get(identity, {})
             # (an id the run shows is the clean one of its device)
             if member == DUMP and "Unique Id" in now:
-                now["Unique Id"] = renamed(now["Unique Id"], names)
-            unread = any(n not in before and n.startswith("message ") and UNREAD.search(n) for n in now)
-            for name in sorted(set(before) | set(now)):
-                if before.get(name) != now.get(name) and not varying(member, identity, name):
-                    record = name in recorded.get(identity, ()) and (
-                        name not in before or name in was_recorded.get(identity, ()))
-                    changed.append(Change(member, identity, name, before.get(name), now.get(name),
-                                          is_spared(identity), record, unread))
+                now = {**now, "Unique Id": renamed(now["Unique Id"], names)}
+            if now == before:
+                continue
+            differing = sorted(n for n in before.keys() | now.keys()
+                               if before.get(n) != now.get(n) and not varying(member, identity, n))
+            unread = any(n not in before and n.startswith("message ") and UNREAD.search(n) for n in differing)
+            for name in differing:
+                record = name in recorded.get(identity, ()) and (
+                    name not in before or name in was_recorded.get(identity, ()))
+                changed.append(Change(member, identity, name, before.get(name), now.get(name),
+                                      is_spared(identity), record, unread))
     return changed
 
 
@@ -1762,6 +1784,10 @@ def main(argv):
             description = json.load(source)
         description["name"] = name
         commands, clean_pauses, clean = clean_run(launcher, machine)
+        # (what differs between two clean runs is a value VARYING must name)
+        differing = value_changes(clean_run(launcher, machine)[2], clean, lambda _: False, {}, lambda _: False)
+        if differing:
+            raise RuntimeError("%s: two clean runs differ: %s" % (name, named_changes(differing)))
         description["controllerNodes"] = controller_nodes(description, clean.root)
         description["outsideUnits"] = outside_units(commands)
         description["sasDrives"] = sas_drives(clean.root)
