@@ -418,13 +418,20 @@ UNREAD_METADATA = (r"^\S+ ciss \S+ [0-9A-F]{16} 28",
                    r",PD:\d+/VelaArray Configuration Metadata$",
                    "the controller's configuration metadata is read from its drives: a drive whose read of it fails "
                    "holds that failure, and is not among the drives the controller's copy was read from")
+UNPAIRED_ADAPTER = (r"^\S+ csmi \S+ CC770002$",
+                    r"^HBA:\d+: \((Host Bus Adapter Info / )?Adapter Type\)$|"
+                    r"^NONVAPD:\d+ \((Physical Drive Info / )?(Drive Model|WWID|Wwid)\)$",
+                    r"^HBA:\d+:/",
+                    "a CSMI adapter whose configuration request fails is a plain adapter, the drives its host lists "
+                    "found through their block devices: a SATA disk's model as its identify data give it (without "
+                    "the vendor its CSMI inquiry leads it with), its world wide name its own (over CSMI, its port's)")
 DERIVED_VALUES = {
     "array8": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA],
-    "dualhba": [],
+    "dualhba": [UNPAIRED_ADAPTER],
     "faults": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES],
     "gaps": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES],
-    "hba": [],
-    "hostadapters": [],
+    "hba": [UNPAIRED_ADAPTER],
+    "hostadapters": [UNPAIRED_ADAPTER],
 }
 # The words a value shows when it is not known (a failed read leaves what
 # it alone told so, or not shown), as words of the value.
