@@ -661,18 +661,21 @@ class Reports(Case):
     def test_status_reads_of_the_report(self):
         """What the status reads of re-enumeration add to the report: the
         enclosure's box, location, status and backplane processor; on a
-        controller without online firmware activation the activation read
-        is refused with its comment, and on a machine without legacy
-        variables the boot controller read with EV_NOT_SUPPORTED."""
+        machine without legacy variables the boot controller read is
+        refused with EV_NOT_SUPPORTED, and on a controller without online
+        firmware activation (gaps': array8's has it) the activation read
+        with its comment."""
         dump = self.report("array8")["mirtapiDump.txt"].decode("latin-1")
-        self.assertIn("\t\tRead Controller Ofa Status :\tNot Applicable\n"
-                      "\t\t\tComment: OFA Not supported on this controller\n", dump)
         self.assertIn("\t\tRead Array Controller Bootable Status :\tEv Not Supported\n", dump)
         start = dump.index("Device: ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")
         enclosure = dump[start:dump.index("\tDevice: ", start)]
         for line in ("\tMarketing Name : Storage Enclosure\n", "\tBox : 1\n", "\tLocation : Internal\n",
                      "\tStatus : Ok\n", "\tBackplane Pic Present : False\n"):
             self.assertIn(line, enclosure)
+        os.remove(self.path("array8.zip"))
+        dump = self.report("gaps")["mirtapiDump.txt"].decode("latin-1")
+        self.assertIn("\t\tRead Controller Ofa Status :\tNot Applicable\n"
+                      "\t\t\tComment: OFA Not supported on this controller\n", dump)
 
     def test_activation_status_and_port_protocols(self):
         """Where online firmware activation is supported and enabled its
