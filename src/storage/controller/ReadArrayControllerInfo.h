@@ -202,8 +202,10 @@ public:
     // enabled; the cache-array error only for two or more cache arrays; the
     // count of drives whose role is unknown only when there are some; the
     // cached logical drives' count only when every counted logical drive's
-    // accelerator is known); then the SSD caching battery warning. Sends no
-    // command.
+    // accelerator is known; none of the array and logical drive counts, nor
+    // the encryption drive count, while a logical drive's configuration went
+    // unread, LogicalDriveScan::configurationUnread); then the SSD caching
+    // battery warning. Sends no command.
     void publishDriveTypeCounts(Schema::ArrayController& controller);
     // The cache module from a good cache status read: board, disabled flag
     // and code, cache status and state (may mark the controller not OK),

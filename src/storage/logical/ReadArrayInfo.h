@@ -54,8 +54,13 @@ public:
     // initializing or in SED qualification. Without size information
     // (`noSizeInformation`) the geometry attributes are not trusted: 512-byte
     // blocks and no space figures, the space unknown (removed) when the
-    // drives' common size is (a data drive went unidentified). False when a
-    // logical drive is failed or SED-locked.
+    // drives' common size is (a data drive went unidentified). While a
+    // logical drive's configuration of the controller went unread
+    // (LogicalDriveScan::configurationUnread), the space the logical drives
+    // take is unknown too: that number may hold one on this array, so the
+    // free and used space, the next data offset, the last deletable logical
+    // drive and the largest gap are removed. False when a logical drive is
+    // failed or SED-locked.
     bool publishLogicalDriveInfo(Schema::Array& array, bool noSizeInformation, bool& erasing, bool& initializing,
                                  bool& sedQualification, Core::OperationReturn& result);
 
