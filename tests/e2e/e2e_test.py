@@ -2046,12 +2046,18 @@ class Faults(Case):
                  "the operations those features allow are not offered.")
         lockUnread = ("Whether the controller is locked could not be read. Operations a locked controller refuses "
                       "are not offered.")
+        waitUnread = ("Whether the controller is waiting for its password to manage its self-encrypting drives could "
+                      "not be read. Operations a waiting controller refuses are not offered.")
         lockedController = "The controller is locked because a valid password has not been entered."
         permanent = "The cache is permanently disabled."
         cacheUnread = "The cache status could not be read. Whether the cache is enabled or disabled is not known."
         communication = ("The controller did not respond correctly to configuration commands. A hardware failure "
                          "may have occurred.")
         failedDrive = "The physical drive has failed."
+        powerUnread = ("The controller's power mode could not be read. Whether it has crossed a critical temperature "
+                       "threshold and reduced its performance, or a new power mode was configured, is not known.")
+        temperature = ("The controller has crossed a critical temperature threshold and performance has been reduced "
+                       "to prevent damaging components.")
         accelerators = [(ld, name) for ld in drives for name in ("Array Accelerator", "Logical Drive Accelerator")]
         arraySpace = [("%s,A:1" % controller, name)
                       for name in ("Interface", "Free Blocks", "Percent Free", "Percent Used", "Alignment Size",
@@ -2059,7 +2065,8 @@ class Faults(Case):
         cases = [
             {"what": "feature pages, busy", "machine": "array8", "fault": "busy 2600FFFF000061020000",
              "device": controller, "record": ("Sense Feature", "Sense Feature Failure"),
-             "added": [(controller, pages), (controller, lockUnread)], "gone": [],
+             "added": [(controller, pages), (controller, lockUnread), (controller, waitUnread)],
+             "gone": [(controller, lockedController)],
              "unknown": [(controller, name) for name in
                          ("Cache Operations Supported", "Drive Erase Supported", "Parity Raid Supported",
                           "Power Mode Supported", "Ncq Supported", "Bmic Sensor Supported")],
@@ -2070,7 +2077,8 @@ class Faults(Case):
                       (drive(5), "Exinfo Ssd Utilization"), (sensors[1], "Sensor Location")]},
             {"what": "feature pages, short", "machine": "array8", "fault": "short 2600FFFF000061020000",
              "device": controller, "record": ("Sense Feature", "Sense Feature Failure"),
-             "added": [(controller, pages), (controller, lockUnread)], "gone": [],
+             "added": [(controller, pages), (controller, lockUnread), (controller, waitUnread)],
+             "gone": [(controller, lockedController)],
              "unknown": [(controller, "Cache Operations Supported")],
              "kept": [(controller, "Cache Status")] + accelerators},
             {"what": "subsystem information", "machine": "array8", "fault": "busy 26000000000066080000",
@@ -2102,13 +2110,28 @@ class Faults(Case):
              "device": controller, "record": ("I2c Info", "I2c Info Failure"), "added": [], "gone": [],
              "unknown": [(controller, "Controller I2c %s" % name) for name in
                          ("Enabled", "Get Supported", "Set Supported")], "kept": []},
+            {"what": "power mode", "machine": "array8", "fault": "busy 260000000001EE001100",
+             "device": controller, "record": ("Get Power Mode", "Get Power Mode Failure"),
+             "added": [(controller, powerUnread)],
+             "gone": [(controller, temperature), (controller, "A new power mode was configured.")],
+             "unknown": [(controller, "Power Mode %s" % name) for name in
+                         ("Warning Temperature", "Warning Changed Mode", "Configured", "Operational")],
+             "kept": [(controller, "Power Mode Default"), (controller, "Power Consumption")]},
+            {"what": "managed self-encrypting drive status", "machine": "array8", "fault": "busy 260000000002E8004000",
+             "device": controller, "record": ("Sed Management Status", "Sed Management Status Failure"),
+             "added": [(controller, waitUnread)], "gone": [],
+             "unknown": [(controller, "Controller Managed Sed %s" % name) for name in
+                         ("Waiting On Controller Password", "Rekeying")] +
+                        [("%s,A:%d" % (controller, number), "Status") for number in range(2)],
+             "kept": [(controller, "Controller Managed Sed Master Key Identifier"),
+                      (controller, "Controller Managed Sed Controller Password Set")]},
             {"what": "sensor information, short", "machine": "array8", "fault": "short 2600000000007805EC01",
              "device": controller, "record": ("Sensor Information", "Sensor Info Failure"), "added": [], "gone": [],
              "unknown": [(sensor, name) for sensor in sensors
                          for name in ("Sensor Current Value", "Sensor Max Value Since Power On")] +
                         [(sensors[1], "Sensor Location"), (sensors[2], "Sensor Location")], "kept": []},
         ]
-        self.assertEqual(len(cases), 10)
+        self.assertEqual(len(cases), 12)
         clean = {}
         for case in cases:
             with self.subTest(case["what"]):

@@ -165,6 +165,11 @@ constexpr AttributeRule encryptionRules[] = {
      KVR_STATUS_WARNING,
      "Whether the controller is locked could not be read. Operations a locked controller refuses are not "
      "offered."},
+    // Its read failed: the controller may be waiting for its password.
+    {AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+     AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN, KVR_STATUS_WARNING,
+     "Whether the controller is waiting for its password to manage its self-encrypting drives could not be read. "
+     "Operations a waiting controller refuses are not offered."},
     {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY,
      AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NEEDED_BUT_NOT_REQUESTED, KVR_STATUS_WARNING,
      "The key is needed but has not been requested from the remote key manager."},

@@ -252,6 +252,14 @@ void controllerStateStatus(DevicePtr const& controller, StatusMessages& messages
                                                        "'Re-enable Cache Module' operation to enable the cache.");
     }
     pushEveryMatch(messages, *controller, powerModeRules);
+    // The power-mode read failed (the controller holds its record): its
+    // warnings, the temperature's among them, are not known.
+    if (controller->hasAttribute(AC::ATTR_NAME_GET_POWER_MODE_FAILURE)) {
+        messages.pushStatusMessage(KVR_STATUS_WARNING, "The controller's power mode could not be read. Whether it "
+                                                       "has crossed a critical temperature threshold and reduced its "
+                                                       "performance, or a new power mode was configured, is not "
+                                                       "known.");
+    }
 }
 
 } // namespace TVKSDL_PRIVATE::StatusRules

@@ -1,10 +1,8 @@
 #pragma once
 
 // One controller read whose sub-command N travels in the CDB parameter
-// (encryption 1Eh, managed self-encrypting drives E8h): sent against a
-// result the caller keeps (nothing is sent once that result holds a
-// failure, so reads sharing one result stop at the first failure), or on a
-// result of its own, its failure recorded.
+// (encryption 1Eh, managed self-encrypting drives E8h), sent on a result of
+// its own, its failure recorded.
 
 #include "command/controller/SenseControllerCommand.h"
 #include "command/controller/SubCommandClasses.h"
@@ -15,20 +13,6 @@
 #include "storage/devices/controllers/ArrayController.h"
 
 namespace Operations::ControllerInfo {
-
-// True, with the reply, when the read succeeded and answered.
-template <class Trait, unsigned N>
-bool readSubCommand(Schema::ArrayController& controller, Core::OperationReturn& result,
-                    typename Trait::Structure& reply)
-{
-    SubCommandClass<SenseControllerCommand<Trait>, Trait, N> command;
-    DeviceCommandReturn::executeCommand(command, controller, result);
-    if (!result || command.buffer().get() == nullptr) {
-        return false;
-    }
-    reply = structureOf(command.buffer());
-    return true;
-}
 
 // The read on a result of its own, whatever other reads answered: true,
 // with the reply, when it answered. A failure is one of the controller's

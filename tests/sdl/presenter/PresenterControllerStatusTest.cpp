@@ -203,6 +203,16 @@ TEST(PresenterControllerStatus, StateCacheRecoveryAndPower)
            W},
           {"A new power mode was configured.", I},
           {"Drive configuration has changed while using configuration based power settings.", I}}},
+        // The power-mode read failed (its record on the controller): the
+        // warnings it would decide are not known.
+        {"power mode unread",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_GET_POWER_MODE_FAILURE",
+             "Command Status 0x0001, SCSI Status 0x08, Sense Key 0x00, ASC 0x00, ASCQ 0x00"}}}},
+         "controller",
+         {{"The controller's power mode could not be read. Whether it has crossed a critical temperature threshold "
+           "and reduced its performance, or a new power mode was configured, is not known.",
+           W}}},
     };
     expectCases(cases);
 }
@@ -377,6 +387,14 @@ TEST(PresenterControllerStatus, ModesConfigurationEncryptionRebootsAndActivation
          "controller",
          {{"Whether the controller is locked could not be read. Operations a locked controller refuses are not "
            "offered.",
+           W}}},
+        {"password wait unread",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD",
+             "ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN"}}}},
+         "controller",
+         {{"Whether the controller is waiting for its password to manage its self-encrypting drives could not be "
+           "read. Operations a waiting controller refuses are not offered.",
            W}}},
         {"feature pages unread: their record on the controller",
          {{"controller", CONTROLLER, "",

@@ -92,6 +92,9 @@ DRAVIX_NAMED_TEXT(ATTR_VALUE_OFA_STATUS_NOT_READ)
 // FailureRecords.h): present while the pages went unread, so that what they
 // tell is unknown.
 DRAVIX_NAMED_TEXT(ATTR_NAME_SENSE_FEATURE_FAILURE)
+// The failure record of the power-mode read: present while it went unread,
+// so that its modes and warnings are unknown.
+DRAVIX_NAMED_TEXT(ATTR_NAME_GET_POWER_MODE_FAILURE)
 
 // Expand and rebuild priorities.
 DRAVIX_NAMED_TEXT(ATTR_VALUE_EXPAND_PRIORITY_LOW)

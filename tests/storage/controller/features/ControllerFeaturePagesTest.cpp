@@ -616,6 +616,8 @@ struct PowerCase {
     std::vector<Sim::BmicKey> failing;
     Changes expected;
     unsigned sent;  // EDh and EEh reads
+    // The controller's records of the reads that failed.
+    std::vector<std::string> records = {};
 };
 
 TEST(ControllerFeaturePages, PowerMode)
@@ -725,7 +727,7 @@ TEST(ControllerFeaturePages, PowerMode)
              state(AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT,
                    AC::ATTR_VALUE_POWER_MODE_LOW) +
              quiet + survival(false, false, false),
-         3},
+         3, {"GET_DEFAULT_POWER_MODE"}},
         {"warnings 40h", Identify(), power({0x01}), true, answers([](PowerAnswers& a) { a.warnings = 0x40; }), {},
          modes(true, true, false, false) + consumption + usual +
              Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_PERFORMANT}} +
@@ -753,10 +755,20 @@ TEST(ControllerFeaturePages, PowerMode)
          modes(true, true, false, false) + usual +
              Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_PERFORMANT}} + quiet +
              survival(false, false, false),
-         2},
-        {"power mode failing: no earlier state left", Identify(), power({0x07, 0x01, 0x08}), true, {},
-         {Sim::GET_POWER_MODE_KEY}, modes(true, true, true, true) + consumption + noState + survival(true, false, false),
-         2},
+         2, {"TOTAL_BOARD_POWER"}},
+        // Unread, the modes and warnings are unknown, no earlier one left;
+        // the default mode is read all the same.
+        {"power mode failing: no earlier state left, the default read", Identify(), power({0x07, 0x01, 0x08}), true,
+         {}, {Sim::GET_POWER_MODE_KEY},
+         modes(true, true, true, true) + consumption + noState +
+             Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_LOW}} + survival(true, false, false),
+         3, {"GET_POWER_MODE"}},
+        {"power mode failing without the default sub-command", Identify(), power({0x01}), true, {},
+         {Sim::GET_POWER_MODE_KEY},
+         modes(true, true, false, false) + consumption + noState +
+             Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_PERFORMANT}} +
+             survival(false, false, false),
+         2, {"GET_POWER_MODE"}},
         // Pages that went unread: which modes are supported is not known, but
         // the reads are sent and their answers tell (the default mode too).
         {"pages unread: the reads' answers, no support", Identify(), Operations::ControllerInfo::unreadPages(), true,
@@ -766,7 +778,7 @@ TEST(ControllerFeaturePages, PowerMode)
          true, {}, {Sim::GET_DEFAULT_POWER_MODE_KEY},
          consumption + state(AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT, ABSENT) +
              quiet + supportUnknown,
-         3},
+         3, {"GET_DEFAULT_POWER_MODE"}},
     };
     for (PowerCase const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -789,6 +801,11 @@ TEST(ControllerFeaturePages, PowerMode)
                             c.features, c.senseFeatureSupported),
                   c.expected);
         EXPECT_EQ(bench.count(0xED) + bench.count(0xEE), c.sent);
+        std::vector<std::string> records;
+        for (Storage::FindingFailures::Entry const& entry : bench.controller->findingFailures().entries()) {
+            records.push_back(entry.structure);
+        }
+        EXPECT_EQ(records, c.records);
     }
 }
 
