@@ -104,9 +104,9 @@ bool isEmbeddedSlot(Core::Device const& device)
     return false;
 }
 
-// The first attribute of the result that holds an attribute tree, whatever
-// its name.
-NodePtr firstTree(Core::OperationReturn const& result)
+} // namespace
+
+CReportGenerator::NodePtr CReportGenerator::firstTree(Core::OperationReturn const& result)
 {
     for (auto attribute = result.beginAttribute(); attribute != result.endAttribute(); ++attribute) {
         if (attribute->second.value.type() == typeid(NodePtr)) {
@@ -115,8 +115,6 @@ NodePtr firstTree(Core::OperationReturn const& result)
     }
     return NodePtr();
 }
-
-} // namespace
 
 void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool isRIS, bool isSSD)
 {
@@ -188,7 +186,9 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                 // Both reads come first for that: a controller's
                 // configuration read asks its drives again, and a drive may
                 // first answer there.
-                RestateDevices(ReadAgainDevicesThatCameUpLate(device));
+                std::vector<DevicePtr> readAgain = ReadAgainDevicesThatCameUpLate(device);
+                RestateDevices(readAgain);
+                RestateMetadata(readAgain, device, NodePtr());
                 Core::OperationReturn const result = device->perform(device->getOperation(DIAGNOSTIC_READ));
                 NodePtr const tree = keepGoing ? firstTree(result) : NodePtr();
                 NodePtr metadataTree;
@@ -199,7 +199,9 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                     metadataTree = metadata.getPublicValueFor(DUMP_ROOT).getAs<NodePtr>();
                 }
                 if (tree) {
-                    RestateDevices(ReadAgainDevicesThatCameUpLate(device));
+                    readAgain = ReadAgainDevicesThatCameUpLate(device);
+                    RestateDevices(readAgain);
+                    RestateMetadata(readAgain, device, tree);
                     element = createProperty(tree, true);
                     Property::AttributeMap& attributes = element->attributes();
                     if (device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
@@ -224,9 +226,16 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                     attach = true;
 
                     if (metadataTree) {
+                        std::size_t const first = static_cast<std::size_t>(element->endChild() - element->beginChild());
                         for (auto section = metadataTree->beginChild(); section != metadataTree->endChild();
                              ++section) {
                             ProcessAttribute(*section, element);
+                        }
+                        if (m_keepErrorsOpen && topLevel) {
+                            // A drive below may come up in its own section.
+                            std::size_t const last =
+                                static_cast<std::size_t>(element->endChild() - element->beginChild());
+                            m_openMetadata = {element, device, first, last - first};
                         }
                     }
                     // A drive without an element of its own gets no workload
@@ -266,6 +275,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
         m_openErrors.clear();
         m_openNames.clear();
         m_openElements.clear();
+        m_openMetadata = OpenMetadata();
     }
 
     if (m_pReporter != nullptr && topLevel) {
@@ -318,6 +328,7 @@ void CReportGenerator::AddErrors(DevicePtr device, PropertyPtr element)
         m_openErrors.clear();
         m_openNames.clear();
         m_openElements.clear();
+        m_openMetadata = OpenMetadata();
         m_keepErrorsOpen = DeviceReadiness::AnyNotReady() && anyNotReady(device);
     }
     if (m_keepErrorsOpen) {

@@ -23,6 +23,7 @@
 #include "common/containers/SharedPtr.h"
 #include "core/attributes/AttributeComposite.h"
 #include "core/attributes/AttributeValue.h"
+#include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
 #include "diagnostics/frame/DumpTree.h"
 #include "sdl/generator/KVRStateReporter.h"
@@ -248,6 +249,18 @@ private:
     // current top-level device keeps its "Errors" open, a cell naming a
     // device not ready is kept for RestateDevices.
     void NoteNameOf(DevicePtr const& device, PropertyPtr const& row);
+    // Devices read again since they came up, as RestateDevices takes them: a
+    // drive among them whose configuration metadata went unread (it was not
+    // ready when its controller's metadata was read) has it read now. The
+    // controller's metadata is read again and its sections replace those of
+    // the open element (m_openMetadata), and the drive's record of the
+    // unread metadata goes from its operation dump and from `tree`, its
+    // diagnostic dump when `device`'s own section is being made (may be
+    // empty).
+    void RestateMetadata(std::vector<DevicePtr> const& readAgain, DevicePtr const& device, NodePtr const& tree);
+    // The first attribute of an operation's result that holds an attribute
+    // tree, whatever its name; empty for none.
+    static NodePtr firstTree(Core::OperationReturn const& result);
 
     // An "Errors" element of the current top-level device's subtree whose
     // first `statusMessages` children are the status messages made with it.
@@ -263,6 +276,16 @@ private:
     // The device elements made while the current top-level device keeps its
     // "Errors" open, for RestateDevices.
     std::vector<std::pair<PropertyPtr, DevicePtr>> m_openElements;
+    // The configuration metadata sections of the current top-level device
+    // (a controller) while it keeps its "Errors" open, for RestateMetadata:
+    // its element, and where they stand among the element's children.
+    struct OpenMetadata {
+        PropertyPtr element{};
+        DevicePtr controller{};
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    OpenMetadata m_openMetadata;
 };
 
 // Whether a (the first) may stay ahead of b in a listing of a controller's
