@@ -147,7 +147,7 @@ the machines. --sample N takes, of each machine, the commands whose
 failure may change what discovery finds (finds_devices: identify, unit
 lists, each logical drive's configuration, status and original
 configuration, bus parameters, the feature pages and sensor information,
-the controller's status reads, inquiries, topology; of those that take one
+the activation status, the controller's status reads, inquiries, topology; of those that take one
 road, whose runs differ only in the unit they address, the first and the
 last: road) and N more spread evenly over its list (the first one always),
 each with every way, and of each keyed read's road (keyed_read) the first
@@ -244,6 +244,11 @@ SOLE_SOURCES = {
          "hold, and of its drive cage (the dump's) (the SEPs in it are found otherwise)"),
         PORTS,
         REMOTE_VOLUME,
+        (r"^garbage ciss \S+ 0{16} 260000000003D4001000$", r"^AC:1961633729[,/]|^/RV:\w+,V:\d+$",
+         "the online firmware activation status (D4h) alone says whether an activation runs: an answer that names "
+         "none of the states that let discovery through (not running, not enabled, delaying, pending initiation) "
+         "says one runs, and a running activation stops the discovery of every device below the controller (a "
+         "garbage answer claims one, as a controller flushing for its activation answers)"),
     ],
     "faults": [
         IDENTIFY_CONTROLLER,
@@ -404,10 +409,18 @@ CLAIM_SOURCES = {
 # beside that record. Each entry must still cover a changed value when
 # every command is taken (the list only shrinks).
 FAILED_DRIVE = (r"^\S+ ciss \S+ 0{16} 2600[0-9A-F]{2}000000150C00[0-9A-F]{2}$",
-                r",PD:\d+ \((Status|message Critical: The physical drive has failed\.)\)$",
+                r",PD:\d+ \((Status|message Critical: The physical drive has failed\.)\)$|"
+                r"^AC:\d+ \((Data|Spare|Unassigned|Unknown Role) Physical Drive Count\)$",
                 r",PD:\d+/Physical Drive Status$",
                 "a physical drive whose identify (15h) fails is shown failed, in the role its logical drive's "
-                "configuration gives it")
+                "configuration gives it, and so counted (one its identify said is unsupported for RAID is counted in "
+                "that role, or as of unknown role where that configuration went unread); where the failed drive's "
+                "message comes, the messages its identify made go")
+RELETTERED = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000050040000$",
+              r",A:\d+ \((Array Label|Array Number|marketing name)\)$",
+              r"^AC:\d+/Logical Drive Configuration \(Logical Drive \d+\)",
+              "arrays are lettered (numbered) in the order their logical drives' configurations (50h) are read: with "
+              "one unread, the arrays after it take the letters of those before")
 FAILED_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 2600000000(0064020|0066080|00701C0|0072001|00C1020)000$",
                      r"^AC:\d+ \((Status|Controller State|message Critical: The controller did not respond "
                      r"correctly to configuration commands\. A hardware failure may have occurred\.)\)$",
@@ -419,11 +432,12 @@ UNKNOWN_ROLES = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}00000000(50|55)040000$",
                  r"^AC:\d+/(Original )?Logical Drive Configuration \(Logical Drive \d+\)",
                  "the drives a logical drive's configuration (50h) or original configuration (55h) could have named "
                  "when it fails are of unknown role: the controller counts them as drives of unknown role")
-UNREAD_METADATA = (r"^\S+ ciss \S+ [0-9A-F]{16} 28",
+UNREAD_METADATA = (r"^\S+ ciss \S+ ([0-9A-F]{16} 28|0{16} 2600[0-9A-F]{2}000000150C00[0-9A-F]{2}$)",
                    r"^AC:\d+ \(VelaArray Configuration Metadata / Device Number\)$",
                    r",PD:\d+/VelaArray Configuration Metadata$",
-                   "the controller's configuration metadata is read from its drives: a drive whose read of it fails "
-                   "holds that failure, and is not among the drives the controller's copy was read from")
+                   "the controller's configuration metadata is read from its drives: a drive whose read of it fails, "
+                   "or whose identify, which says where it lies, fails, holds that failure, and is not among the "
+                   "drives the controller's copy was read from")
 UNPAIRED_ADAPTER = (r"^\S+ csmi \S+ CC770002$",
                     r"^HBA:\d+: \((Host Bus Adapter Info / )?Adapter Type\)$|"
                     r"^NONVAPD:\d+ \((Physical Drive Info / )?(Drive Model|WWID|Wwid)\)$",
@@ -432,10 +446,10 @@ UNPAIRED_ADAPTER = (r"^\S+ csmi \S+ CC770002$",
                     "found through their block devices: a SATA disk's model as its identify data give it (without "
                     "the vendor its CSMI inquiry leads it with), its world wide name its own (over CSMI, its port's)")
 DERIVED_VALUES = {
-    "array8": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA],
+    "array8": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA, RELETTERED],
     "dualhba": [UNPAIRED_ADAPTER],
-    "faults": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES],
-    "gaps": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES],
+    "faults": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA],
+    "gaps": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA, RELETTERED],
     "hba": [UNPAIRED_ADAPTER],
     "hostadapters": [UNPAIRED_ADAPTER],
 }
@@ -836,13 +850,20 @@ def text_claims(text, root):
     """What the text report claims of each device: each message of its
     consolidated error report, by the device its controller and device
     names name in the XML (a name that names several: "?" and the
-    names)."""
+    names); and the ids of the devices each such shared name names, in
+    the tree's order (the report names a device by what was read of it:
+    two drives whose identify went unread are both "Physical Drive
+    (Unknown)")."""
     named = {}
+    shared = {}
     for top in root:
         if top.tag != "Device":
             continue
         for device in top.iter("Device"):
             key = (top.get("marketingName", ""), None if device is top else device.get("marketingName", ""))
+            if key in named:
+                shared.setdefault("?%s : %s" % key, [named[key]] if not named[key].startswith("?") else [])
+                shared["?%s : %s" % key].append(device.get("id"))
             named[key] = device.get("id") if key not in named else "?%s : %s" % key
     claims = {}
     # (the report's head, before its first controller's report)
@@ -851,7 +872,7 @@ def text_claims(text, root):
         key = (controller, device or None)
         identity = named.get(key, "?%s : %s" % key)
         claims.setdefault(identity, {})["message %s: %s" % (severity, message)] = "shown"
-    return claims
+    return claims, shared
 
 
 def xml_hosts(root):
@@ -881,8 +902,10 @@ class Report:
     each array by what it holds (the logical drives below it in the XML,
     the ids its dump associations name); what identifies each host
     adapter, each drive behind one and each storage volume (hosts, by id:
-    xml_hosts, else the dump's); and each storage volume's id and failure
-    records by its node (volumes: dump_devices)."""
+    xml_hosts, else the dump's); each storage volume's id and failure
+    records by its node (volumes: dump_devices); and the devices each name
+    the text report's messages share stands for (shared_names:
+    text_claims)."""
 
     def __init__(self, archive):
         with zipfile.ZipFile(archive) as opened:
@@ -904,10 +927,11 @@ class Report:
             DUMP: dump,
         }
         xml_shown, xml_recorded = xml_values(self.root)
+        text_shown, self.shared_names = text_claims(text, self.root)
         self.values = {
             XML: xml_shown,
             PAGE: page_claims(page),
-            TEXT: text_claims(text, self.root),
+            TEXT: text_shown,
             DUMP: dump_shown,
         }
         # (the dump's records are attributes of their own names)
@@ -1298,7 +1322,59 @@ def is_claim(member, name):
         member == XML and name == "type"
 
 
-Change = collections.namedtuple("Change", "member identity name before after own recorded unread")
+Change = collections.namedtuple("Change", "member identity name before after own recorded unread rerecorded")
+
+
+def rerecorded_devices(report, clean, names):
+    """The clean ids of the devices that hold, in the run's XML, a failure
+    record their clean device does not (own_records: a structure of failed
+    statuses, as new_records; a read that failed otherwise than in the
+    clean run)."""
+    empty = ElementTree.Element("Device")
+    return {renamed(i, names) for i, device in report.devices.items()
+            if any(r[0] == "structure" for r in own_records(device) -
+                   own_records(clean.devices.get(renamed(i, names), empty)))}
+
+
+def shared_text_changes(report, clean, names, is_spared, is_gone, rerecorded):
+    """The text report's messages of each name the run's devices share (a
+    name that tells them apart no more, as "Physical Drive (Unknown)" of
+    two drives whose identify went unread), compared as one set with the
+    clean run's messages of those devices: Change tuples as value_changes
+    makes them, a message gone for each device the clean run showed it of,
+    a message come for each the run's XML shows it of (else for each of
+    them); and the clean ids so compared."""
+    changed = []
+    taken = set()
+    before_all = clean.values[TEXT]
+    after_all = report.values[TEXT]
+    xml_after = {renamed(i, names): v for i, v in report.values[XML].items()}
+    for key, ids in report.shared_names.items():
+        devices_named = [renamed(i, names) for i in ids if not is_gone(renamed(i, names))]
+        if not devices_named:
+            continue
+        taken.update(devices_named)
+        before = set(before_all.get(key, {}))
+        for identity in devices_named:
+            before |= set(before_all.get(identity, {}))
+        after = set(after_all.get(key, {}))
+        came = {}
+        for name in sorted(after - before):
+            came[name] = [i for i in devices_named if name in xml_after.get(i, {})] or devices_named
+        for name in sorted((before | after) - (before & after)):
+            if varying(TEXT, key, name):
+                continue
+            if name in before:
+                owners = [i for i in devices_named if name in before_all.get(i, {})] or devices_named
+                for identity in owners:
+                    unread = any(UNREAD.search(n) and identity in who for n, who in came.items())
+                    changed.append(Change(TEXT, identity, name, "shown", None, is_spared(identity), False, unread,
+                                          identity in rerecorded))
+            else:
+                for identity in came[name]:
+                    changed.append(Change(TEXT, identity, name, None, "shown", is_spared(identity), False,
+                                          UNREAD.search(name) is not None, identity in rerecorded))
+    return changed, taken
 
 
 def value_changes(report, clean, is_spared, names, is_gone):
@@ -1310,9 +1386,15 @@ def value_changes(report, clean, is_spared, names, is_gone):
     its clean value and the run's (None: not shown), whether the device is
     the addressed one (or spared with it), whether the run's value lies in
     a failure record (Report.recorded) where the clean one, if any, did
-    too, and whether the device gained, in that member, a message that
-    names a state it could not read (UNREAD)."""
+    too, whether the device gained, in that member, a message that names a
+    state it could not read (UNREAD), and whether it holds a failure record
+    its clean device does not (rerecorded_devices). The text report's
+    messages of a name the run's devices share are compared as one set
+    (shared_text_changes)."""
     changed = []
+    rerecorded = rerecorded_devices(report, clean, names)
+    shared, taken = shared_text_changes(report, clean, names, is_spared, is_gone, rerecorded)
+    changed += shared
     for member in MEMBERS:
         after = {renamed(i, names): v for i, v in report.values[member].items()}
         shown = set(after) | {renamed(i, names) for i in report.listed[member]}
@@ -1320,7 +1402,8 @@ def value_changes(report, clean, is_spared, names, is_gone):
         # (a record may become another)
         was_recorded = clean.recorded.get(member, {})
         for identity, before in clean.values[member].items():
-            if identity not in shown or identity.startswith("?") or is_gone(identity):
+            if identity not in shown or identity.startswith("?") or is_gone(identity) or \
+                    member == TEXT and identity in taken:
                 continue
             now = after.get(identity, {})
             # (an id the run shows is the clean one of its device)
@@ -1335,7 +1418,7 @@ def value_changes(report, clean, is_spared, names, is_gone):
                 record = name in recorded.get(identity, ()) and (
                     name not in before or name in was_recorded.get(identity, ()))
                 changed.append(Change(member, identity, name, before.get(name), now.get(name),
-                                      is_spared(identity), record, unread))
+                                      is_spared(identity), record, unread, identity in rerecorded))
     return changed
 
 
@@ -1350,12 +1433,17 @@ def passes(change):
     failure record that appeared (or of a record that became another), a
     message more that names a state it
     could not read (UNREAD), a message gone where one that does so came,
-    an operation refused or no longer offered (a failed read closes:
-    docs/failures.md), a device's name that lost words (lost_words: the
-    parts a failed read told, "1.2 TB", "(SN: ...)"); never another value,
-    nor a message gone or an operation offered otherwise."""
+    a message gone that itself names a state its device could not read
+    where the device's record became another (the read failed otherwise:
+    a drive that answered no more than not ready), an operation refused or
+    no longer offered (a failed read closes: docs/failures.md), a device's
+    name that lost words (lost_words: the parts a failed read told, "1.2
+    TB", "(SN: ...)"); never another value, nor a message gone or an
+    operation offered otherwise."""
     if change.name.startswith("message "):
-        return UNREAD.search(change.name) is not None if change.before is None else change.unread
+        if change.before is None:
+            return UNREAD.search(change.name) is not None
+        return change.unread or change.rerecorded and UNREAD.search(change.name) is not None
     if change.name.startswith("operation "):
         return change.after != SUPPORTED
     return change.after is None or UNKNOWN.search(change.after) is not None or change.recorded or \
@@ -1550,7 +1638,9 @@ def finds_devices(key, clean_root, outside=frozenset()):
     outside the drive map) or of one that is no physical drive (a SEP, an
     expander, a tape drive, an external controller), the sensor information
     (78h: each record a sensor) and the feature pages that announce it
-    (61h: page 4/1, which sensor discovery heeds); the status reads whose failure marks the
+    (61h: page 4/1, which sensor discovery heeds); the online firmware
+    activation status (D4h, 3: a running activation stops discovery below
+    the controller); the status reads whose failure marks the
     controller not OK, which discovery below it heeds (controller parameters
     64h, subsystem information 66h, surface status 70h, monitoring status
     72h, cache configuration status C1h); the SCSI generic INQUIRY of a node
@@ -1585,6 +1675,8 @@ def finds_devices(key, clean_root, outside=frozenset()):
     if cdb[6] == 0x15:
         return (words[1], cdb[2]) in outside or not any(
             d.get("id", "").endswith(",PD:%d" % cdb[2]) for d in clean_root.iter("Device"))
+    if cdb[6] == 0xD4:
+        return cdb[2:6] == bytes([0, 0, 0, 3])
     return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x61, 0x65, 0x78) or cdb[6] in STATUS_READS
 
 
@@ -1711,18 +1803,32 @@ def allowed_changes(name, kind, key, changes, records):
     of CLAIM_SOURCES or DERIVED_VALUES covers, and the indexes of the
     entries of each that covered one (by the table's id): an entry covers a
     change of a value it names in a run that holds the record it names, a
-    CLAIM_SOURCES entry one that closes. A claim of a device beyond the
-    addressed one (is_claim) only an entry covers."""
+    CLAIM_SOURCES entry one that closes; a DERIVED_VALUES entry that covers
+    a message come to a device covers the device's messages gone too. A
+    claim of a device beyond the addressed one (is_claim) only an entry
+    covers."""
     entries = [(table, i, e) for table in (CLAIM_SOURCES, DERIVED_VALUES) for i, e in enumerate(table.get(name, []))
                if re.search(e[0], kind + " " + key) and any(re.search(e[2], record) for record in records)]
     left = []
     used = {id(CLAIM_SOURCES): set(), id(DERIVED_VALUES): set()}
+    # Where a message a rule derives came (a drive whose identify failed is
+    # failed), the device's messages that the unread read made may go, as
+    # where a message that says what could not be read came (passes): by
+    # device, the entries that derived one.
+    derived = {}
+    for change in changes:
+        if change.name.startswith("message ") and change.before is None:
+            for table, i, e in entries:
+                if table is DERIVED_VALUES and re.search(e[1], "%s (%s)" % (change.identity, change.name)):
+                    derived.setdefault(change.identity, {})[(id(table), i)] = (table, i)
     for change in changes:
         if (change.own or not is_claim(change.member, change.name)) and passes(change):
             continue
         covering = [(table, i) for table, i, e in entries
                     if (table is DERIVED_VALUES or closes(change.name, change.before, change.after)) and
                     re.search(e[1], "%s (%s)" % (change.identity, change.name))]
+        if not covering and change.name.startswith("message ") and change.after is None:
+            covering = list(derived.get(change.identity, {}).values())
         for table, i in covering:
             used[id(table)].add(i)
         if not covering:
