@@ -2172,6 +2172,85 @@ class Faults(Case):
                 for member in REPORT_MEMBERS[:4]:
                     self.assertNotIn(b"(0 GB)", after[member], member)
 
+    def test_a_failed_read_of_a_host_adapters_drive_leaves_unknown_what_it_alone_would_have_told(self):
+        # The host side's reads the CI samples may not take, one failing every
+        # time in each case, on the host-adapter machine: each names the
+        # failing command, the drive it reads (by its id in the operation
+        # dump), the dump's values the clean run holds and the run leaves
+        # unknown (absent, or an unknown word) and those it keeps as they
+        # were, the messages added to the drive's and gone from them (every
+        # other message of the report stays), and the words of its name the
+        # run must not show.
+        sataSsd, worn = "NONVAPD:2372662386", "NONVAPD:3317703886"
+        csmi = "busy csmi /dev/mpt2ctl:CSMIDEVID:0 CC770018 500C0F0000010004 "
+        wear = ["Exinfo Supported", "Exinfo Ssd Utilization", "Exinfo Power On Hours"]
+        wearUnread = ("The SSD wear information could not be read. Its wear, and whether it nears its wear-out or "
+                      "is predicted to fail, are not known.")
+        cases = [
+            {"what": "the SATA SSD's page list: its bus unknown, not SAS; not read as a SAS drive",
+             "fault": csmi + "120100006000", "device": sataSsd,
+             "unknown": ["Interface", "Protocol", "Exinfo Supported Log Page List"] + wear,
+             "kept": ["Serial Number", "Wwid", "Media Type", "Total Blocks"], "added": [], "gone": [],
+             "unnamed": ["SAS"]},
+            {"what": "its page B1h: its medium unknown, not a hard disk",
+             "fault": csmi + "1201B1004000", "device": sataSsd,
+             "unknown": ["Interface", "Media Type"] + wear, "kept": ["Protocol", "Serial Number"],
+             "added": [], "gone": [], "unnamed": ["HDD", "SSD"]},
+            {"what": "its READ CAPACITY: its size unknown, not 0",
+             "fault": csmi + "25000000000000000000", "device": sataSsd,
+             "unknown": ["Total Blocks", "Total Kb", "Block Size", "Marketing Blocks"],
+             "kept": ["Interface", "Exinfo Supported"], "added": [], "gone": [], "unnamed": ["0 GB", "480 GB"]},
+            {"what": "its log directory: whether it reports its wear unknown, not FALSE",
+             "fault": csmi + "85092E00000001000000000000002F00", "device": sataSsd,
+             "unknown": wear, "kept": ["Interface"], "added": [(sataSsd, wearUnread)], "gone": [], "unnamed": []},
+            {"what": "its solid state statistics: its utilization and the warning it decides unknown",
+             "fault": csmi + "85092E00000001000400070000002F00", "device": sataSsd,
+             "unknown": ["Exinfo Ssd Utilization", "Exinfo Has Utilization Warning"],
+             "kept": ["Exinfo Supported", "Exinfo Power On Hours"], "added": [(sataSsd, wearUnread)], "gone": [],
+             "unnamed": []},
+            {"what": "the worn NVMe drive's health log: its wear, warnings and status unknown, said so",
+             "fault": "nvmeStatus nvme /dev/nvme0 02 FFFFFFFF 007F0002", "device": worn,
+             "unknown": wear + ["Status", "Warning Device Reliability Degraded"], "kept": ["Interface"],
+             "added": [(worn, wearUnread)],
+             "gone": [(worn, "SSD has less than 5% of usage remaining before wearout. It has less than an estimated "
+                             "56 days before it reaches the maximum usage limit and should be replaced as soon as "
+                             "possible."),
+                      (worn, "Device reliability has been degraded due to significant media related errors or any "
+                             "internal error that degrades the device's reliabiity."),
+                      (worn, "Physical drive status: Predictive failure. This physical drive is predicted to fail "
+                             "soon.")],
+             "unnamed": []},
+        ]
+        unknown = re.compile(r"(?<![A-Za-z])(Unknown|Not Read)(?![A-Za-z])", re.I)
+        self.assertEqual(self.dravix("hba", "-kvr", "-f", "clean").code, 0)
+        before = self.checkReportArchive("clean.zip")
+        names = {device.get("id"): device.get("marketingName")
+                 for device in ElementTree.fromstring(before["KVRReport.xml"]).iter("Device")}
+        for case in cases:
+            with self.subTest(case["what"]):
+                self.assertEqual(self.dravix("hba", "-kvr", "-f", "unread",
+                                             env={"DRAVIX_MACHINE_FAULT": case["fault"]}).code, 0)
+                after = self.checkReportArchive("unread.zip")
+                identity = case["device"]
+                cleanValues = dumpAttributes(before["mirtapiDump.txt"], identity)
+                runValues = dumpAttributes(after["mirtapiDump.txt"], identity)
+                for name in case["unknown"] + case["kept"]:
+                    self.assertNotIn(cleanValues.get(name), (None, "Unknown", "Not Read"), name)
+                    if name in case["kept"]:
+                        self.assertEqual(runValues.get(name), cleanValues[name], name)
+                    else:
+                        self.assertTrue(runValues.get(name) is None or unknown.search(runValues[name]),
+                                        (name, cleanValues[name], runValues.get(name)))
+                cleanMessages = reportMessages(before["KVRReport.xml"])
+                runMessages = reportMessages(after["KVRReport.xml"])
+                self.assertEqual((sorted(runMessages - cleanMessages), sorted(cleanMessages - runMessages)),
+                                 (sorted(case["added"]), sorted(case["gone"])))
+                name = [device.get("marketingName") for device in
+                        ElementTree.fromstring(after["KVRReport.xml"]).iter("Device") if device.get("id") == identity]
+                self.assertEqual(len(name), 1)
+                for word in case["unnamed"]:
+                    self.assertNotIn(word, name[0], names[identity])
+
     def test_claimed_unit_counts_do_not_size_the_report(self):
         # The fault machine's controller alone, claiming 65,535 logical and
         # 65,535 physical units for its 4 drives: the run holds no more than

@@ -445,13 +445,18 @@ UNPAIRED_ADAPTER = (r"^\S+ csmi \S+ CC770002$",
                     "a CSMI adapter whose configuration request fails is a plain adapter, the drives its host lists "
                     "found through their block devices: a SATA disk's model as its identify data give it (without "
                     "the vendor its CSMI inquiry leads it with), its world wide name its own (over CSMI, its port's)")
+NVME_NOT_NATIVE = (r"^\S+ nvme \S+ 06 00000000 00000001$",
+                   r"^HBA:\d+: \(Nvme Data Extraction Method\)$",
+                   r"^NONVAPD:\d+/Identify Controller$",
+                   "an NVMe adapter's data extraction method says how the report read its drives: none natively "
+                   "when a drive's Identify Controller fails (the drive is then read through SCSI)")
 DERIVED_VALUES = {
     "array8": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA, RELETTERED],
     "dualhba": [UNPAIRED_ADAPTER],
     "faults": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA],
     "gaps": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA, RELETTERED],
-    "hba": [UNPAIRED_ADAPTER],
-    "hostadapters": [UNPAIRED_ADAPTER],
+    "hba": [UNPAIRED_ADAPTER, NVME_NOT_NATIVE],
+    "hostadapters": [UNPAIRED_ADAPTER, NVME_NOT_NATIVE],
 }
 # The words a value shows when it is not known (a failed read leaves what
 # it alone told so, or not shown), as words of the value.

@@ -97,7 +97,7 @@ std::string locationPart(std::string const& value, char const* unknown)
 std::string capacityText(Core::Device const& drive)
 {
     if (!drive.hasAttribute(PD::ATTR_NAME_TOTAL_KB)) {
-        return "Unknown";
+        return UNKNOWN_MARKETING_SIZE;
     }
     auto const kilobytes = Conversion::toNumber<unsigned long long>(drive.getValueFor(PD::ATTR_NAME_TOTAL_KB));
     unsigned long long const bytes = kilobytes > (ULLONG_MAX >> 10) ? ULLONG_MAX : kilobytes << 10;

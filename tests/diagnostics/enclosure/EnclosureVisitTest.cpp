@@ -492,16 +492,17 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
         Lines expected;
     };
     std::vector<Case> const cases = {
+        // (a block size no read gave is unknown, not 512)
         {"interface and serial only",
          {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS}, {PD::ATTR_NAME_SERIAL_NUMBER, "S<&>1"}},
-         {"PHYSICAL_DRIVE_INFO", "Interface=SAS", "SerialNumber=S<&>1", "LogicalBlockSize=512"}},
+         {"PHYSICAL_DRIVE_INFO", "Interface=SAS", "SerialNumber=S<&>1"}},
         {"a solid-state drive of 4096-byte blocks",
          {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_SSD}, {PD::ATTR_NAME_BLOCK_SIZE, "4096"},
           {PD::ATTR_NAME_DRIVE_MODEL, "SIM SSD"}},
          {"PHYSICAL_DRIVE_INFO", "Interface=SATA_SSD", "DriveModel=SIM SSD", "LogicalBlockSize=4096",
           "VELA_SSD_WEAR_GAUGE"}},
         {"an interface value shorter than its prefix", {{PD::ATTR_NAME_INTERFACE, "SAS"}},
-         {"PHYSICAL_DRIVE_INFO", "Interface=SAS", "LogicalBlockSize=512"}},
+         {"PHYSICAL_DRIVE_INFO", "Interface=SAS"}},
     };
     for (Case const& c : cases) {
         std::string const info = SchemaTest::deviceInfo("hba", "1", "SCSI:0:" + std::to_string(target++) + ":0");
