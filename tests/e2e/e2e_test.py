@@ -1856,7 +1856,7 @@ class Faults(Case):
         # Ready" line, and no member says it came up (the controller's good
         # answers to its other reads do not make it one that came up). A
         # logical drive's reads but its identify answer, so its dump is the
-        # ready machine's but for that line.
+        # ready machine's but for that line and its identify's record.
         sense = b"(sense key 02h, ASC 04h, ASCQ 01h)"
         noteLine = "\tNot Ready : Not ready %s when the retry window of 120 seconds was spent\n" % sense.decode()
         self.assertNotIn(b"\tNot Ready : ", ready["mirtapiDump.txt"])
@@ -1880,7 +1880,11 @@ class Faults(Case):
                     self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "),
                                   self.devices(still["KVRReport.xml"]))
                 if fault is logical:
-                    self.assertEqual(withoutNotReadyNote(dump), withoutNotReadyNote(ready["mirtapiDump.txt"]))
+                    record = "\tIdentify Logical Drive Failure : Command Status 0x0001, SCSI Status 0x02, Sense Key " \
+                             "0x02, ASC 0x04, ASCQ 0x01\n"
+                    self.assertIn(record, dumpBlock(dump, expected) + "\n")
+                    self.assertEqual(withoutNotReadyNote(dump.replace(record.encode(), b"")),
+                                     withoutNotReadyNote(ready["mirtapiDump.txt"]))
 
     def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
         # Drive 1's identify answers NOT READY 63 or 64 times: it is still not
@@ -1967,8 +1971,11 @@ class Faults(Case):
             return change
 
         def dumpControllers(dump):
-            return ["%s in slot %s" % found for found in
-                    re.findall(r"^Controller:    (.*)\tSlot:(.*)$", dump.decode("latin-1"), re.MULTILINE)]
+            """The working controllers of the dump (a failed one's block says it is)."""
+            return ["%s in slot %s" % (name, slot) for name, slot, block in
+                    re.findall(r"^Controller:    (.*)\tSlot:(.*)\n\nController Attributes\n-+\n((?:\t.*\n)*)",
+                               dump.decode("latin-1"), re.MULTILINE)
+                    if "\tType : Failed Array Controller\n" not in block]
 
         def reportControllers(xmlBytes):
             """The working controllers of the report, and the failure messages about failed ones."""
