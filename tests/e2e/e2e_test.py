@@ -1856,7 +1856,7 @@ class Faults(Case):
         # Ready" line, and no member says it came up (the controller's good
         # answers to its other reads do not make it one that came up). A
         # logical drive's reads but its identify answer, so its dump is the
-        # ready machine's but for that line.
+        # ready machine's but for that line and its identify's record.
         sense = b"(sense key 02h, ASC 04h, ASCQ 01h)"
         noteLine = "\tNot Ready : Not ready %s when the retry window of 120 seconds was spent\n" % sense.decode()
         self.assertNotIn(b"\tNot Ready : ", ready["mirtapiDump.txt"])
@@ -1880,7 +1880,11 @@ class Faults(Case):
                     self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "),
                                   self.devices(still["KVRReport.xml"]))
                 if fault is logical:
-                    self.assertEqual(withoutNotReadyNote(dump), withoutNotReadyNote(ready["mirtapiDump.txt"]))
+                    record = "\tIdentify Logical Drive Failure : Command Status 0x0001, SCSI Status 0x02, Sense Key " \
+                             "0x02, ASC 0x04, ASCQ 0x01\n"
+                    self.assertIn(record, dumpBlock(dump, expected) + "\n")
+                    self.assertEqual(withoutNotReadyNote(dump.replace(record.encode(), b"")),
+                                     withoutNotReadyNote(ready["mirtapiDump.txt"]))
 
     def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
         # Drive 1's identify answers NOT READY 63 or 64 times: it is still not
@@ -1967,8 +1971,11 @@ class Faults(Case):
             return change
 
         def dumpControllers(dump):
-            return ["%s in slot %s" % found for found in
-                    re.findall(r"^Controller:    (.*)\tSlot:(.*)$", dump.decode("latin-1"), re.MULTILINE)]
+            """The working controllers of the dump (a failed one's block says it is)."""
+            return ["%s in slot %s" % (name, slot) for name, slot, block in
+                    re.findall(r"^Controller:    (.*)\tSlot:(.*)\n\nController Attributes\n-+\n((?:\t.*\n)*)",
+                               dump.decode("latin-1"), re.MULTILINE)
+                    if "\tType : Failed Array Controller\n" not in block]
 
         def reportControllers(xmlBytes):
             """The working controllers of the report, and the failure messages about failed ones."""
@@ -2274,6 +2281,50 @@ class Faults(Case):
             return int(found.group(1))
 
         self.assertLess(heap(counts(65535, 65535), "claimed"), 2 * heap(counts(64, 128), "ordinary"))
+
+    def test_each_devices_failed_read_keeps_its_record_in_every_member(self):
+        # A read of each kind of device, failing every time, and one the
+        # diagnostic sections alone make: its record, the failed command's
+        # status fields, is in the XML, the text, the page and the device's
+        # block of the operation dump, as the clean run's is nowhere. Each
+        # case: the machine, the failing command, the device, the section and
+        # the dump's attribute.
+        controller = "AC:1961633729"
+        cases = [
+            ("a drive's mode pages", "array8", "transport ciss /dev/sg0 0000000000000301 5A003F00000000FC0000",
+             controller + ",PD:3", "Mode Sense 10", "Mode Sense 10 Failure"),
+            ("a drive's statistics since factory", "array8",
+             "busy ciss /dev/sg0 0000000000000000 260000000200A0020000", controller + ",PD:0",
+             "Monitor and Performance Statistics (Since Factory)", "Sense Mnp Statistics Mnp Since Factory Failure"),
+            ("a logical drive's serial number page", "array8", "busy ciss /dev/sg0 0100004000000000 12018000FF00",
+             controller + ",LD:1", "VPD Page 80 - Serial Number", "Vpd Page 80 Failure"),
+            ("the tape drive's identify", "array8", "busy ciss /dev/sg0 0000000000000000 260040000000150C0000",
+             controller + ",TD:64", "Physical Drive Status", "Physical Drive Status Failure"),
+            ("an enclosure's subcomponent versions", "array8",
+             "busy ciss /dev/sg0 0000000000001201 3C01D00000000000A400", controller + ",SE:CG8A000210",
+             "Subcomponent Versions", "Subcomponent Versions Failure"),
+            ("the controller's identify: a failed controller", "array8",
+             "busy ciss /dev/sg0 0000000000000000 26000000000011040000", "FAC:1961633729", "Identify Controller",
+             "Identify Controller Failure"),
+            ("a CSMI adapter's driver information", "hba", "transport csmi /dev/mpt2ctl:CSMIDEVID:0 CC770001",
+             "HBA:4166875301:", "Csmi Driver Info", "Csmi Driver Info Failure"),
+            ("an NVMe drive's health log", "hba", "transport nvme /dev/nvme0 02 FFFFFFFF 007F0002",
+             "NONVAPD:3317703886", "Nvme Smart Health Log", "Nvme Smart Health Log Failure"),
+        ]
+        clean = {}
+        for what, machine, fault, identity, section, attribute in cases:
+            with self.subTest(what):
+                if machine not in clean:
+                    self.assertEqual(self.dravix(machine, "-kvr", "-f", "clean-" + machine).code, 0)
+                    clean[machine] = self.checkReportArchive("clean-%s.zip" % machine)
+                run = self.dravix(machine, "-kvr", "-f", "failed", env={"DRAVIX_MACHINE_FAULT": fault})
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                contents = self.checkReportArchive("failed.zip")
+                # (a failed controller is the working one of the clean run)
+                if any(d.get("id") == identity for d in ElementTree.fromstring(clean[machine]["KVRReport.xml"]).iter()):
+                    self.assertEqual(reportRecords(clean[machine], identity, section, attribute), [False] * 4)
+                self.assertEqual(reportRecords(contents, identity, section, attribute), [True] * 4,
+                                 "XML, text, page, dump")
 
 
 # The note a device that came up late carries in every member, and the

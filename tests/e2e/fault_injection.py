@@ -35,8 +35,10 @@ every time (clean_faults: its record is the clean run's), the device
 the command addresses must carry a failure record of its own in
 KVRReport.xml that the clean run's report does not hold: below that
 device's element (not inside a device below it), a structure with a
-failed-status property, or a message of the device's own (a CSMI
-pass-through addresses the drive of its SAS address: one whose
+failed-status property, or a message of the device's own, and among them
+the failed command's record, a structure of failed statuses, which
+KVRReport.txt and mirtapiDump.txt hold too (a message alone is none) (a
+CSMI pass-through addresses the drive of its SAS address: one whose
 identification pages failed shows none, and is the clean run's drive of
 that address by its id or serial number; an enclosure processor, the one
 its id ends in, whose records its adapter keeps, named by that address). Where the
@@ -51,7 +53,12 @@ shows, is addressed by the commands to its node (volume discovery's
 inquiries) and carries its record there: an attribute of its block named
 "... Failure" that the clean block lacks, also when its node vanished
 (the node is the volume's alone); a volume that is not listed leaves it
-with its adapter (unrecorded).
+with its adapter (unrecorded). Every failure record of the XML, each
+structure of failed statuses of every device (the clean run's too), is
+in the text report, as the device's section of the same name listing the
+same fields, and in mirtapiDump.txt, as a value of a record's name
+(RECORD_NAMES, "... Failure") in the device's block listing them
+(unplaced_records): one record, in every member.
 
 Every run, in every way, garbage included, must also keep what the clean
 report shows beyond the addressed device (losses), in each member that
@@ -529,6 +536,7 @@ STATUS_READS = {0x64, 0x66, 0x70, 0x72, 0xC1}
 
 
 NOT_RECORDED = "no failure recorded"
+UNPLACED = "a record in the XML alone"
 LOST = "lost beyond the addressed device: "
 SHOWN = "shows otherwise than the clean run: "
 UNSAMPLED = "changed what discovery finds, but CI's sample does not take the command (finds_devices)"
@@ -609,16 +617,20 @@ def device_paths(root):
 
 
 def text_sections(text, root):
-    """The sections of the text report by device id. A section's heading
-    stands between empty lines: its device's path, " : " and its name.
-    A path several devices share (two adapters of one model) names them in
-    the tree's order, one run of headings each (a name met again in a run
-    begins the next); a heading no device of the XML names is kept under
-    "?" and the heading."""
+    """The sections of the text report by device id, and what each holds
+    (by id, a count of (NAME, BODY): the section's name and its lines up to
+    the first empty one, squeezed). A section's heading stands between
+    empty lines: its device's path, " : " and its name. A path several
+    devices share (two adapters of one model) names them in the tree's
+    order, one run of headings each (a name met again in a run begins the
+    next); a heading no device of the XML names is kept under "?" and the
+    heading."""
     paths = device_paths(root)
     lines = text.splitlines()
     found = {}
+    bodies = {}
     runs = {}
+    headings = []
     last = identity = None
     for index in range(1, len(lines) - 1):
         line = lines[index]
@@ -632,6 +644,7 @@ def text_sections(text, root):
             start = line.find(" : ", start + 1)
         if path is None:
             found.setdefault("?" + line, set())
+            headings.append((index, None, None))
             last = None
             continue
         ids = paths[path]
@@ -642,7 +655,16 @@ def text_sections(text, root):
         number = 0 if len(ids) == 1 else runs[path]
         identity = ids[number] if number < len(ids) else "?%s #%d" % (path, number)
         found.setdefault(identity, set()).add(title)
-    return found
+        headings.append((index, identity, title))
+    for index, identity, title in headings:
+        if identity is not None:
+            # (a record's lines end at the first empty line, where a
+            # section's table may go on and the next device's report begin)
+            end = index + 2
+            while end < len(lines) and lines[end]:
+                end += 1
+            bodies.setdefault(identity, collections.Counter())[(title, squeezed("".join(lines[index + 2:end])))] += 1
+    return found, bodies
 
 
 def page_sections(page):
@@ -903,7 +925,9 @@ def xml_hosts(root):
 class Report:
     """What a report archive lists: its XML tree, and in each member that
     lists devices (MEMBERS) the devices by id with their sections (the
-    dump: its associations); the status of each device the dump shows;
+    dump: its associations); each device's failure records in the XML, the
+    text report and the dump (records: xml_records, text_sections' bodies,
+    the dump's record values); the status of each device the dump shows;
     each array by what it holds (the logical drives below it in the XML,
     the ids its dump associations name); what identifies each host
     adapter, each drive behind one and each storage volume (hosts, by id:
@@ -917,6 +941,7 @@ class Report:
             members = {name: opened.read(name) for name in MEMBERS}
         self.root = ElementTree.fromstring(members[XML])
         page, text, dump_text = (members[m].decode("utf-8", "replace") for m in (PAGE, TEXT, DUMP))
+        text_listed, text_bodies = text_sections(text, self.root)
         self.devices = devices(self.root)
         self.parents = {child.get("id"): parent.get("id") for parent in self.root.iter("Device")
                         for child in parent if child.tag == "Device"}
@@ -928,7 +953,7 @@ class Report:
             XML: {identity: {s.get("id") for s in device.findall("MetaStructure")}
                   for identity, device in self.devices.items()},
             PAGE: page_sections(page),
-            TEXT: text_sections(text, self.root),
+            TEXT: text_listed,
             DUMP: dump,
         }
         xml_shown, xml_recorded = xml_values(self.root)
@@ -943,6 +968,13 @@ class Report:
         self.recorded = {
             XML: xml_recorded,
             DUMP: {i: {n for n in shown if is_record_name(re.sub(r" #\d+$", "", n))}
+                   for i, shown in dump_shown.items()},
+        }
+        # (each device's failure records as each member holds them)
+        self.records = {
+            XML: xml_records(self.root),
+            TEXT: text_bodies,
+            DUMP: {i: collections.Counter(v for n, v in shown.items() if is_record_name(re.sub(r" #\d+$", "", n)))
                    for i, shown in dump_shown.items()},
         }
         # (but its transient drives, which only its logical drives'
@@ -977,6 +1009,66 @@ class Report:
         return {found_as(i) for listed in self.listed.values() for i in listed
                 if i in self.devices or not any(i.startswith(p + ",") for p in parts)}, \
             {renamed(i, names): s for i, s in self.statuses.items() if i in self.devices and i not in self.parents}
+
+
+def squeezed(text):
+    """A text without its blanks, in lower case: the text report wraps a
+    long value, the XML writes hexadecimal digits in lower case, the dump
+    in upper case."""
+    return "".join(text.split()).lower()
+
+
+def xml_records(root):
+    """Each device's failure records in the XML, by id: a count of (NAME,
+    FIELDS), each structure of its own that is a record (is_record) by its
+    id and its properties' ids and values, in order."""
+    return {d.get("id"): collections.Counter(
+        (s.get("id", ""), tuple((p.get("id", ""), p.get("value", "")) for p in s.iter("MetaProperty")))
+        for s in d.findall("MetaStructure") if is_record(s)) for d in root.iter("Device")}
+
+
+def lists_fields(value, fields):
+    """Whether a dump record's value lists the XML record's fields, each
+    name followed by its value, in order."""
+    text, at = squeezed(value), 0
+    for part in (squeezed(p) for field in fields for p in field):
+        at = text.find(part, at)
+        if at < 0:
+            return False
+        at += len(part)
+    return True
+
+
+def unplaced_records(report, clean=None, names=None):
+    """The failure records the XML holds (beyond those of the clean run's
+    device, under the id `names` gives it) that the text report or the
+    operation dump does not hold too, each as (MEMBER, DEVICE, NAME): the
+    text report holds a record as a section of its device of the same name
+    listing the same fields, the dump as a value of a record's own name
+    (RECORD_NAMES, "... Failure") in the device's block that lists them
+    (lists_fields); each record of the XML takes one of each."""
+    names = names or {}
+    missing = []
+    for identity, held in sorted(report.records[XML].items()):
+        clean_id = renamed(identity, names)
+        new = held - (clean.records[XML].get(clean_id, collections.Counter()) if clean else collections.Counter())
+        if not new:
+            continue
+        texts, dumps = (report.records[m].get(identity, collections.Counter()) -
+                        (clean.records[m].get(clean_id, collections.Counter()) if clean else collections.Counter())
+                        for m in (TEXT, DUMP))
+        for name, fields in sorted(new.elements()):
+            shown = (name, squeezed("".join(p for field in fields for p in field)))
+            if texts[shown] > 0:
+                texts[shown] -= 1
+            else:
+                missing.append((TEXT, clean_id, name))
+            value = next((v for v in sorted(dumps) if dumps[v] > 0 and lists_fields(v, fields)), None)
+            if value is not None:
+                dumps[value] -= 1
+            else:
+                missing.append((DUMP, clean_id, name))
+    return missing
 
 
 def own_records(device):
@@ -1106,6 +1198,13 @@ def unrecorded(report, clean_report, description, key, addressee, kind, names=No
         return any(own_records(e) - own_records(clean.get(renamed(e.get("id"), names), ElementTree.Element("Device")))
                    for e in elements)
 
+    def placed(elements):
+        # (a record of the failed read's own, which every member holds:
+        # unplaced_records; a message alone is none)
+        return any(report.records[XML].get(e.get("id"), collections.Counter()) -
+                   clean_report.records[XML].get(renamed(e.get("id"), names), collections.Counter())
+                   for e in elements)
+
     volume = addressed_volume(clean_report, addressee)
     if volume is not None:
         node = addressee[5:]
@@ -1125,7 +1224,10 @@ def unrecorded(report, clean_report, description, key, addressee, kind, names=No
     elements, named = addressed(root, description, key, addressee)
     owners, owner_named = owner(root, description, key)
     if elements and recorded(elements) or (kind == "nodeGone" or not elements) and recorded(owners):
-        return None
+        if elements and placed(elements) or (kind == "nodeGone" or not elements) and placed(owners):
+            return None
+        return "no failure recorded in the text report and the operation dump under %s (%s): the XML holds a " \
+            "message of it alone" % (named, ", ".join(e.get("id") for e in elements or owners))
     # An enclosure processor behind a CSMI adapter keeps no records: its
     # adapter keeps them, named by its SAS address.
     unit = "(SAS address %s)" % addressee[4:]
@@ -1548,6 +1650,10 @@ def clean_run(launcher, machine):
             raise RuntimeError("the clean run could not read a controller log: %s" %
                                log_read_failures(os.path.join(work, "report.zip")))
         report = Report(os.path.join(work, "report.zip"))
+        unplaced = unplaced_records(report)
+        if unplaced:
+            raise RuntimeError("the clean report's failure records are not in every member: %s" % "; ".join(
+                "%s/%s not in %s" % (identity, name, member) for member, identity, name in unplaced))
         unnamed = [i for i in report.listed[TEXT] if i.startswith("?")]
         empty = [member for member in MEMBERS if not report.listed[member]]
         if unnamed or empty:
@@ -1614,6 +1720,8 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
         claimed = (value_changes(report, clean, is_spared, names, is_gone) if kind not in UNRECORDED and not whole
                    else [],
                    new_records(report, clean, names))
+        for member, identity, name in unplaced_records(report, clean, names):
+            problems.append("%s: the failure record %s/%s the XML holds is not in %s" % (UNPLACED, identity, name, member))
         parts = {e.get("id") for tree in (clean, report) for e in addressed(tree.root, description, key, addressee)[0]
                  if e.get("id") in tree.parents}
         parts |= {renamed(i, hosts) for i in parts}

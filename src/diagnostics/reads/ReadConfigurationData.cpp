@@ -18,7 +18,9 @@
 #include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/frame/DumpAnnotation.h"
+#include "storage/devices/FailureRecords.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/devices/logical/LogicalDrive.h"
 #include "storage/devices/drives/PhysicalDrive.h"
@@ -221,9 +223,9 @@ std::string hexWords(std::vector<std::uint16_t> const& numbers)
 // that their own sections hold the failures.
 void addUnreadConfiguration(NodePtr const& root, std::vector<std::uint16_t> const& failed)
 {
-    NodePtr const record = DumpAnnotation::addStructure(root, CONFIGURATION_DATA);
-    DumpAnnotation::addErrorMember(record, "WORD []", "wDeviceNumber", hexWords(failed));
-    DumpAnnotation::addErrorMember(record, "char []", "sNotRead", NO_DRIVE_READ);
+    ReadDeviceDiagnosticInfo::RecordFields({::Storage::FailureRecordFieldOf("wDeviceNumber", hexWords(failed)),
+                                            ::Storage::FailureRecordFieldOf("sNotRead", NO_DRIVE_READ)},
+                                           CONFIGURATION_DATA, root, nullptr);
 }
 
 void addConfiguration(NodePtr const& root, Image const& image, std::vector<std::uint16_t> const& drives)

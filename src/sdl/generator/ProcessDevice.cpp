@@ -11,12 +11,15 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/DeviceFinder.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/frame/DumpFailureRecords.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/report/DeviceSpool.h"
 #include "storage/devices/DeviceNotReady.h"
 #include "storage/devices/ReadAgainDevicesThatCameUp.h"
+#include "storage/devices/controllers/FailedArrayController.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -173,11 +176,23 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
 
             if (!hasDiagnosticRead) {
                 // A failed controller: shown as an array controller, with its
-                // messages only.
+                // messages and the records of the reads that failed it (not
+                // in the controller readings' report, which takes a
+                // controller's identify section for a controller read).
                 element = newDeviceElement(
                     device, CKVRPresenter::displayValue(MIRT::Device::ATTR_NAME_TYPE,
                                                         SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ""));
                 AddErrors(device, element);
+                NodePtr const records = DumpTree::newNode(DUMP_ROOT, DumpTree::AttributeMap());
+                auto const* failed = dynamic_cast<Schema::FailedArrayController const*>(device.get());
+                if (failed != nullptr && !m_isRIS) {
+                    Operations::ReadDeviceDiagnosticInfo::RecordFindingFailures(failed->readFailures(), records);
+                }
+                m_failureRecords[device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)].Clear();
+                for (auto section = records->beginChild(); section != records->endChild(); ++section) {
+                    ProcessAttribute(*section, element);
+                }
+                KeepFailureRecords(device, records);
                 attach = true;
             } else if (!isSSD || full) {
                 // A device that came up late, in the sections written so far
@@ -220,9 +235,13 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                             CKVRPresenter::displayValue(PD::ATTR_NAME_PORT, device->getValueFor(PD::ATTR_NAME_PORT), "");
                     }
                     AddErrors(device, element);
+                    // (the records the sections show, which the operation
+                    // dump lists too: those of this element alone)
+                    m_failureRecords[device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)].Clear();
                     for (auto section = tree->beginChild(); section != tree->endChild(); ++section) {
                         ProcessAttribute(*section, element);
                     }
+                    KeepFailureRecords(device, tree);
                     attach = true;
 
                     if (metadataTree) {
@@ -231,6 +250,7 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                              ++section) {
                             ProcessAttribute(*section, element);
                         }
+                        KeepFailureRecords(device, metadataTree);
                         if (m_keepErrorsOpen && topLevel) {
                             // A drive below may come up in its own section.
                             std::size_t const last =
@@ -301,6 +321,11 @@ void CReportGenerator::ProcessChildren(DevicePtr device, PropertyPtr element, bo
     for (DevicePtr const& child : children) {
         ProcessDevice(child, element, false, isSSD);
     }
+}
+
+void CReportGenerator::KeepFailureRecords(DevicePtr const& device, NodePtr const& tree)
+{
+    CollectFailureRecords(tree, m_failureRecords[device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)]);
 }
 
 PropertyPtr CReportGenerator::newDeviceElement(DevicePtr device, std::string const& deviceType)

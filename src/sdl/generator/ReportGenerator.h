@@ -22,6 +22,7 @@
 #include "common/containers/Set.h"
 #include "common/containers/SharedPtr.h"
 #include "core/attributes/AttributeComposite.h"
+#include "core/attributes/AttributeSource.h"
 #include "core/attributes/AttributeValue.h"
 #include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
@@ -80,6 +81,14 @@ public:
     // deflated pieces (DeviceSpool::Assemble), the page's template around the
     // HTML; empty when the report was not spooled or for another type.
     DeflatedPieces ReportPieces(TVKSDL::EDiagOutputType type, std::string_view pageHead, std::string_view pageTail);
+
+    // The failure records the last report's sections show of each device it
+    // shows, by the device's unique identifier, as the operation dump lists
+    // them in place of the device's own (CollectFailureRecords of the dump
+    // trees its element is made of; an empty entry for a device shown
+    // without any).
+    using DeviceRecords = Common::map<std::string, Core::AttributeSource>;
+    DeviceRecords const& FailureRecords() const { return m_failureRecords; }
 
     // How many devices of the subtree at `device` (itself included) a report
     // limited by `filter` shows: devices of a reported type count 1. With a
@@ -180,6 +189,9 @@ public:
     // Performs the drive's extra-information read and adds its "Workload
     // Information" section to `element` when the drive has run hours.
     void AddWorkloadInformation(DevicePtr drive, PropertyPtr element);
+    // Adds the failure records of `tree` to those kept of `device`
+    // (FailureRecords), making its entry.
+    void KeepFailureRecords(DevicePtr const& device, NodePtr const& tree);
 
     // --- Members --------------------------------------------------------------
 
@@ -200,6 +212,7 @@ public:
     bool m_spooling = false;
     DeviceSpool* m_pSpool = nullptr; // the current root's, while it is built
     Common::set<std::string> m_reportedTypes;
+    DeviceRecords m_failureRecords;
     Common::set<std::string> m_ssdDumpTypes;
     Common::set<std::string> m_ssdHeadingTypes;
 

@@ -63,6 +63,7 @@ void CReportGenerator::AddWorkloadInformation(DevicePtr drive, PropertyPtr eleme
             for (auto failure = failures->beginChild(); failure != failures->endChild(); ++failure) {
                 ProcessAttribute(*failure, element);
             }
+            KeepFailureRecords(drive, failures);
         }
     }
     PropertyPtr const section = NewProperty(

@@ -2,22 +2,48 @@
 
 #include <cctype>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "command/structures/TypeProxy.h"
+#include "core/tree/ModRoot.h"
 #include "sysmod/transport/NotSentReasons.h"
 
 namespace Storage {
 
 namespace {
 
+// Every field a record may list: its type and member name in the report's
+// section, and its words.
+struct FieldKind {
+    char const* type;
+    char const* member;
+    char const* words;
+};
+constexpr char const TEXT_TYPE[] = "char []";
+constexpr FieldKind FIELD_KINDS[] = {
+    {"INT32", "i32LowLevelStatus", "Low Level Status"},
+    {TEXT_TYPE, "sNotRead", "Not Read"},
+    {"WORD", "wCommandStatus", "Command Status"},
+    {"BYTE", "bScsiStatus", "SCSI Status"},
+    {"BYTE", "bSenseKey", "Sense Key"},
+    {"BYTE", "bASC", "ASC"},
+    {"BYTE", "bASCQ", "ASCQ"},
+    {"DWORD", "dwBytesReceived", "Bytes Received"},
+    {"DWORD", "dwBytesNeeded", "Bytes Needed"},
+    {TEXT_TYPE, "sImplausibleAnswer", "Implausible Answer"},
+    // (a record of the drives whose reads failed: their numbers)
+    {"WORD []", "wDeviceNumber", "Device Number"},
+};
+
+bool isText(FailureRecordField const& field)
+{
+    return field.type != nullptr && std::string_view(field.type) == TEXT_TYPE;
+}
+
+// (as the operation dump knows a record: Schema::IsFailureRecordName)
 constexpr std::string_view PREFIX = "ATTR_NAME_";
 constexpr std::string_view SUFFIX = "_FAILURE";
-
-bool isRecordName(std::string_view name)
-{
-    return name.size() > PREFIX.size() + SUFFIX.size() && name.starts_with(PREFIX) && name.ends_with(SUFFIX);
-}
 
 void appendKey(std::string& name, std::string const& text)
 {
@@ -39,27 +65,60 @@ void appendKey(std::string& name, std::string const& text)
 
 }  // namespace
 
-std::string FailureRecordText(FindingFailures::Failure const& failure)
+std::vector<FailureRecordField> FailureRecordFields(FindingFailures::Failure const& failure)
 {
+    std::vector<FailureRecordField> fields;
     if (failure.lowLevelStatus != 0) {
         // The request never completed: its other fields mean nothing.
-        std::string text = "Low Level Status " + toNumberTypeProxy(failure.lowLevelStatus);
+        fields.push_back(FailureRecordFieldOf("i32LowLevelStatus", toNumberTypeProxy(failure.lowLevelStatus)));
         if (char const* const reason = Core::SysMod::NotSentReason(failure.lowLevelStatus)) {
-            text += std::string(", Not Read: ") + reason;
+            fields.push_back(FailureRecordFieldOf("sNotRead", reason));
         }
-        return text;
+        return fields;
     }
-    std::string text = "Command Status " + toNumberTypeProxy(failure.commandStatus) + ", SCSI Status " +
-                       toNumberTypeProxy(failure.scsiStatus) + ", Sense Key " + toNumberTypeProxy(failure.senseKey) +
-                       ", ASC " + toNumberTypeProxy(failure.asc) + ", ASCQ " + toNumberTypeProxy(failure.ascq);
+    fields.push_back(FailureRecordFieldOf("wCommandStatus", toNumberTypeProxy(failure.commandStatus)));
+    fields.push_back(FailureRecordFieldOf("bScsiStatus", toNumberTypeProxy(failure.scsiStatus)));
+    fields.push_back(FailureRecordFieldOf("bSenseKey", toNumberTypeProxy(failure.senseKey)));
+    fields.push_back(FailureRecordFieldOf("bASC", toNumberTypeProxy(failure.asc)));
+    fields.push_back(FailureRecordFieldOf("bASCQ", toNumberTypeProxy(failure.ascq)));
     if (failure.bytesReceived < failure.bytesNeeded) {
-        text += ", Bytes Received " + toNumberTypeProxy(failure.bytesReceived) + ", Bytes Needed " +
-                toNumberTypeProxy(failure.bytesNeeded);
+        fields.push_back(FailureRecordFieldOf("dwBytesReceived", toNumberTypeProxy(failure.bytesReceived)));
+        fields.push_back(FailureRecordFieldOf("dwBytesNeeded", toNumberTypeProxy(failure.bytesNeeded)));
     }
     if (!failure.implausible.empty()) {
-        text += ", Implausible Answer: " + failure.implausible;
+        // The command succeeded: what makes its answer no answer.
+        fields.push_back(FailureRecordFieldOf("sImplausibleAnswer", failure.implausible));
+    }
+    return fields;
+}
+
+FailureRecordField FailureRecordFieldOf(std::string_view member, std::string value)
+{
+    for (FieldKind const& kind : FIELD_KINDS) {
+        if (member == kind.member) {
+            return {kind.type, kind.member, kind.words, std::move(value)};
+        }
+    }
+    return {nullptr, nullptr, nullptr, std::move(value)};
+}
+
+std::string FailureRecordText(std::vector<FailureRecordField> const& fields)
+{
+    std::string text;
+    for (FailureRecordField const& field : fields) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += field.words != nullptr ? field.words : "";
+        text += isText(field) ? ": " : " ";
+        text += field.value;
     }
     return text;
+}
+
+std::string FailureRecordText(FindingFailures::Failure const& failure)
+{
+    return FailureRecordText(FailureRecordFields(failure));
 }
 
 std::string FailureRecordName(std::string const& structure, std::string const& unit)
@@ -78,7 +137,7 @@ void PublishFailureRecords(Core::AttributeSource& device, FindingFailures const&
 {
     std::vector<std::string> stale;
     for (auto it = device.beginAttribute(); it != device.endAttribute(); ++it) {
-        if (isRecordName(it->first)) {
+        if (Schema::IsFailureRecordName(it->first)) {
             stale.push_back(it->first);
         }
     }
